@@ -1,0 +1,139 @@
+#include "platform/sys/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QEventLoop>
+#include <QProcess>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+
+using zev::sys::SingleInstance;
+
+namespace {
+
+QString freshName()
+{
+    return QStringLiteral("zev-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+// Runs the probe as one copy of the program `name`.
+std::unique_ptr<QProcess> startProbe(const QString &name)
+{
+    auto p = std::make_unique<QProcess>();
+    p->start(QStringLiteral(ZEV_SINGLE_INSTANCE_PROBE), {name});
+    p->waitForStarted();
+    return p;
+}
+
+// Waits for the probe while this process keeps answering its own guard's socket.
+bool finishWithEvents(QProcess &p, int ms = 15000)
+{
+    QDeadlineTimer deadline(ms);
+    while (p.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        p.waitForFinished(10);
+    }
+    return p.state() == QProcess::NotRunning;
+}
+
+bool waitForLine(QProcess &p, const QByteArray &line, int ms = 15000)
+{
+    QDeadlineTimer deadline(ms);
+    QByteArray seen;
+    while (!deadline.hasExpired()) {
+        p.waitForReadyRead(50);
+        seen += p.readAllStandardOutput();
+        if (seen.contains(line))
+            return true;
+    }
+    return false;
+}
+
+// Leaves a socket file behind as a copy that died would: bound, never listened, never removed.
+void leaveStaleSocket(const QString &name)
+{
+    const QByteArray path = QDir(QDir::tempPath()).filePath(name).toLocal8Bit();
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFile::exists(QString::fromLocal8Bit(path)));
+}
+
+} // namespace
+
+TEST(SingleInstance, SecondCopyActivatesTheFirstAndEnds)
+{
+    const QString name = freshName();
+    auto first = startProbe(name);
+    ASSERT_TRUE(waitForLine(*first, "first"));
+
+    auto second = startProbe(name);
+    ASSERT_TRUE(second->waitForFinished(15000));
+    EXPECT_EQ(second->exitCode(), 2);
+    EXPECT_EQ(second->readAllStandardOutput().trimmed(), "second");
+
+    ASSERT_TRUE(waitForLine(*first, "activated"));
+    ASSERT_TRUE(first->waitForFinished(5000));
+    EXPECT_EQ(first->exitCode(), 0);
+}
+
+TEST(SingleInstance, RunningCopyInThisProcessIsAskedToComeToTheFront)
+{
+    SingleInstance guard(freshName());
+    ASSERT_TRUE(guard.claim());
+    EXPECT_TRUE(guard.isRunningCopy());
+    int requests = 0;
+    QObject::connect(&guard, &SingleInstance::activationRequested, [&] { ++requests; });
+
+    auto second = startProbe(guard.name());
+    ASSERT_TRUE(finishWithEvents(*second));
+    EXPECT_EQ(second->exitCode(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requests, 1);
+}
+
+TEST(SingleInstance, SocketLeftByACopyThatDiedIsTakenOver)
+{
+    const QString name = freshName();
+    leaveStaleSocket(name);
+
+    SingleInstance guard(name);
+    EXPECT_TRUE(guard.claim());
+    EXPECT_TRUE(guard.isRunningCopy());
+
+    auto second = startProbe(name);
+    ASSERT_TRUE(finishWithEvents(*second));
+    EXPECT_EQ(second->exitCode(), 2);
+}
+
+TEST(SingleInstance, NextStartAfterTheRunningCopyEndedRuns)
+{
+    const QString name = freshName();
+    {
+        SingleInstance guard(name);
+        ASSERT_TRUE(guard.claim());
+    }
+    auto next = startProbe(name);
+    ASSERT_TRUE(waitForLine(*next, "first"));
+    next->kill();
+    next->waitForFinished();
+}
+
+TEST(SingleInstance, NameIsPerUserAndProgram)
+{
+    EXPECT_NE(SingleInstance::nameFor("MTX"), SingleInstance::nameFor("OTHER"));
+    EXPECT_TRUE(SingleInstance::nameFor("MTX").contains(QString::number(getuid())));
+}
