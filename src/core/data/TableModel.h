@@ -1,0 +1,39 @@
+#pragma once
+// The table model: the structure of every table file the system keeps. This is the one
+// source the data-folder tool, the tests and the table rebuild take their definitions from.
+#include "platform/db/TableDef.h"
+
+#include <QString>
+#include <vector>
+
+namespace zev::data {
+
+// Where a table file lives.
+enum class TableFolder {
+    Data,     // the data folder of the alias "ZEV"
+    BackSide, // the back-side layout folder ("PGFDir" of "PrtDlg.INI", default "PGFrm")
+};
+
+// Every table file that a new data folder holds, in a fixed order: code lists, masters,
+// slips, closing, labels, reports, screen tables, exchange tables and the print layouts.
+const std::vector<zev::db::TableDef> &dataFolderTables();
+
+// The table files of the back-side layout folder: "PFRMM1.DB", "PFRML1.DB" and "PGFrm.DB".
+const std::vector<zev::db::TableDef> &backSideFolderTables();
+
+// The tables of one folder.
+const std::vector<zev::db::TableDef> &folderTables(TableFolder folder);
+
+// The definition of a data-folder table file by its name, matched without case
+// ("q71TOKDT.db" finds "q71tokdt.DB"); nullptr when the model has no such file.
+// The names of the back-side folder are looked up with the folder given.
+const zev::db::TableDef *findTable(const QString &fileName, TableFolder folder = TableFolder::Data);
+
+// The groups the model is built from (each in the order of dataFolderTables()).
+std::vector<zev::db::TableDef> codeAndMasterTables();
+std::vector<zev::db::TableDef> slipTables();
+std::vector<zev::db::TableDef> closingAndJobTables();
+std::vector<zev::db::TableDef> screenAndExchangeTables();
+std::vector<zev::db::TableDef> layoutTables();
+
+} // namespace zev::data

@@ -1,0 +1,281 @@
+// Receipts, payments, closing history and conditions, report conditions, label and
+// courier-slip jobs, the construction ledger, and the tables of single screens
+// (project twins, customer screen, project ledger, reconciliation) and of the disk exchange.
+#include "core/data/TableModel.h"
+#include "core/data/TableModelBuild.h"
+
+namespace zev::data {
+
+using namespace model;
+
+namespace {
+
+// Receipts and payments share one layout; payments add the payee's bank data.
+Fields receiptFields(bool payments)
+{
+    Fields f;
+    f.autoInc("DID")
+        .str("STCD", CodeWidth)
+        .str("SNA", NameWidth)
+        .flt("NNO")
+        .date("DTE")
+        .strs({"KCG", "KSG", "KCT", "KST", "KCS", "KSS", "KCN", "KSN"}, CodeWidth)
+        .flts({"GNK", "TNK", "SNK", "NNK", "NKK"})
+        .integer("BKC")
+        .str("BIK", NameWidth)
+        .small("DP3")
+        .strs({"BK2", "BK3", "BK4"}, NameWidth);
+    if (payments) {
+        f.strs({"BA1", "BST"}, NameWidth)
+            .integer("BYS")
+            .str("BKZ", CodeWidth)
+            .str("CBC", CodeWidth)
+            .str("CBN", NameWidth)
+            .flt("FTR");
+    }
+    return f;
+}
+
+std::vector<IndexDef> receiptIndexes()
+{
+    return {primaryKey({"DID"}), index("DTE", {"DTE"})};
+}
+
+enum class History { Invoices, ProjectInvoices, PaymentNotices, Receivables, Payables };
+
+// The history of issued documents. Each file also carries the columns of the totals
+// work table that the closing screens create as a copy of its structure.
+TableDef history(const QString &fileName, History kind)
+{
+    const bool numbered = kind == History::Invoices || kind == History::ProjectInvoices
+                          || kind == History::PaymentNotices; // DID from a settings counter
+    Fields f;
+    if (numbered)
+        f.flt("DID");
+    else
+        f.autoInc("DID");
+    f.str("STCD", CodeWidth);
+    if (kind == History::ProjectInvoices)
+        f.str("NCD", CodeWidth);
+    if (kind == History::PaymentNotices)
+        f.small("DP3");
+    f.str("NAM", NameWidth)
+        .flt("SNO")
+        .dates({"DTE", "DTF", "DTT", "ZST"})
+        .flts({"ZSK", "NKG", "GNG", "TNG", "SNG", "NNG", "KZK", "KKZ", "DUG", "SZG", "SKG", "KSK"})
+        .integer("DCT")
+        .date("SKD")
+        .flt("SKK")
+        .integers({"ZKB", "HSR2", "SSU2", "GokFN", "SeiFN", "MotFN"});
+    if (kind == History::Invoices || kind == History::ProjectInvoices || kind == History::PaymentNotices)
+        f.flts({"MUG", "PUG"});
+    if (kind == History::Invoices || kind == History::ProjectInvoices) {
+        f.flts({"SNB", "SKG2", "SKG3"})
+            .integers({"DCT2", "DCT3"})
+            .strRun("FS", 1, 5, NameWidth)
+            .flt("SWB");
+    }
+    return table(fileName, f, {primaryKey({"DID"}), index("DTT", {"DTT"})});
+}
+
+// The condition record of the billing and payment screens (no key; one record).
+TableDef closingConditions(const QString &fileName)
+{
+    Fields f;
+    f.dates({"SDTF", "SDTT", "DTE"})
+        .integer("SME")
+        .flt("SNO")
+        .strs({"TCDF", "TCDT", "JTCF", "JTCT"}, CodeWidth)
+        .str("JTN", NameWidth)
+        .strs({"TEK1", "TEK2"}, NameWidth)
+        .smalls({"SHC", "KSA", "DGA", "DSA", "MGA", "ZGA", "NMA", "MRA", "ZRO"})
+        .flts({"SZSK", "SNKG", "SKKZ", "SDUG", "SSZG", "SSKG", "SKSK"})
+        .flts({"SUG", "DUK", "AGK", "AGR", "UAR", "GGK"});
+    return table(fileName, f, {index("DTT", {"SDTT"})});
+}
+
+TableDef reportConditions()
+{
+    Fields f;
+    f.integer("SLN")
+        .str("TITLE", AddressWidth)
+        .dates({"DTEF", "DTET"})
+        .small("DTES")
+        .dates({"JNDF", "JNDT"})
+        .small("JNDS")
+        .dates({"KNDF", "KNDT"})
+        .small("KNDS")
+        .strs({"JNOF", "JNOT"}, CodeWidth)
+        .small("JNOS")
+        .strs({"TCDF", "TCDT"}, CodeWidth)
+        .small("TCDS")
+        .strs({"GCDF", "GCDT"}, CodeWidth)
+        .small("GCDS")
+        .strs({"HCDF", "HCDT"}, ProductCodeWidth)
+        .small("HCDS")
+        .strs({"JTCF", "JTCT", "CBCF", "CBCT"}, CodeWidth)
+        .small("SMES")
+        .str("SMET", 10)
+        .smalls({"JDP", "SRT", "DGA", "DSA", "MRA"})
+        .strs({"TEK1", "TEK2"}, NameWidth);
+    return table("q72jsldt.DB", f, {primaryKey({"SLN"})});
+}
+
+TableDef addressJob()
+{
+    Fields f;
+    f.small("SAS")
+        .integer("FNO")
+        .small("BNS")
+        .integers({"PQT"})
+        .flt("KGT")
+        .integers({"XQT", "YQT"})
+        .flts({"XPT", "YPT"})
+        .date("DTE")
+        .str("HN1", NameWidth)
+        .small("OKS")
+        .strs({"OTEL", "OFAX"}, PhoneWidth)
+        .str("OJIP", PostcodeWidth)
+        .strs({"ODR1", "ODR2"}, AddressWidth)
+        .strs({"OBUS", "ONAM", "OTAN"}, NameWidth)
+        .small("UKS")
+        .strs({"UTEL", "UFAX"}, PhoneWidth)
+        .str("UJIP", PostcodeWidth)
+        .strs({"UDR1", "UDR2"}, AddressWidth)
+        .strs({"UBUS", "UNAM", "UTAN"}, NameWidth);
+    return table("q72atedt.DB", f);
+}
+
+TableDef courierJob()
+{
+    Fields f;
+    f.small("SAS")
+        .str("LYN", CodeWidth)
+        .small("BNS")
+        .integers({"FNO", "PQT"})
+        .date("DTE")
+        .flt("QTY")
+        .strs({"TEK", "BIK"}, NameWidth)
+        .strRun("FS", 1, 5, NameWidth)
+        .fltRun("FF", 1, 5)
+        .strRun("HN", 1, 5, NameWidth)
+        .strRun("KK", 1, 5, NameWidth)
+        .strRun("IR", 1, 5, CodeWidth) // units per case, or the slip number on the shipment list
+        .fltRun("HK", 1, 5)
+        .small("OKS")
+        .str("OTEL", PhoneWidth)
+        .strs({"ODR1", "ODR2"}, AddressWidth)
+        .strs({"OBUS", "ONAM", "OTAN"}, NameWidth)
+        .small("UKS")
+        .str("UTEL", PhoneWidth)
+        .strs({"UDR1", "UDR2"}, AddressWidth)
+        .strs({"UBUS", "UNAM", "UTAN"}, NameWidth)
+        .str("NO1", 10)
+        .flt("CAS")
+        .dates({"OFD", "OTD"});
+    return table("q72okrdt.DB", f);
+}
+
+// Purchase headers followed by purchase lines (the construction ledger).
+std::vector<FieldDef> headerAndLines(SlipKind kind)
+{
+    return joinedFields(slipHeaderFields(kind), slipLineFields(kind));
+}
+
+} // namespace
+
+std::vector<TableDef> closingAndJobTables()
+{
+    std::vector<TableDef> t;
+    t.push_back(table("q72kojdt.DB", Fields().append(headerAndLines(SlipKind::Purchases))));
+    t.push_back(table("q72nkndt.DB", receiptFields(false), receiptIndexes()));
+    t.push_back(table("q72skndt.DB", receiptFields(true), receiptIndexes()));
+    t.push_back(history("q72seidt.DB", History::Invoices));
+    t.push_back(history("q72sihdt.DB", History::PaymentNotices));
+    t.push_back(history("q72ukkdt.DB", History::Receivables));
+    t.push_back(history("q72kkkdt.DB", History::Payables));
+    t.push_back(closingConditions("q72ssldt.DB"));
+    t.push_back(closingConditions("q72shldt.DB"));
+    t.push_back(reportConditions());
+    {
+        Fields foot;
+        foot.integer("SLN").fltRun("GF", 1, 10);
+        t.push_back(table("q72fotdt.db", foot, {primaryKey({"SLN"})}));
+    }
+    t.push_back(addressJob());
+    t.push_back(courierJob());
+    return t;
+}
+
+std::vector<TableDef> screenAndExchangeTables()
+{
+    std::vector<TableDef> t;
+    // Construction twins of the billing files.
+    t.push_back(history("Kseidt.DB", History::ProjectInvoices));
+    t.push_back(table("Knkndt.DB", receiptFields(false), receiptIndexes()));
+    t.push_back(closingConditions("Kssldt.DB"));
+
+    // Customer screen and customer management.
+    t.push_back(table("Kkrcsel.DB",
+                      Fields().integer("GNO").str("GNA", NameWidth).integer("SLN").str("COD", CodeWidth),
+                      {index("GNO", {"GNO"})}));
+    {
+        Fields f;
+        f.str("TCD", CodeWidth)
+            .str("NAM", NameWidth)
+            .strRun("CB", 1, 5, NameWidth)
+            .strRun("CK", 1, 5, MarkWidth)
+            .dates({"DT1", "DT2"})
+            .strRun("ST", 1, 5, NameWidth)
+            .fltRun("FL", 1, 5);
+        t.push_back(table("Kkrtok.db", f, {primaryKey({"TCD"})}));
+    }
+
+    // Project ledger: condition rows and the work tables its data module opens.
+    {
+        Fields f;
+        f.small("SLN")
+            .dates({"NDTF", "NDTT"})
+            .strs({"NCDF", "NCDT"}, CodeWidth)
+            .strs({"NNAF", "NNAT"}, NameWidth)
+            .strs({"TCDF", "TCDT"}, CodeWidth)
+            .strs({"TNAF", "TNAT"}, NameWidth)
+            .flts({"UDGG", "SDGG", "AGKG", "AGRG", "UDG", "SDG", "AGK", "AGR", "USZG", "SSZG"});
+        t.push_back(table("Daissl.DB", f, {primaryKey({"SLN"})}));
+    }
+    t.push_back(table("DaiSyk.DB",
+                      Fields()
+                          .str("NCD", CodeWidth)
+                          .strs({"NAM", "TNA"}, NameWidth)
+                          .flts({"UDG", "UZG", "SDG", "SZG", "AGK", "AGR"})));
+    t.push_back(table("DaiUri.DB", Fields().append(headerAndLines(SlipKind::Sales))));
+    t.push_back(table("DaiSir.DB", Fields().append(headerAndLines(SlipKind::Purchases))));
+
+    // Reconciliation conditions (three records).
+    {
+        Fields f;
+        f.small("ID")
+            .dates({"SDTF", "SDTT"})
+            .str("TCDF", CodeWidth)
+            .str("TNAF", NameWidth)
+            .str("TCDT", CodeWidth)
+            .str("TNAT", NameWidth)
+            .str("JTCF", 10)
+            .str("JTNF", NameWidth)
+            .str("JTCT", 10)
+            .str("JTNT", NameWidth)
+            .dates({"NKD", "SKD"})
+            .flt("SNO")
+            .flts({"KING", "NKKG", "NKGG", "SZKG", "ZNKG", "NKG", "NKZ", "TNKG"});
+        t.push_back(table("Sei2ssl.DB", f, {primaryKey({"ID"})}));
+    }
+
+    // Exchange tables between PCs: plain copies of sales slips, customers and products.
+    t.push_back(table("Clientudh.DB", Fields().append(slipHeaderFields(SlipKind::Sales))));
+    t.push_back(table("Clientudm.DB", Fields().append(slipLineFields(SlipKind::Sales))));
+    t.push_back(table("Clienttok.DB", Fields().append(partnerFields("TCD", CustomerPartner))));
+    t.push_back(table("Clientshn.DB", Fields().append(productFields(ProductCodeWidth))));
+    return t;
+}
+
+} // namespace zev::data

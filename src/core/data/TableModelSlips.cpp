@@ -1,0 +1,113 @@
+// Slip headers and lines of orders, sales, purchases, production and estimates.
+#include "core/data/TableModel.h"
+#include "core/data/TableModelBuild.h"
+
+namespace zev::data {
+
+using namespace model;
+
+namespace model {
+
+std::vector<FieldDef> slipHeaderFields(SlipKind kind)
+{
+    Fields f;
+    f.flts({"DID", "DNO"})
+        .dates({"DTE", "DT2"})
+        .str("JNO", CodeWidth)
+        .date("JND")
+        .str("HNO", CodeWidth)
+        .date("HND")
+        .smalls({"HTS", "KNS"})
+        .date("KND")
+        .strs({"TCD", "SCD", "GCD", "NCD", "JTC", "MCD"}, CodeWidth)
+        .smalls({"DP1", "DP2", "DP3", "DP4"})
+        .str("DKB", 10)
+        .flts({"DUK", "DSZ", "DGK", "DU2", "DZ2", "DG2"})
+        .strs({"TEK", "BIK"}, NameWidth)
+        .strRun("FS", 1, 5, NameWidth)
+        .fltRun("FF", 1, 5)
+        .strs({"NNA", "TNA", "MNA"}, NameWidth)
+        .flt("KGT")
+        .small("TKN")
+        .str("TKS", MarkWidth)
+        .small("LBN")
+        .str("LBS", MarkWidth)
+        .strRun("AT", 1, 3, MarkWidth)
+        .small("TSM")
+        .str("DAZ", CodeWidth)
+        .str("ZEV", NameWidth)
+        .str("CKS", MarkWidth)
+        .flts({"AGK", "AGR", "GGK"})
+        .flt("FF6"); // sixth free number, written by the production stock print mode
+    if (kind == SlipKind::Sales)
+        f.small("DP5").flts({"AZK", "CHG"});
+    return f.list();
+}
+
+std::vector<FieldDef> slipLineFields(SlipKind kind)
+{
+    Fields f;
+    f.flts({"MID", "DID"})
+        .str("HCD", ProductCodeWidth)
+        .flt("JMID")
+        .strs({"NAM", "KIK"}, NameWidth)
+        .flts({"IRI", "HKO", "QTY"})
+        .str("TNI", CodeWidth)
+        .flts({"UTK", "KIN"})
+        .str("BIK", NameWidth)
+        .flt("SKQ")
+        .str("ZKB", 10)
+        .flt("MNQ")
+        .date("KND")
+        .small("KNS")
+        .flts({"SHZ", "SGK", "STK", "TTK"})
+        .str("THC", ProductCodeWidth)
+        .flts({"TQT", "UK2", "KN2", "SH2", "SG2"})
+        .small("DP3")
+        .strRun("FS", 1, 5, NameWidth)
+        .fltRun("FF", 1, 5)
+        .flts({"ARR", "ARK", "GKN"})
+        .flt("FF6");
+    if (kind == SlipKind::Orders || kind == SlipKind::Sales || kind == SlipKind::Estimates)
+        f.strs({"MJN", "MJT"}, CodeWidth);
+    if (kind == SlipKind::Orders || kind == SlipKind::Sales)
+        f.date("DTE");
+    if (kind == SlipKind::Sales) {
+        // Open-item columns of the reconciliation.
+        f.flts({"NKG", "ZDK", "ZNK"})
+            .str("CCL", MarkWidth)
+            .date("NDT")
+            .str("KNC", CodeWidth)
+            .str("KSN", CodeWidth)
+            .flts({"TZDK", "TZNK", "TNKG", "NKK", "TNKK", "SZK", "SNO"})
+            .date("SDT");
+    }
+    return f.list();
+}
+
+} // namespace model
+
+namespace {
+
+void addSlipPair(std::vector<TableDef> &out, const QString &header, const QString &lines, SlipKind kind)
+{
+    // Headers in slip-id order (the last record holds the highest DID). Lines carry no
+    // primary key: lines imported from another PC come without a line id.
+    out.push_back(table(header, Fields().append(slipHeaderFields(kind)), {primaryKey({"DID"})}));
+    out.push_back(table(lines, Fields().append(slipLineFields(kind)), {index("DID", {"DID", "MID"})}));
+}
+
+} // namespace
+
+std::vector<TableDef> slipTables()
+{
+    std::vector<TableDef> t;
+    addSlipPair(t, "q72jdhdt.DB", "q72jdmdt.DB", SlipKind::Orders);
+    addSlipPair(t, "q72udhdt.DB", "q72udmdt.DB", SlipKind::Sales);
+    addSlipPair(t, "q72sdhdt.DB", "q72sdmdt.DB", SlipKind::Purchases);
+    addSlipPair(t, "q72sshdt.DB", "q72ssmdt.DB", SlipKind::Production);
+    addSlipPair(t, "q72mdhdt.DB", "q72mdmdt.DB", SlipKind::Estimates);
+    return t;
+}
+
+} // namespace zev::data
