@@ -110,8 +110,13 @@ QString IniFile::path() const
 
 std::shared_ptr<const IniDocument> IniFile::document() const
 {
-    const QString p = path();
-    return p.isEmpty() ? nullptr : IniCache::instance().load(p);
+    const QString folder = sys::programFolder();
+    if (!resolvedPath_.isEmpty() && resolvedIn_ == folder)
+        if (auto doc = IniCache::instance().load(resolvedPath_))
+            return doc;
+    resolvedPath_ = path();
+    resolvedIn_ = folder;
+    return resolvedPath_.isEmpty() ? nullptr : IniCache::instance().load(resolvedPath_);
 }
 
 bool IniFile::exists() const

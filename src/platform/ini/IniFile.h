@@ -36,10 +36,15 @@ public:
     explicit IniFile(const QString &fileName) : fileName_(fileName) {}
 
     QString FileName() const { return fileName_; }
-    void setFileName(const QString &fileName) { fileName_ = fileName; }
+    void setFileName(const QString &fileName)
+    {
+        fileName_ = fileName;
+        resolvedPath_.clear();
+    }
     // The local path the file name stands for: the existing file's own name when one matches
     // without regard to case, else the asked name. Empty when no file name is set.
     QString path() const;
+    // Whether a readable file is there.
     bool exists() const;
 
     // Values: blanks around them dropped, one pair of enclosing quotes removed. A key that is
@@ -78,6 +83,9 @@ private:
     void edit(const std::function<bool(IniDocument &)> &change);
 
     QString fileName_;
+    // The last path the file name resolved to, and the program folder it was resolved in:
+    // reused while a file is there, so a read costs one look at the file.
+    mutable QString resolvedPath_, resolvedIn_;
 };
 
 // The whole text of a settings file, for an editor: decoded as above, line ends as "\n".
