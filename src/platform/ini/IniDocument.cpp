@@ -9,7 +9,7 @@ constexpr char utf8Bom[] = "\xEF\xBB\xBF";
 
 bool isBlank(QChar c)
 {
-    return c == u' ' || c == u'\t';
+    return c == u' ' || c == u'\t' || c == u'\r';
 }
 
 QStringView trimBlanks(QStringView s)
