@@ -1,0 +1,929 @@
+#include "platform/db/LocalSql.h"
+
+#include "platform/sys/DateTime.h"
+#include "platform/text/Sjis.h"
+
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace zev::db {
+
+LocalSqlError::LocalSqlError(const QString &message) : std::runtime_error(message.toStdString()) {}
+
+std::optional<double> parseSqlDate(const QString &text)
+{
+    static const QRegularExpression ymd(QStringLiteral("^\\s*(\\d{4})[/-](\\d{1,2})[/-](\\d{1,2})\\s*$"));
+    static const QRegularExpression mdy(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));
+    QDate d;
+    if (const auto m = ymd.match(text); m.hasMatch())
+        d = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    else if (const auto m2 = mdy.match(text); m2.hasMatch())
+        d = QDate(m2.captured(3).toInt(), m2.captured(1).toInt(), m2.captured(2).toInt());
+    if (!d.isValid())
+        return std::nullopt;
+    return dateToDateTime(d);
+}
+
+namespace {
+
+struct Tok {
+    enum Kind { Ident, Number, Str, DStr, Param, Punct, End } kind = End;
+    QString text;
+    bool is(const char *punct) const { return kind == Punct && text == QLatin1String(punct); }
+    bool kw(const char *word) const
+    {
+        return kind == Ident && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+};
+
+bool identStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool identChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+
+[[noreturn]] void syntaxError(const QString &near)
+{
+    throw LocalSqlError(QStringLiteral("SQL文が正しくありません: '%1' の付近").arg(near));
+}
+
+std::vector<Tok> tokenize(const QString &s)
+{
+    std::vector<Tok> out;
+    int i = 0;
+    const int n = s.size();
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace() || c == QChar(0x3000)) {
+            ++i;
+        } else if (identStart(c)) {
+            int j = i + 1;
+            while (j < n && identChar(s[j]))
+                ++j;
+            out.push_back({Tok::Ident, s.mid(i, j - i)});
+            i = j;
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
+            int j = i;
+            while (j < n && (s[j].isDigit() || s[j] == u'.'))
+                ++j;
+            if (j < n && (s[j] == u'e' || s[j] == u'E')) {
+                int k = j + 1;
+                if (k < n && (s[k] == u'+' || s[k] == u'-'))
+                    ++k;
+                if (k < n && s[k].isDigit()) {
+                    j = k;
+                    while (j < n && s[j].isDigit())
+                        ++j;
+                }
+            }
+            out.push_back({Tok::Number, s.mid(i, j - i)});
+            i = j;
+        } else if (c == u'\'' || c == u'"') {
+            QString text;
+            int j = i + 1;
+            for (;;) {
+                if (j >= n)
+                    syntaxError(s.mid(i, 20));
+                if (s[j] == c) {
+                    if (j + 1 < n && s[j + 1] == c) {
+                        text += c;
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                text += s[j++];
+            }
+            out.push_back({c == u'\'' ? Tok::Str : Tok::DStr, text});
+            i = j + 1;
+        } else if (c == u':' && i + 1 < n && identChar(s[i + 1])) {
+            int j = i + 1;
+            while (j < n && identChar(s[j]))
+                ++j;
+            out.push_back({Tok::Param, s.mid(i + 1, j - i - 1)});
+            i = j;
+        } else {
+            const QString two = s.mid(i, 2);
+            if (two == u"<>" || two == u"<=" || two == u">=" || two == u"!=" || two == u"||") {
+                out.push_back({Tok::Punct, two == u"!=" ? QStringLiteral("<>") : two});
+                i += 2;
+            } else if (QStringLiteral("(),.*+-/=<>;").contains(c)) {
+                out.push_back({Tok::Punct, QString(c)});
+                ++i;
+            } else {
+                syntaxError(s.mid(i, 20));
+            }
+        }
+    }
+    while (!out.empty() && out.back().is(";"))
+        out.pop_back();
+    out.push_back({Tok::End, {}});
+    return out;
+}
+
+const QSet<QString> &keywords()
+{
+    static const QSet<QString> k{
+        "SELECT", "DISTINCT", "ALL", "FROM", "WHERE", "GROUP", "BY", "HAVING", "ORDER", "ASC",
+        "DESC", "AND", "OR", "NOT", "IS", "NULL", "LIKE", "ESCAPE", "IN", "BETWEEN", "EXISTS",
+        "AS", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "OUTER", "CROSS", "ON", "UNION", "CASE",
+        "WHEN", "THEN", "ELSE", "END", "UPDATE", "SET", "INSERT", "INTO", "VALUES", "DELETE",
+        "TRUE", "FALSE"};
+    return k;
+}
+
+bool isKeyword(const Tok &t) { return t.kind == Tok::Ident && keywords().contains(t.text.toUpper()); }
+
+QString quoteIdent(const QString &name)
+{
+    QString n = name;
+    n.replace(u'"', QLatin1String("\"\""));
+    return u'"' + n + u'"';
+}
+
+QString quoteText(const QString &text)
+{
+    QString t = text;
+    t.replace(u'\'', QLatin1String("''"));
+    return u'\'' + t + u'\'';
+}
+
+bool isComparison(const Tok &t)
+{
+    return t.kind == Tok::Punct
+        && (t.text == u"=" || t.text == u"<>" || t.text == u"<" || t.text == u">" || t.text == u"<="
+            || t.text == u">=");
+}
+
+bool isAggregate(const Tok &t)
+{
+    return t.kw("SUM") || t.kw("COUNT") || t.kw("MIN") || t.kw("MAX") || t.kw("AVG");
+}
+
+struct TableRef {
+    QString written;  // as the statement names the file
+    QString alias;    // as written, or empty
+    QString sqlAlias; // the name the SQL uses for it
+    int file = 0;     // index into files_
+};
+
+// A column reference found in the token stream.
+struct ColumnRef {
+    const TableRef *table = nullptr;
+    const FieldDef *field = nullptr;
+    int length = 0; // tokens it spans
+};
+
+enum class Ctx { Plain, Value, Ordering };
+
+class Translator {
+public:
+    Translator(const QString &sql, const TableResolver &resolve) : sql_(sql), resolve_(resolve), t_(tokenize(sql))
+    {
+    }
+
+    LocalSqlStatement run()
+    {
+        const Tok &first = t_[0];
+        int end = int(t_.size()) - 1;
+        if (first.kw("SELECT")) {
+            out_.kind = LocalSqlKind::Select;
+            out_.sql = select(0, end, &out_.columns);
+        } else if (first.kw("UPDATE")) {
+            update();
+        } else if (first.kw("INSERT")) {
+            insert();
+        } else if (first.kw("DELETE")) {
+            remove();
+        } else if (first.kw("CREATE")) {
+            createIndex();
+        } else if (first.kw("DROP")) {
+            dropIndex();
+        } else {
+            syntaxError(first.text);
+        }
+        for (size_t i = 0; i < files_.size(); ++i)
+            out_.attach.push_back({QStringLiteral("s%1").arg(i), files_[i].path});
+        return out_;
+    }
+
+private:
+    // ---- tables ----
+
+    int fileOf(const QString &written)
+    {
+        ResolvedTable r = resolve_(written);
+        for (size_t i = 0; i < files_.size(); ++i) {
+            if (files_[i].path == r.path)
+                return int(i);
+        }
+        files_.push_back(std::move(r));
+        return int(files_.size()) - 1;
+    }
+
+    QString dataTable(int file) const { return QStringLiteral("s%1.data").arg(file); }
+
+    // A table name at position i: "file", or file.ext unquoted. Returns the written name.
+    QString tableName(int &i) const
+    {
+        if (t_[i].kind == Tok::DStr)
+            return t_[i++].text;
+        if (t_[i].kind == Tok::Ident && !isKeyword(t_[i])) {
+            QString name = t_[i++].text;
+            while (t_[i].is(".") && (t_[i + 1].kind == Tok::Ident || t_[i + 1].kind == Tok::Number)) {
+                // q73tmp17.DB, but not the ".IDX" of DROP INDEX (handled by its caller)
+                if (t_[i + 2].is("."))
+                    break;
+                name += u'.' + t_[i + 1].text;
+                i += 2;
+            }
+            return name;
+        }
+        syntaxError(t_[i].text);
+    }
+
+    const std::vector<FieldDef> &fieldsOf(const TableRef &t) const { return files_[size_t(t.file)].fields; }
+
+    const FieldDef *findField(const TableRef &t, const QString &name) const
+    {
+        for (const FieldDef &f : fieldsOf(t)) {
+            if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &f;
+        }
+        return nullptr;
+    }
+
+    const TableRef *findTable(const QString &name, bool written) const
+    {
+        for (const TableRef &t : tables_) {
+            if (!written && !t.alias.isEmpty() && t.alias.compare(name, Qt::CaseInsensitive) == 0)
+                return &t;
+        }
+        for (const TableRef &t : tables_) {
+            if (t.written.compare(name, Qt::CaseInsensitive) == 0)
+                return &t;
+        }
+        return nullptr;
+    }
+
+    // The column reference starting at i, if there is one.
+    std::optional<ColumnRef> columnAt(int i) const
+    {
+        const Tok &a = t_[i];
+        if ((a.kind == Tok::Ident || a.kind == Tok::DStr) && t_[i + 1].is(".") && t_[i + 2].kind == Tok::Ident) {
+            const TableRef *t = findTable(a.text, a.kind == Tok::DStr);
+            if (!t)
+                return std::nullopt;
+            const FieldDef *f = findField(*t, t_[i + 2].text);
+            if (!f)
+                throw LocalSqlError(QStringLiteral("フィールド '%1.%2' が見つかりません").arg(a.text, t_[i + 2].text));
+            return ColumnRef{t, f, 3};
+        }
+        if (a.kind == Tok::Ident && !t_[i + 1].is("(") && !isKeyword(a)) {
+            for (const TableRef &t : tables_) {
+                if (const FieldDef *f = findField(t, a.text))
+                    return ColumnRef{&t, f, 1};
+            }
+        }
+        return std::nullopt;
+    }
+
+    QString columnSql(const ColumnRef &c) const
+    {
+        if (qualify_)
+            return quoteIdent(c.table->sqlAlias) + u'.' + quoteIdent(c.field->name);
+        return quoteIdent(c.field->name);
+    }
+
+    // ---- expressions ----
+
+    std::optional<TFieldType> comparedType(int i) const
+    {
+        // column op <here>
+        if (i >= 2 && isComparison(t_[i - 1])) {
+            for (int len : {1, 3}) {
+                const int start = i - 1 - len;
+                if (start < 0)
+                    continue;
+                if (auto c = columnAt(start); c && c->length == len)
+                    return c->field->type;
+            }
+        }
+        // <here> op column
+        if (isComparison(t_[i + 1])) {
+            if (auto c = columnAt(i + 2))
+                return c->field->type;
+        }
+        return std::nullopt;
+    }
+
+    int param(const QString &name, std::optional<TFieldType> type)
+    {
+        for (int k = 0; k < out_.paramNames.size(); ++k) {
+            if (out_.paramNames[k].compare(name, Qt::CaseInsensitive) == 0) {
+                if (!out_.paramTypes[size_t(k)])
+                    out_.paramTypes[size_t(k)] = type;
+                return k + 1;
+            }
+        }
+        out_.paramNames << name;
+        out_.paramTypes.push_back(type);
+        return int(out_.paramNames.size());
+    }
+
+    QString literal(const Tok &t, std::optional<TFieldType> type, Ctx ctx) const
+    {
+        const bool dateField = type && (*type == TFieldType::ftDate || *type == TFieldType::ftDateTime);
+        if (dateField) {
+            if (auto d = parseSqlDate(t.text))
+                return QString::number(*d, 'g', 17);
+        }
+        if (ctx == Ctx::Value && t.text.isEmpty())
+            return QStringLiteral("NULL"); // blank is stored as null
+        return quoteText(t.text);
+    }
+
+    // Rewrites the tokens [b, e) of an expression.
+    QString expr(int b, int e, Ctx ctx, std::optional<TFieldType> valueType = std::nullopt)
+    {
+        QStringList parts;
+        for (int i = b; i < e;) {
+            const Tok &tk = t_[i];
+            if (tk.kind == Tok::Ident || tk.kind == Tok::DStr) {
+                if (tk.kind == Tok::Ident && t_[i + 1].is("(")) {
+                    parts << tk.text.toUpper();
+                    ++i;
+                    continue;
+                }
+                if (ctx == Ctx::Ordering && tk.kind == Tok::Ident && selectAliases_.contains(tk.text.toUpper())
+                    && !t_[i + 1].is(".")) {
+                    parts << quoteIdent(selectAliases_.value(tk.text.toUpper()));
+                    ++i;
+                    continue;
+                }
+                if (tk.kind == Tok::Ident && isKeyword(tk)) {
+                    parts << tk.text.toUpper();
+                    ++i;
+                    continue;
+                }
+                if (auto c = columnAt(i)) {
+                    parts << columnSql(*c);
+                    i += c->length;
+                    continue;
+                }
+                if (tk.kind == Tok::DStr) {
+                    parts << literal(tk, valueType ? valueType : comparedType(i), ctx);
+                    ++i;
+                    continue;
+                }
+                throw LocalSqlError(QStringLiteral("フィールド '%1' が見つかりません").arg(tk.text));
+            }
+            if (tk.kind == Tok::Str) {
+                parts << literal(tk, valueType ? valueType : comparedType(i), ctx);
+            } else if (tk.kind == Tok::Param) {
+                const int n = param(tk.text, valueType ? valueType : comparedType(i));
+                parts << (ctx == Ctx::Value ? QStringLiteral("NULLIF(?%1,'')").arg(n) : QStringLiteral("?%1").arg(n));
+            } else if (tk.kind == Tok::End) {
+                break;
+            } else {
+                parts << tk.text;
+            }
+            ++i;
+        }
+        return parts.join(u' ');
+    }
+
+    // Index of the matching ")" for the "(" at i.
+    int closing(int i) const
+    {
+        int depth = 0;
+        for (int k = i; k < int(t_.size()); ++k) {
+            if (t_[k].is("("))
+                ++depth;
+            else if (t_[k].is(")") && --depth == 0)
+                return k;
+        }
+        syntaxError(t_[i].text);
+    }
+
+    // Positions of depth-0 tokens in [b, e) for which pred holds.
+    template<class Pred> std::vector<int> topLevel(int b, int e, Pred pred) const
+    {
+        std::vector<int> at;
+        int depth = 0;
+        for (int k = b; k < e; ++k) {
+            if (t_[k].is("("))
+                ++depth;
+            else if (t_[k].is(")"))
+                --depth;
+            else if (depth == 0 && pred(t_[k], k))
+                at.push_back(k);
+        }
+        return at;
+    }
+
+    // ---- SELECT ----
+
+    QString select(int b, int e, std::vector<FieldDef> *columns)
+    {
+        // Clause boundaries.
+        int from = -1, where = -1, group = -1, having = -1, order = -1;
+        for (int k : topLevel(b + 1, e, [](const Tok &t, int) {
+                 return t.kw("FROM") || t.kw("WHERE") || t.kw("GROUP") || t.kw("HAVING") || t.kw("ORDER")
+                     || t.kw("UNION");
+             })) {
+            const Tok &t = t_[k];
+            if (t.kw("UNION"))
+                syntaxError(t.text);
+            int *slot = t.kw("FROM") ? &from : t.kw("WHERE") ? &where : t.kw("GROUP") ? &group
+                : t.kw("HAVING")                                                   ? &having
+                                                                                   : &order;
+            if (*slot < 0)
+                *slot = k;
+        }
+        if (from < 0)
+            syntaxError(QStringLiteral("FROM"));
+        auto clauseEnd = [&](int start) {
+            int end = e;
+            for (int k : {from, where, group, having, order}) {
+                if (k > start && k < end)
+                    end = k;
+            }
+            return end;
+        };
+
+        const QString fromSql = fromClause(from + 1, clauseEnd(from));
+        qualify_ = tables_.size() > 1;
+
+        QString sql = QStringLiteral("SELECT ");
+        int itemsBegin = b + 1;
+        if (t_[itemsBegin].kw("DISTINCT")) {
+            sql += QStringLiteral("DISTINCT ");
+            ++itemsBegin;
+        }
+        sql += selectItems(itemsBegin, from, columns);
+        sql += QStringLiteral(" FROM ") + fromSql;
+        if (where >= 0)
+            sql += QStringLiteral(" WHERE ") + expr(where + 1, clauseEnd(where), Ctx::Plain);
+        if (group >= 0) {
+            if (!t_[group + 1].kw("BY"))
+                syntaxError(t_[group].text);
+            sql += QStringLiteral(" GROUP BY ") + expr(group + 2, clauseEnd(group), Ctx::Plain);
+        }
+        if (having >= 0)
+            sql += QStringLiteral(" HAVING ") + expr(having + 1, clauseEnd(having), Ctx::Ordering);
+        if (order >= 0) {
+            if (!t_[order + 1].kw("BY"))
+                syntaxError(t_[order].text);
+            sql += QStringLiteral(" ORDER BY ") + expr(order + 2, clauseEnd(order), Ctx::Ordering);
+        }
+        return sql;
+    }
+
+    static bool joinWord(const Tok &t)
+    {
+        return t.kw("JOIN") || t.kw("INNER") || t.kw("LEFT") || t.kw("RIGHT") || t.kw("FULL") || t.kw("OUTER")
+            || t.kw("CROSS");
+    }
+
+    QString fromClause(int b, int e)
+    {
+        // First every table, so that ON conditions may name any of them.
+        struct Piece {
+            int tableIndex = -1; // a table, or
+            int onBegin = -1, onEnd = -1; // an ON condition, or
+            QString text;        // a join word or comma
+        };
+        std::vector<Piece> pieces;
+        int i = b;
+        bool expectTable = true;
+        while (i < e) {
+            if (expectTable) {
+                TableRef ref;
+                ref.written = tableName(i);
+                if (t_[i].kw("AS"))
+                    ++i;
+                if (i < e && t_[i].kind == Tok::Ident && !isKeyword(t_[i]))
+                    ref.alias = t_[i++].text;
+                ref.file = fileOf(ref.written);
+                ref.sqlAlias = ref.alias.isEmpty() ? QStringLiteral("zev_t%1").arg(tables_.size()) : ref.alias;
+                tables_.push_back(ref);
+                pieces.push_back({int(tables_.size()) - 1, -1, -1, {}});
+                expectTable = false;
+            } else if (t_[i].is(",")) {
+                pieces.push_back({-1, -1, -1, QStringLiteral(", ")});
+                ++i;
+                expectTable = true;
+            } else if (joinWord(t_[i])) {
+                QStringList words;
+                while (i < e && joinWord(t_[i]))
+                    words << t_[i++].text.toUpper();
+                if (words.back() != u"JOIN")
+                    syntaxError(words.join(u' '));
+                pieces.push_back({-1, -1, -1, u' ' + words.join(u' ') + u' '});
+                expectTable = true;
+            } else if (t_[i].kw("ON")) {
+                int j = i + 1;
+                int depth = 0;
+                while (j < e && !(depth == 0 && (t_[j].is(",") || joinWord(t_[j])))) {
+                    if (t_[j].is("("))
+                        ++depth;
+                    else if (t_[j].is(")"))
+                        --depth;
+                    ++j;
+                }
+                pieces.push_back({-1, i + 1, j, {}});
+                i = j;
+            } else {
+                syntaxError(t_[i].text);
+            }
+        }
+        if (tables_.empty() || expectTable)
+            syntaxError(QStringLiteral("FROM"));
+        qualify_ = tables_.size() > 1;
+        QString sql;
+        for (const Piece &p : pieces) {
+            if (p.tableIndex >= 0) {
+                const TableRef &t = tables_[size_t(p.tableIndex)];
+                sql += dataTable(t.file) + QStringLiteral(" AS ") + quoteIdent(t.sqlAlias);
+            } else if (p.onBegin >= 0) {
+                sql += QStringLiteral(" ON ") + expr(p.onBegin, p.onEnd, Ctx::Plain);
+            } else {
+                sql += p.text;
+            }
+        }
+        return sql;
+    }
+
+    QString selectItems(int b, int e, std::vector<FieldDef> *columns)
+    {
+        QSet<QString> used; // result names, without case
+        auto unique = [&](const QString &name) {
+            QString n = name;
+            for (int k = 1; used.contains(n.toUpper()); ++k)
+                n = name + u'_' + QString::number(k);
+            used.insert(n.toUpper());
+            return n;
+        };
+        auto addColumn = [&](FieldDef def, const QString &sql, QStringList &items) {
+            def.name = unique(def.name);
+            def.required = false;
+            items << sql + QStringLiteral(" AS ") + quoteIdent(def.name);
+            columns->push_back(def);
+        };
+
+        // Explicit names first, so ORDER BY can refer to them.
+        std::vector<int> commas = topLevel(b, e, [](const Tok &t, int) { return t.is(","); });
+        std::vector<std::pair<int, int>> items;
+        int start = b;
+        for (int c : commas) {
+            items.push_back({start, c});
+            start = c + 1;
+        }
+        items.push_back({start, e});
+
+        QStringList out;
+        for (auto [ib, ie] : items) {
+            if (ib >= ie)
+                syntaxError(QStringLiteral(","));
+            // * and X.*
+            if (ie - ib == 1 && t_[ib].is("*")) {
+                for (const TableRef &t : tables_)
+                    expand(t, addColumn, out);
+                continue;
+            }
+            if (ie - ib == 3 && t_[ib + 1].is(".") && t_[ib + 2].is("*")) {
+                const TableRef *t = findTable(t_[ib].text, t_[ib].kind == Tok::DStr);
+                if (!t)
+                    throw LocalSqlError(QStringLiteral("表 '%1' が見つかりません").arg(t_[ib].text));
+                expand(*t, addColumn, out);
+                continue;
+            }
+            // expr [AS] name
+            QString alias;
+            int ee = ie;
+            if (ie - ib >= 3 && t_[ie - 2].kw("AS") && (t_[ie - 1].kind == Tok::Ident || t_[ie - 1].kind == Tok::DStr)) {
+                alias = t_[ie - 1].text;
+                ee = ie - 2;
+            } else if (ie - ib >= 2 && t_[ie - 1].kind == Tok::Ident && !isKeyword(t_[ie - 1])
+                       && !t_[ie - 2].is(".") && !columnAt(ie - 1)
+                       && (t_[ie - 2].kind != Tok::Punct || t_[ie - 2].is(")"))) {
+                alias = t_[ie - 1].text;
+                ee = ie - 1;
+            }
+            if (!alias.isEmpty())
+                selectAliases_.insert(alias.toUpper(), alias);
+            FieldDef def = describe(ib, ee);
+            QString sqlText;
+            if (ee - ib == 1 && t_[ib].kind == Tok::DStr && def.type == TFieldType::ftDate)
+                sqlText = QString::number(*parseSqlDate(t_[ib].text), 'g', 17);
+            else
+                sqlText = expr(ib, ee, Ctx::Plain);
+            if (!alias.isEmpty())
+                def.name = alias;
+            addColumn(def, sqlText, out);
+        }
+        return out.join(QStringLiteral(", "));
+    }
+
+    template<class Add> void expand(const TableRef &t, Add &addColumn, QStringList &out)
+    {
+        for (const FieldDef &f : fieldsOf(t)) {
+            ColumnRef c{&t, &f, 1};
+            const bool q = qualify_;
+            qualify_ = true; // a star names the table's own column
+            const QString sql = columnSql(c);
+            qualify_ = q;
+            addColumn(f, sql, out);
+        }
+    }
+
+    // Name and type of an unnamed select item [b, e).
+    FieldDef describe(int b, int e) const
+    {
+        FieldDef d;
+        if (auto c = columnAt(b); c && c->length == e - b) {
+            d = *c->field;
+            return d;
+        }
+        if (e - b == 1) {
+            const Tok &t = t_[b];
+            if (t.kind == Tok::Number) {
+                d.name = QStringLiteral("EXPR");
+                d.type = TFieldType::ftFloat;
+                return d;
+            }
+            if (t.kind == Tok::Str || t.kind == Tok::DStr) {
+                d.name = QStringLiteral("EXPR");
+                if (t.kind == Tok::DStr && parseSqlDate(t.text)) {
+                    d.type = TFieldType::ftDate;
+                } else {
+                    d.type = TFieldType::ftString;
+                    d.size = std::max(1, sjis::byteLength(t.text));
+                }
+                return d;
+            }
+            if (t.kind == Tok::Param) {
+                d.name = QStringLiteral("EXPR");
+                d.type = TFieldType::ftString;
+                d.size = 255;
+                return d;
+            }
+        }
+        if (isAggregate(t_[b]) && t_[b + 1].is("(") && closing(b + 1) == e - 1) {
+            int ib = b + 2;
+            if (t_[ib].kw("DISTINCT") || t_[ib].kw("ALL"))
+                ++ib;
+            const auto inner = columnAt(ib);
+            const bool single = inner && inner->length == e - 1 - ib;
+            const QString fn = t_[b].text.toUpper();
+            if (fn == u"COUNT") {
+                d.type = TFieldType::ftInteger;
+                d.name = single ? inner->field->name + QStringLiteral("の数") : QStringLiteral("COUNT");
+                return d;
+            }
+            static const QMap<QString, QString> suffix{{"SUM", "の合計"}, {"MIN", "の最小"}, {"MAX", "の最大"}, {"AVG", "の平均"}};
+            d.name = single ? inner->field->name + suffix.value(fn) : QStringLiteral("EXPR");
+            if ((fn == u"MIN" || fn == u"MAX") && single) {
+                d.type = inner->field->type;
+                d.size = inner->field->size;
+            } else {
+                d.type = TFieldType::ftFloat;
+            }
+            return d;
+        }
+        d.name = QStringLiteral("EXPR");
+        const bool text = !topLevel(b, e, [](const Tok &t, int) { return t.is("||"); }).empty();
+        d.type = text ? TFieldType::ftString : TFieldType::ftFloat;
+        d.size = text ? 255 : 0;
+        return d;
+    }
+
+    // ---- UPDATE, INSERT, DELETE ----
+
+    void singleTable(int &i)
+    {
+        TableRef ref;
+        ref.written = tableName(i);
+        if (t_[i].kw("AS"))
+            ++i;
+        if (t_[i].kind == Tok::Ident && !isKeyword(t_[i]))
+            ref.alias = t_[i++].text;
+        ref.file = fileOf(ref.written);
+        ref.sqlAlias = ref.alias;
+        tables_.push_back(ref);
+        qualify_ = false;
+        out_.targetPath = files_[size_t(ref.file)].path;
+    }
+
+    QString targetSql() const
+    {
+        const TableRef &t = tables_.front();
+        QString s = dataTable(t.file);
+        if (!t.alias.isEmpty())
+            s += QStringLiteral(" AS ") + quoteIdent(t.alias);
+        return s;
+    }
+
+    const FieldDef &targetField(int i) const
+    {
+        int k = i;
+        if (t_[k + 1].is(".") && t_[k + 2].kind == Tok::Ident)
+            k += 2;
+        const FieldDef *f = findField(tables_.front(), t_[k].text);
+        if (!f)
+            throw LocalSqlError(QStringLiteral("フィールド '%1' が見つかりません").arg(t_[k].text));
+        return *f;
+    }
+
+    void update()
+    {
+        out_.kind = LocalSqlKind::Update;
+        int i = 1;
+        singleTable(i);
+        if (!t_[i].kw("SET"))
+            syntaxError(t_[i].text);
+        ++i;
+        const int end = int(t_.size()) - 1;
+        std::vector<int> whereAt = topLevel(i, end, [](const Tok &t, int) { return t.kw("WHERE"); });
+        const int setEnd = whereAt.empty() ? end : whereAt.front();
+        std::vector<int> commas = topLevel(i, setEnd, [](const Tok &t, int) { return t.is(","); });
+        commas.push_back(setEnd);
+        QStringList sets;
+        int start = i;
+        for (int c : commas) {
+            const FieldDef &f = targetField(start);
+            int eq = start + (t_[start + 1].is(".") ? 3 : 1);
+            if (!t_[eq].is("="))
+                syntaxError(t_[eq].text);
+            sets << quoteIdent(f.name) + QStringLiteral(" = ") + expr(eq + 1, c, Ctx::Value, f.type);
+            start = c + 1;
+        }
+        out_.sql = QStringLiteral("UPDATE ") + targetSql() + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+        if (!whereAt.empty())
+            out_.sql += QStringLiteral(" WHERE ") + expr(whereAt.front() + 1, end, Ctx::Plain);
+    }
+
+    void remove()
+    {
+        out_.kind = LocalSqlKind::Delete;
+        int i = 1;
+        if (!t_[i].kw("FROM"))
+            syntaxError(t_[i].text);
+        ++i;
+        singleTable(i);
+        out_.sql = QStringLiteral("DELETE FROM ") + targetSql();
+        const int end = int(t_.size()) - 1;
+        if (t_[i].kw("WHERE"))
+            out_.sql += QStringLiteral(" WHERE ") + expr(i + 1, end, Ctx::Plain);
+        else if (i != end)
+            syntaxError(t_[i].text);
+    }
+
+    void insert()
+    {
+        out_.kind = LocalSqlKind::Insert;
+        int i = 1;
+        if (!t_[i].kw("INTO"))
+            syntaxError(t_[i].text);
+        ++i;
+        singleTable(i);
+        std::vector<const FieldDef *> targets;
+        if (t_[i].is("(")) {
+            const int close = closing(i);
+            for (int k = i + 1; k < close; ++k) {
+                if (t_[k].is(","))
+                    continue;
+                targets.push_back(&targetField(k));
+                if (t_[k + 1].is("."))
+                    k += 2;
+            }
+            i = close + 1;
+        } else {
+            for (const FieldDef &f : fieldsOf(tables_.front()))
+                targets.push_back(&f);
+        }
+        QStringList names;
+        for (const FieldDef *f : targets)
+            names << quoteIdent(f->name);
+        const QString head = QStringLiteral("INSERT INTO ") + dataTable(tables_.front().file) + QStringLiteral(" (")
+            + names.join(QStringLiteral(", ")) + u')';
+        const int end = int(t_.size()) - 1;
+        if (t_[i].kw("VALUES")) {
+            if (!t_[i + 1].is("("))
+                syntaxError(t_[i].text);
+            const int close = closing(i + 1);
+            std::vector<int> commas = topLevel(i + 2, close, [](const Tok &t, int) { return t.is(","); });
+            commas.push_back(close);
+            if (commas.size() != targets.size())
+                throw LocalSqlError(QStringLiteral("INSERT の値の数がフィールドの数と合いません"));
+            QStringList values;
+            int start = i + 2;
+            for (size_t k = 0; k < commas.size(); ++k) {
+                values << expr(start, commas[k], Ctx::Value, targets[k]->type);
+                start = commas[k] + 1;
+            }
+            out_.sql = head + QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + u')';
+        } else if (t_[i].kw("SELECT")) {
+            // The source tables join the target's attachments; the target's own name is not
+            // a table of the SELECT.
+            const TableRef target = tables_.front();
+            tables_.clear();
+            std::vector<FieldDef> cols;
+            const QString sel = select(i, end, &cols);
+            if (cols.size() != targets.size())
+                throw LocalSqlError(QStringLiteral("INSERT の値の数がフィールドの数と合いません"));
+            out_.sql = head + u' ' + sel;
+            tables_.insert(tables_.begin(), target);
+        } else {
+            syntaxError(t_[i].text);
+        }
+    }
+
+    // ---- indexes ----
+
+    void createIndex()
+    {
+        out_.kind = LocalSqlKind::CreateIndex;
+        int i = 1;
+        IndexDef &ix = out_.index.index;
+        for (;; ++i) {
+            if (t_[i].kw("UNIQUE"))
+                ix.unique = true;
+            else if (t_[i].kw("DESC"))
+                ix.descending = true;
+            else if (t_[i].kw("ASC"))
+                ix.descending = false;
+            else
+                break;
+        }
+        if (!t_[i].kw("INDEX"))
+            syntaxError(t_[i].text);
+        ++i;
+        if (t_[i].kind != Tok::Ident && t_[i].kind != Tok::DStr)
+            syntaxError(t_[i].text);
+        ix.name = t_[i++].text;
+        if (!t_[i].kw("ON"))
+            syntaxError(t_[i].text);
+        ++i;
+        singleTable(i);
+        out_.index.tablePath = out_.targetPath;
+        out_.index.writtenName = tables_.front().written;
+        if (!t_[i].is("("))
+            syntaxError(t_[i].text);
+        const int close = closing(i);
+        for (int k = i + 1; k < close; ++k) {
+            if (t_[k].is(",") || t_[k].kw("ASC"))
+                continue;
+            if (t_[k].kw("DESC")) {
+                ix.descending = true;
+                continue;
+            }
+            const FieldDef *f = findField(tables_.front(), t_[k].text);
+            if (!f)
+                throw LocalSqlError(QStringLiteral("フィールド '%1' が見つかりません").arg(t_[k].text));
+            ix.fields << f->name;
+        }
+        if (ix.fields.isEmpty() || close != int(t_.size()) - 2)
+            syntaxError(t_[i].text);
+    }
+
+    void dropIndex()
+    {
+        out_.kind = LocalSqlKind::DropIndex;
+        if (!t_[1].kw("INDEX"))
+            syntaxError(t_[1].text);
+        // "file".NAME, or file.ext.NAME: the index is what follows the last full stop.
+        const int end = int(t_.size()) - 1;
+        if (end < 4 || !t_[end - 2].is(".") || (t_[end - 1].kind != Tok::Ident && t_[end - 1].kind != Tok::DStr))
+            syntaxError(t_[1].text);
+        QString written;
+        if (t_[2].kind == Tok::DStr && end == 5) {
+            written = t_[2].text;
+        } else {
+            for (int k = 2; k < end - 2; ++k)
+                written += t_[k].text;
+        }
+        out_.index.writtenName = written;
+        const int file = fileOf(written);
+        out_.index.tablePath = files_[size_t(file)].path;
+        out_.targetPath = out_.index.tablePath;
+        out_.index.index.name = t_[end - 1].text;
+    }
+
+    const QString &sql_;
+    const TableResolver &resolve_;
+    std::vector<Tok> t_;
+    std::vector<ResolvedTable> files_;
+    std::vector<TableRef> tables_;
+    QMap<QString, QString> selectAliases_; // upper-case -> as written
+    bool qualify_ = false;
+    LocalSqlStatement out_;
+};
+
+} // namespace
+
+LocalSqlStatement translateLocalSql(const QString &sql, const TableResolver &resolve)
+{
+    return Translator(sql, resolve).run();
+}
+
+} // namespace zev::db
