@@ -3,8 +3,12 @@
 #include "platform/ini/IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zev::ini {
 namespace {
@@ -19,6 +23,33 @@ void fillStamp(const struct stat &st, auto &stamp)
     stamp.ctimeSec = st.st_ctim.tv_sec;
     stamp.ctimeNsec = st.st_ctim.tv_nsec;
 }
+
+// An exclusive lock on the file's folder while a write reads the current content and replaces
+// it, so that two programs writing the same file (two counters, two keys) never lose one of
+// the writes. The folder is locked rather than the file because every write replaces the file.
+// Where the folder cannot be locked, the write goes ahead unlocked.
+class FolderLock {
+public:
+    explicit FolderLock(const QString &filePath)
+    {
+        const QByteArray dir = QFile::encodeName(QFileInfo(filePath).absolutePath());
+        fd_ = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_); // closing releases the lock
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 } // namespace
 
@@ -71,6 +102,7 @@ std::shared_ptr<const IniDocument> IniCache::loadLocked(const QString &path)
 void IniCache::update(const QString &path, const std::function<bool(IniDocument &)> &change)
 {
     QMutexLocker lock(&mutex_);
+    const FolderLock folderLock(path);
     const std::shared_ptr<const IniDocument> current = loadLocked(path);
     auto edited = std::make_shared<IniDocument>(current ? *current : IniDocument());
     if (!change(*edited))
@@ -86,6 +118,7 @@ void IniCache::update(const QString &path, const std::function<bool(IniDocument 
 void IniCache::replace(const QString &path, const QByteArray &bytes)
 {
     QMutexLocker lock(&mutex_);
+    const FolderLock folderLock(path);
     writeLocked(path, bytes);
     Entry e;
     if (stampOf(path, e.stamp)) {

@@ -222,6 +222,25 @@ void IniFile::WriteBool(const QString &section, const QString &key, bool value)
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+int IniFile::IncrementInteger(const QString &section, const QString &key)
+{
+    if (!IniDocument::isValidSectionName(section) || !IniDocument::isValidKeyName(key))
+        throw IniError(QStringLiteral("設定の名前が正しくありません: [%1] %2").arg(section, key));
+    int next = 0;
+    edit([&](IniDocument &d) {
+        int current = 0;
+        if (const auto v = d.value(section, key)) {
+            const auto i = parseInteger(*v);
+            if (!i || *i == std::numeric_limits<int>::max())
+                throw IniError(QStringLiteral("設定値が数値ではありません: [%1] %2=%3").arg(section, key, *v));
+            current = *i;
+        }
+        next = current + 1;
+        return d.setValue(section, key, QString::number(next));
+    });
+    return next;
+}
+
 void IniFile::EraseSection(const QString &section)
 {
     if (exists())

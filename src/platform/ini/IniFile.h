@@ -12,7 +12,9 @@
 //   another program is seen on the next read.
 // - A missing file reads as empty: every read gives its default; exists() tells.
 // - A write rewrites only the line it changes and replaces the file atomically (a crash leaves
-//   either the old or the new file, never half of one). A write that fails throws IniError.
+//   either the old or the new file, never half of one), holding a lock on the file's folder
+//   while it reads and replaces, so no write of another program is lost. A write that fails
+//   throws IniError.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -73,6 +75,10 @@ public:
     void WriteFloat(const QString &section, const QString &key, double value);
     // "1" or "0".
     void WriteBool(const QString &section, const QString &key, bool value);
+    // A counter ("SequenceNo."): reads the key (missing counts as 0), adds one and writes the
+    // result back in one step, so two programs counting in the same file never get the same
+    // number. A value that is not an integer throws IniError and leaves the file unchanged.
+    int IncrementInteger(const QString &section, const QString &key);
     // Removes every occurrence of the section with its keys.
     void EraseSection(const QString &section);
     // Removes the key (every occurrence of it in the section).

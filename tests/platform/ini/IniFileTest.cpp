@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zev;
@@ -323,4 +324,50 @@ TEST_F(IniFileTest, WholeTextForAnEditor)
     EXPECT_EQ(dir.read(QStringLiteral("u.ini")), bom + u8("[A]\r\nx=①\r\n").toUtf8());
 
     EXPECT_THROW(ini::readText(dir.file(QStringLiteral("none.ini"))), ini::IniError);
+}
+
+TEST_F(IniFileTest, CountersIncrementInOneStep)
+{
+    writeInpFrm();
+    ini::IniFile ini(QStringLiteral("Q7InpFrm.ini"));
+    EXPECT_EQ(ini.IncrementInteger(u8("SequenceNo."), u8("売上明細")), 42);
+    EXPECT_EQ(ini.IncrementInteger(u8("sequenceno."), u8("生産明細")), 1); // a missing key counts as 0
+    QByteArray expected = cp932(inpFrmText);
+    expected.replace(cp932("売上明細=41\r\n受注明細=7\r\n"), cp932("売上明細=42\r\n受注明細=7\r\n生産明細=1\r\n"));
+    EXPECT_EQ(dir.read(QStringLiteral("Q7InpFrm.ini")), expected);
+
+    // A counter that is not a number is an error, and nothing is written.
+    EXPECT_THROW(ini.IncrementInteger(u8("入力ﾌｫｰﾑ"), QStringLiteral("BadInt")), ini::IniError);
+    EXPECT_THROW(ini.IncrementInteger(u8("入力ﾌｫｰﾑ"), QStringLiteral("Empty")), ini::IniError);
+    EXPECT_EQ(dir.read(QStringLiteral("Q7InpFrm.ini")), expected);
+}
+
+TEST_F(IniFileTest, TwoProgramsCountingTogetherLoseNoNumber)
+{
+    writeInpFrm();
+    const int each = 150;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other program: a fresh cache of its own would be the same; this one only ever
+        // sees the file through its stamps.
+        ini::IniFile other(dir.file(QStringLiteral("Q7InpFrm.ini")));
+        int ok = 0;
+        for (int i = 0; i < each; ++i) {
+            try {
+                other.IncrementInteger(u8("SequenceNo."), u8("売上明細"));
+                ++ok;
+            } catch (...) {
+            }
+        }
+        ::_exit(ok == each ? 0 : 1);
+    }
+    ini::IniFile ini(QStringLiteral("Q7InpFrm.ini"));
+    for (int i = 0; i < each; ++i)
+        ini.IncrementInteger(u8("SequenceNo."), u8("売上明細"));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ini.ReadInteger(u8("SequenceNo."), u8("売上明細"), 0), 41 + 2 * each);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Q7InpFrm.ini")});
 }
