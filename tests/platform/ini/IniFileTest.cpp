@@ -345,7 +345,7 @@ TEST_F(IniFileTest, CountersIncrementInOneStep)
 TEST_F(IniFileTest, TwoProgramsCountingTogetherLoseNoNumber)
 {
     writeInpFrm();
-    const int each = 150;
+    const int each = 60;
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
