@@ -371,3 +371,17 @@ TEST_F(IniFileTest, TwoProgramsCountingTogetherLoseNoNumber)
     EXPECT_EQ(ini.ReadInteger(u8("SequenceNo."), u8("売上明細"), 0), 41 + 2 * each);
     EXPECT_EQ(files(), QStringList{QStringLiteral("Q7InpFrm.ini")});
 }
+
+TEST_F(IniFileTest, OnePairOfMatchingQuotesIsRemoved)
+{
+    dir.write(QStringLiteral("q.ini"), "[Q]\r\nq1=''\r\nq2='\r\nq3=\"a'\r\nq4=''a''\r\nq5= \" a \" \r\nq6='a' b\r\n");
+    TIniGT ini(nullptr, QStringLiteral("IniGT1"));
+    ini.setProperty("FileName", QStringLiteral("q.ini"));
+    struct Case {
+        const char *key, *expected;
+    } cases[] = {{"q1", ""}, {"q2", "'"}, {"q3", "\"a'"}, {"q4", "'a'"}, {"q5", " a "}, {"q6", "'a' b"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Q"), u8(c.key), QStringLiteral("(default)")), u8(c.expected));
+    }
+}
