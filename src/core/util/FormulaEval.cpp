@@ -1,5 +1,7 @@
 #include "core/util/FormulaEval.h"
 
+#include "core/util/Func.h"
+
 #include <QRegularExpression>
 
 namespace zev {
@@ -316,6 +318,13 @@ FormulaOutcome runFormula(FormulaSource &source, const QString &formula,
     source.write(f.target, double(out.value));
     out.status = FormulaOutcome::Written;
     return out;
+}
+
+std::function<long double(long double)> formulaRounding(int mode)
+{
+    if (mode < 0 || mode > 2)
+        return {};
+    return [mode](long double v) { return static_cast<long double>(Func::RoundByMode(mode, v)); };
 }
 
 } // namespace zev

@@ -103,4 +103,8 @@ struct FormulaOutcome {
 FormulaOutcome runFormula(FormulaSource &source, const QString &formula,
                           const std::function<long double(long double)> &round = {});
 
+// The rounding of slip entry's formulas: modes 0, 1 and 2 round with RoundByMode; any other
+// mode (9 for a missing "Rnd" key) leaves the value as it is (an empty function).
+std::function<long double(long double)> formulaRounding(int mode);
+
 } // namespace zev

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
-#include <cmath>
 
 using namespace zev;
 
@@ -53,14 +52,9 @@ public:
     QStringList resolved;
 };
 
-// The rounding of the wired evaluator for the modes used below (0 down, 1 half up).
 std::function<long double(long double)> rounding(int mode)
 {
-    if (mode == 0)
-        return [](long double v) { return std::floor(v + 1e-10L); };
-    if (mode == 1)
-        return [](long double v) { return v >= 0 ? std::floor(v + 0.5L) : std::ceil(v - 0.5L); };
-    return {};
+    return formulaRounding(mode);
 }
 
 struct Worked {
@@ -87,6 +81,9 @@ TEST(FormulaEval, WorkedFormulas)
         {"FF2 = 95", 9, FormulaOutcome::Written, ".FF2=95"},
         {"FF2 = QTY", 9, FormulaOutcome::Written, ".FF2=3"},                   // a single reference writes its value
         {"FF2 = QTY * 1", 9, FormulaOutcome::Written, ".FF2=3"},
+        {"FF2 = 2.99999999995 * 1", 2, FormulaOutcome::Written, ".FF2=3"},     // rounding up keeps 3
+        {"FF2 = UTK * 1", 2, FormulaOutcome::Written, ".FF2=34"},
+        {"FF2 = UTK * 1", 5, FormulaOutcome::Written, ".FF2=33.5"},           // no rounding outside 0 to 2
         {"if DP3 = 1 then FF2 = QTY * 95", 9, FormulaOutcome::Written, ".FF2=285"},
         {"if DP3 = 2 then FF2 = QTY * 95", 9, FormulaOutcome::NotWritten, ""},
         {"TUDH.FF1 = SUM(KIN)", 9, FormulaOutcome::Written, "TUDH.FF1=301.5"},

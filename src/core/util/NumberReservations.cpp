@@ -1,0 +1,83 @@
+#include "core/util/NumberReservations.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QSet>
+
+namespace zev::util {
+namespace {
+
+struct Entry {
+    QString table, field, value;
+    qint64 at = 0;
+};
+
+QList<Entry> readEntries(const QString &path, qint64 now)
+{
+    QList<Entry> entries;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return entries;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QStringList parts = QString::fromUtf8(line).split(u'\t');
+        if (parts.size() != 4)
+            continue;
+        Entry e{parts[0], parts[1], parts[2], parts[3].toLongLong()};
+        if (now - e.at <= NumberReservations::kKeepSeconds)
+            entries << e;
+    }
+    return entries;
+}
+
+bool writeEntries(const QString &path, const QList<Entry> &entries)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    for (const Entry &e : entries)
+        f.write(QStringList{e.table, e.field, e.value, QString::number(e.at)}.join(u'\t').toUtf8() + '\n');
+    return f.commit();
+}
+
+} // namespace
+
+NumberReservations::NumberReservations(const QString &folder) : folder_(folder) {}
+
+std::optional<QString> NumberReservations::reserve(const QString &tableFile, const QString &field,
+                                                   const QString &candidate,
+                                                   const std::function<QString(const QString &)> &step)
+{
+    const QDir dir(folder_);
+    QLockFile lock(dir.filePath(QString::fromLatin1(kLockName)));
+    lock.setStaleLockTime(30 * 1000);
+    if (!lock.tryLock(10 * 1000))
+        return std::nullopt;
+
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString listPath = dir.filePath(QString::fromLatin1(kListName));
+    QList<Entry> entries = readEntries(listPath, now);
+    const QString table = tableFile.toLower();
+    const QString fieldKey = field.toUpper();
+    QSet<QString> held;
+    for (const Entry &e : entries) {
+        if (e.table == table && e.field == fieldKey)
+            held.insert(e.value);
+    }
+
+    QString value = candidate;
+    for (int tries = 0; held.contains(value); ++tries) {
+        const QString next = step(value);
+        if (next == value || tries > 100000)
+            return value; // cannot be made unique: handed out as the table gives it
+        value = next;
+    }
+    entries << Entry{table, fieldKey, value, now};
+    if (!writeEntries(listPath, entries))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace zev::util

@@ -1,0 +1,111 @@
+#include "core/util/DatasetText.h"
+#include "core/util/NumberReservations.h"
+#include "core/util/Func.h"
+#include "platform/db/FilterText.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <thread>
+
+using namespace zev;
+
+TEST(DatasetText, RangeFiltersAsTheCallersWriteThem)
+{
+    struct Case {
+        const char *from, *to;
+        int quoting;
+        const char *expected; // "" when refused
+    } cases[] = {
+        {"12", "12", 2, "((FNO >= 12) and (FNO <= 12))"},
+        {"A01", "B99", 1, "((FNO >= 'A01') and (FNO <= 'B99'))"},
+        {"2024/04/01", "2024/04/30", 0, "((FNO >= '2024/04/01') and (FNO <= '2024/04/30'))"},
+        {"O'Neil", "O'Neil", 1, "((FNO >= 'O''Neil') and (FNO <= 'O''Neil'))"},
+        {"-5", "3.5", 2, "((FNO >= -5) and (FNO <= 3.5))"},
+        {"1) or (1=1", "9", 2, ""},  // bare values must be numbers
+        {"", "9", 2, ""},
+        {"1", "9", 3, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from);
+        const auto text = util::rangeFilterText("FNO", QString::fromUtf8(c.from), QString::fromUtf8(c.to), c.quoting);
+        EXPECT_EQ(text.value_or(QString()), QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(util::combineFilter("", "R", 1), "R");
+    EXPECT_EQ(util::combineFilter("TCD = 'A'", "((FNO >= 12) and (FNO <= 12))", 2),
+              "(TCD = 'A') or ((FNO >= 12) and (FNO <= 12))");
+    EXPECT_EQ(util::combineFilter("X=1", "R", 1), "(X=1) and R");
+    EXPECT_EQ(util::combineFilter("X=1", "R", 0), "R");
+}
+
+// Whatever a typed code holds, the engine sees exactly the two values as bound values.
+TEST(DatasetText, TypedValuesNeverChangeTheFilter)
+{
+    const std::vector<db::FieldDef> fields{{"TCD", db::TFieldType::ftString, 20}};
+    const char *values[] = {"O'Neil", "A'*", "A*", "*", "50%", "%", "_", "' or TCD<>'", "'')--", "ﾝ黑", "a\"b"};
+    for (const char *v : values) {
+        SCOPED_TRACE(v);
+        const QString value = QString::fromUtf8(v);
+        const auto text = util::rangeFilterText("TCD", value, value + u'z', 1);
+        ASSERT_TRUE(text);
+        const db::FilterSql sql = db::translateFilter(*text, fields);
+        EXPECT_EQ(sql.params, (QVariantList{value, value + u'z'}));
+        EXPECT_EQ(sql.where.count(u'?'), 2);
+    }
+}
+
+TEST(DatasetText, NamesAndStatements)
+{
+    EXPECT_TRUE(util::isPlainName("FS2_1"));
+    EXPECT_FALSE(util::isPlainName("TCD) or (1"));
+    EXPECT_FALSE(util::isPlainName(""));
+    EXPECT_TRUE(util::isPlainFileName("q72udmdt.DB"));
+    EXPECT_FALSE(util::isPlainFileName("a\".IDX; DROP"));
+    EXPECT_FALSE(util::isPlainFileName("../x.DB"));
+    EXPECT_EQ(util::dropSortIndexStatement("q72udmdt.DB"), "DROP INDEX \"q72udmdt.DB\".IDX");
+    EXPECT_EQ(util::createSortIndexStatement("q72udmdt.DB", "IDX", {"DTE", "STCD"}, false),
+              "CREATE INDEX IDX ON \"q72udmdt.DB\" (DTE,STCD)");
+    EXPECT_EQ(util::createSortIndexStatement("q71tokdt.DB", "IDX", {"TCD"}, true),
+              "CREATE DESC INDEX IDX ON \"q71tokdt.DB\" (TCD)");
+}
+
+TEST(NumberReservations, ValuesAskedAtOnceAreAllDifferent)
+{
+    test::TempFolder folder;
+    constexpr int kThreads = 8;
+    constexpr int kEach = 10;
+    std::vector<QStringList> got(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            util::NumberReservations store(folder.path()); // one per session
+            for (int i = 0; i < kEach; ++i)
+                got[t] << store.reserve("q71tokdt.DB", "TCD", "A0100", Func::IncCode).value_or("Error");
+        });
+    }
+    for (auto &th : threads)
+        th.join();
+    QSet<QString> all;
+    for (const QStringList &l : got)
+        for (const QString &v : l)
+            all.insert(v);
+    EXPECT_EQ(all.size(), kThreads * kEach);
+    EXPECT_TRUE(all.contains("A0100"));
+    EXPECT_TRUE(all.contains("A0179"));
+}
+
+TEST(NumberReservations, KeptPerTableAndField)
+{
+    test::TempFolder folder;
+    util::NumberReservations store(folder.path());
+    EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "0001", Func::IncCode), "0001");
+    EXPECT_EQ(store.reserve("Q71TOKDT.db", "tcd", "0001", Func::IncCode), "0002");
+    EXPECT_EQ(store.reserve("q71shndt.DB", "TCD", "0001", Func::IncCode), "0001");
+    EXPECT_EQ(store.reserve("q71tokdt.DB", "STCD", "0001", Func::IncCode), "0001");
+    // A series of its own is not pushed on by another series' reservations.
+    EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "B0001", Func::IncCode), "B0001");
+    // A code that cannot step on is handed out as it is.
+    EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "AB?", Func::IncCode), "AB?");
+    EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "AB?", Func::IncCode), "AB?");
+}
