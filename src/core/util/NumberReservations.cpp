@@ -1,6 +1,8 @@
 #include "core/util/NumberReservations.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QSysInfo>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -11,7 +13,7 @@ namespace zev::util {
 namespace {
 
 struct Entry {
-    QString table, field, value;
+    QString table, field, value, holder;
     qint64 at = 0;
 };
 
@@ -23,9 +25,9 @@ QList<Entry> readEntries(const QString &path, qint64 now)
         return entries;
     for (const QByteArray &line : f.readAll().split('\n')) {
         const QStringList parts = QString::fromUtf8(line).split(u'\t');
-        if (parts.size() != 4)
+        if (parts.size() != 5)
             continue;
-        Entry e{parts[0], parts[1], parts[2], parts[3].toLongLong()};
+        Entry e{parts[0], parts[1], parts[2], parts[3], parts[4].toLongLong()};
         if (now - e.at <= NumberReservations::kKeepSeconds)
             entries << e;
     }
@@ -38,7 +40,7 @@ bool writeEntries(const QString &path, const QList<Entry> &entries)
     if (!f.open(QIODevice::WriteOnly))
         return false;
     for (const Entry &e : entries)
-        f.write(QStringList{e.table, e.field, e.value, QString::number(e.at)}.join(u'\t').toUtf8() + '\n');
+        f.write(QStringList{e.table, e.field, e.value, e.holder, QString::number(e.at)}.join(u'\t').toUtf8() + '\n');
     return f.commit();
 }
 
@@ -48,7 +50,8 @@ NumberReservations::NumberReservations(const QString &folder) : folder_(folder) 
 
 std::optional<QString> NumberReservations::reserve(const QString &tableFile, const QString &field,
                                                    const QString &candidate,
-                                                   const std::function<QString(const QString &)> &step)
+                                                   const std::function<QString(const QString &)> &step,
+                                                   const QString &holder)
 {
     const QDir dir(folder_);
     QLockFile lock(dir.filePath(QString::fromLatin1(kLockName)));
@@ -61,9 +64,9 @@ std::optional<QString> NumberReservations::reserve(const QString &tableFile, con
     QList<Entry> entries = readEntries(listPath, now);
     const QString table = tableFile.toLower();
     const QString fieldKey = field.toUpper();
-    QSet<QString> held;
+    QSet<QString> held; // by other holders
     for (const Entry &e : entries) {
-        if (e.table == table && e.field == fieldKey)
+        if (e.table == table && e.field == fieldKey && e.holder != holder)
             held.insert(e.value);
     }
 
@@ -74,10 +77,19 @@ std::optional<QString> NumberReservations::reserve(const QString &tableFile, con
             return value; // cannot be made unique: handed out as the table gives it
         value = next;
     }
-    entries << Entry{table, fieldKey, value, now};
+    entries.removeIf([&](const Entry &e) { return e.table == table && e.field == fieldKey && e.value == value; });
+    entries << Entry{table, fieldKey, value, holder, now};
     if (!writeEntries(listPath, entries))
         return std::nullopt;
     return value;
+}
+
+QString NumberReservations::holderFor(const QString &sessionName)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(QSysInfo::machineHostName())
+        .arg(QCoreApplication::applicationPid())
+        .arg(sessionName.isEmpty() ? QStringLiteral("Default") : sessionName);
 }
 
 } // namespace zev::util

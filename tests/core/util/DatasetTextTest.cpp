@@ -70,18 +70,18 @@ TEST(DatasetText, NamesAndStatements)
               "CREATE DESC INDEX IDX ON \"q71tokdt.DB\" (TCD)");
 }
 
-TEST(NumberReservations, ValuesAskedAtOnceAreAllDifferent)
+TEST(NumberReservations, SessionsAskingAtOnceGetDifferentValues)
 {
     test::TempFolder folder;
-    constexpr int kThreads = 8;
-    constexpr int kEach = 10;
-    std::vector<QStringList> got(kThreads);
+    constexpr int kSessions = 12;
+    const QStringList fields{"TCD", "DNO", "NNO"};
+    std::vector<QStringList> got(kSessions);
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
+    for (int t = 0; t < kSessions; ++t) {
         threads.emplace_back([&, t] {
-            util::NumberReservations store(folder.path()); // one per session
-            for (int i = 0; i < kEach; ++i)
-                got[t] << store.reserve("q71tokdt.DB", "TCD", "A0100", Func::IncCode).value_or("Error");
+            util::NumberReservations store(folder.path());
+            for (const QString &f : fields)
+                got[t] << f + ':' + store.reserve("q71tokdt.DB", f, "A0100", Func::IncCode, QString("session%1").arg(t)).value_or("Error");
         });
     }
     for (auto &th : threads)
@@ -90,22 +90,23 @@ TEST(NumberReservations, ValuesAskedAtOnceAreAllDifferent)
     for (const QStringList &l : got)
         for (const QString &v : l)
             all.insert(v);
-    EXPECT_EQ(all.size(), kThreads * kEach);
-    EXPECT_TRUE(all.contains("A0100"));
-    EXPECT_TRUE(all.contains("A0179"));
+    EXPECT_EQ(all.size(), kSessions * fields.size());
+    EXPECT_TRUE(all.contains("DNO:A0100"));
+    EXPECT_TRUE(all.contains("DNO:A0111"));
 }
 
 TEST(NumberReservations, KeptPerTableAndField)
 {
     test::TempFolder folder;
     util::NumberReservations store(folder.path());
-    EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "0001", Func::IncCode), "0001");
-    EXPECT_EQ(store.reserve("Q71TOKDT.db", "tcd", "0001", Func::IncCode), "0002");
-    EXPECT_EQ(store.reserve("q71shndt.DB", "TCD", "0001", Func::IncCode), "0001");
-    EXPECT_EQ(store.reserve("q71tokdt.DB", "STCD", "0001", Func::IncCode), "0001");
+    EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "0001", Func::IncCode, "S1"), "0001");
+    EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "0001", Func::IncCode, "S1"), "0001"); // its own again
+    EXPECT_EQ(store.reserve("Q71TOKDT.db", "tcd", "0001", Func::IncCode, "S2"), "0002");
+    EXPECT_EQ(store.reserve("q71shndt.DB", "TCD", "0001", Func::IncCode, "S1"), "0001");
+    EXPECT_EQ(store.reserve("q71tokdt.DB", "STCD", "0001", Func::IncCode, "S1"), "0001");
     // A series of its own is not pushed on by another series' reservations.
-    EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "B0001", Func::IncCode), "B0001");
+    EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "B0001", Func::IncCode, "S1"), "B0001");
     // A code that cannot step on is handed out as it is.
-    EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "AB?", Func::IncCode), "AB?");
-    EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "AB?", Func::IncCode), "AB?");
+    EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "AB?", Func::IncCode, "S1"), "AB?");
+    EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "AB?", Func::IncCode, "S2"), "AB?");
 }
