@@ -5,9 +5,12 @@
 #include <QSysInfo>
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QSaveFile>
 #include <QSet>
+#include <QThread>
+
+#include <mutex>
+#include <sys/file.h>
 
 namespace zev::util {
 namespace {
@@ -44,6 +47,47 @@ bool writeEntries(const QString &path, const QList<Entry> &entries)
     return f.commit();
 }
 
+// The folder's lock: one holder at a time within this process (the mutex) and across
+// processes and computers (an exclusive lock on the lock file, which the system frees when
+// its process ends, so a crash never leaves it taken).
+class FolderLock {
+public:
+    explicit FolderLock(const QString &path) : file_(path) {}
+    bool lock(int timeoutMs)
+    {
+        if (!processMutex().try_lock_for(std::chrono::milliseconds(timeoutMs)))
+            return false;
+        mutexHeld_ = true;
+        if (!file_.open(QIODevice::ReadWrite))
+            return false;
+        for (int waited = 0; ::flock(file_.handle(), LOCK_EX | LOCK_NB) != 0; waited += 2) {
+            if (waited >= timeoutMs)
+                return false;
+            QThread::msleep(2);
+        }
+        fileLocked_ = true;
+        return true;
+    }
+    ~FolderLock()
+    {
+        if (fileLocked_)
+            ::flock(file_.handle(), LOCK_UN);
+        file_.close();
+        if (mutexHeld_)
+            processMutex().unlock();
+    }
+
+private:
+    static std::timed_mutex &processMutex()
+    {
+        static std::timed_mutex m;
+        return m;
+    }
+    QFile file_;
+    bool mutexHeld_ = false;
+    bool fileLocked_ = false;
+};
+
 } // namespace
 
 NumberReservations::NumberReservations(const QString &folder) : folder_(folder) {}
@@ -54,9 +98,8 @@ std::optional<QString> NumberReservations::reserve(const QString &tableFile, con
                                                    const QString &holder)
 {
     const QDir dir(folder_);
-    QLockFile lock(dir.filePath(QString::fromLatin1(kLockName)));
-    lock.setStaleLockTime(30 * 1000);
-    if (!lock.tryLock(10 * 1000))
+    FolderLock lock(dir.filePath(QString::fromLatin1(kLockName)));
+    if (!lock.lock(10 * 1000))
         return std::nullopt;
 
     const qint64 now = QDateTime::currentSecsSinceEpoch();
