@@ -1,0 +1,78 @@
+#pragma once
+// Errors of the table engine: exceptions carrying the engine's message text. Callers that
+// recognise an engine error by its leading text ("ｲﾝﾃﾞｯｸｽが古く", "ﾃｰﾌﾞﾙは使用中", "ﾃｰﾌﾞﾙﾚﾍﾞﾙ")
+// still can; code that knows the case catches the typed subclass.
+#include <QString>
+#include <stdexcept>
+
+namespace zev::db {
+
+// Engine result codes that callers test (the lock-release call returns them).
+enum EngineCode : int {
+    kOk = 0,
+    kErrNoCurrentRecord = 0x2205,
+    kErrInvalidHandle = 0x2706,
+    kErrKeyViolation = 0x2601,
+    kErrRecordLocked = 0x2801,
+    kErrNotLocked = 0x2808,
+    kErrTableInUse = 0x2802,
+    kErrIndexOutOfDate = 0x2C05,
+    kErrTableLevel = 0x2C06,
+    kErrBadTableFile = 0x2101,
+    kErrFileNotFound = 0x2104,
+    kErrGeneral = 0x2F01,
+};
+
+class EDatabaseError : public std::runtime_error {
+public:
+    explicit EDatabaseError(const QString &message, int code = kErrGeneral);
+    const QString &Message() const { return message_; }
+    int ErrorCode() const { return code_; }
+
+private:
+    QString message_;
+    int code_;
+};
+
+// "ｲﾝﾃﾞｯｸｽが古くなっています。ﾌｧｲﾙ名: " + the table's full path: the path starts at the
+// message's 36th code-page-932 byte.
+class EIndexOutOfDate : public EDatabaseError {
+public:
+    explicit EIndexOutOfDate(const QString &tablePath);
+    const QString &TablePath() const { return path_; }
+
+private:
+    QString path_;
+};
+
+// "ﾃｰﾌﾞﾙは使用中です。" + the file: another session holds the table open.
+class ETableInUse : public EDatabaseError {
+public:
+    explicit ETableInUse(const QString &tablePath);
+};
+
+// "ﾃｰﾌﾞﾙﾚﾍﾞﾙが古いため、この操作はできません。" + the file.
+class ETableLevel : public EDatabaseError {
+public:
+    explicit ETableLevel(const QString &tablePath);
+};
+
+// "ｷｰ違反です。" + the file.
+class EKeyViolation : public EDatabaseError {
+public:
+    explicit EKeyViolation(const QString &tablePath);
+};
+
+// "ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによってﾛｯｸされています。" + the file.
+class ERecordLocked : public EDatabaseError {
+public:
+    explicit ERecordLocked(const QString &tablePath);
+};
+
+// A table file that is missing, truncated or not a table file: names the file.
+class EBadTableFile : public EDatabaseError {
+public:
+    EBadTableFile(const QString &tablePath, const QString &reason, int code = kErrBadTableFile);
+};
+
+} // namespace zev::db

@@ -1,0 +1,310 @@
+#include "SqliteConnection.h"
+#include "DbErrors.h"
+#include "StorageLayout.h"
+#include "platform/text/Sjis.h"
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace zev::db::sqlite {
+
+namespace {
+
+int compareCp932(void *, int la, const void *a, int lb, const void *b)
+{
+    return zev::sjis::compareUtf8({static_cast<const char *>(a), size_t(la)},
+                                  {static_cast<const char *>(b), size_t(lb)});
+}
+
+// Case-insensitive: ASCII letters and full-width Latin letters compare as upper case.
+QString foldCase(QStringView s)
+{
+    QString r = s.toString();
+    for (QChar &c : r) {
+        ushort u = c.unicode();
+        if (u >= 'a' && u <= 'z')
+            c = QChar(u - 32);
+        else if (u >= 0xFF41 && u <= 0xFF5A)
+            c = QChar(u - 32);
+    }
+    return r;
+}
+
+int compareCp932NoCase(void *, int la, const void *a, int lb, const void *b)
+{
+    const QString sa = foldCase(QString::fromUtf8(static_cast<const char *>(a), la));
+    const QString sb = foldCase(QString::fromUtf8(static_cast<const char *>(b), lb));
+    return zev::sjis::compare(sa, sb);
+}
+
+// Reads the SQLite header: false when the file is not a database or is cut short.
+bool headerSane(const QString &path, QString *reason)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *reason = QStringLiteral("ﾌｧｲﾙを開けません");
+        return false;
+    }
+    const qint64 size = f.size();
+    const QByteArray h = f.read(100);
+    if (h.size() < 100 || !h.startsWith(QByteArray("SQLite format 3\0", 16))) {
+        *reason = QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙではありません");
+        return false;
+    }
+    auto u16 = [&](int o) { return (quint32(quint8(h[o])) << 8) | quint8(h[o + 1]); };
+    auto u32 = [&](int o) {
+        return (quint32(quint8(h[o])) << 24) | (quint32(quint8(h[o + 1])) << 16)
+               | (quint32(quint8(h[o + 2])) << 8) | quint8(h[o + 3]);
+    };
+    qint64 pageSize = u16(16);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1))) {
+        *reason = QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙが壊れています");
+        return false;
+    }
+    const quint32 pages = u32(28);
+    const bool countValid = u32(24) == u32(92) && pages != 0;
+    if (size % pageSize != 0 || (countValid && qint64(pages) * pageSize > size)) {
+        *reason = QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙが途中で切れています");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void configure(sqlite3 *db)
+{
+    sqlite3_create_collation(db, layout::kCollation, SQLITE_UTF8, nullptr, compareCp932);
+    sqlite3_create_collation(db, layout::kCollationNoCase, SQLITE_UTF8, nullptr, compareCp932NoCase);
+    sqlite3_busy_timeout(db, layout::kBusyTimeoutMs);
+    sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+    // With WAL, NORMAL keeps every file consistent through a crash; only the last commits
+    // before a power loss may be lost.
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_extended_result_codes(db, 1);
+}
+
+sqlite3 *openDatabase(const QString &path, bool create)
+{
+    sqlite3 *db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (create)
+        flags |= SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        sqlite3_close(db);
+        throw EBadTableFile(path, QStringLiteral("ﾌｧｲﾙを開けません (%1)").arg(msg));
+    }
+    configure(db);
+    if (create)
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    return db;
+}
+
+sqlite3 *openTableFile(const QString &path)
+{
+    QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile())
+        throw EBadTableFile(path, QStringLiteral("ﾌｧｲﾙがありません"), kErrFileNotFound);
+    QString reason;
+    if (!headerSane(path, &reason))
+        throw EBadTableFile(path, reason);
+    sqlite3 *db = openDatabase(path, false);
+    // Is it one of our table files? Reading the schema also proves the file readable.
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(db,
+                                "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN "
+                                "('data','zev_fields','zev_indexes')",
+                                -1, &st, nullptr);
+    int found = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            found = sqlite3_column_int(st, 0), rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK || found != 3) {
+        const int primary = rc & 0xFF;
+        sqlite3_close(db);
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            throw ETableInUse(path);
+        throw EBadTableFile(path, primary == SQLITE_CORRUPT ? QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙが壊れています")
+                                                            : QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙではありません"));
+    }
+    // Files are created in WAL mode; make sure of it without writing to files that are.
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    return db;
+}
+
+void close(sqlite3 *db)
+{
+    if (db)
+        sqlite3_close_v2(db);
+}
+
+void fail(sqlite3 *db, int rc, const QString &path)
+{
+    const int primary = rc & 0xFF;
+    const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+        throw EKeyViolation(path);
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw ETableInUse(path);
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        throw EBadTableFile(path, QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙが壊れています"));
+    if (primary == SQLITE_READONLY)
+        throw EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙは読み取り専用です。\n%1").arg(path), kErrGeneral);
+    throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｴﾗｰ: %1\n%2").arg(detail, path), kErrGeneral);
+}
+
+void exec(sqlite3 *db, const QString &sql, const QString &path)
+{
+    char *err = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        fail(db, sqlite3_extended_errcode(db), path);
+}
+
+Statement::Statement(sqlite3 *db, const QString &sql, const QString &path) : db_(db), path_(path)
+{
+    const QByteArray u = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(db, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        fail(db, sqlite3_extended_errcode(db), path);
+    }
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement &&o) noexcept : db_(o.db_), stmt_(o.stmt_), path_(std::move(o.path_))
+{
+    o.stmt_ = nullptr;
+}
+
+Statement &Statement::operator=(Statement &&o) noexcept
+{
+    if (this != &o) {
+        sqlite3_finalize(stmt_);
+        db_ = o.db_;
+        stmt_ = o.stmt_;
+        path_ = std::move(o.path_);
+        o.stmt_ = nullptr;
+    }
+    return *this;
+}
+
+void Statement::bind(int index, const QVariant &v)
+{
+    int rc = SQLITE_OK;
+    if (!v.isValid() || v.isNull()) {
+        rc = sqlite3_bind_null(stmt_, index);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+            rc = sqlite3_bind_int64(stmt_, index, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt_, index, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob64(stmt_, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray u = v.toString().toUtf8();
+            rc = sqlite3_bind_text64(stmt_, index, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail(db_, rc, path_);
+}
+
+void Statement::bindAll(const QVariantList &values, int first)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(first + i, values[i]);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const int ext = sqlite3_extended_errcode(db_);
+    sqlite3_reset(stmt_);
+    fail(db_, ext, path_);
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(stmt_);
+}
+
+QVariant Statement::column(int i) const
+{
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt_, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt_, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i)),
+                                          sqlite3_column_bytes(stmt_, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt_, i)),
+                                   sqlite3_column_bytes(stmt_, i)));
+    default:
+        return QVariant();
+    }
+}
+
+qint64 Statement::columnInt64(int i) const
+{
+    return sqlite3_column_int64(stmt_, i);
+}
+
+double Statement::columnDouble(int i) const
+{
+    return sqlite3_column_double(stmt_, i);
+}
+
+bool Statement::columnIsNull(int i) const
+{
+    return sqlite3_column_type(stmt_, i) == SQLITE_NULL;
+}
+
+QString Statement::columnText(int i) const
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i)),
+                             sqlite3_column_bytes(stmt_, i));
+}
+
+} // namespace zev::db::sqlite

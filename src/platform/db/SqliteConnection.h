@@ -1,0 +1,58 @@
+#pragma once
+// Engine-internal: SQLite connections to table files, set up the one way every part of the
+// engine needs them (StorageLayout.h). Not for code above platform/db.
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zev::db::sqlite {
+
+// Opens an existing table file (read-write). Throws EBadTableFile naming the file when it is
+// missing, not a database, truncated or not a table file of this engine; a bad file is never
+// written to.
+sqlite3 *openTableFile(const QString &path);
+// Creates (or opens) a database file without checking that it is a table file.
+sqlite3 *openDatabase(const QString &path, bool create);
+void close(sqlite3 *db);
+// Registers CP932 and CP932_NOCASE and sets busy timeout and case-sensitive LIKE.
+void configure(sqlite3 *db);
+// Runs statements without results; throws EDatabaseError naming `path` on failure.
+void exec(sqlite3 *db, const QString &sql, const QString &path);
+// Throws the engine error for an SQLite result code (key violations, busy, corruption ...).
+[[noreturn]] void fail(sqlite3 *db, int rc, const QString &path);
+
+// A prepared statement.
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3 *db, const QString &sql, const QString &path);
+    ~Statement();
+    Statement(Statement &&o) noexcept;
+    Statement &operator=(Statement &&o) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool valid() const { return stmt_ != nullptr; }
+    void bind(int index, const QVariant &v); // 1-based
+    void bindAll(const QVariantList &values, int first = 1);
+    // Steps; true while a row is there. Throws on error.
+    bool step();
+    void reset();
+    int columnCount() const;
+    QVariant column(int i) const;
+    qint64 columnInt64(int i) const;
+    double columnDouble(int i) const;
+    bool columnIsNull(int i) const;
+    QString columnText(int i) const;
+    sqlite3_stmt *handle() const { return stmt_; }
+
+private:
+    sqlite3 *db_ = nullptr;
+    sqlite3_stmt *stmt_ = nullptr;
+    QString path_;
+};
+
+} // namespace zev::db::sqlite

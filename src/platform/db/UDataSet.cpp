@@ -1,0 +1,1086 @@
+#include "UDataSet.h"
+#include "DbErrors.h"
+#include "UDataSource.h"
+#include <algorithm>
+
+namespace zev::db {
+
+namespace {
+constexpr int kFirstBatch = 32;
+constexpr int kMaxBatch = 512;
+constexpr size_t kMaxWindow = 2048;
+
+} // namespace
+
+TDataSet::TDataSet(QObject *parent) : QObject(parent)
+{
+}
+
+TDataSet::~TDataSet()
+{
+    for (TDataSource *s : sources_)
+        s->SetDataSet(nullptr);
+}
+
+// ---------------------------------------------------------------- opening
+
+void TDataSet::SetActive(bool active)
+{
+    if (active == Active())
+        return;
+    if (active) {
+        if (BeforeOpen)
+            BeforeOpen(this);
+        OpenSource();
+        try {
+            buildFields();
+            state_ = dsBrowse;
+            clearWindow();
+            fetchForward(kFirstBatch);
+            windowHasFirst_ = true;
+            hasCurrent_ = !window_.empty();
+            cur_ = hasCurrent_ ? 0 : -1;
+            bof_ = true;
+            eof_ = !hasCurrent_;
+        } catch (...) {
+            state_ = dsInactive;
+            CloseSource();
+            throw;
+        }
+        emit activeChanged(true);
+        NotifyStateChanged();
+        NotifyDataSetChanged();
+        if (AfterOpen)
+            AfterOpen(this);
+        if (AfterScroll)
+            AfterScroll(this);
+    } else {
+        if (BeforeClose)
+            BeforeClose(this);
+        if (state_ == dsEdit || state_ == dsInsert)
+            Cancel();
+        state_ = dsInactive;
+        UnlockAllRecords();
+        editLockId_ = -1;
+        clearWindow();
+        CloseSource();
+        fields_.clear();
+        dynamicFields_.clear();
+        emit activeChanged(false);
+        NotifyStateChanged();
+        NotifyDataSetChanged();
+        if (AfterClose)
+            AfterClose(this);
+    }
+}
+
+void TDataSet::SetFieldDefs(const std::vector<FieldDef> &defs)
+{
+    fieldDefs_ = defs;
+}
+
+void TDataSet::SetPersistentFields(const QStringList &names)
+{
+    if (Active())
+        throw EDatabaseError(QStringLiteral("開いているﾃﾞｰﾀｾｯﾄには実行できません。"));
+    persistentNames_ = names;
+    persistentFields_.clear();
+    for (const QString &n : names) {
+        FieldDef def;
+        def.name = n;
+        persistentFields_.push_back(std::make_unique<TField>(this, def, -1));
+    }
+}
+
+void TDataSet::buildFields()
+{
+    fields_.clear();
+    dynamicFields_.clear();
+    if (persistentNames_.isEmpty()) {
+        for (int i = 0; i < int(fieldDefs_.size()); ++i) {
+            if (fieldDefs_[i].name.isEmpty())
+                continue; // an engine column carried in the record, not a field
+            dynamicFields_.push_back(std::make_unique<TField>(this, fieldDefs_[i], i));
+            dynamicFields_.back()->index_ = int(fields_.size());
+            fields_.push_back(dynamicFields_.back().get());
+        }
+        return;
+    }
+    // Persistent fields keep their objects (and settings); they take the file's definition.
+    int index = 0;
+    for (auto &pf : persistentFields_) {
+        int found = -1;
+        for (int i = 0; i < int(fieldDefs_.size()); ++i)
+            if (fieldDefs_[i].name.compare(pf->def_.name, Qt::CaseInsensitive) == 0)
+                found = i;
+        if (found < 0)
+            throw EDatabaseError(QStringLiteral("ﾌｨｰﾙﾄﾞ '%1' が見つかりません。").arg(pf->def_.name));
+        pf->def_ = fieldDefs_[found];
+        pf->fieldNo_ = found;
+        pf->index_ = index++;
+    }
+    for (auto &pf : persistentFields_)
+        fields_.push_back(pf.get());
+}
+
+TField *TDataSet::Fields(int i) const
+{
+    if (i < 0 || i >= int(fields_.size()))
+        throw EDatabaseError(QStringLiteral("ﾌｨｰﾙﾄﾞ番号 %1 は範囲外です。").arg(i));
+    return fields_[i];
+}
+
+TField *TDataSet::FindField(const QString &name) const
+{
+    for (TField *f : fields_)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    if (!Active())
+        for (const auto &f : persistentFields_)
+            if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+                return f.get();
+    return nullptr;
+}
+
+TField *TDataSet::FieldByName(const QString &name) const
+{
+    TField *f = FindField(name);
+    if (!f)
+        throw EDatabaseError(QStringLiteral("%1: ﾌｨｰﾙﾄﾞ '%2' が見つかりません。").arg(objectName(), name));
+    return f;
+}
+
+QStringList TDataSet::FieldNames() const
+{
+    QStringList out;
+    for (TField *f : fields_)
+        out << f->FieldName();
+    return out;
+}
+
+QVariantList TDataSet::FieldValues(const QString &fieldNames) const
+{
+    QVariantList out;
+    for (const QString &n : fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        out << FieldByName(n.trimmed())->Value();
+    return out;
+}
+
+// ---------------------------------------------------------------- values
+
+QVariant TDataSet::CurrentValue(int fieldNo) const
+{
+    if (fieldNo < 0)
+        return QVariant();
+    const TRecord *r = nullptr;
+    switch (state_) {
+    case dsEdit:
+    case dsInsert:
+        r = &edit_;
+        break;
+    case dsSetKey:
+        return fieldNo < int(keyBuffer_.size()) ? keyBuffer_[fieldNo] : QVariant();
+    case dsFilter:
+        r = &edit_;
+        break;
+    case dsBrowse:
+        r = CurrentRecord();
+        break;
+    default:
+        return QVariant();
+    }
+    if (!r || fieldNo >= r->values.size())
+        return QVariant();
+    return r->values[fieldNo];
+}
+
+QVariant TDataSet::OriginalValue(int fieldNo) const
+{
+    if (state_ == dsEdit)
+        return fieldNo >= 0 && fieldNo < original_.values.size() ? original_.values[fieldNo] : QVariant();
+    if (state_ == dsInsert)
+        return QVariant();
+    return CurrentValue(fieldNo);
+}
+
+void TDataSet::SetCurrentValue(TField *field, const QVariant &v)
+{
+    const int no = field->FieldNo();
+    if (state_ == dsSetKey) {
+        if (no >= 0 && no < int(keyBuffer_.size()))
+            keyBuffer_[no] = v;
+        return;
+    }
+    if (state_ != dsEdit && state_ != dsInsert)
+        throw EDatabaseError(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが編集ﾓｰﾄﾞまたは挿入ﾓｰﾄﾞではありません。").arg(objectName()));
+    if (field->ReadOnly())
+        throw EDatabaseError(QStringLiteral("ﾌｨｰﾙﾄﾞ '%1' は変更できません。").arg(field->FieldName()));
+    if (no < 0 || no >= edit_.values.size())
+        return;
+    edit_.values[no] = v;
+    changed_[no] = true;
+    modified_ = true;
+    NotifyRecordChanged(field);
+}
+
+const TRecord *TDataSet::CurrentRecord() const
+{
+    if (!hasCurrent_ || cur_ < 0 || cur_ >= int(window_.size()))
+        return nullptr;
+    return &window_[cur_];
+}
+
+// ---------------------------------------------------------------- window
+
+void TDataSet::clearWindow()
+{
+    window_.clear();
+    cur_ = -1;
+    hasCurrent_ = false;
+    windowHasFirst_ = false;
+    windowHasLast_ = false;
+}
+
+bool TDataSet::AcceptRecord(const TRecord &r)
+{
+    if (!OnFilterActive())
+        return true;
+    const TDataSetState saved = state_;
+    const TRecord savedEdit = edit_;
+    edit_ = r;
+    state_ = dsFilter;
+    bool accept = true;
+    try {
+        OnFilterRecord(this, accept);
+    } catch (...) {
+        state_ = saved;
+        edit_ = savedEdit;
+        throw;
+    }
+    state_ = saved;
+    edit_ = savedEdit;
+    return accept;
+}
+
+std::vector<TRecord> TDataSet::fetchAccepted(const TRecord *from, bool forward, int n)
+{
+    if (!OnFilterActive())
+        return FetchRecords(from, forward, n);
+    std::vector<TRecord> out;
+    std::optional<TRecord> last;
+    if (from)
+        last = *from;
+    while (int(out.size()) < n) {
+        std::vector<TRecord> batch = FetchRecords(last ? &*last : nullptr, forward, n);
+        if (batch.empty())
+            break;
+        last = batch.back();
+        for (TRecord &r : batch)
+            if (AcceptRecord(r))
+                out.push_back(std::move(r));
+        if (int(batch.size()) < n)
+            break;
+    }
+    if (int(out.size()) > n)
+        out.resize(n);
+    return out;
+}
+
+bool TDataSet::fetchForward(int n)
+{
+    const TRecord *from = window_.empty() ? nullptr : &window_.back();
+    std::vector<TRecord> got = fetchAccepted(from, true, n);
+    if (int(got.size()) < n)
+        windowHasLast_ = true;
+    if (got.empty())
+        return false;
+    for (TRecord &r : got)
+        window_.push_back(std::move(r));
+    while (window_.size() > kMaxWindow && cur_ > 0) {
+        window_.pop_front();
+        --cur_;
+        windowHasFirst_ = false;
+    }
+    return true;
+}
+
+bool TDataSet::fetchBackward(int n)
+{
+    const TRecord *from = window_.empty() ? nullptr : &window_.front();
+    std::vector<TRecord> got = fetchAccepted(from, false, n);
+    if (int(got.size()) < n)
+        windowHasFirst_ = true;
+    if (got.empty())
+        return false;
+    for (TRecord &r : got) {
+        window_.push_front(std::move(r));
+        ++cur_;
+    }
+    while (window_.size() > kMaxWindow && cur_ < int(window_.size()) - 1) {
+        window_.pop_back();
+        windowHasLast_ = false;
+    }
+    return true;
+}
+
+void TDataSet::positionOn(const TRecord &r)
+{
+    clearWindow();
+    window_.push_back(r);
+    cur_ = 0;
+    hasCurrent_ = true;
+    eof_ = bof_ = false;
+}
+
+// ---------------------------------------------------------------- cursor
+
+void TDataSet::doScroll(const std::function<void()> &move)
+{
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが開いていません。").arg(objectName()));
+    CheckBrowseMode();
+    if (BeforeScroll)
+        BeforeScroll(this);
+    move();
+    NotifyScrolled();
+    if (AfterScroll)
+        AfterScroll(this);
+}
+
+void TDataSet::First()
+{
+    doScroll([this] {
+        if (!(windowHasFirst_ && !window_.empty())) {
+            clearWindow();
+            fetchForward(kFirstBatch);
+            windowHasFirst_ = true;
+        }
+        hasCurrent_ = !window_.empty();
+        cur_ = hasCurrent_ ? 0 : -1;
+        bof_ = true;
+        eof_ = !hasCurrent_;
+    });
+}
+
+void TDataSet::Last()
+{
+    doScroll([this] {
+        if (!(windowHasLast_ && !window_.empty())) {
+            clearWindow();
+            fetchBackward(kFirstBatch);
+            windowHasLast_ = true;
+        }
+        hasCurrent_ = !window_.empty();
+        cur_ = hasCurrent_ ? int(window_.size()) - 1 : -1;
+        eof_ = true;
+        bof_ = !hasCurrent_;
+    });
+}
+
+void TDataSet::Next()
+{
+    MoveBy(1);
+}
+
+void TDataSet::Prior()
+{
+    MoveBy(-1);
+}
+
+int TDataSet::MoveBy(int distance)
+{
+    int moved = 0;
+    doScroll([&] {
+        if (!hasCurrent_) {
+            eof_ = bof_ = true;
+            return;
+        }
+        int batch = kFirstBatch;
+        while (distance > 0) {
+            if (cur_ + 1 >= int(window_.size())) {
+                if (windowHasLast_ || !fetchForward(batch)) {
+                    eof_ = true;
+                    break;
+                }
+                batch = std::min(batch * 4, kMaxBatch);
+            }
+            ++cur_;
+            --distance;
+            ++moved;
+            bof_ = false;
+            eof_ = false;
+        }
+        while (distance < 0) {
+            if (cur_ <= 0) {
+                if (windowHasFirst_ || !fetchBackward(batch)) {
+                    bof_ = true;
+                    break;
+                }
+                batch = std::min(batch * 4, kMaxBatch);
+            }
+            --cur_;
+            ++distance;
+            --moved;
+            eof_ = false;
+            bof_ = false;
+        }
+    });
+    return moved;
+}
+
+bool TDataSet::IsEmpty() const
+{
+    return !hasCurrent_ && state_ != dsInsert;
+}
+
+int TDataSet::RecordCount()
+{
+    if (!Active())
+        return 0;
+    if (!OnFilterActive())
+        return int(CountRecords());
+    qint64 n = 0;
+    std::optional<TRecord> last;
+    for (;;) {
+        std::vector<TRecord> batch = FetchRecords(last ? &*last : nullptr, true, kMaxBatch);
+        if (batch.empty())
+            break;
+        last = batch.back();
+        for (const TRecord &r : batch)
+            if (AcceptRecord(r))
+                ++n;
+        if (int(batch.size()) < kMaxBatch)
+            break;
+    }
+    return int(n);
+}
+
+int TDataSet::RecNo()
+{
+    if (!Active())
+        return 0;
+    if (state_ == dsInsert)
+        return 0;
+    const TRecord *r = CurrentRecord();
+    if (!r)
+        return 0;
+    if (!OnFilterActive())
+        return int(CountBefore(*r)) + 1;
+    const TRecord target = *r;
+    qint64 n = 0;
+    std::optional<TRecord> last = target;
+    for (;;) {
+        std::vector<TRecord> batch = FetchRecords(&*last, false, kMaxBatch);
+        if (batch.empty())
+            break;
+        last = batch.back();
+        for (const TRecord &b : batch)
+            if (AcceptRecord(b))
+                ++n;
+        if (int(batch.size()) < kMaxBatch)
+            break;
+    }
+    return int(n) + 1;
+}
+
+void TDataSet::SetRecNo(int recNo)
+{
+    First();
+    if (recNo > 1)
+        MoveBy(recNo - 1);
+}
+
+void TDataSet::Resync()
+{
+    if (!Active())
+        return;
+    clearWindow();
+    fetchForward(kFirstBatch);
+    windowHasFirst_ = true;
+    hasCurrent_ = !window_.empty();
+    cur_ = hasCurrent_ ? 0 : -1;
+    bof_ = true;
+    eof_ = !hasCurrent_;
+    NotifyDataSetChanged();
+}
+
+void TDataSet::Refresh()
+{
+    if (!Active())
+        return;
+    CheckBrowseMode();
+    if (BeforeRefresh)
+        BeforeRefresh(this);
+    const TRecord *r = CurrentRecord();
+    if (r) {
+        const TRecord old = *r;
+        TRecord fresh;
+        if (FetchRecord(old.id, fresh) && AcceptRecord(fresh)) {
+            positionOn(fresh);
+        } else {
+            // Gone: the record after it, else the one before it.
+            clearWindow();
+            std::vector<TRecord> next = fetchAccepted(&old, true, 1);
+            if (next.empty())
+                next = fetchAccepted(&old, false, 1);
+            if (!next.empty())
+                positionOn(next.front());
+            else
+                Resync();
+        }
+    } else {
+        Resync();
+    }
+    NotifyDataSetChanged();
+    if (AfterRefresh)
+        AfterRefresh(this);
+}
+
+bool TDataSet::GotoRecord(const std::optional<TRecord> &r)
+{
+    if (!r)
+        return false;
+    doScroll([&] { positionOn(*r); });
+    return true;
+}
+
+TBookmark TDataSet::GetBookmark() const
+{
+    const TRecord *r = CurrentRecord();
+    if (!r || state_ == dsInsert)
+        return TBookmark{};
+    return TBookmark{r->id, true};
+}
+
+void TDataSet::GotoBookmark(const TBookmark &b)
+{
+    if (!b.valid)
+        return;
+    TRecord r;
+    if (!FetchRecord(b.id, r))
+        throw EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞが見つかりません。"));
+    GotoRecord(r);
+}
+
+bool TDataSet::BookmarkValid(const TBookmark &b)
+{
+    TRecord r;
+    return b.valid && Active() && FetchRecord(b.id, r);
+}
+
+bool TDataSet::Locate(const QString &fieldNames, const QVariantList &values, TLocateOptions options)
+{
+    if (!Active())
+        return false;
+    CheckBrowseMode();
+    std::vector<TField *> fields;
+    for (const QString &n : fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        fields.push_back(FieldByName(n.trimmed()));
+    if (fields.empty() || int(fields.size()) != values.size())
+        throw EDatabaseError(QStringLiteral("Locate のﾌｨｰﾙﾄﾞと値の数が合いません。"));
+    QVariantList norm;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        QVariant v = values[int(i)];
+        if ((options & loPartialKey) && v.typeId() == QMetaType::QString
+            && (fields[i]->DataType() == TFieldType::ftString || fields[i]->DataType() == TFieldType::ftMemo))
+            norm << (v.toString().isEmpty() ? QVariant() : v);
+        else
+            norm << fields[i]->Normalize(v);
+    }
+    std::optional<TRecord> found;
+    if (OnFilterActive())
+        found = TDataSet::LocateRecord(fields, norm, options);
+    else
+        found = LocateRecord(fields, norm, options);
+    return GotoRecord(found);
+}
+
+QVariant TDataSet::Lookup(const QString &keyFields, const QVariantList &keyValues, const QString &resultFields)
+{
+    if (!Active())
+        return QVariant();
+    std::vector<TField *> fields;
+    for (const QString &n : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        fields.push_back(FieldByName(n.trimmed()));
+    QVariantList norm;
+    for (size_t i = 0; i < fields.size() && int(i) < keyValues.size(); ++i)
+        norm << fields[i]->Normalize(keyValues[int(i)]);
+    std::optional<TRecord> found = OnFilterActive() ? TDataSet::LocateRecord(fields, norm, 0) : LocateRecord(fields, norm, 0);
+    if (!found)
+        return QVariant();
+    const QStringList names = resultFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QVariantList out;
+    for (const QString &n : names) {
+        const int no = FieldByName(n.trimmed())->FieldNo();
+        out << (no < found->values.size() ? found->values[no] : QVariant());
+    }
+    return out.size() == 1 ? out.front() : QVariant(out);
+}
+
+std::optional<TRecord> TDataSet::LocateRecord(const std::vector<TField *> &fields, const QVariantList &values,
+                                              TLocateOptions options)
+{
+    auto matches = [&](const TRecord &r) {
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const int no = fields[i]->FieldNo();
+            const QVariant a = no < r.values.size() ? r.values[no] : QVariant();
+            const QVariant &b = values[int(i)];
+            const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
+            if (bn) {
+                if (!an && !(options & loPartialKey))
+                    return false;
+                continue;
+            }
+            if (an)
+                return false;
+            if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) {
+                const QString sa = a.toString(), sb = b.toString();
+                const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                if ((options & loPartialKey) ? !sa.startsWith(sb, cs) : sa.compare(sb, cs) != 0)
+                    return false;
+            } else if (a.toDouble() != b.toDouble()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::optional<TRecord> last;
+    for (;;) {
+        std::vector<TRecord> batch = FetchRecords(last ? &*last : nullptr, true, kMaxBatch);
+        if (batch.empty())
+            return std::nullopt;
+        last = batch.back();
+        for (TRecord &r : batch)
+            if (matches(r) && AcceptRecord(r))
+                return std::move(r);
+        if (int(batch.size()) < kMaxBatch)
+            return std::nullopt;
+    }
+}
+
+// ---------------------------------------------------------------- editing
+
+void TDataSet::CheckBrowseMode()
+{
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが開いていません。").arg(objectName()));
+    switch (state_) {
+    case dsEdit:
+    case dsInsert:
+        NotifyUpdateData();
+        if (modified_)
+            Post();
+        else
+            Cancel();
+        break;
+    case dsSetKey:
+        SetState(dsBrowse);
+        break;
+    default:
+        break;
+    }
+}
+
+void TDataSet::startEdit(TDataSetState st)
+{
+    changed_.assign(fieldDefs_.size(), false);
+    modified_ = false;
+    SetState(st);
+}
+
+void TDataSet::Edit()
+{
+    if (state_ == dsEdit || state_ == dsInsert)
+        return;
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが開いていません。").arg(objectName()));
+    if (!CanModifyData())
+        throw EDatabaseError(QStringLiteral("%1: 読み取り専用のﾃﾞｰﾀｾｯﾄは変更できません。").arg(objectName()));
+    CheckBrowseMode();
+    if (!hasCurrent_) {
+        Insert();
+        return;
+    }
+    if (BeforeEdit)
+        BeforeEdit(this);
+    const qint64 id = window_[cur_].id;
+    const bool hadLock = IsLockedHere(id);
+    LockRecord(id); // throws ERecordLocked when another session holds it
+    TRecord fresh;
+    try {
+        if (!FetchRecord(id, fresh))
+            throw EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによって削除されています。"));
+    } catch (...) {
+        if (!hadLock)
+            UnlockRecord(id);
+        throw;
+    }
+    editLockId_ = hadLock ? -2 - id : id; // a lock held before (explicitly) stays after the edit
+    window_[cur_] = fresh;
+    edit_ = fresh;
+    original_ = fresh;
+    startEdit(dsEdit);
+    NotifyRecordChanged(nullptr);
+    if (AfterEdit)
+        AfterEdit(this);
+}
+
+void TDataSet::releaseEditLock()
+{
+    if (editLockId_ >= 0)
+        UnlockRecord(editLockId_);
+    editLockId_ = -1;
+}
+
+void TDataSet::Insert()
+{
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが開いていません。").arg(objectName()));
+    CheckBrowseMode();
+    if (!CanModifyData())
+        throw EDatabaseError(QStringLiteral("%1: 読み取り専用のﾃﾞｰﾀｾｯﾄは変更できません。").arg(objectName()));
+    if (BeforeInsert)
+        BeforeInsert(this); // an exception here cancels the insert
+    if (BeforeScroll)
+        BeforeScroll(this);
+    insertBefore_.reset();
+    if (!insertAppend_ && CurrentRecord())
+        insertBefore_ = *CurrentRecord();
+    edit_ = TRecord{};
+    for (size_t i = 0; i < fieldDefs_.size(); ++i)
+        edit_.values << QVariant();
+    original_ = edit_;
+    InitNewRecord(edit_);
+    startEdit(dsInsert);
+    try {
+        if (OnNewRecord)
+            OnNewRecord(this);
+    } catch (...) {
+        SetState(dsBrowse);
+        NotifyDataSetChanged();
+        throw;
+    }
+    modified_ = false;
+    NotifyDataSetChanged();
+    if (AfterInsert)
+        AfterInsert(this);
+    if (AfterScroll)
+        AfterScroll(this);
+}
+
+void TDataSet::Append()
+{
+    insertAppend_ = true;
+    try {
+        Insert();
+    } catch (...) {
+        insertAppend_ = false;
+        throw;
+    }
+    insertAppend_ = false;
+}
+
+void TDataSet::afterRecordWritten(qint64 id)
+{
+    TRecord fresh;
+    if (FetchRecord(id, fresh) && AcceptRecord(fresh)) {
+        positionOn(fresh);
+        return;
+    }
+    // The record left the range or filter: stand on its neighbour.
+    TRecord probe = edit_;
+    probe.id = id;
+    clearWindow();
+    std::vector<TRecord> near = fetchAccepted(&probe, true, 1);
+    if (near.empty())
+        near = fetchAccepted(&probe, false, 1);
+    if (!near.empty())
+        positionOn(near.front());
+    else
+        eof_ = bof_ = true;
+}
+
+void TDataSet::Post()
+{
+    if (state_ == dsSetKey) {
+        SetState(dsBrowse);
+        return;
+    }
+    if (state_ != dsEdit && state_ != dsInsert)
+        return;
+    NotifyUpdateData();
+    if (BeforePost)
+        BeforePost(this);
+    for (TField *f : fields_) {
+        if (f->Required() && f->FieldNo() >= 0 && f->FieldNo() < edit_.values.size()) {
+            const QVariant &v = edit_.values[f->FieldNo()];
+            if (!v.isValid() || v.isNull())
+                throw EDatabaseError(QStringLiteral("ﾌｨｰﾙﾄﾞ '%1' には値が必要です。").arg(f->FieldName()));
+        }
+    }
+    if (state_ == dsEdit) {
+        const qint64 id = edit_.id;
+        if (modified_)
+            UpdateRecord(edit_, changed_);
+        releaseEditLock();
+        SetState(dsBrowse);
+        afterRecordWritten(id);
+    } else {
+        const TRecord *before = insertBefore_ ? &*insertBefore_ : nullptr;
+        const qint64 id = InsertRecord(edit_, before);
+        insertBefore_.reset();
+        SetState(dsBrowse);
+        afterRecordWritten(id);
+    }
+    modified_ = false;
+    NotifyDataSetChanged();
+    if (AfterPost)
+        AfterPost(this);
+}
+
+void TDataSet::Cancel()
+{
+    if (state_ == dsSetKey) {
+        SetState(dsBrowse);
+        return;
+    }
+    if (state_ != dsEdit && state_ != dsInsert)
+        return;
+    if (BeforeCancel)
+        BeforeCancel(this);
+    if (state_ == dsEdit)
+        releaseEditLock();
+    insertBefore_.reset();
+    modified_ = false;
+    SetState(dsBrowse);
+    if (!hasCurrent_)
+        eof_ = bof_ = true;
+    NotifyDataSetChanged();
+    if (AfterCancel)
+        AfterCancel(this);
+}
+
+void TDataSet::Delete()
+{
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが開いていません。").arg(objectName()));
+    if (state_ == dsInsert) {
+        Cancel();
+        return;
+    }
+    if (!CanModifyData())
+        throw EDatabaseError(QStringLiteral("%1: 読み取り専用のﾃﾞｰﾀｾｯﾄは変更できません。").arg(objectName()));
+    if (state_ == dsSetKey)
+        SetState(dsBrowse);
+    const TRecord *cr = CurrentRecord();
+    if (!cr)
+        throw EDatabaseError(QStringLiteral("%1: 空のﾃﾞｰﾀｾｯﾄでは削除できません。").arg(objectName()));
+    if (BeforeDelete)
+        BeforeDelete(this);
+    if (BeforeScroll)
+        BeforeScroll(this);
+    const TRecord victim = state_ == dsEdit ? original_ : *cr;
+    const bool editing = state_ == dsEdit;
+    const bool hadLock = IsLockedHere(victim.id);
+    if (!editing)
+        LockRecord(victim.id);
+    try {
+        DeleteRecord(victim);
+    } catch (...) {
+        if (!editing && !hadLock)
+            UnlockRecord(victim.id);
+        throw;
+    }
+    if (editing)
+        releaseEditLock();
+    else if (!hadLock)
+        UnlockRecord(victim.id);
+    modified_ = false;
+    SetState(dsBrowse);
+    clearWindow();
+    std::vector<TRecord> next = fetchAccepted(&victim, true, 1);
+    if (!next.empty()) {
+        positionOn(next.front());
+    } else {
+        std::vector<TRecord> prev = fetchAccepted(&victim, false, 1);
+        if (!prev.empty()) {
+            positionOn(prev.front());
+            eof_ = true;
+        } else {
+            eof_ = bof_ = true;
+        }
+    }
+    NotifyDataSetChanged();
+    if (AfterDelete)
+        AfterDelete(this);
+    if (AfterScroll)
+        AfterScroll(this);
+}
+
+qint64 TDataSet::InsertRecord(const TRecord &, const TRecord *)
+{
+    throw EDatabaseError(QStringLiteral("%1: 読み取り専用のﾃﾞｰﾀｾｯﾄは変更できません。").arg(objectName()));
+}
+
+void TDataSet::UpdateRecord(const TRecord &, const std::vector<bool> &)
+{
+    throw EDatabaseError(QStringLiteral("%1: 読み取り専用のﾃﾞｰﾀｾｯﾄは変更できません。").arg(objectName()));
+}
+
+void TDataSet::DeleteRecord(const TRecord &)
+{
+    throw EDatabaseError(QStringLiteral("%1: 読み取り専用のﾃﾞｰﾀｾｯﾄは変更できません。").arg(objectName()));
+}
+
+void TDataSet::LockRecord(qint64) {}
+void TDataSet::UnlockRecord(qint64) {}
+void TDataSet::UnlockAllRecords() {}
+bool TDataSet::IsLockedElsewhere(qint64)
+{
+    return false;
+}
+bool TDataSet::IsLockedHere(qint64) const
+{
+    return false;
+}
+
+int TDataSet::ReleaseRecordLock(bool all)
+{
+    if (!Active())
+        return kErrInvalidHandle;
+    if (all) {
+        if (state_ == dsEdit)
+            editLockId_ = -1;
+        UnlockAllRecords();
+        return kOk;
+    }
+    const TRecord *r = CurrentRecord();
+    if (!r)
+        return kErrNoCurrentRecord;
+    if (!IsLockedHere(r->id))
+        return kErrNotLocked;
+    if (state_ == dsEdit && (editLockId_ == r->id || editLockId_ == -2 - r->id))
+        editLockId_ = -1;
+    UnlockRecord(r->id);
+    while (IsLockedHere(r->id))
+        UnlockRecord(r->id);
+    return kOk;
+}
+
+bool TDataSet::RecordLockedElsewhere()
+{
+    const TRecord *r = CurrentRecord();
+    return r && Active() && IsLockedElsewhere(r->id);
+}
+
+// ---------------------------------------------------------------- filters
+
+void TDataSet::SetFilter(const QString &text)
+{
+    if (text == filter_)
+        return;
+    if (Active())
+        CheckBrowseMode();
+    filter_ = text;
+    if (Active() && filtered_) {
+        FilterChanged();
+        Resync();
+    }
+}
+
+void TDataSet::SetFiltered(bool on)
+{
+    if (on == filtered_)
+        return;
+    if (Active())
+        CheckBrowseMode();
+    filtered_ = on;
+    if (Active()) {
+        FilterChanged();
+        Resync();
+    }
+}
+
+// ---------------------------------------------------------------- notifications
+
+void TDataSet::SetState(TDataSetState s)
+{
+    if (s == state_)
+        return;
+    state_ = s;
+    NotifyStateChanged();
+}
+
+void TDataSet::AttachSource(TDataSource *s)
+{
+    if (std::find(sources_.begin(), sources_.end(), s) == sources_.end())
+        sources_.push_back(s);
+}
+
+void TDataSet::DetachSource(TDataSource *s)
+{
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
+}
+
+void TDataSet::DisableControls()
+{
+    ++disableCount_;
+}
+
+void TDataSet::EnableControls()
+{
+    if (disableCount_ == 0)
+        return;
+    if (--disableCount_ == 0) {
+        const auto copy = sources_;
+        for (TDataSource *s : copy) {
+            s->DataSetNotify(TDataSource::kStateChanged, nullptr);
+            s->DataSetNotify(TDataSource::kDataSetChanged, nullptr);
+        }
+    }
+}
+
+void TDataSet::NotifyStateChanged()
+{
+    if (disableCount_ > 0)
+        return;
+    const auto copy = sources_;
+    for (TDataSource *s : copy)
+        s->DataSetNotify(TDataSource::kStateChanged, nullptr);
+}
+
+void TDataSet::NotifyDataSetChanged()
+{
+    if (disableCount_ > 0)
+        return;
+    const auto copy = sources_;
+    for (TDataSource *s : copy)
+        s->DataSetNotify(TDataSource::kDataSetChanged, nullptr);
+}
+
+void TDataSet::NotifyRecordChanged(TField *field)
+{
+    if (disableCount_ > 0)
+        return;
+    const auto copy = sources_;
+    for (TDataSource *s : copy)
+        s->DataSetNotify(TDataSource::kRecordChanged, field);
+}
+
+void TDataSet::NotifyScrolled()
+{
+    if (disableCount_ > 0)
+        return;
+    const auto copy = sources_;
+    for (TDataSource *s : copy)
+        s->DataSetNotify(TDataSource::kScrolled, nullptr);
+}
+
+void TDataSet::NotifyUpdateData()
+{
+    const auto copy = sources_;
+    for (TDataSource *s : copy)
+        s->DataSetNotify(TDataSource::kUpdateData, nullptr);
+}
+
+} // namespace zev::db

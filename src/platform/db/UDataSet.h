@@ -1,0 +1,260 @@
+#pragma once
+// The data set: a cursor over records with fields, the dataset states and the record events.
+// TTable (a table file through an index) and TQuery (a local-SQL result) derive from it.
+//
+// The cursor keeps a small window of records read ahead; a subclass only supplies records
+// in its order, through the protected virtuals below:
+//   OpenSource / CloseSource      open the source and set the field definitions (SetFieldDefs)
+//   FetchRecords                  up to n records from an end, or after/before a record
+//   FetchRecord                   one record again by its id (false when gone)
+//   CountRecords / CountBefore    counts under the current range, filter and link
+//   CanModify, InsertRecord, UpdateRecord, DeleteRecord    editing (read-only by default)
+//   LockRecord / UnlockRecord / ...                         record locks (none by default)
+//   LocateRecord                  a search; the default walks the records
+// A record's id identifies it for bookmarks and locks; ids never repeat within a source.
+#include "UField.h"
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zev::db {
+
+class TDataSource;
+
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsFilter };
+
+enum TLocateOption : int { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = int;
+
+// One record as read from the source: its id and a value per record column.
+struct TRecord {
+    qint64 id = 0;
+    QVariantList values;
+};
+
+struct TBookmark {
+    qint64 id = 0;
+    bool valid = false;
+    bool IsValid() const { return valid; }
+};
+
+class TDataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataSet(QObject *parent = nullptr);
+    ~TDataSet() override;
+
+    using TDataSetNotifyEvent = std::function<void(TDataSet *)>;
+    using TFilterRecordEvent = std::function<void(TDataSet *, bool &accept)>;
+
+    // Opening.
+    bool Active() const { return state_ != dsInactive; }
+    void SetActive(bool active);
+    void Open() { SetActive(true); }
+    void Close() { SetActive(false); }
+    TDataSetState State() const { return state_; }
+    bool Modified() const { return modified_; }
+
+    // Fields. FieldByName throws EDatabaseError for an unknown name; FindField returns nullptr.
+    int FieldCount() const { return int(fields_.size()); }
+    TField *Fields(int i) const;
+    TField *FieldByName(const QString &name) const;
+    TField *FindField(const QString &name) const;
+    QStringList FieldNames() const;
+    // A persistent field list: the component reaches only these fields (declared before
+    // opening; the fields keep their settings across Close and Open). Empty: all fields.
+    void SetPersistentFields(const QStringList &names);
+    const QStringList &PersistentFields() const { return persistentNames_; }
+    // Values of several fields ("A;B") as one list.
+    QVariantList FieldValues(const QString &fieldNames) const;
+
+    // Cursor.
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    bool IsEmpty() const;
+    int RecordCount();
+    // 1-based position of the current record under range, filter and link; 0 when none.
+    int RecNo();
+    void SetRecNo(int recNo);
+    void Refresh();
+
+    TBookmark GetBookmark() const;
+    void GotoBookmark(const TBookmark &b);
+    bool BookmarkValid(const TBookmark &b);
+    void FreeBookmark(TBookmark &b) { b = TBookmark{}; }
+
+    // Searches: the first record in the current order whose fields ("A;B") equal the values.
+    bool Locate(const QString &fieldNames, const QVariantList &values, TLocateOptions options = 0);
+    bool Locate(const QString &fieldName, const QVariant &value, TLocateOptions options = 0)
+    {
+        return Locate(fieldName, QVariantList{value}, options);
+    }
+    // Finds without moving: the first value of resultFields ("A;B": a list) of the match.
+    QVariant Lookup(const QString &keyFields, const QVariantList &keyValues, const QString &resultFields);
+
+    // Editing.
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Posts a modified record, cancels an untouched one (what moving the cursor does).
+    void CheckBrowseMode();
+    bool CanModifyData() const { return Active() && !readOnly_ && CanModify(); }
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool v) { readOnly_ = v; }
+
+    // Filters: the filter text (in the engine's filter dialect) applies when Filtered;
+    // OnFilterRecord too.
+    const QString &Filter() const { return filter_; }
+    void SetFilter(const QString &text);
+    bool Filtered() const { return filtered_; }
+    void SetFiltered(bool on);
+
+    // Data-aware controls.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return disableCount_ > 0; }
+
+    // Record locks held by this component (read-only sources have none).
+    // Releases the lock of the current record (all = false) or every lock of this component:
+    // kOk, kErrNoCurrentRecord, kErrNotLocked or kErrInvalidHandle (closed).
+    int ReleaseRecordLock(bool all);
+    // True when another session holds the current record locked (cheap; for browsing).
+    bool RecordLockedElsewhere();
+
+    // Events.
+    TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    TDataSetNotifyEvent BeforeInsert, AfterInsert, OnNewRecord;
+    TDataSetNotifyEvent BeforeEdit, AfterEdit;
+    TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    TDataSetNotifyEvent BeforeDelete, AfterDelete;
+    TDataSetNotifyEvent BeforeScroll, AfterScroll;
+    TDataSetNotifyEvent BeforeRefresh, AfterRefresh;
+    TFilterRecordEvent OnFilterRecord;
+
+    // Engine-internal: the data sources pointing here, and field-level access.
+    void AttachSource(TDataSource *s);
+    void DetachSource(TDataSource *s);
+    QVariant CurrentValue(int fieldNo) const;
+    QVariant OriginalValue(int fieldNo) const;
+    void SetCurrentValue(TField *field, const QVariant &v);
+    bool HasCurrentRecord() const { return hasCurrent_; }
+
+signals:
+    // Emitted whatever the DisableControls state; TDataSource forwards them to controls.
+    void activeChanged(bool active);
+
+protected:
+    // ---- for subclasses ----
+    virtual void OpenSource() = 0;
+    virtual void CloseSource() = 0;
+    // Up to n records in cursor order: from the first (from == nullptr, forward) or the last
+    // (from == nullptr, backward) record, or strictly after (forward) / before `from`.
+    // Backward results come nearest first.
+    virtual std::vector<TRecord> FetchRecords(const TRecord *from, bool forward, int n) = 0;
+    virtual bool FetchRecord(qint64 id, TRecord &out) = 0;
+    virtual qint64 CountRecords() = 0;
+    virtual qint64 CountBefore(const TRecord &r) = 0;
+    virtual bool CanModify() const { return false; }
+    // Stores a new record (values per record column; null = blank) and returns its id.
+    // `before` is the current record when Insert (not Append) made it (unkeyed order).
+    virtual qint64 InsertRecord(const TRecord &r, const TRecord *before);
+    // Writes the changed columns of a record.
+    virtual void UpdateRecord(const TRecord &r, const std::vector<bool> &changed);
+    virtual void DeleteRecord(const TRecord &r);
+    // Record locks (default: none). LockRecord throws ERecordLocked when held elsewhere.
+    virtual void LockRecord(qint64 id);
+    virtual void UnlockRecord(qint64 id);
+    virtual void UnlockAllRecords();
+    virtual bool IsLockedElsewhere(qint64 id);
+    virtual bool IsLockedHere(qint64 id) const;
+    // A search in cursor order; default: walks the records from the first.
+    virtual std::optional<TRecord> LocateRecord(const std::vector<TField *> &fields,
+                                                const QVariantList &values, TLocateOptions options);
+    // The filter text or filter switch changed (while open); default: nothing.
+    virtual void FilterChanged() {}
+    // Called after Insert/Append filled a new record, before OnNewRecord (master links).
+    virtual void InitNewRecord(TRecord &) {}
+
+    // Sets the field definitions (in OpenSource): one per record column.
+    void SetFieldDefs(const std::vector<FieldDef> &defs);
+    const std::vector<FieldDef> &FieldDefs() const { return fieldDefs_; }
+    // Re-reads the cursor from the first record (range, link or order changed).
+    void Resync();
+    // Puts the cursor on a record that the subclass found (e.g. FindKey); empty: stays.
+    bool GotoRecord(const std::optional<TRecord> &r);
+    // The record under the cursor (as last read).
+    const TRecord *CurrentRecord() const;
+    bool OnFilterActive() const { return filtered_ && bool(OnFilterRecord); }
+    bool AcceptRecord(const TRecord &r);
+    // Notifications to the data sources.
+    void NotifyStateChanged();
+    void NotifyDataSetChanged();
+    void NotifyRecordChanged(TField *field);
+    void NotifyScrolled();
+    void NotifyUpdateData();
+    // Key buffer of dsSetKey (TTable's ranges and key searches).
+    std::vector<QVariant> &KeyBuffer() { return keyBuffer_; }
+    void SetState(TDataSetState s);
+
+private:
+    void buildFields();
+    void clearWindow();
+    bool fetchForward(int n);
+    bool fetchBackward(int n);
+    std::vector<TRecord> fetchAccepted(const TRecord *from, bool forward, int n);
+    void doScroll(const std::function<void()> &move);
+    void startEdit(TDataSetState st);
+    void afterRecordWritten(qint64 id);
+    void positionOn(const TRecord &r);
+    void releaseEditLock();
+
+    TDataSetState state_ = dsInactive;
+    std::vector<FieldDef> fieldDefs_;
+    std::vector<TField *> fields_;                          // the reachable fields
+    std::vector<std::unique_ptr<TField>> dynamicFields_;    // made at each Open
+    std::vector<std::unique_ptr<TField>> persistentFields_; // kept across Close/Open
+    QStringList persistentNames_;
+
+    // The window of records read around the cursor, in cursor order.
+    std::deque<TRecord> window_;
+    int cur_ = -1;
+    bool hasCurrent_ = false;
+    bool eof_ = true;
+    bool bof_ = true;
+    bool windowHasFirst_ = false; // the window starts at the first record
+    bool windowHasLast_ = false;  // the window ends at the last record
+
+    // Editing.
+    TRecord edit_;              // the record being edited or inserted
+    TRecord original_;          // as read before the edit
+    std::vector<bool> changed_; // per record column
+    bool modified_ = false;
+    bool insertAppend_ = false;
+    std::optional<TRecord> insertBefore_;
+    qint64 editLockId_ = -1;
+    bool readOnly_ = false;
+
+    QString filter_;
+    bool filtered_ = false;
+    int disableCount_ = 0;
+    bool pendingDataChange_ = false;
+    std::vector<TDataSource *> sources_;
+    std::vector<QVariant> keyBuffer_;
+};
+
+} // namespace zev::db

@@ -1,0 +1,236 @@
+#include "USession.h"
+#include "DbErrors.h"
+#include "TableHandle.h"
+#include "platform/sys/ProgramFolder.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QTextStream>
+#include <vector>
+
+namespace zev::db {
+
+namespace detail {
+struct SessionState {
+    QString name;
+    QString netFileDir;
+    bool active = false;
+    QHash<QString, std::weak_ptr<TableHandle>> tables;
+};
+} // namespace detail
+
+namespace {
+
+struct Alias {
+    QString name;
+    QString path;
+};
+
+QMap<QString, Alias> &aliases()
+{
+    static QMap<QString, Alias> map;
+    return map;
+}
+
+bool &configLoaded()
+{
+    static bool loaded = false;
+    return loaded;
+}
+
+void ensureConfig()
+{
+    if (!configLoaded()) {
+        configLoaded() = true;
+        TSession::LoadConfigFile();
+    }
+}
+
+std::vector<TSession *> &sessions()
+{
+    static std::vector<TSession *> list;
+    return list;
+}
+
+const QString kDefaultName = QStringLiteral("Default");
+
+QString configPath()
+{
+    return zev::sys::inProgramFolder(QStringLiteral("zevdb.cfg"));
+}
+
+} // namespace
+
+TSession::TSession(QObject *parent) : QObject(parent), state_(std::make_unique<detail::SessionState>())
+{
+    sessions().push_back(this);
+}
+
+TSession::~TSession()
+{
+    SetActive(false);
+    auto &list = sessions();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+QString TSession::SessionName() const
+{
+    return state_->name;
+}
+
+void TSession::SetSessionName(const QString &name)
+{
+    if (name.compare(state_->name, Qt::CaseInsensitive) == 0) {
+        state_->name = name;
+        return;
+    }
+    if (state_->active)
+        throw EDatabaseError(QStringLiteral("ｾｯｼｮﾝがｱｸﾃｨﾌﾞな間は名前を変更できません。"));
+    TSession *other = FindSession(name);
+    if (other && other != this && !name.isEmpty())
+        throw EDatabaseError(QStringLiteral("ｾｯｼｮﾝ名 '%1' は既に使われています。").arg(name));
+    state_->name = name;
+}
+
+QString TSession::NetFileDir() const
+{
+    return state_->netFileDir;
+}
+
+void TSession::SetNetFileDir(const QString &folder)
+{
+    state_->netFileDir = folder;
+}
+
+bool TSession::Active() const
+{
+    return state_->active;
+}
+
+void TSession::SetActive(bool active)
+{
+    if (active == state_->active)
+        return;
+    if (active && state_->name.isEmpty())
+        throw EDatabaseError(QStringLiteral("ｾｯｼｮﾝ名がありません。"));
+    if (!active)
+        emit closing(); // open tables of the session close themselves
+    state_->active = active;
+}
+
+QString TSession::DatabaseFolder(const QString &databaseName) const
+{
+    const QString name = databaseName.trimmed();
+    if (name.isEmpty())
+        throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ名がありません。"));
+    if (IsAlias(name))
+        return QDir::cleanPath(AliasPath(name));
+    QString folder = name;
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QDir::isRelativePath(folder))
+        folder = QDir(zev::sys::programFolder()).filePath(folder);
+    return QDir::cleanPath(folder);
+}
+
+void TSession::AddAlias(const QString &name, const QString &path)
+{
+    ensureConfig();
+    aliases().insert(name.toUpper(), Alias{name, path});
+}
+
+void TSession::DeleteAlias(const QString &name)
+{
+    ensureConfig();
+    aliases().remove(name.toUpper());
+}
+
+bool TSession::IsAlias(const QString &name)
+{
+    ensureConfig();
+    return aliases().contains(name.toUpper());
+}
+
+QString TSession::AliasPath(const QString &name)
+{
+    ensureConfig();
+    return aliases().value(name.toUpper()).path;
+}
+
+QStringList TSession::GetAliasNames()
+{
+    ensureConfig();
+    QStringList out;
+    for (const Alias &a : aliases())
+        out << a.name;
+    return out;
+}
+
+void TSession::SaveConfigFile()
+{
+    ensureConfig();
+    QFile f(configPath());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        throw EDatabaseError(QStringLiteral("設定ﾌｧｲﾙを書き込めません: %1").arg(configPath()));
+    QTextStream out(&f);
+    out.setEncoding(QStringConverter::Utf8);
+    for (const Alias &a : aliases())
+        out << a.name << '=' << a.path << '\n';
+}
+
+void TSession::LoadConfigFile()
+{
+    configLoaded() = true;
+    QFile f(configPath());
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const QString name = line.left(eq).trimmed();
+        aliases().insert(name.toUpper(), Alias{name, line.mid(eq + 1).trimmed()});
+    }
+}
+
+TSession *TSession::FindSession(const QString &name)
+{
+    if (name.isEmpty() || name.compare(kDefaultName, Qt::CaseInsensitive) == 0)
+        return Default();
+    for (TSession *s : sessions())
+        if (s->state_->name.compare(name, Qt::CaseInsensitive) == 0)
+            return s;
+    return nullptr;
+}
+
+TSession *TSession::Default()
+{
+    static TSession *def = [] {
+        auto *s = new TSession();
+        s->state_->name = kDefaultName;
+        s->state_->active = true;
+        return s;
+    }();
+    return def;
+}
+
+std::shared_ptr<detail::TableHandle> TSession::AcquireTable(const QString &filePath, bool exclusive)
+{
+    if (!state_->active)
+        SetActive(true);
+    const QString key = QFileInfo(filePath).absoluteFilePath();
+    if (auto existing = state_->tables.value(key).lock()) {
+        if (exclusive && !existing->exclusive())
+            throw ETableInUse(key);
+        return existing;
+    }
+    auto handle = std::make_shared<detail::TableHandle>(key, exclusive);
+    state_->tables.insert(key, handle);
+    return handle;
+}
+
+} // namespace zev::db

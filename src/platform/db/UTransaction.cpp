@@ -1,0 +1,91 @@
+#include "UTransaction.h"
+#include "DbErrors.h"
+#include "TableHandle.h"
+#include "UTable.h"
+#include <algorithm>
+
+namespace zev::db {
+
+TTransaction::TTransaction(std::initializer_list<TTable *> tables) : tables_(tables)
+{
+    begin();
+}
+
+TTransaction::TTransaction(const std::vector<TTable *> &tables) : tables_(tables)
+{
+    begin();
+}
+
+void TTransaction::begin()
+{
+    for (TTable *t : tables_) {
+        if (!t || !t->Active() || !t->Handle())
+            throw EDatabaseError(QStringLiteral("ﾄﾗﾝｻﾞｸｼｮﾝのﾃｰﾌﾞﾙが開いていません。"));
+        std::shared_ptr<detail::TableHandle> h;
+        // Components of one session on one file share a handle: begin it once.
+        for (auto &known : handles_)
+            if (known.get() == t->Handle())
+                h = known;
+        if (h)
+            continue;
+        // Kept alive for the scope even if the table closes meanwhile.
+        h = t->SharedHandle();
+        try {
+            t->Handle()->begin();
+        } catch (...) {
+            for (auto &k : handles_)
+                k->rollback();
+            handles_.clear();
+            throw;
+        }
+        handles_.push_back(h);
+    }
+    active_ = true;
+}
+
+TTransaction::~TTransaction()
+{
+    if (active_) {
+        try {
+            Rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void TTransaction::Commit()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    size_t done = 0;
+    try {
+        for (; done < handles_.size(); ++done)
+            handles_[done]->commit();
+    } catch (...) {
+        for (size_t i = done; i < handles_.size(); ++i)
+            handles_[i]->rollback();
+        for (TTable *t : tables_)
+            if (t->Active())
+                t->Refresh();
+        throw;
+    }
+}
+
+void TTransaction::Rollback()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    for (auto &h : handles_)
+        h->rollback();
+    for (TTable *t : tables_) {
+        if (!t->Active())
+            continue;
+        if (t->State() == dsEdit || t->State() == dsInsert)
+            t->Cancel();
+        t->Refresh();
+    }
+}
+
+} // namespace zev::db

@@ -1,0 +1,39 @@
+#pragma once
+// A transaction over one or several table files, all or nothing:
+//
+//   TTransaction tx({&TUDH, &TUDM});   // tables open in one session
+//   ... Post, Delete on those tables (and on any other component of the same session and file)
+//   tx.Commit();                       // leaving the scope without Commit rolls everything back
+//
+// After a rollback the tables show their files as they were.
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace zev::db {
+
+class TTable;
+namespace detail {
+class TableHandle;
+}
+
+class TTransaction {
+public:
+    explicit TTransaction(std::initializer_list<TTable *> tables);
+    explicit TTransaction(const std::vector<TTable *> &tables);
+    ~TTransaction();
+    TTransaction(const TTransaction &) = delete;
+    TTransaction &operator=(const TTransaction &) = delete;
+
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return active_; }
+
+private:
+    void begin();
+    std::vector<TTable *> tables_;
+    std::vector<std::shared_ptr<detail::TableHandle>> handles_;
+    bool active_ = false;
+};
+
+} // namespace zev::db

@@ -1,0 +1,141 @@
+#include "EngineFixture.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/UDataSource.h"
+#include "platform/text/Sjis.h"
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace zev::db;
+using namespace zev::db::test;
+
+namespace {
+
+QStringList walk(TTable &t, const QString &field)
+{
+    QStringList out;
+    for (t.First(); !t.Eof(); t.Next())
+        out << t.FieldByName(field)->AsString();
+    return out;
+}
+
+QStringList walkBack(TTable &t, const QString &field)
+{
+    QStringList out;
+    for (t.Last(); !t.Bof(); t.Prior())
+        out << t.FieldByName(field)->AsString();
+    return out;
+}
+
+} // namespace
+
+TEST(TableCursor, OpensByNameWithoutCaseAndWalksThePrimaryKey)
+{
+    Folder f;
+    f.make(customers());
+    auto t = openTable(f.tmp.path(), "Q71TOKDT.db");
+    EXPECT_TRUE(t->IsEmpty());
+    EXPECT_TRUE(t->Eof());
+    for (const char *c : {"C", "A", "B"})
+        add(*t, {QString::fromLatin1(c), QStringLiteral("名前") + c});
+    EXPECT_EQ(walk(*t, "TCD"), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(walkBack(*t, "TCD"), (QStringList{"C", "B", "A"}));
+    EXPECT_EQ(t->RecordCount(), 3);
+    t->First();
+    t->Next();
+    EXPECT_EQ(t->RecNo(), 2);
+    EXPECT_EQ(t->MoveBy(5), 1);
+    EXPECT_TRUE(t->Eof());
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "C");
+}
+
+TEST(TableCursor, UnknownFieldThrowsAndFindFieldGivesNull)
+{
+    Folder f;
+    f.make(customers());
+    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    EXPECT_EQ(t->FindField("XXX"), nullptr);
+    EXPECT_THROW(t->FieldByName("XXX"), EDatabaseError);
+    EXPECT_EQ(t->FieldCount(), 5);
+    EXPECT_EQ(t->Fields(1)->FieldName(), "NAM");
+}
+
+TEST(TableCursor, ManyRecordsWalkInBatchesBothWays)
+{
+    Folder f;
+    f.make(customers());
+    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    for (int i = 0; i < 3000; ++i)
+        add(*t, {QString::asprintf("K%05d", (i * 7919) % 3000), QString(), QString::number(i % 10)});
+    const QStringList fwd = walk(*t, "TCD");
+    ASSERT_EQ(fwd.size(), 3000);
+    EXPECT_TRUE(std::is_sorted(fwd.begin(), fwd.end()));
+    QStringList back = walkBack(*t, "TCD");
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(back, fwd);
+    // A secondary index with many equal (and some blank) keys keeps every record once.
+    t->SetIndexName("YMI");
+    const QStringList byYmi = walk(*t, "TCD");
+    EXPECT_EQ(byYmi.size(), 3000);
+    EXPECT_EQ(QSet<QString>(byYmi.begin(), byYmi.end()).size(), 3000);
+    t->Last();
+    EXPECT_EQ(t->RecNo(), 3000);
+}
+
+TEST(TableCursor, BlankIsEmpty)
+{
+    Folder f;
+    f.make(customers());
+    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    t->Append();
+    t->FieldByName("TCD")->SetAsString("A");
+    t->FieldByName("NAM")->SetAsString("");
+    t->Post();
+    EXPECT_TRUE(t->FieldByName("NAM")->IsNull());
+    EXPECT_EQ(t->FieldByName("NAM")->AsString(), "");
+    EXPECT_EQ(t->FieldByName("KIN")->AsFloat(), 0.0);
+    EXPECT_EQ(t->FieldByName("KIN")->AsInteger(), 0);
+    EXPECT_EQ(t->FieldByName("DTE")->AsDateTime(), 0.0);
+    EXPECT_EQ(t->FieldByName("DTE")->DisplayText(), "");
+}
+
+TEST(TableCursor, TextIsCutAtItsWidthInCp932Bytes)
+{
+    Folder f;
+    f.make(customers());
+    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    t->Append();
+    t->FieldByName("TCD")->SetAsString("A");
+    t->FieldByName("YMI")->SetAsString(QStringLiteral("ｱｲｳ漢字かな"));  // 3 + 8 bytes into 10
+    t->Post();
+    EXPECT_EQ(t->FieldByName("YMI")->AsString(), QStringLiteral("ｱｲｳ漢字か"));
+    t->Edit();
+    t->FieldByName("YMI")->SetAsString(QStringLiteral("ｱ漢字かなカ")); // 1 + 10: "カ" would split
+    EXPECT_EQ(t->FieldByName("YMI")->AsString(), QStringLiteral("ｱ漢字かな"));
+    t->Cancel();
+}
+
+TEST(TableCursor, Cp932OrderAcrossAsciiKatakanaAndKanji)
+{
+    Folder f;
+    f.make(customers());
+    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    const QString fc4b = zev::sjis::decode(QByteArray("\xFC\x4B", 2));
+    // Code page 932 byte order: ASCII, then hiragana and kanji (lead bytes 0x82-0x9F), then
+    // half-width katakana (0xA1-0xDF), then the last kanji block up to 0xFC4B.
+    for (const QString &c : {QStringLiteral("ZZZZZ"), QStringLiteral("ｱ"), QStringLiteral("ﾝ"), QStringLiteral("亜"),
+                             QStringLiteral("A1"), QStringLiteral("あ"), QStringLiteral("123"), fc4b})
+        add(*t, {c});
+    const QStringList order = walk(*t, "TCD");
+    EXPECT_EQ(order, (QStringList{"123", "A1", "ZZZZZ", QStringLiteral("あ"), QStringLiteral("亜"), QStringLiteral("ｱ"),
+                                  QStringLiteral("ﾝ"), fc4b}));
+    // Ranges with the customary upper bounds.
+    t->SetRange({"A"}, {"ZZZZZ"});
+    EXPECT_EQ(walk(*t, "TCD"), (QStringList{"A1", "ZZZZZ"}));
+    t->SetRange({QStringLiteral("ｱ")}, {QStringLiteral("ﾝ")});
+    EXPECT_EQ(walk(*t, "TCD"), (QStringList{QStringLiteral("ｱ"), QStringLiteral("ﾝ")}));
+    t->SetRange({""}, {fc4b});
+    EXPECT_EQ(t->RecordCount(), 8);
+    t->CancelRange();
+    EXPECT_TRUE(t->Locate("TCD", QStringLiteral("ｱ")));
+    EXPECT_EQ(t->RecNo(), 6);
+}
