@@ -401,7 +401,12 @@ void TTable::applyCursorSpec()
     }
     if (Filtered() && !Filter().trimmed().isEmpty()) {
 #ifdef ZEV_HAVE_FILTER_TEXT
-        const FilterSql f = translateFilter(Filter(), def.fields);
+        FilterSql f;
+        try {
+            f = translateFilter(Filter(), def.fields);
+        } catch (const FilterError &e) {
+            throw EDatabaseError(e.message());
+        }
         if (!f.where.trimmed().isEmpty())
             base.push_back({f.where, f.params});
 #else

@@ -1,0 +1,270 @@
+#include "EngineFixture.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/UDataSource.h"
+#include "platform/db/USession.h"
+#include <gtest/gtest.h>
+
+using namespace zev::db;
+using namespace zev::db::test;
+
+namespace {
+
+QStringList column(TTable &t, const QString &field)
+{
+    QStringList out;
+    for (t.First(); !t.Eof(); t.Next())
+        out << t.FieldByName(field)->AsString();
+    return out;
+}
+
+struct Editing : ::testing::Test {
+    Folder f;
+    std::unique_ptr<TTable> t;
+    void SetUp() override
+    {
+        f.make(customers());
+        t = openTable(f.tmp.path(), "q71tokdt.DB");
+        for (const char *c : {"A", "B", "C"})
+            add(*t, {QString::fromLatin1(c), QStringLiteral("n") + c});
+    }
+};
+
+} // namespace
+
+TEST_F(Editing, EventsRunInOrderAndBeforeInsertCanCancel)
+{
+    QStringList log;
+    t->BeforeInsert = [&](TDataSet *) { log << "BeforeInsert"; };
+    t->OnNewRecord = [&](TDataSet *ds) {
+        log << "OnNewRecord";
+        ds->FieldByName("KIN")->SetAsFloat(5);
+    };
+    t->AfterInsert = [&](TDataSet *) { log << "AfterInsert"; };
+    t->BeforePost = [&](TDataSet *) { log << "BeforePost"; };
+    t->AfterPost = [&](TDataSet *) { log << "AfterPost"; };
+    t->Insert();
+    EXPECT_FALSE(t->Modified()); // defaults of OnNewRecord leave the record untouched
+    EXPECT_EQ(t->FieldByName("KIN")->AsFloat(), 5);
+    t->FieldByName("TCD")->SetAsString("D");
+    t->Post();
+    EXPECT_EQ(log, (QStringList{"BeforeInsert", "OnNewRecord", "AfterInsert", "BeforePost", "AfterPost"}));
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "D");
+
+    t->BeforeInsert = [](TDataSet *) { throw EDatabaseError("no more lines"); };
+    EXPECT_THROW(t->Append(), EDatabaseError);
+    EXPECT_EQ(t->State(), dsBrowse);
+    EXPECT_EQ(t->RecordCount(), 4);
+}
+
+TEST_F(Editing, MovingPostsAModifiedRecordAndDropsAnUntouchedNewOne)
+{
+    t->First();
+    t->Edit();
+    t->FieldByName("NAM")->SetAsString("changed");
+    t->Next();
+    EXPECT_EQ(t->State(), dsBrowse);
+    t->First();
+    EXPECT_EQ(t->FieldByName("NAM")->AsString(), "changed");
+    t->Append();
+    t->Prior();
+    EXPECT_EQ(t->RecordCount(), 3);
+    // Posting an unchanged record does nothing harmful.
+    t->Edit();
+    t->Post();
+    EXPECT_EQ(column(*t, "NAM"), (QStringList{"changed", "nB", "nC"}));
+}
+
+TEST_F(Editing, AssigningOutsideEditStateIsAnError)
+{
+    t->First();
+    EXPECT_THROW(t->FieldByName("NAM")->SetAsString("x"), EDatabaseError);
+}
+
+TEST_F(Editing, KeyViolationsAreTyped)
+{
+    t->Append();
+    t->FieldByName("TCD")->SetAsString("B");
+    EXPECT_THROW(t->Post(), EKeyViolation);
+    EXPECT_EQ(t->State(), dsInsert);
+    t->Cancel();
+    // Blank keys are equal keys.
+    t->Append();
+    t->Post();
+    t->Append();
+    EXPECT_THROW(t->Post(), EKeyViolation);
+    t->Cancel();
+    EXPECT_EQ(t->RecordCount(), 4);
+}
+
+TEST_F(Editing, DeleteStandsOnTheNextRecord)
+{
+    t->First();
+    t->Next();
+    t->Delete();
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "C");
+    t->Delete();
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "A");
+    t->Delete();
+    EXPECT_TRUE(t->IsEmpty());
+    EXPECT_TRUE(t->Eof() && t->Bof());
+}
+
+TEST_F(Editing, RefreshSeesWhatAnotherSessionPosted)
+{
+    TSession other;
+    other.SetSessionName("Other");
+    auto o = openTable(f.tmp.path(), "q71tokdt.DB", "Other");
+    o->First();
+    o->Edit();
+    o->FieldByName("NAM")->SetAsString("from other");
+    o->Post();
+    add(*o, {"E"});
+    t->First();
+    t->Refresh();
+    EXPECT_EQ(t->FieldByName("NAM")->AsString(), "from other");
+    EXPECT_EQ(t->RecordCount(), 4);
+}
+
+TEST_F(Editing, BookmarksReturnToTheRecord)
+{
+    t->First();
+    t->Next();
+    const TBookmark b = t->GetBookmark();
+    t->Last();
+    t->GotoBookmark(b);
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "B");
+    t->Delete();
+    EXPECT_FALSE(t->BookmarkValid(b));
+}
+
+TEST_F(Editing, PersistentFieldsReachOnlyWhatTheyDeclare)
+{
+    TTable p;
+    p.SetDatabaseName(f.tmp.path());
+    p.SetTableName("q71tokdt.DB");
+    p.SetPersistentFields({"TCD", "KIN"});
+    TField *kin = p.FieldByName("KIN");
+    kin->SetDisplayFormat("#,##0");
+    p.Open();
+    EXPECT_EQ(p.FieldCount(), 2);
+    EXPECT_EQ(p.FindField("NAM"), nullptr);
+    EXPECT_EQ(p.FieldByName("KIN"), kin);
+    p.Edit();
+    kin->SetAsFloat(1234567);
+    p.Post();
+    EXPECT_EQ(kin->DisplayText(), "1,234,567");
+    p.Close();
+    p.Open();
+    EXPECT_EQ(p.FieldByName("KIN")->DisplayFormat(), "#,##0");
+    t->Refresh();
+    t->First();
+    EXPECT_EQ(t->FieldByName("NAM")->AsString(), "nA"); // untouched by the narrower component
+}
+
+TEST(UnkeyedTable, InsertGoesBeforeTheCurrentRecordAndOrderIsKept)
+{
+    Folder f;
+    f.make(lines("q73tmp01.DB"));
+    auto t = openTable(f.tmp.path(), "q73tmp01.DB");
+    for (const char *h : {"1", "2", "3"})
+        add(*t, {1, 0, QString::fromLatin1(h)});
+    t->First();
+    t->Next(); // on "2"
+    for (int i = 0; i < 40; ++i) { // many inserts at one place exhaust the gaps
+        t->Insert();
+        t->FieldByName("HNM")->SetAsString(QStringLiteral("s%1").arg(i));
+        t->Post();
+    }
+    QStringList expected{"1"};
+    for (int i = 39; i >= 0; --i)
+        expected << QStringLiteral("s%1").arg(i);
+    expected << "2" << "3";
+    EXPECT_EQ(column(*t, "HNM"), expected);
+    t->Close();
+    t->Open();
+    EXPECT_EQ(column(*t, "HNM"), expected);
+}
+
+TEST(MasterDetail, DetailFollowsTheMasterAndNewRecordsCarryTheLink)
+{
+    Folder f;
+    TableDef heads;
+    heads.fileName = "q72udhdt.DB";
+    heads.fields = {num("DID"), str("TCD", 10)};
+    heads.indexes = {IndexDef{QString(), {"DID"}, true, true, false, false}};
+    f.make(heads);
+    f.make(lines());
+    auto h = openTable(f.tmp.path(), "q72udhdt.DB");
+    add(*h, {1, "A"});
+    add(*h, {2, "B"});
+    add(*h, {3, "C"});
+    auto m = openTable(f.tmp.path(), "q72udmdt.DB");
+    add(*m, {1, 1, "a1"});
+    add(*m, {1, 2, "a2"});
+    add(*m, {2, 1, "b1"});
+    m->Close();
+
+    TDataSource src;
+    src.SetDataSet(h.get());
+    m->SetIndexName("DID");
+    m->SetMasterSource(&src);
+    m->SetMasterFields("DID");
+    int seenLink = -1;
+    m->OnNewRecord = [&](TDataSet *ds) { seenLink = ds->FieldByName("DID")->AsInteger(); };
+    m->Open();
+    h->First();
+    EXPECT_EQ(column(*m, "HNM"), (QStringList{"a1", "a2"}));
+    EXPECT_EQ(m->RecordCount(), 2);
+    h->Next();
+    EXPECT_EQ(column(*m, "HNM"), (QStringList{"b1"}));
+    h->Next();
+    EXPECT_TRUE(m->IsEmpty());
+    m->Append();
+    EXPECT_EQ(seenLink, 3);
+    m->FieldByName("HNM")->SetAsString("c1");
+    m->Post();
+    EXPECT_EQ(m->RecordCount(), 1);
+    // Relinking at run time: an unlinked cursor sees every line.
+    m->SetMasterSource(nullptr);
+    EXPECT_EQ(m->RecordCount(), 4);
+    // A closed master shows no detail record.
+    m->SetMasterSource(&src);
+    h->Close();
+    EXPECT_TRUE(m->IsEmpty());
+}
+
+TEST(DataSource, SignalsStateDataAndScrolling)
+{
+    Folder f;
+    f.make(customers());
+    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    add(*t, {"A"});
+    add(*t, {"B"});
+    TDataSource s;
+    s.SetDataSet(t.get());
+    int states = 0, scrolls = 0, fieldChanges = 0, whole = 0, updates = 0;
+    QObject::connect(&s, &TDataSource::stateChanged, [&] { ++states; });
+    QObject::connect(&s, &TDataSource::scrolled, [&] { ++scrolls; });
+    QObject::connect(&s, &TDataSource::dataChanged, [&](TField *fl) { fl ? ++fieldChanges : ++whole; });
+    QObject::connect(&s, &TDataSource::updateData, [&] { ++updates; });
+    t->First();
+    t->Next();
+    EXPECT_EQ(scrolls, 2);
+    s.Edit();
+    EXPECT_EQ(s.State(), dsEdit);
+    t->FieldByName("NAM")->SetAsString("x");
+    EXPECT_EQ(fieldChanges, 1);
+    t->Post();
+    EXPECT_GE(states, 2);
+    EXPECT_EQ(updates, 1);
+    // Disabled controls hear nothing until enabled again.
+    scrolls = 0;
+    int sets = 0;
+    QObject::connect(&s, &TDataSource::dataSetChanged, [&] { ++sets; });
+    t->DisableControls();
+    t->First();
+    t->Next();
+    EXPECT_EQ(scrolls, 0);
+    t->EnableControls();
+    EXPECT_EQ(sets, 1);
+}

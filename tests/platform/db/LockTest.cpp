@@ -1,0 +1,165 @@
+#include "EngineFixture.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/USession.h"
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace zev::db;
+using namespace zev::db::test;
+
+namespace {
+
+struct TwoSessions : ::testing::Test {
+    Folder f;
+    TSession s1, s2;
+    std::unique_ptr<TTable> a, b;
+    void SetUp() override
+    {
+        f.make(customers());
+        s1.SetSessionName("LockA");
+        s2.SetSessionName("LockB");
+        a = openTable(f.tmp.path(), "q71tokdt.DB", "LockA");
+        for (const char *c : {"A", "B"})
+            add(*a, {QString::fromLatin1(c)});
+        b = openTable(f.tmp.path(), "q71tokdt.db", "LockB");
+        a->First();
+        b->First();
+    }
+};
+
+// Starts the helper program holding the record with key `key` locked.
+std::unique_ptr<QProcess> holdInOtherProcess(const QString &folder, const QString &key)
+{
+    auto p = std::make_unique<QProcess>();
+    p->start(QStringLiteral(ZEV_DB_LOCK_HOLDER), {folder, QStringLiteral("q71tokdt.DB"), key});
+    if (!p->waitForStarted(10000))
+        return nullptr;
+    while (!p->canReadLine())
+        if (!p->waitForReadyRead(10000))
+            return nullptr;
+    const QByteArray line = p->readLine().trimmed();
+    if (line != "LOCKED")
+        return nullptr;
+    return p;
+}
+
+} // namespace
+
+TEST_F(TwoSessions, SecondEditFailsUntilTheFirstPostsOrCancels)
+{
+    a->Edit();
+    EXPECT_TRUE(b->RecordLockedElsewhere());
+    EXPECT_THROW(b->Edit(), ERecordLocked);
+    EXPECT_EQ(b->State(), dsBrowse);
+    try {
+        b->Edit();
+    } catch (const ERecordLocked &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによってﾛｯｸされています")));
+        EXPECT_EQ(e.ErrorCode(), kErrRecordLocked);
+    }
+    // Another record is free.
+    b->Next();
+    EXPECT_FALSE(b->RecordLockedElsewhere());
+    b->Edit();
+    b->Cancel();
+    b->First();
+    a->FieldByName("NAM")->SetAsString("x");
+    a->Post();
+    EXPECT_FALSE(b->RecordLockedElsewhere());
+    b->Edit();
+    EXPECT_EQ(b->FieldByName("NAM")->AsString(), "x"); // Edit reads the record afresh
+    EXPECT_THROW(a->Edit(), ERecordLocked);
+    b->Cancel();
+    a->Edit();
+    a->Cancel();
+}
+
+TEST_F(TwoSessions, CloseAndReleaseFreeTheLock)
+{
+    a->Edit();
+    a->Close();
+    b->Edit();
+    EXPECT_EQ(b->ReleaseRecordLock(false), kOk);
+    a->Open();
+    a->Edit();
+    a->Cancel();
+    EXPECT_EQ(b->ReleaseRecordLock(false), kErrNotLocked);
+    b->Edit();
+    EXPECT_EQ(b->ReleaseRecordLock(true), kOk);
+    EXPECT_FALSE(a->RecordLockedElsewhere());
+    b->Cancel();
+    b->Close();
+    EXPECT_EQ(b->ReleaseRecordLock(true), kErrInvalidHandle);
+}
+
+TEST_F(TwoSessions, ComponentsOfOneSessionShareItsLocks)
+{
+    auto a2 = openTable(f.tmp.path(), "q71tokdt.DB", "LockA");
+    a->Edit();
+    EXPECT_FALSE(a2->RecordLockedElsewhere());
+    a2->Edit();
+    a2->Cancel();
+    EXPECT_TRUE(b->RecordLockedElsewhere()); // a still holds it
+    a->Cancel();
+    EXPECT_FALSE(b->RecordLockedElsewhere());
+}
+
+TEST(RecordLock, ReleaseOnEmptyTableReportsNoCurrentRecord)
+{
+    Folder f;
+    f.make(customers());
+    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    EXPECT_EQ(t->ReleaseRecordLock(false), kErrNoCurrentRecord);
+}
+
+TEST_F(TwoSessions, AnotherProcessHoldsTheLockUntilItEnds)
+{
+    auto p = holdInOtherProcess(f.tmp.path(), "A");
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(a->RecordLockedElsewhere());
+    EXPECT_THROW(a->Edit(), ERecordLocked);
+    a->Next();
+    a->Edit(); // "B" is free
+    a->Cancel();
+    p->write("done\n");
+    ASSERT_TRUE(p->waitForFinished(10000));
+    EXPECT_EQ(p->exitCode(), 0);
+    a->First();
+    a->Edit();
+    a->Cancel();
+}
+
+TEST_F(TwoSessions, LockOfAKilledProcessIsReclaimed)
+{
+    auto p = holdInOtherProcess(f.tmp.path(), "B");
+    ASSERT_TRUE(p);
+    a->Last();
+    EXPECT_THROW(a->Edit(), ERecordLocked);
+    p->kill();
+    ASSERT_TRUE(p->waitForFinished(10000));
+    EXPECT_FALSE(a->RecordLockedElsewhere());
+    a->Edit();
+    a->Cancel();
+}
+
+TEST(TableUse, ExclusiveOpenShutsOutOtherSessions)
+{
+    Folder f;
+    f.make(customers());
+    TSession s1;
+    s1.SetSessionName("Excl");
+    TTable t;
+    t.SetSessionName("Excl");
+    t.SetDatabaseName(f.tmp.path());
+    t.SetTableName("q71tokdt.DB");
+    t.SetExclusive(true);
+    t.Open();
+    try {
+        openTable(f.tmp.path(), "q71tokdt.DB");
+        FAIL() << "opened an exclusively held table";
+    } catch (const ETableInUse &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("ﾃｰﾌﾞﾙは使用中")));
+    }
+    t.Close();
+    EXPECT_NO_THROW(openTable(f.tmp.path(), "q71tokdt.DB"));
+}

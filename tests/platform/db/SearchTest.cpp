@@ -1,0 +1,174 @@
+#include "EngineFixture.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/USession.h"
+#include <gtest/gtest.h>
+
+using namespace zev::db;
+using namespace zev::db::test;
+
+namespace {
+
+QStringList column(TTable &t, const QString &field)
+{
+    QStringList out;
+    for (t.First(); !t.Eof(); t.Next())
+        out << t.FieldByName(field)->AsString();
+    return out;
+}
+
+struct Search : ::testing::Test {
+    Folder f;
+    std::unique_ptr<TTable> t;
+    void SetUp() override
+    {
+        f.make(customers());
+        t = openTable(f.tmp.path(), "q71tokdt.DB");
+        // TCD, NAM, YMI, KIN, DTE
+        add(*t, {"A01", "Alpha", QStringLiteral("ｱﾙﾌｧ"), 100, "2024/04/01"});
+        add(*t, {"A02", "alpine", QStringLiteral("ｱﾙﾌﾟ"), 0, "2024/04/15"});
+        add(*t, {"B01", "Beta", QString(), QVariant(), QVariant()});
+        add(*t, {"B02", "beta2", QStringLiteral("ﾍﾞｰﾀ"), -5, "2024/05/01"});
+        add(*t, {"C01", "Gamma", QStringLiteral("ｶﾞﾝﾏ"), 7, "2024/03/31"});
+    }
+};
+
+} // namespace
+
+TEST_F(Search, LocateExactCaseInsensitiveAndPartial)
+{
+    struct Case {
+        const char *fields;
+        QVariantList values;
+        TLocateOptions options;
+        const char *found; // TCD, or nullptr when not found
+    };
+    const Case cases[] = {
+        {"NAM", {"Beta"}, 0, "B01"},
+        {"NAM", {"beta"}, 0, nullptr},
+        {"NAM", {"BETA"}, loCaseInsensitive, "B01"},
+        {"NAM", {"al"}, loPartialKey, "A02"},
+        {"NAM", {"AL"}, loPartialKey | loCaseInsensitive, "A01"},
+        {"TCD;KIN", {"B02", -5}, 0, "B02"},
+        {"TCD;KIN", {"B02", 5}, 0, nullptr},
+        {"YMI", {QVariant()}, 0, "B01"},
+        {"YMI", {""}, 0, "B01"},
+        {"KIN", {0}, 0, "A02"},
+    };
+    for (const Case &c : cases) {
+        t->Last();
+        const bool ok = t->Locate(QString::fromLatin1(c.fields), c.values, c.options);
+        EXPECT_EQ(ok, c.found != nullptr) << c.fields << " " << c.values.front().toString().toStdString();
+        const QString expected = c.found ? QString::fromLatin1(c.found) : QStringLiteral("C01"); // a failed search stays put
+        EXPECT_EQ(t->FieldByName("TCD")->AsString(), expected) << c.fields;
+    }
+    EXPECT_EQ(t->Lookup("TCD", {"C01"}, "NAM").toString(), "Gamma");
+}
+
+TEST_F(Search, FindKeyFindNearestAndTheLastWithAPrefix)
+{
+    EXPECT_TRUE(t->FindKey({"B01"}));
+    EXPECT_EQ(t->FieldByName("NAM")->AsString(), "Beta");
+    EXPECT_FALSE(t->FindKey({"B03"}));
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "B01");
+    t->FindNearest({"B"});
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "B01");
+    t->FindNearest({"B015"});
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "B02");
+    t->FindNearest({"Z"});
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "C01");
+    EXPECT_TRUE(t->FindLastWithPrefix("A"));
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "A02");
+    EXPECT_TRUE(t->FindLastWithPrefix("B0"));
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "B02");
+    EXPECT_FALSE(t->FindLastWithPrefix("AB"));
+    // The search key buffer works like FindKey.
+    t->SetKey();
+    t->FieldByName("TCD")->SetAsString("C01");
+    EXPECT_TRUE(t->GotoKey());
+    EXPECT_EQ(t->FieldByName("NAM")->AsString(), "Gamma");
+    // On a secondary index (blank first).
+    t->SetIndexName("YMI");
+    EXPECT_EQ(t->IndexFields(), QStringList{"YMI"});
+    EXPECT_EQ(column(*t, "TCD"), (QStringList{"B01", "A01", "A02", "C01", "B02"}));
+    EXPECT_TRUE(t->FindKey({QStringLiteral("ｶﾞﾝﾏ")}));
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "C01");
+    t->SetIndexFieldNames("TCD");
+    EXPECT_EQ(column(*t, "TCD").front(), "A01");
+    EXPECT_THROW(t->SetIndexName("NOPE"), EDatabaseError);
+}
+
+TEST_F(Search, RangesCountAndNumberUnderTheRange)
+{
+    t->SetRangeStart();
+    t->FieldByName("TCD")->SetAsString("A02");
+    t->SetRangeEnd();
+    t->FieldByName("TCD")->SetAsString("B02");
+    t->ApplyRange();
+    EXPECT_EQ(column(*t, "TCD"), (QStringList{"A02", "B01", "B02"}));
+    EXPECT_EQ(t->RecordCount(), 3);
+    t->Last();
+    EXPECT_EQ(t->RecNo(), 3);
+    t->CancelRange();
+    EXPECT_EQ(t->RecordCount(), 5);
+}
+
+TEST_F(Search, FilterTextWithBlanksAndNulls)
+{
+    struct Case {
+        const char *filter;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {"(KIN<>0) and (KIN<>Null)", {"A01", "B02", "C01"}},
+        {"(YMI=Null)", {"B01"}},
+        {"(YMI<>'ｱﾙﾌｧ')", {"A02", "B01", "B02", "C01"}},
+        {"(TCD='A*')", {"A01", "A02"}},
+        {"(DTE>='2024/04/01') AND (DTE<'2024/05/01')", {"A01", "A02"}},
+        {"(TCD>='B') or (KIN>50)", {"A01", "B01", "B02", "C01"}},
+    };
+    for (const Case &c : cases) {
+        t->SetFilter(QString::fromUtf8(c.filter));
+        t->SetFiltered(true);
+        EXPECT_EQ(column(*t, "TCD"), c.codes) << c.filter;
+        EXPECT_EQ(t->RecordCount(), c.codes.size()) << c.filter;
+        t->SetFiltered(false);
+    }
+    t->SetFilter("(TCD='B*')");
+    t->SetFiltered(true);
+    t->Last();
+    EXPECT_EQ(t->RecNo(), 2);
+    EXPECT_FALSE(t->Locate("TCD", "A01"));
+    t->SetFiltered(false);
+    t->SetFilter("(NOFIELD=1)");
+    EXPECT_THROW(t->SetFiltered(true), EDatabaseError);
+}
+
+TEST_F(Search, OnFilterRecordSkipsRecordsEverywhere)
+{
+    t->OnFilterRecord = [](TDataSet *ds, bool &accept) { accept = ds->FieldByName("KIN")->AsFloat() > 0; };
+    t->SetFiltered(true);
+    EXPECT_EQ(column(*t, "TCD"), (QStringList{"A01", "C01"}));
+    EXPECT_EQ(t->RecordCount(), 2);
+    t->Last();
+    EXPECT_EQ(t->RecNo(), 2);
+    EXPECT_FALSE(t->Locate("TCD", "B01"));
+    EXPECT_TRUE(t->FindKey({"A01"}));
+    EXPECT_FALSE(t->FindKey({"A02"}));
+}
+
+TEST(Databases, AliasesFoldersAndTheSameFileNameInTwoFolders)
+{
+    Folder one, two;
+    one.make(customers());
+    two.make(customers());
+    TSession::AddAlias("ZEVTEST", one.tmp.path());
+    auto a = openTable("zevtest", "q71tokdt.DB"); // alias names without case
+    auto b = openTable(two.tmp.path(), "Q71TOKDT.DB");
+    add(*a, {"A"});
+    add(*b, {"B"});
+    add(*b, {"C"});
+    EXPECT_EQ(a->RecordCount(), 1);
+    EXPECT_EQ(b->RecordCount(), 2);
+    EXPECT_NE(a->TablePath(), b->TablePath());
+    TSession::DeleteAlias("ZEVTEST");
+}

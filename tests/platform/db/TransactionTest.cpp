@@ -1,0 +1,114 @@
+#include "EngineFixture.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/UTransaction.h"
+#include "platform/text/Sjis.h"
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace zev::db;
+using namespace zev::db::test;
+
+TEST(Transaction, RolledBackLeavesEveryFileAsItWas)
+{
+    Folder f;
+    f.make(customers());
+    f.make(lines());
+    auto c = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto l = openTable(f.tmp.path(), "q72udmdt.DB");
+    add(*c, {"A", "before"});
+    add(*l, {1, 1, "x"});
+    {
+        TTransaction tx({c.get(), l.get()});
+        c->Edit();
+        c->FieldByName("NAM")->SetAsString("during");
+        c->Post();
+        add(*c, {"B"});
+        add(*l, {1, 2, "y"});
+        l->First();
+        l->Delete();
+        EXPECT_EQ(c->RecordCount(), 2);
+        // leaving without Commit rolls back
+    }
+    EXPECT_EQ(c->RecordCount(), 1);
+    c->First();
+    EXPECT_EQ(c->FieldByName("NAM")->AsString(), "before");
+    EXPECT_EQ(l->RecordCount(), 1);
+    l->First();
+    EXPECT_EQ(l->FieldByName("HNM")->AsString(), "x");
+    // A fresh component sees the files as they were too.
+    auto again = openTable(f.tmp.path(), "q72udmdt.DB");
+    EXPECT_EQ(again->RecordCount(), 1);
+}
+
+TEST(Transaction, CommittedChangesStay)
+{
+    Folder f;
+    f.make(customers());
+    auto c = openTable(f.tmp.path(), "q71tokdt.DB");
+    {
+        TTransaction tx({c.get()});
+        add(*c, {"A"});
+        add(*c, {"B"});
+        tx.Commit();
+    }
+    auto other = openTable(f.tmp.path(), "q71tokdt.DB", QString());
+    EXPECT_EQ(other->RecordCount(), 2);
+}
+
+TEST(BadTableFile, MissingNotADatabaseTruncatedAndOutOfDateIndex)
+{
+    Folder f;
+    const QString good = f.make(customers());
+    {
+        auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+        for (int i = 0; i < 500; ++i)
+            add(*t, {QString::asprintf("K%04d", i), QStringLiteral("名前%1").arg(i)});
+    }
+    f.tmp.write("notadb.DB", QByteArray("This is not a table file at all, just text.\n").repeated(50));
+    QFile::copy(good, f.tmp.file("cut.DB"));
+    {
+        QFile cut(f.tmp.file("cut.DB"));
+        ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(cut.resize(cut.size() / 2 + 100));
+    }
+    f.tmp.write("empty.DB", QByteArray());
+    struct Case {
+        const char *file;
+        int code;
+    };
+    for (const Case &c : {Case{"missing.DB", kErrFileNotFound}, Case{"notadb.DB", kErrBadTableFile},
+                          Case{"cut.DB", kErrBadTableFile}, Case{"empty.DB", kErrBadTableFile}}) {
+        const QByteArray before = f.tmp.read(QString::fromLatin1(c.file));
+        try {
+            openTable(f.tmp.path(), QString::fromLatin1(c.file));
+            ADD_FAILURE() << c.file << " opened";
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.ErrorCode(), c.code) << c.file;
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.file))) << e.what();
+        }
+        EXPECT_EQ(f.tmp.read(QString::fromLatin1(c.file)), before) << c.file << " was changed";
+    }
+    // A declared index the file does not hold: out of date, with the path from byte 36.
+    {
+        sqlite3 *db = sqlite::openDatabase(good, false);
+        sqlite::exec(db, "DROP INDEX idx_YMI", good);
+        sqlite::close(db);
+    }
+    try {
+        openTable(f.tmp.path(), "q71tokdt.DB");
+        ADD_FAILURE() << "opened with a missing index";
+    } catch (const EIndexOutOfDate &e) {
+        const QByteArray bytes = zev::sjis::encode(e.Message());
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("ｲﾝﾃﾞｯｸｽが古く")));
+        EXPECT_EQ(zev::sjis::decode(bytes.mid(35)), e.TablePath());
+        EXPECT_TRUE(e.TablePath().endsWith("q71tokdt.DB"));
+    }
+    // The good file kept every record.
+    sqlite3 *db = sqlite::openDatabase(good, false);
+    sqlite::Statement st(db, "SELECT count(*) FROM data", good);
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.columnInt64(0), 500);
+    st = sqlite::Statement();
+    sqlite::close(db);
+}
