@@ -235,6 +235,7 @@ const TRecord *TDataSet::CurrentRecord() const
 void TDataSet::clearWindow()
 {
     window_.clear();
+    forwardBatch_ = backwardBatch_ = 0;
     cur_ = -1;
     hasCurrent_ = false;
     windowHasFirst_ = false;
@@ -395,14 +396,14 @@ int TDataSet::MoveBy(int distance)
             eof_ = bof_ = true;
             return;
         }
-        int batch = kFirstBatch;
         while (distance > 0) {
             if (cur_ + 1 >= int(window_.size())) {
-                if (windowHasLast_ || !fetchForward(batch)) {
+                forwardBatch_ = forwardBatch_ ? std::min(forwardBatch_ * 4, kMaxBatch) : kFirstBatch;
+                backwardBatch_ = 0;
+                if (windowHasLast_ || !fetchForward(forwardBatch_)) {
                     eof_ = true;
                     break;
                 }
-                batch = std::min(batch * 4, kMaxBatch);
             }
             ++cur_;
             --distance;
@@ -412,11 +413,12 @@ int TDataSet::MoveBy(int distance)
         }
         while (distance < 0) {
             if (cur_ <= 0) {
-                if (windowHasFirst_ || !fetchBackward(batch)) {
+                backwardBatch_ = backwardBatch_ ? std::min(backwardBatch_ * 4, kMaxBatch) : kFirstBatch;
+                forwardBatch_ = 0;
+                if (windowHasFirst_ || !fetchBackward(backwardBatch_)) {
                     bof_ = true;
                     break;
                 }
-                batch = std::min(batch * 4, kMaxBatch);
             }
             --cur_;
             ++distance;

@@ -238,6 +238,8 @@ private:
     bool bof_ = true;
     bool windowHasFirst_ = false; // the window starts at the first record
     bool windowHasLast_ = false;  // the window ends at the last record
+    int forwardBatch_ = 0;        // read-ahead grows while the cursor keeps going one way
+    int backwardBatch_ = 0;
 
     // Editing.
     TRecord edit_;              // the record being edited or inserted

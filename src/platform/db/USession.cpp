@@ -18,6 +18,7 @@ struct SessionState {
     QString netFileDir;
     bool active = false;
     QHash<QString, std::weak_ptr<TableHandle>> tables;
+    QHash<QString, QString> databases; // upper-case name -> folder
 };
 } // namespace detail
 
@@ -125,6 +126,9 @@ QString TSession::DatabaseFolder(const QString &databaseName) const
     const QString name = databaseName.trimmed();
     if (name.isEmpty())
         throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ名がありません。"));
+    const auto db = state_->databases.constFind(name.toUpper());
+    if (db != state_->databases.constEnd())
+        return db.value();
     if (IsAlias(name))
         return QDir::cleanPath(AliasPath(name));
     QString folder = name;
@@ -132,6 +136,16 @@ QString TSession::DatabaseFolder(const QString &databaseName) const
     if (QDir::isRelativePath(folder))
         folder = QDir(zev::sys::programFolder()).filePath(folder);
     return QDir::cleanPath(folder);
+}
+
+void TSession::RegisterDatabase(const QString &name, const QString &folder)
+{
+    state_->databases.insert(name.toUpper(), QDir::cleanPath(folder));
+}
+
+void TSession::UnregisterDatabase(const QString &name)
+{
+    state_->databases.remove(name.toUpper());
 }
 
 void TSession::AddAlias(const QString &name, const QString &path)

@@ -37,7 +37,8 @@ public:
     // Closes every table open in this session.
     void Close() { SetActive(false); }
 
-    // The folder a database name names: an alias's path, else the name as a folder
+    // The folder a database name names: a database component of the session, an alias's
+    // path, else the name as a folder
     // (relative names against the program folder). Throws EDatabaseError for an empty name.
     QString DatabaseFolder(const QString &databaseName) const;
 
@@ -57,6 +58,10 @@ public:
     static TSession *FindSession(const QString &name);
     // The default session "Default", created on first use.
     static TSession *Default();
+
+    // Database components of this session (TDatabase): a name standing for a folder.
+    void RegisterDatabase(const QString &name, const QString &folder);
+    void UnregisterDatabase(const QString &name);
 
     // Engine-internal: shared handle of a table file for this session.
     std::shared_ptr<detail::TableHandle> AcquireTable(const QString &filePath, bool exclusive = false);

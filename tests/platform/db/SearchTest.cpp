@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/UDatabase.h"
 #include "platform/db/USession.h"
 #include <gtest/gtest.h>
 
@@ -171,4 +172,23 @@ TEST(Databases, AliasesFoldersAndTheSameFileNameInTwoFolders)
     EXPECT_EQ(b->RecordCount(), 2);
     EXPECT_NE(a->TablePath(), b->TablePath());
     TSession::DeleteAlias("ZEVTEST");
+}
+
+TEST(Databases, DatabaseComponentNamesAFolderForItsSession)
+{
+    Folder f;
+    f.make(customers());
+    TSession s;
+    s.SetSessionName("SessionRBTest");
+    TDatabase db;
+    db.SetDatabaseName("MainDB");
+    db.SetSessionName("SessionRBTest");
+    db.SetParams({"PATH=" + f.tmp.path()});
+    db.Open();
+    EXPECT_EQ(db.Directory(), QDir::cleanPath(f.tmp.path()));
+    auto t = openTable("MainDB", "q71tokdt.DB", "SessionRBTest");
+    EXPECT_TRUE(t->Active());
+    t->Close();
+    db.Close();
+    EXPECT_THROW(openTable("MainDB", "q71tokdt.DB", "SessionRBTest"), EDatabaseError);
 }
