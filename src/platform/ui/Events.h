@@ -1,0 +1,52 @@
+#pragma once
+// Event handlers as std::function members, and the one place where they run: an exception a
+// handler raises is shown as a message there and never crosses the Qt event loop.
+#include <QChar>
+#include <QObject>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace zev::ui {
+
+using TShiftState = Qt::KeyboardModifiers;
+using TNotifyEvent = std::function<void(QObject *Sender)>;
+// Key codes are Qt::Key values (Enter of the keypad arrives as Qt::Key_Return); setting Key to 0
+// swallows the key.
+using TKeyEvent = std::function<void(QObject *Sender, int &Key, TShiftState Shift)>;
+// The character typed ('\r' for Enter, '\x1b' for Escape); setting it to QChar() swallows it.
+using TKeyPressEvent = std::function<void(QObject *Sender, QChar &Key)>;
+
+// A silent exception: ends the action that raised it without a message.
+class EAbort : public std::exception {
+public:
+    const char *what() const noexcept override { return "Operation aborted"; }
+};
+[[noreturn]] void Abort();
+
+// Shows the exception through the message service (an EAbort is dropped without a word).
+void reportException(std::exception_ptr error) noexcept;
+
+// Runs f; an exception it raises is reported and swallowed. Returns whether f completed.
+template <class F>
+bool guarded(F &&f) noexcept
+{
+    try {
+        std::forward<F>(f)();
+        return true;
+    } catch (...) {
+        reportException(std::current_exception());
+        return false;
+    }
+}
+
+// Runs an event handler when one is set; returns false when it raised an exception.
+template <class... P, class... A>
+bool fire(const std::function<void(P...)> &handler, A &&...args) noexcept
+{
+    if (!handler)
+        return true;
+    return guarded([&] { handler(std::forward<A>(args)...); });
+}
+
+} // namespace zev::ui

@@ -1,0 +1,224 @@
+#include "platform/ui/UForm.h"
+
+#include "platform/ui/FontNames.h"
+#include "platform/ui/ModalDriver.h"
+#include "platform/ui/UButton.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <vector>
+
+namespace zev::ui {
+
+namespace {
+std::vector<TForm *> g_modalStack;
+}
+
+TForm::TForm(QWidget *owner, const QString &name)
+    : TControlOf<QDialog>(owner, name)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    setFont(defaultFormFont());
+    mouseClicks_ = true;
+}
+
+TForm::~TForm()
+{
+    std::erase(g_modalStack, this);
+}
+
+TForm *TForm::activeModalForm()
+{
+    return g_modalStack.empty() ? nullptr : g_modalStack.back();
+}
+
+int TForm::ShowModal()
+{
+    modalResult_ = mrNone;
+    inModal_ = true;
+    g_modalStack.push_back(this);
+    if (ModalDriver *driver = modalDriver()) {
+        QPointer<TForm> self(this);
+        QTimer::singleShot(0, this, [self, driver] {
+            if (self && self->inModal_)
+                driver->drive(*self);
+        });
+    }
+    exec();
+    std::erase(g_modalStack, this);
+    inModal_ = false;
+    return modalResult_;
+}
+
+void TForm::Show()
+{
+    show();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) // it cannot raise windows
+        raise();
+    activateWindow();
+}
+
+void TForm::Close()
+{
+    if (inModal_) {
+        SetModalResult(modalResult_ == mrNone ? int(mrCancel) : modalResult_);
+        return;
+    }
+    close();
+}
+
+void TForm::SetModalResult(int result)
+{
+    modalResult_ = result;
+    if (result == mrNone || !inModal_ || closePending_)
+        return;
+    closePending_ = true;
+    QPointer<TForm> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->closePending_ = false;
+        self->endModalIfSet();
+    });
+}
+
+bool TForm::closeAllowed(TCloseAction &action)
+{
+    bool canClose = true;
+    if (!fire(OnCloseQuery, static_cast<QObject *>(this), canClose) || !canClose)
+        return false;
+    action = TCloseAction::caHide;
+    if (!fire(OnClose, static_cast<QObject *>(this), action))
+        return false;
+    return action != TCloseAction::caNone;
+}
+
+void TForm::endModalIfSet()
+{
+    if (!inModal_ || modalResult_ == mrNone)
+        return;
+    TCloseAction action = TCloseAction::caHide;
+    if (!closeAllowed(action)) {
+        modalResult_ = mrNone;
+        return;
+    }
+    QDialog::done(modalResult_);
+}
+
+void TForm::closeEvent(QCloseEvent *e)
+{
+    e->ignore();
+    if (inModal_) {
+        if (modalResult_ == mrNone)
+            modalResult_ = mrCancel;
+        endModalIfSet();
+        return;
+    }
+    TCloseAction action = TCloseAction::caHide;
+    if (!closeAllowed(action))
+        return;
+    if (action == TCloseAction::caMinimize) {
+        showMinimized();
+        return;
+    }
+    e->accept();
+    if (action == TCloseAction::caFree)
+        deleteLater();
+}
+
+void TForm::reject()
+{
+}
+
+void TForm::showEvent(QShowEvent *e)
+{
+    if (!e->spontaneous() && position_ != TPosition::poDesigned) {
+        QWidget *ref = position_ == TPosition::poScreenCenter ? nullptr : parentWidget();
+        const QRect area = ref ? ref->window()->frameGeometry()
+                               : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768));
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(frame.topLeft());
+    }
+    TControlOf<QDialog>::showEvent(e);
+    if (!e->spontaneous())
+        fire(OnShow, static_cast<QObject *>(this));
+}
+
+void TForm::hideEvent(QHideEvent *e)
+{
+    TControlOf<QDialog>::hideEvent(e);
+    if (!e->spontaneous())
+        fire(OnHide, static_cast<QObject *>(this));
+}
+
+void TForm::changeEvent(QEvent *e)
+{
+    TControlOf<QDialog>::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange)
+        fire(isActiveWindow() ? OnActivate : OnDeactivate, static_cast<QObject *>(this));
+}
+
+QWidget *TForm::ActiveControl() const
+{
+    return focusWidget();
+}
+
+void TForm::SetActiveControl(QWidget *control)
+{
+    if (control)
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm::SelectNext(QWidget *from, bool forward)
+{
+    if (!from)
+        from = focusWidget() ? focusWidget() : this;
+    QWidget *w = from;
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from)
+            return;
+        if (w == this || w->window() != this || w->focusProxy())
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) == 0 || !w->isEnabled() || !w->isVisibleTo(this))
+            continue;
+        w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return;
+    }
+}
+
+bool TForm::DialogKey(QWidget *from, int key, TShiftState shift)
+{
+    if (shift != Qt::NoModifier || (key != Qt::Key_Escape && key != Qt::Key_Return))
+        return false;
+    const auto usable = [this](TButton *b) { return b->isEnabled() && b->isVisibleTo(this); };
+    if (key == Qt::Key_Return) {
+        if (auto *focused = dynamic_cast<TButton *>(from)) {
+            focused->Click();
+            return true;
+        }
+    }
+    for (TButton *b : findChildren<TButton *>()) {
+        if (!usable(b))
+            continue;
+        if ((key == Qt::Key_Escape && b->Cancel()) || (key == Qt::Key_Return && b->Default())) {
+            b->Click();
+            return true;
+        }
+    }
+    return false;
+}
+
+QObject *TForm::FindComponent(const QString &name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    return findChild<QObject *>(name);
+}
+
+} // namespace zev::ui

@@ -1,0 +1,105 @@
+#include "platform/ui/testing/KeyInput.h"
+
+#include "platform/ui/UForm.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTest>
+
+namespace zev::ui::testing {
+
+namespace {
+
+QString textOf(int key, Qt::KeyboardModifiers mods)
+{
+    if (mods & (Qt::ControlModifier | Qt::AltModifier))
+        return {};
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return QStringLiteral("\r");
+    if (key == Qt::Key_Escape)
+        return QStringLiteral("\x1b");
+    if (key == Qt::Key_Backspace)
+        return QStringLiteral("\b");
+    if (key == Qt::Key_Tab)
+        return QStringLiteral("\t");
+    if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) {
+        QChar c(key);
+        return QString((mods & Qt::ShiftModifier) ? c.toUpper() : c.toLower());
+    }
+    return {};
+}
+
+int keyOf(QChar c)
+{
+    if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
+        return QChar(c).toUpper().unicode();
+    return Qt::Key_unknown;
+}
+
+} // namespace
+
+QWidget *focused(TForm &form)
+{
+    QWidget *f = QApplication::focusWidget();
+    if (f && f->window() == &form)
+        return f;
+    return form.focusWidget() ? form.focusWidget() : &form;
+}
+
+void keyDown(QWidget *target, int key, Qt::KeyboardModifiers mods, const QString &text)
+{
+    QKeyEvent e(QEvent::KeyPress, key, mods, text.isNull() ? textOf(key, mods) : text);
+    QApplication::sendEvent(target, &e);
+}
+
+void keyUp(QWidget *target, int key, Qt::KeyboardModifiers mods)
+{
+    QKeyEvent e(QEvent::KeyRelease, key, mods, textOf(key, mods));
+    QApplication::sendEvent(target, &e);
+}
+
+void pressKey(QWidget *target, int key, Qt::KeyboardModifiers mods)
+{
+    QPointer<QWidget> alive(target);
+    keyDown(target, key, mods);
+    if (alive)
+        keyUp(target, key, mods);
+}
+
+void typeText(QWidget *target, const QString &text)
+{
+    for (QChar c : text) {
+        QPointer<QWidget> alive(target);
+        if (!alive)
+            return;
+        keyDown(target, keyOf(c), Qt::NoModifier, QString(c));
+        if (alive)
+            keyUp(target, keyOf(c), Qt::NoModifier);
+    }
+}
+
+void pressKey(TForm &form, int key, Qt::KeyboardModifiers mods)
+{
+    pressKey(focused(form), key, mods);
+}
+
+void typeText(TForm &form, const QString &text)
+{
+    for (QChar c : text)
+        typeText(focused(form), QString(c));
+}
+
+bool showActive(TForm &form)
+{
+    form.Show();
+    return QTest::qWaitForWindowActive(&form, 2000);
+}
+
+void processEvents()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace zev::ui::testing
