@@ -6,7 +6,8 @@
 
 namespace zev::ui {
 
-using TColor = std::int32_t;
+// The same values as the colour names of the settings files convert to.
+using TColor = std::uint32_t;
 
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clMaroon = 0x000080;
@@ -29,7 +30,7 @@ inline constexpr TColor clSkyBlue = 0xF0CAA6;
 inline constexpr TColor clCream = 0xF0FBFF;
 inline constexpr TColor clMedGray = 0xA4A0A0;
 
-inline constexpr TColor systemColor(int index) { return static_cast<TColor>(0x80000000u | static_cast<unsigned>(index)); }
+inline constexpr TColor systemColor(int index) { return 0x80000000u | static_cast<TColor>(index); }
 inline constexpr TColor clScrollBar = systemColor(0);
 inline constexpr TColor clBackground = systemColor(1);
 inline constexpr TColor clActiveCaption = systemColor(2);
@@ -58,7 +59,7 @@ inline constexpr TColor clInfoBk = systemColor(24);
 inline constexpr TColor clNone = 0x1FFFFFFF;
 inline constexpr TColor clDefault = 0x20000000;
 
-inline constexpr bool isSystemColor(TColor c) { return (static_cast<std::uint32_t>(c) & 0x80000000u) != 0; }
+inline constexpr bool isSystemColor(TColor c) { return (c & 0x80000000u) != 0; }
 
 // The colour on screen; system colours resolve to fixed values so screens look alike everywhere.
 QColor toQColor(TColor c);

@@ -26,6 +26,13 @@ int toInt(const QVariant &v)
     return ok ? n : 0;
 }
 
+TColor toColor(const QVariant &v)
+{
+    bool ok = false;
+    const qlonglong n = v.typeId() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok, 0) : v.toLongLong(&ok);
+    return ok ? static_cast<TColor>(n) : clBlack;
+}
+
 QString key(const QString &property)
 {
     QString k = property.toLower();
@@ -90,9 +97,9 @@ bool applyProperty(QObject *component, const QString &property, const QVariant &
             return false;
         c->SetReadOnly(toBool(value));
     } else if (k == QLatin1String("color")) {
-        c->SetColor(static_cast<TColor>(toInt(value)));
+        c->SetColor(toColor(value));
     } else if (k == QLatin1String("fontcolor")) {
-        c->SetFontColor(static_cast<TColor>(toInt(value)));
+        c->SetFontColor(toColor(value));
     } else if (k == QLatin1String("fontname")) {
         c->SetFontName(value.toString());
     } else if (k == QLatin1String("fontsize")) {
