@@ -91,12 +91,25 @@ int TableCursor::run(const std::vector<SqlCondition> &conds, bool forward, int l
     st.bindAll(params);
     int got = 0;
     try {
+        if (out.capacity() < out.size() + size_t(limit))
+            out.reserve(out.size() + size_t(std::min(limit, 4096)));
         while (st.step()) {
             TRecord r;
+            if (spare_ && !spare_->empty()) {
+                r = std::move(spare_->back());
+                spare_->pop_back();
+            }
             r.id = st.columnInt64(0);
-            r.values.reserve(valueCount_);
-            for (int i = 0; i < valueCount_; ++i)
-                r.values << st.column(i + 1);
+            if (r.values.size() == valueCount_) {
+                QVariant *v = r.values.data();
+                for (int i = 0; i < valueCount_; ++i)
+                    v[i] = st.column(i + 1);
+            } else {
+                r.values.clear();
+                r.values.reserve(valueCount_);
+                for (int i = 0; i < valueCount_; ++i)
+                    r.values << st.column(i + 1);
+            }
             out.push_back(std::move(r));
             ++got;
         }

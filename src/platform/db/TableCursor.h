@@ -34,6 +34,8 @@ public:
     const std::vector<OrderColumn> &order() const { return order_; }
     void setBase(std::vector<SqlCondition> base) { base_ = std::move(base); }
 
+    // Records of `spare` (if given) are filled again instead of allocating new ones.
+    void setSpare(std::vector<TRecord> *spare) { spare_ = spare; }
     std::vector<TRecord> fetch(const TRecord *from, bool forward, int n);
     bool fetchById(qint64 id, TRecord &out);
     qint64 count();
@@ -59,6 +61,7 @@ private:
     int valueCount_;
     std::vector<OrderColumn> order_;
     std::vector<SqlCondition> base_;
+    std::vector<TRecord> *spare_ = nullptr;
 };
 
 } // namespace zev::db::detail

@@ -86,8 +86,23 @@ TableHandle::~TableHandle()
     sqlite::close(db_);
 }
 
+namespace {
+qint64 schemaVersion(sqlite3 *db, const QString &path)
+{
+    sqlite::Statement st(db, QStringLiteral("PRAGMA schema_version"), path);
+    return st.step() ? st.columnInt64(0) : -1;
+}
+} // namespace
+
+void TableHandle::refreshDefinition()
+{
+    if (schemaVersion(db_, path_) != schemaVersion_)
+        loadDefinition();
+}
+
 void TableHandle::loadDefinition()
 {
+    schemaVersion_ = schemaVersion(db_, path_);
     def_ = TableDef{};
     def_.fileName = QFileInfo(path_).fileName();
     {

@@ -39,6 +39,9 @@ public:
     const QString &path() const { return path_; }
     sqlite3 *db() const { return db_; }
     const TableDef &def() const { return def_; }
+    // Reads the definition again when another connection changed the file's schema (an
+    // index created or dropped by local SQL while this session kept the file open).
+    void refreshDefinition();
     bool keyed() const { return !def_.indexes.empty() && def_.indexes.front().primary; }
     bool exclusive() const { return exclusive_; }
     // A prepared statement of the cache (reset before it is handed out).
@@ -71,6 +74,7 @@ private:
     int txDepth_ = 0;
     bool exclusive_ = false;
     quint64 generation_ = 0;
+    qint64 schemaVersion_ = -1;
 };
 
 // Resolves a table file name in a folder without regard to case: the existing file's path,

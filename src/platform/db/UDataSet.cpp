@@ -298,6 +298,8 @@ bool TDataSet::fetchForward(int n)
     for (TRecord &r : got)
         window_.push_back(std::move(r));
     while (window_.size() > kMaxWindow && cur_ > 0) {
+        if (spare_.size() < size_t(kMaxBatch))
+            spare_.push_back(std::move(window_.front()));
         window_.pop_front();
         --cur_;
         windowHasFirst_ = false;
@@ -318,6 +320,8 @@ bool TDataSet::fetchBackward(int n)
         ++cur_;
     }
     while (window_.size() > kMaxWindow && cur_ < int(window_.size()) - 1) {
+        if (spare_.size() < size_t(kMaxBatch))
+            spare_.push_back(std::move(window_.back()));
         window_.pop_back();
         windowHasLast_ = false;
     }

@@ -201,6 +201,9 @@ protected:
     const TRecord *CurrentRecord() const;
     bool OnFilterActive() const { return filtered_ && bool(OnFilterRecord); }
     bool AcceptRecord(const TRecord &r);
+    // Records that left the read-ahead window, for a subclass to fill again (saves allocations
+    // on long walks). Take from the back.
+    std::vector<TRecord> &SpareRecords() { return spare_; }
     // Notifications to the data sources.
     void NotifyStateChanged();
     void NotifyDataSetChanged();
@@ -232,6 +235,7 @@ private:
 
     // The window of records read around the cursor, in cursor order.
     std::deque<TRecord> window_;
+    std::vector<TRecord> spare_;
     int cur_ = -1;
     bool hasCurrent_ = false;
     bool eof_ = true;

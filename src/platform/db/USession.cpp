@@ -240,6 +240,7 @@ std::shared_ptr<detail::TableHandle> TSession::AcquireTable(const QString &fileP
     if (auto existing = state_->tables.value(key).lock()) {
         if (exclusive && !existing->exclusive())
             throw ETableInUse(key);
+        existing->refreshDefinition();
         return existing;
     }
     auto handle = std::make_shared<detail::TableHandle>(key, exclusive);

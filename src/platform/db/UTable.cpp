@@ -443,6 +443,7 @@ void TTable::OpenSource()
             cols << QLatin1String(layout::kPosColumn);
         SetFieldDefs(defs);
         cursor_ = std::make_unique<detail::TableCursor>(handle_.get(), cols);
+        cursor_->setSpare(&SpareRecords());
         applyCursorSpec();
     } catch (...) {
         cursor_.reset();
