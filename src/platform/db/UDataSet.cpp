@@ -234,6 +234,7 @@ const TRecord *TDataSet::CurrentRecord() const
 
 void TDataSet::clearWindow()
 {
+    windowVersion_ = SourceVersion();
     window_.clear();
     forwardBatch_ = backwardBatch_ = 0;
     cur_ = -1;
@@ -339,6 +340,27 @@ void TDataSet::positionOn(const TRecord &r)
 
 // ---------------------------------------------------------------- cursor
 
+// Another component of the session wrote to the source: the records read ahead may be out of
+// date, so read on from the current record's key again.
+void TDataSet::reanchorIfStale()
+{
+    if (SourceVersion() == windowVersion_)
+        return;
+    const TRecord *r = CurrentRecord();
+    if (!r) {
+        clearWindow();
+        return;
+    }
+    TRecord anchor = *r;
+    const bool atEof = eof_, atBof = bof_;
+    TRecord fresh;
+    if (FetchRecord(anchor.id, fresh))
+        anchor = std::move(fresh);
+    positionOn(anchor);
+    eof_ = atEof;
+    bof_ = atBof;
+}
+
 void TDataSet::doScroll(const std::function<void()> &move)
 {
     if (!Active())
@@ -346,6 +368,7 @@ void TDataSet::doScroll(const std::function<void()> &move)
     CheckBrowseMode();
     if (BeforeScroll)
         BeforeScroll(this);
+    reanchorIfStale();
     move();
     NotifyScrolled();
     if (AfterScroll)

@@ -187,6 +187,9 @@ protected:
                                                 const QVariantList &values, TLocateOptions options);
     // The filter text or filter switch changed (while open); default: nothing.
     virtual void FilterChanged() {}
+    // A number that changes whenever the source was written through this process's session
+    // (by any component): the cursor then reads around its record again. Default: 0.
+    virtual quint64 SourceVersion() const { return 0; }
     // Called after Insert/Append filled a new record, before OnNewRecord (master links).
     virtual void InitNewRecord(TRecord &) {}
 
@@ -225,6 +228,7 @@ private:
     void afterRecordWritten(qint64 id);
     void positionOn(const TRecord &r);
     void releaseEditLock();
+    void reanchorIfStale();
 
     TDataSetState state_ = dsInactive;
     std::vector<FieldDef> fieldDefs_;
@@ -242,6 +246,7 @@ private:
     bool bof_ = true;
     bool windowHasFirst_ = false; // the window starts at the first record
     bool windowHasLast_ = false;  // the window ends at the last record
+    quint64 windowVersion_ = 0;   // SourceVersion() when the window was read
     int forwardBatch_ = 0;        // read-ahead grows while the cursor keeps going one way
     int backwardBatch_ = 0;
 

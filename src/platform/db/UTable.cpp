@@ -701,6 +701,11 @@ std::optional<TRecord> TTable::LocateRecord(const std::vector<TField *> &fields,
     return cursor_->first(conds);
 }
 
+quint64 TTable::SourceVersion() const
+{
+    return handle_ ? handle_->generation() : 0;
+}
+
 void TTable::FilterChanged()
 {
     applyCursorSpec();

@@ -101,6 +101,7 @@ protected:
                                         TLocateOptions options) override;
     void FilterChanged() override;
     void InitNewRecord(TRecord &r) override;
+    quint64 SourceVersion() const override;
 
 private:
     friend class detail::TableCursor;

@@ -268,3 +268,19 @@ TEST(DataSource, SignalsStateDataAndScrolling)
     t->EnableControls();
     EXPECT_EQ(sets, 1);
 }
+
+TEST_F(Editing, AnotherComponentOfTheSessionSeesPostsWhenItMoves)
+{
+    auto other = openTable(f.tmp.path(), "q71tokdt.DB");
+    other->First();
+    other->Next(); // on "B", with "C" read ahead
+    t->Last();
+    t->Edit();
+    t->FieldByName("NAM")->SetAsString("new C");
+    t->Post();
+    add(*t, {"D"});
+    other->Next();
+    EXPECT_EQ(other->FieldByName("NAM")->AsString(), "new C");
+    other->Next();
+    EXPECT_EQ(other->FieldByName("TCD")->AsString(), "D");
+}
