@@ -18,8 +18,15 @@ TDataSet::TDataSet(QObject *parent) : QObject(parent)
 
 TDataSet::~TDataSet()
 {
-    for (TDataSource *s : sources_)
+    const auto copy = sources_; // SetDataSet detaches from sources_
+    for (TDataSource *s : copy)
         s->SetDataSet(nullptr);
+}
+
+QString TDataSet::ClassName() const
+{
+    const QString full = QString::fromLatin1(metaObject()->className());
+    return full.mid(full.lastIndexOf(QLatin1Char(':')) + 1);
 }
 
 // ---------------------------------------------------------------- opening

@@ -49,7 +49,12 @@ class TDataSet : public QObject {
     Q_OBJECT
 public:
     explicit TDataSet(QObject *parent = nullptr);
+    // A subclass closes itself in its own destructor (Close calls its CloseSource).
     ~TDataSet() override;
+
+    // The component's class name without namespace ("TTable", "TQuery"): a container's
+    // tables are its children whose ClassName() is "TTable".
+    QString ClassName() const;
 
     using TDataSetNotifyEvent = std::function<void(TDataSet *)>;
     using TFilterRecordEvent = std::function<void(TDataSet *, bool &accept)>;

@@ -284,3 +284,24 @@ TEST_F(Editing, AnotherComponentOfTheSessionSeesPostsWhenItMoves)
     other->Next();
     EXPECT_EQ(other->FieldByName("TCD")->AsString(), "D");
 }
+
+TEST(Components, FoundByClassAndNameInTheirContainer)
+{
+    QObject module;
+    module.setObjectName("DatUri");
+    auto *a = new TTable(&module);
+    a->setObjectName("TUDH");
+    auto *s = new TDataSource(&module);
+    s->setObjectName("SUDH");
+    s->SetDataSet(a);
+    auto *b = new TTable(&module);
+    b->setObjectName("TUDM");
+    QStringList tables;
+    for (QObject *c : module.children())
+        if (auto *t = qobject_cast<TDataSet *>(c); t && t->ClassName() == "TTable")
+            tables << t->objectName();
+    EXPECT_EQ(tables, (QStringList{"TUDH", "TUDM"}));
+    EXPECT_EQ(module.findChild<TDataSource *>("SUDH")->DataSet(), a);
+    delete a; // the data source lets go of it
+    EXPECT_EQ(s->DataSet(), nullptr);
+}
