@@ -59,7 +59,7 @@ void TDataSet::SetActive(bool active)
         NotifyDataSetChanged();
         if (AfterOpen)
             AfterOpen(this);
-        if (AfterScroll)
+        if (AfterScroll && hasCurrent_)
             AfterScroll(this);
     } else {
         if (BeforeClose)

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMap>
 #include <QTextStream>
+#include <sys/resource.h>
 #include <vector>
 
 namespace zev::db {
@@ -57,6 +58,21 @@ std::vector<TSession *> &sessions()
 
 const QString kDefaultName = QStringLiteral("Default");
 
+// Every open table file takes four descriptors (file, log, shared memory, lock file), and a
+// module opens dozens of tables in two sessions: lift the soft limit to the hard one once.
+void raiseFileLimit()
+{
+    static const bool done = [] {
+        struct rlimit rl {};
+        if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur < rl.rlim_max) {
+            rl.rlim_cur = rl.rlim_max;
+            setrlimit(RLIMIT_NOFILE, &rl);
+        }
+        return true;
+    }();
+    (void)done;
+}
+
 QString configPath()
 {
     return zev::sys::inProgramFolder(QStringLiteral("zevdb.cfg"));
@@ -66,6 +82,7 @@ QString configPath()
 
 TSession::TSession(QObject *parent) : QObject(parent), state_(std::make_unique<detail::SessionState>())
 {
+    raiseFileLimit();
     sessions().push_back(this);
 }
 
