@@ -1,6 +1,8 @@
 #include "EngineFixture.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/UDataSource.h"
+#include "platform/db/USession.h"
+#include "platform/sys/ProgramFolder.h"
 #include "platform/text/Sjis.h"
 #include <QSet>
 #include <gtest/gtest.h>
@@ -138,4 +140,50 @@ TEST(TableCursor, Cp932OrderAcrossAsciiKatakanaAndKanji)
     t->CancelRange();
     EXPECT_TRUE(t->Locate("TCD", QStringLiteral("ｱ")));
     EXPECT_EQ(t->RecNo(), 6);
+}
+
+TEST(TableCursor, DescendingAndCaseInsensitiveIndexes)
+{
+    Folder f;
+    TableDef d = customers();
+    d.indexes.push_back(IndexDef{"IDX", {"KIN", "TCD"}, false, false, true, false});
+    d.indexes.push_back(IndexDef{"NAMCI", {"NAM"}, false, false, false, true});
+    f.make(d);
+    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    add(*t, {"A", "beta", QString(), 10});
+    add(*t, {"B", "Alpha", QString(), 30});
+    add(*t, {"C", "alpha", QString(), QVariant()});
+    add(*t, {"D", "Gamma", QString(), 30});
+    add(*t, {"E", "delta", QString(), 20});
+    t->SetIndexName("IDX");
+    // Descending on every key field; blank last.
+    EXPECT_EQ(walk(*t, "TCD"), (QStringList{"D", "B", "E", "A", "C"}));
+    EXPECT_EQ(walkBack(*t, "TCD"), (QStringList{"C", "A", "E", "B", "D"}));
+    t->FindNearest({25});
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "E");
+    t->Last();
+    EXPECT_EQ(t->RecNo(), 5);
+    t->SetRange({30}, {20});
+    EXPECT_EQ(walk(*t, "TCD"), (QStringList{"D", "B", "E"}));
+    t->SetIndexName("NAMCI");
+    const QStringList names = walk(*t, "NAM");
+    EXPECT_EQ(names.mid(2), (QStringList{"beta", "delta", "Gamma"}));
+    EXPECT_TRUE(t->FindKey({"GAMMA"}));
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "D");
+}
+
+TEST(Databases, AliasesPersistInTheConfigurationFile)
+{
+    zev::test::TempFolder home;
+    const QString saved = zev::sys::programFolder();
+    zev::sys::setProgramFolder(home.path());
+    TSession::AddAlias("ZEVCFG", "/data/zev");
+    TSession::SaveConfigFile();
+    TSession::DeleteAlias("ZEVCFG");
+    EXPECT_FALSE(TSession::IsAlias("zevcfg"));
+    TSession::LoadConfigFile();
+    EXPECT_EQ(TSession::AliasPath("zevcfg"), "/data/zev");
+    TSession::DeleteAlias("ZEVCFG");
+    TSession::SaveConfigFile();
+    zev::sys::setProgramFolder(saved);
 }
