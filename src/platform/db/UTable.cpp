@@ -344,7 +344,10 @@ void TTable::applyCursorSpec()
         }
     }
     // Range over the leading index fields, in index order (lexicographic).
-    auto bound = [&](const QVariantList &vals, bool lower) {
+    // nullsExcluded: the other bound already keeps blank first fields out, so this bound needs
+    // no "or blank" alternative on the first field (which would stop the index from ending
+    // the scan at the bound).
+    auto bound = [&](const QVariantList &vals, bool lower, bool nullsExcluded) {
         const int k = std::min(int(vals.size()), int(fields.size()));
         if (k == 0)
             return;
@@ -377,7 +380,11 @@ void TTable::applyCursorSpec()
                 if (isNull(v))
                     c = strict ? QStringLiteral("0") : order[j].expr + QStringLiteral(" IS NULL");
                 else {
-                    c = QStringLiteral("(%1 %2 ? OR %1 IS NULL)").arg(order[j].expr, strict ? QStringLiteral("<") : QStringLiteral("<="));
+                    const QString op = strict ? QStringLiteral("<") : QStringLiteral("<=");
+                    if (j == 0 && nullsExcluded)
+                        c = QStringLiteral("%1 %2 ?").arg(order[j].expr, op);
+                    else
+                        c = QStringLiteral("(%1 %2 ? OR %1 IS NULL)").arg(order[j].expr, op);
                     ps << v;
                 }
             }
@@ -392,12 +399,16 @@ void TTable::applyCursorSpec()
             const bool greater = lower != order[0].desc;
             if (greater)
                 base.push_back({order[0].expr + QStringLiteral(" >= ?"), {vals[0]}});
+            else if (nullsExcluded)
+                base.push_back({order[0].expr + QStringLiteral(" <= ?"), {vals[0]}});
         }
         base.push_back(cond);
     };
     if (rangeActive_) {
-        bound(rangeLo_, true);
-        bound(rangeHi_, false);
+        const bool loKeepsNullsOut = !rangeLo_.isEmpty() && !isNull(rangeLo_[0]);
+        const bool hiKeepsNullsOut = !rangeHi_.isEmpty() && !isNull(rangeHi_[0]);
+        bound(rangeLo_, true, hiKeepsNullsOut);
+        bound(rangeHi_, false, loKeepsNullsOut);
     }
     if (Filtered() && !Filter().trimmed().isEmpty()) {
 #ifdef ZEV_HAVE_FILTER_TEXT
