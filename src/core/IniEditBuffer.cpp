@@ -81,9 +81,10 @@ bool IniEditBuffer::searchFrom(int from, int caretIfNotFound)
     }
     int length = static_cast<int>(searchText.size());
     if (searchText == QStringLiteral("[")) {
-        // A lone "[" stands for a section header: take it whole, up to its "]".
+        // A lone "[" stands for a section header: take it whole, up to its "]" on that line.
         const qsizetype close = text_.indexOf(u']', pos);
-        if (close >= 0)
+        const qsizetype lineEnd = text_.indexOf(u'\n', pos);
+        if (close >= 0 && (lineEnd < 0 || close < lineEnd))
             length = static_cast<int>(close) - pos + 1;
     }
     select(pos, length);

@@ -116,6 +116,10 @@ TEST(IniEditBuffer, NextSectionSelectsWholeHeaders)
     EXPECT_FALSE(b.nextSection());
     EXPECT_EQ(b.selLength(), 0);
     EXPECT_EQ(b.searchText, QStringLiteral("["));
+    // A header without its "]" gives only the "[": the selection never runs into the next line.
+    b.setText(QStringLiteral("[Open\nx=]"));
+    EXPECT_TRUE(b.nextSection());
+    EXPECT_EQ(b.selectedText(), QStringLiteral("["));
 }
 
 TEST(IniEditBuffer, ListClickSelectsTheChosenHeader)
