@@ -12,10 +12,6 @@
 
 #include <QString>
 
-namespace zev::db {
-class TDataSet;
-}
-
 namespace zev {
 
 struct ParsedRepRule {
@@ -58,10 +54,5 @@ struct RepRuleOutcome {
 
 // Applies one rule to the record. Every failure is caught: no message, nothing written.
 RepRuleOutcome runRepRule(RuleRecord &record, const QString &rule);
-
-// Applies one rule to the current record of the table (edit, set, post, edit). defaultOwner
-// is accepted for the callers' sake and not used. Text receives the replacement text, or ""
-// when the rule failed, was skipped, or held without a target. Returns whether it wrote.
-bool ApplyRepRule(const QString &defaultOwner, db::TDataSet *table, const QString &rule, QString &Text);
 
 } // namespace zev
