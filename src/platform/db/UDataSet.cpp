@@ -368,7 +368,7 @@ void TDataSet::reanchorIfStale()
     bof_ = atBof;
 }
 
-void TDataSet::doScroll(const std::function<void()> &move)
+void TDataSet::beginScroll()
 {
     if (!Active())
         throw EDatabaseError(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが開いていません。").arg(objectName()));
@@ -376,7 +376,10 @@ void TDataSet::doScroll(const std::function<void()> &move)
     if (BeforeScroll)
         BeforeScroll(this);
     reanchorIfStale();
-    move();
+}
+
+void TDataSet::endScroll()
+{
     NotifyScrolled();
     if (AfterScroll)
         AfterScroll(this);
@@ -384,32 +387,32 @@ void TDataSet::doScroll(const std::function<void()> &move)
 
 void TDataSet::First()
 {
-    doScroll([this] {
-        if (!(windowHasFirst_ && !window_.empty())) {
-            clearWindow();
-            fetchForward(kFirstBatch);
-            windowHasFirst_ = true;
-        }
-        hasCurrent_ = !window_.empty();
-        cur_ = hasCurrent_ ? 0 : -1;
-        bof_ = true;
-        eof_ = !hasCurrent_;
-    });
+    beginScroll();
+    if (!(windowHasFirst_ && !window_.empty())) {
+        clearWindow();
+        fetchForward(kFirstBatch);
+        windowHasFirst_ = true;
+    }
+    hasCurrent_ = !window_.empty();
+    cur_ = hasCurrent_ ? 0 : -1;
+    bof_ = true;
+    eof_ = !hasCurrent_;
+    endScroll();
 }
 
 void TDataSet::Last()
 {
-    doScroll([this] {
-        if (!(windowHasLast_ && !window_.empty())) {
-            clearWindow();
-            fetchBackward(kFirstBatch);
-            windowHasLast_ = true;
-        }
-        hasCurrent_ = !window_.empty();
-        cur_ = hasCurrent_ ? int(window_.size()) - 1 : -1;
-        eof_ = true;
-        bof_ = !hasCurrent_;
-    });
+    beginScroll();
+    if (!(windowHasLast_ && !window_.empty())) {
+        clearWindow();
+        fetchBackward(kFirstBatch);
+        windowHasLast_ = true;
+    }
+    hasCurrent_ = !window_.empty();
+    cur_ = hasCurrent_ ? int(window_.size()) - 1 : -1;
+    eof_ = true;
+    bof_ = !hasCurrent_;
+    endScroll();
 }
 
 void TDataSet::Next()
@@ -425,42 +428,43 @@ void TDataSet::Prior()
 int TDataSet::MoveBy(int distance)
 {
     int moved = 0;
-    doScroll([&] {
-        if (!hasCurrent_) {
-            eof_ = bof_ = true;
-            return;
-        }
-        while (distance > 0) {
-            if (cur_ + 1 >= int(window_.size())) {
-                forwardBatch_ = forwardBatch_ ? std::min(forwardBatch_ * 4, kMaxBatch) : kFirstBatch;
-                backwardBatch_ = 0;
-                if (windowHasLast_ || !fetchForward(forwardBatch_)) {
-                    eof_ = true;
-                    break;
-                }
+    beginScroll();
+    if (!hasCurrent_) {
+        eof_ = bof_ = true;
+        endScroll();
+        return 0;
+    }
+    while (distance > 0) {
+        if (cur_ + 1 >= int(window_.size())) {
+            forwardBatch_ = forwardBatch_ ? std::min(forwardBatch_ * 4, kMaxBatch) : kFirstBatch;
+            backwardBatch_ = 0;
+            if (windowHasLast_ || !fetchForward(forwardBatch_)) {
+                eof_ = true;
+                break;
             }
-            ++cur_;
-            --distance;
-            ++moved;
-            bof_ = false;
-            eof_ = false;
         }
-        while (distance < 0) {
-            if (cur_ <= 0) {
-                backwardBatch_ = backwardBatch_ ? std::min(backwardBatch_ * 4, kMaxBatch) : kFirstBatch;
-                forwardBatch_ = 0;
-                if (windowHasFirst_ || !fetchBackward(backwardBatch_)) {
-                    bof_ = true;
-                    break;
-                }
+        ++cur_;
+        --distance;
+        ++moved;
+        bof_ = false;
+        eof_ = false;
+    }
+    while (distance < 0) {
+        if (cur_ <= 0) {
+            backwardBatch_ = backwardBatch_ ? std::min(backwardBatch_ * 4, kMaxBatch) : kFirstBatch;
+            forwardBatch_ = 0;
+            if (windowHasFirst_ || !fetchBackward(backwardBatch_)) {
+                bof_ = true;
+                break;
             }
-            --cur_;
-            ++distance;
-            --moved;
-            eof_ = false;
-            bof_ = false;
         }
-    });
+        --cur_;
+        ++distance;
+        --moved;
+        eof_ = false;
+        bof_ = false;
+    }
+    endScroll();
     return moved;
 }
 
@@ -576,7 +580,9 @@ bool TDataSet::GotoRecord(const std::optional<TRecord> &r)
 {
     if (!r)
         return false;
-    doScroll([&] { positionOn(*r); });
+    beginScroll();
+    positionOn(*r);
+    endScroll();
     return true;
 }
 
@@ -1076,47 +1082,48 @@ void TDataSet::EnableControls()
     }
 }
 
+// By index: a source may detach (or attach one) while it is told.
+void TDataSet::notifySources(int kind, TField *field)
+{
+    for (size_t i = 0; i < sources_.size(); ++i) {
+        TDataSource *s = sources_[i];
+        s->DataSetNotify(kind, field);
+        if (i < sources_.size() && sources_[i] != s)
+            --i; // s detached itself: the next one moved into its place
+    }
+}
+
 void TDataSet::NotifyStateChanged()
 {
     if (disableCount_ > 0)
         return;
-    const auto copy = sources_;
-    for (TDataSource *s : copy)
-        s->DataSetNotify(TDataSource::kStateChanged, nullptr);
+    notifySources(TDataSource::kStateChanged, nullptr);
 }
 
 void TDataSet::NotifyDataSetChanged()
 {
     if (disableCount_ > 0)
         return;
-    const auto copy = sources_;
-    for (TDataSource *s : copy)
-        s->DataSetNotify(TDataSource::kDataSetChanged, nullptr);
+    notifySources(TDataSource::kDataSetChanged, nullptr);
 }
 
 void TDataSet::NotifyRecordChanged(TField *field)
 {
     if (disableCount_ > 0)
         return;
-    const auto copy = sources_;
-    for (TDataSource *s : copy)
-        s->DataSetNotify(TDataSource::kRecordChanged, field);
+    notifySources(TDataSource::kRecordChanged, field);
 }
 
 void TDataSet::NotifyScrolled()
 {
     if (disableCount_ > 0)
         return;
-    const auto copy = sources_;
-    for (TDataSource *s : copy)
-        s->DataSetNotify(TDataSource::kScrolled, nullptr);
+    notifySources(TDataSource::kScrolled, nullptr);
 }
 
 void TDataSet::NotifyUpdateData()
 {
-    const auto copy = sources_;
-    for (TDataSource *s : copy)
-        s->DataSetNotify(TDataSource::kUpdateData, nullptr);
+    notifySources(TDataSource::kUpdateData, nullptr);
 }
 
 } // namespace zev::db

@@ -228,7 +228,10 @@ private:
     bool fetchForward(int n);
     bool fetchBackward(int n);
     std::vector<TRecord> fetchAccepted(const TRecord *from, bool forward, int n);
-    void doScroll(const std::function<void()> &move);
+    // A move between the scroll events: beginScroll, the move, endScroll.
+    void beginScroll();
+    void endScroll();
+    void notifySources(int kind, TField *field);
     void startEdit(TDataSetState st);
     void afterRecordWritten(qint64 id);
     void positionOn(const TRecord &r);
