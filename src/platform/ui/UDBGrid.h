@@ -1,0 +1,200 @@
+#pragma once
+// The data-aware grid: columns over fields of a data source, set up at run time (field, title,
+// width, visibility, read-only, colour, tab stop, input method, pick list). It shows only the
+// rows that fit around the current record, read without moving the cursor, so a table of a
+// million rows costs no more than one of ten. Editing a cell writes its field; the record is
+// posted when the cursor leaves it; moving down from the last row appends one. Enter with an
+// open editor moves on to the next column that has a width and is not aqua.
+#include "platform/ui/FieldDataLink.h"
+#include "platform/ui/GridCellStyle.h"
+#include "platform/ui/UControl.h"
+#include "platform/ui/UEdit.h"
+
+#include <QStringList>
+#include <QTableView>
+#include <memory>
+#include <vector>
+
+namespace zev::db {
+class TDataSet;
+class TField;
+class TDataSource;
+} // namespace zev::db
+
+namespace zev::ui {
+
+class TDBGrid;
+class DBGridModel;
+
+class TColumn {
+public:
+    explicit TColumn(TDBGrid *grid) : grid_(grid) {}
+
+    QString FieldName() const { return fieldName_; }
+    void SetFieldName(const QString &v);
+    db::TField *Field() const;
+    QString TitleCaption() const { return title_; }
+    void SetTitleCaption(const QString &v);
+    int Width() const { return width_; }
+    void SetWidth(int v);
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v);
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool v) { readOnly_ = v; }
+    TColor Color() const { return color_; }
+    void SetColor(TColor v);
+    TColor FontColor() const { return fontColor_; }
+    void SetFontColor(TColor v);
+    TColor TitleColor() const { return titleColor_; }
+    void SetTitleColor(TColor v);
+    TColor TitleFontColor() const { return titleFontColor_; }
+    void SetTitleFontColor(TColor v);
+    // Without a tab stop the column is coloured aqua (Enter passes over it).
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool v) { tabStop_ = v; }
+    TImeMode ImeMode() const { return imeMode_; }
+    void SetImeMode(TImeMode v) { imeMode_ = v; }
+    QStringList PickList() const { return pickList_; }
+    void SetPickList(const QStringList &v) { pickList_ = v; }
+    int DropDownRows() const { return dropDownRows_; }
+    void SetDropDownRows(int v) { dropDownRows_ = v; }
+    Qt::Alignment Alignment() const { return alignment_; }
+    void SetAlignment(Qt::Alignment v);
+    int Index() const;
+
+private:
+    friend class TDBGrid;
+    void changed();
+
+    TDBGrid *grid_;
+    QString fieldName_;
+    QString title_;
+    int width_ = 64;
+    bool visible_ = true;
+    bool readOnly_ = false;
+    TColor color_ = clWindow;
+    TColor fontColor_ = clWindowText;
+    TColor titleColor_ = clBtnFace;
+    TColor titleFontColor_ = clBtnText;
+    bool tabStop_ = true;
+    TImeMode imeMode_ = TImeMode::imDontCare;
+    QStringList pickList_;
+    int dropDownRows_ = 7;
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// One shown row, for colouring hooks: the values of every field of that record.
+class TDBGridRow {
+public:
+    int Index = 0;        // row on screen, from 0
+    bool Current = false; // the data set's current record
+    QString Value(const QString &fieldName) const; // display text, "" for an unknown field
+    QVariant RawValue(const QString &fieldName) const;
+
+private:
+    friend class TDBGrid;
+    const TDBGrid *grid_ = nullptr;
+};
+
+class TDBGrid : public TControlOf<QTableView> {
+    Q_OBJECT
+public:
+    explicit TDBGrid(QWidget *parent, const QString &name = {});
+    ~TDBGrid() override;
+
+    db::TDataSource *DataSource() const { return link_->DataSource(); }
+    void SetDataSource(db::TDataSource *s);
+    db::TDataSet *DataSet() const { return link_->DataSet(); }
+
+    TColumn *AddColumn(const QString &fieldName = {});
+    void ClearColumns();
+    int ColumnCount() const { return int(columns_.size()); }
+    TColumn *Column(int i) const;
+    TColumn *FindColumn(const QString &fieldName) const;
+
+    int SelectedIndex() const { return selectedCol_; }
+    void SetSelectedIndex(int col);
+    TColumn *SelectedColumn() const { return Column(selectedCol_); }
+    db::TField *SelectedField() const;
+    QString SelectedFieldName() const;
+
+    bool ReadOnly() const override { return readOnly_; }
+    void SetReadOnly(bool v) override { readOnly_ = v; }
+    bool HasReadOnly() const override { return true; }
+    // Editing allowed (the grid option); the columns and fields decide per cell.
+    bool Editing() const { return editing_; }
+    void SetEditing(bool v);
+    bool ConfirmDelete() const { return confirmDelete_; }
+    void SetConfirmDelete(bool v) { confirmDelete_ = v; }
+    bool EditorMode() const { return state() == QAbstractItemView::EditingState; }
+    void SetEditorMode(bool open);
+    int DefaultRowHeight() const;
+    void SetDefaultRowHeight(int h);
+    // Rows shown at once (as many as fit).
+    int VisibleRowCount() const;
+
+    // Moves to the next column that has a width and is not aqua, on to the next row after the
+    // last column (as Tab does); stays when no column qualifies.
+    void MoveToNextEnterColumn();
+    bool EnterPressed() override;
+
+    TNotifyEvent OnColEnter;
+    TNotifyEvent OnColExit;
+    std::function<void(QObject *Sender, TColumn *Column)> OnCellClick;
+    std::function<void(QObject *Sender, TColumn *Column)> OnTitleClick;
+    // Colours of a cell before it is drawn.
+    std::function<void(QObject *Sender, const TDBGridRow &Row, TColumn *Column, TCellStyle &Style, bool Selected)>
+        OnDrawColumnCell;
+
+    // Reads the rows around the current record again.
+    void RefreshRows();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    friend class TColumn;
+    friend class DBGridModel;
+    friend class TDBGridRow;
+    struct Row {
+        qint64 id = 0;
+        QVariantList values; // per record column
+        bool current = false;
+        bool isNew = false;
+    };
+    void columnsChanged();
+    void columnLooksChanged();
+    bool handleNavigationKey(QKeyEvent *e);
+    bool canEditColumn(int col) const;
+    bool enterStop(int col) const;
+    bool canAppend() const;
+    void commitEditor();
+    void moveRows(int distance);
+    void nextRowForTab();
+    void goFirst(bool last);
+    void readWindow();
+    void setCurrentCell(int row, int col);
+    void currentCellChanged(const QModelIndex &current, const QModelIndex &previous);
+    QString cellText(const Row &row, int col) const;
+    QVariant rowValue(const Row &row, const QString &fieldName, bool display) const;
+    void cellStyle(const QModelIndex &index, TCellStyle &style, bool selected) const;
+
+    TFieldDataLink *link_;
+    DBGridModel *model_;
+    std::vector<std::unique_ptr<TColumn>> columns_;
+    std::vector<Row> rows_;
+    int activeRow_ = 0;
+    int selectedCol_ = 0;
+    bool readOnly_ = false;
+    bool editing_ = true;
+    bool confirmDelete_ = true;
+    bool moving_ = false;
+    bool settingCell_ = false;
+    bool appendedHere_ = false;
+};
+
+} // namespace zev::ui
