@@ -78,6 +78,14 @@ TPageControl::TPageControl(QWidget *parent, const QString &name)
     });
 }
 
+TPageControl::~TPageControl()
+{
+    // The sheets die with the tab widget's page stack; they must not call back into it.
+    for (TTabSheet *p : pages_)
+        p->pageControl_ = nullptr;
+    pages_.clear();
+}
+
 void TPageControl::addSheet(TTabSheet *sheet)
 {
     pages_.push_back(sheet);

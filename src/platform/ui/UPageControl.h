@@ -45,6 +45,7 @@ class TPageControl : public TControlOf<QTabWidget> {
     Q_OBJECT
 public:
     explicit TPageControl(QWidget *parent, const QString &name = {});
+    ~TPageControl() override;
 
     int PageCount() const { return int(pages_.size()); }
     TTabSheet *Page(int index) const;

@@ -261,3 +261,18 @@ TEST_F(DataControls, TheGridHoldsOnlyTheRowsThatFit)
     const auto *m = form.DBGrid1->model();
     EXPECT_EQ(m->data(m->index(visible - 1, 0)).toString(), QStringLiteral("B0299"));
 }
+
+TEST_F(DataControls, TypingIntoAGridCellByTheHelperWritesTheField)
+{
+    DataForm form(table.get());
+    form.gridColumns();
+    ASSERT_TRUE(showActive(form));
+    typeIntoGridCell(*form.DBGrid1, 3, QStringLiteral("250"), false);
+    ASSERT_TRUE(form.DBGrid1->EditorMode());
+    EXPECT_EQ(QApplication::focusWidget()->property("text").toString(), QStringLiteral("250"));
+    pressKey(form, Qt::Key_Return);
+    // KIN is the row's last stop: Enter wraps to the next row, which posts this one.
+    EXPECT_EQ(stored(tmp.path(), QStringLiteral("A01"), QStringLiteral("KIN")), QStringLiteral("250"));
+    EXPECT_EQ(table->FieldByName("TCD")->AsString(), QStringLiteral("A02"));
+    EXPECT_EQ(form.DBGrid1->SelectedFieldName(), QStringLiteral("NAM"));
+}

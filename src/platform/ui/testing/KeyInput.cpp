@@ -1,5 +1,6 @@
 #include "platform/ui/testing/KeyInput.h"
 
+#include "platform/ui/UDBGrid.h"
 #include "platform/ui/UForm.h"
 
 #include <QApplication>
@@ -88,6 +89,22 @@ void typeText(TForm &form, const QString &text)
 {
     for (QChar c : text)
         typeText(focused(form), QString(c));
+}
+
+void typeIntoGridCell(TDBGrid &grid, int column, const QString &text, bool commit)
+{
+    grid.setFocus(Qt::OtherFocusReason);
+    grid.SetSelectedIndex(column);
+    QWidget *target = &grid;
+    for (QChar c : text) {
+        typeText(target, QString(c));
+        // After the first key the cell editor has the focus.
+        QWidget *f = grid.window()->focusWidget();
+        if (f && grid.isAncestorOf(f))
+            target = f;
+    }
+    if (commit)
+        pressKey(target, Qt::Key_Return);
 }
 
 bool showActive(TForm &form)

@@ -5,6 +5,7 @@
 
 namespace zev::ui {
 class TForm;
+class TDBGrid;
 }
 
 namespace zev::ui::testing {
@@ -22,6 +23,10 @@ void typeText(QWidget *target, const QString &text);
 // The same into whatever has the focus in the form.
 void pressKey(TForm &form, int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 void typeText(TForm &form, const QString &text);
+
+// Types text into a cell of a data-aware grid: selects the column of the current row, types
+// (which opens the cell editor) and, with commit, presses Enter (the grid moves on as Enter does).
+void typeIntoGridCell(zev::ui::TDBGrid &grid, int column, const QString &text, bool commit = true);
 
 // Shows a form without a modal run and waits until it is the active window (so focus and
 // focus events work as for a user). Returns false when it did not become active.

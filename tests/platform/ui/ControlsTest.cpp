@@ -1,0 +1,165 @@
+// Controls many screens share: page control order and visibility, grouped speed buttons,
+// masks, alignment in containers, the hourglass and the common dialogs through the harness.
+#include "platform/ui/Cursor.h"
+#include "platform/ui/UCommonDialogs.h"
+#include "platform/ui/UForm.h"
+#include "platform/ui/UMaskEdit.h"
+#include "platform/ui/UPageControl.h"
+#include "platform/ui/UPanel.h"
+#include "platform/ui/USpeedButton.h"
+#include "platform/ui/testing/KeyInput.h"
+#include "platform/ui/testing/ScriptedUi.h"
+
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace zev::ui;
+using namespace zev::ui::testing;
+
+TEST(PageControl, VisiblePagesMoveToTheFrontAndCountFromThere)
+{
+    TForm form;
+    auto *pc = new TPageControl(&form, QStringLiteral("PageControl1"));
+    pc->SetBounds(0, 0, 400, 300);
+    auto *orders = new TTabSheet(pc, QStringLiteral("TabSheet1"), QStringLiteral("受注"));
+    auto *sales = new TTabSheet(pc, QStringLiteral("TabSheet2"), QStringLiteral("売上"));
+    auto *purchases = new TTabSheet(pc, QStringLiteral("TabSheet3"), QStringLiteral("仕入"));
+    auto *production = new TTabSheet(pc, QStringLiteral("TabSheet4"), QStringLiteral("生産"));
+    orders->SetTabVisible(false);
+    purchases->SetTabVisible(false);
+    pc->MoveVisiblePagesToFront();
+    EXPECT_EQ(sales->PageIndex(), 0);
+    EXPECT_EQ(production->PageIndex(), 1);
+    EXPECT_EQ(pc->VisiblePageCount(), 2);
+    pc->SetActivePageIndex(1);
+    EXPECT_EQ(pc->ActivePage(), production);
+    EXPECT_EQ(production->TabIndex(), 1);
+    // A hidden page cannot become active; the active page stays.
+    pc->SetActivePageIndex(orders->PageIndex());
+    EXPECT_EQ(pc->ActivePage(), production);
+    EXPECT_TRUE(pc->ActivateVisiblePage(0));
+    EXPECT_EQ(pc->ActivePage(), sales);
+    EXPECT_FALSE(pc->ActivateVisiblePage(5));
+    EXPECT_EQ(pc->tabText(sales->PageIndex()), QStringLiteral("売上"));
+}
+
+TEST(PageControl, TheUserChangingPagesAsksFirstAndCodeDoesNot)
+{
+    TForm form;
+    form.SetBounds(0, 0, 400, 300);
+    auto *pc = new TPageControl(&form, QStringLiteral("PageControl1"));
+    pc->SetBounds(0, 0, 400, 300);
+    new TTabSheet(pc, QStringLiteral("TabSheet1"), QStringLiteral("見積"));
+    new TTabSheet(pc, QStringLiteral("TabSheet2"), QStringLiteral("一覧"));
+    bool allow = false;
+    int changes = 0;
+    pc->OnChanging = [&](QObject *, bool &ok) { ok = allow; };
+    pc->OnChange = [&](QObject *) { ++changes; };
+    ASSERT_TRUE(showActive(form));
+    const QPoint second = pc->tabBar()->tabRect(1).center();
+    QTest::mouseClick(pc->tabBar(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(pc->ActivePageIndex(), 0);
+    allow = true;
+    QTest::mouseClick(pc->tabBar(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(pc->ActivePageIndex(), 1);
+    EXPECT_EQ(changes, 1);
+    pc->SetActivePageIndex(0);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(SpeedButton, AGroupKeepsExactlyOneDownUnlessAllMayBeUp)
+{
+    TForm form;
+    auto *panel = new TPanel(&form, QStringLiteral("Panel1"));
+    std::vector<TSpeedButton *> b;
+    for (const char *name : {"SpeedButton15", "SpeedButton16", "SpeedButton44"}) {
+        b.push_back(new TSpeedButton(panel, QString::fromLatin1(name)));
+        b.back()->SetGroupIndex(1);
+    }
+    int clicks = 0;
+    b[1]->OnClick = [&](QObject *) { ++clicks; };
+    b[0]->Click();
+    b[1]->Click();
+    EXPECT_FALSE(b[0]->Down());
+    EXPECT_TRUE(b[1]->Down());
+    b[1]->Click(); // the one down stays down
+    EXPECT_TRUE(b[1]->Down());
+    EXPECT_EQ(clicks, 2);
+    b[2]->SetDown(true);
+    EXPECT_FALSE(b[1]->Down());
+    for (TSpeedButton *x : b)
+        x->SetAllowAllUp(true);
+    b[2]->Click();
+    EXPECT_FALSE(b[2]->Down());
+}
+
+TEST(MaskEdit, MasksOfTheScreensBecomeInputMasks)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"9999/99/99;1;_", "0000/00/00;_"}, // optional digits
+        {"0000/00/00;1;_", "9999/99/99;_"}, // required digits
+        {"!000-0000;1;_", "999-9999;_"},
+        {"LL-aa;0;*", "AA-nn;*"},
+        {"", ""},
+    };
+    for (const auto &[mask, expected] : cases)
+        EXPECT_EQ(toQtInputMask(QString::fromLatin1(mask)), QString::fromLatin1(expected)) << mask;
+
+    TForm form;
+    auto *e = new TMaskEdit(&form, QStringLiteral("MaskEdit1"));
+    e->SetEditMask(kDateMask);
+    e->SetText(QStringLiteral("2024/03/05"));
+    EXPECT_EQ(e->Text(), QStringLiteral("2024/03/05"));
+    e->SetText({});
+    EXPECT_EQ(e->Text(), QStringLiteral("    /  /  "));
+}
+
+TEST(Align, AlignedPanelsShareTheirContainer)
+{
+    TForm form;
+    form.resize(400, 300);
+    auto *top = new TPanel(&form, QStringLiteral("Panel2"));
+    top->SetHeight(51);
+    top->SetAlign(TAlign::alTop);
+    auto *right = new TPanel(&form, QStringLiteral("Panel1"));
+    right->SetWidth(100);
+    right->SetAlign(TAlign::alRight);
+    auto *rest = new TPanel(&form, QStringLiteral("Panel3"));
+    rest->SetAlign(TAlign::alClient);
+    form.resize(500, 400);
+    ASSERT_TRUE(showActive(form)); // a hidden window gets its resize when shown
+    EXPECT_EQ(top->geometry(), QRect(0, 0, 500, 51));
+    EXPECT_EQ(right->geometry(), QRect(400, 51, 100, 349));
+    EXPECT_EQ(rest->geometry(), QRect(0, 51, 400, 349));
+    top->SetVisible(false);
+    EXPECT_EQ(rest->geometry(), QRect(0, 0, 400, 400));
+}
+
+TEST(Cursor, TheHourglassComesBackOffAfterAnException)
+{
+    try {
+        THourglass wait;
+        EXPECT_EQ(ScreenCursor(), TCursor::crHourGlass);
+        throw std::runtime_error("x");
+    } catch (const std::exception &) {
+    }
+    EXPECT_EQ(ScreenCursor(), TCursor::crDefault);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(CommonDialogs, ExecuteIsAnsweredByTheScript)
+{
+    ScriptedUi ui;
+    TForm form;
+    auto *open = new TOpenDialog(&form, QStringLiteral("OpenDialog1"));
+    auto *save = new TSaveDialog(&form, QStringLiteral("SaveDialog1"));
+    ui.answerFile(QStringLiteral("/tmp/売上.csv")).answerFile({});
+    EXPECT_TRUE(open->Execute());
+    EXPECT_EQ(open->FileName, QStringLiteral("/tmp/売上.csv"));
+    save->FileName = QStringLiteral("keep.csv");
+    EXPECT_FALSE(save->Execute());
+    EXPECT_EQ(save->FileName, QStringLiteral("keep.csv"));
+    EXPECT_TRUE(ui.problems().isEmpty());
+}
