@@ -4,11 +4,10 @@
 #include "platform/text/Sjis.h"
 
 #include <QRegularExpression>
+#include <cmath>
 #include <optional>
 
 namespace zev::db {
-
-FilterError::FilterError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
 namespace {
 
@@ -383,13 +382,17 @@ private:
             badValue(f, v);
         }
         if (t == TFieldType::ftDate || t == TFieldType::ftDateTime) {
+            std::optional<double> d;
             if (v.kind == Operand::Number)
-                return QVariant(v.text.toDouble());
-            if (v.kind == Operand::Text) {
-                if (auto d = parseDate(v.text, t == TFieldType::ftDateTime))
-                    return QVariant(*d);
-            }
-            badValue(f, v);
+                d = v.text.toDouble();
+            else if (v.kind == Operand::Text)
+                d = parseDate(v.text, t == TFieldType::ftDateTime);
+            if (!d)
+                badValue(f, v);
+            // Date fields hold whole day numbers.
+            if (t == TFieldType::ftDate && *d == std::trunc(*d))
+                return QVariant(qlonglong(*d));
+            return QVariant(*d);
         }
         if (t == TFieldType::ftTime) {
             if (v.kind == Operand::Number)

@@ -24,11 +24,11 @@
 // "(TCD='A01*')" keeps the codes that begin with "A01". A lone '*' is the mark itself:
 // "(AT1='*')" keeps the records marked "*". Texts compare in code-page-932 byte order through
 // the columns' collation; the condition compares plain columns, so an index on the field serves.
+#include "platform/db/DbErrors.h"
 #include "platform/db/TableDef.h"
 
 #include <QString>
 #include <QVariantList>
-#include <stdexcept>
 #include <vector>
 
 namespace zev::db {
@@ -39,10 +39,10 @@ struct FilterSql {
 };
 
 // A filter text the engine cannot read, or one naming a field the table lacks.
-class FilterError : public std::runtime_error {
+class FilterError : public EDatabaseError {
 public:
-    explicit FilterError(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
+    explicit FilterError(const QString &message) : EDatabaseError(message) {}
+    QString message() const { return Message(); }
 };
 
 // Column names are written as double-quoted SQL identifiers of the field names.

@@ -9,8 +9,6 @@
 
 namespace zev::db {
 
-LocalSqlError::LocalSqlError(const QString &message) : std::runtime_error(message.toStdString()) {}
-
 std::optional<double> parseSqlDate(const QString &text)
 {
     static const QRegularExpression ymd(QStringLiteral("^\\s*(\\d{4})[/-](\\d{1,2})[/-](\\d{1,2})\\s*$"));
@@ -176,7 +174,8 @@ enum class Ctx { Plain, Value, Ordering };
 
 class Translator {
 public:
-    Translator(const QString &sql, const TableResolver &resolve) : sql_(sql), resolve_(resolve), t_(tokenize(sql))
+    Translator(const QString &sql, const TableResolver &resolve, const QString &mainPath)
+        : sql_(sql), resolve_(resolve), mainPath_(mainPath), t_(tokenize(sql))
     {
     }
 
@@ -200,8 +199,10 @@ public:
         } else {
             syntaxError(first.text);
         }
-        for (size_t i = 0; i < files_.size(); ++i)
-            out_.attach.push_back({QStringLiteral("s%1").arg(i), files_[i].path});
+        for (size_t i = 0; i < files_.size(); ++i) {
+            if (!isMain(int(i)))
+                out_.attach.push_back({QStringLiteral("s%1").arg(i), files_[i].path});
+        }
         return out_;
     }
 
@@ -219,7 +220,12 @@ private:
         return int(files_.size()) - 1;
     }
 
-    QString dataTable(int file) const { return QStringLiteral("s%1.data").arg(file); }
+    bool isMain(int file) const { return !mainPath_.isEmpty() && files_[size_t(file)].path == mainPath_; }
+
+    QString dataTable(int file) const
+    {
+        return isMain(file) ? QStringLiteral("main.data") : QStringLiteral("s%1.data").arg(file);
+    }
 
     // A table name at position i: "file", or file.ext unquoted. Returns the written name.
     QString tableName(int &i) const
@@ -911,6 +917,7 @@ private:
 
     const QString &sql_;
     const TableResolver &resolve_;
+    QString mainPath_;
     std::vector<Tok> t_;
     std::vector<ResolvedTable> files_;
     std::vector<TableRef> tables_;
@@ -921,9 +928,24 @@ private:
 
 } // namespace
 
-LocalSqlStatement translateLocalSql(const QString &sql, const TableResolver &resolve)
+LocalSqlStatement translateLocalSql(const QString &sql, const TableResolver &resolve, const QString &mainPath)
 {
-    return Translator(sql, resolve).run();
+    return Translator(sql, resolve, mainPath).run();
+}
+
+QStringList localSqlParamNames(const QString &sql)
+{
+    QStringList names;
+    for (const Tok &t : tokenize(sql)) {
+        if (t.kind != Tok::Param)
+            continue;
+        bool seen = false;
+        for (const QString &n : names)
+            seen = seen || n.compare(t.text, Qt::CaseInsensitive) == 0;
+        if (!seen)
+            names << t.text;
+    }
+    return names;
 }
 
 } // namespace zev::db

@@ -22,13 +22,13 @@
 // repeated name with "_1", "_2" ... appended, an unnamed SUM(F) "Fの合計", COUNT(F) "Fの数",
 // MIN(F) "Fの最小", MAX(F) "Fの最大", AVG(F) "Fの平均", COUNT(*) "COUNT", any other unnamed
 // expression "EXPR".
+#include "platform/db/DbErrors.h"
 #include "platform/db/TableDef.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace zev::db {
@@ -72,13 +72,19 @@ struct LocalSqlStatement {
 };
 
 // A statement the translator cannot read; the message says where.
-class LocalSqlError : public std::runtime_error {
+class LocalSqlError : public EDatabaseError {
 public:
-    explicit LocalSqlError(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
+    explicit LocalSqlError(const QString &message) : EDatabaseError(message) {}
+    QString message() const { return Message(); }
 };
 
-LocalSqlStatement translateLocalSql(const QString &sql, const TableResolver &resolve);
+// mainPath: a file the connection already has open as its main database (the target of a
+// change run on that file's own connection); it is named "main" and not attached.
+LocalSqlStatement translateLocalSql(const QString &sql, const TableResolver &resolve,
+                                    const QString &mainPath = QString());
+
+// The parameter names of a statement, by first appearance (no table is looked at).
+QStringList localSqlParamNames(const QString &sql);
 
 // Day number of a date written yyyy/mm/dd, yyyy-mm-dd or mm/dd/yyyy; nullopt otherwise.
 std::optional<double> parseSqlDate(const QString &text);

@@ -207,3 +207,13 @@ TEST(LocalSql, BadStatementsAreRefused)
         EXPECT_THROW(tr(sql), std::exception);
     }
 }
+
+TEST(LocalSql, AChangeCanRunOnTheFileOwnConnection)
+{
+    const LocalSqlStatement s = translateLocalSql(QStringLiteral("UPDATE \"q71tokdt.DB\" SET KSZ = 0"), resolve,
+                                                  QStringLiteral("/data/q71tokdt.DB"));
+    EXPECT_EQ(s.sql, QStringLiteral("UPDATE main.data SET \"KSZ\" = 0"));
+    EXPECT_TRUE(s.attach.empty());
+    EXPECT_EQ(localSqlParamNames(QStringLiteral("SELECT * FROM x WHERE A=:P1 AND B=':NOT' AND C=:p1 OR D=:P2")),
+              QStringList({"P1", "P2"}));
+}

@@ -1,0 +1,218 @@
+// Speed of the table engine on a large indexed table, each figure against a baseline taken
+// in the same run: a cursor scan against a raw SQLite scan of the same file, key searches
+// and Edit+Post on 1,000,000 records against the same on 1,000, the time to open a table,
+// and the memory a full scan needs against that of a small table.
+//
+//   bench_engine [records]      (default 1000000)
+#include "platform/db/SqliteConnection.h"
+#include "platform/db/TableFiles.h"
+#include "platform/db/UTable.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <sqlite3.h>
+
+using namespace zev::db;
+
+namespace {
+
+TableDef benchTable(const QString &file)
+{
+    TableDef d;
+    d.fileName = file;
+    d.fields = {{"TCD", TFieldType::ftString, 10}, {"NAM", TFieldType::ftString, 30}, {"KIN", TFieldType::ftFloat},
+                {"DID", TFieldType::ftInteger}};
+    d.indexes = {IndexDef{QString(), {"TCD"}, true, true, false, false}, IndexDef{"DID", {"DID"}, false, false, false, false}};
+    return d;
+}
+
+QString code(qint64 i) { return QStringLiteral("K%1").arg(i, 9, 10, QChar(u'0')); }
+
+// A table file of n records, written straight through SQLite (the engine's layout).
+QString makeTable(const QString &folder, const QString &file, qint64 n)
+{
+    const QString path = folder + u'/' + file;
+    createTableFile(path, benchTable(file), true);
+    sqlite3 *db = sqlite::openDatabase(path, false);
+    sqlite::exec(db, QStringLiteral("BEGIN"), path);
+    {
+        sqlite::Statement ins(db, QStringLiteral("INSERT INTO data (TCD, NAM, KIN, DID) VALUES (?, ?, ?, ?)"), path);
+        for (qint64 i = 0; i < n; ++i) {
+            ins.reset();
+            ins.bind(1, code(i));
+            ins.bind(2, QStringLiteral("得意先名%1").arg(i));
+            ins.bind(3, double(i % 1000) * 1.5);
+            ins.bind(4, qlonglong((i * 7919) % n));
+            ins.step();
+        }
+    }
+    sqlite::exec(db, QStringLiteral("COMMIT"), path);
+    sqlite::close(db);
+    return path;
+}
+
+long rssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toLong();
+    }
+    return 0;
+}
+
+struct ScanResult {
+    double ms = 0;
+    long rssGrowthKb = 0;
+    double sum = 0;
+};
+
+ScanResult cursorScan(const QString &folder, const QString &file)
+{
+    TTable t;
+    t.SetDatabaseName(folder);
+    t.SetTableName(file);
+    t.Open();
+    ScanResult r;
+    const long before = rssKb();
+    long peak = before;
+    QElapsedTimer timer;
+    timer.start();
+    qint64 n = 0;
+    TField *tcd = t.FieldByName("TCD");
+    TField *kin = t.FieldByName("KIN");
+    for (t.First(); !t.Eof(); t.Next()) {
+        r.sum += kin->AsFloat() + tcd->AsString().size();
+        if (++n % 20000 == 0)
+            peak = std::max(peak, rssKb());
+    }
+    r.ms = timer.nsecsElapsed() / 1e6;
+    r.rssGrowthKb = std::max(peak, rssKb()) - before;
+    return r;
+}
+
+double rawScanMs(const QString &path)
+{
+    sqlite3 *db = sqlite::openDatabase(path, false);
+    QElapsedTimer timer;
+    timer.start();
+    double sum = 0;
+    {
+        sqlite::Statement st(db, QStringLiteral("SELECT zev_id, TCD, NAM, KIN, DID FROM data ORDER BY TCD"), path);
+        while (st.step())
+            sum += st.columnDouble(3) + st.columnText(1).size();
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    sqlite::close(db);
+    std::fprintf(stderr, "raw checksum %.0f\n", sum);
+    return ms;
+}
+
+// Microseconds per operation over `count` keys spread over the table.
+template<class Op> double perOp(qint64 n, int count, Op op)
+{
+    QElapsedTimer timer;
+    timer.start();
+    quint64 x = 12345;
+    for (int i = 0; i < count; ++i) {
+        x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        op(qint64((x >> 16) % quint64(n)));
+    }
+    return timer.nsecsElapsed() / 1e3 / count;
+}
+
+struct Searches {
+    double locateUs = 0, findKeyUs = 0, editPostUs = 0, openMs = 0;
+};
+
+Searches searches(const QString &folder, const QString &file, qint64 n)
+{
+    Searches s;
+    TTable t;
+    t.SetDatabaseName(folder);
+    t.SetTableName(file);
+    // Opening: the median of several opens after a first one (the file's pages in the cache).
+    t.Open();
+    std::vector<double> opens;
+    for (int i = 0; i < 7; ++i) {
+        t.Close();
+        QElapsedTimer timer;
+        timer.start();
+        t.Open();
+        t.First();
+        opens.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(opens.begin(), opens.end());
+    s.openMs = opens[opens.size() / 2];
+    const int count = 2000;
+    // Warm the file's pages the same way for both sizes.
+    perOp(n, 200, [&](qint64 i) { t.FindKey({code(i)}); });
+    s.locateUs = perOp(n, count, [&](qint64 i) {
+        if (!t.Locate(QStringLiteral("TCD"), code(i)))
+            std::abort();
+    });
+    s.findKeyUs = perOp(n, count, [&](qint64 i) {
+        if (!t.FindKey({code(i)}))
+            std::abort();
+    });
+    double editUs = 0;
+    quint64 x = 99;
+    for (int i = 0; i < 500; ++i) {
+        x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        t.FindKey({code(qint64((x >> 16) % quint64(n)))});
+        QElapsedTimer e;
+        e.start();
+        t.Edit();
+        t.FieldByName("KIN")->SetAsFloat(i);
+        t.Post();
+        editUs += e.nsecsElapsed() / 1e3;
+    }
+    s.editPostUs = editUs / 500;
+    return s;
+}
+
+void print(const char *name, double value) { std::printf("%s: %.2f\n", name, value); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const qint64 big = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
+    const qint64 small = 1000;
+    const qint64 mid = std::max<qint64>(small, big / 10);
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    std::fprintf(stderr, "creating tables of %lld, %lld and %lld records...\n", big, mid, small);
+    const QString bigPath = makeTable(folder, QStringLiteral("big.DB"), big);
+    makeTable(folder, QStringLiteral("mid.DB"), mid);
+    makeTable(folder, QStringLiteral("small.DB"), small);
+
+    // Scans: warm the file cache first, so both scans read from memory.
+    rawScanMs(bigPath);
+    const double raw = rawScanMs(bigPath);
+    const ScanResult midScan = cursorScan(folder, QStringLiteral("mid.DB"));
+    const ScanResult bigScan = cursorScan(folder, QStringLiteral("big.DB"));
+    std::fprintf(stderr, "raw scan %.0f ms, cursor scan %.0f ms\n", raw, bigScan.ms);
+
+    const Searches s1k = searches(folder, QStringLiteral("small.DB"), small);
+    const Searches s1m = searches(folder, QStringLiteral("big.DB"), big);
+    std::fprintf(stderr, "locate %.1f/%.1f us, findkey %.1f/%.1f us, edit+post %.1f/%.1f us, open %.2f/%.2f ms\n",
+                 s1m.locateUs, s1k.locateUs, s1m.findKeyUs, s1k.findKeyUs, s1m.editPostUs, s1k.editPostUs, s1m.openMs,
+                 s1k.openMs);
+
+    print("scan_cursor_vs_raw_sqlite", bigScan.ms / raw);
+    print("locate_1m_vs_1k", s1m.locateUs / s1k.locateUs);
+    print("findkey_1m_vs_1k", s1m.findKeyUs / s1k.findKeyUs);
+    print("edit_post_1m_vs_1k", s1m.editPostUs / s1k.editPostUs);
+    print("open_table_ms", s1m.openMs);
+    print("scan_rss_growth_kb", double(bigScan.rssGrowthKb));
+    print("scan_rss_growth_kb_tenth_size", double(midScan.rssGrowthKb));
+    return 0;
+}

@@ -1,0 +1,533 @@
+#include "platform/db/UQuery.h"
+
+#include "platform/db/DbErrors.h"
+#include "platform/db/FilterText.h"
+#include "platform/db/LocalSql.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/db/StorageLayout.h"
+#include "platform/db/TableFileWork.h"
+#include "platform/db/TableHandle.h"
+#include "platform/db/USession.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace zev::db {
+
+// ---- TParam ----
+
+void TParam::SetValue(const QVariant &v)
+{
+    value_ = v;
+    assigned_ = true;
+    kind_ = Kind::Plain;
+}
+
+TDateTime TParam::AsDateTime() const
+{
+    if (value_.typeId() == QMetaType::QDate)
+        return dateToDateTime(value_.toDate());
+    if (value_.typeId() == QMetaType::QDateTime)
+        return qDateTimeToDateTime(value_.toDateTime());
+    return value_.toDouble();
+}
+
+void TParam::SetAsDateTime(TDateTime v)
+{
+    SetValue(v);
+    kind_ = Kind::DateTime;
+}
+
+void TParam::SetAsDate(TDateTime v)
+{
+    SetValue(std::trunc(v));
+    kind_ = Kind::Date;
+}
+
+void TParam::SetAsDate(const QDate &d)
+{
+    if (!d.isValid()) {
+        Clear();
+        return;
+    }
+    SetAsDate(dateToDateTime(d));
+}
+
+QVariant TParam::BindValue(std::optional<TFieldType> fieldType) const
+{
+    if (IsNull())
+        return QVariant();
+    const bool dateField = fieldType && *fieldType == TFieldType::ftDate;
+    const bool timeField = fieldType && (*fieldType == TFieldType::ftDateTime || *fieldType == TFieldType::ftTime);
+    if (kind_ == Kind::Date || value_.typeId() == QMetaType::QDate)
+        return timeField ? QVariant(AsDateTime()) : QVariant(qlonglong(AsDateTime()));
+    if (kind_ == Kind::DateTime || value_.typeId() == QMetaType::QDateTime) {
+        const double v = AsDateTime();
+        return dateField ? QVariant(qlonglong(std::trunc(v))) : QVariant(v);
+    }
+    if (value_.typeId() == QMetaType::Bool)
+        return QVariant(qlonglong(value_.toBool() ? 1 : 0));
+    if (value_.typeId() == QMetaType::QString && (dateField || timeField)) {
+        // A date given as text ("2024/04/01") compares with a date field as a date.
+        if (auto d = parseSqlDate(value_.toString()))
+            return dateField ? QVariant(qlonglong(*d)) : QVariant(*d);
+    }
+    return value_;
+}
+
+// ---- TParams ----
+
+TParam *TParams::FindParam(const QString &name) const
+{
+    for (const auto &p : items_) {
+        if (p->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return p.get();
+    }
+    return nullptr;
+}
+
+TParam *TParams::ParamByName(const QString &name) const
+{
+    TParam *p = FindParam(name);
+    if (!p)
+        throw EDatabaseError(QStringLiteral("ﾊﾟﾗﾒｰﾀ '%1' が見つかりません。").arg(name));
+    return p;
+}
+
+void TParams::Rebuild(const QStringList &names)
+{
+    std::vector<std::unique_ptr<TParam>> next;
+    for (const QString &n : names) {
+        std::unique_ptr<TParam> p;
+        for (auto &old : items_) {
+            if (old && old->Name().compare(n, Qt::CaseInsensitive) == 0) {
+                p = std::move(old);
+                break;
+            }
+        }
+        next.push_back(p ? std::move(p) : std::make_unique<TParam>(n));
+    }
+    items_ = std::move(next);
+}
+
+// ---- TSqlLines ----
+
+void TSqlLines::Clear()
+{
+    lines_.clear();
+    changed_();
+}
+
+void TSqlLines::Add(const QString &line)
+{
+    lines_ << line;
+    changed_();
+}
+
+void TSqlLines::SetText(const QString &text)
+{
+    lines_ = text.split(u'\n');
+    changed_();
+}
+
+// ---- TQuery ----
+
+// The tables one statement reads or writes, held open in the session while it runs.
+struct TQuery::Run {
+    std::vector<std::shared_ptr<detail::TableHandle>> handles;
+};
+
+namespace {
+
+QString resultColumnSql(const FieldDef &f)
+{
+    QString c = layout::quoted(f.name) + u' ' + layout::columnType(f.type);
+    if (layout::isTextType(f.type))
+        c += QStringLiteral(" COLLATE ") + QLatin1String(layout::kCollation);
+    return c;
+}
+
+void attachAll(sqlite3 *db, const LocalSqlStatement &st)
+{
+    for (const AttachedFile &a : st.attach) {
+        sqlite::Statement s(db, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(a.schema), a.path);
+        s.bind(1, a.path);
+        s.step();
+    }
+}
+
+void detachAll(sqlite3 *db, const LocalSqlStatement &st)
+{
+    for (const AttachedFile &a : st.attach)
+        sqlite3_exec(db, QStringLiteral("DETACH DATABASE %1").arg(a.schema).toUtf8().constData(), nullptr, nullptr,
+                     nullptr);
+}
+
+} // namespace
+
+TQuery::TQuery(QObject *parent) : TDataSet(parent), sql_([this] { sqlChanged(); }) {}
+
+TQuery::~TQuery()
+{
+    if (Active()) {
+        try {
+            Close();
+        } catch (...) {
+        }
+    }
+    closeResult();
+}
+
+void TQuery::SetDatabaseName(const QString &v)
+{
+    if (Active())
+        Close();
+    databaseName_ = v;
+}
+
+void TQuery::SetSessionName(const QString &v)
+{
+    if (Active())
+        Close();
+    sessionName_ = v;
+}
+
+void TQuery::sqlChanged()
+{
+    if (Active())
+        Close();
+    params_.Rebuild(localSqlParamNames(sql_.Text()));
+}
+
+TSession *TQuery::session() const
+{
+    TSession *s = TSession::FindSession(sessionName_);
+    if (!s)
+        throw EDatabaseError(QStringLiteral("ｾｯｼｮﾝ '%1' が見つかりません。").arg(sessionName_));
+    return s;
+}
+
+QString TQuery::ResolvePath(const QString &writtenName) const
+{
+    QString name = writtenName.trimmed();
+    QString folder;
+    if (name.startsWith(u':')) {
+        // ":ALIAS:file.DB"
+        const int end = name.indexOf(u':', 1);
+        if (end < 0)
+            throw EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙ名が正しくありません: %1").arg(writtenName));
+        folder = session()->DatabaseFolder(name.mid(1, end - 1));
+        name = name.mid(end + 1);
+    } else {
+        name.replace(u'\\', u'/');
+        if (name.contains(u'/')) {
+            const QFileInfo fi(name);
+            if (fi.isAbsolute()) {
+                folder = fi.path();
+                name = fi.fileName();
+            }
+        }
+        if (folder.isEmpty())
+            folder = databaseName_.isEmpty() ? session()->NetFileDir() : session()->DatabaseFolder(databaseName_);
+        if (folder.isEmpty())
+            folder = QDir::currentPath();
+    }
+    if (!QFileInfo(name).fileName().contains(u'.'))
+        name += QStringLiteral(".DB");
+    return detail::resolveTableFile(folder, name);
+}
+
+LocalSqlStatement TQuery::translate(Run &run, const QString &mainPath) const
+{
+    const QString text = sql_.Text();
+    if (text.trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("SQL文がありません。"));
+    TSession *s = session();
+    TableResolver resolve = [&](const QString &written) {
+        const QString path = ResolvePath(written);
+        if (!QFileInfo(path).isFile())
+            throw EBadTableFile(path, QStringLiteral("ﾌｧｲﾙがありません"), kErrFileNotFound);
+        auto h = s->AcquireTable(path);
+        run.handles.push_back(h);
+        return ResolvedTable{h->path(), h->def().fields};
+    };
+    return translateLocalSql(text, resolve, mainPath);
+}
+
+void TQuery::bindParams(const LocalSqlStatement &st, void *statement) const
+{
+    auto *s = static_cast<sqlite::Statement *>(statement);
+    for (int i = 0; i < st.paramNames.size(); ++i) {
+        TParam *p = params_.ParamByName(st.paramNames[i]);
+        if (!p->Assigned())
+            throw EDatabaseError(QStringLiteral("ﾊﾟﾗﾒｰﾀ '%1' の値がありません。").arg(p->Name()));
+        s->bind(i + 1, p->BindValue(st.paramTypes[size_t(i)]));
+    }
+}
+
+void TQuery::Prepare()
+{
+    Run run;
+    translate(run);
+}
+
+void TQuery::OpenSource()
+{
+    Run run;
+    const LocalSqlStatement st = translate(run);
+    if (st.kind != LocalSqlKind::Select)
+        throw EDatabaseError(QStringLiteral("結果を返すSQL文ではありません。"));
+    closeResult();
+    // "" opens a private temporary database that SQLite keeps in a file: big results page
+    // through its cache instead of filling memory.
+    sqlite3 *db = sqlite::openDatabase(QString(), true);
+    try {
+        attachAll(db, st);
+        QStringList defs, names;
+        for (const FieldDef &f : st.columns) {
+            defs << resultColumnSql(f);
+            names << layout::quoted(f.name);
+        }
+        sqlite::exec(db,
+                     QStringLiteral("CREATE TABLE zev_result (zev_id INTEGER PRIMARY KEY, %1)")
+                         .arg(defs.join(QStringLiteral(", "))),
+                     QString());
+        {
+            sqlite::Statement ins(db,
+                                  QStringLiteral("INSERT INTO zev_result (%1) %2")
+                                      .arg(names.join(QStringLiteral(", ")), st.sql),
+                                  st.attach.empty() ? QString() : st.attach.front().path);
+            bindParams(st, &ins);
+            ins.step();
+        }
+        detachAll(db, st);
+        selectColumns_ = QStringLiteral("zev_id, ") + names.join(QStringLiteral(", "));
+    } catch (...) {
+        sqlite::close(db);
+        throw;
+    }
+    result_ = db;
+    columns_ = st.columns;
+    applyFilter();
+    SetFieldDefs(columns_);
+}
+
+void TQuery::closeResult()
+{
+    if (result_) {
+        sqlite::close(result_);
+        result_ = nullptr;
+    }
+}
+
+void TQuery::CloseSource()
+{
+    closeResult();
+    filterWhere_.clear();
+    filterParams_.clear();
+}
+
+void TQuery::applyFilter()
+{
+    filterWhere_.clear();
+    filterParams_.clear();
+    if (Filtered() && !Filter().trimmed().isEmpty()) {
+        const FilterSql f = translateFilter(Filter(), columns_);
+        filterWhere_ = f.where;
+        filterParams_ = f.params;
+    }
+}
+
+void TQuery::FilterChanged()
+{
+    if (!result_)
+        return;
+    applyFilter();
+    Resync();
+}
+
+std::vector<TRecord> TQuery::FetchRecords(const TRecord *from, bool forward, int n)
+{
+    QStringList where;
+    if (!filterWhere_.isEmpty())
+        where << u'(' + filterWhere_ + u')';
+    if (from)
+        where << (forward ? QStringLiteral("zev_id > ?") : QStringLiteral("zev_id < ?"));
+    QString sql = QStringLiteral("SELECT %1 FROM zev_result").arg(selectColumns_);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += forward ? QStringLiteral(" ORDER BY zev_id LIMIT ?") : QStringLiteral(" ORDER BY zev_id DESC LIMIT ?");
+    sqlite::Statement st(result_, sql, QString());
+    int k = 1;
+    for (const QVariant &v : filterParams_)
+        st.bind(k++, v);
+    if (from)
+        st.bind(k++, from->id);
+    st.bind(k, n);
+    std::vector<TRecord> out;
+    const int cols = int(columns_.size());
+    while (st.step()) {
+        TRecord r;
+        r.id = st.columnInt64(0);
+        r.values.reserve(cols);
+        for (int c = 0; c < cols; ++c)
+            r.values << st.column(c + 1);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+bool TQuery::FetchRecord(qint64 id, TRecord &out)
+{
+    sqlite::Statement st(result_, QStringLiteral("SELECT %1 FROM zev_result WHERE zev_id = ?").arg(selectColumns_),
+                         QString());
+    st.bind(1, id);
+    if (!st.step())
+        return false;
+    out.id = id;
+    out.values.clear();
+    for (int c = 0; c < int(columns_.size()); ++c)
+        out.values << st.column(c + 1);
+    return true;
+}
+
+qint64 TQuery::CountRecords()
+{
+    QString sql = QStringLiteral("SELECT count(*) FROM zev_result");
+    if (!filterWhere_.isEmpty())
+        sql += QStringLiteral(" WHERE ") + filterWhere_;
+    sqlite::Statement st(result_, sql, QString());
+    st.bindAll(filterParams_);
+    return st.step() ? st.columnInt64(0) : 0;
+}
+
+qint64 TQuery::CountBefore(const TRecord &r)
+{
+    QString sql = QStringLiteral("SELECT count(*) FROM zev_result WHERE zev_id < ?");
+    if (!filterWhere_.isEmpty())
+        sql += QStringLiteral(" AND (") + filterWhere_ + u')';
+    sqlite::Statement st(result_, sql, QString());
+    st.bind(1, r.id);
+    st.bindAll(filterParams_, 2);
+    return st.step() ? st.columnInt64(0) : 0;
+}
+
+void TQuery::ExecSQL()
+{
+    rowsAffected_ = 0;
+    Run run;
+    const LocalSqlStatement st = translate(run);
+    switch (st.kind) {
+    case LocalSqlKind::CreateIndex:
+    case LocalSqlKind::DropIndex:
+        run.handles.clear();
+        execIndex(st);
+        return;
+    case LocalSqlKind::Select: {
+        // Runs and drops the rows, as the engine did.
+        sqlite3 *db = sqlite::openDatabase(QString(), true);
+        try {
+            attachAll(db, st);
+            sqlite::Statement s(db, st.sql, QString());
+            bindParams(st, &s);
+            while (s.step()) {
+            }
+        } catch (...) {
+            sqlite::close(db);
+            throw;
+        }
+        sqlite::close(db);
+        return;
+    }
+    default:
+        execChange(st, run);
+    }
+}
+
+void TQuery::execChange(const LocalSqlStatement &first, Run &run)
+{
+    std::shared_ptr<detail::TableHandle> target;
+    for (const auto &h : run.handles) {
+        if (h->path() == first.targetPath)
+            target = h;
+    }
+    if (first.attach.size() == 1 && target) {
+        // One file: on the session's own connection to it, inside any transaction open there.
+        Run again;
+        const LocalSqlStatement st = translate(again, first.targetPath);
+        sqlite::Statement s(target->db(), st.sql, target->path());
+        bindParams(st, &s);
+        s.step();
+        rowsAffected_ = sqlite3_changes(target->db());
+        target->touch();
+        return;
+    }
+    sqlite3 *db = sqlite::openDatabase(QString(), true);
+    try {
+        attachAll(db, first);
+        sqlite::Statement s(db, first.sql, first.targetPath);
+        bindParams(first, &s);
+        s.step();
+        rowsAffected_ = sqlite3_changes(db);
+        s = sqlite::Statement();
+        detachAll(db, first);
+    } catch (...) {
+        sqlite::close(db);
+        throw;
+    }
+    sqlite::close(db);
+    if (target)
+        target->touch();
+}
+
+void TQuery::execIndex(const LocalSqlStatement &st)
+{
+    const QString path = st.index.tablePath;
+    const IndexDef &ix = st.index.index;
+    if (ix.name.isEmpty() || ix.name.compare(u"PRIMARY", Qt::CaseInsensitive) == 0)
+        throw EDatabaseError(QStringLiteral("主ｲﾝﾃﾞｯｸｽは変更できません。\n%1").arg(path));
+    work::ExclusiveUse use(path);
+    sqlite3 *db = sqlite::openTableFile(path);
+    try {
+        const TableDef def = work::readDefinition(db, path);
+        bool exists = false;
+        for (const IndexDef &d : def.indexes)
+            exists = exists || (!d.primary && d.name.compare(ix.name, Qt::CaseInsensitive) == 0);
+        if (st.kind == LocalSqlKind::CreateIndex) {
+            if (exists)
+                throw EDatabaseError(QStringLiteral("ｲﾝﾃﾞｯｸｽ %1 は既に存在します。\n%2").arg(ix.name, path));
+            if (ix.descending) {
+                sqlite::Statement lv(db, QStringLiteral("SELECT value FROM zev_meta WHERE key = 'level'"), path);
+                if (lv.step() && lv.columnText(0).toInt() < layout::kTableLevel)
+                    throw ETableLevel(path);
+            }
+            sqlite::exec(db, QStringLiteral("BEGIN IMMEDIATE"), path);
+            for (const QString &s : layout::createIndexStatements(def, ix))
+                sqlite::exec(db, s, path);
+            sqlite::exec(db, QStringLiteral("COMMIT"), path);
+        } else {
+            if (!exists)
+                throw EDatabaseError(QStringLiteral("ｲﾝﾃﾞｯｸｽ %1 がありません。\n%2").arg(ix.name, path));
+            QString name = ix.name;
+            for (const IndexDef &d : def.indexes) {
+                if (!d.primary && d.name.compare(ix.name, Qt::CaseInsensitive) == 0)
+                    name = d.name;
+            }
+            sqlite::exec(db, QStringLiteral("BEGIN IMMEDIATE"), path);
+            sqlite::exec(db, QStringLiteral("DROP INDEX IF EXISTS ") + layout::quoted(layout::indexSqlName(name)), path);
+            sqlite::Statement del(db, QStringLiteral("DELETE FROM zev_indexes WHERE name = ?1"), path);
+            del.bind(1, name);
+            del.step();
+            sqlite::exec(db, QStringLiteral("COMMIT"), path);
+        }
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite::close(db);
+        throw;
+    }
+    sqlite::close(db);
+}
+
+} // namespace zev::db

@@ -1,0 +1,189 @@
+#include "EngineFixture.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/UBatchMove.h"
+#include "platform/db/UQuery.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace zev;
+using namespace zev::db;
+using namespace zev::db::test;
+
+namespace {
+
+// Customers and slip lines with a few records.
+struct QueryFolder : Folder {
+    QueryFolder()
+    {
+        make(customers());
+        make(lines());
+        auto c = openTable(tmp.path(), "q71tokdt.DB");
+        add(*c, {"A01", "青木", "ｱｵｷ", 100.0, dateToDateTime(QDate(2024, 4, 1))});
+        add(*c, {"B01", "", "ﾊﾞﾝ", 0.0, dateToDateTime(QDate(2024, 4, 30))});
+        add(*c, {"C01", "abc", "ｼｰ", QVariant(), QVariant()});
+        auto l = openTable(tmp.path(), "q72udmdt.DB");
+        add(*l, {1, 1, "ABC"});
+        add(*l, {1, 2, "xbx"});
+        add(*l, {2, 1, "Bcd"});
+    }
+    std::unique_ptr<TQuery> query(const QStringList &lines) const
+    {
+        auto q = std::make_unique<TQuery>();
+        q->SetDatabaseName(tmp.path());
+        for (const QString &l : lines)
+            q->SQL().Add(l);
+        return q;
+    }
+};
+
+QStringList column(TDataSet &d, const QString &field)
+{
+    QStringList out;
+    for (d.First(); !d.Eof(); d.Next())
+        out << d.FieldByName(field)->AsString();
+    return out;
+}
+
+} // namespace
+
+TEST(Query, ResultColumnNamesSurviveACopy)
+{
+    QueryFolder f;
+    auto q = f.query({"SELECT", "D.TCD, D.NAM, D1.*, D.KIN AS DID", "FROM", "\"q71tokdt.DB\" D,", "\"q72udmdt.DB\" D1",
+                      "ORDER BY", "D.TCD, D1.DID, D1.LNO"});
+    q->Open();
+    const QStringList names{"TCD", "NAM", "DID", "LNO", "HNM", "DID_1"};
+    EXPECT_EQ(q->FieldNames(), names);
+    EXPECT_EQ(q->RecordCount(), 9);
+
+    TTable copy;
+    copy.SetDatabaseName(f.tmp.path());
+    copy.SetTableName("q73tmp01.DB");
+    TBatchMove bm;
+    bm.SetSource(q.get());
+    bm.SetDestination(&copy);
+    bm.SetMode(batCopy);
+    bm.Execute();
+    EXPECT_EQ(bm.MovedCount(), 9);
+    copy.Open();
+    EXPECT_EQ(copy.FieldNames(), names);
+    EXPECT_EQ(copy.FieldByName("NAM")->Size(), 20);
+    EXPECT_EQ(column(copy, "TCD"), QStringList({"A01", "A01", "A01", "B01", "B01", "B01", "C01", "C01", "C01"}));
+    copy.First();
+    EXPECT_EQ(copy.FieldByName("DID_1")->AsFloat(), 100.0);
+}
+
+TEST(Query, AggregatesAreNamedAsTheEngineNamedThem)
+{
+    QueryFolder f;
+    auto q = f.query({"SELECT DID, SUM(LNO), COUNT(HNM) FROM \"q72udmdt.DB\" GROUP BY DID ORDER BY DID DESC"});
+    q->Open();
+    EXPECT_EQ(q->FieldNames(), QStringList({"DID", "LNOの合計", "HNMの数"}));
+    q->First();
+    EXPECT_EQ(q->FieldByName("DID")->AsInteger(), 2);
+    q->Next();
+    EXPECT_EQ(q->FieldByName("LNOの合計")->AsInteger(), 3);
+    EXPECT_EQ(q->FieldByName("HNMの数")->AsInteger(), 2);
+}
+
+TEST(Query, ParametersBindByNameWithDatesAndTexts)
+{
+    QueryFolder f;
+    auto q = f.query({"SELECT TCD FROM \"q71tokdt.DB\"", "WHERE (DTE >=:F) AND (DTE <= :T) AND (TCD >= :C)",
+                      "ORDER BY TCD"});
+    ASSERT_EQ(q->Params().Count(), 3);
+    EXPECT_EQ(q->Params()[0]->Name(), "F");
+    EXPECT_THROW(q->Open(), EDatabaseError); // no values yet
+    q->ParamByName("f")->SetAsDate(QDate(2024, 4, 1));
+    q->ParamByName("T")->SetAsString("2024/04/30"); // a text for a date field reads as a date
+    q->ParamByName("C")->SetAsString("");
+    q->Open();
+    EXPECT_EQ(column(*q, "TCD"), QStringList({"A01", "B01"}));
+    // New SQL closes the query and lists its own parameters.
+    q->SQL().Clear();
+    q->SQL().Add("SELECT TCD FROM \"q71tokdt.DB\" WHERE DTE = :F");
+    EXPECT_FALSE(q->Active());
+    ASSERT_EQ(q->Params().Count(), 1);
+    q->Params()[0]->SetAsDateTime(dateToDateTime(QDate(2024, 4, 1)) + 0.5); // the time of day is dropped
+    q->Open();
+    EXPECT_EQ(column(*q, "TCD"), QStringList({"A01"}));
+    EXPECT_THROW(q->ParamByName("X"), EDatabaseError);
+}
+
+TEST(Query, BlankIsNullAndLikeIsCaseSensitive)
+{
+    QueryFolder f;
+    struct Case {
+        const char *where;
+        const char *tcds;
+    } cases[] = {
+        {"NAM IS NULL", "B01"},
+        {"NAM IS NOT NULL", "A01,C01"},
+        {"KIN = 0", "B01"},
+        {"KIN IS NULL", "C01"},
+        {"NAM LIKE \"%b%\"", "C01"},
+        {"NAM LIKE '%B%'", ""},
+        {"YMI LIKE 'ｱ_ｷ'", "A01"},
+        {"DTE >= '2024/04/15'", "B01"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        auto q = f.query({"SELECT TCD FROM \"q71tokdt.DB\" WHERE " + QString::fromUtf8(c.where) + " ORDER BY TCD"});
+        q->Open();
+        EXPECT_EQ(column(*q, "TCD").join(u','), QString::fromUtf8(c.tcds));
+    }
+}
+
+TEST(Query, FilterAppliesToTheResult)
+{
+    QueryFolder f;
+    auto q = f.query({"SELECT * FROM \"q72udmdt.DB\" ORDER BY HNM"});
+    q->Open();
+    q->SetFilter("(HNM>='B') and (HNM<'c')");
+    q->SetFiltered(true);
+    EXPECT_EQ(column(*q, "HNM"), QStringList({"Bcd"}));
+    EXPECT_EQ(q->RecordCount(), 1);
+}
+
+TEST(Query, ChangesReachTheFileAndCountRows)
+{
+    QueryFolder f;
+    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto q = f.query({"UPDATE \"q71tokdt.DB\" SET NAM = :N WHERE NAM IS NULL OR NAM = 'abc'"});
+    q->ParamByName("N")->SetAsString("*");
+    q->ExecSQL();
+    EXPECT_EQ(q->RowsAffected(), 2);
+    t->Refresh();
+    EXPECT_EQ(column(*t, "NAM"), QStringList({"青木", "*", "*"}));
+
+    auto d = f.query({"DELETE FROM \"q72udmdt.DB\" WHERE DID = 1"});
+    d->ExecSQL();
+    EXPECT_EQ(d->RowsAffected(), 2);
+    EXPECT_THROW(f.query({"UPDATE \"nothere.DB\" SET A = 1"})->ExecSQL(), EDatabaseError);
+    EXPECT_THROW(f.query({"SELECT NOPE FROM \"q72udmdt.DB\""})->Open(), EDatabaseError);
+}
+
+TEST(Query, CreateAndDropIndexKeepTheFileIndexList)
+{
+    QueryFolder f;
+    auto q = f.query({"CREATE DESC INDEX IDX ON \"q72udmdt.DB\" (HNM) "});
+    q->ExecSQL();
+    auto t = openTable(f.tmp.path(), "q72udmdt.DB");
+    EXPECT_TRUE(t->IndexNames().contains("IDX"));
+    t->Close();
+    t->SetIndexName("IDX");
+    t->Open();
+    EXPECT_EQ(column(*t, "HNM"), QStringList({"xbx", "Bcd", "ABC"}));
+
+    // The index cannot change while the table is open.
+    auto drop = f.query({"DROP INDEX \"q72udmdt.DB\".IDX "});
+    EXPECT_THROW(drop->ExecSQL(), ETableInUse);
+    t->Close();
+    drop->ExecSQL();
+    t->SetIndexName("");
+    t->Open();
+    EXPECT_FALSE(t->IndexNames().contains("IDX"));
+    t->Close();
+    EXPECT_THROW(drop->ExecSQL(), EDatabaseError); // gone already
+}

@@ -1,0 +1,151 @@
+#include "EngineFixture.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/TableFiles.h"
+#include "platform/db/TableRepair.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace zev;
+using namespace zev::db;
+using namespace zev::db::test;
+
+namespace {
+
+void touch(const QString &path) { QFile(path).open(QIODevice::WriteOnly); }
+
+qint64 count(const QString &folder, const QString &name)
+{
+    auto t = openTable(folder, name);
+    return t->RecordCount();
+}
+
+} // namespace
+
+TEST(TableFiles, MatchFilesByWindowsMasksWithoutCase)
+{
+    zev::test::TempFolder tmp;
+    for (const char *n : {"q71tokdt.DB", "Q70BNKDT.db", "q72udhdt.DB", "q71tokdt.PX", "q71tokdt.X02", "Q7MenFrm.ini",
+                          "README", "q71tokdt.DB-wal", "q71tokdt.DB.lck"})
+        touch(tmp.file(n));
+    struct Case {
+        const char *masks;
+        const char *names;
+    } cases[] = {
+        {"Q71*.DB;Q70*.DB", "Q70BNKDT.db,q71tokdt.DB"},
+        {"Q72*.DB", "q72udhdt.DB"},
+        {"*.PX;*.X*;*.Y*", "q71tokdt.PX,q71tokdt.X02"},
+        {"*.INI", "Q7MenFrm.ini"},
+        {"*.*", "Q70BNKDT.db,q71tokdt.DB,q71tokdt.PX,q71tokdt.X02,q72udhdt.DB,Q7MenFrm.ini,README"},
+        {"q7?tokdt.db", "q71tokdt.DB"},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.masks);
+        EXPECT_EQ(matchFiles(tmp.path(), QString::fromUtf8(c.masks)).join(u','), QString::fromUtf8(c.names));
+    }
+}
+
+TEST(TableFiles, CopyWhileOpenEmptyCreateDelete)
+{
+    Folder f;
+    f.make(customers());
+    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    add(*t, {"A01", "青木"});
+    t->Append();
+    t->FieldByName("TCD")->SetAsString("B01");
+    // A copy taken while the table is open and a record is being added holds what was posted.
+    copyTableFile(f.tmp.file("q71tokdt.DB"), f.tmp.file("backup.DB"));
+    t->Post();
+    EXPECT_EQ(count(f.tmp.path(), "backup.DB"), 1);
+
+    EXPECT_THROW(emptyTableFile(f.tmp.file("q71tokdt.DB")), ETableInUse);
+    EXPECT_THROW(deleteTableFile(f.tmp.file("q71tokdt.DB")), ETableInUse);
+    t->Close();
+    emptyTableFile(f.tmp.file("q71tokdt.DB"));
+    EXPECT_EQ(count(f.tmp.path(), "q71tokdt.DB"), 0);
+
+    EXPECT_THROW(createTableFile(f.tmp.file("backup.DB"), customers()), EDatabaseError);
+    createTableFile(f.tmp.file("backup.DB"), lines(), true);
+    EXPECT_EQ(openTable(f.tmp.path(), "backup.DB")->FieldNames(), QStringList({"DID", "LNO", "HNM"}));
+
+    deleteTableFile(f.tmp.file("backup.DB"));
+    EXPECT_TRUE(matchFiles(f.tmp.path(), "backup*").isEmpty());
+    EXPECT_THROW(copyTableFile(f.tmp.file("none.DB"), f.tmp.file("x.DB")), EBadTableFile);
+}
+
+TEST(TableRepair, RebuildMendsADamagedIndexAndKeepsEveryRecord)
+{
+    Folder f;
+    const QString path = f.make(customers());
+    {
+        auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+        for (int i = 0; i < 500; ++i)
+            add(*t, {QStringLiteral("C%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("名前%1").arg(i), "ﾖﾐ"});
+    }
+    EXPECT_TRUE(verifyTableFile(path).ok);
+
+    // The SQLite index of "YMI" goes missing: the engine finds the index out of date.
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "DROP INDEX \"idx_YMI\"", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_THROW(openTable(f.tmp.path(), "q71tokdt.DB"), EIndexOutOfDate);
+
+    const VerifyReport bad = verifyTableFile(path);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.recordCount, 500);
+    ASSERT_EQ(bad.problems.size(), 1);
+    EXPECT_TRUE(bad.problems[0].contains("YMI"));
+
+    std::vector<std::pair<RepairPhase, int>> phases;
+    EXPECT_TRUE(rebuildTableFile(path, [&](RepairPhase p, int pct) { phases.push_back({p, pct}); }));
+    EXPECT_TRUE(verifyTableFile(path).ok);
+    EXPECT_EQ(phases.front(), std::make_pair(RepairPhase::Header, 0));
+    EXPECT_EQ(phases.back(), std::make_pair(RepairPhase::Rebuild, 100));
+
+    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    EXPECT_EQ(t->RecordCount(), 500);
+    t->Last();
+    EXPECT_EQ(t->FieldByName("NAM")->AsString(), "名前499");
+    t->Close();
+    t->SetIndexName("YMI");
+    t->Open();
+    EXPECT_EQ(t->RecordCount(), 500);
+
+    EXPECT_THROW(rebuildTableFile(path), ETableInUse);
+}
+
+TEST(TableRepair, AnUnkeyedTableKeepsItsOrderAndABadFileIsNamed)
+{
+    Folder f;
+    const QString path = f.make(lines("work.DB"));
+    {
+        auto t = openTable(f.tmp.path(), "work.DB");
+        add(*t, {1, 1, "first"});
+        add(*t, {1, 2, "third"});
+        t->First();
+        t->Next();
+        t->Insert(); // before the current record
+        t->FieldByName("HNM")->SetAsString("second");
+        t->Post();
+    }
+    EXPECT_TRUE(rebuildTableFile(path));
+    auto t = openTable(f.tmp.path(), "work.DB");
+    QStringList names;
+    for (t->First(); !t->Eof(); t->Next())
+        names << t->FieldByName("HNM")->AsString();
+    EXPECT_EQ(names, QStringList({"first", "second", "third"}));
+
+    QFile junk(f.tmp.file("junk.DB"));
+    junk.open(QIODevice::WriteOnly);
+    junk.write("not a table");
+    junk.close();
+    try {
+        verifyTableFile(f.tmp.file("junk.DB"));
+        FAIL();
+    } catch (const EBadTableFile &e) {
+        EXPECT_TRUE(e.Message().contains("junk.DB"));
+    }
+}
