@@ -103,6 +103,24 @@ void TRadioGroup::layoutButtons()
     }
 }
 
+void TRadioGroup::keyPressEvent(QKeyEvent *e)
+{
+    const int k = e->key();
+    const bool arrow = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
+    if (!arrow || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || items_.isEmpty()) {
+        TControlOf<QGroupBox>::keyPressEvent(e);
+        return;
+    }
+    QString text = e->text();
+    e->accept();
+    if (routeKeyPress(*this, e, text) == KeyRoute::Swallowed)
+        return;
+    const int step = k == Qt::Key_Down || k == Qt::Key_Right ? 1 : -1;
+    const int next = std::clamp(itemIndex_ + step, 0, int(items_.size()) - 1);
+    if (next != itemIndex_ && !readOnly_ && CanChange(next))
+        SetItemIndex(next);
+}
+
 void TRadioGroup::resizeEvent(QResizeEvent *e)
 {
     TControlOf<QGroupBox>::resizeEvent(e);

@@ -36,6 +36,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    // The arrow keys choose the next or previous item.
+    void keyPressEvent(QKeyEvent *e) override;
     // Data-aware groups refuse a change here; returns whether the user's choice may stand.
     virtual bool CanChange(int newIndex);
     virtual void Changed() {}

@@ -160,7 +160,9 @@ TEST_F(DataControls, CheckBoxAndRadioGroupWriteTheirFieldValues)
     EXPECT_EQ(form.DBRadioGroup1->ItemIndex(), 1);
     form.DBCheckBox1->click();
     EXPECT_EQ(table->FieldByName("SKB")->AsString(), QStringLiteral("1"));
-    form.DBRadioGroup1->SetItemIndex(2);
+    form.DBRadioGroup1->SetFocus();
+    pressKey(form.DBRadioGroup1, Qt::Key_Right); // the arrow keys choose the next item
+    EXPECT_EQ(table->FieldByName("ZKB")->AsInteger(), 2);
     table->Post();
     EXPECT_EQ(stored(tmp.path(), QStringLiteral("A01"), QStringLiteral("SKB")), QStringLiteral("1"));
     table->Next();
