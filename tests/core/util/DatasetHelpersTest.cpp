@@ -2,8 +2,8 @@
 #include "core/util/FuncFormula.h"
 #include "core/util/UserNotice.h"
 #include "platform/db/DbErrors.h"
-#include "platform/db/SqliteConnection.h"
-#include "platform/db/StorageLayout.h"
+#include "platform/db/TableFiles.h"
+#include "platform/db/UQuery.h"
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
 #include "support/TempFolder.h"
@@ -20,17 +20,6 @@ using db::TFieldType;
 using db::TTable;
 
 namespace {
-
-// A table file made from its definition, as the data-folder tool makes them.
-void createTableFile(const QString &path, const TableDef &def)
-{
-    sqlite3 *h = db::sqlite::openDatabase(path, true);
-    db::sqlite::exec(h, QStringLiteral("BEGIN"), path);
-    for (const QString &s : db::layout::createStatements(def))
-        db::sqlite::exec(h, s, path);
-    db::sqlite::exec(h, QStringLiteral("COMMIT"), path);
-    db::sqlite::close(h);
-}
 
 FieldDef text(const char *name, int size) { return {name, TFieldType::ftString, size, false}; }
 FieldDef number(const char *name, TFieldType t = TFieldType::ftFloat) { return {name, t, 0, false}; }
@@ -72,7 +61,7 @@ struct Fixture {
                                  const QString &name = QString())
     {
         if (!QFile::exists(folder.file(def.fileName)))
-            createTableFile(folder.file(def.fileName), def);
+            db::createTableFile(folder.file(def.fileName), def);
         auto t = std::make_unique<TTable>(owner);
         t->setObjectName(name);
         t->SetDatabaseName(folder.path());
@@ -507,3 +496,59 @@ TEST(ApplyRepRule, AFailingPostLeavesNoHalfWrittenRecord)
     t->Cancel();
 }
 
+
+// ---- SortTableByField, SortTableByTwoFields ------------------------------------------------
+
+TEST(SortTableByField, MakesTheIndexAndKeepsThePlace)
+{
+    Fixture fx;
+    auto t = fx.open(customers());
+    add(*t, {"C1", "b", 3, 1.0});
+    add(*t, {"C2", "a", 1, 2.0});
+    add(*t, {"C3", "c", 2, 2.0});
+    db::TQuery query;
+    t->Locate("TCD", "C3");
+
+    ASSERT_TRUE(Func::SortTableByField(t.get(), fx.folder.path(), "FNO", "IDX", "TCD", 0, &query));
+    EXPECT_EQ(t->IndexName(), "IDX");
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "C3");
+    EXPECT_EQ(codes(*t), (QStringList{"C2", "C3", "C1"}));
+
+    ASSERT_TRUE(Func::SortTableByField(t.get(), fx.folder.path(), "nam", "IDX", "LST", 1, &query));
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "C2"); // last in the new order
+    EXPECT_EQ(codes(*t), (QStringList{"C3", "C1", "C2"}));
+
+    ASSERT_TRUE(Func::SortTableByTwoFields(t.get(), fx.folder.path(), "KIN", "NAM", "IDX", "TOP", &query));
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "C1");
+    EXPECT_EQ(codes(*t), (QStringList{"C1", "C2", "C3"}));
+    EXPECT_FALSE(t->ControlsDisabled());
+}
+
+TEST(SortTableByField, RefusesForeignNamesAndReportsATableInUse)
+{
+    Fixture fx;
+    auto t = fx.open(customers());
+    add(*t, {"C1", "b", 3, 1.0});
+    add(*t, {"C2", "a", 1, 2.0});
+    db::TQuery query;
+    Notices notices;
+
+    // Names that are not the table's never reach a statement.
+    EXPECT_FALSE(Func::SortTableByField(t.get(), fx.folder.path(), "FNO) ; DROP", "IDX", "TOP", 0, &query));
+    EXPECT_FALSE(Func::SortTableByField(t.get(), fx.folder.path(), "NOPE", "IDX", "TOP", 0, &query));
+    EXPECT_FALSE(Func::SortTableByField(t.get(), fx.folder.path(), "FNO", "IDX x", "TOP", 0, &query));
+    EXPECT_FALSE(Func::SortTableByTwoFields(t.get(), fx.folder.path(), "FNO", "NOPE", "IDX", "TOP", &query));
+    EXPECT_TRUE(notices.shown.isEmpty());
+    EXPECT_TRUE(t->Active());
+
+    // Another session holds the table open: a warning, false, and the table as it was.
+    db::TSession other;
+    other.SetSessionName("Other");
+    auto elsewhere = fx.open(customers(), "Other");
+    t->Locate("TCD", "C2");
+    EXPECT_FALSE(Func::SortTableByField(t.get(), fx.folder.path(), "FNO", "IDX", "TCD", 0, &query));
+    EXPECT_EQ(notices.shown, QStringList{"他で同じﾃﾞｰﾀを使用中です。\rこの操作は出来ません!"});
+    EXPECT_TRUE(t->Active());
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "C2");
+    EXPECT_EQ(codes(*t), (QStringList{"C1", "C2"}));
+}
