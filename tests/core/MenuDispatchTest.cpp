@@ -1,0 +1,265 @@
+// A press on a menu button: the module window modally over its tables, the sub-menu's start
+// page, outside programs, the end of the program; the menu's look from its settings file.
+#include "MenuHarness.h"
+
+#include "core/DataModuleTables.h"
+#include "core/ModuleForms.h"
+#include "core/ModuleWindow.h"
+#include "core/data/NamedObjects.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/db/StorageLayout.h"
+#include "platform/db/UTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTabWidget>
+
+using namespace zev;
+using zev::test::MenuHarness;
+
+namespace {
+
+// A module window with three pages, as the menu sees one.
+class TestModuleForm : public ModuleWindow {
+public:
+    explicit TestModuleForm(QWidget *owner, const QString &name = QStringLiteral("KanFrm"))
+        : ModuleWindow(owner, name, QStringLiteral("Q7KanFrm.ini"))
+    {
+        auto *pages = new QTabWidget(this);
+        pages->setObjectName(QStringLiteral("PageControl1"));
+        for (const char *caption : {"一", "二", "三"})
+            pages->addTab(new QWidget, QString::fromUtf8(caption));
+    }
+    int CurrentPage() const { return findChild<QTabWidget *>()->currentIndex(); }
+};
+
+void runSql(const QString &path, const QStringList &statements)
+{
+    sqlite3 *conn = db::sqlite::openDatabase(path, true);
+    for (const QString &s : statements)
+        db::sqlite::exec(conn, s, path);
+    db::sqlite::close(conn);
+}
+
+// A table file with a secondary index "SLN".
+void createTableFile(const QString &path)
+{
+    db::TableDef def;
+    def.fileName = QFileInfo(path).fileName();
+    def.fields = {db::FieldDef{QStringLiteral("SLN"), db::TFieldType::ftInteger, 0, false}};
+    def.indexes = {db::IndexDef{QStringLiteral("SLN"), {QStringLiteral("SLN")}, false, false, false, false}};
+    runSql(path, db::layout::createStatements(def));
+}
+
+class MenuDispatch : public MenuHarness {
+protected:
+    void SetUp() override
+    {
+        MenuHarness::SetUp();
+        QDir(folder.path()).mkdir("db");
+        createTableFile(folder.file("db/q72jsldt.DB"));
+        dataModule = new QObject;
+        dataModule->setObjectName("DatKan");
+        table = new db::TTable(dataModule);
+        table->setObjectName("TJSL");
+        table->SetDatabaseName(folder.file("db"));
+        table->SetTableName("q72jsldt.DB");
+        data::NamedObjects::addDataModule(dataModule);
+        menu::registerModuleForm("KanFrm", [this](QWidget *owner) {
+            auto *f = new TestModuleForm(owner);
+            made = f;
+            return f;
+        });
+    }
+    void TearDown() override
+    {
+        menu::clearModuleForms();
+        data::NamedObjects::remove(dataModule);
+        delete dataModule;
+        MenuHarness::TearDown();
+    }
+
+    TMenFrm &menuWith(const QString &function)
+    {
+        writeMenu("Pass=Pass", "[Menu_Function]\n" + function);
+        TMenFrm &m = createMenu();
+        m.INIRead();
+        return m;
+    }
+
+    QObject *dataModule = nullptr;
+    db::TTable *table = nullptr;
+    QPointer<TestModuleForm> made;
+};
+
+} // namespace
+
+TEST_F(MenuDispatch, ButtonOpensItsModuleModallyOverItsTablesAndClosesThemAfterwards)
+{
+    TMenFrm &m = menuWith("Button5_Event=Kanri\nButton5_Visible=1\n");
+    bool openDuringRun = false;
+    int pageDuringRun = -1;
+    bool waitPanelDuringRun = false;
+    modal.steps.push_back([&](ui::TForm &f) {
+        openDuringRun = table->Active() && table->SessionName() == "Session1";
+        pageDuringRun = m.StartPageNo;
+        waitPanelDuringRun = !m.Panel5->isHidden();
+        EXPECT_EQ(m.CurrentModuleForm(), &f);
+        f.Close();
+    });
+    m.CuteButtonClick(m.CuteButton[5]);
+    EXPECT_EQ(modal.forms, QStringList{"KanFrm"});
+    EXPECT_TRUE(openDuringRun);
+    EXPECT_EQ(pageDuringRun, 0);
+    EXPECT_TRUE(waitPanelDuringRun);
+    EXPECT_FALSE(table->Active());
+    EXPECT_TRUE(made.isNull()); // a created window is freed after its run
+    EXPECT_TRUE(m.Panel5->isHidden());
+    EXPECT_EQ(m.CurrentModuleForm(), nullptr);
+}
+
+TEST_F(MenuDispatch, SubMenuEntryPassesItsStartPage)
+{
+    TMenFrm &m = menuWith("Button1_Event=Kanri\nButton1_Visible=1\nButton1_SubMenuQty=3\n"
+                          "Button1_SubMenu1=受注\nButton1_SubMenu2=売上\nButton1_SubMenu3=仕入\n");
+    m.CuteButtonMouseEnter(m.CuteButton[1]);
+    m.CuteButtonMouseLeave(m.CuteButton[1]);
+    int startPage = -1;
+    int shownPage = -1;
+    modal.steps.push_back([&](ui::TForm &f) {
+        startPage = m.StartPageNo;
+        shownPage = static_cast<TestModuleForm &>(f).CurrentPage();
+        f.Close();
+    });
+    m.CuteButtonClick(m.CuteButton[22]);
+    EXPECT_EQ(startPage, 2);
+    EXPECT_EQ(shownPage, 1); // the second visible page
+    EXPECT_FALSE(table->Active());
+}
+
+TEST_F(MenuDispatch, SubMenuShowsTheEntriesOfTheButtonUnderTheMouse)
+{
+    TMenFrm &m = menuWith("Button1_Visible=1\nButton1_SubMenuQty=3\nButton1_SubMenu1=受注\n"
+                          "Button1_SubMenu2=売上\nButton1_SubMenu3=仕入\n"
+                          "Button2_Visible=1\nButton2_SubMenuQty=1\nButton2_SubMenu1=一覧\n");
+    m.CuteButtonMouseEnter(m.CuteButton[1]);
+    const int tops[] = {21, 54, 87};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(m.CuteButton[21 + i]->isHidden());
+        EXPECT_EQ(m.CuteButton[21 + i]->y(), tops[i]);
+        EXPECT_EQ(m.CuteButton[21 + i]->height(), 25);
+    }
+    EXPECT_EQ(m.CuteButton[22]->text(), "売上");
+    EXPECT_EQ(m.HoverButtonNo(), 1);
+    EXPECT_EQ(m.CuteButton[1]->Color(), ui::clGray);
+    m.CuteButtonMouseLeave(m.CuteButton[1]);
+    EXPECT_EQ(m.CuteButton[1]->Color(), ui::clBtnFace);
+
+    m.CuteButtonMouseEnter(m.CuteButton[2]);
+    EXPECT_FALSE(m.CuteButton[21]->isHidden());
+    EXPECT_EQ(m.CuteButton[21]->text(), "一覧");
+    EXPECT_TRUE(m.CuteButton[22]->isHidden());
+    EXPECT_TRUE(m.CuteButton[23]->isHidden());
+}
+
+TEST_F(MenuDispatch, NameWithAFullStopStartsAProgramAndWaits)
+{
+    const QString marker = folder.file("done.txt");
+    folder.write("tool.sh", QStringLiteral("#!/bin/sh\nsleep 0.3\necho done > '%1'\n").arg(marker).toUtf8());
+    QFile::setPermissions(folder.file("tool.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TMenFrm &m = menuWith("Button1_Event=" + folder.file("tool.sh") + "\nButton1_Visible=1\n");
+    m.CuteButtonClick(m.CuteButton[1]);
+    EXPECT_TRUE(QFile::exists(marker)); // the press returned only after the program ended
+    EXPECT_TRUE(modal.forms.isEmpty());
+    EXPECT_TRUE(m.Panel5->isHidden());
+}
+
+TEST_F(MenuDispatch, ProgramThatCannotStartIsReported)
+{
+    TMenFrm &m = menuWith("Button1_Event=" + folder.file("missing.exe") + "\nButton1_Visible=1\n");
+    m.CuteButtonClick(m.CuteButton[1]);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].endsWith("を 起動出来ません!"));
+    EXPECT_TRUE(m.Panel5->isHidden());
+}
+
+TEST_F(MenuDispatch, CloseEndsTheProgramAndUnknownNamesOpenNothing)
+{
+    TMenFrm &m = menuWith("Button1_Event=close\nButton2_Event=Unknown\nButton3_Event=Close\n"
+                          "Button1_Visible=1\nButton2_Visible=1\nButton3_Visible=1\n");
+    m.Show();
+    for (int n : {1, 2, 4}) {
+        m.CuteButtonClick(m.CuteButton[n]);
+        EXPECT_TRUE(m.isVisible()) << n;
+        EXPECT_TRUE(m.Panel5->isHidden()) << n;
+    }
+    EXPECT_TRUE(modal.forms.isEmpty());
+    m.CuteButtonClick(m.CuteButton[3]);
+    EXPECT_FALSE(m.isVisible());
+}
+
+TEST_F(MenuDispatch, OutOfDateIndexIsReportedRebuiltAndRetried)
+{
+    const QString path = folder.file("db/q72jsldt.DB");
+    const QString sqlIndex = db::layout::indexSqlName("SLN");
+    runSql(path, {"DROP INDEX " + sqlIndex});
+    QStringList rebuilt;
+    const auto previous = setTableRebuilder([&](const QString &p, int) {
+        rebuilt << p;
+        runSql(p, {"CREATE INDEX " + sqlIndex + " ON data(SLN)"});
+    });
+    TMenFrm &m = menuWith("Button1_Event=Kanri\nButton1_Visible=1\n");
+    bool openDuringRun = false;
+    modal.steps.push_back([&](ui::TForm &f) {
+        openDuringRun = table->Active();
+        f.Close();
+    });
+    m.CuteButtonClick(m.CuteButton[1]);
+    setTableRebuilder(previous);
+    EXPECT_EQ(messages.shown, QStringList{"q72jsldt.DBのｲﾝﾃﾞｯｸｽが古くなっています。再生成します!"});
+    EXPECT_EQ(messages.beeps, 1);
+    ASSERT_EQ(rebuilt.size(), 1);
+    EXPECT_EQ(QFileInfo(rebuilt[0]).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+    EXPECT_TRUE(openDuringRun);
+    EXPECT_FALSE(table->Active());
+}
+
+TEST_F(MenuDispatch, TableStillFailingAfterTheRetryStaysClosedAndTheWindowOpens)
+{
+    runSql(folder.file("db/q72jsldt.DB"), {"DROP INDEX " + db::layout::indexSqlName("SLN")});
+    TMenFrm &m = menuWith("Button1_Event=Kanri\nButton1_Visible=1\n");
+    bool openDuringRun = true;
+    modal.steps.push_back([&](ui::TForm &f) {
+        openDuringRun = table->Active();
+        f.Close();
+    });
+    m.CuteButtonClick(m.CuteButton[1]);
+    EXPECT_EQ(modal.forms, QStringList{"KanFrm"});
+    EXPECT_FALSE(openDuringRun);
+    EXPECT_EQ(messages.shown.size(), 1); // the warning; the second failure is silent
+}
+
+TEST_F(MenuDispatch, ButtonsFollowTheSettingsFile)
+{
+    QFile::copy(QStringLiteral(ZEV_FIXTURES_DIR "/menu/Q7MenFrm.ini"), folder.file("Q7MenFrm.ini"));
+    TMenFrm &m = createMenu();
+    m.INIRead();
+    EXPECT_EQ(m.width(), 657);
+    EXPECT_EQ(m.height(), 439);
+    struct Expect {
+        int button;
+        bool visible;
+        int x, y, width, height;
+    } expected[] = {
+        {1, true, 0, 0, 200, 60},   {2, true, 200, 0, 200, 60}, {3, false, 0, 0, 0, 0},
+        {4, true, 0, 60, 200, 90},  {5, true, 200, 60, 200, 90}, {6, false, 0, 0, 0, 0},
+    };
+    for (const Expect &e : expected) {
+        const auto *b = m.CuteButton[e.button];
+        EXPECT_EQ(!b->isHidden(), e.visible) << e.button;
+        if (e.visible) {
+            EXPECT_EQ(b->geometry(), QRect(e.x, e.y, e.width, e.height)) << e.button;
+        }
+    }
+}
