@@ -3,7 +3,12 @@
 #include "closing/USeiFrm.h"
 #include "closing/USeiFrm2.h"
 #include "closing/USihFrm.h"
+#include "core/DataModuleTables.h"
+#include "core/MaintenanceKey.h"
 #include "core/ModuleForms.h"
+#include "core/UIniEdit.h"
+#include "core/URebDlg.h"
+#include "platform/ui/UEdit.h"
 #include "core/UMenFrm.h"
 #include "core/UOthFrm.h"
 #include "core/UPasDlg.h"
@@ -68,8 +73,20 @@ bool createLongLivedObjects()
     new TSLDDlg(menu);   // 7
     new TTorFrm(menu);   // 8
     new TInpFrm(menu);   // 15
+    new zev::TRebDlg(menu);  // 27
     new TPasDlg(menu);   // 28
+    new zev::TIniEdit(menu); // 29
     registerModuleForms();
+    // A table whose index is out of date goes through the rebuild dialog; the hidden key's
+    // settings code opens the settings editor.
+    setTableRebuilder([](const QString &path, int rebuildManual) {
+        zev::RebDlg->Edit1->SetText(path);
+        zev::RebDlg->RebuildManual = rebuildManual;
+        zev::RebDlg->ShowModal();
+    });
+    setSettingsEditor([](const QString &path, const QString &section) {
+        return zev::IniEdit->OpenSettingsAt(path, section);
+    });
     return true;
 }
 
