@@ -1,5 +1,6 @@
 #include "core/UIniEdit.h"
 
+#include "core/MaintenanceKey.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UListBox.h"
 #include "platform/ui/UMemo.h"
@@ -70,8 +71,13 @@ TIniEdit::TIniEdit(QWidget *owner)
     , prompts_(std::make_unique<Prompts>())
     , document_(std::make_unique<IniEditDocument>(*prompts_))
 {
-    if (!IniEdit)
+    if (!IniEdit) {
         IniEdit = this;
+        // The hidden maintenance key of every window opens its settings file here.
+        setSettingsEditor([](const QString &path, const QString &sectionHeader) {
+            return IniEdit && IniEdit->OpenSettingsAt(path, sectionHeader);
+        });
+    }
     SetCaption(QStringLiteral("Editer"));
     SetPosition(ui::TPosition::poScreenCenter);
     SetClientSize(400, 700);
@@ -121,8 +127,10 @@ TIniEdit::TIniEdit(QWidget *owner)
 
 TIniEdit::~TIniEdit()
 {
-    if (IniEdit == this)
+    if (IniEdit == this) {
         IniEdit = nullptr;
+        setSettingsEditor({});
+    }
 }
 
 QAction *TIniEdit::addItem(QMenu *menu, const QString &caption, const QKeySequence &key,

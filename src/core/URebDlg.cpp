@@ -1,5 +1,6 @@
 #include "core/URebDlg.h"
 
+#include "core/DataModuleTables.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/TableRepair.h"
 #include "platform/ui/Cursor.h"
@@ -27,8 +28,17 @@ const QString kFillError = QStringLiteral("Error Filling table structure");
 TRebDlg::TRebDlg(QWidget *owner)
     : ui::TForm(owner, QStringLiteral("RebDlg"))
 {
-    if (!RebDlg)
+    if (!RebDlg) {
         RebDlg = this;
+        // The menu's table opening repairs a table whose index is out of date here.
+        setTableRebuilder([](const QString &tablePath, int rebuildManual) {
+            if (!RebDlg)
+                return;
+            RebDlg->Edit1->SetText(tablePath);
+            RebDlg->RebuildManual = rebuildManual;
+            RebDlg->ShowModal();
+        });
+    }
     SetCaption(QStringLiteral("DB-Rebuild"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     SetPosition(ui::TPosition::poScreenCenter);
@@ -93,8 +103,10 @@ TRebDlg::TRebDlg(QWidget *owner)
 
 TRebDlg::~TRebDlg()
 {
-    if (RebDlg == this)
+    if (RebDlg == this) {
         RebDlg = nullptr;
+        setTableRebuilder({});
+    }
 }
 
 void TRebDlg::ClearStatus()
