@@ -1,0 +1,212 @@
+#include "core/data/DataFolderBuilder.h"
+
+#include "core/data/TableModel.h"
+#if __has_include("platform/db/TableFiles.h")
+#include "platform/db/TableFiles.h"
+#define ZEV_HAVE_TABLE_FILES 1
+#else
+#include "platform/db/SqliteConnection.h"
+#include "platform/db/StorageLayout.h"
+#endif
+#include "platform/db/UTable.h"
+#include "platform/db/UTransaction.h"
+#include "platform/sys/DateTime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace zev::data {
+
+namespace {
+
+#ifdef ZEV_HAVE_TABLE_FILES
+void createFile(const QString &path, const db::TableDef &def) { db::createTableFile(path, def, /*replace=*/true); }
+void deleteFile(const QString &path) { db::deleteTableFile(path); }
+#else
+// Until the engine offers table-file creation, a file is made from the engine's own schema
+// statements.
+void deleteFile(const QString &path)
+{
+    for (const QString &side : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral(".lck")})
+        QFile::remove(path + side);
+}
+
+void createFile(const QString &path, const db::TableDef &def)
+{
+    deleteFile(path);
+    sqlite3 *conn = db::sqlite::openDatabase(path, true);
+    try {
+        for (const QString &sql : db::layout::createStatements(def))
+            db::sqlite::exec(conn, sql, path);
+    } catch (...) {
+        db::sqlite::close(conn);
+        throw;
+    }
+    db::sqlite::close(conn);
+}
+#endif
+
+// The name of an existing file in the folder that matches `fileName` without case; empty
+// when there is none.
+QString existingName(const QDir &dir, const QString &fileName)
+{
+    for (const QString &entry : dir.entryList(QDir::Files))
+        if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
+            return entry;
+    return {};
+}
+
+struct PlannedFile {
+    QString folder;
+    QString display; // relative to the data folder
+    const db::TableDef *def;
+    bool write = false; // created or replaced in this run
+};
+
+// Writes records into the files created in this run, all in one transaction.
+class TableSink : public RecordSink {
+public:
+    explicit TableSink(const std::vector<PlannedFile> &files)
+    {
+        std::vector<db::TTable *> tables;
+        for (const PlannedFile &f : files) {
+            if (!f.write || f.folder != files.front().folder)
+                continue;
+            auto t = std::make_unique<db::TTable>();
+            t->SetDatabaseName(f.folder);
+            t->SetTableName(f.def->fileName);
+            t->Open();
+            tables.push_back(t.get());
+            tables_[f.def->fileName.toLower()] = std::move(t);
+        }
+        if (!tables.empty())
+            tx_ = std::make_unique<db::TTransaction>(tables);
+    }
+
+    bool writes(const QString &fileName) const { return tables_.count(fileName.toLower()) > 0; }
+
+    void add(const QString &fileName, const DemoRow &row) override
+    {
+        auto it = tables_.find(fileName.toLower());
+        if (it == tables_.end())
+            return; // a file that existed before: left as it was
+        db::TTable *t = it->second.get();
+        t->Append();
+        for (const auto &[name, value] : row) {
+            QVariant v = value;
+            if (v.typeId() == QMetaType::QDate)
+                v = dateToDateTime(v.toDate());
+            t->FieldByName(name)->SetValue(v);
+        }
+        t->Post();
+        ++records;
+    }
+
+    void commit()
+    {
+        if (tx_)
+            tx_->Commit();
+        tx_.reset();
+        for (auto &[name, t] : tables_)
+            t->Close();
+    }
+
+    qint64 records = 0;
+
+private:
+    std::map<QString, std::unique_ptr<db::TTable>> tables_;
+    std::unique_ptr<db::TTransaction> tx_;
+};
+
+QString countLine(const char *what, qint64 n)
+{
+    return QString::fromUtf8(what) + QStringLiteral(" %1件").arg(n);
+}
+
+} // namespace
+
+QString backSideFolderOf(const QString &folder, const DataFolderOptions &options)
+{
+    if (!options.backSideFolder.isEmpty())
+        return QDir(folder).absoluteFilePath(options.backSideFolder);
+    return QDir(folder).absoluteFilePath(QStringLiteral("PGFrm"));
+}
+
+DataFolderResult buildDataFolder(const QString &folderIn, const DataFolderOptions &options)
+{
+    DataFolderResult result;
+    const QString folder = QDir(folderIn).absolutePath();
+    const QString backSide = backSideFolderOf(folder, options);
+    for (const QString &f : {folder, backSide})
+        if (!QDir().mkpath(f))
+            throw std::runtime_error(QStringLiteral("フォルダを作成できません: %1").arg(f).toStdString());
+
+    std::vector<PlannedFile> files;
+    for (const db::TableDef &def : dataFolderTables())
+        files.push_back({folder, def.fileName, &def});
+    const QString backSideDisplay = QDir(folder).relativeFilePath(backSide);
+    for (const db::TableDef &def : backSideFolderTables())
+        files.push_back({backSide, backSideDisplay + QLatin1Char('/') + def.fileName, &def});
+
+    for (PlannedFile &f : files) {
+        const QDir dir(f.folder);
+        const QString existing = existingName(dir, f.def->fileName);
+        if (!existing.isEmpty() && !options.force) {
+            result.kept << f.display;
+            continue;
+        }
+        if (!existing.isEmpty() && existing != f.def->fileName)
+            deleteFile(dir.filePath(existing)); // another spelling of the same name
+        createFile(dir.filePath(f.def->fileName), *f.def);
+        (existing.isEmpty() ? result.created : result.replaced) << f.display;
+        f.write = true;
+    }
+
+    const QDate today = options.today.isValid() ? options.today : QDate::currentDate();
+    const bool wantDemo = options.demo || options.scale > 0;
+    // A demo firm goes only into a folder made entirely in this run, never beside old data.
+    const bool demo = wantDemo && result.kept.isEmpty();
+
+    TableSink sink(files);
+    if (sink.writes(QStringLiteral("q71jsadt.DB"))) {
+        DemoRow company = newCompanyRecord(today);
+        if (demo) {
+            const DemoRow details = demoCompanyDetails();
+            company.insert(company.end(), details.begin(), details.end());
+        }
+        sink.add(QStringLiteral("q71jsadt.DB"), company);
+    }
+    writeNewFirmCodeLists(sink);
+    if (demo) {
+        result.counters = writeDemoFirm(sink, today, demoSize(options.scale));
+        result.demoWritten = true;
+    }
+    sink.commit();
+    result.records = sink.records;
+
+    for (const QString &f : result.created)
+        result.report << QStringLiteral("作成: %1").arg(f);
+    for (const QString &f : result.replaced)
+        result.report << QStringLiteral("置換: %1").arg(f);
+    for (const QString &f : result.kept)
+        result.report << QStringLiteral("既存のため変更なし: %1").arg(f);
+    if (wantDemo && !demo)
+        result.report << QStringLiteral("既存のテーブルがあるため、デモデータは追加しませんでした（--force で作り直せます）。");
+    if (result.demoWritten) {
+        const DemoCounters &c = result.counters;
+        result.report << QStringLiteral("デモデータを追加しました。明細IDの最終値: 売上明細=%1 受注明細=%2 "
+                                        "仕入明細=%3 生産明細=%4 見積明細=%5")
+                             .arg(c.salesLines).arg(c.orderLines).arg(c.purchaseLines)
+                             .arg(c.productionLines).arg(c.estimateLines);
+    }
+    result.report << countLine("テーブル作成", result.created.size() + result.replaced.size())
+                  << countLine("レコード書込み", result.records);
+    return result;
+}
+
+} // namespace zev::data

@@ -1,0 +1,28 @@
+#pragma once
+// The labels and courier slips data module: its table components, their data sources and links.
+// Object, component and field names are also the names stored print layouts use.
+#include <QObject>
+
+namespace zev::db {
+class TTable;
+class TDataSource;
+class TDataSet;
+} // namespace zev::db
+
+namespace zev {
+
+class TDatAte : public QObject {
+    Q_OBJECT
+public:
+    explicit TDatAte(QObject *parent = nullptr);
+    ~TDatAte() override;
+
+    db::TTable *TATE = nullptr, *TOKR = nullptr, *TUDH = nullptr, *TUDM = nullptr, *TTOK = nullptr, *TGAI = nullptr;
+    db::TTable *TSIS = nullptr, *TNHN = nullptr, *TTOKL = nullptr, *TNHNL = nullptr, *TNHML = nullptr, *TJSA = nullptr;
+    db::TDataSource *SATE = nullptr, *SOKR = nullptr, *SUDH = nullptr, *SUDM = nullptr, *STOK = nullptr, *SGAI = nullptr;
+    db::TDataSource *SSIS = nullptr, *SNHN = nullptr, *STOKL = nullptr, *SNHNL = nullptr, *SNHML = nullptr, *SJSA = nullptr;
+};
+
+extern TDatAte *DatAte;
+
+} // namespace zev

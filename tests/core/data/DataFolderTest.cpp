@@ -1,0 +1,173 @@
+#include "core/data/DataFolderBuilder.h"
+#include "core/data/TableModel.h"
+#include "platform/db/UTable.h"
+#include "platform/sys/DateTime.h"
+#include "support/TempFolder.h"
+
+#include "ExpectedTables.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QMap>
+#include <cmath>
+
+using namespace zev;
+
+namespace {
+
+// An open table file of a folder, closed again when the helper goes.
+struct OpenTable {
+    OpenTable(const QString &folder, const QString &file)
+    {
+        t.SetDatabaseName(folder);
+        t.SetTableName(file);
+        t.Open();
+    }
+    db::TTable t;
+};
+
+int recordCount(const QString &folder, const QString &file)
+{
+    OpenTable o(folder, file);
+    return o.t.RecordCount();
+}
+
+const QDate kToday(2026, 12, 14);
+
+} // namespace
+
+TEST(DataFolder, EveryFileHasTheDocumentedFieldsTypesAndIndexes)
+{
+    test::TempFolder dir;
+    const data::DataFolderResult r = data::buildDataFolder(dir.path());
+    EXPECT_TRUE(r.kept.isEmpty());
+    EXPECT_TRUE(r.replaced.isEmpty());
+    for (const test::ExpectedTable &e : test::expectedDataFolder()) {
+        SCOPED_TRACE(e.file);
+        ASSERT_TRUE(QFileInfo::exists(dir.file(QString::fromLatin1(e.file))));
+        OpenTable o(dir.path(), QString::fromLatin1(e.file));
+        test::checkTable(o.t.Definition(), e);
+    }
+    const QString backSide = dir.file("PGFrm");
+    for (const char *f : {"PFRMM1.DB", "PFRML1.DB", "PGFrm.DB"})
+        EXPECT_TRUE(QFileInfo::exists(QDir(backSide).filePath(QString::fromLatin1(f)))) << f;
+    // Work tables rebuilt by their screens are not part of a new folder.
+    EXPECT_FALSE(QFileInfo::exists(dir.file("q73tmp01.DB")));
+}
+
+TEST(DataFolder, NewFirmGetsItsCompanyRecordAndCodeLists)
+{
+    test::TempFolder dir;
+    data::DataFolderOptions o;
+    o.today = kToday;
+    data::buildDataFolder(dir.path(), o);
+
+    OpenTable company(dir.path(), "q71jsadt.DB");
+    ASSERT_EQ(company.t.RecordCount(), 1);
+    EXPECT_EQ(company.t.FieldByName("SZ2")->AsFloat(), 10.0);
+    EXPECT_EQ(company.t.FieldByName("SME")->AsInteger(), 99);
+    EXPECT_EQ(dateTimeToDate(company.t.FieldByName("KKF")->AsDateTime()), QDate(2026, 4, 1));
+    EXPECT_EQ(dateTimeToDate(company.t.FieldByName("KKT")->AsDateTime()), QDate(2027, 3, 31));
+    EXPECT_GT(company.t.FieldByName("InpUriFN")->AsInteger(), 0);
+    EXPECT_TRUE(company.t.FieldByName("NAM")->IsNull()); // the firm types its own name
+
+    // The money kinds that the receipt and payment screens take as defaults.
+    OpenTable kinds(dir.path(), "q70knsdt.DB");
+    const struct {
+        const char *code;
+        int kind;
+    } expected[] = {{"1", 0}, {"5", 1}, {"6", 2}, {"8", 3}};
+    for (const auto &e : expected) {
+        ASSERT_TRUE(kinds.t.Locate("KNC", QString::fromLatin1(e.code))) << e.code;
+        EXPECT_EQ(kinds.t.FieldByName("KNB")->AsInteger(), e.kind) << e.code;
+    }
+    EXPECT_GT(recordCount(dir.path(), "q70tnidt.DB"), 0);
+    EXPECT_EQ(recordCount(dir.path(), "q71tokdt.DB"), 0);
+    EXPECT_EQ(recordCount(dir.path(), "q72udhdt.DB"), 0);
+}
+
+TEST(DataFolder, ExistingFilesAreKeptUnlessForced)
+{
+    test::TempFolder dir;
+    data::buildDataFolder(dir.path());
+    {
+        OpenTable customers(dir.path(), "q71tokdt.DB");
+        customers.t.Append();
+        customers.t.FieldByName("TCD")->SetAsString("X001");
+        customers.t.Post();
+    }
+
+    const data::DataFolderResult again = data::buildDataFolder(dir.path());
+    EXPECT_FALSE(again.changedAnything());
+    EXPECT_EQ(again.records, 0);
+    EXPECT_EQ(again.kept.size(), qsizetype(data::dataFolderTables().size() + data::backSideFolderTables().size()));
+    EXPECT_EQ(recordCount(dir.path(), "q71tokdt.DB"), 1);
+    EXPECT_EQ(recordCount(dir.path(), "q71jsadt.DB"), 1);
+
+    data::DataFolderOptions force;
+    force.force = true;
+    const data::DataFolderResult forced = data::buildDataFolder(dir.path(), force);
+    EXPECT_EQ(forced.replaced.size(), again.kept.size());
+    EXPECT_EQ(recordCount(dir.path(), "q71tokdt.DB"), 0);
+    EXPECT_EQ(recordCount(dir.path(), "q71jsadt.DB"), 1);
+}
+
+TEST(DataFolder, MissingFilesAreAddedBesideKeptOnesWithoutDemoData)
+{
+    test::TempFolder dir;
+    data::buildDataFolder(dir.path());
+    ASSERT_TRUE(QFile::remove(dir.file("q72okrdt.DB")));
+    // A file spelled in another case counts as present.
+    ASSERT_TRUE(QFile::rename(dir.file("q71tokdt.DB"), dir.file("Q71TOKDT.db")));
+
+    data::DataFolderOptions demo;
+    demo.demo = true;
+    const data::DataFolderResult r = data::buildDataFolder(dir.path(), demo);
+    EXPECT_EQ(r.created, QStringList{"q72okrdt.DB"});
+    EXPECT_FALSE(r.demoWritten);
+    EXPECT_TRUE(r.kept.contains("q71tokdt.DB"));
+    EXPECT_EQ(recordCount(dir.path(), "q72udhdt.DB"), 0);
+}
+
+TEST(DataFolder, DemoSlipsHaveConsistentAmountsAndTotals)
+{
+    test::TempFolder dir;
+    data::DataFolderOptions o;
+    o.demo = true;
+    o.today = kToday;
+    const data::DataFolderResult r = data::buildDataFolder(dir.path(), o);
+    ASSERT_TRUE(r.demoWritten);
+    EXPECT_GE(recordCount(dir.path(), "q71tokdt.DB"), 24);
+    EXPECT_GE(recordCount(dir.path(), "q71shndt.DB"), 24);
+    EXPECT_GE(recordCount(dir.path(), "q71jtndt.DB"), 3);
+
+    for (const auto &[header, lines] : {std::pair{"q72udhdt.DB", "q72udmdt.DB"}, {"q72jdhdt.DB", "q72jdmdt.DB"},
+                                        {"q72sdhdt.DB", "q72sdmdt.DB"}, {"q72mdhdt.DB", "q72mdmdt.DB"},
+                                        {"q72sshdt.DB", "q72ssmdt.DB"}}) {
+        SCOPED_TRACE(header);
+        QMap<double, double> goods;
+        OpenTable l(dir.path(), lines);
+        ASSERT_GT(l.t.RecordCount(), 0);
+        for (l.t.First(); !l.t.Eof(); l.t.Next()) {
+            const double qty = l.t.FieldByName("QTY")->AsFloat();
+            const double kin = l.t.FieldByName("KIN")->AsFloat();
+            EXPECT_DOUBLE_EQ(kin, qty * l.t.FieldByName("UTK")->AsFloat());
+            EXPECT_DOUBLE_EQ(l.t.FieldByName("SGK")->AsFloat(), kin + l.t.FieldByName("SHZ")->AsFloat());
+            goods[l.t.FieldByName("DID")->AsFloat()] += kin;
+        }
+        OpenTable h(dir.path(), header);
+        ASSERT_GT(h.t.RecordCount(), 0);
+        for (h.t.First(); !h.t.Eof(); h.t.Next()) {
+            const double did = h.t.FieldByName("DID")->AsFloat();
+            const double duk = h.t.FieldByName("DUK")->AsFloat();
+            const double dsz = h.t.FieldByName("DSZ")->AsFloat();
+            EXPECT_DOUBLE_EQ(duk, goods.value(did)) << did;
+            EXPECT_DOUBLE_EQ(h.t.FieldByName("DGK")->AsFloat(), duk + dsz) << did;
+            // Tax at 10 percent at most, rounded down.
+            EXPECT_LE(dsz, std::floor(duk * 0.10 + 1e-9)) << did;
+            const QDate d = dateTimeToDate(h.t.FieldByName("DTE")->AsDateTime());
+            EXPECT_TRUE(d <= kToday && d > kToday.addYears(-1)) << did;
+        }
+    }
+}
