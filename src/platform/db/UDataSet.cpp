@@ -295,6 +295,14 @@ std::vector<TRecord> TDataSet::fetchAccepted(const TRecord *from, bool forward, 
     return out;
 }
 
+std::vector<TRecord> TDataSet::PeekRecords(const TRecord *from, bool forward, int n)
+{
+    if (!Active() || n <= 0)
+        return {};
+    const TRecord anchor = from ? *from : TRecord{}; // `from` may point into the window
+    return fetchAccepted(from ? &anchor : nullptr, forward, n);
+}
+
 bool TDataSet::fetchForward(int n)
 {
     const TRecord *from = window_.empty() ? nullptr : &window_.back();

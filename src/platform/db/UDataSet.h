@@ -95,6 +95,14 @@ public:
     void SetRecNo(int recNo);
     void Refresh();
 
+    // Reads beside the cursor without moving it: no post, no scroll events, the state and an
+    // edited record stay as they are. Up to n records in cursor order (index, range, link,
+    // filter text and OnFilterRecord), strictly after (forward) or before `from`, nearest
+    // first; from == nullptr: from the first (forward) or the last (backward) record.
+    std::vector<TRecord> PeekRecords(const TRecord *from, bool forward, int n);
+    // The record under the cursor as last read (not the edit buffer); nullptr when none.
+    const TRecord *PeekCurrentRecord() const { return CurrentRecord(); }
+
     TBookmark GetBookmark() const;
     void GotoBookmark(const TBookmark &b);
     bool BookmarkValid(const TBookmark &b);

@@ -96,6 +96,59 @@ QString floatText(double d)
     return s;
 }
 
+// The value conversions of AsString, AsFloat and AsDateTime, for any value of the field.
+QString stringOf(const FieldDef &def, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    const TFieldType t = def.type;
+    if (isFloatType(t))
+        return floatText(v.toDouble());
+    if (isIntegerType(t))
+        return QString::number(v.toLongLong());
+    if (t == TFieldType::ftBoolean)
+        return v.toLongLong() ? QStringLiteral("True") : QStringLiteral("False");
+    if (t == TFieldType::ftDate)
+        return dateTimeToDate(v.toDouble()).toString(QStringLiteral("yyyy/MM/dd"));
+    if (t == TFieldType::ftTime)
+        return dateTimeToQDateTime(v.toDouble()).time().toString(QStringLiteral("H:mm:ss"));
+    if (t == TFieldType::ftDateTime) {
+        const QDateTime dt = dateTimeToQDateTime(v.toDouble());
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(QStringLiteral("yyyy/MM/dd"));
+        return dt.toString(QStringLiteral("yyyy/MM/dd H:mm:ss"));
+    }
+    if (t == TFieldType::ftBlob)
+        return QString::fromUtf8(v.toByteArray());
+    return v.toString();
+}
+
+double floatOf(const FieldDef &def, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        if (s.isEmpty())
+            return 0;
+        return numberFrom(s, def.name, "数値");
+    }
+    return v.toDouble();
+}
+
+TDateTime dateTimeOf(const FieldDef &def, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QString) {
+        double d = 0;
+        if (!parseDateText(v.toString(), &d))
+            badValue(v.toString(), def.name, "日付");
+        return d;
+    }
+    return v.toDouble();
+}
+
 } // namespace
 
 TField::TField(TDataSet *dataSet, const FieldDef &def, int fieldNo) : dataSet_(dataSet), def_(def), fieldNo_(fieldNo)
@@ -182,29 +235,7 @@ QVariant TField::Normalize(const QVariant &v) const
 
 QString TField::AsString() const
 {
-    const QVariant v = Value();
-    if (!v.isValid() || v.isNull())
-        return QString();
-    const TFieldType t = def_.type;
-    if (isFloatType(t))
-        return floatText(v.toDouble());
-    if (isIntegerType(t))
-        return QString::number(v.toLongLong());
-    if (t == TFieldType::ftBoolean)
-        return v.toLongLong() ? QStringLiteral("True") : QStringLiteral("False");
-    if (t == TFieldType::ftDate)
-        return dateTimeToDate(v.toDouble()).toString(QStringLiteral("yyyy/MM/dd"));
-    if (t == TFieldType::ftTime)
-        return dateTimeToQDateTime(v.toDouble()).time().toString(QStringLiteral("H:mm:ss"));
-    if (t == TFieldType::ftDateTime) {
-        const QDateTime dt = dateTimeToQDateTime(v.toDouble());
-        if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("yyyy/MM/dd"));
-        return dt.toString(QStringLiteral("yyyy/MM/dd H:mm:ss"));
-    }
-    if (t == TFieldType::ftBlob)
-        return QString::fromUtf8(v.toByteArray());
-    return v.toString();
+    return stringOf(def_, Value());
 }
 
 void TField::SetAsString(const QString &v)
@@ -239,16 +270,7 @@ void TField::SetAsInteger(int v)
 
 double TField::AsFloat() const
 {
-    const QVariant v = Value();
-    if (!v.isValid() || v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed();
-        if (s.isEmpty())
-            return 0;
-        return numberFrom(s, def_.name, "数値");
-    }
-    return v.toDouble();
+    return floatOf(def_, Value());
 }
 
 void TField::SetAsFloat(double v)
@@ -258,16 +280,7 @@ void TField::SetAsFloat(double v)
 
 TDateTime TField::AsDateTime() const
 {
-    const QVariant v = Value();
-    if (!v.isValid() || v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QString) {
-        double d = 0;
-        if (!parseDateText(v.toString(), &d))
-            badValue(v.toString(), def_.name, "日付");
-        return d;
-    }
-    return v.toDouble();
+    return dateTimeOf(def_, Value());
 }
 
 void TField::SetAsDateTime(TDateTime v)
@@ -303,15 +316,20 @@ int TField::DisplayWidth() const
 
 QString TField::DisplayText() const
 {
-    if (IsNull())
+    return DisplayTextOf(Value());
+}
+
+QString TField::DisplayTextOf(const QVariant &v) const
+{
+    if (!v.isValid() || v.isNull())
         return QString();
     if (!displayFormat_.isEmpty()) {
         if (isFloatType(def_.type) || isIntegerType(def_.type))
-            return formatFloat(displayFormat_, AsFloat());
+            return formatFloat(displayFormat_, floatOf(def_, v));
         if (isDateType(def_.type))
-            return formatDateTime(displayFormat_, AsDateTime());
+            return formatDateTime(displayFormat_, dateTimeOf(def_, v));
     }
-    return AsString();
+    return stringOf(def_, v);
 }
 
 QString TField::EditText() const

@@ -61,6 +61,8 @@ public:
     void SetReadOnly(bool v) { readOnly_ = v; }
     // The value as shown: numbers and dates through DisplayFormat when set, null as "".
     QString DisplayText() const;
+    // Any stored value of this field (e.g. of another record) as DisplayText would show it.
+    QString DisplayTextOf(const QVariant &v) const;
     // The value as edited: EditFormat (else DisplayFormat without thousands separators).
     QString EditText() const;
 

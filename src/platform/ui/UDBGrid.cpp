@@ -1,7 +1,6 @@
 #include "platform/ui/UDBGrid.h"
 
 #include "platform/db/DbErrors.h"
-#include "platform/db/DisplayFormat.h"
 #include "platform/db/UDataSet.h"
 #include "platform/db/UDataSource.h"
 #include "platform/db/UField.h"
@@ -19,81 +18,11 @@ namespace zev::ui {
 
 namespace {
 
-// Reads records beside the cursor without moving it: moving would post the record being
-// edited and run the scroll events of the screens.
-struct PeekAccess : db::TDataSet {
-    static std::vector<db::TRecord> fetch(db::TDataSet *ds, const db::TRecord *from, bool forward, int n)
-    {
-        const auto fn = &PeekAccess::FetchRecords;
-        const auto filterActive = &PeekAccess::OnFilterActive;
-        const auto accept = &PeekAccess::AcceptRecord;
-        if (!(ds->*filterActive)())
-            return (ds->*fn)(from, forward, n);
-        std::vector<db::TRecord> out;
-        db::TRecord last;
-        bool haveLast = from != nullptr;
-        if (from)
-            last = *from;
-        while (int(out.size()) < n) {
-            std::vector<db::TRecord> batch = (ds->*fn)(haveLast ? &last : nullptr, forward, n);
-            if (batch.empty())
-                break;
-            last = batch.back();
-            haveLast = true;
-            const bool short_ = int(batch.size()) < n;
-            for (db::TRecord &r : batch)
-                if ((ds->*accept)(r) && int(out.size()) < n)
-                    out.push_back(std::move(r));
-            if (short_)
-                break;
-        }
-        return out;
-    }
-    static const db::TRecord *current(db::TDataSet *ds)
-    {
-        const auto fn = &PeekAccess::CurrentRecord;
-        return (ds->*fn)();
-    }
-};
-
 bool isNumberType(db::TFieldType t)
 {
     using db::TFieldType;
     return t == TFieldType::ftSmallint || t == TFieldType::ftInteger || t == TFieldType::ftAutoInc
            || t == TFieldType::ftFloat || t == TFieldType::ftCurrency;
-}
-
-// The display text of a stored value, as the field shows its current one.
-QString displayOf(const db::TField *f, const QVariant &v)
-{
-    using db::TFieldType;
-    if (!v.isValid() || v.isNull())
-        return {};
-    const TFieldType t = f->DataType();
-    const bool isDate = t == TFieldType::ftDate || t == TFieldType::ftDateTime || t == TFieldType::ftTime;
-    if (!f->DisplayFormat().isEmpty()) {
-        if (isNumberType(t))
-            return db::formatFloat(f->DisplayFormat(), v.toDouble());
-        if (isDate)
-            return db::formatDateTime(f->DisplayFormat(), v.toDouble());
-    }
-    switch (t) {
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency: return QString::number(v.toDouble(), 'g', 15);
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftAutoInc: return QString::number(v.toLongLong());
-    case TFieldType::ftBoolean: return v.toLongLong() ? QStringLiteral("True") : QStringLiteral("False");
-    case TFieldType::ftDate: return dateTimeToDate(v.toDouble()).toString(QStringLiteral("yyyy/MM/dd"));
-    case TFieldType::ftTime: return dateTimeToQDateTime(v.toDouble()).time().toString(QStringLiteral("H:mm:ss"));
-    case TFieldType::ftDateTime: {
-        const QDateTime dt = dateTimeToQDateTime(v.toDouble());
-        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy/MM/dd"))
-                                        : dt.toString(QStringLiteral("yyyy/MM/dd H:mm:ss"));
-    }
-    case TFieldType::ftBlob: return QString::fromUtf8(v.toByteArray());
-    default: return v.toString();
-    }
 }
 
 } // namespace
@@ -807,7 +736,7 @@ QVariant TDBGrid::rowValue(const Row &row, const QString &fieldName, bool displa
     if (row.current)
         return display ? QVariant(f->DisplayText()) : f->Value();
     const QVariant raw = f->FieldNo() >= 0 && f->FieldNo() < row.values.size() ? row.values[f->FieldNo()] : QVariant();
-    return display ? QVariant(displayOf(f, raw)) : raw;
+    return display ? QVariant(f->DisplayTextOf(raw)) : raw;
 }
 
 QString TDBGrid::cellText(const Row &row, int col) const
@@ -849,13 +778,15 @@ void TDBGrid::readWindow()
         const bool inserting = ds->State() == db::dsInsert;
         if (!inserting)
             appendedHere_ = false;
-        const db::TRecord *cur = PeekAccess::current(ds);
+        // Peeks instead of moving: moving would post the record being edited and run the
+        // scroll events of the screens.
+        const db::TRecord *cur = ds->PeekCurrentRecord();
         if (cur) {
             const db::TRecord current = *cur; // the fetches below may move the data set's buffer
-            std::vector<db::TRecord> after = PeekAccess::fetch(ds, &current, true, std::max(0, visible - 1));
+            std::vector<db::TRecord> after = ds->PeekRecords(&current, true, std::max(0, visible - 1));
             const int room = visible - 1 - int(after.size());
             const int wantBefore = std::min(visible - 1, std::max(activeRow_, room));
-            std::vector<db::TRecord> before = PeekAccess::fetch(ds, &current, false, wantBefore);
+            std::vector<db::TRecord> before = ds->PeekRecords(&current, false, wantBefore);
             for (auto it = before.rbegin(); it != before.rend(); ++it)
                 rows.push_back(Row{it->id, it->values, false, false});
             active = int(rows.size());
