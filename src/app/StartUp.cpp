@@ -11,6 +11,21 @@
 #include "platform/ui/UEdit.h"
 #include "core/UMenFrm.h"
 #include "core/UOthFrm.h"
+#include "core/data/NamedObjects.h"
+#include "core/data/UDatAte.h"
+#include "core/data/UDatDai.h"
+#include "core/data/UDatJty.h"
+#include "core/data/UDatKan.h"
+#include "core/data/UDatKky.h"
+#include "core/data/UDatMit.h"
+#include "core/data/UDatSei.h"
+#include "core/data/UDatSih.h"
+#include "core/data/UDatSir.h"
+#include "core/data/UDatSsn.h"
+#include "core/data/UDatTor.h"
+#include "core/data/UDatUri.h"
+#include "core/data/UMain.h"
+#include "core/util/FuncData.h"
 #include "core/UPasDlg.h"
 #include "core/USLDDlg.h"
 #include "masters/UDaiFrm.h"
@@ -21,7 +36,10 @@
 #include "slips/UInpFrm.h"
 #include "slips/UMitFrm.h"
 
+#include "platform/db/USession.h"
+
 #include <QApplication>
+#include <QDir>
 
 namespace zev::app {
 namespace {
@@ -58,6 +76,28 @@ QString homeFromArguments(const QStringList &arguments)
     return QString();
 }
 
+QString dataFolderFromArguments(const QStringList &arguments)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("--home")) {
+            ++i;
+            continue;
+        }
+        if (!a.startsWith(QLatin1String("--")))
+            return a;
+    }
+    return qEnvironmentVariable("ZEV_DATA_FOLDER");
+}
+
+void configureDataFolder(const QString &folder)
+{
+    // The folder named at start stands for the engine's configured "ZEV" alias during this
+    // run; "Path" of "NETDIR" in the menu's settings still overrides it.
+    if (!folder.isEmpty())
+        db::TSession::AddAlias(QStringLiteral("ZEV"), QDir(folder).absolutePath());
+}
+
 bool createLongLivedObjects()
 {
     // 1: the main menu, the application's main form. Its create handler refuses the start
@@ -70,12 +110,27 @@ bool createLongLivedObjects()
     }
     // The rest in their fixed order; objects whose units are not part of the program yet are
     // left out of the count.
+    new TDatUri(menu);   // 2
+    new TDatSir(menu);   // 4
+    new TDatSsn(menu);   // 5
+    new TDatJty(menu);   // 6
     new TSLDDlg(menu);   // 7
     new TTorFrm(menu);   // 8
+    new TDatTor(menu);   // 9
+    new TDatSei(menu);   // 11
+    new TDatSih(menu);   // 13
     new TInpFrm(menu);   // 15
+    new TDatKan(menu);   // 18
+    new TDatAte(menu);   // 21
+    new TDatMit(menu);   // 24
     new zev::TRebDlg(menu);  // 27
     new TPasDlg(menu);   // 28
     new zev::TIniEdit(menu); // 29
+    new TDatKky(menu);   // 33
+    new TDatDai(menu);   // 34
+    new TFMain(menu);    // 37
+    // User formulas name data sets as "DatUri.TUDM": the helpers find owners in the registry.
+    Func::SetOwnerLookup({&data::NamedObjects::dataModules, &data::NamedObjects::forms});
     registerModuleForms();
     // A table whose index is out of date goes through the rebuild dialog; the hidden key's
     // settings code opens the settings editor.

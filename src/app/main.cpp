@@ -15,6 +15,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("ZEV"));
     if (const QString home = zev::app::homeFromArguments(QApplication::arguments()); !home.isEmpty())
         zev::sys::setProgramFolder(home);
+    zev::app::configureDataFolder(zev::app::dataFolderFromArguments(QApplication::arguments()));
 
     // A second start brings the running menu to the front and ends without a word.
     zev::sys::SingleInstance guard(zev::sys::SingleInstance::nameFor(QStringLiteral("MTX")));

@@ -1,13 +1,7 @@
 #include "core/data/DataFolderBuilder.h"
 
 #include "core/data/TableModel.h"
-#if __has_include("platform/db/TableFiles.h")
 #include "platform/db/TableFiles.h"
-#define ZEV_HAVE_TABLE_FILES 1
-#else
-#include "platform/db/SqliteConnection.h"
-#include "platform/db/StorageLayout.h"
-#endif
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
 #include "platform/sys/DateTime.h"
@@ -24,32 +18,8 @@ namespace zev::data {
 
 namespace {
 
-#ifdef ZEV_HAVE_TABLE_FILES
 void createFile(const QString &path, const db::TableDef &def) { db::createTableFile(path, def, /*replace=*/true); }
 void deleteFile(const QString &path) { db::deleteTableFile(path); }
-#else
-// Until the engine offers table-file creation, a file is made from the engine's own schema
-// statements.
-void deleteFile(const QString &path)
-{
-    for (const QString &side : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral(".lck")})
-        QFile::remove(path + side);
-}
-
-void createFile(const QString &path, const db::TableDef &def)
-{
-    deleteFile(path);
-    sqlite3 *conn = db::sqlite::openDatabase(path, true);
-    try {
-        for (const QString &sql : db::layout::createStatements(def))
-            db::sqlite::exec(conn, sql, path);
-    } catch (...) {
-        db::sqlite::close(conn);
-        throw;
-    }
-    db::sqlite::close(conn);
-}
-#endif
 
 // The name of an existing file in the folder that matches `fileName` without case; empty
 // when there is none.
