@@ -12,6 +12,7 @@
 #include "core/USLDDlg.h"
 #include "core/util/Func.h"
 #include "core/util/MessageHook.h"
+#include "core/util/UserNotice.h"
 #include "platform/db/USession.h"
 #include "platform/ini/UIniGT.h"
 #include "platform/sys/ProgramFolder.h"
@@ -103,6 +104,14 @@ TMenFrm::TMenFrm(QWidget *parent)
     // The helper units' messages (a program that cannot be started) go through the one
     // message service, like every other message of the program.
     zev::util::setMessageSink([](const QString &text) { zev::ui::ShowError(text); });
+    zev::util::setNoticeSink([](const zev::util::Notice &notice) {
+        if (notice.beep)
+            zev::ui::Beep();
+        if (notice.kind == zev::util::NoticeKind::Warning)
+            zev::ui::ShowWarning(notice.text);
+        else
+            zev::ui::ShowInformation(notice.text);
+    });
     setWindowTitle(QStringLiteral("ZEV"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     SetPosition(zev::ui::TPosition::poScreenCenter);
