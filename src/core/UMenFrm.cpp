@@ -11,7 +11,6 @@
 #include "core/UPasDlg.h"
 #include "core/USLDDlg.h"
 #include "core/util/Func.h"
-#include "core/util/MessageHook.h"
 #include "core/util/UserNotice.h"
 #include "platform/db/USession.h"
 #include "platform/ini/UIniGT.h"
@@ -101,13 +100,14 @@ TMenFrm::TMenFrm(QWidget *parent)
     : zev::ui::TForm(parent, QStringLiteral("MenFrm"))
 {
     MenFrm = this;
-    // The helper units' messages (a program that cannot be started) go through the one
-    // message service, like every other message of the program.
-    zev::util::setMessageSink([](const QString &text) { zev::ui::ShowError(text); });
+    // The helper units' messages (a program that cannot be started, a formula in error) go
+    // through the one message service, like every other message of the program.
     zev::util::setNoticeSink([](const zev::util::Notice &notice) {
         if (notice.beep)
             zev::ui::Beep();
-        if (notice.kind == zev::util::NoticeKind::Warning)
+        if (notice.kind == zev::util::NoticeKind::Error)
+            zev::ui::ShowError(notice.text);
+        else if (notice.kind == zev::util::NoticeKind::Warning)
             zev::ui::ShowWarning(notice.text);
         else
             zev::ui::ShowInformation(notice.text);

@@ -1,6 +1,6 @@
 #include "core/util/Func.h"
 
-#include "core/util/MessageHook.h"
+#include "core/util/UserNotice.h"
 #include "platform/sys/FileCopy.h"
 #include "platform/sys/ProgramLaunch.h"
 #include "platform/sys/SystemFolder.h"
@@ -77,8 +77,7 @@ bool LaunchProgram(const QString &commandLine)
     const QStringList words = sys::splitCommandLine(commandLine);
     const sys::ProgramRun run = words.isEmpty() ? sys::ProgramRun{} : sys::runProgramAndWait(words.first(), words.mid(1));
     if (!run.started) {
-        QApplication::beep();
-        util::showErrorMessage(commandLine + QStringLiteral("を 起動出来ません!"));
+        util::showNotice(util::NoticeKind::Error, commandLine + QStringLiteral("を 起動出来ません!"), true);
         return false;
     }
     return true;

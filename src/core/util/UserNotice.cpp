@@ -18,7 +18,9 @@ void showBox(const Notice &n)
         QApplication::beep();
     QString text = n.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-    if (n.kind == NoticeKind::Warning)
+    if (n.kind == NoticeKind::Error)
+        QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), text);
+    else if (n.kind == NoticeKind::Warning)
         QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(), text);
     else
         QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(), text);

@@ -1,5 +1,5 @@
 #pragma once
-// Beeps and message boxes of the dataset helpers and the formula evaluator (a sort the
+// Beeps and message boxes of the helper units (a program that cannot be started, a sort the
 // engine refuses, a name that does not resolve, a formula with unequal parentheses).
 // By default a beep and a message box over the active window; tests put their own receiver
 // in place and read what was shown.
@@ -8,7 +8,7 @@
 
 namespace zev::util {
 
-enum class NoticeKind { Information, Warning };
+enum class NoticeKind { Information, Warning, Error };
 
 struct Notice {
     NoticeKind kind = NoticeKind::Information;

@@ -42,13 +42,7 @@ void TDataSet::SetActive(bool active)
         try {
             buildFields();
             state_ = dsBrowse;
-            clearWindow();
-            fetchForward(kFirstBatch);
-            windowHasFirst_ = true;
-            hasCurrent_ = !window_.empty();
-            cur_ = hasCurrent_ ? 0 : -1;
-            bof_ = true;
-            eof_ = !hasCurrent_;
+            positionOnFirst(/*reuseWindow=*/false);
         } catch (...) {
             state_ = dsInactive;
             CloseSource();
@@ -396,7 +390,13 @@ void TDataSet::endScroll()
 void TDataSet::First()
 {
     beginScroll();
-    if (!(windowHasFirst_ && !window_.empty())) {
+    positionOnFirst(/*reuseWindow=*/true);
+    endScroll();
+}
+
+void TDataSet::positionOnFirst(bool reuseWindow)
+{
+    if (!(reuseWindow && windowHasFirst_ && !window_.empty())) {
         clearWindow();
         fetchForward(kFirstBatch);
         windowHasFirst_ = true;
@@ -405,7 +405,6 @@ void TDataSet::First()
     cur_ = hasCurrent_ ? 0 : -1;
     bof_ = true;
     eof_ = !hasCurrent_;
-    endScroll();
 }
 
 void TDataSet::Last()
@@ -542,13 +541,7 @@ void TDataSet::Resync()
 {
     if (!Active())
         return;
-    clearWindow();
-    fetchForward(kFirstBatch);
-    windowHasFirst_ = true;
-    hasCurrent_ = !window_.empty();
-    cur_ = hasCurrent_ ? 0 : -1;
-    bof_ = true;
-    eof_ = !hasCurrent_;
+    positionOnFirst(/*reuseWindow=*/false);
     NotifyDataSetChanged();
 }
 

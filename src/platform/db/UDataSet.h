@@ -233,6 +233,9 @@ protected:
 private:
     void buildFields();
     void clearWindow();
+    // Puts the cursor on the first record, reading the first batch unless the window
+    // already holds it and may be reused.
+    void positionOnFirst(bool reuseWindow);
     bool fetchForward(int n);
     bool fetchBackward(int n);
     std::vector<TRecord> fetchAccepted(const TRecord *from, bool forward, int n);

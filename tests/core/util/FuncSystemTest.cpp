@@ -1,5 +1,5 @@
 #include "core/util/Func.h"
-#include "core/util/MessageHook.h"
+#include "core/util/UserNotice.h"
 #include "platform/sys/SystemFolder.h"
 #include "support/TempFolder.h"
 
@@ -22,13 +22,13 @@ class ShownMessages {
 public:
     ShownMessages()
     {
-        previous_ = util::setMessageSink([this](const QString &text) { texts << text; });
+        previous_ = util::setNoticeSink([this](const util::Notice &n) { texts << n.text; });
     }
-    ~ShownMessages() { util::setMessageSink(previous_); }
+    ~ShownMessages() { util::setNoticeSink(previous_); }
     QStringList texts;
 
 private:
-    util::MessageSink previous_;
+    util::NoticeSink previous_;
 };
 
 } // namespace
