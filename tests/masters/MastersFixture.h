@@ -1,0 +1,75 @@
+#pragma once
+// A fresh data folder on the alias "ZEV" and a program folder for settings files, with message
+// boxes and modal runs answered by script.
+#include "core/data/DataFolderBuilder.h"
+#include "core/data/DataModuleSupport.h"
+#include "core/data/NamedObjects.h"
+#include "platform/db/USession.h"
+#include "platform/db/UTable.h"
+#include "platform/sys/ProgramFolder.h"
+#include "platform/text/Sjis.h"
+#include "platform/ui/testing/ScriptedUi.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace zev::test {
+
+class MastersFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data::buildDataFolder(dataFolder.path());
+        db::TSession::AddAlias(QStringLiteral("ZEV"), dataFolder.path());
+        sys::setProgramFolder(programFolder.path());
+    }
+    void TearDown() override
+    {
+        data::NamedObjects::clear();
+        sys::setProgramFolder(QString());
+    }
+    static QString sessionName() { return db::TSession::Default()->SessionName(); }
+
+    // A settings file in the program folder, in code page 932 with CRLF line ends.
+    void writeSettings(const QString &name, QString text)
+    {
+        programFolder.write(name, sjis::encode(text.replace(QLatin1Char('\n'), QLatin1String("\r\n"))));
+    }
+    QString readSettings(const QString &name) const { return sjis::decode(programFolder.read(name)); }
+
+    // A table of the data folder in its own component (the default session).
+    std::unique_ptr<db::TTable> openTable(const QString &file, const QString &session = QString())
+    {
+        auto t = std::make_unique<db::TTable>();
+        t->SetDatabaseName(QStringLiteral("ZEV"));
+        t->SetTableName(file);
+        t->SetSessionName(session);
+        t->Open();
+        return t;
+    }
+    // Appends one record: field name, value, field name, value ...
+    static void append(db::TTable &t, const QVariantList &pairs)
+    {
+        t.Append();
+        for (int i = 0; i + 1 < pairs.size(); i += 2)
+            t.FieldByName(pairs[i].toString())->SetValue(pairs[i + 1]);
+        t.Post();
+    }
+    // Values of one field over the records the data set shows, in its order.
+    static QStringList column(db::TDataSet &t, const QString &field)
+    {
+        QStringList values;
+        for (t.First(); !t.Eof(); t.Next())
+            values << t.FieldByName(field)->AsString();
+        t.First();
+        return values;
+    }
+
+    TempFolder dataFolder;
+    TempFolder programFolder;
+    ui::testing::ScriptedUi ui;
+};
+
+} // namespace zev::test
