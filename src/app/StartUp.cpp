@@ -30,6 +30,7 @@
 #include "core/USLDDlg.h"
 #include "masters/UDaiFrm.h"
 #include "masters/UKkyFrm.h"
+#include "masters/USelDai.h"
 #include "masters/UTorFrm.h"
 #include "print/UAteFrm.h"
 #include "reports/UKanFrm.h"
@@ -128,6 +129,7 @@ bool createLongLivedObjects()
     new zev::TIniEdit(menu); // 29
     new TDatKky(menu);   // 33
     new TDatDai(menu);   // 34
+    new TSelDai(menu);   // 35
     new TFMain(menu);    // 37
     // User formulas name data sets as "DatUri.TUDM": the helpers find owners in the registry.
     Func::SetOwnerLookup({&data::NamedObjects::dataModules, &data::NamedObjects::forms});
