@@ -348,8 +348,10 @@ void TPrtDlg::writeHeadFields(const QStringList &fields)
 void TPrtDlg::LoopPrint(int FNO, int Mode)
 {
     breakHit_ = false;
-    if (g_printAbort)
+    if (g_printAbort) {
+        PrintResult = 1; // callers then mark their slips unprinted
         return;
+    }
     if (running_) {
         PrintResult = 1; // one run at a time
         return;
@@ -374,6 +376,8 @@ void TPrtDlg::LoopPrint(int FNO, int Mode)
     } done{this};
     try {
         runCall(FNO, Mode);
+        if (g_printAbort)
+            PrintResult = 1;
         if (back_ && zev::printer::Printer().Printing())
             zev::printer::Printer().EndDoc(); // the back side always ends the sheet's job
     } catch (const RunEnded &) {
