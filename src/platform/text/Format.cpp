@@ -265,7 +265,8 @@ QString Format(const QString &pattern, double value)
     QString body;
     switch (ph.conversion.toLatin1()) {
     case 'f':
-        body = signed_(fixedBody(value, ph.precision < 0 ? 2 : ph.precision, false, &negative), negative);
+        body = fixedBody(value, ph.precision < 0 ? 2 : ph.precision, false, &negative);
+        body = signed_(body, negative);
         break;
     case 'n':
         body = fixedBody(value, ph.precision < 0 ? 2 : ph.precision, true, &negative);
