@@ -155,9 +155,9 @@ TPrtDlg::TPrtDlg(QWidget *owner) : TPrtDlg(owner, QStringLiteral("PrtDlg"))
     if (ini.ReadInteger(QStringLiteral("RPR"), QStringLiteral("RevPrt"), 0) == 1) {
         // Back sides on: the holder keeps "PGFrm.DB" open and the back-side engine exists.
         if (!zev::FMain)
-            new zev::TFMain(owner);
+            new zev::TFMain(owner ? static_cast<QObject *>(owner) : this);
         if (!PrtDlgR)
-            new TPrtDlgR(owner);
+            new TPrtDlgR(owner ? owner : this);
         zev::ui::guarded([&ini] {
             auto *t = zev::FMain->TPGF;
             t->Close();
