@@ -11,6 +11,7 @@ TFMain::TFMain(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("FMain"));
+    FMain = this;
     TPGF = new db::TTable(this);
     TPGF->setObjectName(QStringLiteral("TPGF"));
     TPGF->SetDatabaseName(QStringLiteral("PGFrm"));
