@@ -219,11 +219,14 @@ void TInpFrm::FormKeyPress(QObject *, QChar &Key)
     if (Key != QLatin1Char('\r'))
         return;
     QWidget *focused = focusWidget();
-    if (auto *grid = dynamic_cast<TDBGrid *>(focused)) {
-        if (grid->EditorMode()) {
-            grid->MoveToNextEnterColumn(); // one pass over the columns at most
-            Key = QChar();
-        }
+    // A grid's cell editor counts as the grid.
+    TDBGrid *grid = nullptr;
+    for (QWidget *w = focused; w && !grid; w = w->parentWidget())
+        grid = dynamic_cast<TDBGrid *>(w);
+    if (grid) {
+        // The grid's own Enter commits the cell and moves on to the next column that has a
+        // width and is not aqua (one pass over the columns at most); without an open cell
+        // editor the key is the grid's as well.
         return;
     }
     if (auto *edit = dynamic_cast<TDBEdit *>(focused)) {
