@@ -162,6 +162,9 @@ TInpFrm::TInpFrm(QWidget *owner)
 TInpFrm::~TInpFrm()
 {
     removeSlipDetailEvents();
+    // The unit state points at this window's controls and the data modules' tables.
+    pointUnitStateAt(SlipTabControls{});
+    HTable = MTable = PartnerTable = SubPartnerTable = StaffTable = CompanyTable = ProductTable = nullptr;
     if (InpFrm == this)
         InpFrm = nullptr;
 }
@@ -279,7 +282,12 @@ void TInpFrm::SectionInit()
 void TInpFrm::VCLInit()
 {
     ShownTCD.clear();
-    const SlipTabControls &c = Tabs[size_t(ActiveTab())];
+    pointUnitStateAt(Tabs[size_t(ActiveTab())]);
+    NaviDirection.clear();
+}
+
+void TInpFrm::pointUnitStateAt(const SlipTabControls &c)
+{
     CurGrid = c.CurGrid;
     PartnerCodeEdit = c.PartnerCodeEdit;
     PartnerNameEdit = c.PartnerNameEdit;
@@ -341,7 +349,6 @@ void TInpFrm::VCLInit()
     FooterLabel = c.FooterLabel;
     FooterText = c.FooterText;
     PriceSearchEdit = c.PriceSearchEdit;
-    NaviDirection.clear();
 }
 
 void TInpFrm::TableInit()

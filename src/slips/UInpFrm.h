@@ -351,6 +351,7 @@ protected:
 
 private:
     void buildForm();
+    void pointUnitStateAt(const SlipTabControls &controls);
     void buildTab(int tab);
     void buildTabExtras(int tab, QWidget *header);
     void buildFooterPanel(int tab);
