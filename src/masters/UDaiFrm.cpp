@@ -180,6 +180,7 @@ void TDaiFrm::buildSummaryPage()
     SpeedButton1->OnClick = [this](QObject *) { Close(); };
     SpeedButton12->OnClick = [this](QObject *) { PickRange(); };
     SpeedButton3->OnClick = [this](QObject *) { BuildSummary(); };
+    SpeedButton31->OnClick = [this](QObject *) { PrintSummary(); };
     DBGrid1->OnDblClick = [this](QObject *) { OpenDetailOfSummaryRow(); };
     DBEdit1->OnExit = [this](QObject *) {
         TTable *h = UDaiFrm::HTable;
@@ -268,6 +269,7 @@ void TDaiFrm::buildDetailPage()
     SpeedButton2->OnClick = [this](QObject *) { Close(); };
     SpeedButton6->OnClick = [this](QObject *) { PickProject(); };
     SpeedButton7->OnClick = [this](QObject *) { BuildDetail(); };
+    SpeedButton8->OnClick = [this](QObject *) { PrintDetail(); };
     SpeedButton4->OnClick = [this](QObject *) { ArrangeGrids(true); };
     SpeedButton5->OnClick = [this](QObject *) { ArrangeGrids(false); };
     DBEdit7->OnExit = [this](QObject *) { ProjectCodeTyped(); };

@@ -88,6 +88,8 @@ public:
     void OpenDetailOfSummaryRow();
     // The purchase lines laid beside the sales lines in DaiUri.DB (before the detail print).
     void MergeSideBySide();
+    void PrintSummary();
+    void PrintDetail();
     // Project picks of the two pages, and the typed project code of the detail page.
     void PickRange();
     void PickProject();

@@ -1,4 +1,5 @@
 #include "MastersFixture.h"
+#include "RecordedPrints.h"
 
 #include "core/DataModuleTables.h"
 #include "core/UMenFrm.h"
@@ -326,6 +327,46 @@ TEST_F(DaiFrmTest, GridsSideBySideOrStacked)
     form->SpeedButton5->Click();
     EXPECT_EQ(form->Splitter1->orientation(), Qt::Vertical);
     EXPECT_EQ(form->Splitter1->sizes().value(0), int(std::nearbyint((641 - 200) / 2.0)));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DaiFrmTest, BothPagesPrintOnTheCompanysLayouts)
+{
+    sale("P01", day(2024, 4, 1), 300, 30, {100, 200});
+    purchase("P01", day(2024, 4, 2), 60, 6, {10, 20, 30}, {"SCD", "S1"});
+    test::RecordedPrints prints(dataFolder.path());
+    {
+        auto company = openTable(QStringLiteral("q71jsadt.DB"));
+        test::RecordedPrints::setCompanyLayout(*company, "DaiSykFN", 901);
+        test::RecordedPrints::setCompanyLayout(*company, "DaiMeiFN", 902);
+    }
+    test::LayoutBuilder summary(901);
+    summary.set("LTB", "DatDai.TSYK").set("GYO", 10);
+    summary.item({{"DSY", "3M"}, {"TYP", "S"}, {"FLD", "NCD"}, {"TBL", "DatDai.TSYK"}, {"XP1", 10}, {"YP1", 20}, {"RPP", 5}});
+    prints.addLayout(summary);
+    test::LayoutBuilder detail(902);
+    detail.set("LTB", "DatDai.TURI").set("GYO", 10);
+    detail.item({{"DSY", "3M"}, {"TYP", "S"}, {"FLD", "HCD"}, {"TBL", "DatDai.TURI"}, {"XP1", 10}, {"YP1", 20}, {"RPP", 5}});
+    detail.item({{"DSY", "3M"}, {"TYP", "S"}, {"FLD", "HCD_1"}, {"TBL", "DatDai.TURI"}, {"XP1", 60}, {"YP1", 20}, {"RPP", 5}});
+    prints.addLayout(detail);
+    open();
+    setRange("P01", "P05", day(2024, 4, 1), day(2024, 4, 30));
+    form->SpeedButton3->Click();
+    prints.answerOk(ui);
+    form->SpeedButton31->Click();
+    EXPECT_EQ(prints.pageTexts(), QStringList{"P01"});
+    EXPECT_EQ(prints.menu ? prints.menu->PrintResult : MenFrm->PrintResult, 2);
+
+    prints.rec->clear();
+    form->DBGrid1->OnDblClick(form->DBGrid1); // the detail of the summary's row
+    EXPECT_EQ(form->PageControl1->ActivePage(), form->TabSheet2);
+    prints.answerOk(ui);
+    form->SpeedButton8->Click();
+    EXPECT_EQ(prints.pageTexts(), QStringList{"H2,H5,H3,H6,H7"});
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
 }
 
 } // namespace
