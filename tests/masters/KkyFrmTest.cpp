@@ -56,11 +56,12 @@ protected:
 
     db::TTable &tok() { return *DatKky->TTOK; }
     // A double click on the mark's column of the customer's row.
-    void markByDoubleClick(const QString &customer, int slot)
+    void markByDoubleClick(const QString &customer, int slot) { markByDoubleClickOn(*form, customer, slot); }
+    void markByDoubleClickOn(TKkyFrm &screen, const QString &customer, int slot)
     {
         ASSERT_TRUE(tok().Locate(QStringLiteral("TCD"), customer));
-        form->DBGrid1->SetSelectedIndex(1 + slot);
-        form->DBGrid1->OnDblClick(form->DBGrid1);
+        screen.DBGrid1->SetSelectedIndex(1 + slot);
+        screen.DBGrid1->OnDblClick(screen.DBGrid1);
     }
     QStringList marked(int slot)
     {
@@ -324,6 +325,44 @@ TEST_F(KkyFrmTest, ALockElsewhereUndoesTheWholeMarkOperation)
     EXPECT_EQ(marked(1), (QStringList{code(2), code(50)}));
     expectIdle();
     heldRow->Cancel();
+}
+
+} // namespace
+
+#include "core/ModuleForms.h"
+#include "core/UMenFrm.h"
+
+namespace {
+
+// The menu's button "Kokyaku" opens the screen over DatKky's tables in the menu's session.
+TEST_F(KkyFrmTest, TheMenuOpensTheScreenOverItsTables)
+{
+    form.reset();
+    CloseDataModuleTables(module.get());
+    writeSettings(QStringLiteral("Q7MenFrm.ini"),
+                  QStringLiteral("[NETDIR]\nPass=Pass\n[Menu_Function]\nButton1_Event=Kokyaku\nButton1_Visible=1\n"));
+    TMenFrm menu;
+    menu.INIRead();
+    menu::registerModuleForm(QStringLiteral("KkyFrm"), [](QWidget *owner) { return new TKkyFrm(owner); });
+    QString position, filtered;
+    ui.onModal(QStringLiteral("KkyFrm"), [&](TForm &f) {
+        auto &screen = dynamic_cast<TKkyFrm &>(f);
+        EXPECT_EQ(DatKky->TTOK->SessionName(), QStringLiteral("Session1"));
+        screen.DBNavigator1->BtnClick(TNavigateBtn::nbLast);
+        position = screen.Label7->Caption();
+        markByDoubleClickOn(screen, code(120), 1);
+        screen.ComboBox1->SetText(QStringLiteral("甲"));
+        screen.SpeedButton3->Click();
+        filtered = screen.Label7->Caption();
+        screen.SpeedButton1->Click();
+    });
+    menu.CuteButtonClick(menu.CuteButton[1]);
+    menu::clearModuleForms();
+    EXPECT_EQ(ui.modalRuns().last(), QStringLiteral("KkyFrm"));
+    EXPECT_EQ(position, QStringLiteral("120/120"));
+    EXPECT_EQ(filtered, QStringLiteral("1/1"));
+    EXPECT_FALSE(DatKky->TTOK->Active());
+    EXPECT_EQ(marked(1), QStringList{code(120)});
 }
 
 } // namespace
