@@ -2,30 +2,18 @@
 #include "masters/UDaiFrm.h"
 
 #include "core/data/UDatDai.h"
-#include "platform/db/UTable.h"
+#include "masters/CompanyLayout.h"
 #include "print/PrintCall.h"
 
 using namespace zev;
 
-namespace {
-
-int companyLayout(const char *field)
-{
-    db::TTable *company = DatDai->TJSA;
-    if (!company->Active() || company->IsEmpty())
-        return 0;
-    return company->FieldByName(QString::fromLatin1(field))->AsInteger();
-}
-
-} // namespace
-
 void TDaiFrm::PrintSummary()
 {
-    printLayout(companyLayout("DaiSykFN"), PrintModeDialog);
+    printLayout(masters::companyLayout(DatDai->TJSA, QStringLiteral("DaiSykFN")), PrintModeDialog);
 }
 
 void TDaiFrm::PrintDetail()
 {
     MergeSideBySide();
-    printLayout(companyLayout("DaiMeiFN"), PrintModeDialog);
+    printLayout(masters::companyLayout(DatDai->TJSA, QStringLiteral("DaiMeiFN")), PrintModeDialog);
 }

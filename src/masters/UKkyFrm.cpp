@@ -1,7 +1,9 @@
 #include "masters/UKkyFrm.h"
 
 #include "core/data/UDatKky.h"
+#include "masters/CompanyLayout.h"
 #include "masters/GridColumnsFromSettings.h"
+#include "print/PrintCall.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/UCheckBox.h"
@@ -154,6 +156,10 @@ void TKkyFrm::buildSelectionPage()
         saves[slot - 1]->OnClick = [this, slot](QObject *) { JkSave(slot); };
         clears[slot - 1]->OnClick = [this, slot](QObject *) { JKClear(slot); };
     }
+    // The list prints the customers as the screen shows them (order, extraction).
+    SpeedButton12->OnClick = [](QObject *) {
+        printLayout(masters::companyLayout(DatKky->TJSA, QStringLiteral("KkyIchFN")), PrintModeDialog);
+    };
     DBGrid1->OnDblClick = [this](QObject *) { toggleMark(); };
     DBGrid1->OnCellClick = [this](QObject *, TColumn *) { DispRC(); };
 }

@@ -2,7 +2,10 @@
 
 #include "core/UMenFrm.h"
 #include "core/util/FuncData.h"
+#include "core/data/UDatTor.h"
+#include "masters/CompanyLayout.h"
 #include "masters/GridColumnsFromSettings.h"
+#include "print/PrintCall.h"
 #include "platform/db/UDataSource.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/USession.h"
@@ -115,6 +118,9 @@ TTorKkr::TTorKkr(QWidget *owner, db::TTable *management, db::TDataSource *source
     DBGrid1->OnTitleClick = [this](QObject *, TColumn *column) { TitleClick(column); };
     SpeedButton2->OnClick = [this](QObject *) { RangeFilterClick(); };
     SpeedButton1->OnClick = [this](QObject *) { Close(); };
+    SpeedButton27->OnClick = [](QObject *) {
+        printLayout(masters::companyLayout(DatTor->TJSA, QStringLiteral("KkrIchFN")), PrintModeDialog);
+    };
     OnShow = [](QObject *) {
         UTorKkr::SortColumn = nullptr;
         UTorKkr::SortColumnColor = clBlack;

@@ -256,3 +256,34 @@ TEST_F(CustomerManagementTest, ListRangeSortAndReturnToTheLastRow)
 }
 
 } // namespace
+
+#include "RecordedPrints.h"
+#include "core/data/NamedObjects.h"
+
+namespace {
+
+TEST_F(CustomerManagementTest, TheListPrintsTheRowsInItsRange)
+{
+    test::RecordedPrints prints(dataFolder.path());
+    test::RecordedPrints::setCompanyLayout(*DatTor->TJSA, "KkrIchFN", 921);
+    test::LayoutBuilder list(921);
+    list.set("LTB", "TorFrm.TKRT").set("GYO", 10);
+    list.item({{"DSY", "3M"}, {"TYP", "S"}, {"FLD", "TCD"}, {"TBL", "TorFrm.TKRT"}, {"XP1", 10}, {"YP1", 20}, {"RPP", 5}});
+    prints.addLayout(list);
+    data::NamedObjects::addForm(form.get());
+    openPanelOn(QStringLiteral("A"));
+    ui.onModal(QStringLiteral("TorKkr"), [&](TForm &f) {
+        auto &window = dynamic_cast<TTorKkr &>(f);
+        window.ComboBox1->SetText(QStringLiteral("ｺｰﾄﾞ"));
+        window.RangeFieldChosen();
+        window.Edit2->SetText(QStringLiteral("A"));
+        window.SpeedButton2->Click();
+        prints.answerOk(ui);
+        window.SpeedButton27->Click();
+    });
+    panel().SpeedButton40->Click();
+    EXPECT_EQ(prints.pageTexts(), QStringList{"A,A1"});
+    EXPECT_FALSE(krt().Filtered()); // the range ends with the window
+}
+
+} // namespace

@@ -366,3 +366,27 @@ TEST_F(KkyFrmTest, TheMenuOpensTheScreenOverItsTables)
 }
 
 } // namespace
+
+#include "RecordedPrints.h"
+
+namespace {
+
+TEST_F(KkyFrmTest, TheListPrintsTheExtractedCustomers)
+{
+    test::RecordedPrints prints(dataFolder.path());
+    test::RecordedPrints::setCompanyLayout(*DatKky->TJSA, "KkyIchFN", 911);
+    test::LayoutBuilder list(911);
+    list.set("LTB", "DatKky.TTOK").set("GYO", 10);
+    list.item({{"DSY", "3M"}, {"TYP", "S"}, {"FLD", "TCD"}, {"TBL", "DatKky.TTOK"}, {"XP1", 10}, {"YP1", 20}, {"RPP", 5}});
+    prints.addLayout(list);
+    markABandBC();
+    form->ComboBox2->SetText(QStringLiteral("乙"));
+    form->RadioGroup1->SetItemIndex(3);
+    form->SpeedButton3->Click();
+    prints.answerOk(ui);
+    form->SpeedButton12->Click();
+    EXPECT_EQ(prints.pageTexts(), QStringList{"C002,C003"});
+    EXPECT_EQ(MenFrm->PrintResult, 2);
+}
+
+} // namespace
