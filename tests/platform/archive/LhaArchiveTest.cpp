@@ -1,4 +1,4 @@
-#include "LhaReader.h"
+#include "support/LhaReader.h"
 #include "platform/archive/Crc16.h"
 #include "platform/archive/LhaArchive.h"
 #include "platform/text/Sjis.h"

@@ -1,4 +1,4 @@
-#include "LhaReader.h"
+#include "support/LhaReader.h"
 
 #include <gtest/gtest.h>
 extern "C" {

@@ -1,0 +1,103 @@
+#pragma once
+// The maintenance window over real data folders: a menu in a fresh program folder, its rebuild
+// dialog, the alias "ZEV" on a data folder built with the full table model, and every message
+// and question answered by script.
+#include "MenuHarness.h"
+
+#include "core/UOthFrm.h"
+#include "core/URebDlg.h"
+#include "core/data/DataFolderBuilder.h"
+#include "platform/db/UField.h"
+#include "platform/db/USession.h"
+#include "platform/db/UTable.h"
+#include "platform/sys/WindowsPath.h"
+#include "platform/ui/testing/ScriptedUi.h"
+
+#include <QDir>
+#include <QVariantMap>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace zev::test {
+
+using Values = std::vector<std::pair<const char *, QVariant>>;
+
+class OthFrmHarness : public MenuHarness {
+protected:
+    void SetUp() override
+    {
+        MenuHarness::SetUp();
+        scripted = std::make_unique<ui::testing::ScriptedUi>();
+        sys::setProgramDrive(u'C');
+    }
+    void TearDown() override
+    {
+        closeForm();
+        scripted.reset();
+        sys::clearDriveFolders();
+        MenuHarness::TearDown();
+    }
+
+    // A data folder with every table file, empty; it becomes the alias "ZEV".
+    QString makeDataFolder(const QString &name)
+    {
+        const QString path = folder.file(name);
+        data::buildDataFolder(path);
+        db::TSession::AddAlias(QStringLiteral("ZEV"), path);
+        return path;
+    }
+    void useDataFolder(const QString &path) { db::TSession::AddAlias(QStringLiteral("ZEV"), path); }
+
+    // The window as the menu shows it (a menu and its rebuild dialog made first).
+    TOthFrm &openForm()
+    {
+        if (!menu) {
+            writeMenu(QString());
+            createMenu();
+            new TRebDlg(menu.get());
+        }
+        form = std::make_unique<TOthFrm>(menu.get());
+        form->Show();
+        return *form;
+    }
+    void closeForm()
+    {
+        form.reset();
+        menu.reset();
+    }
+
+    static void addRecord(const QString &dataPath, const QString &file, const Values &values)
+    {
+        db::TTable t;
+        t.SetDatabaseName(dataPath);
+        t.SetTableName(file);
+        t.Open();
+        t.Append();
+        for (const auto &[name, value] : values)
+            t.FieldByName(QString::fromLatin1(name))->SetValue(value);
+        t.Post();
+    }
+    // One text per record: the fields' texts joined by " ", in the file's primary order.
+    static QStringList rows(const QString &dataPath, const QString &file, const QStringList &fields)
+    {
+        db::TTable t;
+        t.SetDatabaseName(dataPath);
+        t.SetTableName(file);
+        t.Open();
+        QStringList out;
+        for (t.First(); !t.Eof(); t.Next()) {
+            QStringList cells;
+            for (const QString &f : fields)
+                cells << t.FieldByName(f)->AsString();
+            out << cells.join(u' ');
+        }
+        return out;
+    }
+
+    std::unique_ptr<ui::testing::ScriptedUi> scripted;
+    std::unique_ptr<TOthFrm> form;
+};
+
+} // namespace zev::test
