@@ -32,6 +32,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRect>
+
+#include <functional>
 
 using namespace zev;
 
@@ -68,31 +71,63 @@ struct RangeControls {
     ui::TEdit *numberTo;
 };
 
-void buildRange(QWidget *page, const QStringList &names, RangeControls &r)
+// The controls both exchange pages have: the range, the drive, the progress bar and the grid
+// of slips. Page k (0 client, 1 server) numbers them as the form does: pickers 1-2 or 3-4,
+// edits 2-5 or 6-9, drive combo, bar and grid 1 or 2.
+struct ExchangeControls {
+    RangeControls range;
+    ui::TDriveComboBox *drive;
+    ui::TProgressBar *bar;
+    ui::TDBGrid *grid;
+};
+
+ExchangeControls buildExchangeControls(QWidget *page, int k, const QString &driveCaption, db::TDataSource *slips)
 {
-    auto label = [page](int top, const QString &text) {
+    auto label = [page](int left, int top, const QString &text) {
         auto *l = new ui::TLabel(page, {}, text);
-        l->SetBounds(8, top + 4, 80, 20);
+        l->SetBounds(left, top + 4, 70, 20);
     };
-    auto edit = [page](const QString &name, int left, int top, const QString &text) {
-        auto *e = new ui::TEdit(page, name);
+    auto picker = [page](int n, int left) {
+        auto *p = new ui::TDateTimePicker(page, QStringLiteral("DateTimePicker%1").arg(n));
+        p->SetBounds(left, 8, 110, 24);
+        p->SetQDate(QDate::currentDate());
+        return p;
+    };
+    auto edit = [page](int n, int left, int top, const QString &text) {
+        auto *e = new ui::TEdit(page, QStringLiteral("Edit%1").arg(n));
         e->SetBounds(left, top, 110, 24);
         e->SetText(text);
         return e;
     };
-    label(8, QStringLiteral("日    付"));
-    r.from = new ui::TDateTimePicker(page, names[0]);
-    r.from->SetBounds(90, 8, 110, 24);
-    r.to = new ui::TDateTimePicker(page, names[1]);
-    r.to->SetBounds(210, 8, 110, 24);
-    r.from->SetQDate(QDate::currentDate());
-    r.to->SetQDate(QDate::currentDate());
-    label(36, QStringLiteral("得意先ｺｰﾄﾞ"));
-    r.codeFrom = edit(names[2], 90, 36, QStringLiteral("*"));
-    r.codeTo = edit(names[3], 210, 36, QStringLiteral("ZZZZZZZZZZ"));
-    label(64, QStringLiteral("伝 票 No."));
-    r.numberFrom = edit(names[4], 90, 64, QStringLiteral("0"));
-    r.numberTo = edit(names[5], 210, 64, QStringLiteral("999999"));
+    ExchangeControls c{};
+    label(8, 8, QStringLiteral("日    付"));
+    c.range.from = picker(1 + 2 * k, 90);
+    c.range.to = picker(2 + 2 * k, 210);
+    label(8, 36, QStringLiteral("得意先ｺｰﾄﾞ"));
+    c.range.codeFrom = edit(2 + 4 * k, 90, 36, QStringLiteral("*"));
+    c.range.codeTo = edit(3 + 4 * k, 210, 36, QStringLiteral("ZZZZZZZZZZ"));
+    label(8, 64, QStringLiteral("伝 票 No."));
+    c.range.numberFrom = edit(4 + 4 * k, 90, 64, QStringLiteral("0"));
+    c.range.numberTo = edit(5 + 4 * k, 210, 64, QStringLiteral("999999"));
+    label(340, 8, driveCaption);
+    c.drive = new ui::TDriveComboBox(page, QStringLiteral("ShDriveComboBox%1").arg(k + 1));
+    c.drive->SetBounds(410, 8, 80, 24);
+    c.drive->SetDrive(u'A');
+    c.bar = new ui::TProgressBar(page, QStringLiteral("ProgressBar%1").arg(k + 1));
+    c.bar->SetBounds(8, 100, 762, 18);
+    c.grid = new ui::TDBGrid(page, QStringLiteral("DBGrid%1").arg(k + 1));
+    c.grid->SetBounds(8, 122, 762, 360);
+    addSlipColumns(c.grid);
+    c.grid->SetDataSource(slips);
+    return c;
+}
+
+ui::TSpeedButton *addButton(QWidget *page, const QString &name, const QString &caption, QRect bounds, std::function<void()> click)
+{
+    auto *b = new ui::TSpeedButton(page, name, caption);
+    b->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    b->OnClick = [click = std::move(click)](QObject *) { click(); };
+    return b;
 }
 
 // "Today", "MtFirst", "MtEnd" or a date written yyyy/mm/dd; anything the picker cannot take is today.
@@ -183,75 +218,44 @@ static RangeControls serverRange(TOthFrm &f)
 
 void TOthFrm::buildClientPage()
 {
-    QWidget *page = OthCli;
-    RangeControls r{};
-    buildRange(page, {QStringLiteral("DateTimePicker1"), QStringLiteral("DateTimePicker2"), QStringLiteral("Edit2"),
-                      QStringLiteral("Edit3"), QStringLiteral("Edit4"), QStringLiteral("Edit5")},
-               r);
-    DateTimePicker1 = r.from;
-    DateTimePicker2 = r.to;
-    Edit2 = r.codeFrom;
-    Edit3 = r.codeTo;
-    Edit4 = r.numberFrom;
-    Edit5 = r.numberTo;
-    auto *driveLabel = new ui::TLabel(page, {}, QStringLiteral("出 力 先"));
-    driveLabel->SetBounds(340, 12, 70, 20);
-    ShDriveComboBox1 = new ui::TDriveComboBox(page, QStringLiteral("ShDriveComboBox1"));
-    ShDriveComboBox1->SetBounds(410, 8, 80, 24);
-    ShDriveComboBox1->SetDrive(u'A');
-    SpeedButton4 = new ui::TSpeedButton(page, QStringLiteral("SpeedButton4"), QStringLiteral("範囲設定"));
-    SpeedButton4->SetBounds(340, 64, 150, 28);
-    SpeedButton5 = new ui::TSpeedButton(page, QStringLiteral("SpeedButton5"), QStringLiteral("売上ﾃﾞｰﾀの出力開始→"));
-    SpeedButton5->SetBounds(500, 8, 270, 40);
-    SpeedButton6 = new ui::TSpeedButton(page, QStringLiteral("SpeedButton6"), QStringLiteral("→ﾏｽﾀｰﾃﾞｰﾀの更新開始"));
-    SpeedButton6->SetBounds(500, 52, 270, 40);
-    ProgressBar1 = new ui::TProgressBar(page, QStringLiteral("ProgressBar1"));
-    ProgressBar1->SetBounds(8, 98, 762, 18);
-    DBGrid1 = new ui::TDBGrid(page, QStringLiteral("DBGrid1"));
-    DBGrid1->SetBounds(8, 122, 762, 360);
-    addSlipColumns(DBGrid1);
-    DBGrid1->SetDataSource(DataSource1);
-    SpeedButton4->OnClick = [this](QObject *) { SpeedButton4Click(); };
-    SpeedButton5->OnClick = [this](QObject *) { SpeedButton5Click(); };
-    SpeedButton6->OnClick = [this](QObject *) { SpeedButton6Click(); };
+    const ExchangeControls c = buildExchangeControls(OthCli, 0, QStringLiteral("出 力 先"), DataSource1);
+    DateTimePicker1 = c.range.from;
+    DateTimePicker2 = c.range.to;
+    Edit2 = c.range.codeFrom;
+    Edit3 = c.range.codeTo;
+    Edit4 = c.range.numberFrom;
+    Edit5 = c.range.numberTo;
+    ShDriveComboBox1 = c.drive;
+    ProgressBar1 = c.bar;
+    DBGrid1 = c.grid;
+    SpeedButton4 = addButton(OthCli, QStringLiteral("SpeedButton4"), QStringLiteral("範囲設定"), {340, 64, 150, 28},
+                             [this] { SpeedButton4Click(); });
+    SpeedButton5 = addButton(OthCli, QStringLiteral("SpeedButton5"), QStringLiteral("売上ﾃﾞｰﾀの出力開始→"), {500, 8, 270, 40},
+                             [this] { SpeedButton5Click(); });
+    SpeedButton6 = addButton(OthCli, QStringLiteral("SpeedButton6"), QStringLiteral("→ﾏｽﾀｰﾃﾞｰﾀの更新開始"), {500, 52, 270, 40},
+                             [this] { SpeedButton6Click(); });
 }
 
 void TOthFrm::buildServerPage()
 {
-    QWidget *page = OthSer;
-    RangeControls r{};
-    buildRange(page, {QStringLiteral("DateTimePicker3"), QStringLiteral("DateTimePicker4"), QStringLiteral("Edit6"),
-                      QStringLiteral("Edit7"), QStringLiteral("Edit8"), QStringLiteral("Edit9")},
-               r);
-    DateTimePicker3 = r.from;
-    DateTimePicker4 = r.to;
-    Edit6 = r.codeFrom;
-    Edit7 = r.codeTo;
-    Edit8 = r.numberFrom;
-    Edit9 = r.numberTo;
-    auto *driveLabel = new ui::TLabel(page, {}, QStringLiteral("取 込 元"));
-    driveLabel->SetBounds(340, 12, 70, 20);
-    ShDriveComboBox2 = new ui::TDriveComboBox(page, QStringLiteral("ShDriveComboBox2"));
-    ShDriveComboBox2->SetBounds(410, 8, 80, 24);
-    ShDriveComboBox2->SetDrive(u'A');
-    SpeedButton7 = new ui::TSpeedButton(page, QStringLiteral("SpeedButton7"), QStringLiteral("F/Dﾃﾞｰﾀ表示"));
-    SpeedButton7->SetBounds(340, 64, 150, 28);
-    SpeedButton8 = new ui::TSpeedButton(page, QStringLiteral("SpeedButton8"), QStringLiteral("→売上ﾃﾞｰﾀの取込開始"));
-    SpeedButton8->SetBounds(500, 8, 270, 28);
-    SpeedButton9 = new ui::TSpeedButton(page, QStringLiteral("SpeedButton9"), QStringLiteral("ｻ^-ﾊﾞｰﾏｽﾀｰﾃﾞｰﾀ全て更新済みにする"));
-    SpeedButton9->SetBounds(500, 38, 270, 28);
-    SpeedButton11 = new ui::TSpeedButton(page, QStringLiteral("SpeedButton11"), QStringLiteral("ﾏｽﾀｰﾃﾞｰﾀの書込み開始→"));
-    SpeedButton11->SetBounds(500, 68, 270, 28);
-    ProgressBar2 = new ui::TProgressBar(page, QStringLiteral("ProgressBar2"));
-    ProgressBar2->SetBounds(8, 100, 762, 18);
-    DBGrid2 = new ui::TDBGrid(page, QStringLiteral("DBGrid2"));
-    DBGrid2->SetBounds(8, 122, 762, 360);
-    addSlipColumns(DBGrid2);
-    DBGrid2->SetDataSource(DataSource3);
-    SpeedButton7->OnClick = [this](QObject *) { SpeedButton7Click(); };
-    SpeedButton8->OnClick = [this](QObject *) { SpeedButton8Click(); };
-    SpeedButton9->OnClick = [this](QObject *) { SpeedButton9Click(); };
-    SpeedButton11->OnClick = [this](QObject *) { SpeedButton11Click(); };
+    const ExchangeControls c = buildExchangeControls(OthSer, 1, QStringLiteral("取 込 元"), DataSource3);
+    DateTimePicker3 = c.range.from;
+    DateTimePicker4 = c.range.to;
+    Edit6 = c.range.codeFrom;
+    Edit7 = c.range.codeTo;
+    Edit8 = c.range.numberFrom;
+    Edit9 = c.range.numberTo;
+    ShDriveComboBox2 = c.drive;
+    ProgressBar2 = c.bar;
+    DBGrid2 = c.grid;
+    SpeedButton7 = addButton(OthSer, QStringLiteral("SpeedButton7"), QStringLiteral("F/Dﾃﾞｰﾀ表示"), {340, 64, 150, 28},
+                             [this] { SpeedButton7Click(); });
+    SpeedButton8 = addButton(OthSer, QStringLiteral("SpeedButton8"), QStringLiteral("→売上ﾃﾞｰﾀの取込開始"), {500, 8, 270, 28},
+                             [this] { SpeedButton8Click(); });
+    SpeedButton9 = addButton(OthSer, QStringLiteral("SpeedButton9"), QStringLiteral("ｻ^-ﾊﾞｰﾏｽﾀｰﾃﾞｰﾀ全て更新済みにする"),
+                             {500, 38, 270, 28}, [this] { SpeedButton9Click(); });
+    SpeedButton11 = addButton(OthSer, QStringLiteral("SpeedButton11"), QStringLiteral("ﾏｽﾀｰﾃﾞｰﾀの書込み開始→"),
+                              {500, 68, 270, 28}, [this] { SpeedButton11Click(); });
 }
 
 void TOthFrm::readExchangeDefaults()

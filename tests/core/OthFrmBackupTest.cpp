@@ -73,19 +73,12 @@ TEST_F(OthFrmBackup, FirstShowMakesTheBackupFolderAndListsTheMasterFiles)
 TEST_F(OthFrmBackup, ArchivesConsistentSnapshotsWhileAnotherSessionWrites)
 {
     TOthFrm &f = openForm();
-    // Another session is in the middle of writing the customers.
-    db::TSession other;
-    other.SetSessionName(QStringLiteral("Other"));
-    other.Open();
-    db::TTable writer;
-    writer.SetSessionName(QStringLiteral("Other"));
-    writer.SetDatabaseName(dataPath);
-    writer.SetTableName(QStringLiteral("q71tokdt.DB"));
-    writer.Open();
-    auto tx = std::make_unique<db::TTransaction>(std::initializer_list<db::TTable *>{&writer});
-    writer.Append();
-    writer.FieldByName(QStringLiteral("TCD"))->SetAsString(QStringLiteral("T9"));
-    writer.Post();
+    // Another PC is in the middle of writing the customers.
+    test::SecondSession other(dataPath, QStringLiteral("q71tokdt.DB"));
+    auto tx = std::make_unique<db::TTransaction>(std::initializer_list<db::TTable *>{&other.table});
+    other.table.Append();
+    other.table.FieldByName(QStringLiteral("TCD"))->SetAsString(QStringLiteral("T9"));
+    other.table.Post();
 
     f.CheckBox1->click();
     EXPECT_TRUE(f.Edit1->Visible());

@@ -75,20 +75,10 @@ TEST_F(OthFrmDelete, DeletesSlipsUpToTheMonthEndSkippingUndatedAndLockedOnes)
     addSlip("q72jdhdt.DB", "q72jdmdt.DB", 6, "2026/01/10");
     TOthFrm &f = openForm();
 
-    // A second session is editing slip 5.
-    db::TSession other;
-    other.SetSessionName(QStringLiteral("Other"));
-    other.Open();
-    db::TTable editing;
-    editing.SetSessionName(QStringLiteral("Other"));
-    editing.SetDatabaseName(dataPath);
-    editing.SetTableName(QStringLiteral("q72udhdt.DB"));
-    editing.Open();
-    ASSERT_TRUE(editing.Locate(QStringLiteral("DID"), 5));
-    editing.Edit();
-
+    auto other = std::make_unique<test::SecondSession>(dataPath, QStringLiteral("q72udhdt.DB"));
+    ASSERT_TRUE(other->edit(QStringLiteral("DID"), 5));
     deleteUpTo(f, QStringLiteral("[2026/03/31]まで削除"), 1);
-    editing.Cancel();
+    other.reset();
 
     EXPECT_EQ(scripted->texts().mid(0, 2), (QStringList{"本当に削除して良いですか？", "2026/03/31以前の伝票を削除します！"}));
     EXPECT_EQ(scripted->lastText(), QStringLiteral("削除が終了しました!\n他で使用中の伝票 1 件は削除していません。"));
@@ -174,20 +164,11 @@ TEST_F(OthFrmConvert, ACodeThatWouldMergeProductsChangesNothing)
 TEST_F(OthFrmConvert, AFailureInTheFourthFileLeavesAllFiveAsBefore)
 {
     TOthFrm &f = panelWith({{"A", "B"}});
-    // A second session holds the production line of product A.
-    db::TSession other;
-    other.SetSessionName(QStringLiteral("Other"));
-    other.Open();
-    db::TTable editing;
-    editing.SetSessionName(QStringLiteral("Other"));
-    editing.SetDatabaseName(dataPath);
-    editing.SetTableName(QStringLiteral("q72ssmdt.DB"));
-    editing.Open();
-    ASSERT_TRUE(editing.Locate(QStringLiteral("HCD"), QStringLiteral("A")));
-    editing.Edit();
-
+    // Another PC holds the production line of product A.
+    auto other = std::make_unique<test::SecondSession>(dataPath, QStringLiteral("q72ssmdt.DB"));
+    ASSERT_TRUE(other->edit(QStringLiteral("HCD"), QStringLiteral("A")));
     f.BitBtn1->Click();
-    editing.Cancel();
+    other.reset();
     EXPECT_TRUE(scripted->lastText().startsWith(QStringLiteral("変換出来ませんでした"))) << scripted->lastText().toStdString();
     for (const QString &file : kLineFiles + QStringList{"q71shndt.DB"})
         EXPECT_EQ(codes(file).front(), QStringLiteral("A")) << file.toStdString();

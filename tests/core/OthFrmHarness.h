@@ -24,6 +24,29 @@ namespace zev::test {
 
 using Values = std::vector<std::pair<const char *, QVariant>>;
 
+// Another PC: a session of its own with one table file open.
+struct SecondSession {
+    SecondSession(const QString &dataPath, const QString &file)
+    {
+        session.SetSessionName(QStringLiteral("Other"));
+        session.Open();
+        table.SetSessionName(QStringLiteral("Other"));
+        table.SetDatabaseName(dataPath);
+        table.SetTableName(file);
+        table.Open();
+    }
+    // Holds the record whose field has the value in edit (locked) until the session goes.
+    bool edit(const QString &field, const QVariant &value)
+    {
+        if (!table.Locate(field, value))
+            return false;
+        table.Edit();
+        return true;
+    }
+    db::TSession session;
+    db::TTable table;
+};
+
 class OthFrmHarness : public MenuHarness {
 protected:
     void SetUp() override
