@@ -230,7 +230,9 @@ void TOthFrm::SpeedButton2Click()
                         from = QDir(snapshots.path()).filePath(name);
                         db::copyTableFile(source + name, from);
                     }
-                    archive::lhaAdd(archivePath, {{from, name}});
+                    // The snapshot carries the table's time, not the time it was taken.
+                    const QFileInfo original(source + name);
+                    archive::lhaAdd(archivePath, {{from, name, original.exists() ? original.lastModified() : QDateTime()}});
                     if (from != source + name)
                         db::deleteTableFile(from);
                 } else if (isTableFileName(name)) {

@@ -155,6 +155,16 @@ TEST_F(OthFrmBackup, BatchRebuildRebuildsTheTableAndUnselectsBoth)
     EXPECT_EQ(selected(), f.FileListBox1->Items());
     EXPECT_EQ(rows(dataPath, QStringLiteral("q71tokdt.DB"), {"TCD"}), (QStringList{"T1", "T2", "T3"}));
 
+    // A table that cannot be rebuilt stays chosen and is named at the end.
+    folder.write(QStringLiteral("data/q71zzzdt.DB"), "no table here");
+    f.FileListBox1->Update();
+    selectOnly({QStringLiteral("q71tokdt.DB"), QStringLiteral("q71zzzdt.DB")});
+    scripted->clear();
+    scripted->answer(ui::mrOk);
+    f.SpeedButton3->Click();
+    EXPECT_EQ(scripted->lastText(), QStringLiteral("再生成 終 了!!\n再生成出来なかったﾌｧｲﾙ: q71zzzdt.DB"));
+    EXPECT_EQ(selected(), QStringList{"q71zzzdt.DB"});
+
     // Nothing chosen: nothing asked, nothing done.
     selectOnly({});
     scripted->clear();

@@ -37,6 +37,7 @@ QList<ReadEntry> readWithLhasa(const QString &archivePath)
             e.name = header->path;
         e.name += header->filename;
         e.method = QByteArray(header->compress_method, 5);
+        e.timestamp = header->timestamp;
         char buf[65536];
         size_t n;
         while ((n = lha_reader_read(reader, buf, sizeof buf)) > 0)

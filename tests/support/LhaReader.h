@@ -11,6 +11,7 @@ struct ReadEntry {
     QByteArray method; // "-lh5-"
     QByteArray data;   // extracted
     bool crcOk = false; // the reader's own CRC check
+    qint64 timestamp = 0; // seconds since 1970 (UTC)
 };
 
 // Every entry of the archive; fails the calling test (ADD_FAILURE) when the reader cannot open it.

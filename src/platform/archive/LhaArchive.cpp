@@ -243,7 +243,7 @@ NewEntry makeEntry(const LhaSource &source)
         packed = data;
         method = "-lh0-";
     }
-    e.bytes = level2Header(method, packed.size(), data.size(), info.lastModified().toSecsSinceEpoch(), crc, e.name);
+    e.bytes = level2Header(method, packed.size(), data.size(), (source.modified.isValid() ? source.modified : info.lastModified()).toSecsSinceEpoch(), crc, e.name);
     e.bytes.append(packed);
     return e;
 }

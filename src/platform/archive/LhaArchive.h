@@ -9,6 +9,7 @@
 // file's modification time. The archive on disk is always the old one or a complete new one:
 // the new one is written beside it and renamed over it only when every write succeeded.
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -39,6 +40,7 @@ private:
 struct LhaSource {
     QString path;      // the file to add
     QString entryName; // its name in the archive; empty: the file's own name
+    QDateTime modified = QDateTime(); // its time in the archive; invalid: the file's own
 };
 
 struct LhaEntry {

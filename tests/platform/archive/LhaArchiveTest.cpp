@@ -79,10 +79,12 @@ TEST(LhaArchive, EachKindOfFileListsAndExtractsThroughLhasa)
         test::TempFolder dir;
         const QString source = dir.write(QStringLiteral("source.bin"), c.data);
         const QString archive = dir.file(QStringLiteral("out.LZH"));
-        lhaAdd(archive, {{source, c.name}});
+        const QDateTime stamp(QDate(2026, 3, 31), QTime(17, 45, 10), Qt::UTC);
+        lhaAdd(archive, {{source, c.name, stamp}});
         const auto entries = test::readWithLhasa(archive);
         ASSERT_EQ(entries.size(), 1);
         expectEntry(entries[0], c.name, c.data, c.method);
+        EXPECT_EQ(entries[0].timestamp, stamp.toSecsSinceEpoch());
         if (c.method == "-lh5-") {
             EXPECT_LT(lhaList(archive)[0].packedSize * 3, c.data.size()) << "table-like data compresses well";
         }
