@@ -97,9 +97,9 @@ TEST_F(OthFrmBackup, ArchivesConsistentSnapshotsWhileAnotherSessionWrites)
         EXPECT_TRUE(entries[i].crcOk);
         out.write(sources[i], entries[i].data);
     }
-    EXPECT_EQ(rows(out.path(), QStringLiteral("q71tokdt.DB"), {"TCD", "NAM"}),
+    EXPECT_EQ(rowsOfCopy(out.file(QStringLiteral("q71tokdt.DB")), {"TCD", "NAM"}),
               (QStringList{"T1 得意先1", "T2 得意先2", "T3 得意先3"}));
-    EXPECT_EQ(rows(out.path(), QStringLiteral("q70bnkdt.DB"), {"BCD"}), rows(dataPath, QStringLiteral("q70bnkdt.DB"), {"BCD"}));
+    EXPECT_EQ(rowsOfCopy(out.file(QStringLiteral("q70bnkdt.DB")), {"BCD"}), rows(dataPath, QStringLiteral("q70bnkdt.DB"), {"BCD"}));
     EXPECT_EQ(selected(), sources) << "all chosen again for the next run";
 }
 

@@ -137,8 +137,8 @@ TEST_F(OthFrmExchange, MastersGoOnceToTheClientAndAreMarkedOnlyWhenWritten)
     scripted->clear();
     f.SpeedButton11->Click();
     EXPECT_TRUE(scripted->messages().empty()) << scripted->lastText().toStdString();
-    EXPECT_EQ(rows(disk, "TokClient3.DB", {"TCD"}), QStringList{"C1"});
-    EXPECT_EQ(rows(disk, "ShnClient3.DB", {"HCD"}), QStringList{"P1"});
+    EXPECT_EQ(rowsOfCopy(disk + QStringLiteral("/TokClient3.DB"), {"TCD"}), QStringList{"C1"});
+    EXPECT_EQ(rowsOfCopy(disk + QStringLiteral("/ShnClient3.DB"), {"HCD"}), QStringList{"P1"});
     EXPECT_EQ(rows(server, "q71tokdt.DB", {"TCD", "CLT3", "CLT2"}), (QStringList{"C1 * ", "C2 * "}));
     EXPECT_EQ(rows(server, "q71shndt.DB", {"HCD", "CLT3"}), QStringList{"P1 *"});
 

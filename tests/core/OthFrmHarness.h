@@ -7,6 +7,7 @@
 #include "core/UOthFrm.h"
 #include "core/URebDlg.h"
 #include "core/data/DataFolderBuilder.h"
+#include "platform/db/TableFiles.h"
 #include "platform/db/UField.h"
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/testing/ScriptedUi.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QVariantMap>
 
 #include <memory>
@@ -117,6 +119,16 @@ protected:
             out << cells.join(u' ');
         }
         return out;
+    }
+
+    // The same for a table copied out of its folder (a disk file, an extracted archive entry):
+    // the engine copies it back into a folder of its own first.
+    static QStringList rowsOfCopy(const QString &tableCopy, const QStringList &fields)
+    {
+        TempFolder scratch;
+        const QString name = QFileInfo(tableCopy).fileName();
+        db::copyTableFile(tableCopy, scratch.file(name));
+        return rows(scratch.path(), name, fields);
     }
 
     std::unique_ptr<ui::testing::ScriptedUi> scripted;

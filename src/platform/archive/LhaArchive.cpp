@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <limits>
 #include <optional>
 
 namespace zev::archive {
@@ -230,7 +231,8 @@ NewEntry makeEntry(const LhaSource &source)
     const QByteArray data = in.readAll();
     if (in.error() != QFileDevice::NoError || data.size() != in.size())
         throw LhaError(LhaError::Kind::SourceUnreadable, source.path, QStringLiteral("ファイルを読めません: %1").arg(source.path));
-    if (data.size() > 0xFFFFFFFFLL)
+    // Sizes in the header are 32 bits; the compressor counts positions in an int.
+    if (data.size() > std::numeric_limits<int>::max())
         throw LhaError(LhaError::Kind::SourceUnreadable, source.path, QStringLiteral("ファイルが大きすぎます: %1").arg(source.path));
 
     const QString entryName = source.entryName.isEmpty() ? info.fileName() : source.entryName;
