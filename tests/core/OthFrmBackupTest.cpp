@@ -70,6 +70,16 @@ TEST_F(OthFrmBackup, FirstShowMakesTheBackupFolderAndListsTheMasterFiles)
     EXPECT_TRUE(scripted->problems().isEmpty()) << scripted->problems().join(u'\n').toStdString();
 }
 
+TEST_F(OthFrmBackup, ABackupFolderThatCannotBeMadeLeavesTheProgramFolder)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("drives"));
+    folder.write(QStringLiteral("drives/C"), "a file where the drive's folder would be");
+    TOthFrm &f = openForm();
+    EXPECT_EQ(scripted->lastText(), QStringLiteral("Cannot create directory"));
+    EXPECT_EQ(scripted->messages().back().kind, ui::MessageKind::Warning);
+    EXPECT_EQ(f.TargetDir(), QDir::cleanPath(folder.path()));
+}
+
 TEST_F(OthFrmBackup, ArchivesConsistentSnapshotsWhileAnotherSessionWrites)
 {
     TOthFrm &f = openForm();
