@@ -21,16 +21,39 @@ struct EntryCase {
     QString name;
     QByteArray data;
     QByteArray method;
+    int maxPackedPercent = 0; // of the original size; 0: not checked
 };
+
+// Bytes whose frequencies grow like the Fibonacci numbers, shuffled: their Huffman code wants
+// lengths beyond the 16 bits the format allows.
+QByteArray skewedBytes()
+{
+    QByteArray out;
+    quint64 a = 1, b = 1;
+    for (int symbol = 0; symbol < 26; ++symbol) {
+        out.append(QByteArray(qsizetype(a), static_cast<char>('A' + symbol)));
+        const quint64 next = a + b;
+        a = b;
+        b = next;
+    }
+    const QByteArray order = test::randomBytes(out.size(), 3);
+    for (qsizetype i = out.size() - 1; i > 0; --i) {
+        const qsizetype j = (static_cast<unsigned char>(order[i]) * 65599u + static_cast<unsigned>(i)) % (i + 1);
+        std::swap(out[i], out[j]);
+    }
+    return out;
+}
 
 std::vector<EntryCase> entryCases()
 {
     return {
         {"empty file", QStringLiteral("EMPTY.DB"), QByteArray(), "-lh0-"},
         {"ten bytes", QStringLiteral("TEN.DB"), QByteArray("0123456789"), "-lh0-"},
-        {"code page 932 name", QStringLiteral("得意先.DB"), test::tableLikeBytes(20000, 7), "-lh5-"},
+        {"code page 932 name", QStringLiteral("得意先.DB"), test::tableLikeBytes(20000, 7), "-lh5-", 33},
         {"random MiB stored", QStringLiteral("RANDOM.DB"), test::randomBytes(1 << 20), "-lh0-"},
-        {"table-like 3 MiB", QStringLiteral("q72udmdt.DB"), test::tableLikeBytes(3 << 20), "-lh5-"},
+        {"table-like 3 MiB", QStringLiteral("q72udmdt.DB"), test::tableLikeBytes(3 << 20), "-lh5-", 20},
+        {"one byte repeated", QStringLiteral("ZERO.DB"), QByteArray(300000, '\0'), "-lh5-", 1},
+        {"code lengths past 16 bits", QStringLiteral("SKEW.DB"), skewedBytes(), "-lh5-"},
     };
 }
 
@@ -85,8 +108,8 @@ TEST(LhaArchive, EachKindOfFileListsAndExtractsThroughLhasa)
         ASSERT_EQ(entries.size(), 1);
         expectEntry(entries[0], c.name, c.data, c.method);
         EXPECT_EQ(entries[0].timestamp, stamp.toSecsSinceEpoch());
-        if (c.method == "-lh5-") {
-            EXPECT_LT(lhaList(archive)[0].packedSize * 3, c.data.size()) << "table-like data compresses well";
+        if (c.maxPackedPercent > 0) {
+            EXPECT_LE(lhaList(archive)[0].packedSize * 100, c.data.size() * c.maxPackedPercent);
         }
     }
 }
