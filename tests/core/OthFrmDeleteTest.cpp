@@ -102,6 +102,17 @@ TEST_F(OthFrmDelete, AllKindsEndWithOneMessage)
     EXPECT_EQ(column("q72sshdt.DB", "DID"), QStringList{"4"});
 }
 
+TEST_F(OthFrmDelete, AnErrorShowsTheEnginesMessageInsteadOfTheEndMessage)
+{
+    addSlip("q72udhdt.DB", "q72udmdt.DB", 1, "2026/03/15");
+    TOthFrm &f = openForm();
+    f.DenDel(QStringLiteral("q72udhdt.DB"), QStringLiteral("q72nosuch.DB"), true, QDate(2026, 3, 31));
+    EXPECT_TRUE(scripted->lastText().startsWith(QStringLiteral("削除中にｴﾗｰが発生しました!"))) << scripted->lastText().toStdString();
+    EXPECT_TRUE(scripted->lastText().endsWith(QStringLiteral("削除した伝票: 0 件")));
+    EXPECT_EQ(column("q72udhdt.DB", "DID"), QStringList{"1"});
+    EXPECT_FALSE(f.TDelH->Active() || f.TDelM->Active());
+}
+
 namespace {
 
 class OthFrmConvert : public OthFrmDelete {

@@ -187,3 +187,16 @@ TEST_F(OthFrmExchange, AnUnknownPcIdIsReportedAndTheButtonsRefuse)
     EXPECT_TRUE(scripted->lastText().contains(QStringLiteral("Client11")));
     EXPECT_TRUE(QDir(disk).entryList(QDir::Files).isEmpty());
 }
+
+TEST_F(OthFrmExchange, ClientRangeTakesCodesThatBeginWithTheUpperCode)
+{
+    int did = 0;
+    for (const char *code : {"A1", "ZZZZZZ", "ZZZZZZ99", "ｱｲｳ"})
+        addRecord(client, "q72udhdt.DB", {{"DID", ++did}, {"DNO", did}, {"DTE", "2026/05/01"}, {"TCD", QString::fromUtf8(code)}});
+    addRecord(client, "q72udhdt.DB", {{"DID", ++did}, {"DNO", 1000000}, {"DTE", "2026/05/01"}, {"TCD", "A2"}});
+    TOthFrm &f = as(client, QStringLiteral("Client3"));
+    QStringList codes;
+    for (f.Table1->First(); !f.Table1->Eof(); f.Table1->Next())
+        codes << f.Table1->FieldByName(QStringLiteral("TCD"))->AsString();
+    EXPECT_EQ(codes, (QStringList{"A1", "ZZZZZZ", "ZZZZZZ99"}));
+}
