@@ -178,6 +178,8 @@ void TOthFrm::FormShow()
     prepareBackupPage();
     if (IniGT1->exists())
         readSettings();
+    if (Table1->Active())
+        ClientYomiFilter();
     if (!pcIdValid_)
         ui::ShowWarning(settingsFault_);
     BuildMonthList(QDate::currentDate());

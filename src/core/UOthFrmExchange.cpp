@@ -262,8 +262,6 @@ void TOthFrm::readExchangeDefaults()
 {
     readRange(*IniGT1, QStringLiteral("分散Client"), clientRange(*this), ShDriveComboBox1);
     readRange(*IniGT1, QStringLiteral("分散Server"), serverRange(*this), ShDriveComboBox2);
-    if (Table1->Active())
-        ClientYomiFilter();
 }
 
 void TOthFrm::ClientYomiFilter()
@@ -604,6 +602,7 @@ void TOthFrm::SpeedButton6Click()
             s.exchange->SetIndexName(QString());
             db::copyTableFile(disk, tablePath(DataDir(), s.exchange->TableName()));
             s.exchange->Open();
+            Func::SortTableByField(s.exchange, QStringLiteral("ZEV"), key, QStringLiteral("IDX"), QStringLiteral("TOP"), 0, Query1);
             // A record of the same code is overwritten, a new one added; all in one transaction.
             reportTo(ProgressBar1, BatchMove1);
             BatchMove1->SetSource(s.exchange);
