@@ -200,3 +200,14 @@ TEST_F(OthFrmExchange, ClientRangeTakesCodesThatBeginWithTheUpperCode)
         codes << f.Table1->FieldByName(QStringLiteral("TCD"))->AsString();
     EXPECT_EQ(codes, (QStringList{"A1", "ZZZZZZ", "ZZZZZZ99"}));
 }
+
+TEST_F(OthFrmExchange, NothingUnsentWritesNoMasterFile)
+{
+    addRecord(server, "q71tokdt.DB", {{"TCD", "C1"}, {"CLT4", "*"}});
+    addRecord(server, "q71shndt.DB", {{"HCD", "P1"}});
+    QFile(disk + QStringLiteral("/UdhClient4.DB")).open(QIODevice::WriteOnly);
+    as(server, QStringLiteral("Server")).SpeedButton11->Click();
+    EXPECT_FALSE(QFile::exists(disk + QStringLiteral("/TokClient4.DB")));
+    EXPECT_EQ(rowsOfCopy(disk + QStringLiteral("/ShnClient4.DB"), {"HCD"}), QStringList{"P1"});
+    EXPECT_EQ(rows(server, "q71shndt.DB", {"CLT4", "CLT3"}), QStringList{"* "});
+}
