@@ -366,6 +366,8 @@ void TOthFrm::SpeedButton5Click()
 
 void TOthFrm::SpeedButton7Click()
 {
+    if (refusedForPcId())
+        return;
     Table4->Close();
     Table3->Close();
     int client = 0;
@@ -490,6 +492,8 @@ void TOthFrm::SpeedButton8Click()
 
 void TOthFrm::SpeedButton9Click()
 {
+    if (refusedForPcId())
+        return;
     QStringList sets;
     for (int n = 1; n <= 10; ++n)
         sets << QStringLiteral("CLT%1 = '*'").arg(n);
