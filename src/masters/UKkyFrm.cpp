@@ -4,6 +4,7 @@
 #include "masters/CompanyLayout.h"
 #include "masters/GridColumnsFromSettings.h"
 #include "print/PrintCall.h"
+#include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/UCheckBox.h"
@@ -66,6 +67,9 @@ TKkyFrm::TKkyFrm(QWidget *owner)
     Panel3->SetBounds(250, 250, 300, 40);
     Panel3->SetColor(clLime);
     Panel3->Hide();
+    QATE = new db::TQuery(this);
+    QATE->setObjectName(QStringLiteral("QATE"));
+    QATE->SetDatabaseName(QStringLiteral("ZEV"));
 
     if (DatKky) {
         DBGrid1->SetDataSource(DatKky->STOK);

@@ -8,6 +8,9 @@
 
 #include <array>
 
+namespace zev::db {
+class TQuery;
+}
 namespace zev::ui {
 class TCheckBox;
 class TComboBox;
@@ -45,6 +48,7 @@ public:
     zev::ui::TCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr, *CheckBox3 = nullptr;
     zev::ui::TRadioGroup *RadioGroup1 = nullptr;
     zev::ui::TPanel *Panel3 = nullptr; // status of a long mark operation
+    zev::db::TQuery *QATE = nullptr;   // the one customer a label prints ("KkyFrm.QATE")
     zev::ui::TSpeedButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr,
                           *SpeedButton4 = nullptr, *SpeedButton5 = nullptr, *SpeedButton6 = nullptr,
                           *SpeedButton7 = nullptr, *SpeedButton8 = nullptr, *SpeedButton9 = nullptr,
