@@ -77,17 +77,13 @@ protected:
                 append(*krt, {"TCD", QString::fromLatin1(c), "NAM", QStringLiteral("顧客") + QString::fromLatin1(c),
                               "CB1", QString::fromLatin1(c), "FL1", 50 - 10 * n++});
         }
-        module = std::make_unique<TDatTor>();
-        DatTor = module.get();
-        OpenDataModuleTables(module.get());
+        module = openModule<TDatTor>();
         form = std::make_unique<HostForm>();
         ASSERT_TRUE(showActive(*form));
     }
     void TearDown() override
     {
         form.reset();
-        CloseDataModuleTables(module.get());
-        module.reset();
         MastersFixture::TearDown();
     }
     masters::CustomerManagementPanel &panel() { return *form->panel; }
@@ -105,7 +101,7 @@ protected:
     }
 
     QString settingsText;
-    std::unique_ptr<TDatTor> module;
+    TDatTor *module = nullptr;
     std::unique_ptr<HostForm> form;
 };
 

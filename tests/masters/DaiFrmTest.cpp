@@ -45,17 +45,13 @@ protected:
     {
         form.reset();
         selDai.reset();
-        if (module)
-            CloseDataModuleTables(module.get());
-        module.reset();
+        closeModules();
         menu.reset();
         MastersFixture::TearDown();
     }
     void open()
     {
-        module = std::make_unique<TDatDai>();
-        DatDai = module.get();
-        OpenDataModuleTables(module.get());
+        module = openModule<TDatDai>();
         selDai = std::make_unique<TSelDai>(nullptr);
         form = std::make_unique<TDaiFrm>(nullptr);
         ASSERT_TRUE(showActive(*form));
@@ -131,7 +127,7 @@ protected:
 
     int lastId = 0;
     std::unique_ptr<TMenFrm> menu;
-    std::unique_ptr<TDatDai> module;
+    TDatDai *module = nullptr;
     std::unique_ptr<TSelDai> selDai;
     std::unique_ptr<TDaiFrm> form;
 };
@@ -304,8 +300,7 @@ TEST_F(DaiFrmTest, PagesAndFirstPageFromTheSettings)
         menu->StartPageNo = c.startPage;
         form.reset();
         selDai.reset();
-        if (module)
-            CloseDataModuleTables(module.get());
+        closeModules();
         open();
         EXPECT_EQ(form->PageControl1->ActivePage(), (*form).*c.expected) << c.settings;
         EXPECT_EQ(form->TabSheet1->Caption(), QStringLiteral("集計"));

@@ -40,17 +40,13 @@ protected:
                 append(*tok, {"TCD", code(n), "YMI", QStringLiteral("ﾖﾐ%1").arg(n), "NAM",
                               QStringLiteral("顧客%1").arg(n)});
         }
-        module = std::make_unique<TDatKky>();
-        DatKky = module.get();
-        OpenDataModuleTables(module.get());
+        module = openModule<TDatKky>();
         form = std::make_unique<TKkyFrm>(nullptr);
         ASSERT_TRUE(showActive(*form));
     }
     void TearDown() override
     {
         form.reset();
-        CloseDataModuleTables(module.get());
-        module.reset();
         MastersFixture::TearDown();
     }
 
@@ -99,7 +95,7 @@ protected:
         EXPECT_TRUE(form->Panel3->isHidden());
     }
 
-    std::unique_ptr<TDatKky> module;
+    TDatKky *module = nullptr;
     std::unique_ptr<TKkyFrm> form;
 };
 
@@ -338,7 +334,7 @@ namespace {
 TEST_F(KkyFrmTest, TheMenuOpensTheScreenOverItsTables)
 {
     form.reset();
-    CloseDataModuleTables(module.get());
+    CloseDataModuleTables(module);
     writeSettings(QStringLiteral("Q7MenFrm.ini"),
                   QStringLiteral("[NETDIR]\nPass=Pass\n[Menu_Function]\nButton1_Event=Kokyaku\nButton1_Visible=1\n"));
     TMenFrm menu;

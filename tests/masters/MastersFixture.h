@@ -1,6 +1,7 @@
 #pragma once
 // A fresh data folder on the alias "ZEV" and a program folder for settings files, with message
 // boxes and modal runs answered by script.
+#include "core/DataModuleTables.h"
 #include "core/data/DataFolderBuilder.h"
 #include "core/data/DataModuleSupport.h"
 #include "core/data/NamedObjects.h"
@@ -27,8 +28,23 @@ protected:
     }
     void TearDown() override
     {
+        closeModules();
         data::NamedObjects::clear();
         sys::setProgramFolder(QString());
+    }
+    // A data module with its tables open, as the menu opens them; closed after the test.
+    template <class Module>
+    Module *openModule()
+    {
+        auto *m = new Module(&modules);
+        OpenDataModuleTables(m);
+        return m;
+    }
+    void closeModules()
+    {
+        for (QObject *m : modules.children())
+            CloseDataModuleTables(m);
+        qDeleteAll(modules.children());
     }
     static QString sessionName() { return db::TSession::Default()->SessionName(); }
 
@@ -67,6 +83,7 @@ protected:
         return values;
     }
 
+    QObject modules;
     TempFolder dataFolder;
     TempFolder programFolder;
     ui::testing::ScriptedUi ui;
