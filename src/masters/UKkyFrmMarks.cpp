@@ -61,9 +61,11 @@ public:
         form_.Panel3->Show();
         form_.Panel3->raise();
         DatKky->TTOK->DisableControls();
+        DatKky->TRSL->DisableControls();
     }
     ~Busy()
     {
+        DatKky->TRSL->EnableControls();
         DatKky->TTOK->EnableControls();
         form_.Panel3->Hide();
     }
@@ -242,13 +244,11 @@ void TKkyFrm::JKRewrite(int slot)
 
     // The customers saved under the name from this mark.
     QStringList codes;
-    rsl->DisableControls();
     for (rsl->First(); !rsl->Eof(); rsl->Next())
         if (rsl->FieldByName(QStringLiteral("GNA"))->AsString() == name &&
             rsl->FieldByName(QStringLiteral("SLN"))->AsInteger() == slot)
             codes << rsl->FieldByName(QStringLiteral("COD"))->AsString();
     rsl->First();
-    rsl->EnableControls();
 
     const QString field = markField(slot);
     masters::allOrNothing({tok}, [&] {

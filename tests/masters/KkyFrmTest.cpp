@@ -92,6 +92,7 @@ protected:
     void expectIdle()
     {
         EXPECT_FALSE(tok().ControlsDisabled());
+        EXPECT_FALSE(DatKky->TRSL->ControlsDisabled());
         EXPECT_TRUE(form->Panel3->isHidden());
     }
 
