@@ -30,6 +30,7 @@
 #include "core/USLDDlg.h"
 #include "masters/UDaiFrm.h"
 #include "masters/UKkyFrm.h"
+#include "masters/USelTor.h"
 #include "masters/UTorFrm.h"
 #include "print/UAteFrm.h"
 #include "reports/UKanFrm.h"
@@ -117,6 +118,7 @@ bool createLongLivedObjects()
     new TSLDDlg(menu);   // 7
     new TTorFrm(menu);   // 8
     new TDatTor(menu);   // 9
+    new TSelTor(menu);   // 10
     new TDatSei(menu);   // 11
     new TDatSih(menu);   // 13
     new TInpFrm(menu);   // 15

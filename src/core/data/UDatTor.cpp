@@ -12,6 +12,7 @@ using namespace zev::data;
 TDatTor::TDatTor(QObject *parent)
     : QObject(parent)
 {
+    DatTor = this;
     setObjectName(QStringLiteral("DatTor"));
     TTOK = addTableByIndex(this, "TTOK", "q71tokdt.DB", "COD");
     TGAI = addTableByIndex(this, "TGAI", "q71gaidt.DB", "COD");
