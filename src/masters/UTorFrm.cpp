@@ -121,8 +121,15 @@ TTorFrm::TTorFrm(QWidget *owner)
 
 TTorFrm::~TTorFrm()
 {
-    if (TorFrm == this)
-        TorFrm = nullptr;
+    if (TorFrm != this)
+        return;
+    TorFrm = nullptr;
+    // The page state names this form's controls and the data module's tables.
+    UTorFrm::HTable = nullptr;
+    UTorFrm::HSource = nullptr;
+    UTorFrm::LookTable1 = UTorFrm::LookTable2 = nullptr;
+    UTorFrm::FreeSection.clear();
+    UTorFrm::GridColNo.clear();
 }
 
 QString TTorFrm::MaintenanceSection() const
