@@ -78,6 +78,18 @@ protected:
         menu->CuteButtonClick(menu->CuteButton[1]);
     }
 
+    // Shows the window as slip entry does: over DatTor's tables, the menu's start page untouched.
+    void showRegistration(std::function<void(TTorFrm &)> script)
+    {
+        ui.onModal(QStringLiteral("TorFrm"), [script](ui::TForm &f) {
+            script(static_cast<TTorFrm &>(f));
+            f.Close();
+        });
+        OpenDataModuleTables(DatTor);
+        TorFrm->ShowModal();
+        CloseDataModuleTables(DatTor);
+    }
+
     // Writes fields of the one own-company record.
     void setCompany(const Record &values)
     {
