@@ -270,7 +270,6 @@ private:
     QString productCodeToStore(QString &numberPart);
     void projectCaptions();
     void copyCustomerIntoProject(zev::db::TDataSet *customer);
-    void runListPrint(int layoutNo);
     int companyLayout(const QString &field) const;
     void applyFreeFields(zev::ui::TPanel *panel, const std::array<zev::ui::TDBEdit *, 5> &edits,
                          const std::array<zev::ui::TLabel *, 5> &labels, const QString &prefix, bool imeKey);
