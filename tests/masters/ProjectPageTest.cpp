@@ -90,7 +90,8 @@ TEST_F(ProjectPage, CustomerFillCopiesTheFirstCustomerWhoseCodeBeginsSo)
 TEST_F(ProjectPage, ANewProjectGetsTheNextCodeTodayAndTheConstructionLayouts)
 {
     showRegistration([&](TTorFrm &t) { t.SpeedButton31->Click(); });
-    const auto rows = readTable("q71nhndt.DB", {"NCD", "STCD", "GokFN", "SeiFN", "MotFN", "KTRD"}, "COD");
+    auto rows = readTable("q71nhndt.DB", {"NCD", "STCD", "GokFN", "SeiFN", "MotFN", "KTRD"});
+    std::sort(rows.begin(), rows.end());
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1], (QStringList{"K002", "K002", "71", "72", "73", QDate::currentDate().toString("yyyy/MM/dd")}));
 }
