@@ -12,6 +12,7 @@
 #include "core/ModuleWindow.h"
 #include "masters/NewMasterDefaults.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -269,6 +270,7 @@ private:
     // had no product yet.
     QString productCodeToStore(QString &numberPart);
     void projectCaptions();
+    void storeFiscalPeriod(const QDate &first, const QDate &last);
     void copyCustomerIntoProject(zev::db::TDataSet *customer);
     int companyLayout(const QString &field) const;
     void applyFreeFields(zev::ui::TPanel *panel, const std::array<zev::ui::TDBEdit *, 5> &edits,

@@ -4,6 +4,7 @@
 
 #include "core/data/UDatTor.h"
 #include "masters/FiscalPeriod.h"
+#include "masters/RecordEditing.h"
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
 #include "platform/ui/UDateTimePicker.h"
@@ -12,71 +13,46 @@
 
 using namespace zev;
 
-namespace {
-
-void editCompany(db::TTable *t)
+void TTorFrm::storeFiscalPeriod(const QDate &first, const QDate &last)
 {
-    if (t->State() == db::dsBrowse)
-        t->Edit();
+    db::TTable *t = DatTor->TJSA;
+    masters::editRecord(t);
+    t->FieldByName(QStringLiteral("KKF"))->SetAsDateTime(dateToDateTime(first));
+    t->FieldByName(QStringLiteral("KKT"))->SetAsDateTime(dateToDateTime(last));
+    // Each picker shows the end the other derived; moving it writes nothing more.
+    syncingPickers_ = true;
+    DateTimePicker1->SetQDate(first);
+    DateTimePicker2->SetQDate(last);
+    syncingPickers_ = false;
+    masters::postRecord(t);
 }
-
-void postAndRefresh(db::TTable *t)
-{
-    t->Post();
-    t->Refresh();
-}
-
-} // namespace
 
 void TTorFrm::DateTimePicker1Change()
 {
-    db::TTable *t = DatTor->TJSA;
-    if (syncingPickers_ || !t->Active() || t->IsEmpty())
+    if (syncingPickers_ || !masters::hasRecord(DatTor->TJSA))
         return;
     const QDate first = DateTimePicker1->AsQDate();
-    const QDate last = masters::fiscalYearEnd(first);
-    editCompany(t);
-    t->FieldByName(QStringLiteral("KKF"))->SetAsDateTime(dateToDateTime(first));
-    t->FieldByName(QStringLiteral("KKT"))->SetAsDateTime(dateToDateTime(last));
-    syncingPickers_ = true;
-    DateTimePicker2->SetQDate(last);
-    syncingPickers_ = false;
-    postAndRefresh(t);
+    storeFiscalPeriod(first, masters::fiscalYearEnd(first));
 }
 
 void TTorFrm::DateTimePicker2Change()
 {
-    db::TTable *t = DatTor->TJSA;
-    if (syncingPickers_ || !t->Active() || t->IsEmpty())
+    if (syncingPickers_ || !masters::hasRecord(DatTor->TJSA))
         return;
     const QDate last = DateTimePicker2->AsQDate();
-    const QDate first = masters::fiscalYearStart(last);
-    editCompany(t);
-    t->FieldByName(QStringLiteral("KKT"))->SetAsDateTime(dateToDateTime(last));
-    t->FieldByName(QStringLiteral("KKF"))->SetAsDateTime(dateToDateTime(first));
-    syncingPickers_ = true;
-    DateTimePicker1->SetQDate(first);
-    syncingPickers_ = false;
-    postAndRefresh(t);
+    storeFiscalPeriod(masters::fiscalYearStart(last), last);
 }
 
 void TTorFrm::DateTimePicker3Change()
 {
-    db::TTable *t = DatTor->TJSA;
-    if (syncingPickers_ || !t->Active() || t->IsEmpty())
+    if (syncingPickers_ || !masters::hasRecord(DatTor->TJSA))
         return;
-    editCompany(t);
-    t->FieldByName(QStringLiteral("SZF"))->SetAsDateTime(DateTimePicker3->Date());
-    postAndRefresh(t);
+    masters::storeField(DatTor->TJSA, QStringLiteral("SZF"), DateTimePicker3->Date());
 }
 
 void TTorFrm::SpeedButton23Click()
 {
-    db::TTable *t = DatTor->TJSA;
-    if (!t->Active() || t->IsEmpty())
-        return;
-    editCompany(t);
-    postAndRefresh(t);
+    masters::saveRecord(DatTor->TJSA);
 }
 
 void TTorFrm::SpeedButton22Click()

@@ -5,6 +5,7 @@
 #include "core/data/UDatTor.h"
 #include "core/UMenFrm.h"
 #include "masters/MasterCodes.h"
+#include "masters/RecordEditing.h"
 #include "masters/USelTor.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/UBatchMove.h"
@@ -101,8 +102,7 @@ void TTorFrm::SpeedButton35Click()
         appendSlipTotal(detail, code, slipTotal, false);
     detail->First();
 
-    if (project->State() == db::dsBrowse)
-        project->Edit();
+    masters::editRecord(project);
     project->FieldByName(QStringLiteral("KSRK"))->SetAsFloat(sum);
     project->Post();
     DispH();
@@ -111,8 +111,7 @@ void TTorFrm::SpeedButton35Click()
 void TTorFrm::copyCustomerIntoProject(db::TDataSet *customer)
 {
     db::TTable *project = UTorFrm::HTable;
-    if (project->State() == db::dsBrowse)
-        project->Edit();
+    masters::editRecord(project);
     // A field missing on either side ends the copy; what was copied is kept.
     try {
         project->FieldByName(QStringLiteral("KTCD"))->SetAsString(customer->FieldByName(QStringLiteral("TCD"))->AsString());
@@ -123,8 +122,7 @@ void TTorFrm::copyCustomerIntoProject(db::TDataSet *customer)
                 ->SetAsInteger(customer->FieldByName(QString::fromLatin1(field))->AsInteger());
     } catch (const db::EDatabaseError &) {
     }
-    project->Post();
-    project->Refresh();
+    masters::postRecord(project);
 }
 
 void TTorFrm::SpeedButton34Click()
@@ -169,10 +167,9 @@ void TTorFrm::CustomerFill()
 void TTorFrm::BudgetExit()
 {
     db::TTable *project = UTorFrm::HTable;
-    if (!project || !project->Active() || project->IsEmpty())
+    if (!masters::hasRecord(project))
         return;
-    if (project->State() == db::dsBrowse)
-        project->Edit();
+    masters::editRecord(project);
     project->FieldByName(QStringLiteral("KYZK"))->SetAsFloat(project->FieldByName(QStringLiteral("KYSK"))->AsFloat() -
                                                             project->FieldByName(QStringLiteral("KSRK"))->AsFloat());
     project->Post();
@@ -182,13 +179,8 @@ void TTorFrm::BudgetExit()
 void TTorFrm::DBEdit166Exit()
 {
     db::TTable *project = UTorFrm::HTable;
-    if (!project || !project->Active() || project->IsEmpty())
-        return;
-    if (project->State() == db::dsBrowse)
-        project->Edit();
-    project->FieldByName(QStringLiteral("STCD"))->SetAsString(project->FieldByName(QStringLiteral("NCD"))->AsString());
-    project->Post();
-    project->Refresh();
+    if (masters::hasRecord(project))
+        masters::storeField(project, QStringLiteral("STCD"), project->FieldByName(QStringLiteral("NCD"))->Value());
 }
 
 namespace {
@@ -196,7 +188,7 @@ namespace {
 // Stores a date box into a date field of the shown project; a blank box stores no date.
 void storeDateBox(db::TTable *project, ui::TMaskEdit *box, const QString &field)
 {
-    if (!project || !project->Active() || project->IsEmpty())
+    if (!masters::hasRecord(project))
         return;
     const std::optional<QDate> date = dateOfBox(box->Text());
     if (!date) {
@@ -204,14 +196,8 @@ void storeDateBox(db::TTable *project, ui::TMaskEdit *box, const QString &field)
         ui::ShowMessage(QStringLiteral("日付が正しくありません！"));
         return;
     }
-    if (project->State() == db::dsBrowse)
-        project->Edit();
-    if (date->isValid())
-        project->FieldByName(field)->SetAsDateTime(dateToDateTime(*date));
-    else
-        project->FieldByName(field)->Clear();
-    project->Post();
-    project->Refresh();
+    // A blank box is no date.
+    masters::storeField(project, field, date->isValid() ? QVariant(dateToDateTime(*date)) : QVariant());
 }
 
 } // namespace

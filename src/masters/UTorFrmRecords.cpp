@@ -3,6 +3,8 @@
 // the page's code range filter.
 #include "masters/UTorFrm.h"
 
+#include "masters/RecordEditing.h"
+
 #include "core/data/UDatTor.h"
 #include "core/util/Func.h"
 #include "core/util/FuncData.h"
@@ -51,25 +53,11 @@ void refreshIfOpen(db::TDataSet *t)
         t->Refresh();
 }
 
-// Pending edits of the current record saved: edit, post, refresh.
-void postAndRefresh(db::TDataSet *t)
-{
-    if (!t || !t->Active())
-        return;
-    if (t->State() == db::dsBrowse) {
-        if (t->IsEmpty())
-            return;
-        t->Edit();
-    }
-    t->Post();
-    t->Refresh();
-}
-
-// The same, leaving the record in edit state for the controls.
+// Pending edits saved, the record left in edit state for the controls.
 void postKeepEditing(db::TDataSet *t)
 {
-    postAndRefresh(t);
-    if (t && t->Active() && !t->IsEmpty() && t->CanModifyData())
+    masters::saveRecord(t);
+    if (masters::hasRecord(t) && t->CanModifyData())
         t->Edit();
 }
 
@@ -111,7 +99,7 @@ void TTorFrm::postCurrent()
 void TTorFrm::DispH()
 {
     using namespace UTorFrm;
-    postAndRefresh(HTable);
+    masters::saveRecord(HTable);
     for (db::TTable *t : {DatTor->TJTNL, DatTor->TTNIL1, DatTor->TTNIL2, DatTor->TTNIL3, DatTor->TBNKL1,
                           DatTor->TBNKL2, DatTor->TZIRL})
         refreshIfOpen(t);

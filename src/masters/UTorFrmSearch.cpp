@@ -3,6 +3,7 @@
 #include "masters/UTorFrm.h"
 
 #include "core/data/UDatTor.h"
+#include "masters/RecordEditing.h"
 #include "masters/USelTor.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/UDataSource.h"
@@ -164,44 +165,38 @@ void TTorFrm::ReplaceJTN()
 {
     db::TTable *t = UTorFrm::HTable;
     db::TTable *staff = SelTor->TJTN;
-    if (!t || !t->Active() || t->IsEmpty() || !staff->Active() || staff->IsEmpty())
+    if (!masters::hasRecord(t) || !masters::hasRecord(staff))
         return;
-    if (t->State() == db::dsBrowse)
-        t->Edit();
+    masters::editRecord(t);
     t->FieldByName(QStringLiteral("JTC"))->SetAsString(staff->FieldByName(QStringLiteral("JTC"))->AsString());
     // A partner table without JTN keeps only the code.
     if (db::TField *jtn = t->FindField(QStringLiteral("JTN")))
         jtn->SetAsString(staff->FieldByName(QStringLiteral("JTN"))->AsString());
-    t->Post();
-    t->Refresh();
+    masters::postRecord(t);
 }
 
 void TTorFrm::ADBEdit6Exit()
 {
     db::TTable *t = UTorFrm::HTable;
-    if (!OnPartnerPage() || !t || !t->Active() || t->IsEmpty())
+    if (!OnPartnerPage() || !masters::hasRecord(t))
         return;
-    if (t->State() == db::dsBrowse)
-        t->Edit();
+    masters::editRecord(t);
     if (t->FieldByName(QStringLiteral("STCD"))->AsString().isEmpty())
         t->FieldByName(QStringLiteral("STCD"))->SetAsString(t->FieldByName(ADBEdit6->DataField())->AsString());
-    t->Post();
-    t->Refresh();
+    masters::postRecord(t);
 }
 
 void TTorFrm::BDBEdit69Exit()
 {
     db::TTable *t = UTorFrm::HTable;
-    if (!t || !t->Active() || t->IsEmpty())
+    if (!masters::hasRecord(t))
         return;
-    if (t->State() == db::dsBrowse)
-        t->Edit();
+    masters::editRecord(t);
     const double stock = t->FieldByName(QStringLiteral("ZKQ"))->AsFloat();
     const double reorder = t->FieldByName(QStringLiteral("HTQ"))->AsFloat();
     const double maximum = t->FieldByName(QStringLiteral("MXQ"))->AsFloat();
     t->FieldByName(QStringLiteral("TMQ"))->SetAsFloat(reorder > stock ? maximum - stock : 0);
-    t->Post();
-    t->Refresh();
+    masters::postRecord(t);
 }
 
 void TTorFrm::SpeedButton29Click()
@@ -243,15 +238,13 @@ void TTorFrm::ReplaceCBN()
 {
     db::TTable *t = UTorFrm::HTable;
     db::TTable *areas = SelTor->TCBU;
-    if (!t || !t->Active() || t->IsEmpty() || !areas->Active() || areas->IsEmpty())
+    if (!masters::hasRecord(t) || !masters::hasRecord(areas))
         return;
     areas->CheckBrowseMode();
-    if (t->State() == db::dsBrowse)
-        t->Edit();
+    masters::editRecord(t);
     for (const char *field : {"CBC", "CBN", "FTR"})
         t->FieldByName(QString::fromLatin1(field))->SetValue(areas->FieldByName(QString::fromLatin1(field))->Value());
-    t->Post();
-    t->Refresh();
+    masters::postRecord(t);
 }
 
 void TTorFrm::NavigatorClick()
@@ -269,14 +262,8 @@ void TTorFrm::MaterialPick(int k)
     pickColumns({{"HCD", "ｺｰﾄﾞ", 70}, {"NAM", "名称", 300}, {"KIK", "規格", 200}});
     useIndex(SelTor->TZIR, QStringLiteral("COD"));
     positionByPrefix(SelTor->TZIR, QStringLiteral("HCD"), edit->Text());
-    db::TTable *t = UTorFrm::HTable;
-    if (SelTor->ShowModal() == ui::mrOk && t && t->Active() && !t->IsEmpty() && !SelTor->TZIR->IsEmpty()) {
-        if (t->State() == db::dsBrowse)
-            t->Edit();
-        t->FieldByName(edit->DataField())->SetAsString(SelTor->TZIR->FieldByName(QStringLiteral("HCD"))->AsString());
-        t->Post();
-        t->Refresh();
-    }
+    if (SelTor->ShowModal() == ui::mrOk && masters::hasRecord(UTorFrm::HTable) && masters::hasRecord(SelTor->TZIR))
+        masters::storeField(UTorFrm::HTable, edit->DataField(), SelTor->TZIR->FieldByName(QStringLiteral("HCD"))->Value());
     SelTor->SetTag(0);
 }
 
@@ -288,14 +275,8 @@ void TTorFrm::BankPick(ui::TDBEdit *edit)
     useIndex(SelTor->TBNK, QStringLiteral("COD"));
     // BKC is a number: the typed text is compared with its decimal text.
     positionByPrefix(SelTor->TBNK, QStringLiteral("BKC"), edit->Text());
-    db::TTable *t = UTorFrm::HTable;
-    if (SelTor->ShowModal() == ui::mrOk && t && t->Active() && !t->IsEmpty() && !SelTor->TBNK->IsEmpty()) {
-        if (t->State() == db::dsBrowse)
-            t->Edit();
-        t->FieldByName(edit->DataField())->SetValue(SelTor->TBNK->FieldByName(QStringLiteral("BKC"))->Value());
-        t->Post();
-        t->Refresh();
-    }
+    if (SelTor->ShowModal() == ui::mrOk && masters::hasRecord(UTorFrm::HTable) && masters::hasRecord(SelTor->TBNK))
+        masters::storeField(UTorFrm::HTable, edit->DataField(), SelTor->TBNK->FieldByName(QStringLiteral("BKC"))->Value());
     SelTor->SetTag(0);
     DispH();
 }
