@@ -119,6 +119,16 @@ ui::TDBRadioGroup *radio(QWidget *parent, const QString &name, const QString &ca
     return r;
 }
 
+// The first/prior/next/last navigator above a page's record.
+ui::TDBNavigator *recordNavigator(QWidget *parent, const QString &name)
+{
+    auto *n = new ui::TDBNavigator(parent, name);
+    n->SetVisibleButtons({ui::TNavigateBtn::nbFirst, ui::TNavigateBtn::nbPrior, ui::TNavigateBtn::nbNext,
+                          ui::TNavigateBtn::nbLast});
+    n->SetBounds(620, 38, 140, 24);
+    return n;
+}
+
 ui::TDBNavigator *gridNavigator(QWidget *parent, const QString &name, SourceRef source, int x, int y)
 {
     auto *n = new ui::TDBNavigator(parent, name);
@@ -234,10 +244,7 @@ void TTorFrm::buildPartnerPage()
     Edit3 = plainEdit(page, "Edit3", 336, 38, 140);
     Label3 = new ui::TLabel(page, "Label3");
     Label3->SetBounds(490, 42, 120, 18);
-    DBNavigator1 = new ui::TDBNavigator(page, "DBNavigator1");
-    DBNavigator1->SetVisibleButtons({ui::TNavigateBtn::nbFirst, ui::TNavigateBtn::nbPrior, ui::TNavigateBtn::nbNext,
-                                     ui::TNavigateBtn::nbLast});
-    DBNavigator1->SetBounds(620, 38, 140, 24);
+    DBNavigator1 = recordNavigator(page, "DBNavigator1");
 
     // The "ADB" edits in tab order; the code is ADBEdit6, the staff code ADBEdit19, the area ADBEdit21.
     const std::vector<std::pair<const char *, const char *>> fields{
@@ -356,10 +363,7 @@ void TTorFrm::buildProductPage()
     Edit7 = plainEdit(page, "Edit7", 336, 38, 140);
     Label48 = new ui::TLabel(page, "Label48");
     Label48->SetBounds(490, 42, 120, 18);
-    DBNavigator2 = new ui::TDBNavigator(page, "DBNavigator2");
-    DBNavigator2->SetVisibleButtons({ui::TNavigateBtn::nbFirst, ui::TNavigateBtn::nbPrior, ui::TNavigateBtn::nbNext,
-                                     ui::TNavigateBtn::nbLast});
-    DBNavigator2->SetBounds(620, 38, 140, 24);
+    DBNavigator2 = recordNavigator(page, "DBNavigator2");
     CheckBox2 = new ui::TCheckBox(page, "CheckBox2", "一覧入力");
     CheckBox2->SetBounds(770, 40, 90, 20);
 
@@ -675,10 +679,7 @@ void TTorFrm::buildProjectPage()
     Edit14 = plainEdit(page, "Edit14", 336, 38, 120);
     Label194 = new ui::TLabel(page, "Label194");
     Label194->SetBounds(470, 42, 120, 18);
-    DBNavigator15 = new ui::TDBNavigator(page, "DBNavigator15");
-    DBNavigator15->SetVisibleButtons({ui::TNavigateBtn::nbFirst, ui::TNavigateBtn::nbPrior, ui::TNavigateBtn::nbNext,
-                                      ui::TNavigateBtn::nbLast});
-    DBNavigator15->SetBounds(620, 38, 140, 24);
+    DBNavigator15 = recordNavigator(page, "DBNavigator15");
 
     Flow f{page, 68};
     auto captioned = [&](const char *name, const char *field, const char *caption, const char *labelName) {
