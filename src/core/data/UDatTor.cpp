@@ -14,6 +14,7 @@ TDatTor::TDatTor(QObject *parent)
 {
     DatTor = this;
     setObjectName(QStringLiteral("DatTor"));
+    DatTor = this;
     TTOK = addTableByIndex(this, "TTOK", "q71tokdt.DB", "COD");
     TGAI = addTableByIndex(this, "TGAI", "q71gaidt.DB", "COD");
     TSIS = addTableByIndex(this, "TSIS", "q71sisdt.DB", "COD");
