@@ -6,27 +6,34 @@
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/IniFile.h"
+#include "platform/printer/UPrinter.h"
 #include "platform/ui/Messages.h"
+#include "print/UPrtDlg.h"
 
 namespace zev::masters {
 
 namespace {
 
-PrintEngine *g_engine = nullptr;
+// The print dialog of the program: the one print call, its copies box, the printer object.
+class PrintDialogEngine final : public PrintEngine {
+public:
+    int printLayout(int layoutNo, int mode) override { return zev::printLayout(layoutNo, mode); }
+    QString copiesText() const override { return PrtDlg && PrtDlg->EditHex3 ? PrtDlg->EditHex3->text() : QString(); }
+    bool printing() const override { return printer::Printer().Printing(); }
+    void endDocument() override { printer::Printer().EndDoc(); }
+};
+
+PrintDialogEngine g_printDialog;
+PrintEngine *g_engine = &g_printDialog;
 
 int print(int layoutNo, int mode)
 {
-    if (!g_engine) {
-        if (MenFrm)
-            MenFrm->PrintResult = PrintResultCancelled;
-        return PrintResultCancelled;
-    }
     return g_engine->printLayout(layoutNo, mode);
 }
 
 void endOpenDocument()
 {
-    if (g_engine && g_engine->printing())
+    if (g_engine->printing())
         g_engine->endDocument();
 }
 
@@ -71,7 +78,7 @@ QString refusal(const QString &section, const QString &key)
 PrintEngine *setPrintEngine(PrintEngine *engine)
 {
     PrintEngine *previous = g_engine;
-    g_engine = engine;
+    g_engine = engine ? engine : &g_printDialog;
     return previous;
 }
 
@@ -170,7 +177,7 @@ void printLabelSheets(db::TTable *table, const QString &keyField, int fno, const
     }
     if (AteSasPrint(table, keyField, fno, columns, rows, 1, xPitch, yPitch, qate) == PrintResultCancelled)
         return;
-    const int copies = g_engine ? g_engine->copiesText().trimmed().toInt() : 1;
+    const int copies = g_engine->copiesText().trimmed().toInt();
     for (int n = 2; n <= copies; ++n) {
         table->First();
         if (AteSasPrint(table, keyField, fno, columns, rows, 2, xPitch, yPitch, qate) == PrintResultCancelled)

@@ -2,6 +2,8 @@
 // The prints of the master screens: label sheets (one label layout printed once per record,
 // moved label by label across and down a sheet) and the one-call list prints. They reach the
 // print engine through PrintEngine, so that the sheet run can be followed call by call.
+#include "print/PrintCall.h"
+
 #include <QString>
 
 namespace zev::db {
@@ -14,11 +16,6 @@ class IniFile;
 }
 
 namespace zev::masters {
-
-inline constexpr int PrintModeDialog = 999;
-inline constexpr int PrintModeSilent = 888;
-inline constexpr int PrintResultCancelled = 1;
-inline constexpr int PrintResultPrinted = 2;
 
 // What the master prints need of the print engine.
 class PrintEngine {
@@ -34,8 +31,8 @@ public:
     virtual void endDocument() = 0;
 };
 
-// The engine the prints use; the program installs the print dialog's at start. Returns the
-// previous one. Without one, a print does nothing and reports "cancelled".
+// The engine the prints use: the print dialog through the print call and the printer object,
+// unless another is installed (nullptr puts the print dialog back). Returns the previous one.
 PrintEngine *setPrintEngine(PrintEngine *engine);
 PrintEngine *printEngine();
 

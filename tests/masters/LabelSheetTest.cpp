@@ -31,7 +31,7 @@ public:
     std::vector<PrintCall> calls;
     std::vector<size_t> documentEnds; // calls made before each end of a document
     QString copies = QStringLiteral("1");
-    int answer = masters::PrintResultPrinted;
+    int answer = zev::PrintResultPrinted;
     bool open = false;
     size_t failAt = 0; // the call that fails with an engine error (1-based; 0 none)
 
@@ -43,8 +43,8 @@ public:
         calls.push_back({layoutNo, mode, MenFrm->ContinueJob, MenFrm->KeepJobOpen, MenFrm->OffsetX, MenFrm->OffsetY, code});
         if (calls.size() == failAt)
             throw db::EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙは使用中です。"));
-        const int result = mode == masters::PrintModeDialog ? answer : masters::PrintResultPrinted;
-        open = open || result == masters::PrintResultPrinted;
+        const int result = mode == zev::PrintModeDialog ? answer : zev::PrintResultPrinted;
+        open = open || result == zev::PrintResultPrinted;
         MenFrm->PrintResult = result;
         return result;
     }
@@ -123,7 +123,7 @@ TEST_F(LabelSheets, SevenLabelsFillOneSheetAndStartTheNext)
         EXPECT_DOUBLE_EQ(c.x, offsets[i][0]);
         EXPECT_NEAR(c.y, offsets[i][1], 1e-9);
         EXPECT_EQ(c.keepJobOpen, 1);
-        EXPECT_EQ(c.mode, i == 0 ? masters::PrintModeDialog : masters::PrintModeSilent);
+        EXPECT_EQ(c.mode, i == 0 ? zev::PrintModeDialog : zev::PrintModeSilent);
         // Each sheet's first label begins a print job, the others join it.
         EXPECT_EQ(c.continueJob, i == 0 || i == 6 ? 0 : 1);
     }
@@ -155,7 +155,7 @@ TEST_F(LabelSheets, CopiesRepeatTheRunFromTheFirstRecordWithoutDialog)
     EXPECT_EQ(codes(engine.calls), (QStringList{"P1", "P2", "P3", "P1", "P2", "P3", "P1", "P2", "P3"}));
     int dialogs = 0;
     for (const PrintCall &c : engine.calls)
-        dialogs += c.mode == masters::PrintModeDialog;
+        dialogs += c.mode == zev::PrintModeDialog;
     EXPECT_EQ(dialogs, 1);
 }
 
@@ -163,7 +163,7 @@ TEST_F(LabelSheets, ACancelledDialogPrintsNothingMore)
 {
     addProducts(3);
     engine.copies = QStringLiteral("3");
-    engine.answer = masters::PrintResultCancelled;
+    engine.answer = zev::PrintResultCancelled;
     EXPECT_EQ(printLabels(), atRest);
     EXPECT_EQ(engine.calls.size(), 1u);
 }
@@ -194,7 +194,7 @@ TEST_F(LabelSheets, WithoutSheetTypeTheLayoutPrintsOnceWithItsDialog)
     setLabelSettings("");
     EXPECT_EQ(printLabels(), atRest);
     ASSERT_EQ(engine.calls.size(), 1u);
-    EXPECT_EQ(engine.calls[0].mode, masters::PrintModeDialog);
+    EXPECT_EQ(engine.calls[0].mode, zev::PrintModeDialog);
     EXPECT_EQ(engine.calls[0].x, 0);
 }
 
@@ -218,7 +218,7 @@ TEST_F(LabelSheets, ListPrintsPassTheLayoutOfTheTableShown)
     QList<int> layouts;
     for (const PrintCall &c : engine.calls) {
         layouts << c.layout;
-        EXPECT_EQ(c.mode, masters::PrintModeDialog);
+        EXPECT_EQ(c.mode, zev::PrintModeDialog);
     }
     EXPECT_EQ(layouts, (QList<int>{10, 11, 12, 13, 20, 21}));
 }
