@@ -69,12 +69,18 @@ TEST_F(RegistrationHarness, PartnersAreRegisteredCopiedSearchedAndDeletedFromThe
         t.Edit1->SetText(QStringLiteral("00002"));
         t.Edit1Exit();
         t.SpeedButton4->Click();
+        // In code order the placeholder is last: the copy continues its digits.
+        EXPECT_EQ(UTorFrm::HTable->FieldByName("TCD")->AsString(), "???00003");
+        EXPECT_EQ(UTorFrm::HTable->FieldByName("STCD")->AsString(), "???00003");
+        EXPECT_EQ(UTorFrm::HTable->FieldByName("NAM")->AsString(), "佐藤工業");
 
         // Delete the copy: No keeps it, Yes deletes it.
         ui.answer(ui::mrNo);
         t.SpeedButton5->Click();
+        EXPECT_EQ(UTorFrm::HTable->RecordCount(), 4);
         ui.answer(ui::mrYes);
         t.SpeedButton5->Click();
+        EXPECT_EQ(UTorFrm::HTable->RecordCount(), 3);
 
         // The search list closed with Esc leaves its highlighted row shown.
         ui.onModal(QStringLiteral("SelTor"), [](ui::TForm &f) {
