@@ -1,7 +1,9 @@
 // The construction page: customer pick and fill, budget, date boxes, project numbering.
 #include "RegistrationHarness.h"
 
+#include "platform/ui/UCheckBox.h"
 #include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDBGrid.h"
 #include "platform/ui/UMaskEdit.h"
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/USpeedButton.h"
@@ -89,9 +91,31 @@ TEST_F(ProjectPage, CustomerFillCopiesTheFirstCustomerWhoseCodeBeginsSo)
 
 TEST_F(ProjectPage, ANewProjectGetsTheNextCodeTodayAndTheConstructionLayouts)
 {
+    addRecords("q71nhndt.DB", {{{"NCD", "K002"}}});
     showRegistration([&](TTorFrm &t) { t.SpeedButton31->Click(); });
     auto rows = readTable("q71nhndt.DB", {"NCD", "STCD", "GokFN", "SeiFN", "MotFN", "KTRD"});
     std::sort(rows.begin(), rows.end());
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1], (QStringList{"K002", "K002", "71", "72", "73", QDate::currentDate().toString("yyyy/MM/dd")}));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2], (QStringList{"K003", "K003", "71", "72", "73", QDate::currentDate().toString("yyyy/MM/dd")}));
+}
+
+TEST_F(ProjectPage, SearchListHidesFinishedProjectsAndShowsTheChosenOneAfterwards)
+{
+    addRecords("q71nhndt.DB", {{{"NCD", "K002"}, {"NAM", "済"}, {"MM4", "1"}}, {{"NCD", "K003"}, {"NAM", "工事中"}}});
+    QStringList listed;
+    showRegistration([&](TTorFrm &t) {
+        t.CheckBox1->SetChecked(true);
+        ui.onModal("SelTor", [&](ui::TForm &f) {
+            db::TDataSet *d = static_cast<TSelTor &>(f).DBGrid1->DataSet();
+            for (d->First(); !d->Eof(); d->Next())
+                listed << d->FieldByName("NCD")->AsString();
+            d->Locate("NCD", "K001");
+            f.SetModalResult(ui::mrOk);
+        });
+        t.SpeedButton30->Click();
+        EXPECT_FALSE(project()->Filtered());
+        EXPECT_EQ(project()->FieldByName("NCD")->AsString(), "K001");
+    });
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"K001", "K003"}));
 }
