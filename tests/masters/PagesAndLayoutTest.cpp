@@ -4,6 +4,9 @@
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UCheckBox.h"
+#include "platform/ui/UDBCheckBox.h"
+#include "platform/ui/URadioGroup.h"
+#include "platform/ui/USpeedButton.h"
 #include "platform/ui/ULabel.h"
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/UPanel.h"
@@ -116,5 +119,51 @@ TEST_F(PagesAndLayout, ListGridRecordsTheEntryOfEachShownColumn)
         EXPECT_EQ(t.DBGrid14->Column(1)->FieldName(), "NAM");
         EXPECT_EQ(t.DBGrid14->Column(1)->Color(), ui::clAqua);
         EXPECT_EQ(t.DBGrid14->Column(0)->Color(), ui::clWindow);
+    });
+}
+
+TEST_F(PagesAndLayout, ProductPlacementMovesRenamesAndHidesTheProductFields)
+{
+    writeFile("Q7TorFrm.ini", "[登録ﾌｫｰﾑ]\nCustom=1\nWidth=900\nHeight=700\nFirstPage=商品\n"
+                              "[商品_ﾌﾘｰ項目]\nCustom=1\n"
+                              "[商品_配置]\n名称_Left=100\n名称_Top=50\n名称_Width=200\n名称Label_Left=10\n名称Label_Top=54\n"
+                              "名称_Caption=品名\n名称_IME=0\n規格_Visible=0\n在庫数_Caption=在庫\n非課税_Caption=免税\n");
+    createMenu();
+    showRegistration([&](TTorFrm &t) {
+        auto *name = t.findChild<ui::TDBEdit *>("BDBEdit2");
+        auto *spec = t.findChild<ui::TDBEdit *>("BDBEdit3");
+        auto *maker = t.findChild<ui::TDBEdit *>("BDBEdit4");
+        ASSERT_TRUE(name && spec && maker);
+        EXPECT_EQ(QRect(name->Left(), name->Top(), name->Width(), 0), QRect(100, 50, 200, 0));
+        EXPECT_EQ(name->ImeMode(), ui::TImeMode::imClose);
+        EXPECT_EQ(maker->ImeMode(), ui::TImeMode::imHira);
+        EXPECT_TRUE(spec->isHidden());
+        // An item the section does not list goes to 0,0 with no width.
+        EXPECT_EQ(QRect(maker->Left(), maker->Top(), maker->Width(), 0), QRect(0, 0, 0, 0));
+        QStringList captions;
+        for (auto *l : t.findChildren<ui::TLabel *>())
+            captions << l->Caption();
+        EXPECT_TRUE(captions.contains("品名"));
+        EXPECT_TRUE(captions.contains("在庫"));
+        EXPECT_EQ(t.BDBCheckBox1->text(), "免税");
+        EXPECT_EQ(t.width(), 900);
+    });
+}
+
+TEST_F(PagesAndLayout, HiddenPartnerKindsKeepTheClassificationNumbers)
+{
+    writeFile("Q7TorFrm.ini", "[登録ﾌｫｰﾑ]\nFirstPage=商品\n[ButtonVisible]\n外注Button=0\n出荷先Button=1\n"
+                              "仕入先Btn_Caption=購入先\n");
+    createMenu();
+    menu->TypeNo1 = 4;
+    showRegistration([&](TTorFrm &t) {
+        EXPECT_EQ(t.RadioGroup1->Items(), (QStringList{"なし", "得意先", "", "仕 入"}));
+        EXPECT_TRUE(t.BDBEdit52->isHidden());
+        EXPECT_FALSE(t.BDBEdit53->isHidden());
+        t.PageControl1->SetActivePage(t.TorTok);
+        t.PageControl1Change();
+        EXPECT_TRUE(t.SpeedButton7->isHidden());
+        EXPECT_TRUE(t.SpeedButton9->isHidden()); // projects stand in for delivery places
+        EXPECT_EQ(t.SpeedButton8->Caption(), "購入先");
     });
 }
