@@ -246,23 +246,32 @@ void TTorFrm::buildPartnerPage()
     Label3->SetBounds(490, 42, 120, 18);
     DBNavigator1 = recordNavigator(page, "DBNavigator1");
 
-    // The "ADB" edits in tab order; the code is ADBEdit6, the staff code ADBEdit19, the area ADBEdit21.
-    const std::vector<std::pair<const char *, const char *>> fields{
-        {"STCD", "請求先ｺｰﾄﾞ"}, {"YMI", "読み"}, {"NAM", "名称"}, {"JIP", "〒"}, {"DR1", "住所①"},
-        {"TCD", "ｺｰﾄﾞ"}, {"DR2", "住所②"}, {"TEL", "TEL"}, {"FAX", "FAX"}, {"DHY", "代表役職"},
-        {"DHS", "代表者名"}, {"BUS", "部署"}, {"TAN", "担当者"}, {"SME", "請求締日"}, {"UTN", "単価選択"},
-        {"BA1", "銀行名"}, {"BST", "支店"}, {"BKZ", "口座番号"}, {"JTC", "自社担当者"}, {"SSU0", "小数 商品計"},
-        {"CBC", "地区分類"}, {"SSU1", "小数 伝票計"}, {"SSU2", "小数 請求書"}, {"DenFN", "納品書"},
-        {"GokFN", "合計請求書"}, {"SeiFN", "明細請求書"}, {"MotFN", "元帳"}, {"ZSD", "前回請求日"},
-        {"ZSK", "前回請求額"}, {"SKD", "締切日"}, {"SKK", "締残高"}, {"SUD", "掛締切日"}, {"SUK", "掛締残高"},
-        {"MM1", "ﾒﾓ①"}, {"MM2", "ﾒﾓ②"}, {"MM3", "ﾒﾓ③"}, {"MM4", "ﾒﾓ④"}, {"MM5", "ﾒﾓ⑤"}};
+    // The "ADB" edits in tab order, by their component numbers: the code is ADBEdit6, the
+    // staff code ADBEdit19, the area ADBEdit21.
+    const std::vector<std::tuple<int, const char *, const char *>> fields{
+        {6, "TCD", "ｺｰﾄﾞ"},         {1, "STCD", "請求先ｺｰﾄﾞ"}, {2, "YMI", "読み"},        {3, "NAM", "名称"},
+        {4, "JIP", "〒"},           {5, "DR1", "住所①"},       {7, "DR2", "住所②"},       {8, "TEL", "TEL"},
+        {9, "FAX", "FAX"},          {10, "DHY", "代表役職"},   {11, "DHS", "代表者名"},   {12, "BUS", "部署"},
+        {13, "TAN", "担当者"},      {19, "JTC", "自社担当者"}, {21, "CBC", "地区分類"},   {14, "SME", "請求締日"},
+        {15, "UTN", "単価選択"},    {20, "SSU0", "小数 商品計"}, {22, "SSU1", "小数 伝票計"}, {23, "SSU2", "小数 請求書"},
+        {16, "BA1", "銀行名"},      {17, "BST", "支店"},       {18, "BKZ", "口座番号"},   {24, "DenFN", "納品書"},
+        {25, "GokFN", "合計請求書"}, {26, "SeiFN", "明細請求書"}, {27, "MotFN", "元帳"},    {28, "ZSD", "前回請求日"},
+        {29, "ZSK", "前回請求額"},  {30, "SKD", "締切日"},     {31, "SKK", "締残高"},     {32, "SUD", "掛締切日"},
+        {33, "SUK", "掛締残高"},    {34, "MM1", "ﾒﾓ①"},        {35, "MM2", "ﾒﾓ②"},        {36, "MM3", "ﾒﾓ③"},
+        {37, "MM4", "ﾒﾓ④"},         {38, "MM5", "ﾒﾓ⑤"}};
     Flow f{page, 68};
-    for (size_t i = 0; i < fields.size(); ++i) {
+    for (const auto &[number, fieldName, caption] : fields) {
         ui::TLabel *l = nullptr;
-        const QString field = QString::fromUtf8(fields[i].first);
-        auto *e = flowEdit(f, QStringLiteral("ADBEdit%1").arg(i + 1), src, field, QString::fromUtf8(fields[i].second), &l);
+        const QString field = QString::fromUtf8(fieldName);
+        auto *e = flowEdit(f, QStringLiteral("ADBEdit%1").arg(number), src, field, QString::fromUtf8(caption), &l);
         PartnerEdits << e;
-        if (field == "DHY")
+        if (number == 6)
+            ADBEdit6 = e;
+        else if (number == 19)
+            ADBEdit19 = e;
+        else if (number == 21)
+            ADBEdit21 = e;
+        else if (field == "DHY")
             LabelDHY = l;
         else if (field == "DHS")
             LabelDHS = l;
@@ -273,14 +282,12 @@ void TTorFrm::buildPartnerPage()
         else if (field == "ZSD" || field == "ZSK")
             e->SetTabStop(false);
     }
-    ADBEdit6 = PartnerEdits[5];
-    ADBEdit19 = PartnerEdits[18];
-    ADBEdit21 = PartnerEdits[20];
-    Edit4 = plainEdit(page, "Edit4", 0, 0, 150);
+    // The staff name shows beside the staff code.
+    const int nameWidth = ADBEdit19->Width() - 64;
+    ADBEdit19->SetWidth(60);
+    Edit4 = plainEdit(page, "Edit4", ADBEdit19->Left() + 64, ADBEdit19->Top(), nameWidth);
     Edit4->SetReadOnly(true);
     Edit4->SetTabStop(false);
-    Edit4->SetBounds(ADBEdit19->Left() + ADBEdit19->Width() + 4, ADBEdit19->Top(), 150, 22);
-    ADBEdit19->SetWidth(ADBEdit19->Width() - 154);
     SpeedButton10 = button(page, "SpeedButton10", "自社担当者", 8, f.bottom() + 4, 90);
     SpeedButton29 = button(page, "SpeedButton29", "地区分類", 104, f.bottom() + 4, 90);
     ADBText1 = new ui::TDBText(page, "ADBText1");
@@ -565,27 +572,35 @@ void TTorFrm::buildCompanyPage()
     y += 100;
     DBGrid7 = codeGrid(page, "DBGrid7", "銀 行", sourceOf<&TDatTor::SBNK>, {{"BKC", "  No.", 60}, {"BKN", "銀  行", 200}},
                        QRect(8, y, 300, 150));
-    y += 156;
 
+    // At the foot of the page; its normal height shows the first two rows, the panel code
+    // expands it upwards over the page.
     Panel12 = new ui::TPanel(page, "Panel12");
-    Panel12->SetBounds(0, y, 960, 70);
+    Panel12->SetAlign(ui::TAlign::alBottom);
+    Panel12->SetHeight(70);
     const auto &numbers = layoutNumberFields();
+    const auto place = [](size_t i) {
+        // Two rows of five, then rows of six.
+        if (i < 10)
+            return QPoint(4 + int(i % 5) * 180, 6 + int(i / 5) * 32);
+        return QPoint(4 + int((i - 10) % 6) * 158, 6 + (2 + int((i - 10) / 6)) * 32);
+    };
     for (size_t i = 0; i < numbers.size(); ++i) {
-        const int x = 4 + int(i % 5) * 180, row = int(i / 5);
-        label(Panel12, {}, QString::fromUtf8(numbers[i].second), x, 4 + row * 30);
+        const QPoint p = place(i);
+        label(Panel12, {}, QString::fromUtf8(numbers[i].second), p.x(), p.y());
         dbEdit(Panel12, QStringLiteral("FNEdit") + QString::fromUtf8(numbers[i].first), src,
-               QString::fromUtf8(numbers[i].first), x + 90, 4 + row * 30, 70);
+               QString::fromUtf8(numbers[i].first), p.x() + 88, p.y(), 60);
     }
-    const int extraRow = 4 + int((numbers.size() + 4) / 5) * 30;
+    const int extraRow = place(numbers.size() + 5).y();
     label(Panel12, {}, "FAX No.", 4, extraRow);
-    dbEdit(Panel12, "FNEditFIX", src, "FIX", 94, extraRow, 120);
+    dbEdit(Panel12, "FNEditFIX", src, "FIX", 92, extraRow, 120);
     label(Panel12, {}, "PassWord", 224, extraRow);
     // The password stays stored as it is; the panel only shows it masked.
-    PassEdit = dbEdit(Panel12, "FNEditPass", src, "Pass", 314, extraRow, 120);
+    PassEdit = dbEdit(Panel12, "FNEditPass", src, "Pass", 312, extraRow, 120);
     PassEdit->SetPasswordChar(QLatin1Char('*'));
     label(Panel12, {}, "Type No.", 444, extraRow);
-    dbEdit(Panel12, "FNEditTYPN", src, "TYPN", 534, extraRow, 60);
-    SpeedButton22 = button(Panel12, "SpeedButton22", "Close", 880, 4, 70);
+    dbEdit(Panel12, "FNEditTYPN", src, "TYPN", 532, extraRow, 60);
+    SpeedButton22 = button(Panel12, "SpeedButton22", "Close", 900, 6, 60);
 
     DateTimePicker1->OnChange = [this](QObject *) { DateTimePicker1Change(); };
     DateTimePicker2->OnChange = [this](QObject *) { DateTimePicker2Change(); };
