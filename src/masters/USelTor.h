@@ -16,7 +16,6 @@ class TDBGrid;
 class TBitBtn;
 class TDBNavigator;
 class TPanel;
-enum class TImeMode;
 } // namespace zev::ui
 
 class TSelTor : public zev::ui::TForm {

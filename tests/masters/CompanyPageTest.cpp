@@ -1,6 +1,7 @@
 // The own-company page: fiscal period pickers, the layout-number panel and its code.
 #include "RegistrationHarness.h"
 
+#include "core/MaintenanceKey.h"
 #include "core/UPasDlg.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDateTimePicker.h"
@@ -9,6 +10,8 @@
 #include "platform/ui/UPanel.h"
 #include "platform/ui/USpeedButton.h"
 #include "platform/ui/testing/KeyInput.h"
+
+#include <QFileInfo>
 
 using namespace zev;
 using zev::test::RegistrationHarness;
@@ -93,4 +96,22 @@ TEST_F(CompanyPage, PanelCodeOpensAllLayoutNumbersAndCloseFoldsThemOnlyOnThisPag
         EXPECT_EQ(t.Panel12->Height(), 70);
     });
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
+}
+
+TEST_F(CompanyPage, SettingsCodeOpensTheFileAtTheFormSectionAndReappliesTheLayout)
+{
+    QString openedAt;
+    const SettingsEditorRun previous = setSettingsEditor([&](const QString &path, const QString &section) {
+        openedAt = QFileInfo(path).fileName() + section;
+        writeFile("Q7TorFrm.ini", "[登録ﾌｫｰﾑ]\nCustom=1\nWidth=700\nHeight=500\n");
+        return true;
+    });
+    int width = 0;
+    showRegistration([&](TTorFrm &t) {
+        pressMaintenanceKey(t, "KQV");
+        width = t.width();
+    });
+    setSettingsEditor(previous);
+    EXPECT_EQ(openedAt, "Q7TorFrm.ini[登録ﾌｫｰﾑ]");
+    EXPECT_EQ(width, 700);
 }
