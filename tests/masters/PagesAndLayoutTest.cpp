@@ -167,3 +167,21 @@ TEST_F(PagesAndLayout, HiddenPartnerKindsKeepTheClassificationNumbers)
         EXPECT_EQ(t.SpeedButton8->Caption(), "購入先");
     });
 }
+
+TEST_F(PagesAndLayout, AWindowShownAgainStaysOnThePageLastUsed)
+{
+    writeFile("Q7TorFrm.ini", "[登録ﾌｫｰﾑ]\nFirstPage=なし\n");
+    createMenu();
+    showRegistration([&](TTorFrm &t) {
+        t.PageControl1->SetActivePage(t.TorTni);
+        t.PageControl1Change();
+    });
+    QString page;
+    bool masterTable = true;
+    showRegistration([&](TTorFrm &t) {
+        page = t.PageControl1->ActivePage()->objectName();
+        masterTable = UTorFrm::HTable != nullptr;
+    });
+    EXPECT_EQ(page, "TorTni");
+    EXPECT_FALSE(masterTable);
+}

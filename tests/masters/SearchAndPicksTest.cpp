@@ -29,12 +29,11 @@ protected:
         addRecords("q71jtndt.DB", {{{"JTC", "01"}, {"JTN", "田中"}}, {{"JTC", "02"}, {"JTN", "伊藤"}}});
     }
     static QString shownCode() { return UTorFrm::HTable->FieldByName(UTorFrm::CodeEdit->DataField())->AsString(); }
-    static ui::TDBEdit *edit(TTorFrm &t, const QString &field)
+    static void typeCode(ui::TDBEdit *edit, const QString &code)
     {
-        for (ui::TDBEdit *e : t.PartnerEdits)
-            if (e->DataField() == field)
-                return e;
-        return nullptr;
+        edit->setFocus();
+        edit->selectAll();
+        kb::typeText(edit, code);
     }
 };
 
@@ -151,4 +150,20 @@ TEST_F(SearchAndPicks, QuantityToOrderFollowsTheReorderPoint)
         }
     });
     EXPECT_EQ(toOrder, (QList<double>{21, 0}));
+}
+
+TEST_F(SearchAndPicks, AStaffCodeWithoutStaffShowsNoNameAndKeepsTheStoredOne)
+{
+    createMenu();
+    QStringList shown;
+    showRegistration([&](TTorFrm &t) {
+        DatTor->TTOK->First();
+        typeCode(t.ADBEdit19, "01");
+        t.DispH();
+        shown << t.Edit4->Text() << DatTor->TTOK->FieldByName("JTN")->AsString();
+        typeCode(t.ADBEdit19, "77");
+        t.DispH();
+        shown << t.Edit4->Text() << DatTor->TTOK->FieldByName("JTN")->AsString();
+    });
+    EXPECT_EQ(shown, (QStringList{"田中", "田中", "", "田中"}));
 }
