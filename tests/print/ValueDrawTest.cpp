@@ -25,6 +25,7 @@ struct ValueCase {
 
 class Values : public PrintFixture {
 protected:
+    QPoint placeAtTenMillimetres(double ogy);
     // Prints one field item over record KEY 1 (NAM "A-123", AMT 1234.5, QTY 0, DTE 2024-05-15,
     // GRP "*", CNT 12) and returns the text drawn.
     QString value(const ValueCase &c)
@@ -119,16 +120,21 @@ TEST_F(Values, PageRulesAndIncrementFormats)
     EXPECT_EQ(pageTexts(), (QStringList{"first,A9,1頁,N1", "A10,2頁,N2", "A11,3頁,N3", "last,A12,4頁,N4"}));
 }
 
-TEST_F(Values, CoordinatesUseTheHorizontalFactorForEveryLength)
+// Where an item at 10 mm, 10 mm lands, with the layout's vertical origin `ogy` in mm.
+QPoint Values::placeAtTenMillimetres(double ogy)
 {
     addRecords(1);
     LayoutBuilder b(22);
-    b.set("LTB", "DatTest.TDAT");
+    b.set("LTB", "DatTest.TDAT").set("OGY", ogy);
     b.item({{"DSY", "1"}, {"TYP", "S"}, {"TBL", "x"}, {"XP1", 10}, {"YP1", 10}});
     addLayout(b);
     print(22);
-    ASSERT_EQ(rec->allPages().size(), 1u);
-    EXPECT_EQ(rec->allPages()[0]->at(0).p1, QPoint(236, 236));
+    return rec->allPages().at(0)->at(0).p1;
+}
+
+TEST_F(Values, CoordinatesUseTheHorizontalFactorForEveryLength)
+{
+    EXPECT_EQ(placeAtTenMillimetres(0), QPoint(236, 236));
 }
 
 class Values300 : public Values {
@@ -138,13 +144,7 @@ protected:
 
 TEST_F(Values300, ThreeHundredDotsPerInch)
 {
-    addRecords(1);
-    LayoutBuilder b(22);
-    b.set("LTB", "DatTest.TDAT");
-    b.item({{"DSY", "1"}, {"TYP", "S"}, {"TBL", "x"}, {"XP1", 10}, {"YP1", 10}});
-    addLayout(b);
-    print(22);
-    EXPECT_EQ(rec->allPages()[0]->at(0).p1, QPoint(118, 118));
+    EXPECT_EQ(placeAtTenMillimetres(0), QPoint(118, 118));
 }
 
 class ValuesUneven : public Values {
@@ -155,13 +155,7 @@ protected:
 
 TEST_F(ValuesUneven, VerticalResolutionServesTheOriginOnly)
 {
-    addRecords(1);
-    LayoutBuilder b(22);
-    b.set("LTB", "DatTest.TDAT").set("OGY", 10);
-    b.item({{"DSY", "1"}, {"TYP", "S"}, {"TBL", "x"}, {"XP1", 10}, {"YP1", 10}});
-    addLayout(b);
-    print(22);
-    EXPECT_EQ(rec->allPages()[0]->at(0).p1, QPoint(236, 236 + 118));
+    EXPECT_EQ(placeAtTenMillimetres(10), QPoint(236, 236 + 118));
 }
 
 TEST_F(Values, AffixesKanjiModesAndPitches)
