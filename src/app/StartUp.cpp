@@ -38,6 +38,8 @@
 #include "reports/UKanFrm.h"
 #include "slips/UInpFrm.h"
 #include "slips/UMitFrm.h"
+#include "slips/USelInp.h"
+#include "slips/UTTrDlg.h"
 
 #include "platform/db/USession.h"
 
@@ -114,6 +116,7 @@ bool createLongLivedObjects()
     // The rest in their fixed order; objects whose units are not part of the program yet are
     // left out of the count.
     new TDatUri(menu);   // 2
+    new TSelInp(menu);   // 3
     new TDatSir(menu);   // 4
     new TDatSsn(menu);   // 5
     new TDatJty(menu);   // 6
@@ -137,6 +140,7 @@ bool createLongLivedObjects()
         new TPrtDlgR(menu);
     if (!zev::FMain)     // 37
         new TFMain(menu);
+    new TTTrDlg(menu);   // 38
     // User formulas name data sets as "DatUri.TUDM": the helpers find owners in the registry.
     Func::SetOwnerLookup({&data::NamedObjects::dataModules, &data::NamedObjects::forms});
     registerModuleForms();
