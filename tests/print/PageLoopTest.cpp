@@ -220,3 +220,22 @@ TEST_F(PageLoop, AbortFlagMakesEveryCallReturnCancelled)
     EXPECT_TRUE(rec->jobs().empty());
     TPrtDlg::SetPrintAbort(false);
 }
+
+TEST_F(PageLoop, CallDuringARunReturnsCancelled)
+{
+    addRecords(2);
+    addLayout(detailLayout(15, 10));
+    int nested = -1;
+    table->AfterScroll = [&](zev::db::TDataSet *) {
+        if (nested < 0) {
+            dlg->PrintResult = 0;
+            dlg->LoopPrint(15, 888);
+            nested = dlg->PrintResult;
+            dlg->PrintResult = 0;
+        }
+    };
+    EXPECT_EQ(print(15), 2);
+    table->AfterScroll = nullptr;
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(pageTexts(), (QStringList{"N1,N2"}));
+}
