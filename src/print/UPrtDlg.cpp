@@ -354,7 +354,6 @@ void TPrtDlg::LoopPrint(int FNO, int Mode)
         return;
     }
     running_ = true;
-    mode_ = Mode;
     breakField_.clear();
     dataSets_.clear();
     zev::printer::PrintRunScope scope;
