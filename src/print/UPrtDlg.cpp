@@ -494,8 +494,12 @@ void TPrtDlg::showEvent(QShowEvent *e)
 {
     zev::ui::TForm::showEvent(e);
     zev::ui::guarded([this] {
-        FormShow();
-        FormActivate();
+        try {
+            FormShow();
+            FormActivate();
+        } catch (const RunEnded &) {
+            // the lookup has shown its message; OK then ends the run as cancelled
+        }
     });
 }
 

@@ -150,3 +150,14 @@ TEST_F(Dialog, BackSideBoxFollowsItsSetting)
     second->CheckBox2->click();
     EXPECT_EQ(ini.ReadInteger("RPR", "RevPrt", -1), 0);
 }
+
+TEST_F(Dialog, UnknownDataSetShowsOnlyItsOwnMessageAndEndsCancelled)
+{
+    LayoutBuilder b(13);
+    b.set("LTB", "DatNone.TDAT");
+    b.item({{"DSY", "1"}, {"TYP", "S"}, {"TBL", "x"}});
+    addLayout(b);
+    ui.onModal("PrtDlg", [&](zev::ui::TForm &) { dlg->OKBtn->click(); });
+    EXPECT_EQ(print(13, 999), 1);
+    EXPECT_EQ(ui.texts(), (QStringList{"DataModuleName(Unit) Error!!", "DataModuleName(Unit) Error!!"}));
+}
