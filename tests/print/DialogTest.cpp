@@ -161,3 +161,14 @@ TEST_F(Dialog, UnknownDataSetShowsOnlyItsOwnMessageAndEndsCancelled)
     EXPECT_EQ(print(13, 999), 1);
     EXPECT_EQ(ui.texts(), (QStringList{"DataModuleName(Unit) Error!!", "DataModuleName(Unit) Error!!"}));
 }
+
+TEST_F(Dialog, AnyOtherModeIsThePrinterIndex)
+{
+    threePrinters();
+    ui.onModal("PrtDlg", [&](zev::ui::TForm &) {
+        dlg->EditHex2->setText("1");
+        dlg->OKBtn->click();
+    });
+    EXPECT_EQ(print(12, 0), 2);
+    EXPECT_EQ(printerUsed(), "P0");
+}
