@@ -239,7 +239,8 @@ void TPrtDlg::SetPrintAbort(bool on) { g_printAbort = on; }
 void TPrtDlg::HookHotKey1HotKey()
 {
     zev::ui::Beep();
-    if (zev::printer::Printer().Printing()) {
+    // Between the pages of a run no job is open (each page is its own), yet the key must stop it.
+    if (zev::printer::Printer().Printing() || running_ || (PrtDlgR && static_cast<TPrtDlg *>(PrtDlgR)->running_)) {
         g_printAbort = true;
         zev::ui::ShowInformation(QStringLiteral("印刷を中止します！"));
     } else {

@@ -4,6 +4,7 @@
 
 #include "platform/ini/IniFile.h"
 
+#include <QKeyEvent>
 #include <QTest>
 
 using namespace zev::test;
@@ -171,4 +172,16 @@ TEST_F(Dialog, AnyOtherModeIsThePrinterIndex)
     });
     EXPECT_EQ(print(12, 0), 2);
     EXPECT_EQ(printerUsed(), "P0");
+}
+
+TEST_F(Dialog, AbortKeyBetweenPagesStopsTheRun)
+{
+    QWidget target;
+    target.show();
+    QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_P, Qt::AltModifier));
+    dlg->EditHex2->setText("9999");
+    EXPECT_EQ(print(12, 888), 1);
+    EXPECT_EQ(rec->jobs().size(), 1u); // the first page, then the run stopped
+    EXPECT_EQ(ui.lastText(), "印刷を中止します！");
+    TPrtDlg::SetPrintAbort(false);
 }
