@@ -371,7 +371,7 @@ private:
                        const QString &code, const QString &name);
     void changeKind(const QString &field, int value, const std::function<void()> &extra,
                     const std::function<void()> &display);
-    int slipCount(zev::db::TTable *table);
+    void showSlipCount();
     void forgetSlipCounts();
     std::map<const zev::db::TTable *, int> slipCounts_;
 };
