@@ -11,7 +11,8 @@ TFMain::TFMain(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("FMain"));
-    FMain = this;
+    if (!FMain)
+        FMain = this;
     TPGF = new db::TTable(this);
     TPGF->setObjectName(QStringLiteral("TPGF"));
     TPGF->SetDatabaseName(QStringLiteral("PGFrm"));
