@@ -19,6 +19,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/UDBNavigator.h"
+#include "print/UPrtDlg.h"
 #include "slips/UInpFrm.h"
 #include "slips/USelInp.h"
 #include "slips/UTTrDlg.h"
@@ -80,6 +81,7 @@ Timing measure(const QString &folder, const QString &program)
     new TDatJty(menu.get());
     new TInpFrm(menu.get());
     new TDatAte(menu.get());
+    new TPrtDlg(menu.get());
     new TTTrDlg(menu.get());
     const std::vector<QObject *> modules{DatJty, DatUri, DatSir, DatSsn, DatAte};
     for (QObject *m : modules)

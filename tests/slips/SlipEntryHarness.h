@@ -16,6 +16,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/testing/ScriptedUi.h"
+#include "print/UPrtDlg.h"
 #include "slips/UInpFrm.h"
 #include "slips/USelInp.h"
 #include "slips/UTTrDlg.h"
@@ -53,6 +54,7 @@ public:
         new TDatJty(menu.get());
         new TInpFrm(menu.get());
         new TDatAte(menu.get());
+        new TPrtDlg(menu.get());
         new TTTrDlg(menu.get());
     }
     ~SlipEntryObjects() { closeTables(); }

@@ -15,6 +15,7 @@
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
 #include "platform/sys/ProgramFolder.h"
+#include "print/UPrtDlg.h"
 #include "slips/UInpFrm.h"
 #include "slips/USelInp.h"
 #include "slips/UTTrDlg.h"
@@ -47,6 +48,7 @@ int main(int argc, char **argv)
     new TDatJty(menu.get());
     new TInpFrm(menu.get());
     new TDatAte(menu.get());
+    new TPrtDlg(menu.get());
     new TTTrDlg(menu.get());
     for (QObject *m : std::initializer_list<QObject *>{DatJty, DatUri, DatSir, DatSsn, DatAte})
         OpenDataModuleTables(m, TableOpenFailure::Raise);
