@@ -4,25 +4,14 @@
 //
 //   bench_slip_entry [--data DIR]   DIR keeps the two data folders between runs
 //                                   (default: a folder in the system's temporary folder)
-#include "core/DataModuleTables.h"
-#include "core/UMenFrm.h"
-#include "core/UPasDlg.h"
+#include "SlipEntryObjects.h"
 #include "core/data/DataFolderBuilder.h"
-#include "core/data/UDatAte.h"
-#include "core/data/UDatJty.h"
-#include "core/data/UDatSir.h"
-#include "core/data/UDatSsn.h"
-#include "core/data/UDatUri.h"
 #include "platform/db/UField.h"
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/UDBNavigator.h"
-#include "print/UPrtDlg.h"
-#include "slips/UInpFrm.h"
-#include "slips/USelInp.h"
-#include "slips/UTTrDlg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,20 +61,8 @@ struct Timing {
 Timing measure(const QString &folder, const QString &program)
 {
     db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
-    auto menu = std::make_unique<TMenFrm>();
-    new TPasDlg(menu.get());
-    new TDatUri(menu.get());
-    new TSelInp(menu.get());
-    new TDatSir(menu.get());
-    new TDatSsn(menu.get());
-    new TDatJty(menu.get());
-    new TInpFrm(menu.get());
-    new TDatAte(menu.get());
-    new TPrtDlg(menu.get());
-    new TTTrDlg(menu.get());
-    const std::vector<QObject *> modules{DatJty, DatUri, DatSir, DatSsn, DatAte};
-    for (QObject *m : modules)
-        OpenDataModuleTables(m, TableOpenFailure::Raise);
+    test::SlipEntryObjects objects;
+    objects.openTables();
     Q_UNUSED(program);
 
     Timing t;
@@ -119,8 +96,6 @@ Timing measure(const QString &folder, const QString &program)
     }
     t.moveMs = clock.nsecsElapsed() / 1e6 / moves;
     InpFrm->Close();
-    for (QObject *m : modules)
-        CloseDataModuleTables(m);
     return t;
 }
 

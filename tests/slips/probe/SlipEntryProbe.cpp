@@ -3,22 +3,11 @@
 //                                                      until QUITFILE exists
 //   slip-entry-probe DATA PROGRAM append SLIPS LINES  makes SLIPS new sales slips of LINES lines
 //                                                      each ("SLIP did", "LINE mid")
-#include "core/DataModuleTables.h"
-#include "core/UMenFrm.h"
-#include "core/UPasDlg.h"
-#include "core/data/UDatAte.h"
-#include "core/data/UDatJty.h"
-#include "core/data/UDatSir.h"
-#include "core/data/UDatSsn.h"
-#include "core/data/UDatUri.h"
+#include "../SlipEntryObjects.h"
 #include "platform/db/UField.h"
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
 #include "platform/sys/ProgramFolder.h"
-#include "print/UPrtDlg.h"
-#include "slips/UInpFrm.h"
-#include "slips/USelInp.h"
-#include "slips/UTTrDlg.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,7 +15,6 @@
 #include <QThread>
 
 #include <cstdio>
-#include <memory>
 
 using namespace zev;
 
@@ -39,19 +27,8 @@ int main(int argc, char **argv)
         return 2;
     db::TSession::AddAlias(QStringLiteral("ZEV"), a[1]);
     sys::setProgramFolder(a[2]);
-    auto menu = std::make_unique<TMenFrm>();
-    new TPasDlg(menu.get());
-    new TDatUri(menu.get());
-    new TSelInp(menu.get());
-    new TDatSir(menu.get());
-    new TDatSsn(menu.get());
-    new TDatJty(menu.get());
-    new TInpFrm(menu.get());
-    new TDatAte(menu.get());
-    new TPrtDlg(menu.get());
-    new TTTrDlg(menu.get());
-    for (QObject *m : std::initializer_list<QObject *>{DatJty, DatUri, DatSir, DatSsn, DatAte})
-        OpenDataModuleTables(m, TableOpenFailure::Raise);
+    test::SlipEntryObjects objects;
+    objects.openTables();
 
     if (a[3] == QLatin1String("hold")) {
         MenFrm->CorrectionDID = a[4].toDouble();
@@ -83,7 +60,5 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         InpFrm->SpeedButton13Click(InpFrm);
     }
-    for (QObject *m : std::initializer_list<QObject *>{DatJty, DatUri, DatSir, DatSsn, DatAte})
-        CloseDataModuleTables(m);
     return 0;
 }
