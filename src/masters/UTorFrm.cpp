@@ -4,7 +4,9 @@
 #include "core/DataModuleTables.h"
 #include "core/UMenFrm.h"
 #include "core/data/UDatTor.h"
+#include "masters/RecordEditing.h"
 #include "masters/USelTor.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/UBatchMove.h"
 #include "platform/db/UDataSource.h"
 #include "platform/db/UQuery.h"
@@ -12,6 +14,7 @@
 #include "platform/db/UTable.h"
 #include "platform/ini/UIniGT.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UDBNavigator.h"
@@ -526,6 +529,13 @@ void TTorFrm::hideEvent(QHideEvent *e)
 
 void TTorFrm::FormClose()
 {
+    // What was typed into the shown record without Enter is kept: the tables are closed
+    // (and unposted edits cancelled) once the window is gone.
+    try {
+        masters::saveRecord(UTorFrm::HTable);
+    } catch (const db::EDatabaseError &e) {
+        ui::showException(e.Message());
+    }
     if (SelTor)
         CloseDataModuleTables(SelTor);
 }

@@ -108,3 +108,19 @@ TEST_F(RegistrationHarness, PartnersAreRegisteredCopiedSearchedAndDeletedFromThe
     EXPECT_EQ(outsourcers[0], (QStringList{"00001", "外注一号", "21", "22", "23", "24"}));
     EXPECT_EQ(shownAfterEsc, "00001");
 }
+
+TEST_F(RegistrationHarness, WhatWasTypedWithoutEnterIsKeptWhenTheWindowCloses)
+{
+    addRecords("q71tokdt.DB", {{{"TCD", "00001"}, {"NAM", "山田商店"}}});
+    writeFile("Q7TorFrm.ini", "[登録ﾌｫｰﾑ]\nFirstPage=相手先\n");
+    createMenu();
+    ui.onModal(QStringLiteral("TorFrm"), [](ui::TForm &f) {
+        auto &t = static_cast<TTorFrm &>(f);
+        ui::TDBEdit *tel = editOf(t.PartnerEdits, "TEL");
+        tel->setFocus();
+        kb::typeText(tel, "03-1234-5678");
+        t.SpeedButton1->Click();
+    });
+    menu->CuteButtonClick(menu->CuteButton[1]);
+    EXPECT_EQ(readTable("q71tokdt.DB", {"TEL"}), (std::vector<QStringList>{{"03-1234-5678"}}));
+}
