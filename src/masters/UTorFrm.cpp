@@ -116,6 +116,7 @@ TTorFrm::TTorFrm(QWidget *owner)
 
     PageControl1->OnChange = [this](QObject *) { PageControl1Change(); };
     PageControl1->OnChanging = [this](QObject *, bool &) {
+        saveShownRecord();
         if (PageControl1->ActivePage() == TorShn)
             RangeFilterOff();
     };
@@ -425,6 +426,7 @@ void TTorFrm::setKind(ui::TSpeedButton *down, const QList<ui::TSpeedButton *> &g
 void TTorFrm::TableChange()
 {
     using namespace UTorFrm;
+    saveShownRecord();
     for (QWidget *w : std::initializer_list<QWidget *>{DBEdit8, LabelSWB, LabelPercent})
         w->hide();
     PanelKk->Hide();
@@ -527,15 +529,20 @@ void TTorFrm::hideEvent(QHideEvent *e)
     ModuleWindow::hideEvent(e);
 }
 
-void TTorFrm::FormClose()
+void TTorFrm::saveShownRecord()
 {
-    // What was typed into the shown record without Enter is kept: the tables are closed
-    // (and unposted edits cancelled) once the window is gone.
+    // What was typed into the shown record without Enter is kept when the window, its page or
+    // its kind of master changes: a table left in edit state would drop it when it closes.
     try {
         masters::saveRecord(UTorFrm::HTable);
     } catch (const db::EDatabaseError &e) {
         ui::showException(e.Message());
     }
+}
+
+void TTorFrm::FormClose()
+{
+    saveShownRecord();
     if (SelTor)
         CloseDataModuleTables(SelTor);
 }

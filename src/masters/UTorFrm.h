@@ -261,6 +261,7 @@ private:
     void applyPageSettings();
     void pageCaptionsOfProjects();
     void lastRecordOfCurrentTable();
+    void saveShownRecord();
     void postCurrent();
     bool postNewWithFallback(const QString &placeholder);
     void afterFallback();

@@ -109,9 +109,10 @@ TEST_F(RegistrationHarness, PartnersAreRegisteredCopiedSearchedAndDeletedFromThe
     EXPECT_EQ(shownAfterEsc, "00001");
 }
 
-TEST_F(RegistrationHarness, WhatWasTypedWithoutEnterIsKeptWhenTheWindowCloses)
+TEST_F(RegistrationHarness, WhatWasTypedWithoutEnterIsKeptWhenKindOrWindowChanges)
 {
     addRecords("q71tokdt.DB", {{{"TCD", "00001"}, {"NAM", "山田商店"}}});
+    addRecords("q71gaidt.DB", {{{"GCD", "00001"}, {"NAM", "外注一号"}}});
     writeFile("Q7TorFrm.ini", "[登録ﾌｫｰﾑ]\nFirstPage=相手先\n");
     createMenu();
     ui.onModal(QStringLiteral("TorFrm"), [](ui::TForm &f) {
@@ -119,8 +120,12 @@ TEST_F(RegistrationHarness, WhatWasTypedWithoutEnterIsKeptWhenTheWindowCloses)
         ui::TDBEdit *tel = editOf(t.PartnerEdits, "TEL");
         tel->setFocus();
         kb::typeText(tel, "03-1234-5678");
+        t.SpeedButton7->Click();
+        tel->setFocus();
+        kb::typeText(tel, "06-0000-1111");
         t.SpeedButton1->Click();
     });
     menu->CuteButtonClick(menu->CuteButton[1]);
     EXPECT_EQ(readTable("q71tokdt.DB", {"TEL"}), (std::vector<QStringList>{{"03-1234-5678"}}));
+    EXPECT_EQ(readTable("q71gaidt.DB", {"TEL"}), (std::vector<QStringList>{{"06-0000-1111"}}));
 }
