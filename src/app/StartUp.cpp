@@ -31,7 +31,10 @@
 #include "masters/UDaiFrm.h"
 #include "masters/UKkyFrm.h"
 #include "masters/UTorFrm.h"
+#include "print/UAteDlg.h"
 #include "print/UAteFrm.h"
+#include "print/UOkrDlg.h"
+#include "print/UOkrIch.h"
 #include "reports/UKanFrm.h"
 #include "slips/UInpFrm.h"
 #include "slips/UMitFrm.h"
@@ -121,7 +124,10 @@ bool createLongLivedObjects()
     new TDatSih(menu);   // 13
     new TInpFrm(menu);   // 15
     new TDatKan(menu);   // 18
+    new TOkrDlg(menu);   // 19
+    new TAteDlg(menu);   // 20
     new TDatAte(menu);   // 21
+    new TOkrIch(menu);   // 22
     new TDatMit(menu);   // 24
     new zev::TRebDlg(menu);  // 27
     new TPasDlg(menu);   // 28
