@@ -60,6 +60,7 @@ QString workstationOf(const QString &sessionName)
 TDatAte::TDatAte(QObject *parent)
     : QObject(parent)
 {
+    DatAte = this;
     setObjectName(QStringLiteral("DatAte"));
     TATE = addTable(this, "TATE", "q72atedt.DB");
     TOKR = addTable(this, "TOKR", "q72okrdt.DB");
