@@ -2,6 +2,8 @@
 #include "AteHarness.h"
 
 #include "platform/ui/UDBGrid.h"
+
+#include <QFile>
 #include "platform/ui/UDBRadioGroup.h"
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/UEdit.h"
@@ -188,4 +190,21 @@ TEST_F(AteFrmTest, SearchKeepsItsOrderUntilRestored)
 
     screen->SpeedButton2->Click();
     EXPECT_FALSE(screen->Edit5->isEnabled());
+}
+
+TEST_F(AteFrmTest, TheShippedSettingsFileOpensEverySource)
+{
+    QFile::copy(QStringLiteral(ZEV_DATA_DIR "/Q7AteFrm.ini"), program.file("Q7AteFrm.ini"));
+    customers();
+    openScreen();
+    EXPECT_EQ(screen->DBGrid1->ColumnCount(), 12);
+    for (ui::TSpeedButton *source : {screen->SpeedButton3, screen->SpeedButton4, screen->SpeedButton5, screen->SpeedButton6}) {
+        source->Click();
+        EXPECT_EQ(screen->DBGrid1->Column(0)->FieldName(), "AT1");
+        EXPECT_EQ(screen->DBGrid1->Column(0)->Color(), ui::clYellow);
+        for (int i = 0; i < screen->DBGrid1->ColumnCount(); ++i)
+            EXPECT_NE(UAteFrm::HTable->FindField(screen->DBGrid1->Column(i)->FieldName()), nullptr)
+                << screen->DBGrid1->Column(i)->FieldName().toStdString();
+    }
+    EXPECT_TRUE(ui.problems().isEmpty());
 }
