@@ -7,6 +7,7 @@
 #include "platform/ui/UDBCheckBox.h"
 #include "platform/ui/UDBComboBox.h"
 #include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDBNavigator.h"
 #include "platform/ui/UDBRadioGroup.h"
 #include "platform/ui/ULabel.h"
 #include "print/JobRecord.h"
@@ -55,6 +56,24 @@ db::TDataSource *masterSource(int kind)
 {
     db::TDataSource *sources[] = {DatAte->SNHN, DatAte->STOK, DatAte->SGAI, DatAte->SSIS};
     return kind >= 0 && kind <= 3 ? sources[kind] : nullptr;
+}
+
+void showMergeControls(db::TTable *jobTable, ui::TDBNavigator *navigator, QWidget *addresseeGroup,
+                       QWidget *addresseePick)
+{
+    const bool merging = job::integer(jobTable, QStringLiteral("SAS")) == 1;
+    navigator->SetDataSource(merging ? masterSource(job::integer(jobTable, QStringLiteral("UKS"))) : nullptr);
+    navigator->SetVisible(merging);
+    addresseeGroup->setVisible(!merging);
+    addresseePick->setVisible(!merging);
+}
+
+ui::TDBNavigator *moveNavigator(QWidget *parent, const QString &name)
+{
+    auto *n = new ui::TDBNavigator(parent, name);
+    n->SetVisibleButtons({ui::TNavigateBtn::nbFirst, ui::TNavigateBtn::nbPrior, ui::TNavigateBtn::nbNext,
+                          ui::TNavigateBtn::nbLast});
+    return n;
 }
 
 void putOwnCompanySender(db::TTable *jobTable, const QStringList &fields)

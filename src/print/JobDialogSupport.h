@@ -16,7 +16,8 @@ class TTable;
 
 namespace zev::ui {
 class TDBEdit;
-}
+class TDBNavigator;
+} // namespace zev::ui
 
 namespace zev::jobdlg {
 
@@ -31,6 +32,12 @@ db::TDataSource *pickList(int kind, QString *codeField);
 bool pickInto(db::TTable *jobTable, int kind, const QString &side, const QStringList &fields);
 // The label data module's master source of a kind (SNHN, STOK, SGAI, SSIS).
 db::TDataSource *masterSource(int kind);
+// Merge mode follows the job's SAS: merging, the navigator walks the master of the job's
+// recipient kind and the addressee choice and pick are hidden; otherwise the reverse.
+void showMergeControls(db::TTable *jobTable, ui::TDBNavigator *navigator, QWidget *addresseeGroup,
+                       QWidget *addresseePick);
+// A navigator of the four move buttons (first, prior, next, last).
+ui::TDBNavigator *moveNavigator(QWidget *parent, const QString &name);
 // The own company's `fields` into the sender fields; department and contact emptied.
 void putOwnCompanySender(db::TTable *jobTable, const QStringList &fields);
 // A captioned data edit on `field` at (x, y), `width` wide, the caption to its left.

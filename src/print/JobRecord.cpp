@@ -28,6 +28,11 @@ void put(db::TDataSet *record, const QString &field, const QVariant &value)
     record->FieldByName(field)->SetValue(value);
 }
 
+int integer(db::TDataSet *record, const QString &field)
+{
+    return record->FieldByName(field)->AsInteger();
+}
+
 QString text(db::TDataSet *record, const QString &field)
 {
     if (!record || !record->Active() || record->IsEmpty())

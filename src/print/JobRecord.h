@@ -18,6 +18,8 @@ namespace zev::job {
 void rebuild(db::TTable *jobTable, const std::function<void(db::TTable *)> &fill);
 
 void put(db::TDataSet *record, const QString &field, const QVariant &value);
+// A field's whole number.
+int integer(db::TDataSet *record, const QString &field);
 // A field's text; empty when the data set has no current record.
 QString text(db::TDataSet *record, const QString &field);
 // Edit state unless the record already is in edit or insert state.

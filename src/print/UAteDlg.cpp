@@ -33,7 +33,7 @@ db::TTable *jobTable()
 
 int jobInt(const char *field)
 {
-    return jobTable()->FieldByName(QString::fromUtf8(field))->AsInteger();
+    return job::integer(jobTable(), QString::fromUtf8(field));
 }
 
 } // namespace
@@ -59,10 +59,8 @@ TAteDlg::TAteDlg(QWidget *owner)
     DBCheckBox1->SetBounds(400, 20, 120, 22);
     DBCheckBox1->SetDataField(QStringLiteral("SAS"));
     DBCheckBox1->OnExit = [this](QObject *) { DBCheckBox1Exit(); };
-    DBNavigator1 = new ui::TDBNavigator(this, QStringLiteral("DBNavigator1"));
+    DBNavigator1 = jobdlg::moveNavigator(this, QStringLiteral("DBNavigator1"));
     DBNavigator1->SetBounds(520, 18, 110, 26);
-    DBNavigator1->SetVisibleButtons({ui::TNavigateBtn::nbFirst, ui::TNavigateBtn::nbPrior, ui::TNavigateBtn::nbNext,
-                                     ui::TNavigateBtn::nbLast});
     DBNavigator1->OnClick = [this](QObject *, ui::TNavigateBtn) { DBNavigator1Click(); };
 
     Panel1 = new ui::TPanel(this, QStringLiteral("Panel1"));
@@ -196,11 +194,7 @@ void TAteDlg::DBRadioGroup3Exit()
 
 void TAteDlg::DBCheckBox1Exit()
 {
-    const bool merging = jobInt("SAS") == 1;
-    DBNavigator1->SetDataSource(merging ? jobdlg::masterSource(jobInt("UKS")) : nullptr);
-    DBNavigator1->SetVisible(merging);
-    DBRadioGroup2->SetVisible(!merging);
-    BitBtn1->SetVisible(!merging);
+    jobdlg::showMergeControls(jobTable(), DBNavigator1, DBRadioGroup2, BitBtn1);
 }
 
 void TAteDlg::DBNavigator1Click()

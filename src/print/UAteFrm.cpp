@@ -16,6 +16,7 @@
 #include "platform/ui/URadioGroup.h"
 #include "platform/ui/USpeedButton.h"
 #include "print/GridSettings.h"
+#include "print/JobDialogSupport.h"
 #include "print/UOkrDlg.h"
 
 #include <QDate>
@@ -129,10 +130,8 @@ void TAteFrm::buildComponents()
     SpeedButton1 = new TSpeedButton(Panel3, QStringLiteral("SpeedButton1"), QStringLiteral("終了(&Q)"));
     SpeedButton1->SetBounds(8, 6, 100, 28);
     SpeedButton1->OnClick = [this](QObject *) { Close(); };
-    DBNavigator1 = new ui::TDBNavigator(Panel3, QStringLiteral("DBNavigator1"));
+    DBNavigator1 = jobdlg::moveNavigator(Panel3, QStringLiteral("DBNavigator1"));
     DBNavigator1->SetBounds(120, 6, 160, 28);
-    DBNavigator1->SetVisibleButtons({ui::TNavigateBtn::nbFirst, ui::TNavigateBtn::nbPrior, ui::TNavigateBtn::nbNext,
-                                     ui::TNavigateBtn::nbLast});
 }
 
 void TAteFrm::buildTopPanel()

@@ -51,6 +51,14 @@ int labelRowsFor(int startOffset, int labels, int columns)
     return int(Func::RoundByMode(2, static_cast<long double>(used) / columns));
 }
 
+// The addressee of a slip: its ship-to place (UKS 1, contact left empty), else its customer.
+void putSlipAddressee(db::TDataSet *jobRecord, db::TDataSet *slip, const QStringList &fields)
+{
+    const bool place = !text(slip, "NCD").isEmpty();
+    put(jobRecord, "UKS", place ? 1 : 0);
+    putAddress(jobRecord, "U", place ? DatAte->TNHNL : DatAte->TTOKL, fields, true, !place);
+}
+
 } // namespace
 
 void TAteFrm::UriLblDataSet(int formNo, int kind, int startOffset)
@@ -78,13 +86,7 @@ void TAteFrm::UriLblDataSet(int formNo, int kind, int startOffset)
             else
                 putAddress(j, "O", DatAte->TJSA, kAddressFrom, false, false);
         }
-        if (!text(slip, "NCD").isEmpty()) {
-            put(j, "UKS", 1);
-            putAddress(j, "U", DatAte->TNHNL, kAddressFrom, true, false);
-        } else {
-            put(j, "UKS", 0);
-            putAddress(j, "U", DatAte->TTOKL, kAddressFrom, true, true);
-        }
+        putSlipAddressee(j, slip, kAddressFrom);
     });
 }
 
@@ -124,13 +126,7 @@ void TAteFrm::UriBinDataSet(int formNo, int carrier)
             put(j, "OKS", 0);
             putAddress(j, "O", DatAte->TJSA, kCourierFrom, false, false);
         }
-        if (!text(slip, "NCD").isEmpty()) {
-            put(j, "UKS", 1);
-            putAddress(j, "U", DatAte->TNHNL, kCourierFrom, true, false);
-        } else {
-            put(j, "UKS", 0);
-            putAddress(j, "U", DatAte->TTOKL, kCourierFrom, true, true);
-        }
+        putSlipAddressee(j, slip, kCourierFrom);
     });
 }
 

@@ -25,7 +25,7 @@ int formNumber(const char *field)
 
 int intField(db::TDataSet *t, const char *field)
 {
-    return t->FieldByName(QString::fromUtf8(field))->AsInteger();
+    return job::integer(t, QString::fromUtf8(field));
 }
 
 LabelRows labelRowsOf(db::TDataSet *jobRecord)

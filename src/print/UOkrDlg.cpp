@@ -27,7 +27,7 @@ db::TTable *jobTable()
 
 int jobInt(const char *field)
 {
-    return jobTable()->FieldByName(QString::fromUtf8(field))->AsInteger();
+    return job::integer(jobTable(), QString::fromUtf8(field));
 }
 
 } // namespace
@@ -49,10 +49,8 @@ TOkrDlg::TOkrDlg(QWidget *owner)
     DBRadioGroup1->OnExit = [this](QObject *) { DBRadioGroup1Exit(); };
     DBEdit1 = jobdlg::captionedEdit(this, QStringLiteral("DBEdit1"), QStringLiteral("FNO"), QStringLiteral("FNO"), 400, 20, 50);
     DBEdit1->SetTabStop(false);
-    DBNavigator1 = new ui::TDBNavigator(this, QStringLiteral("DBNavigator1"));
+    DBNavigator1 = jobdlg::moveNavigator(this, QStringLiteral("DBNavigator1"));
     DBNavigator1->SetBounds(470, 18, 110, 26);
-    DBNavigator1->SetVisibleButtons({ui::TNavigateBtn::nbFirst, ui::TNavigateBtn::nbPrior, ui::TNavigateBtn::nbNext,
-                                     ui::TNavigateBtn::nbLast});
     DBNavigator1->OnClick = [this](QObject *, ui::TNavigateBtn) { DBNavigator1Click(); };
     DBNavigator2 = new ui::TDBNavigator(this, QStringLiteral("DBNavigator2"));
     DBNavigator2->SetBounds(584, 18, 50, 26);
@@ -152,11 +150,7 @@ void TOkrDlg::DBRadioGroup2Exit()
 
 void TOkrDlg::DBCheckBox1Exit()
 {
-    const bool merging = jobInt("SAS") == 1;
-    DBNavigator1->SetDataSource(merging ? jobdlg::masterSource(jobInt("UKS")) : nullptr);
-    DBNavigator1->SetVisible(merging);
-    DBRadioGroup3->SetVisible(!merging);
-    BitBtn2->SetVisible(!merging);
+    jobdlg::showMergeControls(jobTable(), DBNavigator1, DBRadioGroup3, BitBtn2);
 }
 
 void TOkrDlg::DBNavigator1Click()

@@ -49,14 +49,7 @@ protected:
             return list->DataSet()->Locate(codeField, pickedCode);
         });
         openScreen();
-        {
-            db::TTable *c = DatAte->TJSA;
-            c->First();
-            c->Edit();
-            c->FieldByName("NAM")->SetAsString("自社名");
-            c->FieldByName("TEL")->SetAsString("099-0000");
-            c->Post();
-        }
+        nameOwnCompany();
         screen->SpeedButton4->Click(); // customers
         screen->RadioGroup2->SetItemIndex(0);
     }

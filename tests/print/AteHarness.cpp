@@ -138,6 +138,16 @@ TAteFrm &AteHarness::openScreen()
     return *screen;
 }
 
+void AteHarness::nameOwnCompany()
+{
+    db::TTable *t = DatAte->TJSA;
+    t->First();
+    t->Edit();
+    t->FieldByName("NAM")->SetAsString("自社名");
+    t->FieldByName("TEL")->SetAsString("099-0000");
+    t->Post();
+}
+
 void AteHarness::setMay()
 {
     screen->DateTimePicker1->SetQDate(QDate(2026, 5, 1));

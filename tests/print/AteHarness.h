@@ -80,6 +80,8 @@ protected:
     void addLine(int did, int mid, const QString &name, int cases, const QVariantMap &more = {});
     // Opens the label data module's tables and shows the screen (without a modal run).
     TAteFrm &openScreen();
+    // Names the own company "自社名", telephone "099-0000".
+    void nameOwnCompany();
     // The period of the slips.
     void setMay();
     // A field of every record of a table, in its order.

@@ -15,15 +15,6 @@ protected:
         insert("q71nhndt.DB", {{"NCD", "P02"}, {"NAM", "届け先B"}, {"TEL", "06-2222"}, {"BUS", "受付"}, {"TAN", "担当B"}});
         insert("q71tokdt.DB", {{"TCD", "T001"}, {"NAM", "顧客一"}, {"TEL", "011-3333"}, {"TAN", "客担当"}});
     }
-    void ownCompany()
-    {
-        db::TTable *t = DatAte->TJSA;
-        t->First();
-        t->Edit();
-        t->FieldByName("NAM")->SetAsString("自社名");
-        t->FieldByName("TEL")->SetAsString("099-0000");
-        t->Post();
-    }
 };
 
 struct AddressCase {
@@ -55,7 +46,7 @@ TEST_F(AteJobsTest, SendersAndAddresseesOfASlip)
     for (const AddressCase &c : cases)
         addSlip(++did, 1, 0, c.slip);
     openScreen();
-    ownCompany();
+    nameOwnCompany();
     const QStringList fields = {"OKS", "ONAM", "OTEL", "OTAN", "UKS", "UNAM", "UBUS", "UTAN"};
     auto read = [&](db::TTable *t) {
         QStringList out;
