@@ -81,8 +81,8 @@ TAteFrm::~TAteFrm()
 {
     if (AteFrm == this)
         AteFrm = nullptr;
-    if (UAteFrm::HTable && UAteFrm::HTable->parent() == DatAte)
-        UAteFrm::HTable = nullptr;
+    UAteFrm::HTable = nullptr;
+    UAteFrm::HSource = nullptr;
 }
 
 QString TAteFrm::MaintenanceSection() const
