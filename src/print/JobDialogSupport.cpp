@@ -1,6 +1,7 @@
 #include "print/JobDialogSupport.h"
 
 #include "core/SelectionPick.h"
+#include "core/UMenFrm.h"
 #include "core/data/NamedObjects.h"
 #include "core/data/UDatAte.h"
 #include "platform/db/UTable.h"
@@ -27,11 +28,19 @@ const ListOfKind kLists[] = {{"TNHN", "SNHN", "NCD"}, {"TTOK", "STOK", "TCD"}, {
 
 } // namespace
 
+QObject *selectionDialog()
+{
+    const QString name = QStringLiteral("SelInp");
+    if (QObject *sel = data::NamedObjects::findForm(name))
+        return sel;
+    return MenFrm ? MenFrm->findChild<QObject *>(name, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
 db::TDataSource *pickList(int kind, QString *codeField)
 {
     if (kind < 0 || kind > 3)
         return nullptr;
-    QObject *sel = data::NamedObjects::findForm(QStringLiteral("SelInp"));
+    QObject *sel = selectionDialog();
     if (!sel)
         return nullptr;
     *codeField = QString::fromUtf8(kLists[kind].codeField);

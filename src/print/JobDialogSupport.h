@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace zev::db {
@@ -20,6 +21,10 @@ class TDBNavigator;
 } // namespace zev::ui
 
 namespace zev::jobdlg {
+
+// Slip entry's selection dialog TSelInp ("SelInp"): from the registry of named objects, else
+// among the menu's long-lived children; nullptr when the program has none.
+QObject *selectionDialog();
 
 // Recipient kinds of the dialogs: 0 delivery places, 1 customers, 2 subcontractors,
 // 3 suppliers.

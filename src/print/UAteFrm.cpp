@@ -2,7 +2,6 @@
 
 #include "core/DataModuleTables.h"
 #include "core/UMenFrm.h"
-#include "core/data/NamedObjects.h"
 #include "core/data/UDatAte.h"
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
@@ -47,12 +46,6 @@ const SourceInfo kSources[] = {
     {"売上伝票", "売上伝_Button"}, {"出荷先", "出荷先_Button"}, {"得意先", "得意先_Button"},
     {"外注先", "外注先_Button"},   {"仕入先", "仕入先_Button"},
 };
-
-// The selection dialog of slip entry, whose tables the label dialogs pick from.
-QObject *selectionDialog()
-{
-    return data::NamedObjects::findForm(QStringLiteral("SelInp"));
-}
 
 void openInMenuSession(db::TTable *t)
 {
@@ -240,7 +233,7 @@ void TAteFrm::buildTopPanel()
 
 void TAteFrm::FormShow()
 {
-    if (QObject *sel = selectionDialog())
+    if (QObject *sel = jobdlg::selectionDialog())
         OpenDataModuleTables(sel);
     SetHelpContext(IniGT1->ReadInteger(QStringLiteral("HELP"), QStringLiteral("宛名_HelpContext"), 0));
     IniGT1->setFileName(QStringLiteral("Q7AteFrm.ini"));
@@ -254,7 +247,7 @@ void TAteFrm::FormShow()
 
 void TAteFrm::FormClose()
 {
-    if (QObject *sel = selectionDialog())
+    if (QObject *sel = jobdlg::selectionDialog())
         CloseDataModuleTables(sel);
 }
 

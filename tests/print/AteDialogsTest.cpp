@@ -216,3 +216,10 @@ TEST_F(AteDialogsTest, CourierMergeTakesTodayAndOnePackage)
     EXPECT_EQ(printer.pieces[1].courier.value("UNAM"), "顧客二");
     EXPECT_EQ(printer.pieces[1].courier.value("UTAN"), "客担当二");
 }
+
+TEST_F(AteDialogsTest, TheScreenOpensAndClosesThePickersTables)
+{
+    EXPECT_TRUE(selInp.TNHN->Active());
+    screen->FormClose();
+    EXPECT_FALSE(selInp.TNHN->Active());
+}
