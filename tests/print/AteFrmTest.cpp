@@ -10,6 +10,7 @@
 #include "platform/ui/UPanel.h"
 #include "platform/ui/URadioGroup.h"
 #include "platform/ui/USpeedButton.h"
+#include "platform/ui/testing/KeyInput.h"
 
 using namespace zev;
 using namespace zev::test;
@@ -165,6 +166,20 @@ TEST_F(AteFrmTest, OnlyPackagesAndCarrierAreEditable)
     selectColumn("NNA");
     screen->DBGrid1ColEnter();
     EXPECT_FALSE(screen->DBGrid1->Editing());
+}
+
+TEST_F(AteFrmTest, MovingThroughTheColumnsSwitchesEditingOnlyForPackagesAndCarrier)
+{
+    addSlip(1, 1, 0);
+    openScreen();
+    ui::TDBGrid *g = screen->DBGrid1;
+    selectColumn("CKS");
+    ui::testing::pressKey(g, Qt::Key_Right);
+    EXPECT_EQ(g->SelectedFieldName(), "KGT");
+    EXPECT_TRUE(g->Editing());
+    ui::testing::pressKey(g, Qt::Key_Right);
+    EXPECT_EQ(g->SelectedFieldName(), "DTE");
+    EXPECT_FALSE(g->Editing());
 }
 
 TEST_F(AteFrmTest, SearchKeepsItsOrderUntilRestored)
