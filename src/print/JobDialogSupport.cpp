@@ -12,7 +12,8 @@
 #include "platform/ui/UDBRadioGroup.h"
 #include "platform/ui/ULabel.h"
 #include "print/JobRecord.h"
-#include "print/LabelPrinting.h"
+#include "platform/printer/UPrinter.h"
+#include "print/PrintCall.h"
 
 namespace zev::jobdlg {
 
@@ -120,10 +121,9 @@ void bindDataControls(QWidget *form, db::TDataSource *source)
 
 void printCopies(int formNo, int copies)
 {
-    LabelPrinting &printing = labelPrinting();
-    const auto scope = printing.beginRun();
+    const printer::PrintRunScope run;
     for (int i = 0; i < std::max(1, copies); ++i)
-        if (printing.print(formNo, i == 0 ? PrintModeDialog : PrintModeSilent) == PrintResultCancelled)
+        if (printLayout(formNo, i == 0 ? PrintModeDialog : PrintModeSilent) == PrintResultCancelled)
             return;
 }
 

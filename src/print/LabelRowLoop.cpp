@@ -1,7 +1,8 @@
 #include "print/LabelRowLoop.h"
 
 #include "core/UMenFrm.h"
-#include "print/LabelPrinting.h"
+#include "platform/printer/UPrinter.h"
+#include "print/PrintCall.h"
 
 #include <algorithm>
 
@@ -16,11 +17,17 @@ void resetPrintJobState()
     MenFrm->OffsetY = 0;
 }
 
+void endRunOnCancel()
+{
+    if (printer::Printer().Printing())
+        printer::Printer().Abort();
+    resetPrintJobState();
+}
+
 void endLabelRun()
 {
-    LabelPrinting &printing = labelPrinting();
-    if (printing.jobOpen())
-        printing.endJob();
+    if (printer::Printer().Printing())
+        printer::Printer().EndDoc();
     MenFrm->OffsetX = 0;
     MenFrm->OffsetY = 0;
     MenFrm->ContinueJob = 0;
@@ -30,7 +37,6 @@ void endLabelRun()
 bool printLabelRows(int layoutNo, const LabelRows &record, LabelSheetCursor &cursor,
                     const std::function<void()> &printed)
 {
-    LabelPrinting &printing = labelPrinting();
     const int columns = std::max(1, record.columns);
     int remaining = record.labels;
     if (remaining < 1)
@@ -40,12 +46,12 @@ bool printLabelRows(int layoutNo, const LabelRows &record, LabelSheetCursor &cur
     for (int row = 0; row < record.rows && remaining > 0; ++row) {
         for (int i = cursor.column; i <= columns && remaining > 0; ++i) {
             const bool lastColumn = i == columns;
-            MenFrm->ContinueJob = printing.jobOpen() ? 1 : 0;
+            MenFrm->ContinueJob = printer::Printer().Printing() ? 1 : 0;
             MenFrm->KeepJobOpen = lastColumn ? 0 : 1;
-            const int result = printing.print(layoutNo, cursor.mode);
+            const int result = printLayout(layoutNo, cursor.mode);
             cursor.mode = PrintModeSilent;
             if (result == PrintResultCancelled) {
-                resetPrintJobState();
+                endRunOnCancel();
                 return false;
             }
             if (result == PrintResultPrinted) {

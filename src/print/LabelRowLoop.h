@@ -26,17 +26,20 @@ struct LabelSheetCursor {
     int mode = 999;
 };
 
-// Prints the record's labels through labelPrinting(), setting the menu's ContinueJob,
+// Prints the record's labels through the print call, setting the menu's ContinueJob,
 // KeepJobOpen and OffsetX for each label (OffsetY stays 0); `printed` runs after every print
 // that returned 2 (the menu's PrintResult is then set back to 0). A record with fewer than 1
 // label prints none; fewer than 1 column counts as 1. Returns false when a print returned 1:
-// the state block is then zeroed and the run must end.
+// the run ends as endRunOnCancel says.
 bool printLabelRows(int layoutNo, const LabelRows &record, LabelSheetCursor &cursor,
                     const std::function<void()> &printed = {});
 
 // The menu's print-job state block (ContinueJob, KeepJobOpen, PrintResult, OffsetX, OffsetY)
 // back to 0.
 void resetPrintJobState();
+// A run ends on a cancelled or aborted print: a row the engine left open is thrown away (it
+// would otherwise take the labels of the next run) and the state block goes back to 0.
+void endRunOnCancel();
 // The end of a label run: an open job is ended (its partly filled row prints), then OffsetX,
 // OffsetY, ContinueJob and KeepJobOpen go back to 0.
 void endLabelRun();

@@ -7,7 +7,8 @@
 #include "platform/db/UTable.h"
 #include "platform/ui/URadioGroup.h"
 #include "print/JobRecord.h"
-#include "print/LabelPrinting.h"
+#include "platform/printer/UPrinter.h"
+#include "print/PrintCall.h"
 #include "print/LabelRowLoop.h"
 #include "print/UAteDlg.h"
 #include "print/UOkrDlg.h"
@@ -114,15 +115,14 @@ void TAteFrm::courierRun()
     if (t->IsEmpty())
         return;
     const int formNo = formNumber("AteOkrFN") + intField(t, "TKN");
-    LabelPrinting &printing = labelPrinting();
-    const auto scope = printing.beginRun();
+    const printer::PrintRunScope run;
     int mode = PrintModeDialog;
     for (t->First(); !t->Eof(); t->Next()) {
         UriBinDataSet(formNo, intField(t, "TKN"));
-        const int result = printing.print(formNo, mode);
+        const int result = printLayout(formNo, mode);
         mode = PrintModeSilent;
         if (result == PrintResultCancelled) {
-            resetPrintJobState();
+            endRunOnCancel();
             return;
         }
         if (result == PrintResultPrinted) {
@@ -137,8 +137,7 @@ void TAteFrm::labelRun()
 {
     db::TTable *t = UAteFrm::HTable;
     const int formNo = formNumber("AteLblFN");
-    LabelPrinting &printing = labelPrinting();
-    const auto scope = printing.beginRun();
+    const printer::PrintRunScope run;
     MenFrm->OffsetX = 0;
     MenFrm->OffsetY = 0;
     MenFrm->ContinueJob = 0;
@@ -162,8 +161,7 @@ void TAteFrm::AteSasPrint()
     db::TTable *t = UAteFrm::HTable;
     const int formNo = intField(jobTable, "FNO");
     const int kind = intField(jobTable, "BNS");
-    LabelPrinting &printing = labelPrinting();
-    const auto scope = printing.beginRun();
+    const printer::PrintRunScope run;
     if (kind == 0) {
         MenFrm->OffsetX = 0;
         MenFrm->OffsetY = 0;
@@ -181,7 +179,7 @@ void TAteFrm::AteSasPrint()
     }
     for (t->First(); !t->Eof(); t->Next()) {
         AteDataSet(formNo, kind, 0, 0);
-        if (printing.print(formNo, PrintModeSilent) == PrintResultCancelled)
+        if (printLayout(formNo, PrintModeSilent) == PrintResultCancelled)
             return;
     }
 }
@@ -195,11 +193,10 @@ void TAteFrm::OkrSasPrint()
     QStringList names;
     for (int n = 1; n <= 5; ++n)
         names << job::text(jobTable, QStringLiteral("HN%1").arg(n));
-    LabelPrinting &printing = labelPrinting();
-    const auto scope = printing.beginRun();
+    const printer::PrintRunScope run;
     for (t->First(); !t->Eof(); t->Next()) {
         BinDataSet(formNo, carrier, names);
-        if (printing.print(formNo, PrintModeSilent) == PrintResultCancelled)
+        if (printLayout(formNo, PrintModeSilent) == PrintResultCancelled)
             return;
     }
 }

@@ -11,7 +11,8 @@
 #include "platform/ui/UPanel.h"
 #include "platform/ui/USpeedButton.h"
 #include "print/GridSettings.h"
-#include "print/LabelPrinting.h"
+#include "platform/printer/UPrinter.h"
+#include "print/PrintCall.h"
 
 TOkrIch *OkrIch = nullptr;
 
@@ -117,6 +118,6 @@ void TOkrIch::SpeedButton10Click()
     int formNo = Func::StrToInt(Edit1->Text());
     if (formNo == 0)
         formNo = Func::StrToInt(DatAte->TJSA->FieldByName(QStringLiteral("Yobi2FN"))->AsString());
-    const auto scope = labelPrinting().beginRun();
-    labelPrinting().print(formNo, PrintModeDialog);
+    const printer::PrintRunScope run;
+    printLayout(formNo, PrintModeDialog);
 }

@@ -71,7 +71,7 @@ protected:
         screen->RadioGroup1->SetItemIndex(kind);
         ui.onModal("AteDlg", [script](ui::TForm &f) { script(dynamic_cast<TAteDlg &>(f)); });
         screen->SpeedButton10Click();
-        EXPECT_EQ(ui.modalRuns(), QStringList{"AteDlg"});
+        EXPECT_EQ(ui.modalRuns().value(0), "AteDlg");
     }
 
     FakeSelInp selInp;
@@ -109,13 +109,16 @@ TEST_F(AteDialogsTest, EnvelopesHideTheLabelCount)
 
 TEST_F(AteDialogsTest, UnmergedCopiesPrintOnceThroughTheDialogThenSilently)
 {
+    acceptPrintDialog();
     openAteDlg(ate::KindLabel, [&](TAteDlg &dlg) {
         setJob("SAS", 0);
         setJob("PQT", 3);
         dlg.BitBtn3Click();
     });
-    EXPECT_EQ(printer.modes(), (std::vector<int>{999, 888, 888}));
-    EXPECT_EQ(printer.pieces.front().address.value("UNAM"), "顧客一");
+    EXPECT_EQ(printDialogRuns(), 1);
+    ASSERT_EQ(rec->jobs().size(), 3u);
+    for (const QStringList &texts : jobTexts())
+        EXPECT_EQ(texts.filter("顧客"), QStringList{"顧客一 様"});
 }
 
 TEST_F(AteDialogsTest, AMergeContinuesTheRowsAcrossRecords)
@@ -125,12 +128,13 @@ TEST_F(AteDialogsTest, AMergeContinuesTheRowsAcrossRecords)
         setJob("XQT", 2);
         dlg.BitBtn3Click();
     });
-    EXPECT_EQ(printer.offsets(), (std::vector<double>{0, 89, 0, 89, 0, 89}));
-    EXPECT_EQ(printer.modes(), (std::vector<int>(6, 888)));
-    EXPECT_EQ(printer.jobs, 3);
-    EXPECT_EQ(printer.pieces[3].address.value("UNAM"), "顧客二");
-    EXPECT_EQ(printer.pieces[3].address.value("UKS"), "1");
-    EXPECT_FALSE(printer.jobOpen());
+    EXPECT_EQ(printDialogRuns(), 0);
+    std::vector<QStringList> names;
+    for (const QStringList &texts : jobTexts())
+        names.push_back(texts.filter("顧客"));
+    EXPECT_EQ(names, (std::vector<QStringList>{{"顧客一 様", "顧客一 様"}, {"顧客一 様", "顧客二 様"}, {"顧客二 様", "顧客二 様"}}));
+    EXPECT_NEAR(xOf(1, "顧客二 様").at(0) - xOf(1, "顧客一 様").at(0), dots(89), 1);
+    EXPECT_EQ(DatAte->TATE->FieldByName("UKS")->AsInteger(), 1);
 }
 
 TEST_F(AteDialogsTest, SenderOwnCompanyShipFromPlaceOrNone)
@@ -206,15 +210,17 @@ TEST_F(AteDialogsTest, CourierMergeTakesTodayAndOnePackage)
         dlg.BitBtn3Click();
     });
     screen->SpeedButton10Click();
-    ASSERT_EQ(printer.pieces.size(), 2u);
-    for (const PrintedPiece &p : printer.pieces) {
-        EXPECT_EQ(p.layoutNo, 262);
-        EXPECT_EQ(p.courier.value("QTY"), "1");
-        EXPECT_EQ(p.courier.value("HN1"), "品物");
-        EXPECT_EQ(p.courier.value("DTE"), DatAte->TOKR->FieldByName("DTE")->AsString());
+    ASSERT_EQ(rec->jobs().size(), 2u);
+    const QString today = QStringLiteral("出荷日 ") + QDate::currentDate().toString("yyyy/MM/dd");
+    for (const QStringList &texts : jobTexts()) {
+        SCOPED_TRACE(texts.join('|').toStdString());
+        EXPECT_TRUE(texts.contains("宅配便送り状 (ヤマト)"));
+        EXPECT_TRUE(texts.contains("品物"));
+        EXPECT_TRUE(texts.contains("1個"));
+        EXPECT_TRUE(texts.contains(today));
     }
-    EXPECT_EQ(printer.pieces[1].courier.value("UNAM"), "顧客二");
-    EXPECT_EQ(printer.pieces[1].courier.value("UTAN"), "客担当二");
+    EXPECT_TRUE(jobTexts()[1].contains("顧客二 様"));
+    EXPECT_TRUE(jobTexts()[1].contains("担当 客担当二"));
 }
 
 TEST_F(AteDialogsTest, TheScreenOpensAndClosesThePickersTables)

@@ -1,72 +1,45 @@
 #include "AteHarness.h"
 
+#include "core/data/DataFolderBuilder.h"
+#include "platform/printer/UPrinter.h"
+#include "platform/sys/ProgramFolder.h"
+#include "platform/sys/SystemFolder.h"
+#include "platform/text/Sjis.h"
 #include "platform/ui/UDateTimePicker.h"
+#include "print/UPrtDlg.h"
 
 namespace zev::test {
 
-namespace {
-
-QMap<QString, QString> snapshot(db::TTable *t)
+void AbortingRecorder::beginDoc(const QString &title, const printer::JobSettings &settings)
 {
-    QMap<QString, QString> out;
-    if (!t->Active() || t->IsEmpty())
-        return out;
-    for (const QString &f : t->FieldNames())
-        out[f] = t->FieldByName(f)->AsString();
-    return out;
-}
-
-} // namespace
-
-int RecordingPrinting::print(int layoutNo, int mode)
-{
-    int result = PrintResultPrinted;
-    if (!results.empty()) {
-        result = results.front();
-        results.pop_front();
-    }
-    if (result == PrintResultPrinted) {
-        if (!open_) {
-            open_ = true;
-            ++jobs;
-        }
-        pieces.push_back({layoutNo, mode, MenFrm->OffsetX, MenFrm->OffsetY, jobs, snapshot(DatAte->TATE),
-                          snapshot(DatAte->TOKR)});
-        if (MenFrm->KeepJobOpen == 0)
-            open_ = false;
-    }
-    MenFrm->PrintResult = result;
-    return result;
-}
-
-std::vector<double> RecordingPrinting::offsets() const
-{
-    std::vector<double> out;
-    for (const PrintedPiece &p : pieces)
-        out.push_back(p.offsetX);
-    return out;
-}
-
-std::vector<int> RecordingPrinting::modes() const
-{
-    std::vector<int> out;
-    for (const PrintedPiece &p : pieces)
-        out.push_back(p.mode);
-    return out;
+    RecordingDevice::beginDoc(title, settings);
+    if (abortAtJob > 0 && jobs().size() == abortAtJob)
+        TPrtDlg::SetPrintAbort(true);
 }
 
 void AteHarness::SetUp()
 {
     sys::setProgramFolder(program.path());
+    sys::setSystemFolder(program.path());
     writeSettings(QStringLiteral("Q7MenFrm.ini"), QStringLiteral("[NETDIR]\nPath=*\nSession=Session1\n"));
-    data::buildDataFolder(dataFolder.path());
+    data::DataFolderOptions options;
+    options.layoutFolder = QStringLiteral(ZEV_LAYOUTS);
+    data::buildDataFolder(dataFolder.path(), options);
     db::TSession::AddAlias(QStringLiteral("ZEV"), dataFolder.path());
+    std::vector<std::unique_ptr<printer::PrinterDevice>> devices;
+    auto recorder = std::make_unique<AbortingRecorder>();
+    rec = recorder.get();
+    devices.push_back(std::move(recorder));
+    printer::Printer().SetDevices(std::move(devices), 0);
+    TPrtDlg::SetPrintAbort(false);
+    TPrtDlg::SetViewerCheck([] { return false; });
     menu = std::make_unique<TMenFrm>();
+    menu->Session1->SetNetFileDir(dataFolder.path());
     new TOkrDlg(menu.get());
     new TAteDlg(menu.get());
     new TDatAte(menu.get());
     new TOkrIch(menu.get());
-    installLabelPrinting(&printer);
+    new TPrtDlg(menu.get());
 }
 
 void AteHarness::TearDown()
@@ -76,9 +49,12 @@ void AteHarness::TearDown()
     if (DatAte)
         CloseDataModuleTables(DatAte);
     menu.reset();
-    installLabelPrinting(nullptr);
+    TPrtDlg::SetPrintAbort(false);
+    TPrtDlg::SetViewerCheck({});
+    printer::Printer().SetDevices({});
     data::NamedObjects::clear();
     sys::setProgramFolder(QString());
+    sys::setSystemFolder(QString());
 }
 
 void AteHarness::writeSettings(const QString &name, const QString &text)
@@ -159,6 +135,36 @@ QStringList AteHarness::column(db::TTable *t, const QString &field)
     QStringList out;
     for (t->First(); !t->Eof(); t->Next())
         out << t->FieldByName(field)->AsString();
+    return out;
+}
+
+void AteHarness::acceptPrintDialog(int times)
+{
+    for (int i = 0; i < times; ++i)
+        ui.onModal(QStringLiteral("PrtDlg"), [](ui::TForm &) { PrtDlg->OKBtn->click(); });
+}
+
+std::vector<QStringList> AteHarness::jobTexts() const
+{
+    std::vector<QStringList> out;
+    for (const printer::RecordedJob &job : rec->jobs()) {
+        QStringList texts;
+        for (const auto &page : job.pages)
+            for (const printer::Mark &m : page)
+                if (m.kind == printer::Mark::Text)
+                    texts << m.text;
+        out.push_back(texts);
+    }
+    return out;
+}
+
+std::vector<int> AteHarness::xOf(size_t job, const QString &text) const
+{
+    std::vector<int> out;
+    for (const auto &page : rec->jobs().at(job).pages)
+        for (const printer::Mark &m : page)
+            if (m.kind == printer::Mark::Text && m.text == text)
+                out.push_back(m.p1.x());
     return out;
 }
 

@@ -78,21 +78,23 @@ TEST_F(AteListTest, PrintsWithTheLayoutNumberShown)
     twoSlips();
     openScreen();
     setMay();
-    ui.onModal("OkrIch", [](ui::TForm &f) {
+    ui.onModal("OkrIch", [this](ui::TForm &f) {
         auto &w = dynamic_cast<TOkrIch &>(f);
         EXPECT_EQ(w.Edit1->Text(), "420");
+        acceptPrintDialog();
         w.SpeedButton10Click();
         w.Edit1->SetText("0");
-        w.SpeedButton10Click();
-        w.Edit1->SetText("421");
+        acceptPrintDialog();
         w.SpeedButton10Click();
         w.Edit1->SetText("");
         EXPECT_THROW(w.SpeedButton10Click(), Func::EConvertError);
+        w.Edit1->SetText("421");
+        w.SpeedButton10Click();
     });
     screen->SpeedButton11Click();
-    ASSERT_EQ(printer.pieces.size(), 3u);
-    EXPECT_EQ(printer.pieces[0].layoutNo, 420);
-    EXPECT_EQ(printer.pieces[1].layoutNo, 420);
-    EXPECT_EQ(printer.pieces[2].layoutNo, 421);
-    EXPECT_EQ(printer.modes(), (std::vector<int>(3, 999)));
+    ASSERT_EQ(rec->jobs().size(), 2u);
+    const QStringList texts = jobTexts()[0];
+    for (const char *t : {"出 荷 一 覧", "品A", "品B", "品C", "品D", "得意先1", "得意先2", "S-1", "3ｹｰｽ"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t << " in " << texts.join('|').toStdString();
+    EXPECT_EQ(ui.lastText(), "フォームデータが、ありません！");
 }

@@ -1,8 +1,11 @@
-// The print runs of the address-label screen over the selected sales slips.
+// The print runs of the address-label screen over the selected sales slips, through the
+// print engine onto the recording printer.
 #include "AteHarness.h"
 
+#include "platform/printer/UPrinter.h"
 #include "platform/ui/URadioGroup.h"
 #include "platform/ui/USpeedButton.h"
+#include "print/UPrtDlg.h"
 
 using namespace zev;
 using namespace zev::test;
@@ -28,12 +31,21 @@ protected:
         UAteFrm::HTable->SetFiltered(true);
         return out;
     }
+    // The senders printed, job by job (each label prints its slip's ship-from name).
+    std::vector<QStringList> sendersByJob()
+    {
+        std::vector<QStringList> out;
+        for (const QStringList &texts : jobTexts())
+            out.push_back(texts.filter(QStringLiteral("送り元")));
+        return out;
+    }
     void expectStateBlockZero()
     {
         EXPECT_EQ(MenFrm->OffsetX, 0);
         EXPECT_EQ(MenFrm->OffsetY, 0);
         EXPECT_EQ(MenFrm->ContinueJob, 0);
         EXPECT_EQ(MenFrm->KeepJobOpen, 0);
+        EXPECT_FALSE(printer::Printer().Printing());
     }
 };
 
@@ -42,14 +54,17 @@ protected:
 TEST_F(AteRunsTest, LabelRowsContinueAcrossSlips)
 {
     threeSlipsForLabels();
+    acceptPrintDialog();
     screen->SpeedButton10Click();
-    EXPECT_EQ(printer.offsets(), (std::vector<double>{0, 89, 0, 89, 0}));
-    EXPECT_EQ(printer.modes(), (std::vector<int>{999, 888, 888, 888, 888}));
-    EXPECT_EQ(printer.jobs, 3);
-    EXPECT_EQ(printer.runs, 1);
-    EXPECT_EQ(printer.pieces.front().layoutNo, 290);
+    EXPECT_EQ(printDialogRuns(), 1);
+    EXPECT_EQ(sendersByJob(), (std::vector<QStringList>{{"送り元1", "送り元2"}, {"送り元3", "送り元3"}, {"送り元3"}}));
+    // The second label of a row sits one pitch (89 mm) to the right of the first.
+    const int x1 = xOf(0, "送り元1").at(0);
+    EXPECT_NEAR(xOf(0, "送り元2").at(0) - x1, dots(89), 1);
+    EXPECT_EQ(xOf(1, "送り元3").at(0), x1);
+    EXPECT_NEAR(xOf(1, "送り元3").at(1) - x1, dots(89), 1);
+    EXPECT_EQ(xOf(2, "送り元3").at(0), x1);
     EXPECT_EQ(marks("LBS"), (QStringList{"*", "*", "*"}));
-    EXPECT_FALSE(printer.jobOpen());
     expectStateBlockZero();
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }
@@ -58,17 +73,19 @@ TEST_F(AteRunsTest, OneColumnPrintsEveryLabelAsItsOwnJob)
 {
     writeSettings("Q7InpFrm.ini", QStringLiteral("[入力ﾌｫｰﾑ]\nﾗﾍﾞﾙ列数=1\n"));
     threeSlipsForLabels();
+    acceptPrintDialog();
     screen->SpeedButton10Click();
-    EXPECT_EQ(printer.offsets(), (std::vector<double>{0, 0, 0, 0, 0}));
-    EXPECT_EQ(printer.jobs, 5);
+    EXPECT_EQ(rec->jobs().size(), 5u);
+    for (size_t j = 0; j < 5; ++j)
+        EXPECT_EQ(sendersByJob()[j].size(), 1);
 }
 
 TEST_F(AteRunsTest, CancelOnTheFirstLabelMarksNothing)
 {
     threeSlipsForLabels();
-    printer.results = {PrintResultCancelled};
+    ui.onModal("PrtDlg", [](ui::TForm &) { PrtDlg->CancelBtn->click(); });
     screen->SpeedButton10Click();
-    EXPECT_TRUE(printer.pieces.empty());
+    EXPECT_TRUE(rec->jobs().empty());
     EXPECT_EQ(marks("LBS"), (QStringList{"", "", ""}));
     expectStateBlockZero();
     EXPECT_EQ(MenFrm->PrintResult, 0);
@@ -77,15 +94,20 @@ TEST_F(AteRunsTest, CancelOnTheFirstLabelMarksNothing)
 TEST_F(AteRunsTest, AnAbortedRunLeavesItsMarksForTheNextRun)
 {
     threeSlipsForLabels();
-    printer.results = {PrintResultPrinted, PrintResultPrinted, PrintResultCancelled};
+    rec->abortAtJob = 2; // Alt+P as the second row begins
+    acceptPrintDialog();
     screen->SpeedButton10Click();
     EXPECT_EQ(marks("LBS"), (QStringList{"T", "T", ""}));
     expectStateBlockZero();
 
-    // The "T" slips are still selected; the next completed run marks them all.
-    printer.pieces.clear();
+    // Alt+P outside a job clears the flag; the "T" slips are still selected and the next
+    // completed run marks them all.
+    TPrtDlg::SetPrintAbort(false);
+    rec->abortAtJob = 0;
+    rec->clear();
+    acceptPrintDialog();
     screen->SpeedButton10Click();
-    EXPECT_EQ(printer.pieces.size(), 5u);
+    EXPECT_EQ(rec->jobs().size(), 3u);
     EXPECT_EQ(marks("LBS"), (QStringList{"*", "*", "*"}));
 }
 
@@ -96,9 +118,9 @@ TEST_F(AteRunsTest, ASlipWithoutPackagesPrintsNoLabel)
     openScreen();
     setMay();
     screen->RadioGroup1->SetItemIndex(ate::KindLabel);
+    acceptPrintDialog();
     screen->SpeedButton10Click();
-    EXPECT_EQ(printer.offsets(), (std::vector<double>{0, 89}));
-    EXPECT_EQ(printer.pieces.front().address.value("ONAM"), QStringLiteral("送り元2"));
+    EXPECT_EQ(sendersByJob(), (std::vector<QStringList>{{"送り元2", "送り元2"}}));
 }
 
 TEST_F(AteRunsTest, CourierSlipsOneJobEachWithTheFirstSlipsLayout)
@@ -110,19 +132,17 @@ TEST_F(AteRunsTest, CourierSlipsOneJobEachWithTheFirstSlipsLayout)
     setMay();
     screen->RadioGroup3->SetItemIndex(3); // every carrier
     screen->SpeedButton9Click();
-    const int layout = 260 + UAteFrm::HTable->FieldByName("TKN")->AsInteger();
+    const int carrier = UAteFrm::HTable->FieldByName("TKN")->AsInteger();
+    const QString title = QStringList{"宅配便送り状 (西濃)", "宅配便送り状 (佐川)", "宅配便送り状 (ヤマト)"}.at(carrier);
+    acceptPrintDialog();
     screen->SpeedButton10Click();
-    ASSERT_EQ(printer.pieces.size(), 3u);
-    EXPECT_EQ(printer.modes(), (std::vector<int>{999, 888, 888}));
-    EXPECT_EQ(printer.jobs, 3);
-    QStringList carriers;
-    for (const PrintedPiece &p : printer.pieces) {
-        EXPECT_EQ(p.layoutNo, layout);
-        carriers << p.courier.value("BNS");
-    }
-    EXPECT_EQ(carriers, (QStringList{"1", "0", "2"}));
-    EXPECT_EQ(printer.pieces[0].courier.value("QTY"), "2");
+    EXPECT_EQ(printDialogRuns(), 1);
+    ASSERT_EQ(rec->jobs().size(), 3u);
+    for (const QStringList &texts : jobTexts())
+        EXPECT_TRUE(texts.contains(title)) << texts.join('|').toStdString();
+    EXPECT_TRUE(jobTexts()[0].contains("2個")) << jobTexts()[0].join('|').toStdString();
     EXPECT_EQ(marks("TKS"), (QStringList{"*", "*", "*"}));
+    expectStateBlockZero();
 }
 
 TEST_F(AteRunsTest, CourierMarksTBeforeTheRunCompletes)
@@ -131,12 +151,16 @@ TEST_F(AteRunsTest, CourierMarksTBeforeTheRunCompletes)
     addSlip(2, 1, 0);
     openScreen();
     setMay();
-    printer.results = {PrintResultPrinted, PrintResultCancelled};
+    rec->abortAtJob = 2;
+    acceptPrintDialog();
     screen->SpeedButton10Click();
     EXPECT_EQ(marks("TKS"), (QStringList{"T", ""}));
-    printer.pieces.clear();
+    TPrtDlg::SetPrintAbort(false);
+    rec->abortAtJob = 0;
+    rec->clear();
+    acceptPrintDialog();
     screen->SpeedButton10Click();
-    EXPECT_EQ(printer.pieces.size(), 2u);
+    EXPECT_EQ(rec->jobs().size(), 2u);
     EXPECT_EQ(marks("TKS"), (QStringList{"*", "*"}));
 }
 
@@ -149,7 +173,7 @@ TEST_F(AteRunsTest, EnvelopesAndPostcardsPrintNothingForSlips)
         screen->RadioGroup1->SetItemIndex(kind);
         screen->SpeedButton10Click();
     }
-    EXPECT_TRUE(printer.pieces.empty());
+    EXPECT_TRUE(rec->jobs().empty());
 }
 
 TEST_F(AteRunsTest, DirectDeliveriesAndPrintedSlipsAreLeftOut)
@@ -163,10 +187,11 @@ TEST_F(AteRunsTest, DirectDeliveriesAndPrintedSlipsAreLeftOut)
     openScreen();
     setMay();
     screen->RadioGroup1->SetItemIndex(ate::KindLabel);
+    acceptPrintDialog();
     screen->SpeedButton10Click();
     QStringList printed;
-    for (const PrintedPiece &p : printer.pieces)
-        printed << p.address.value("ONAM");
+    for (const QStringList &s : sendersByJob())
+        printed << s;
     printed.sort();
     EXPECT_EQ(printed, (QStringList{"送り元4", "送り元5"}));
 }

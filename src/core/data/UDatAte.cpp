@@ -60,8 +60,8 @@ QString workstationOf(const QString &sessionName)
 TDatAte::TDatAte(QObject *parent)
     : QObject(parent)
 {
-    DatAte = this;
     setObjectName(QStringLiteral("DatAte"));
+    DatAte = this;
     TATE = addTable(this, "TATE", "q72atedt.DB");
     TOKR = addTable(this, "TOKR", "q72okrdt.DB");
     TUDH = addTable(this, "TUDH", "q72udhdt.DB");
