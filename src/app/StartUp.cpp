@@ -5,6 +5,7 @@
 #include "closing/USihFrm.h"
 #include "core/DataModuleTables.h"
 #include "core/MaintenanceKey.h"
+#include "core/SelectionPick.h"
 #include "core/ModuleForms.h"
 #include "core/UIniEdit.h"
 #include "core/URebDlg.h"
@@ -156,6 +157,16 @@ bool createLongLivedObjects()
         zev::RebDlg->Edit1->SetText(path);
         zev::RebDlg->RebuildManual = rebuildManual;
         zev::RebDlg->ShowModal();
+    });
+    // The label dialogs pick addresses through slip entry's selection dialog (Tag 2).
+    setPlainPick([](db::TDataSource *list, const QString &codeField) {
+        SelInp->SetTag(2);
+        SelInp->Configure(list, {{QStringLiteral("ｺｰﾄﾞ"), 70, codeField},
+                                 {QStringLiteral("名称"), 300, QStringLiteral("NAM")},
+                                 {QStringLiteral("担当"), 100, QStringLiteral("TAN")}});
+        const bool picked = SelInp->ShowModal() == ui::mrOk;
+        SelInp->SetTag(0);
+        return picked;
     });
     setSettingsEditor([](const QString &path, const QString &section) {
         return zev::IniEdit->OpenSettingsAt(path, section);

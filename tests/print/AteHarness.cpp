@@ -24,6 +24,8 @@ void AteHarness::SetUp()
     writeSettings(QStringLiteral("Q7MenFrm.ini"), QStringLiteral("[NETDIR]\nPath=*\nSession=Session1\n"));
     data::DataFolderOptions options;
     options.layoutFolder = QStringLiteral(ZEV_LAYOUTS);
+    options.demo = demoFirm();
+    options.today = QDate(2026, 5, 31);
     data::buildDataFolder(dataFolder.path(), options);
     db::TSession::AddAlias(QStringLiteral("ZEV"), dataFolder.path());
     std::vector<std::unique_ptr<printer::PrinterDevice>> devices;

@@ -37,6 +37,8 @@ class AteHarness : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The demo firm, its slips up to 31 May 2026, instead of an empty firm.
+    virtual bool demoFirm() const { return false; }
 
     // Writes a settings file of the program folder (code page 932, CR LF).
     void writeSettings(const QString &name, const QString &text);
