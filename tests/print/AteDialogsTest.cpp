@@ -5,6 +5,7 @@
 #include "core/SelectionPick.h"
 #include "platform/db/UDataSource.h"
 #include "platform/ui/UButton.h"
+#include "platform/ui/UDBComboBox.h"
 #include "platform/ui/UDBNavigator.h"
 #include "platform/ui/UPanel.h"
 #include "platform/ui/URadioGroup.h"
@@ -228,4 +229,20 @@ TEST_F(AteDialogsTest, TheScreenOpensAndClosesThePickersTables)
     EXPECT_TRUE(selInp.TNHN->Active());
     screen->FormClose();
     EXPECT_FALSE(selInp.TNHN->Active());
+}
+
+TEST_F(AteDialogsTest, LabelRowsFollowTheCountAndRemarksComeFromTheSettings)
+{
+    writeSettings("Q7AteFrm.ini", QStringLiteral("[宛名摘要]\nTEKQTY=3\n1_TEK=御中\n3_TEK=親展\n"));
+    openAteDlg(ate::KindLabel, [&](TAteDlg &dlg) {
+        EXPECT_EQ(dlg.DBComboBox1->Items(), (QStringList{"", "御中", "", "親展"}));
+        setJob("PQT", 5);
+        setJob("XQT", 2);
+        dlg.DBEdit21Exit();
+        EXPECT_EQ(job()->FieldByName("YQT")->AsInteger(), 3);
+        EXPECT_EQ(job()->State(), db::dsBrowse);
+        setJob("XQT", 0); // no columns counts as one
+        dlg.DBEdit21Exit();
+        EXPECT_EQ(job()->FieldByName("YQT")->AsInteger(), 5);
+    });
 }
