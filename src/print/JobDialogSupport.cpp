@@ -96,10 +96,10 @@ void putOwnCompanySender(db::TTable *jobTable, const QStringList &fields)
 }
 
 ui::TDBEdit *captionedEdit(QWidget *parent, const QString &name, const QString &caption, const QString &field,
-                           int x, int y, int width)
+                           int x, int y, int width, int captionWidth)
 {
     auto *label = new ui::TLabel(parent, QString(), caption);
-    label->SetBounds(x - 90, y + 3, 86, 16);
+    label->SetBounds(x - captionWidth - 4, y + 3, captionWidth, 16);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *edit = new ui::TDBEdit(parent, name);
     edit->SetBounds(x, y, width, 22);

@@ -45,9 +45,10 @@ void showMergeControls(db::TTable *jobTable, ui::TDBNavigator *navigator, QWidge
 ui::TDBNavigator *moveNavigator(QWidget *parent, const QString &name);
 // The own company's `fields` into the sender fields; department and contact emptied.
 void putOwnCompanySender(db::TTable *jobTable, const QStringList &fields);
-// A captioned data edit on `field` at (x, y), `width` wide, the caption to its left.
+// A captioned data edit on `field` at (x, y), `width` wide, the caption (captionWidth wide)
+// to its left.
 ui::TDBEdit *captionedEdit(QWidget *parent, const QString &name, const QString &caption, const QString &field,
-                           int x, int y, int width);
+                           int x, int y, int width, int captionWidth = 86);
 // Every data-aware control of the form to `source` (the label data module is created after
 // the dialogs, so they bind when first shown).
 void bindDataControls(QWidget *form, db::TDataSource *source);

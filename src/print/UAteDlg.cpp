@@ -10,6 +10,7 @@
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBNavigator.h"
 #include "platform/ui/UDBRadioGroup.h"
+#include "platform/ui/ULabel.h"
 #include "platform/ui/UPanel.h"
 #include "print/JobDialogSupport.h"
 #include "print/JobRecord.h"
@@ -43,7 +44,7 @@ TAteDlg::TAteDlg(QWidget *owner)
 {
     AteDlg = this;
     setWindowTitle(QStringLiteral("宛名印刷"));
-    resize(640, 470);
+    resize(640, 520);
     SetPosition(ui::TPosition::poScreenCenter);
     SetKeyPreview(true);
 
@@ -64,12 +65,12 @@ TAteDlg::TAteDlg(QWidget *owner)
     DBNavigator1->OnClick = [this](QObject *, ui::TNavigateBtn) { DBNavigator1Click(); };
 
     Panel1 = new ui::TPanel(this, QStringLiteral("Panel1"));
-    Panel1->SetBounds(8, 56, 624, 60);
-    DBEdit21 = jobdlg::captionedEdit(Panel1, QStringLiteral("DBEdit21"), QStringLiteral("ﾗﾍﾞﾙ枚数/1ﾃﾞｰﾀ"), QStringLiteral("PQT"), 96, 6, 50);
+    Panel1->SetBounds(8, 56, 624, 64);
+    DBEdit21 = jobdlg::captionedEdit(Panel1, QStringLiteral("DBEdit21"), QStringLiteral("ﾗﾍﾞﾙ枚数/1ﾃﾞｰﾀ"), QStringLiteral("PQT"), 112, 6, 50, 104);
     DBEdit21->OnExit = [this](QObject *) { DBEdit21Exit(); };
-    DBEdit20 = jobdlg::captionedEdit(Panel1, QStringLiteral("DBEdit20"), QStringLiteral("列数 (X:横)/1行"), QStringLiteral("XQT"), 250, 6, 50);
-    DBEdit23 = jobdlg::captionedEdit(Panel1, QStringLiteral("DBEdit23"), QStringLiteral("X:横 間隔 (0.0mm)"), QStringLiteral("XPT"), 400, 6, 60);
-    DBEdit22 = jobdlg::captionedEdit(Panel1, QStringLiteral("DBEdit22"), QStringLiteral("行数 (Y:縦)/1ﾃﾞｰﾀ"), QStringLiteral("YQT"), 560, 6, 50);
+    DBEdit20 = jobdlg::captionedEdit(Panel1, QStringLiteral("DBEdit20"), QStringLiteral("列数 (X:横)/1行"), QStringLiteral("XQT"), 290, 6, 50, 104);
+    DBEdit23 = jobdlg::captionedEdit(Panel1, QStringLiteral("DBEdit23"), QStringLiteral("X:横 間隔 (0.0mm)"), QStringLiteral("XPT"), 112, 34, 60, 104);
+    DBEdit22 = jobdlg::captionedEdit(Panel1, QStringLiteral("DBEdit22"), QStringLiteral("行数 (Y:縦)/1ﾃﾞｰﾀ"), QStringLiteral("YQT"), 290, 34, 50, 104);
     DBEdit22->SetReadOnly(true);
     DBEdit22->SetColor(ui::clAqua);
     DBEdit22->SetTabStop(false);
@@ -77,7 +78,7 @@ TAteDlg::TAteDlg(QWidget *owner)
     DBRadioGroup2 = new ui::TDBRadioGroup(this, QStringLiteral("DBRadioGroup2"), QStringLiteral("宛名"));
     DBRadioGroup2->SetItems({QStringLiteral("出荷先"), QStringLiteral("得意先"), QStringLiteral("外注先"), QStringLiteral("仕入先")});
     DBRadioGroup2->SetColumns(4);
-    DBRadioGroup2->SetBounds(8, 120, 300, 40);
+    DBRadioGroup2->SetBounds(8, 124, 300, 40);
     DBRadioGroup2->SetDataField(QStringLiteral("UKS"));
     DBRadioGroup2->Hide();
     BitBtn1 = new ui::TBitBtn(this, QStringLiteral("BitBtn1"), QStringLiteral("宛名選択"));
@@ -110,19 +111,21 @@ TAteDlg::TAteDlg(QWidget *owner)
     BitBtn2->SetBounds(550, 176, 80, 26);
     BitBtn2->OnClick = [this](QObject *s) { BitBtn2Click(s); };
 
-    DBEdit16 = jobdlg::captionedEdit(this, QStringLiteral("DBEdit16"), QStringLiteral("個口"), QStringLiteral("KGT"), 96, 378, 50);
-    DBEdit19 = jobdlg::captionedEdit(this, QStringLiteral("DBEdit19"), QStringLiteral("日付"), QStringLiteral("DTE"), 96, 404, 100);
+    DBEdit16 = jobdlg::captionedEdit(this, QStringLiteral("DBEdit16"), QStringLiteral("個口"), QStringLiteral("KGT"), 96, 384, 50);
+    DBEdit19 = jobdlg::captionedEdit(this, QStringLiteral("DBEdit19"), QStringLiteral("日付"), QStringLiteral("DTE"), 96, 426, 100);
+    auto *remark = new ui::TLabel(this, QStringLiteral("Label1"), QStringLiteral("摘要"));
+    remark->SetBounds(210, 429, 36, 16);
     DBComboBox1 = new ui::TDBComboBox(this, QStringLiteral("DBComboBox1"));
-    DBComboBox1->SetBounds(250, 404, 200, 22);
+    DBComboBox1->SetBounds(250, 426, 200, 22);
     DBComboBox1->SetDataField(QStringLiteral("HN1"));
     DBComboBox1->OnExit = [this](QObject *) { DBComboBox1Exit(); };
-    DBEdit25 = jobdlg::captionedEdit(this, QStringLiteral("DBEdit25"), QStringLiteral("枚数"), QStringLiteral("PQT"), 96, 432, 50);
+    DBEdit25 = jobdlg::captionedEdit(this, QStringLiteral("DBEdit25"), QStringLiteral("枚数"), QStringLiteral("PQT"), 96, 456, 50);
 
     BitBtn3 = new ui::TBitBtn(this, QStringLiteral("BitBtn3"), QStringLiteral("印刷"));
-    BitBtn3->SetBounds(460, 432, 80, 30);
+    BitBtn3->SetBounds(460, 478, 80, 30);
     BitBtn3->OnClick = [this](QObject *) { BitBtn3Click(); };
     CancelBtn = new ui::TBitBtn(this, QStringLiteral("CancelBtn"), QStringLiteral("終  了"));
-    CancelBtn->SetBounds(548, 432, 80, 30);
+    CancelBtn->SetBounds(548, 478, 80, 30);
     CancelBtn->SetKind(ui::TBitBtnKind::bkCancel);
     CancelBtn->SetCaption(QStringLiteral("終  了"));
 }

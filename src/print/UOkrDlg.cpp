@@ -37,7 +37,7 @@ TOkrDlg::TOkrDlg(QWidget *owner)
 {
     OkrDlg = this;
     setWindowTitle(QStringLiteral("送り状"));
-    resize(640, 440);
+    resize(640, 470);
     SetPosition(ui::TPosition::poScreenCenter);
     SetKeyPreview(true);
 
@@ -95,14 +95,14 @@ TOkrDlg::TOkrDlg(QWidget *owner)
     DBEdit15 = jobdlg::captionedEdit(this, QStringLiteral("DBEdit15"), QStringLiteral("個数"), QStringLiteral("QTY"), 96, 322, 50);
     for (int n = 1; n <= 5; ++n)
         jobdlg::captionedEdit(this, QStringLiteral("DBEdit%1").arg(15 + n), n == 1 ? QStringLiteral("品名・荷姿") : QString(),
-                              QStringLiteral("HN%1").arg(n), 414, 270 + 26 * (n - 1), 210);
-    DBEdit21 = jobdlg::captionedEdit(this, QStringLiteral("DBEdit21"), QStringLiteral("枚数"), QStringLiteral("PQT"), 96, 400, 50);
+                              QStringLiteral("HN%1").arg(n), 414, 296 + 26 * (n - 1), 210);
+    DBEdit21 = jobdlg::captionedEdit(this, QStringLiteral("DBEdit21"), QStringLiteral("枚数"), QStringLiteral("PQT"), 96, 432, 50);
 
     BitBtn3 = new ui::TBitBtn(this, QStringLiteral("BitBtn3"), QStringLiteral("印刷"));
-    BitBtn3->SetBounds(460, 402, 80, 30);
+    BitBtn3->SetBounds(460, 432, 80, 30);
     BitBtn3->OnClick = [this](QObject *) { BitBtn3Click(); };
     CancelBtn = new ui::TBitBtn(this, QStringLiteral("CancelBtn"), QStringLiteral("終  了"));
-    CancelBtn->SetBounds(548, 402, 80, 30);
+    CancelBtn->SetBounds(548, 432, 80, 30);
     CancelBtn->SetKind(ui::TBitBtnKind::bkCancel);
     CancelBtn->SetCaption(QStringLiteral("終  了"));
 }
