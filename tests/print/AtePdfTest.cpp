@@ -40,6 +40,8 @@ protected:
     void SetUp() override
     {
         AteHarness::SetUp();
+        // The print dialog sends the PDF printer's files where the print settings say.
+        writeSettings("PrtDlg.INI", QStringLiteral("[PSET]\nPdfDir=%1\n").arg(pdfFolder.path()));
         std::vector<std::unique_ptr<printer::PrinterDevice>> devices;
         devices.push_back(std::make_unique<printer::PdfDevice>(pdfFolder.path()));
         printer::Printer().SetDevices(std::move(devices), 0);
