@@ -246,3 +246,32 @@ TEST_F(AteDialogsTest, LabelRowsFollowTheCountAndRemarksComeFromTheSettings)
         EXPECT_EQ(job()->FieldByName("YQT")->AsInteger(), 5);
     });
 }
+
+TEST_F(AteDialogsTest, CourierDialogCarrierSenderAndPickAfterPosting)
+{
+    screen->RadioGroup1->SetItemIndex(ate::KindCourier);
+    ui.onModal("OkrDlg", [&](ui::TForm &f) {
+        auto &dlg = dynamic_cast<TOkrDlg &>(f);
+        db::TTable *j = DatAte->TOKR;
+        EXPECT_EQ(j->FieldByName("FNO")->AsInteger(), 260);
+        job::ensureEditing(j);
+        job::put(j, "BNS", 3);
+        dlg.DBRadioGroup1Exit();
+        EXPECT_EQ(j->FieldByName("FNO")->AsInteger(), 263);
+        // "出荷元" picks a place; "登録" posts; a pick after that still writes.
+        job::put(j, "OKS", 1);
+        dlg.DBNavigator2->BtnClick(ui::TNavigateBtn::nbPost);
+        EXPECT_EQ(j->State(), db::dsBrowse);
+        dlg.BitBtn2Click(dlg.BitBtn1);
+        EXPECT_EQ(job::text(j, "ONAM"), "出荷元A");
+        EXPECT_EQ(job::text(j, "OTAN"), "担当A");
+        // Back to "自 社".
+        job::ensureEditing(j);
+        job::put(j, "OKS", 0);
+        dlg.DBRadioGroup2Exit();
+        EXPECT_EQ(job::text(j, "ONAM"), "自社名");
+        EXPECT_EQ(job::text(j, "OTAN"), "");
+    });
+    screen->SpeedButton10Click();
+    EXPECT_EQ(ui.modalRuns(), QStringList{"OkrDlg"});
+}
