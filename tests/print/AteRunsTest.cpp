@@ -195,3 +195,28 @@ TEST_F(AteRunsTest, DirectDeliveriesAndPrintedSlipsAreLeftOut)
     printed.sort();
     EXPECT_EQ(printed, (QStringList{"送り元4", "送り元5"}));
 }
+
+TEST_F(AteRunsTest, AnotherWorkstationsJobNeitherPrintsNorGoes)
+{
+    insert("q72atedt.DB", {{"WKS", "other-pc/Session1"}, {"UNAM", "他の宛先"}, {"ONAM", "他の送り元"}});
+    insert("q72okrdt.DB", {{"WKS", "other-pc/Session1"}, {"IR1", "他の一覧"}});
+    threeSlipsForLabels();
+    acceptPrintDialog();
+    screen->SpeedButton10Click();
+    for (const QStringList &texts : jobTexts())
+        EXPECT_FALSE(texts.contains("他の送り元"));
+    screen->SpeedButton9Click(); // selection off: the print button selects for courier slips
+    screen->RadioGroup1->SetItemIndex(ate::KindCourier);
+    acceptPrintDialog();
+    screen->SpeedButton10Click();
+    EXPECT_EQ(rec->jobs().size(), 6u);
+    db::TTable raw;
+    raw.SetDatabaseName("ZEV");
+    raw.SetSessionName(MenFrm->Session1->SessionName());
+    for (const char *file : {"q72atedt.DB", "q72okrdt.DB"}) {
+        raw.SetTableName(file);
+        raw.Open();
+        EXPECT_EQ(raw.RecordCount(), 2) << file; // the other's and this workstation's
+        raw.Close();
+    }
+}
