@@ -180,3 +180,19 @@ TEST_F(SlipEntryPickers, TheHeaderShowsClosingDayTaxUnitAndClassCaption)
         EXPECT_EQ(text(HTable, "DKB"), "返品");
     });
 }
+
+TEST_F(SlipEntryPickers, TheTriggerIsALiteralPrefix)
+{
+    // A quote, "*" or "%" in the trigger matches itself only.
+    add("q71tokdt.DB", {{{"TCD", "Q'*%0005"}, {"NAM", "記号入り"}}, {{"TCD", "Q'Z0009"}, {"NAM", "別物"}}});
+    setting("入力ﾌｫｰﾑ", "簡易得登録ﾄﾘｶﾞ", "Q'*%");
+    runSlipEntry([&](TInpFrm &f) {
+        QString proposal;
+        ui.onModal("TTrDlg", [&](ui::TForm &dlg) {
+            proposal = text(TTrDlg->TTOK, "TCD");
+            dlg.SetModalResult(ui::mrCancel);
+        });
+        typeCustomerCode(f, "Q'*%");
+        EXPECT_EQ(proposal, "Q'*%0006");
+    });
+}
