@@ -24,16 +24,6 @@ using UInpFrm::HTable;
 
 namespace {
 
-QString text(db::TDataSet *t, const char *field) { return t->FieldByName(QString::fromLatin1(field))->AsString(); }
-
-void enterTab(TInpFrm &f, ui::TTabSheet *to)
-{
-    bool allow = true;
-    f.PageControl1Changing(f.PageControl1, allow);
-    f.PageControl1->SetActivePage(to);
-    f.PageControl1Change(f.PageControl1);
-}
-
 using SlipEntryDisplay = SlipEntryHarness;
 
 // A data folder without slips.
@@ -157,4 +147,18 @@ TEST_F(EmptySlipEntry, EmptyTablesStartTheirFirstSlips)
     t.SetTableName("q72jdhdt.DB");
     t.Open();
     EXPECT_TRUE(t.IsEmpty());
+}
+
+TEST_F(SlipEntryDisplay, AHeaderWithoutKindCodesCountsAsAnOrder)
+{
+    runSlipEntry([&](TInpFrm &f) {
+        f.PostHeader([] {
+            for (const char *code : {"DP1", "DP2", "DP3"})
+                HTable->FieldByName(code)->Clear();
+        });
+        f.ScrStaConf();
+        f.CalStaConf();
+        EXPECT_EQ(UInpFrm::ScreenState, 0);
+        EXPECT_EQ(UInpFrm::CalcState, 0);
+    }, false);
 }

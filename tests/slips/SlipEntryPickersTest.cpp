@@ -18,27 +18,8 @@ using UInpFrm::HTable;
 
 namespace {
 
-QString text(db::TDataSet *t, const char *field) { return t->FieldByName(QString::fromLatin1(field))->AsString(); }
-
 class SlipEntryPickers : public SlipEntryHarness {
 protected:
-    // Records put into a table file before slip entry opens it.
-    void add(const char *file, const std::vector<std::vector<std::pair<const char *, QVariant>>> &rows)
-    {
-        objects->closeTables();
-        db::TTable t;
-        t.SetDatabaseName(data.path());
-        t.SetTableName(QString::fromLatin1(file));
-        t.Open();
-        for (const auto &row : rows) {
-            t.Append();
-            for (const auto &[field, value] : row)
-                t.FieldByName(QString::fromLatin1(field))->SetValue(value);
-            t.Post();
-        }
-        t.Close();
-        objects->openTables();
-    }
     int customers(const QString &code)
     {
         db::TTable t;
@@ -82,10 +63,7 @@ TEST_F(SlipEntryPickers, TheRemarkListTakesOverWithoutClosingAndEscapeTakesOverT
 TEST_F(SlipEntryPickers, APurchaseSlipListsOrdereesOrSuppliersByItsKind)
 {
     runSlipEntry([&](TInpFrm &f) {
-        bool allow = true;
-        f.PageControl1Changing(f.PageControl1, allow);
-        f.PageControl1->SetActivePage(f.InpSir);
-        f.PageControl1Change(f.PageControl1);
+        enterTab(f, f.InpSir);
         f.SpeedButton3Click(&f);
         ASSERT_EQ(HTable->FieldByName("DP3")->AsInteger(), 2); // "仕入_NewRecord" 外注
         const db::TDataSource *listed = nullptr;
@@ -102,7 +80,7 @@ TEST_F(SlipEntryPickers, APurchaseSlipListsOrdereesOrSuppliersByItsKind)
 
 TEST_F(SlipEntryPickers, QuickRegistrationProposesTheNextCodeAndFillsTheSlip)
 {
-    add("q71tokdt.DB", {{{"TCD", "#####0009"}, {"NAM", "既存9"}}, {{"TCD", "#####0010"}, {"NAM", "既存10"}}});
+    addRecords("q71tokdt.DB", {{{"TCD", "#####0009"}, {"NAM", "既存9"}}, {{"TCD", "#####0010"}, {"NAM", "既存10"}}});
     setting("売上_ﾍｯﾀﾞｰ_ﾌﾘｰ項目", "Fs1_FromField", "YMI");
     runSlipEntry([&](TInpFrm &f) {
         ui.onModal("TTrDlg", [](ui::TForm &dlg) {
@@ -123,7 +101,7 @@ TEST_F(SlipEntryPickers, QuickRegistrationProposesTheNextCodeAndFillsTheSlip)
 
 TEST_F(SlipEntryPickers, QuickRegistrationCancelledOrRefused)
 {
-    add("q71tokdt.DB", {{{"TCD", "#"}, {"NAM", "先客"}}});
+    addRecords("q71tokdt.DB", {{{"TCD", "#"}, {"NAM", "先客"}}});
     runSlipEntry([&](TInpFrm &f) {
         ui.onModal("TTrDlg", [](ui::TForm &dlg) { dlg.SetModalResult(ui::mrCancel); });
         typeCustomerCode(f, "#####");
@@ -148,7 +126,7 @@ TEST_F(SlipEntryPickers, QuickRegistrationCancelledOrRefused)
 
 TEST_F(SlipEntryPickers, TheShipToCodeIsZeroFilledAndTakesThePlaceOver)
 {
-    add("q71nhndt.DB", {{{"NCD", "0007"}, {"NAM", "第七倉庫"}}});
+    addRecords("q71nhndt.DB", {{{"NCD", "0007"}, {"NAM", "第七倉庫"}}});
     ini::IniFile(program.file("Q7TorFrm.ini")).WriteString("登録ﾌｫｰﾑ", "出荷ｺｰﾄﾞ_Default", "0000");
     runSlipEntry([&](TInpFrm &f) {
         HTable->Edit();
@@ -162,7 +140,7 @@ TEST_F(SlipEntryPickers, TheShipToCodeIsZeroFilledAndTakesThePlaceOver)
 
 TEST_F(SlipEntryPickers, TheHeaderShowsClosingDayTaxUnitAndClassCaption)
 {
-    add("q71tokdt.DB", {{{"TCD", "C99"}, {"NAM", "月末締め"}, {"SME", 99}, {"ZKB", 1}},
+    addRecords("q71tokdt.DB", {{{"TCD", "C99"}, {"NAM", "月末締め"}, {"SME", 99}, {"ZKB", 1}},
                         {{"TCD", "C20"}, {"NAM", "二十日締め"}, {"SME", 20}, {"ZKB", 3}}});
     struct Case {
         const char *code, *closingDay, *taxUnit;
@@ -184,7 +162,7 @@ TEST_F(SlipEntryPickers, TheHeaderShowsClosingDayTaxUnitAndClassCaption)
 TEST_F(SlipEntryPickers, TheTriggerIsALiteralPrefix)
 {
     // A quote, "*" or "%" in the trigger matches itself only.
-    add("q71tokdt.DB", {{{"TCD", "Q'*%0005"}, {"NAM", "記号入り"}}, {{"TCD", "Q'Z0009"}, {"NAM", "別物"}}});
+    addRecords("q71tokdt.DB", {{{"TCD", "Q'*%0005"}, {"NAM", "記号入り"}}, {{"TCD", "Q'Z0009"}, {"NAM", "別物"}}});
     setting("入力ﾌｫｰﾑ", "簡易得登録ﾄﾘｶﾞ", "Q'*%");
     runSlipEntry([&](TInpFrm &f) {
         QString proposal;
