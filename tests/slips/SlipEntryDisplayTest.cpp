@@ -6,6 +6,7 @@
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
 #include "platform/ui/UButton.h"
+#include "platform/ui/UDBGrid.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UEdit.h"
 #include "platform/ui/ULabel.h"
@@ -161,4 +162,17 @@ TEST_F(SlipEntryDisplay, AHeaderWithoutKindCodesCountsAsAnOrder)
         EXPECT_EQ(UInpFrm::ScreenState, 0);
         EXPECT_EQ(UInpFrm::CalcState, 0);
     }, false);
+}
+
+TEST_F(SlipEntryDisplay, EnterInTheGridPassesOverAquaColumns)
+{
+    runSlipEntry([&](TInpFrm &f) {
+        f.activateWindow();
+        QTest::qWaitForWindowActive(&f, 2000);
+        ui::TDBGrid &grid = *UInpFrm::CurGrid;
+        ui::testing::pressKey(&grid, Qt::Key_Down);
+        ui::testing::typeIntoGridCell(grid, grid.FindColumn("UTK")->Index(), "100");
+        // KIN and SHZ are aqua: Enter goes on to BIK.
+        EXPECT_EQ(grid.SelectedFieldName(), "BIK");
+    });
 }
