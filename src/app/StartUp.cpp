@@ -5,6 +5,7 @@
 #include "closing/USihFrm.h"
 #include "core/DataModuleTables.h"
 #include "core/MaintenanceKey.h"
+#include "core/SelectionPick.h"
 #include "core/ModuleForms.h"
 #include "core/UIniEdit.h"
 #include "core/URebDlg.h"
@@ -32,7 +33,10 @@
 #include "masters/UKkyFrm.h"
 #include "masters/UTorFrm.h"
 #include "print/UAdjDlg.h"
+#include "print/UAteDlg.h"
 #include "print/UAteFrm.h"
+#include "print/UOkrDlg.h"
+#include "print/UOkrIch.h"
 #include "print/UPrtDlg.h"
 #include "print/UPrtDlgR.h"
 #include "reports/UKanFrm.h"
@@ -142,7 +146,10 @@ bool createLongLivedObjects()
     new TDatSih(menu);   // 13
     new TInpFrm(menu);   // 15
     new TDatKan(menu);   // 18
+    new TOkrDlg(menu);   // 19
+    new TAteDlg(menu);   // 20
     new TDatAte(menu);   // 21
+    new TOkrIch(menu);   // 22
     new TDatMit(menu);   // 24
     new zev::TRebDlg(menu);  // 27
     new TPasDlg(menu);   // 28
@@ -165,6 +172,16 @@ bool createLongLivedObjects()
         zev::RebDlg->Edit1->SetText(path);
         zev::RebDlg->RebuildManual = rebuildManual;
         zev::RebDlg->ShowModal();
+    });
+    // The label dialogs pick addresses through slip entry's selection dialog (Tag 2).
+    setPlainPick([](db::TDataSource *list, const QString &codeField) {
+        SelInp->SetTag(2);
+        SelInp->Configure(list, {{QStringLiteral("ｺｰﾄﾞ"), 70, codeField},
+                                 {QStringLiteral("名称"), 300, QStringLiteral("NAM")},
+                                 {QStringLiteral("担当"), 100, QStringLiteral("TAN")}});
+        const bool picked = SelInp->ShowModal() == ui::mrOk;
+        SelInp->SetTag(0);
+        return picked;
     });
     setSettingsEditor([](const QString &path, const QString &section) {
         return zev::IniEdit->OpenSettingsAt(path, section);
