@@ -1,5 +1,6 @@
 #include "platform/db/LocalSql.h"
 
+#include "platform/db/StorageLayout.h"
 #include "platform/sys/DateTime.h"
 #include "platform/text/Sjis.h"
 
@@ -174,8 +175,8 @@ enum class Ctx { Plain, Value, Ordering };
 
 class Translator {
 public:
-    Translator(const QString &sql, const TableResolver &resolve, const QString &mainPath)
-        : sql_(sql), resolve_(resolve), mainPath_(mainPath), t_(tokenize(sql))
+    Translator(const QString &sql, const TableResolver &resolve, const QString &mainDatabase)
+        : sql_(sql), resolve_(resolve), mainDatabase_(mainDatabase), t_(tokenize(sql))
     {
     }
 
@@ -200,8 +201,10 @@ public:
             syntaxError(first.text);
         }
         for (size_t i = 0; i < files_.size(); ++i) {
-            if (!isMain(int(i)))
-                out_.attach.push_back({QStringLiteral("s%1").arg(i), files_[i].path});
+            const QString schema = schemaOf(int(i));
+            if (schema != u"main" && std::none_of(out_.attach.begin(), out_.attach.end(),
+                                                   [&](const AttachedFile &a) { return a.schema == schema; }))
+                out_.attach.push_back({schema, files_[i].database});
         }
         return out_;
     }
@@ -220,11 +223,23 @@ private:
         return int(files_.size()) - 1;
     }
 
-    bool isMain(int file) const { return !mainPath_.isEmpty() && files_[size_t(file)].path == mainPath_; }
+    // The schema of a table's database: "main" for the connection's own, else "s" and the
+    // position of the first table of that database.
+    QString schemaOf(int file) const
+    {
+        const QString &db = files_[size_t(file)].database;
+        if (!mainDatabase_.isEmpty() && db == mainDatabase_)
+            return QStringLiteral("main");
+        for (size_t i = 0; i < files_.size(); ++i) {
+            if (files_[i].database == db)
+                return QStringLiteral("s%1").arg(i);
+        }
+        return QStringLiteral("main");
+    }
 
     QString dataTable(int file) const
     {
-        return isMain(file) ? QStringLiteral("main.data") : QStringLiteral("s%1.data").arg(file);
+        return schemaOf(file) + u'.' + layout::quoted(files_[size_t(file)].table);
     }
 
     // A table name at position i: "file", or file.ext unquoted. Returns the written name.
@@ -917,7 +932,7 @@ private:
 
     const QString &sql_;
     const TableResolver &resolve_;
-    QString mainPath_;
+    QString mainDatabase_;
     std::vector<Tok> t_;
     std::vector<ResolvedTable> files_;
     std::vector<TableRef> tables_;
@@ -928,9 +943,9 @@ private:
 
 } // namespace
 
-LocalSqlStatement translateLocalSql(const QString &sql, const TableResolver &resolve, const QString &mainPath)
+LocalSqlStatement translateLocalSql(const QString &sql, const TableResolver &resolve, const QString &mainDatabase)
 {
-    return Translator(sql, resolve, mainPath).run();
+    return Translator(sql, resolve, mainDatabase).run();
 }
 
 QStringList localSqlParamNames(const QString &sql)

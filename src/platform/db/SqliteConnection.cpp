@@ -4,6 +4,8 @@
 #include "platform/text/Sjis.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+#include <unistd.h>
 #include <sqlite3.h>
 
 namespace zev::db::sqlite {
@@ -63,6 +65,10 @@ bool headerSane(const QString &path, QString *reason)
         *reason = QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙが壊れています");
         return false;
     }
+    // A kill inside a checkpoint may leave the file shorter than its header says; SQLite
+    // mends that from the log, so only a file without one is judged by its size.
+    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+        return true;
     const quint32 pages = u32(28);
     const bool countValid = u32(24) == u32(92) && pages != 0;
     if (size % pageSize != 0 || (countValid && qint64(pages) * pageSize > size)) {
@@ -80,9 +86,8 @@ void configure(sqlite3 *db)
     sqlite3_create_collation(db, layout::kCollationNoCase, SQLITE_UTF8, nullptr, compareCp932NoCase);
     sqlite3_busy_timeout(db, layout::kBusyTimeoutMs);
     sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
-    // With WAL, NORMAL keeps every file consistent through a crash; only the last commits
-    // before a power loss may be lost.
-    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    // FULL: a commit that returned is on the disk, also through a power loss.
+    sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     sqlite3_extended_result_codes(db, 1);
 }
 
@@ -104,7 +109,53 @@ sqlite3 *openDatabase(const QString &path, bool create)
     return db;
 }
 
-sqlite3 *openTableFile(const QString &path)
+namespace {
+
+bool writable(const QString &path)
+{
+    return ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) == 0
+           && ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// Opens read-only: with the log files when they are there, else as an unchanging file (a
+// folder nobody can write has no writer to share the log with).
+sqlite3 *openReadOnly(const QString &path, bool immutable)
+{
+    QUrl url = QUrl::fromLocalFile(path);
+    url.setQuery(immutable ? QStringLiteral("mode=ro&immutable=1") : QStringLiteral("mode=ro"));
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(url.toString(QUrl::FullyEncoded).toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        throw EBadTableFile(path, QStringLiteral("ﾌｧｲﾙを開けません"));
+    }
+    configure(db);
+    return db;
+}
+
+// The count of metadata tables the database holds (3 for a store); the SQLite result code
+// of reading them otherwise.
+int metadataTables(sqlite3 *db, int *found)
+{
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(db,
+                                "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN "
+                                "('zev_tables','zev_fields','zev_indexes')",
+                                -1, &st, nullptr);
+    *found = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            *found = sqlite3_column_int(st, 0), rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+} // namespace
+
+sqlite3 *openStore(const QString &path, bool *readOnly)
 {
     QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile())
@@ -112,20 +163,18 @@ sqlite3 *openTableFile(const QString &path)
     QString reason;
     if (!headerSane(path, &reason))
         throw EBadTableFile(path, reason);
-    sqlite3 *db = openDatabase(path, false);
-    // Is it one of our table files? Reading the schema also proves the file readable.
-    sqlite3_stmt *st = nullptr;
-    int rc = sqlite3_prepare_v2(db,
-                                "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN "
-                                "('data','zev_fields','zev_indexes')",
-                                -1, &st, nullptr);
+    const bool ro = !writable(path);
+    if (readOnly)
+        *readOnly = ro;
+    sqlite3 *db = ro ? openReadOnly(path, false) : openDatabase(path, false);
+    // Is it one of our databases? Reading the schema also proves the file readable.
     int found = 0;
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW)
-            found = sqlite3_column_int(st, 0), rc = SQLITE_OK;
+    int rc = metadataTables(db, &found);
+    if (ro && rc != SQLITE_OK) {
+        sqlite3_close(db);
+        db = openReadOnly(path, true);
+        rc = metadataTables(db, &found);
     }
-    sqlite3_finalize(st);
     if (rc != SQLITE_OK || found != 3) {
         const int primary = rc & 0xFF;
         sqlite3_close(db);
@@ -135,7 +184,8 @@ sqlite3 *openTableFile(const QString &path)
                                                             : QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙではありません"));
     }
     // Files are created in WAL mode; make sure of it without writing to files that are.
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    if (!ro)
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     return db;
 }
 
@@ -156,7 +206,9 @@ void fail(sqlite3 *db, int rc, const QString &path)
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
         throw EBadTableFile(path, QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙが壊れています"));
     if (primary == SQLITE_READONLY)
-        throw EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙは読み取り専用です。\n%1").arg(path), kErrGeneral);
+        throw EDatabaseError(QStringLiteral("ﾌｫﾙﾀﾞに書き込めません（読み取り専用です）。\n%1").arg(path), kErrGeneral);
+    if (primary == SQLITE_FULL)
+        throw EDatabaseError(QStringLiteral("ﾃﾞｨｽｸの空きが足りないため書き込めません。\n%1").arg(path), kErrGeneral);
     throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｴﾗｰ: %1\n%2").arg(detail, path), kErrGeneral);
 }
 

@@ -530,7 +530,7 @@ void checkUniqueBlankKeys(detail::TableHandle &h, const TRecord &r, qint64 selfI
             continue;
         conds << QLatin1String(layout::kIdColumn) + QStringLiteral(" <> ?");
         params << selfId;
-        sqlite::Statement &st = h.statement(QStringLiteral("SELECT 1 FROM data WHERE ") + conds.join(QStringLiteral(" AND ")) +
+        sqlite::Statement &st = h.statement(QStringLiteral("SELECT 1 FROM ") + h.table() + QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND ")) +
                                             QStringLiteral(" LIMIT 1"));
         st.bindAll(params);
         const bool dup = st.step();
@@ -557,13 +557,21 @@ qint64 TTable::InsertRecord(const TRecord &r, const TRecord *before)
 {
     detail::TableHandle &h = *handle_;
     const TableDef &def = h.def();
+    store::WriteScope scope(h.connection());
+    qint64 numbered = 0;
     TRecord rec = r;
     while (rec.values.size() < int(def.fields.size()))
         rec.values << QVariant();
-    // Auto-increment fields are numbered by the engine.
-    for (int i = 0; i < int(def.fields.size()); ++i)
-        if (def.fields[i].type == TFieldType::ftAutoInc && isNull(rec.values[i]))
-            rec.values[i] = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM data").arg(layout::quoted(def.fields[i].name)));
+    // Auto-increment fields are numbered by the engine, past every number it gave before
+    // (a deleted last record's included); the write transaction keeps other writers out.
+    for (int i = 0; i < int(def.fields.size()); ++i) {
+        if (def.fields[i].type != TFieldType::ftAutoInc || !isNull(rec.values[i]))
+            continue;
+        const qint64 given = scalar(h, QStringLiteral("SELECT seq FROM zev_tables WHERE tbl = ?"), {h.sqlName()});
+        const qint64 highest = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(layout::quoted(def.fields[i].name), h.table()));
+        numbered = std::max(given, highest) + 1;
+        rec.values[i] = numbered;
+    }
     checkUniqueBlankKeys(h, rec, -1);
     QStringList cols, marks;
     QVariantList params;
@@ -578,30 +586,34 @@ qint64 TTable::InsertRecord(const TRecord &r, const TRecord *before)
         qint64 newPos = 0;
         const int posIndex = int(def.fields.size());
         if (before && posIndex < before->values.size() && !isNull(before->values[posIndex])) {
-            qint64 beforePos = scalar(h, QStringLiteral("SELECT %1 FROM data WHERE zev_id = ?").arg(pos), {before->id});
-            qint64 prev = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) FROM data WHERE %1 < ?").arg(pos), {beforePos});
+            qint64 beforePos = scalar(h, QStringLiteral("SELECT %1 FROM %2 WHERE zev_id = ?").arg(pos, h.table()), {before->id});
+            qint64 prev = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2 WHERE %1 < ?").arg(pos, h.table()), {beforePos});
             if (beforePos - prev < 2) {
-                h.exec(QStringLiteral("UPDATE data SET %1 = r.n * %2 FROM (SELECT zev_id AS rid, row_number() OVER "
-                                      "(ORDER BY %1, zev_id) AS n FROM data) AS r WHERE data.zev_id = r.rid")
-                           .arg(pos, QString::number(layout::kPosStep)));
-                beforePos = scalar(h, QStringLiteral("SELECT %1 FROM data WHERE zev_id = ?").arg(pos), {before->id});
-                prev = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) FROM data WHERE %1 < ?").arg(pos), {beforePos});
+                h.exec(QStringLiteral("UPDATE %3 SET %1 = r.n * %2 FROM (SELECT zev_id AS rid, row_number() OVER "
+                                      "(ORDER BY %1, zev_id) AS n FROM %3) AS r WHERE %3.zev_id = r.rid")
+                           .arg(pos, QString::number(layout::kPosStep), h.table()));
+                beforePos = scalar(h, QStringLiteral("SELECT %1 FROM %2 WHERE zev_id = ?").arg(pos, h.table()), {before->id});
+                prev = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2 WHERE %1 < ?").arg(pos, h.table()), {beforePos});
             }
             newPos = prev + (beforePos - prev) / 2;
         } else {
-            newPos = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) + %2 FROM data").arg(pos, QString::number(layout::kPosStep)));
+            newPos = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) + %2 FROM %3").arg(pos, QString::number(layout::kPosStep), h.table()));
         }
         cols << pos;
         marks << QStringLiteral("?");
         params << newPos;
     }
-    sqlite::Statement &st = h.statement(QStringLiteral("INSERT INTO data (%1) VALUES (%2)")
-                                            .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    sqlite::Statement &st = h.statement(QStringLiteral("INSERT INTO %3 (%1) VALUES (%2)")
+                                            .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), h.table()));
     st.bindAll(params);
     st.step();
     st.reset();
+    const qint64 id = sqlite3_last_insert_rowid(h.db());
+    if (numbered > 0)
+        scalar(h, QStringLiteral("UPDATE zev_tables SET seq = ?1 WHERE tbl = ?2 AND seq < ?1"), {numbered, h.sqlName()});
+    scope.commit();
     h.touch();
-    return sqlite3_last_insert_rowid(h.db());
+    return id;
 }
 
 void TTable::UpdateRecord(const TRecord &r, const std::vector<bool> &changed)
@@ -618,21 +630,24 @@ void TTable::UpdateRecord(const TRecord &r, const std::vector<bool> &changed)
     }
     if (sets.isEmpty())
         return;
+    store::WriteScope scope(h.connection());
     checkUniqueBlankKeys(h, r, r.id);
     params << r.id;
-    sqlite::Statement &st = h.statement(QStringLiteral("UPDATE data SET %1 WHERE zev_id = ?").arg(sets.join(QStringLiteral(", "))));
+    sqlite::Statement &st = h.statement(QStringLiteral("UPDATE %2 SET %1 WHERE zev_id = ?").arg(sets.join(QStringLiteral(", ")), h.table()));
     st.bindAll(params);
     st.step();
     st.reset();
+    const bool updated = sqlite3_changes(h.db()) != 0;
+    scope.commit();
     h.touch();
-    if (sqlite3_changes(h.db()) == 0)
+    if (!updated)
         throw EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによって削除されています。\nﾃｰﾌﾞﾙ: %1").arg(h.path()));
 }
 
 void TTable::DeleteRecord(const TRecord &r)
 {
     detail::TableHandle &h = *handle_;
-    sqlite::Statement &st = h.statement(QStringLiteral("DELETE FROM data WHERE zev_id = ?"));
+    sqlite::Statement &st = h.statement(QStringLiteral("DELETE FROM %1 WHERE zev_id = ?").arg(h.table()));
     st.bind(1, r.id);
     st.step();
     st.reset();

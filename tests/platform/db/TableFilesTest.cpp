@@ -87,10 +87,7 @@ TEST(TableRepair, RebuildMendsADamagedIndexAndKeepsEveryRecord)
     EXPECT_TRUE(verifyTableFile(path).ok);
 
     // The SQLite index of "YMI" goes missing: the engine finds the index out of date.
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "DROP INDEX \"idx_YMI\"", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    runSql(f.tmp.path(), "DROP INDEX \"q71tokdt.db/YMI\"");
     EXPECT_THROW(openTable(f.tmp.path(), "q71tokdt.DB"), EIndexOutOfDate);
 
     const VerifyReport bad = verifyTableFile(path);
