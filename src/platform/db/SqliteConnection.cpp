@@ -207,8 +207,9 @@ void fail(sqlite3 *db, int rc, const QString &path)
         throw EBadTableFile(path, QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙが壊れています"));
     if (primary == SQLITE_READONLY)
         throw EDatabaseError(QStringLiteral("ﾌｫﾙﾀﾞに書き込めません（読み取り専用です）。\n%1").arg(path), kErrGeneral);
-    if (primary == SQLITE_FULL)
-        throw EDatabaseError(QStringLiteral("ﾃﾞｨｽｸの空きが足りないため書き込めません。\n%1").arg(path), kErrGeneral);
+    // A full disk (or a file-size limit) shows as a failed write.
+    if (primary == SQLITE_FULL || rc == SQLITE_IOERR_WRITE)
+        throw EDatabaseError(QStringLiteral("ﾃﾞｨｽｸに書き込めません。空き容量を確認してください。\n%1").arg(path), kErrGeneral);
     throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｴﾗｰ: %1\n%2").arg(detail, path), kErrGeneral);
 }
 
