@@ -720,6 +720,16 @@ private:
 
     // ---- UPDATE, INSERT, DELETE ----
 
+    // A value as a field stores it: a text cut to the field's width in code-page-932 bytes,
+    // an empty text blank.
+    static QString stored(const QString &value, const FieldDef &f)
+    {
+        if (!layout::isTextType(f.type))
+            return value;
+        return QStringLiteral("%1(%2, %3)")
+            .arg(QLatin1String(layout::kFitFunction), value, QString::number(f.type == TFieldType::ftString ? f.size : 0));
+    }
+
     void singleTable(int &i)
     {
         TableRef ref;
@@ -775,7 +785,7 @@ private:
             int eq = start + (t_[start + 1].is(".") ? 3 : 1);
             if (!t_[eq].is("="))
                 syntaxError(t_[eq].text);
-            sets << quoteIdent(f.name) + QStringLiteral(" = ") + expr(eq + 1, c, Ctx::Value, f.type);
+            sets << quoteIdent(f.name) + QStringLiteral(" = ") + stored(expr(eq + 1, c, Ctx::Value, f.type), f);
             start = c + 1;
         }
         out_.sql = QStringLiteral("UPDATE ") + targetSql() + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
@@ -839,7 +849,7 @@ private:
             QStringList values;
             int start = i + 2;
             for (size_t k = 0; k < commas.size(); ++k) {
-                values << expr(start, commas[k], Ctx::Value, targets[k]->type);
+                values << stored(expr(start, commas[k], Ctx::Value, targets[k]->type), *targets[k]);
                 start = commas[k] + 1;
             }
             out_.sql = head + QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + u')';
@@ -852,7 +862,15 @@ private:
             const QString sel = select(i, end, &cols);
             if (cols.size() != targets.size())
                 throw LocalSqlError(QStringLiteral("INSERT の値の数がフィールドの数と合いません"));
-            out_.sql = head + u' ' + sel;
+            QStringList fitted;
+            bool text = false;
+            for (size_t k = 0; k < cols.size(); ++k) {
+                text = text || layout::isTextType(targets[k]->type);
+                fitted << stored(quoteIdent(cols[k].name), *targets[k]);
+            }
+            out_.sql = text ? head + QStringLiteral(" SELECT ") + fitted.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
+                                  + sel + u')'
+                            : head + u' ' + sel;
             tables_.insert(tables_.begin(), target);
         } else {
             syntaxError(t_[i].text);

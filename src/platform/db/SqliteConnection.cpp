@@ -78,10 +78,31 @@ bool headerSane(const QString &path, QString *reason)
     return true;
 }
 
+void fitText(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
+                                     sqlite3_value_bytes(argv[0]));
+    const int width = sqlite3_value_int(argv[1]);
+    if (width > 0)
+        text = zev::sjis::leftBytes(text, width);
+    if (text.isEmpty()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray u = text.toUtf8();
+    sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 void configure(sqlite3 *db)
 {
+    sqlite3_create_function(db, layout::kFitFunction, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fitText, nullptr,
+                            nullptr);
     sqlite3_create_collation(db, layout::kCollation, SQLITE_UTF8, nullptr, compareCp932);
     sqlite3_create_collation(db, layout::kCollationNoCase, SQLITE_UTF8, nullptr, compareCp932NoCase);
     sqlite3_busy_timeout(db, layout::kBusyTimeoutMs);

@@ -165,6 +165,11 @@ std::vector<TRecord> TableCursor::fetch(const TRecord *from, bool forward, int n
         run({}, forward, n, out);
         return out;
     }
+    // Another session inserting before a record may have renumbered the physical order:
+    // go on from where the record stands now, so that none is shown twice or skipped.
+    TRecord now;
+    if (!handle_->keyed() && fetchById(from->id, now))
+        from = &now;
     QVariantList key;
     for (int i = 0; i < int(order_.size()); ++i)
         key << keyValue(*from, i);

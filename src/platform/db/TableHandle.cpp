@@ -103,6 +103,46 @@ void TableHandle::exec(const QString &sql)
     sqlite::exec(db(), sql, path_);
 }
 
+void TableHandle::checkBlankKeys(const QVariantList &values, qint64 selfId)
+{
+    for (const IndexDef &ix : def_.indexes) {
+        if (!(ix.primary || ix.unique))
+            continue;
+        bool anyNull = false;
+        QStringList conds;
+        QVariantList params;
+        for (const QString &name : ix.fields) {
+            int fi = -1;
+            for (int i = 0; i < int(def_.fields.size()) && fi < 0; ++i) {
+                if (def_.fields[size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0)
+                    fi = i;
+            }
+            if (fi < 0)
+                continue;
+            const QVariant v = fi < values.size() ? values[fi] : QVariant();
+            const QString column = layout::quoted(def_.fields[size_t(fi)].name);
+            if (!v.isValid() || v.isNull()) {
+                anyNull = true;
+                conds << column + QStringLiteral(" IS NULL");
+            } else {
+                conds << column + QStringLiteral(" = ?");
+                params << v;
+            }
+        }
+        if (!anyNull)
+            continue;
+        conds << QLatin1String(layout::kIdColumn) + QStringLiteral(" <> ?");
+        params << selfId;
+        sqlite::Statement &st = statement(QStringLiteral("SELECT 1 FROM ") + table_ + QStringLiteral(" WHERE ")
+                                          + conds.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1"));
+        st.bindAll(params);
+        const bool dup = st.step();
+        st.reset();
+        if (dup)
+            throw EKeyViolation(path_);
+    }
+}
+
 bool TableHandle::lockRecord(qint64 id)
 {
     auto it = recordLocks_.find(id);

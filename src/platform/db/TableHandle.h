@@ -36,6 +36,11 @@ public:
     sqlite::Statement &statement(const QString &sql);
     void exec(const QString &sql);
 
+    // Unique indexes treat blank keys as equal (SQLite would let several null keys in):
+    // throws EKeyViolation when another record has the same key with a blank part. `values`
+    // in field order; selfId the record written over (-1 for a new one).
+    void checkBlankKeys(const QVariantList &values, qint64 selfId);
+
     // Record locks of the session on this file (counted per holder component).
     bool lockRecord(qint64 id);
     void unlockRecord(qint64 id);

@@ -347,6 +347,17 @@ void TBatchMove::Execute()
                 } else if (mode_ == batUpdate) {
                     ++problemCount_;
                 } else {
+                    // The record as a whole, for the blank-key rule of unique indexes.
+                    QVariantList record;
+                    for (const FieldDef &f : def.fields) {
+                        QVariant v;
+                        for (size_t k = 0; k < maps.size(); ++k) {
+                            if (maps[k].dest.compare(f.name, Qt::CaseInsensitive) == 0)
+                                v = values[int(k)];
+                        }
+                        record << v;
+                    }
+                    h->checkBlankKeys(record, -1);
                     sqlite::Statement &ins = h->statement(insertSql);
                     ins.bindAll(values);
                     ins.step();

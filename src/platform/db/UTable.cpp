@@ -503,43 +503,6 @@ bool TTable::CanModify() const
 
 namespace {
 
-// Unique indexes treat blank keys as equal (SQLite would let several null keys in).
-void checkUniqueBlankKeys(detail::TableHandle &h, const TRecord &r, qint64 selfId)
-{
-    const TableDef &def = h.def();
-    for (const IndexDef &ix : def.indexes) {
-        if (!(ix.primary || ix.unique))
-            continue;
-        bool anyNull = false;
-        QStringList conds;
-        QVariantList params;
-        for (const QString &f : ix.fields) {
-            const int fi = fieldIndex(def, f);
-            if (fi < 0)
-                continue;
-            const QVariant v = fi < r.values.size() ? r.values[fi] : QVariant();
-            if (isNull(v)) {
-                anyNull = true;
-                conds << layout::quoted(def.fields[fi].name) + QStringLiteral(" IS NULL");
-            } else {
-                conds << layout::quoted(def.fields[fi].name) + QStringLiteral(" = ?");
-                params << v;
-            }
-        }
-        if (!anyNull)
-            continue;
-        conds << QLatin1String(layout::kIdColumn) + QStringLiteral(" <> ?");
-        params << selfId;
-        sqlite::Statement &st = h.statement(QStringLiteral("SELECT 1 FROM ") + h.table() + QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND ")) +
-                                            QStringLiteral(" LIMIT 1"));
-        st.bindAll(params);
-        const bool dup = st.step();
-        st.reset();
-        if (dup)
-            throw EKeyViolation(h.path());
-    }
-}
-
 qint64 scalar(detail::TableHandle &h, const QString &sql, const QVariantList &params = {})
 {
     sqlite::Statement &st = h.statement(sql);
@@ -572,7 +535,7 @@ qint64 TTable::InsertRecord(const TRecord &r, const TRecord *before)
         numbered = std::max(given, highest) + 1;
         rec.values[i] = numbered;
     }
-    checkUniqueBlankKeys(h, rec, -1);
+    h.checkBlankKeys(rec.values, -1);
     QStringList cols, marks;
     QVariantList params;
     for (int i = 0; i < int(def.fields.size()); ++i) {
@@ -631,7 +594,7 @@ void TTable::UpdateRecord(const TRecord &r, const std::vector<bool> &changed)
     if (sets.isEmpty())
         return;
     store::WriteScope scope(h.connection());
-    checkUniqueBlankKeys(h, r, r.id);
+    h.checkBlankKeys(r.values, r.id);
     params << r.id;
     sqlite::Statement &st = h.statement(QStringLiteral("UPDATE %2 SET %1 WHERE zev_id = ?").arg(sets.join(QStringLiteral(", ")), h.table()));
     st.bindAll(params);
@@ -893,6 +856,11 @@ bool TTable::FindKey(const QVariantList &keyValues)
     return GotoRecord(cursor_->first(conds));
 }
 
+namespace {
+// Records read at once while a record filter rejects them.
+constexpr int kFilterBatch = 64;
+} // namespace
+
 void TTable::FindNearest(const QVariantList &keyValues)
 {
     if (!Active())
@@ -904,12 +872,19 @@ void TTable::FindNearest(const QVariantList &keyValues)
         TField *f = FindField(fields[i]);
         key << (f ? f->Normalize(keyValues[i]) : keyValues[i]);
     }
-    std::vector<TRecord> got = cursor_->seek(key, true, true, OnFilterActive() ? 64 : 1);
-    for (TRecord &r : got)
-        if (AcceptRecord(r)) {
-            GotoRecord(std::move(r));
-            return;
+    // With a record filter, read on in batches past every record it rejects.
+    const int batch = OnFilterActive() ? kFilterBatch : 1;
+    for (std::vector<TRecord> got = cursor_->seek(key, true, true, batch); !got.empty();
+         got = cursor_->fetch(&got.back(), true, batch)) {
+        for (TRecord &r : got) {
+            if (AcceptRecord(r)) {
+                GotoRecord(std::move(r));
+                return;
+            }
         }
+        if (int(got.size()) < batch)
+            break;
+    }
     Last();
 }
 
@@ -949,14 +924,17 @@ bool TTable::FindLastWithPrefix(const QString &prefix)
     QString bound = prefix;
     for (int i = 0; i < width; ++i)
         bound += highestChar();
-    std::vector<TRecord> got = cursor_->seek({QVariant(bound)}, true, false, OnFilterActive() ? 64 : 1);
-    for (TRecord &r : got) {
-        if (!AcceptRecord(r))
-            continue;
-        const QString v = r.values.value(f->FieldNo()).toString();
-        if (!v.startsWith(prefix))
-            return false;
-        return GotoRecord(std::move(r));
+    const int batch = OnFilterActive() ? kFilterBatch : 1;
+    for (std::vector<TRecord> got = cursor_->seek({QVariant(bound)}, true, false, batch); !got.empty();
+         got = cursor_->fetch(&got.back(), false, batch)) {
+        for (TRecord &r : got) {
+            if (!r.values.value(f->FieldNo()).toString().startsWith(prefix))
+                return false;
+            if (AcceptRecord(r))
+                return GotoRecord(std::move(r));
+        }
+        if (int(got.size()) < batch)
+            break;
     }
     return false;
 }

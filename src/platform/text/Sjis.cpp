@@ -167,9 +167,31 @@ QString decode(QByteArrayView bytes)
     return decoder.decode(bytes);
 }
 
+QByteArrayView withoutHalfCharAtEnd(QByteArrayView bytes)
+{
+    auto lead = [](quint8 b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
+    qsizetype i = 0;
+    while (i < bytes.size() - 1)
+        i += lead(quint8(bytes[i])) ? 2 : 1;
+    if (i == bytes.size() - 1 && lead(quint8(bytes[i])))
+        return bytes.first(i);
+    return bytes;
+}
+
 unsigned codeOf(char32_t ch)
 {
     return table().code(ch);
+}
+
+char32_t firstUnencodable(QStringView text)
+{
+    char32_t found = 0;
+    forEachChar(text, [&](qsizetype, qsizetype, char32_t ch) {
+        if (ch != U'?' && table().code(ch) == 0x3F)
+            found = ch;
+        return found == 0;
+    });
+    return found;
 }
 
 int charWidth(char32_t ch)
@@ -196,8 +218,9 @@ QString midBytes(QStringView text, int start, int length)
 {
     if (length <= 0 || start < 0)
         return {};
-    const int end = start + length;
-    int pos = 0;
+    // 64 bits: start + length may pass the largest int.
+    const qint64 end = qint64(start) + length;
+    qint64 pos = 0;
     qsizetype from = -1;
     qsizetype to = -1;
     forEachChar(text, [&](qsizetype i, qsizetype len, char32_t ch) {
