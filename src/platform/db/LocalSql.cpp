@@ -114,6 +114,11 @@ std::vector<Tok> tokenize(const QString &s)
     }
     while (!out.empty() && out.back().is(";"))
         out.pop_back();
+    // One statement only: a second one after ";" is refused, never half run.
+    for (const Tok &t : out) {
+        if (t.is(";"))
+            throw LocalSqlError(QStringLiteral("SQL文は一つずつ実行してください: %1").arg(s.left(80)));
+    }
     out.push_back({Tok::End, {}});
     return out;
 }

@@ -166,36 +166,45 @@ QStringList TTable::IndexNames() const
     return out;
 }
 
-QStringList TTable::IndexFields() const
+const IndexDef *TTable::chosenIndex() const
 {
     if (!handle_)
-        return {};
+        return nullptr;
     const TableDef &def = handle_->def();
     if (!indexFieldNames_.isEmpty()) {
         const QStringList wanted = splitNames(indexFieldNames_);
-        // The index whose leading fields are these; else the fields as they are.
+        // The first index (the primary key before the others) whose leading fields are these.
         for (const IndexDef &ix : def.indexes) {
             bool match = ix.fields.size() >= wanted.size();
             for (int i = 0; match && i < wanted.size(); ++i)
                 match = ix.fields[i].compare(wanted[i], Qt::CaseInsensitive) == 0;
             if (match)
-                return ix.fields;
+                return &ix;
         }
         if (wanted.size() == 1)
             for (const IndexDef &ix : def.indexes)
                 if (!ix.fields.isEmpty() && ix.fields.front().compare(wanted.front(), Qt::CaseInsensitive) == 0)
-                    return ix.fields;
-        return wanted;
+                    return &ix;
+        return nullptr;
     }
     if (!indexName_.isEmpty()) {
         for (const IndexDef &ix : def.indexes)
             if (!ix.primary && ix.name.compare(indexName_, Qt::CaseInsensitive) == 0)
-                return ix.fields;
+                return &ix;
         throw EDatabaseError(QStringLiteral("ｲﾝﾃﾞｯｸｽ '%1' がありません。\nﾃｰﾌﾞﾙ: %2").arg(indexName_, handle_->path()));
     }
     if (handle_->keyed())
-        return def.indexes.front().fields;
-    return {};
+        return &def.indexes.front();
+    return nullptr;
+}
+
+QStringList TTable::IndexFields() const
+{
+    if (!handle_)
+        return {};
+    if (const IndexDef *ix = chosenIndex())
+        return ix->fields;
+    return splitNames(indexFieldNames_); // fields without an index of their own
 }
 
 void TTable::SetMasterSource(TDataSource *s)
@@ -282,11 +291,9 @@ void TTable::applyCursorSpec()
     if (!handle_ || !cursor_)
         return;
     const TableDef &def = handle_->def();
-    const QStringList fields = IndexFields();
-    const IndexDef *ix = nullptr;
-    for (const IndexDef &d : def.indexes)
-        if (d.fields == fields)
-            ix = &d;
+    // The index chosen by name (or the primary key), never another on the same fields.
+    const IndexDef *ix = chosenIndex();
+    const QStringList fields = ix ? ix->fields : IndexFields();
     std::vector<OrderColumn> order;
     for (const QString &f : fields) {
         const int fi = fieldIndex(def, f);

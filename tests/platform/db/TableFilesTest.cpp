@@ -146,3 +146,13 @@ TEST(TableRepair, AnUnkeyedTableKeepsItsOrderAndABadFileIsNamed)
         EXPECT_TRUE(e.Message().contains("junk.DB"));
     }
 }
+
+TEST(TableRepair, IndexFieldsDeclaredInAnotherLetterCaseVerifyClean)
+{
+    Folder f;
+    TableDef d = customers();
+    d.indexes = {IndexDef{QString(), {"tcd"}, true, true, false, false}, IndexDef{"YMI", {"Ymi", "nam"}, false, false, false, false}};
+    const QString path = f.make(d);
+    const VerifyReport r = verifyTableFile(path);
+    EXPECT_TRUE(r.ok) << r.problems.join(u' ').toStdString();
+}

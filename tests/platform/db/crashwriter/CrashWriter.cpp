@@ -9,6 +9,9 @@
 //   zev_db_crash_writer checkpoint FOLDER FIRST WRITES
 //       commits the same slips, with big texts so that checkpoints grow the database file,
 //       and kills itself (SIGKILL) on the WRITES-th write of a checkpoint into that file.
+//   zev_db_crash_writer number FOLDER COUNT
+//       appends COUNT records to numbered.DB, whose field NO the engine numbers, each posted
+//       on its own; prints "DONE" (or "ERROR <message>").
 //   zev_db_crash_writer readonly FOLDER
 //       as the user "nobody" (when started as root): reads q71tokdt.DB and prints "READ <n>",
 //       then tries to add a record and prints "WRITE <the engine's message>".
@@ -149,6 +152,18 @@ void writeSlips(const QString &folder, qint64 first, int textSize)
     }
 }
 
+int appendNumbered(const QString &folder, int count)
+{
+    auto t = open(folder, "numbered.DB");
+    for (int i = 0; i < count; ++i) {
+        t->Append();
+        t->FieldByName(QStringLiteral("WHO"))->SetValue(int(::getpid()));
+        t->Post();
+    }
+    std::printf("DONE\n");
+    return 0;
+}
+
 int readOnly(const QString &folder)
 {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
@@ -196,6 +211,8 @@ int main(int argc, char **argv)
         zev::db::TSession session;
         session.SetSessionName(QStringLiteral("Writer"));
         session.Open();
+        if (mode == u"number")
+            return appendNumbered(folder, int(first));
         writeSlips(folder, first, mode == u"checkpoint" ? 2000 : 10);
     } catch (const zev::db::EDatabaseError &e) {
         std::printf("ERROR %s\n", e.what());
