@@ -29,6 +29,8 @@ void removeWithSideFiles(const QString &path)
 
 void createTable(sqlite3 *db, const TableDef &def, const QString &path)
 {
+    for (const QString &stmt : layout::metadataStatements())
+        sqlite::exec(db, stmt, path);
     for (const QString &stmt : layout::dropStatements(def.fileName))
         sqlite::exec(db, stmt, path);
     for (const QString &stmt : layout::createStatements(def))
