@@ -31,10 +31,15 @@
 #include "masters/UDaiFrm.h"
 #include "masters/UKkyFrm.h"
 #include "masters/UTorFrm.h"
+#include "print/UAdjDlg.h"
 #include "print/UAteFrm.h"
+#include "print/UPrtDlg.h"
+#include "print/UPrtDlgR.h"
 #include "reports/UKanFrm.h"
 #include "slips/UInpFrm.h"
 #include "slips/UMitFrm.h"
+#include "slips/USelInp.h"
+#include "slips/UTTrDlg.h"
 
 #include "platform/db/USession.h"
 
@@ -111,6 +116,7 @@ bool createLongLivedObjects()
     // The rest in their fixed order; objects whose units are not part of the program yet are
     // left out of the count.
     new TDatUri(menu);   // 2
+    new TSelInp(menu);   // 3
     new TDatSir(menu);   // 4
     new TDatSsn(menu);   // 5
     new TDatJty(menu);   // 6
@@ -126,9 +132,15 @@ bool createLongLivedObjects()
     new zev::TRebDlg(menu);  // 27
     new TPasDlg(menu);   // 28
     new zev::TIniEdit(menu); // 29
+    new TPrtDlg(menu);   // 30
+    new TAdjDlg(menu);   // 31
     new TDatKky(menu);   // 33
     new TDatDai(menu);   // 34
-    new TFMain(menu);    // 37
+    if (!PrtDlgR)        // 36 (the print dialog made it already when back sides are on)
+        new TPrtDlgR(menu);
+    if (!zev::FMain)     // 37
+        new TFMain(menu);
+    new TTTrDlg(menu);   // 38
     // User formulas name data sets as "DatUri.TUDM": the helpers find owners in the registry.
     Func::SetOwnerLookup({&data::NamedObjects::dataModules, &data::NamedObjects::forms});
     registerModuleForms();

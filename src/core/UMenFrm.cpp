@@ -10,6 +10,7 @@
 #include "core/StartupPassword.h"
 #include "core/UPasDlg.h"
 #include "core/USLDDlg.h"
+#include "core/data/SequenceNumbers.h"
 #include "core/util/Func.h"
 #include "core/util/UserNotice.h"
 #include "platform/db/USession.h"
@@ -61,9 +62,12 @@ int buttonNumber(const QObject *button)
     return button->objectName().mid(int(qstrlen("CuteButton"))).toInt();
 }
 
+} // namespace
+
+namespace zev {
 // Deletes the lock files a crashed table engine of the old system leaves in the back-side
 // layout folder. Only a configured folder is touched, never a drive's root.
-void removeLockFiles(const zev::TIniGT &printSettings)
+void removeBackSideLockFiles(const TIniGT &printSettings)
 {
     const QString folder =
         printSettings.ReadString(QStringLiteral("RPR"), QStringLiteral("PGFDir"), QString()).trimmed();
@@ -73,9 +77,7 @@ void removeLockFiles(const zev::TIniGT &printSettings)
     for (const char *name : kLockFiles)
         QFile::remove(dir.filePath(QString::fromLatin1(name)));
 }
-} // namespace
 
-namespace zev {
 TypeDigits parseTypeNo(const QString &text)
 {
     TypeDigits d;
@@ -124,6 +126,9 @@ TMenFrm::TMenFrm(QWidget *parent)
     if (zev::db::TSession::IsAlias(QStringLiteral("ZEV")))
         Session1->SetNetFileDir(zev::db::TSession::AliasPath(QStringLiteral("ZEV")));
     Session1->SetActive(true);
+    // Line ids are counted in the data folder as this session sees it.
+    zev::data::setSequenceSessionName(
+        [] { return MenFrm && MenFrm->Session1 ? MenFrm->Session1->SessionName() : QString(); });
     IniGT1 = new zev::TIniGT(this, QStringLiteral("IniGT1"), QString::fromLatin1(kMenuSettingsFile));
     IniGT2 = new zev::TIniGT(this, QStringLiteral("IniGT2"), QStringLiteral("Q7InpFrm.ini"));
     IniGT3 = new zev::TIniGT(this, QStringLiteral("IniGT3"), QStringLiteral("PrtDlg.INI"));
@@ -252,7 +257,7 @@ void TMenFrm::buildComponents()
 
 void TMenFrm::FormCreate()
 {
-    zev::ui::guarded([this] { removeLockFiles(*IniGT3); });
+    zev::ui::guarded([this] { zev::removeBackSideLockFiles(*IniGT3); });
     zev::ui::guarded([this] { INIRead(); });
     if (!IniGT1->exists()) {
         zev::ui::ShowMessage(QStringLiteral("ZEV設定ﾌｧｲﾙが、ありません！"));
@@ -353,7 +358,7 @@ void TMenFrm::FormActivate()
 
 void TMenFrm::FormClose()
 {
-    zev::ui::guarded([this] { removeLockFiles(*IniGT3); });
+    zev::ui::guarded([this] { zev::removeBackSideLockFiles(*IniGT3); });
     SetLayoutMode(false);
 }
 

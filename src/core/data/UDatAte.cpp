@@ -13,6 +13,7 @@ TDatAte::TDatAte(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("DatAte"));
+    DatAte = this;
     TATE = addTable(this, "TATE", "q72atedt.DB");
     TOKR = addTable(this, "TOKR", "q72okrdt.DB");
     TUDH = addTable(this, "TUDH", "q72udhdt.DB");
