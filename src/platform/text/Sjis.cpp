@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <utility>
 #include <array>
 #include <memory>
 
@@ -44,6 +45,16 @@ public:
                 const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
                 learn(QByteArray(pair, 2));
             }
+        }
+        // The JIS forms of characters code page 932 holds under another code point ("¥",
+        // "〜", "−" ...), written as Windows writes them, so that they are no "?".
+        constexpr std::pair<char16_t, uint16_t> kBestFit[] = {
+            {0x00A5, 0x5C},   {0x203E, 0x7E},   {0x301C, 0x8160}, {0x2016, 0x8161},
+            {0x2212, 0x817C}, {0x00A2, 0x8191}, {0x00A3, 0x8192}, {0x00AC, 0x81CA},
+        };
+        for (const auto &[ch, code] : kBestFit) {
+            if ((*codes_)[ch] == 0)
+                (*codes_)[ch] = code;
         }
     }
     unsigned code(char32_t ch) const

@@ -314,7 +314,7 @@ TEST_F(Editing, TextsTheCodePageCannotHoldAreRefused)
         const char *text;
         bool accepted;
     } cases[] = {
-        {"ｱｲｳ漢字", true}, {"?", true}, {"😀", false}, {"A😀B", false}, {"𠮷野", false},
+        {"ｱｲｳ漢字", true}, {"?", true}, {"¥100〜", true}, {"😀", false}, {"A😀B", false}, {"𠮷野", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
