@@ -28,7 +28,8 @@ void setWorkTableMasks(const QString &masks);
 // standalone file. An existing destination (not in use) is replaced.
 void copyTableFile(const QString &sourcePath, const QString &destPath);
 
-// Creates a table file from a definition. An existing file is an error unless replace is
+// Creates a table file from a definition, in the folder's database (made when the folder has
+// none; a work table in the work database). An existing file is an error unless replace is
 // set; a file in use is never replaced (ETableInUse).
 void createTableFile(const QString &path, const TableDef &def, bool replace = false);
 
