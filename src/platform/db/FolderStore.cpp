@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -137,6 +138,22 @@ QStringList Connection::tableNames()
     while (st.step())
         out << st.columnText(0);
     return out;
+}
+
+bool Connection::attachForReading(const QString &file)
+{
+    if (file == file_ || attached_.contains(file))
+        return true;
+    if (inTransaction())
+        return false;
+    const QString schema = QStringLiteral("zev_r%1").arg(attached_.size() + 1);
+    QUrl url = QUrl::fromLocalFile(file);
+    url.setQuery(QStringLiteral("mode=ro"));
+    sqlite::Statement st(db_, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(schema), file);
+    st.bind(1, url.toString(QUrl::FullyEncoded));
+    st.step();
+    attached_.insert(file, schema);
+    return true;
 }
 
 void Connection::begin()

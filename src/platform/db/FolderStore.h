@@ -5,6 +5,7 @@
 // database among all its tables there, so a transaction over several tables is one.
 #include "SqliteConnection.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -57,6 +58,12 @@ public:
     bool findTable(const QString &fileName, TableEntry *entry);
     QStringList tableNames();
 
+    // Other databases attached for reading (a query naming tables of several): read-only, so
+    // that a write transaction here never takes their writer lock. attachForReading attaches
+    // one (false when it cannot now: inside a transaction).
+    bool attachForReading(const QString &file);
+    const QHash<QString, QString> &attached() const { return attached_; }
+
     // Transactions (nesting counted; only the outermost begins and ends).
     void begin();
     void commit();
@@ -69,6 +76,7 @@ private:
     QString file_;
     sqlite3 *db_ = nullptr;
     std::unique_ptr<LockFile> locks_;
+    QHash<QString, QString> attached_; // file -> schema
     int txDepth_ = 0;
     quint64 rollbacks_ = 0;
     bool readOnly_ = false;

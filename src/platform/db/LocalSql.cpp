@@ -4,6 +4,7 @@
 #include "platform/sys/DateTime.h"
 #include "platform/text/Sjis.h"
 
+#include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -180,8 +181,9 @@ enum class Ctx { Plain, Value, Ordering };
 
 class Translator {
 public:
-    Translator(const QString &sql, const TableResolver &resolve, const QString &mainDatabase)
-        : sql_(sql), resolve_(resolve), mainDatabase_(mainDatabase), t_(tokenize(sql))
+    Translator(const QString &sql, const TableResolver &resolve, const QString &mainDatabase,
+               const QHash<QString, QString> &attached)
+        : sql_(sql), resolve_(resolve), mainDatabase_(mainDatabase), attached_(attached), t_(tokenize(sql))
     {
     }
 
@@ -207,7 +209,7 @@ public:
         }
         for (size_t i = 0; i < files_.size(); ++i) {
             const QString schema = schemaOf(int(i));
-            if (schema != u"main" && std::none_of(out_.attach.begin(), out_.attach.end(),
+            if (schema != u"main" && !attached_.contains(files_[i].database) && std::none_of(out_.attach.begin(), out_.attach.end(),
                                                    [&](const AttachedFile &a) { return a.schema == schema; }))
                 out_.attach.push_back({schema, files_[i].database});
         }
@@ -235,6 +237,8 @@ private:
         const QString &db = files_[size_t(file)].database;
         if (!mainDatabase_.isEmpty() && db == mainDatabase_)
             return QStringLiteral("main");
+        if (const auto a = attached_.constFind(db); a != attached_.constEnd())
+            return a.value();
         for (size_t i = 0; i < files_.size(); ++i) {
             if (files_[i].database == db)
                 return QStringLiteral("s%1").arg(i);
@@ -956,6 +960,7 @@ private:
     const QString &sql_;
     const TableResolver &resolve_;
     QString mainDatabase_;
+    QHash<QString, QString> attached_;
     std::vector<Tok> t_;
     std::vector<ResolvedTable> files_;
     std::vector<TableRef> tables_;
@@ -966,9 +971,10 @@ private:
 
 } // namespace
 
-LocalSqlStatement translateLocalSql(const QString &sql, const TableResolver &resolve, const QString &mainDatabase)
+LocalSqlStatement translateLocalSql(const QString &sql, const TableResolver &resolve, const QString &mainDatabase,
+                                    const QHash<QString, QString> &attached)
 {
-    return Translator(sql, resolve, mainDatabase).run();
+    return Translator(sql, resolve, mainDatabase, attached).run();
 }
 
 QStringList localSqlParamNames(const QString &sql)

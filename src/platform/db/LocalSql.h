@@ -25,6 +25,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/TableDef.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -83,8 +84,10 @@ public:
 
 // mainDatabase: the database file the connection has open as its main database (the
 // session's connection the statement runs on); its tables are "main" and it is not attached.
+// attached: database files the connection has attached already, with their schema names.
 LocalSqlStatement translateLocalSql(const QString &sql, const TableResolver &resolve,
-                                    const QString &mainDatabase = QString());
+                                    const QString &mainDatabase = QString(),
+                                    const QHash<QString, QString> &attached = {});
 
 // The parameter names of a statement, by first appearance (no table is looked at).
 QStringList localSqlParamNames(const QString &sql);

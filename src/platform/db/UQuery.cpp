@@ -251,7 +251,13 @@ LocalSqlStatement TQuery::translate(Run &run, const QString &mainDatabase) const
         run.handles.push_back(h);
         return ResolvedTable{h->path(), h->def().fields, h->connection().file(), h->sqlName()};
     };
-    return translateLocalSql(text, resolve, mainDatabase);
+    // On a session connection, the databases it has attached are read there.
+    QHash<QString, QString> attached;
+    if (!mainDatabase.isEmpty()) {
+        if (auto conn = s->Connection(mainDatabase))
+            attached = conn->attached();
+    }
+    return translateLocalSql(text, resolve, mainDatabase, attached);
 }
 
 void TQuery::bindParams(const LocalSqlStatement &st, void *statement) const
@@ -282,10 +288,18 @@ std::shared_ptr<detail::TableHandle> TQuery::homeOf(Run &run, LocalSqlStatement 
     }
     if (!home)
         return nullptr;
+    store::Connection &conn = home->connection();
     Run again;
-    LocalSqlStatement local = translate(again, home->connection().file());
-    if (!local.attach.empty())
-        return nullptr;
+    LocalSqlStatement local = translate(again, conn.file());
+    if (!local.attach.empty()) {
+        // The other databases are read there, attached for good (never inside a transaction).
+        for (const AttachedFile &a : local.attach) {
+            if (!conn.attachForReading(a.path))
+                return nullptr;
+        }
+        again = Run();
+        local = translate(again, conn.file());
+    }
     st = std::move(local);
     run.handles.insert(run.handles.end(), again.handles.begin(), again.handles.end());
     return home;

@@ -1,5 +1,6 @@
 #include "USession.h"
 #include "DbErrors.h"
+#include "StorageLayout.h"
 #include "TableHandle.h"
 #include "platform/sys/ProgramFolder.h"
 #include <QDir>
@@ -256,6 +257,16 @@ std::shared_ptr<store::Connection> TSession::Connection(const QString &databaseF
     if (auto existing = state_->connections.value(databaseFile).lock())
         return existing;
     auto conn = std::make_shared<store::Connection>(databaseFile, false);
+    // The data and the work tables of a folder read each other in one query, also inside a
+    // transaction of either: the other database is attached (read-only) from the start.
+    const QFileInfo fi(databaseFile);
+    const QString name = fi.fileName();
+    if (!conn->standalone()) {
+        const QString sibling = fi.dir().filePath(
+            QLatin1String(name == QLatin1String(layout::kFolderDatabase) ? layout::kWorkDatabase : layout::kFolderDatabase));
+        if (QFileInfo::exists(sibling))
+            conn->attachForReading(sibling);
+    }
     state_->connections.insert(databaseFile, conn);
     return conn;
 }

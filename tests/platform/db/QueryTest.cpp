@@ -2,9 +2,12 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/UBatchMove.h"
 #include "platform/db/UQuery.h"
+#include "platform/db/TableFiles.h"
+#include "platform/db/USession.h"
 #include "platform/db/UTransaction.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace zev;
@@ -259,4 +262,36 @@ TEST(Query, ASecondStatementIsRefusedAndNothingRuns)
     ASSERT_TRUE(t->FindKey({"A01"}));
     EXPECT_EQ(t->FieldByName("NAM")->AsString(), "青木");
     EXPECT_EQ(openTable(f.tmp.path(), "q72udmdt.DB")->RecordCount(), 3);
+}
+
+TEST(Query, AReportFillsItsWorkTableFromTheDataInsideItsTransaction)
+{
+    QueryFolder f;
+    setWorkTableMasks(QStringLiteral("q73tmp*.DB"));
+    f.make(lines(QStringLiteral("q73tmp01.DB")));
+    TSession report;
+    report.SetSessionName("Report");
+    auto work = openTable(f.tmp.path(), "q73tmp01.DB", "Report");
+    {
+        TTransaction building{work.get()};
+        add(*work, {9, 9, "own"});
+        auto fill = f.query({"INSERT INTO \"q73tmp01.DB\" (DID, LNO, HNM) SELECT DID, LNO, HNM FROM \"q72udmdt.DB\" "
+                             "WHERE DID = 1"});
+        fill->SetSessionName("Report");
+        QElapsedTimer timer;
+        timer.start();
+        fill->ExecSQL();
+        EXPECT_LT(timer.elapsed(), 1000); // its own writer lock is no wait
+        EXPECT_EQ(fill->RowsAffected(), 2);
+        // A join of both databases sees the transaction's rows.
+        auto both = f.query({"SELECT COUNT(*) FROM \"q73tmp01.DB\" W, \"q72udmdt.DB\" L WHERE W.DID = L.DID"});
+        both->SetSessionName("Report");
+        both->Open();
+        EXPECT_EQ(both->Fields(0)->AsInteger(), 4);
+        // Meanwhile another session posts to the data.
+        add(*openTable(f.tmp.path(), "q72udmdt.DB"), {3, 1, "posted"});
+        building.Rollback();
+    }
+    EXPECT_EQ(work->RecordCount(), 0);
+    setWorkTableMasks(QString());
 }
