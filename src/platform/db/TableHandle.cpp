@@ -6,10 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <cerrno>
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace zev::db::detail {
 
@@ -20,7 +17,6 @@ TableHandle::TableHandle(std::shared_ptr<store::Connection> conn, const store::T
 {
     if (!conn_->locks().tryLock(store::useLockOffset(entry_.no), exclusive))
         throw ETableInUse(path_);
-    useLocked_ = true;
     try {
         loadDefinition();
     } catch (...) {
@@ -34,8 +30,7 @@ TableHandle::~TableHandle()
     statements_.clear();
     for (const auto &[id, n] : recordLocks_)
         conn_->locks().unlock(store::recordLockOffset(entry_.no, id));
-    if (useLocked_)
-        conn_->locks().unlock(store::useLockOffset(entry_.no));
+    conn_->locks().unlock(store::useLockOffset(entry_.no));
 }
 
 namespace {

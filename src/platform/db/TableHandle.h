@@ -63,7 +63,6 @@ private:
     store::TableEntry entry_;
     QString table_;
     TableDef def_;
-    bool useLocked_ = false;
     std::map<qint64, int> recordLocks_;
     QHash<QString, std::shared_ptr<sqlite::Statement>> statements_;
     bool exclusive_ = false;
