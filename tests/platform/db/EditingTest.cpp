@@ -383,3 +383,26 @@ TEST(EngineNumbers, TwoProcessesAppendingAtOnceNeverGetTheSameNumber)
     EXPECT_EQ(t->RecordCount(), 2 * kEach);
     EXPECT_EQ(numbers.size(), 2 * kEach);
 }
+
+TEST(BlankKeys, TwoProcessesAddingABlankKeyAtOnceStoreOnlyOne)
+{
+    Folder f;
+    f.make(customers());
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        emptyTableFile(f.tmp.file("q71tokdt.DB"));
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (int i = 0; i < 2; ++i) {
+            writers.push_back(std::make_unique<QProcess>());
+            writers.back()->start(QStringLiteral(ZEV_DB_CRASH_WRITER), {"blank", f.tmp.path()});
+        }
+        QStringList said;
+        for (auto &w : writers) {
+            ASSERT_TRUE(w->waitForFinished(30000));
+            said << QString::fromLatin1(w->readAllStandardOutput().trimmed());
+        }
+        said.sort();
+        EXPECT_EQ(said, QStringList({"KEYVIOL", "OK"}));
+        EXPECT_EQ(openTable(f.tmp.path(), "q71tokdt.DB")->RecordCount(), 1);
+    }
+}

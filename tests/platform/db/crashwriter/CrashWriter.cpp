@@ -12,6 +12,8 @@
 //   zev_db_crash_writer number FOLDER COUNT
 //       appends COUNT records to numbered.DB, whose field NO the engine numbers, each posted
 //       on its own; prints "DONE" (or "ERROR <message>").
+//   zev_db_crash_writer blank FOLDER
+//       adds a customer (q71tokdt.DB) with a blank key; prints "OK" or "KEYVIOL".
 //   zev_db_crash_writer readonly FOLDER
 //       as the user "nobody" (when started as root): reads q71tokdt.DB and prints "READ <n>",
 //       then tries to add a record and prints "WRITE <the engine's message>".
@@ -164,6 +166,20 @@ int appendNumbered(const QString &folder, int count)
     return 0;
 }
 
+int appendBlankKey(const QString &folder)
+{
+    auto t = open(folder, "q71tokdt.DB");
+    t->Append();
+    t->FieldByName(QStringLiteral("NAM"))->SetAsString(QStringLiteral("blank"));
+    try {
+        t->Post();
+        std::printf("OK\n");
+    } catch (const zev::db::EKeyViolation &) {
+        std::printf("KEYVIOL\n");
+    }
+    return 0;
+}
+
 int readOnly(const QString &folder)
 {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
@@ -211,6 +227,8 @@ int main(int argc, char **argv)
         zev::db::TSession session;
         session.SetSessionName(QStringLiteral("Writer"));
         session.Open();
+        if (mode == u"blank")
+            return appendBlankKey(folder);
         if (mode == u"number")
             return appendNumbered(folder, int(first));
         writeSlips(folder, first, mode == u"checkpoint" ? 2000 : 10);
