@@ -99,6 +99,10 @@ Connection::Connection(const QString &file, bool create) : file_(file)
         db_ = sqlite::openStore(file, &readOnly_);
     }
     locks_ = std::make_unique<LockFile>(file + QLatin1String(layout::kLockFileSuffix));
+    // Work tables are rebuilt from the slips: their commits need not wait for the disk
+    // (a report posts them row by row). The data keeps synchronous FULL.
+    if (base == QLatin1String(layout::kWorkDatabase))
+        sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
 }
 
 Connection::~Connection()

@@ -27,7 +27,8 @@
 // "zev_" are never fields. Indexes list their columns in key order, each "COLLATE CP932" for
 // text ("COLLATE CP932_NOCASE" when the index ignores case) and "DESC" when descending.
 //
-// Every connection: journal_mode=WAL, synchronous=FULL, busy_timeout kBusyTimeoutMs,
+// Every connection: journal_mode=WAL, synchronous=FULL (NORMAL for the work database, whose
+// tables are rebuilt from the slips), busy_timeout kBusyTimeoutMs,
 // case_sensitive_like=ON, collations CP932 and CP932_NOCASE (zev::sjis::compareUtf8). Open
 // connections through SqliteConnection.h (engine-internal) so that all of this is in place.
 //
