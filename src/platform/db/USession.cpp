@@ -264,8 +264,12 @@ std::shared_ptr<store::Connection> TSession::Connection(const QString &databaseF
     if (!conn->standalone()) {
         const QString sibling = fi.dir().filePath(
             QLatin1String(name == QLatin1String(layout::kFolderDatabase) ? layout::kWorkDatabase : layout::kFolderDatabase));
-        if (QFileInfo::exists(sibling))
-            conn->attachForReading(sibling);
+        try {
+            if (QFileInfo::exists(sibling))
+                conn->attachForReading(sibling);
+        } catch (const EDatabaseError &) {
+            // Not readable now (a read-only folder): queries over both take their own way.
+        }
     }
     state_->connections.insert(databaseFile, conn);
     return conn;
