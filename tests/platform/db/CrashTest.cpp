@@ -3,6 +3,7 @@
 // other.
 #include "EngineFixture.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/TableFiles.h"
 #include "platform/db/TableRepair.h"
 #include "platform/db/UTransaction.h"
 
@@ -216,6 +217,9 @@ TEST(ReadOnlyFolder, ReadsAndSaysTheFolderCannotBeWritten)
 {
     Folder f;
     f.make(customers());
+    setWorkTableMasks(QStringLiteral("q73tmp*.DB"));
+    f.make(lines(QStringLiteral("q73tmp01.DB"))); // the folder has a work database too
+    setWorkTableMasks(QString());
     {
         auto t = openTable(f.tmp.path(), "q71tokdt.DB");
         add(*t, {"A1", "x"});
