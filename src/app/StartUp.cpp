@@ -42,6 +42,8 @@
 #include "slips/UTTrDlg.h"
 
 #include "platform/db/USession.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sys/WindowsPath.h"
 
 #include <QApplication>
 #include <QDir>
@@ -103,6 +105,18 @@ void configureDataFolder(const QString &folder)
         db::TSession::AddAlias(QStringLiteral("ZEV"), QDir(folder).absolutePath());
 }
 
+// Drive letters of paths written the Windows way ("A:\UdhClient3.DB"): section "Drives" of
+// the menu's settings file names a folder of this system for each letter it uses.
+void applyDriveFolders()
+{
+    const ini::IniFile menuSettings(QStringLiteral("Q7MenFrm.ini"));
+    for (const QString &key : menuSettings.ReadSection(QStringLiteral("Drives"))) {
+        const QString folder = menuSettings.ReadString(QStringLiteral("Drives"), key, QString());
+        if (key.size() == 1 && key[0].isLetter() && !folder.isEmpty())
+            sys::setDriveFolder(key[0], folder);
+    }
+}
+
 bool createLongLivedObjects()
 {
     // 1: the main menu, the application's main form. Its create handler refuses the start
@@ -113,6 +127,7 @@ bool createLongLivedObjects()
         delete menu;
         return false;
     }
+    applyDriveFolders();
     // The rest in their fixed order; objects whose units are not part of the program yet are
     // left out of the count.
     new TDatUri(menu);   // 2
