@@ -40,16 +40,24 @@ int compareCp932NoCase(void *, int la, const void *a, int lb, const void *b)
 }
 
 // Reads the SQLite header: false when the file is not a database or is cut short.
-bool headerSane(const QString &path, QString *reason)
+// Read through the connection's own file handle: opening and closing the file with another
+// descriptor would drop every POSIX lock this process holds on it, and with them the other
+// connections' hold on the log.
+bool headerSane(sqlite3 *db, const QString &path, QString *reason)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    sqlite3_file *f = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods) {
         *reason = QStringLiteral("ﾌｧｲﾙを開けません");
         return false;
     }
-    const qint64 size = f.size();
-    const QByteArray h = f.read(100);
-    if (h.size() < 100 || !h.startsWith(QByteArray("SQLite format 3\0", 16))) {
+    sqlite3_int64 size = 0;
+    char bytes[100] = {};
+    if (f->pMethods->xFileSize(f, &size) != SQLITE_OK || size < 100 || f->pMethods->xRead(f, bytes, 100, 0) != SQLITE_OK) {
+        *reason = QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙではありません");
+        return false;
+    }
+    const QByteArray h(bytes, 100);
+    if (!h.startsWith(QByteArray("SQLite format 3\0", 16))) {
         *reason = QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙではありません");
         return false;
     }
@@ -182,13 +190,15 @@ sqlite3 *openStore(const QString &path, bool *readOnly)
     QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile())
         throw EBadTableFile(path, QStringLiteral("ﾌｧｲﾙがありません"), kErrFileNotFound);
-    QString reason;
-    if (!headerSane(path, &reason))
-        throw EBadTableFile(path, reason);
     const bool ro = !writable(path);
     if (readOnly)
         *readOnly = ro;
     sqlite3 *db = ro ? openReadOnly(path, false) : openDatabase(path, false);
+    QString reason;
+    if (!headerSane(db, path, &reason)) {
+        sqlite3_close(db);
+        throw EBadTableFile(path, reason);
+    }
     // Is it one of our databases? Reading the schema also proves the file readable.
     int found = 0;
     int rc = metadataTables(db, &found);
