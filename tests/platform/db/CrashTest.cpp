@@ -237,3 +237,29 @@ TEST(ReadOnlyFolder, ReadsAndSaysTheFolderCannotBeWritten)
     EXPECT_TRUE(out.contains(QStringLiteral("READ 2"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("WRITE ﾌｫﾙﾀﾞに書き込めません"))) << out.toStdString();
 }
+
+TEST(SharedLog, OpeningTheFolderAgainNeverLetsAnotherProcessTakeTheLogAway)
+{
+    Folder f;
+    f.make(customers());
+    auto mine = openTable(f.tmp.path(), "q71tokdt.DB");
+    add(*mine, {"M0", "mine"});
+    int expected = 1;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        // Other connections of this process to the folder's database come and go.
+        EXPECT_EQ(matchFiles(f.tmp.path(), "q71tokdt.DB").size(), 1);
+        EXPECT_TRUE(verifyTableFile(f.tmp.file("q71tokdt.DB")).ok);
+        // Another process writes and closes; then this session writes again.
+        QProcess other;
+        other.start(QStringLiteral(ZEV_DB_CRASH_WRITER), {"blank", f.tmp.path()});
+        ASSERT_TRUE(other.waitForFinished(30000));
+        EXPECT_EQ(other.readAllStandardOutput().trimmed(), round == 1 ? "OK" : "KEYVIOL");
+        expected += round == 1 ? 1 : 0;
+        add(*mine, {QStringLiteral("M%1").arg(round), "mine"});
+        ++expected;
+    }
+    mine.reset();
+    EXPECT_EQ(openTable(f.tmp.path(), "q71tokdt.DB")->RecordCount(), expected);
+    EXPECT_TRUE(verifyTableFile(f.tmp.file("q71tokdt.DB")).ok);
+}
