@@ -58,7 +58,8 @@ void TInpFrm::zeroFill(TDBEdit *edit, const QString &widthKey, bool admit)
 
 void TInpFrm::DBEdit3Exit(QObject *)
 {
-    if (!HTable || HTable->IsEmpty() || SlipHasLines())
+    // A lookup already running (the registration dialog took the focus) is not started again.
+    if (Tag() == 33 || !HTable || HTable->IsEmpty() || SlipHasLines())
         return;
     const QString text = PartnerCodeEdit->Text().trimmed();
     const QChar first = text.isEmpty() ? QChar() : text.at(0);
