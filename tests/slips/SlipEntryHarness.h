@@ -3,7 +3,10 @@
 // data folder (the demo firm unless told otherwise), the menu, the data modules, the
 // selection dialog, the slip entry window and the quick registration dialog; message boxes and
 // modal runs answered by script.
-#include "core/DataModuleTables.h"
+#include "SlipEntryObjects.h"
+#include "platform/db/UField.h"
+#include "platform/db/UTable.h"
+#include "platform/ui/UPageControl.h"
 #include "core/UMenFrm.h"
 #include "core/UPasDlg.h"
 #include "core/data/DataFolderBuilder.h"
@@ -16,6 +19,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/testing/ScriptedUi.h"
+#include "print/UPrtDlg.h"
 #include "slips/UInpFrm.h"
 #include "slips/USelInp.h"
 #include "slips/UTTrDlg.h"
@@ -39,38 +43,17 @@ inline void copyShippedSettings(const TempFolder &program)
     }
 }
 
-// The long-lived objects slip entry needs, in their start-up order, over a data folder.
-class SlipEntryObjects {
-public:
-    SlipEntryObjects()
-    {
-        menu = std::make_unique<TMenFrm>();
-        new TPasDlg(menu.get());
-        new TDatUri(menu.get());
-        new TSelInp(menu.get());
-        new TDatSir(menu.get());
-        new TDatSsn(menu.get());
-        new TDatJty(menu.get());
-        new TInpFrm(menu.get());
-        new TDatAte(menu.get());
-        new TTTrDlg(menu.get());
-    }
-    ~SlipEntryObjects() { closeTables(); }
-    // What the menu does before it shows slip entry.
-    void openTables()
-    {
-        for (QObject *m : modules())
-            OpenDataModuleTables(m, TableOpenFailure::Raise);
-    }
-    void closeTables()
-    {
-        for (QObject *m : modules())
-            CloseDataModuleTables(m);
-    }
-    static std::vector<QObject *> modules() { return {DatJty, DatUri, DatSir, DatSsn, DatAte}; }
+// A field of the current record as text.
+inline QString text(db::TDataSet *t, const char *field) { return t->FieldByName(QString::fromLatin1(field))->AsString(); }
 
-    std::unique_ptr<TMenFrm> menu;
-};
+// A tab change as the user makes it.
+inline void enterTab(TInpFrm &f, ui::TTabSheet *to)
+{
+    bool allow = true;
+    f.PageControl1Changing(f.PageControl1, allow);
+    f.PageControl1->SetActivePage(to);
+    f.PageControl1Change(f.PageControl1);
+}
 
 class SlipEntryHarness : public ::testing::Test {
 protected:
@@ -95,6 +78,23 @@ protected:
         o.demo = true;
         o.today = QDate(2026, 12, 14);
         demo = data::buildDataFolder(data.path(), o);
+    }
+    // Records put into a table file of the data folder, the modules' tables reopened after.
+    void addRecords(const char *file, const std::vector<std::vector<std::pair<const char *, QVariant>>> &rows)
+    {
+        objects->closeTables();
+        db::TTable t;
+        t.SetDatabaseName(data.path());
+        t.SetTableName(QString::fromLatin1(file));
+        t.Open();
+        for (const auto &row : rows) {
+            t.Append();
+            for (const auto &[field, value] : row)
+                t.FieldByName(QString::fromLatin1(field))->SetValue(value);
+            t.Post();
+        }
+        t.Close();
+        objects->openTables();
     }
     // Settings of slip entry changed for one test.
     void setting(const QString &section, const QString &key, const QString &value)
