@@ -186,7 +186,7 @@ void CustomerManagementPanel::Toggle()
         TKRT->Close();
         return;
     }
-    panel_->SetAlign(ui::TAlign::alClient);
+    // The panel covers the page's lower part, where the tax and billing fields are.
     panel_->Show();
     panel_->raise();
     toggle_->SetCaption(QStringLiteral("税区分等"));

@@ -3,7 +3,7 @@
 #include "core/data/UDatKky.h"
 #include "masters/CompanyLayout.h"
 #include "masters/GridColumnsFromSettings.h"
-#include "print/PrintCall.h"
+#include "masters/MasterPrints.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/IniFile.h"
@@ -162,7 +162,12 @@ void TKkyFrm::buildSelectionPage()
     }
     // The list prints the customers as the screen shows them (order, extraction).
     SpeedButton12->OnClick = [](QObject *) {
-        printLayout(masters::companyLayout(DatKky->TJSA, QStringLiteral("KkyIchFN")), PrintModeDialog);
+        masters::printList(masters::companyLayout(DatKky->TJSA, QStringLiteral("KkyIchFN")));
+    };
+    SpeedButton13->OnClick = [this](QObject *) {
+        masters::printLabelSheets(DatKky->TTOK, QStringLiteral("TCD"),
+                                  masters::companyLayout(DatKky->TJSA, QStringLiteral("KkyLblFN")),
+                                  ini::IniFile(kSettingsFile), QStringLiteral("顧客ﾗﾍﾞﾙ印刷"), QATE);
     };
     DBGrid1->OnDblClick = [this](QObject *) { toggleMark(); };
     DBGrid1->OnCellClick = [this](QObject *, TColumn *) { DispRC(); };

@@ -5,7 +5,8 @@
 #include "core/data/UDatTor.h"
 #include "masters/CompanyLayout.h"
 #include "masters/GridColumnsFromSettings.h"
-#include "print/PrintCall.h"
+#include "masters/MasterPrints.h"
+#include "masters/UTorFrm.h"
 #include "platform/db/UDataSource.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/USession.h"
@@ -119,7 +120,15 @@ TTorKkr::TTorKkr(QWidget *owner, db::TTable *management, db::TDataSource *source
     SpeedButton2->OnClick = [this](QObject *) { RangeFilterClick(); };
     SpeedButton1->OnClick = [this](QObject *) { Close(); };
     SpeedButton27->OnClick = [](QObject *) {
-        printLayout(masters::companyLayout(DatTor->TJSA, QStringLiteral("KkrIchFN")), PrintModeDialog);
+        masters::printList(masters::companyLayout(DatTor->TJSA, QStringLiteral("KkrIchFN")));
+    };
+    // Labels of the management rows from the current one on, through the registration form's
+    // label query.
+    SpeedButton37->OnClick = [this](QObject *) {
+        management_->CheckBrowseMode();
+        masters::printLabelSheets(management_, QStringLiteral("TCD"),
+                                  masters::companyLayout(DatTor->TJSA, QStringLiteral("KkrLblFN")),
+                                  ini::IniFile(kSettingsFile), QStringLiteral("PrtSec"), TorFrm->QATE);
     };
     OnShow = [](QObject *) {
         UTorKkr::SortColumn = nullptr;
@@ -153,7 +162,7 @@ void TTorKkr::GridSetKkr()
     resize(settings.ReadInteger(kSection, QStringLiteral("Form_Width"), 700),
            settings.ReadInteger(kSection, QStringLiteral("Form_Height"), 500));
     UTorKkr::SortColumn = nullptr;
-    masters::buildGridColumns(*DBGrid1, settings, kSection);
+    UTorFrm::GridColNo = masters::buildGridColumns(*DBGrid1, settings, kSection);
     ComboBox1->ClearItems();
     for (int i = 0; i < DBGrid1->ColumnCount(); ++i)
         ComboBox1->AddItem(DBGrid1->Column(i)->TitleCaption());

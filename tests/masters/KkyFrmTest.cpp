@@ -387,3 +387,29 @@ TEST_F(KkyFrmTest, TheListPrintsTheExtractedCustomers)
 }
 
 } // namespace
+
+namespace {
+
+// Each label of the sheet run prints the customer its label query holds.
+TEST_F(KkyFrmTest, LabelsPrintTheExtractedCustomersOneByOne)
+{
+    test::RecordedPrints prints(dataFolder.path());
+    test::RecordedPrints::setCompanyLayout(*DatKky->TJSA, "KkyLblFN", 912);
+    writeSettings(QStringLiteral("KkyFrm.ini"),
+                  readSettings(QStringLiteral("KkyFrm.ini")) +
+                      QStringLiteral("[顧客ﾗﾍﾞﾙ印刷]\nPType=1\nﾗﾍﾞﾙ列数=1\nﾗﾍﾞﾙ行数=1\nﾗﾍﾞﾙXﾋﾟｯﾁ=0\nﾗﾍﾞﾙYﾋﾟｯﾁ=0\n"));
+    test::LayoutBuilder label(912);
+    label.set("LTB", "KkyFrm.QATE");
+    label.item({{"DSY", "2"}, {"TYP", "S"}, {"FLD", "TCD"}, {"TBL", "KkyFrm.QATE"}, {"XP1", 10}, {"YP1", 10}});
+    prints.addLayout(label);
+    markABandBC();
+    form->ComboBox2->SetText(QStringLiteral("乙"));
+    form->RadioGroup1->SetItemIndex(3);
+    form->SpeedButton3->Click();
+    prints.answerOk(ui);
+    form->SpeedButton13->Click();
+    EXPECT_EQ(prints.pageTexts(), (QStringList{"C002", "C003"}));
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+}
+
+} // namespace
