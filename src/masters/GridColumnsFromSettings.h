@@ -1,8 +1,8 @@
 #pragma once
 // Grid columns laid out from a settings section: "FieldCount" and per entry n from 0 the keys
 // n + "_Visible" (default true; only true gives a column), n + "_Field", n + "_Caption" and
-// n + "_Width" (default 0). Titles navy with white text. The customer screen, the customer-
-// management list and the project ledger lay out their grids this way.
+// n + "_Width" (default 0). Titles navy with white text. The registration form, the customer
+// screen, the customer-management list and the project ledger lay out their grids this way.
 #include <QList>
 #include <QString>
 

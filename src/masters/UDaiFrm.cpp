@@ -182,24 +182,12 @@ void TDaiFrm::buildSummaryPage()
     SpeedButton3->OnClick = [this](QObject *) { BuildSummary(); };
     SpeedButton31->OnClick = [this](QObject *) { PrintSummary(); };
     DBGrid1->OnDblClick = [this](QObject *) { OpenDetailOfSummaryRow(); };
+    // Leaving the from-code sets both ends of the range to it.
     DBEdit1->OnExit = [this](QObject *) {
-        TTable *h = UDaiFrm::HTable;
-        if (!h || !h->Active() || h->IsEmpty())
-            return;
-        if (h->State() != db::dsEdit && h->State() != db::dsInsert)
-            h->Edit();
-        h->FieldByName(QStringLiteral("NCDF"))->SetAsString(DBEdit1->Text());
-        h->FieldByName(QStringLiteral("NCDT"))->SetAsString(DBEdit1->Text());
-        post();
+        setConditions({{"NCDF", DBEdit1->Text()}, {"NCDT", DBEdit1->Text()}});
     };
     const auto storeDate = [this](TDateTimePicker *picker, const char *field) {
-        TTable *h = UDaiFrm::HTable;
-        if (!h || !h->Active() || h->IsEmpty())
-            return;
-        if (h->State() != db::dsEdit && h->State() != db::dsInsert)
-            h->Edit();
-        h->FieldByName(QString::fromLatin1(field))->SetAsDateTime(picker->Date());
-        post();
+        setConditions({{field, picker->Date()}});
     };
     DateTimePicker1->OnCloseUp = [=](QObject *) { storeDate(DateTimePicker1, "NDTF"); };
     DateTimePicker1->OnExit = [=](QObject *) { storeDate(DateTimePicker1, "NDTF"); };
@@ -389,8 +377,7 @@ void TDaiFrm::DispH()
     TTable *h = UDaiFrm::HTable;
     if (!h || !h->Active() || h->IsEmpty())
         return;
-    if (h->State() != db::dsEdit && h->State() != db::dsInsert)
-        h->Edit();
+    h->Edit();
     post();
     if (onDetailPage())
         return;
@@ -400,6 +387,17 @@ void TDaiFrm::DispH()
         DateTimePicker1->SetDate(from->AsDateTime());
     if (!to->IsNull())
         DateTimePicker2->SetDate(to->AsDateTime());
+}
+
+void TDaiFrm::setConditions(std::initializer_list<std::pair<const char *, QVariant>> values)
+{
+    TTable *h = UDaiFrm::HTable;
+    if (!h || !h->Active() || h->IsEmpty())
+        return;
+    h->Edit();
+    for (const auto &[field, value] : values)
+        h->FieldByName(QString::fromLatin1(field))->SetValue(value);
+    post();
 }
 
 void TDaiFrm::post()
@@ -423,8 +421,7 @@ void TDaiFrm::SettingsEdited()
 void TDaiFrm::setProject(const QString &code, const QString &name, const QString &customer)
 {
     TTable *h = UDaiFrm::HTable;
-    if (h->State() != db::dsEdit && h->State() != db::dsInsert)
-        h->Edit();
+    h->Edit();
     h->FieldByName(QStringLiteral("NCDF"))->SetAsString(code);
     h->FieldByName(QStringLiteral("NNAF"))->SetAsString(name);
     h->FieldByName(QStringLiteral("TNAF"))->SetAsString(customer);
@@ -443,8 +440,7 @@ void TDaiFrm::PickRange()
     if (SelDai->ShowModal() == mrOk && !places->IsEmpty()) {
         const QString code = places->FieldByName(QStringLiteral("NCD"))->AsString();
         TTable *h = UDaiFrm::HTable;
-        if (h->State() != db::dsEdit && h->State() != db::dsInsert)
-            h->Edit();
+        h->Edit();
         h->FieldByName(from ? QStringLiteral("NCDF") : QStringLiteral("NCDT"))->SetAsString(code);
         if (from)
             h->FieldByName(QStringLiteral("NCDT"))->SetAsString(code);

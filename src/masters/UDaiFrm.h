@@ -6,6 +6,11 @@
 // "Daissl.DB" (one per page) and the work tables it builds afresh. Settings "DaiFrm.ini".
 #include "core/ModuleWindow.h"
 
+#include <QVariant>
+
+#include <initializer_list>
+#include <utility>
+
 class QSplitter;
 
 namespace zev::db {
@@ -109,6 +114,8 @@ private:
     void buildDetailPage();
     bool onDetailPage() const;
     void post();
+    // Writes fields of the condition row on screen and posts it.
+    void setConditions(std::initializer_list<std::pair<const char *, QVariant>> values);
     // Runs a query of the ledger's statement lines into a work table, the bar following.
     void copyInto(zev::db::TTable *target, zev::ui::TProgressBar *bar);
     void setProject(const QString &code, const QString &name, const QString &customer);

@@ -80,8 +80,7 @@ void TDaiFrm::BuildSummary()
     TTable *h = UDaiFrm::HTable;
     TTable *summary = DatDai->TSYK;
     // Dates never picked are the ones the pickers show.
-    if (h->State() != db::dsEdit && h->State() != db::dsInsert)
-        h->Edit();
+    h->Edit();
     if (h->FieldByName(QStringLiteral("NDTF"))->IsNull())
         h->FieldByName(QStringLiteral("NDTF"))->SetAsDateTime(DateTimePicker1->Date());
     if (h->FieldByName(QStringLiteral("NDTT"))->IsNull())
@@ -137,8 +136,7 @@ void TDaiFrm::BuildSummary()
     summary->EnableControls();
     purchases.Close();
 
-    if (h->State() != db::dsEdit)
-        h->Edit();
+    h->Edit();
     h->FieldByName(QStringLiteral("UDGG"))->SetAsFloat(double(sales + salesTax));
     h->FieldByName(QStringLiteral("SDGG"))->SetAsFloat(double(bought + boughtTax));
     h->FieldByName(QStringLiteral("AGKG"))->SetAsFloat(double((sales + salesTax) - (bought + boughtTax)));
@@ -213,8 +211,7 @@ void TDaiFrm::BuildDetail()
     const double salesTax = taxOf("\"q72udhdt.DB\"", "SUM(DSZ) AS USZG");
     const double boughtTax = taxOf("\"q72sdhdt.DB\"", "SUM(DSZ) AS SSZG");
 
-    if (h->State() != db::dsEdit && h->State() != db::dsInsert)
-        h->Edit();
+    h->Edit();
     h->FieldByName(QStringLiteral("UDG"))->SetAsFloat(double(sales));
     h->FieldByName(QStringLiteral("SDG"))->SetAsFloat(double(bought));
     h->FieldByName(QStringLiteral("AGK"))->SetAsFloat(double(sales - bought));
