@@ -52,18 +52,7 @@ public:
             ui.onModal(QStringLiteral("PrtDlg"), [this](ui::TForm &) { dlg->OKBtn->click(); });
     }
     // The texts drawn, page by page.
-    QStringList pageTexts() const
-    {
-        QStringList out;
-        for (const auto *page : rec->allPages()) {
-            QStringList texts;
-            for (const auto &m : *page)
-                if (m.kind == printer::Mark::Text)
-                    texts << m.text;
-            out << texts.join(QLatin1Char(','));
-        }
-        return out;
-    }
+    QStringList pageTexts() const { return pageTextsOf(*rec); }
     // Sets a layout-number field of the own-company record.
     static void setCompanyLayout(db::TTable &company, const char *field, int fno)
     {
