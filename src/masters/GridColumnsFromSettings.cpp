@@ -5,6 +5,27 @@
 
 namespace zev::masters {
 
+namespace {
+
+ui::TColumn *titledColumn(ui::TDBGrid &grid, const QString &field, const QString &caption, int width)
+{
+    ui::TColumn *column = grid.AddColumn(field);
+    column->SetTitleColor(ui::clNavy);
+    column->SetTitleFontColor(ui::clWhite);
+    column->SetTitleCaption(caption);
+    column->SetWidth(width);
+    return column;
+}
+
+} // namespace
+
+void setDesignColumns(ui::TDBGrid &grid, std::initializer_list<ColumnSpec> columns)
+{
+    grid.ClearColumns();
+    for (const ColumnSpec &c : columns)
+        titledColumn(grid, QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width);
+}
+
 QList<int> buildGridColumns(ui::TDBGrid &grid, const ini::IniFile &settings, const QString &section)
 {
     grid.ClearColumns();
@@ -14,11 +35,9 @@ QList<int> buildGridColumns(ui::TDBGrid &grid, const ini::IniFile &settings, con
         const QString key = QString::number(n);
         if (!settings.ReadBool(section, key + QStringLiteral("_Visible"), true))
             continue;
-        ui::TColumn *column = grid.AddColumn(settings.ReadString(section, key + QStringLiteral("_Field"), {}));
-        column->SetTitleColor(ui::clNavy);
-        column->SetTitleFontColor(ui::clWhite);
-        column->SetTitleCaption(settings.ReadString(section, key + QStringLiteral("_Caption"), {}));
-        column->SetWidth(settings.ReadInteger(section, key + QStringLiteral("_Width"), 0));
+        titledColumn(grid, settings.ReadString(section, key + QStringLiteral("_Field"), {}),
+                     settings.ReadString(section, key + QStringLiteral("_Caption"), {}),
+                     settings.ReadInteger(section, key + QStringLiteral("_Width"), 0));
         entries << n;
     }
     return entries;

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <initializer_list>
+
 namespace zev::ini {
 class IniFile;
 }
@@ -17,5 +19,13 @@ namespace zev::masters {
 
 // Replaces the grid's columns; returns the entry number of each column made, in column order.
 QList<int> buildGridColumns(ui::TDBGrid &grid, const ini::IniFile &settings, const QString &section);
+
+// A grid's own columns, titled the same way, until settings replace them.
+struct ColumnSpec {
+    const char *field;
+    const char *caption; // UTF-8
+    int width;
+};
+void setDesignColumns(ui::TDBGrid &grid, std::initializer_list<ColumnSpec> columns);
 
 } // namespace zev::masters

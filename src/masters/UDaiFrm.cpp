@@ -42,35 +42,16 @@ namespace {
 
 const QString kSettingsFile = QStringLiteral("DaiFrm.ini");
 
-struct ColumnSpec {
-    const char *field;
-    const char *caption;
-    int width;
-};
-
-// The grids' own columns, until a settings section with "Custom" 1 replaces them.
-void designColumns(TDBGrid *grid, std::initializer_list<ColumnSpec> columns)
-{
-    grid->ClearColumns();
-    for (const ColumnSpec &c : columns) {
-        TColumn *column = grid->AddColumn(QString::fromLatin1(c.field));
-        column->SetTitleCaption(QString::fromUtf8(c.caption));
-        column->SetWidth(c.width);
-        column->SetTitleColor(clNavy);
-        column->SetTitleFontColor(clWhite);
-    }
-}
-
 void summaryColumns(TDBGrid *grid)
 {
-    designColumns(grid, {{"NCD", "ｺｰﾄﾞ", 80}, {"NAM", "物件名", 180}, {"TNA", "得意先", 150},
+    masters::setDesignColumns(*grid, {{"NCD", "ｺｰﾄﾞ", 80}, {"NAM", "物件名", 180}, {"TNA", "得意先", 150},
                          {"UDG", "売上", 90}, {"UZG", "売上消費税", 80}, {"SDG", "仕入", 90},
                          {"SZG", "仕入消費税", 80}, {"AGK", "利益額", 90}, {"AGR", "利益率％", 60}});
 }
 
 void lineColumns(TDBGrid *grid)
 {
-    designColumns(grid, {{"DTE", "日付", 80}, {"TNA", "相手先", 120}, {"HCD", "ｺｰﾄﾞ", 70}, {"NAM", "品名", 150},
+    masters::setDesignColumns(*grid, {{"DTE", "日付", 80}, {"TNA", "相手先", 120}, {"HCD", "ｺｰﾄﾞ", 70}, {"NAM", "品名", 150},
                          {"KIK", "規格", 80}, {"QTY", "数量", 60}, {"UTK", "単価", 70}, {"KIN", "金額", 80}});
 }
 

@@ -1,6 +1,7 @@
 #include "masters/USelDai.h"
 
 #include "core/data/UDatDai.h"
+#include "masters/GridColumnsFromSettings.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UDBNavigator.h"
@@ -24,18 +25,8 @@ TSelDai::TSelDai(QWidget *owner)
     DBGrid1->SetEditing(false);
     DBGrid1->SetReadOnly(true);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    const struct {
-        const char *field;
-        const char *caption;
-        int width;
-    } columns[] = {{"NCD", "ｺｰﾄﾞ", 120}, {"NAM", "名称", 200}, {"KTRD", "作成日", 81}, {"KTNA", "得意先", 200}};
-    for (const auto &c : columns) {
-        TColumn *column = DBGrid1->AddColumn(QString::fromLatin1(c.field));
-        column->SetTitleCaption(QString::fromUtf8(c.caption));
-        column->SetWidth(c.width);
-        column->SetTitleColor(clNavy);
-        column->SetTitleFontColor(clWhite);
-    }
+    masters::setDesignColumns(*DBGrid1, {{"NCD", "ｺｰﾄﾞ", 120}, {"NAM", "名称", 200}, {"KTRD", "作成日", 81},
+                                         {"KTNA", "得意先", 200}});
     DBNavigator1 = new TDBNavigator(this, QStringLiteral("DBNavigator1"));
     DBNavigator1->SetBounds(5, 355, 160, 25);
     DBNavigator1->SetVisibleButtons({TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext,
