@@ -365,3 +365,28 @@ TEST_F(DaiFrmTest, BothPagesPrintOnTheCompanysLayouts)
 }
 
 } // namespace
+
+namespace {
+
+// The detail page's pick searches by name when the name box has the focus; Enter in the
+// picker's grid chooses the row.
+TEST_F(DaiFrmTest, ProjectPickedByNameWithEnter)
+{
+    open();
+    showDetailPage();
+    form->DBEdit8->SetFocus();
+    form->DBEdit8->SetText(QStringLiteral("物件P04"));
+    ui.onModal(QStringLiteral("SelDai"), [](TForm &f) {
+        auto &picker = dynamic_cast<TSelDai &>(f);
+        EXPECT_EQ(DatDai->TNHN->FieldByName("NCD")->AsString(), QStringLiteral("P04"));
+        picker.DBGrid1->SetFocus();
+        pressKey(picker.DBGrid1, Qt::Key_Return);
+    });
+    form->SpeedButton6->Click();
+    EXPECT_EQ(conditions().FieldByName("NCDF")->AsString(), QStringLiteral("P04"));
+    EXPECT_EQ(conditions().FieldByName("TNAF")->AsString(), QStringLiteral("施主P04"));
+    EXPECT_EQ(conditions().State(), db::dsBrowse);
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+}
+
+} // namespace
