@@ -283,3 +283,25 @@ TEST_F(CustomerManagementTest, TheListPrintsTheRowsInItsRange)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CustomerManagementTest, TheListsHiddenKeyOpensItsSectionAndRelaysIt)
+{
+    openPanelOn(QStringLiteral("A"));
+    QString section;
+    int columnsAfter = 0;
+    ui.onModal(QStringLiteral("TorKkr"), [&](TForm &f) {
+        auto &list = dynamic_cast<TTorKkr &>(f);
+        writeSettings(QStringLiteral("Q7TorFrm.ini"),
+                      QStringLiteral("[顧客管理一覧]\nForm_Width=640\nFieldCount=1\n0_Field=TCD\n0_Caption=ｺｰﾄﾞ\n"));
+        section = sectionOpenedByHiddenKey(list);
+        columnsAfter = list.DBGrid1->ColumnCount();
+        EXPECT_EQ(list.width(), 640);
+    });
+    panel().SpeedButton40->Click();
+    EXPECT_EQ(section, QStringLiteral("[顧客管理一覧]"));
+    EXPECT_EQ(columnsAfter, 1);
+}
+
+} // namespace

@@ -390,3 +390,18 @@ TEST_F(DaiFrmTest, ProjectPickedByNameWithEnter)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DaiFrmTest, TheHiddenKeyOpensTheActivePagesGridSection)
+{
+    writeSettings(QStringLiteral("DaiFrm.ini"), QStringLiteral("[物件ごと売上]\nCustom=1\nFieldCount=1\n0_Field=KIN\n"));
+    open();
+    EXPECT_EQ(sectionOpenedByHiddenKey(*form), QStringLiteral("[物件別]"));
+    showDetailPage();
+    EXPECT_EQ(sectionOpenedByHiddenKey(*form), QStringLiteral("[物件ごと売上]"));
+    EXPECT_EQ(form->DBGrid2->ColumnCount(), 1);
+    EXPECT_EQ(form->DBGrid3->ColumnCount(), 8); // its section is not "Custom"
+}
+
+} // namespace

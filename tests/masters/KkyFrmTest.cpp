@@ -413,3 +413,14 @@ TEST_F(KkyFrmTest, LabelsPrintTheExtractedCustomersOneByOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KkyFrmTest, TheHiddenKeyOpensTheFormSectionAndRelaysTheGrid)
+{
+    writeSettings(QStringLiteral("KkyFrm.ini"), QStringLiteral("[顧客Grid]\nFieldCount=1\n0_Field=TCD\n0_Caption=ｺｰﾄﾞ\n"));
+    EXPECT_EQ(sectionOpenedByHiddenKey(*form), QStringLiteral("[顧客ﾌｫｰﾑ]"));
+    EXPECT_EQ(form->DBGrid1->ColumnCount(), 1);
+}
+
+} // namespace

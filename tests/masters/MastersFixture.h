@@ -2,6 +2,8 @@
 // A fresh data folder on the alias "ZEV" and a program folder for settings files, with message
 // boxes and modal runs answered by script.
 #include "core/DataModuleTables.h"
+#include "core/MaintenanceKey.h"
+#include "core/UPasDlg.h"
 #include "core/data/DataFolderBuilder.h"
 #include "core/data/DataModuleSupport.h"
 #include "core/data/NamedObjects.h"
@@ -14,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QStringList>
 
 namespace zev::test {
@@ -45,6 +50,29 @@ protected:
         for (QObject *m : modules.children())
             CloseDataModuleTables(m);
         qDeleteAll(modules.children());
+    }
+    // The settings section the window's hidden key opens its settings file at (empty when the
+    // editor did not open); the editor is left with OK, so the window re-applies its settings.
+    QString sectionOpenedByHiddenKey(QWidget &window)
+    {
+        writeSettings(QStringLiteral("AccessCodes.ini"), QStringLiteral("[AccessCodes]\nSettings=gatecode GATECODE\n"));
+        TPasDlg passwords;
+        ui.onModal(QStringLiteral("PasDlg"), [&](ui::TForm &) {
+            passwords.Password->setText(QStringLiteral("GATECODE"));
+            passwords.SetModalResult(ui::mrOk);
+        });
+        QString opened;
+        const SettingsEditorRun previous = setSettingsEditor([&](const QString &, const QString &section) {
+            opened = section;
+            return true;
+        });
+        const auto chord = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F12, chord);
+        QCoreApplication::sendEvent(&window, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_F12, chord);
+        QCoreApplication::sendEvent(&window, &release);
+        setSettingsEditor(previous);
+        return opened;
     }
     static QString sessionName() { return db::TSession::Default()->SessionName(); }
 
