@@ -62,7 +62,8 @@ protected:
     {
         MastersFixture::SetUp();
         settingsText = QStringLiteral("; registration\n[登録ﾌｫｰﾑ]\n顧客管理_Visible=1\n\n[顧客管理]\n"
-                                      "ｺﾝﾎﾞ①_Caption=ランク\nｺﾝﾎﾞ①_PickList=A,B\nｺﾝﾎﾞ②_Top=50\n"
+                                      "ｺﾝﾎﾞ①_Caption=ランク\nｺﾝﾎﾞ①_PickList=A,B\nｺﾝﾎﾞ②_Top=50\nｺﾝﾎﾞ②TabStop=0\n"
+                                      "ｺﾝﾎﾞ②_TabStop=1\n数字⑤_Visible=0\nﾁｪｯｸ③_Caption=DM不要\n"
                                       "日付①_Caption=初回\n\n[顧客管理一覧]\nFieldCount=4\n"
                                       "0_Field=TCD\n0_Caption=ｺｰﾄﾞ\n0_Width=60\n1_Field=NAM\n1_Caption=名前\n"
                                       "2_Field=CB1\n2_Caption=ランク\n3_Field=FL1\n3_Caption=数値\n");
@@ -114,6 +115,12 @@ TEST_F(CustomerManagementTest, TheButtonOpensAndClosesThePanelLaidOutFromTheSett
     EXPECT_EQ(panel().ComboLabels[1]->Caption(), QStringLiteral("ｺﾝﾎﾞ②"));
     EXPECT_EQ(panel().Combos[1]->Top(), 50);
     EXPECT_EQ(panel().ComboLabels[1]->Top(), 55);
+    EXPECT_FALSE(panel().Combos[1]->TabStop()); // the key without an underscore decides
+    EXPECT_TRUE(panel().Combos[0]->TabStop());
+    EXPECT_TRUE(panel().Numbers[4]->isHidden());
+    EXPECT_TRUE(panel().NumberLabels[4]->isHidden());
+    EXPECT_FALSE(panel().Numbers[3]->isHidden());
+    EXPECT_EQ(panel().Checks[2]->Caption(), QStringLiteral("DM不要"));
     EXPECT_EQ(panel().Combos[0]->Items(), (QStringList{"A", "B"}));
     EXPECT_EQ(panel().Combos[0]->Text(), QStringLiteral("B"));
     EXPECT_EQ(panel().DateLabels[0]->Caption(), QStringLiteral("初回"));
