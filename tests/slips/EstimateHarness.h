@@ -17,6 +17,7 @@
 #include "platform/printer/UPrinter.h"
 #include "platform/sys/SystemFolder.h"
 #include "print/UPrtDlg.h"
+#include "print/PrintCall.h"
 #include "print/UPrtDlgR.h"
 #include "slips/UMitFrm.h"
 
@@ -113,6 +114,20 @@ protected:
             f.t.First();
             f.t.Delete();
         }
+    }
+    // What the recording printer holds equals the golden text (ZEV_WRITE_GOLDEN=1 writes it).
+    void expectGolden(const char *name)
+    {
+        const QString path = QStringLiteral(ZEV_GOLDEN_DIR "/") + QString::fromLatin1(name);
+        const QByteArray printed = rec->text().toUtf8();
+        QFile file(path);
+        if (qEnvironmentVariableIntValue("ZEV_WRITE_GOLDEN") == 1) {
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(printed);
+            return;
+        }
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(QString::fromUtf8(printed).toStdString(), QString::fromUtf8(file.readAll()).toStdString());
     }
     static QString text(db::TDataSet *t, const char *field) { return t->FieldByName(QString::fromLatin1(field))->AsString(); }
     static double num(db::TDataSet *t, const char *field) { return t->FieldByName(QString::fromLatin1(field))->AsFloat(); }
