@@ -48,9 +48,6 @@ QString fieldText(db::TDataSet *t, const char *name)
     return f ? f->AsString() : QString();
 }
 
-// True while the show picks its page: the page change of that choice is the show's own work.
-bool g_choosingPage = false;
-
 } // namespace
 
 TMitFrm::TMitFrm(QWidget *owner)
@@ -75,10 +72,7 @@ void TMitFrm::wireHandlers()
     OnShow = [this](QObject *s) { FormShow(s); };
     OnClose = [this](QObject *s, TCloseAction &a) { FormClose(s, a); };
     OnKeyPress = [this](QObject *s, QChar &k) { FormKeyPress(s, k); };
-    PageControl1->OnChange = [this](QObject *s) {
-        if (!g_choosingPage)
-            PageControl1Change(s);
-    };
+    PageControl1->OnChange = [this](QObject *s) { PageControl1Change(s); };
     SpeedButton1->OnClick = [this](QObject *s) { SpeedButton1Click(s); };
     SpeedButton2->OnClick = [this](QObject *s) { SpeedButton2Click(s); };
     SpeedButton3->OnClick = [this](QObject *s) { SpeedButton3Click(s); };
@@ -189,11 +183,8 @@ void TMitFrm::FormShow(QObject *)
     SectionInit();
     if (SelInp)
         OpenDataModuleTables(SelInp);
-    if (settingsFileExists()) {
-        g_choosingPage = true;
+    if (settingsFileExists())
         applyPages();
-        g_choosingPage = false;
-    }
     SectionInit();
     FrmSet();
     GridSet();

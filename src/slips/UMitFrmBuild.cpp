@@ -117,6 +117,7 @@ void TMitFrm::buildEstimatePage()
     Label2 = label(Panel2, QStringLiteral("Label2"), QStringLiteral("作成日"), 108, 7, 40);
     Edit2 = make<TEdit>(Panel2, QStringLiteral("Edit2"), 150, 4, 84, 22);
     DateTimePicker1 = make<TDateTimePicker>(Panel2, QStringLiteral("DateTimePicker1"), 236, 4, 18, 22);
+    DateTimePicker1->SetTabStop(false);
     SpeedButton4 = button(Panel2, QStringLiteral("SpeedButton4"), QStringLiteral("伝票検索"), 260, 2, 70, 26);
     SpeedButton5 = button(Panel2, QStringLiteral("SpeedButton5"), QStringLiteral("伝票削除"), 334, 2, 70, 26);
     Label4 = label(Panel2, QStringLiteral("Label4"), QStringLiteral("登録数"), 410, 7, 40);
@@ -138,6 +139,9 @@ void TMitFrm::buildEstimatePage()
     MaskEdit1 = make<TMaskEdit>(Panel3, QStringLiteral("MaskEdit1"), 162, 6, 84, 22);
     MaskEdit1->SetEditMask(QStringLiteral("!9999/99/00;1;_"));
     DateTimePicker2 = make<TDateTimePicker>(Panel3, QStringLiteral("DateTimePicker2"), 248, 6, 18, 22);
+    // Leaving a date chooser puts the focus back on the date edit: Tab and Enter pass them by,
+    // or the focus could never leave the date.
+    DateTimePicker2->SetTabStop(false);
     SpeedButton7 = button(Panel3, QStringLiteral("SpeedButton7"), QStringLiteral("新規伝票"), 700, 2, 90, 28);
     FsEdit.assign(6, nullptr);
     FfEdit.assign(6, nullptr);

@@ -39,6 +39,7 @@ protected:
     void setRange(TMitFrm &f, const QString &from, const QString &to)
     {
         f.PageControl1->SetActivePage(f.MitIch);
+        f.PageControl1Change(f.PageControl1);
         f.Edit6->SetText(from);
         f.Edit7->SetText(to);
         f.DateTimePicker3->SetDate(dateToDateTime(kMonthStart));
@@ -113,6 +114,7 @@ TEST_F(EstimateSearch, SerialSearchListsOneCustomerAndKeepsTheRange)
         EXPECT_EQ(text(HTable, "FS1"), "12");
         setRange(f, "2", "9999999");
         f.PageControl1->SetActivePage(f.MitMit);
+        f.PageControl1Change(f.PageControl1);
         HTable->Locate("DNO", 3.0);
         f.DispH();
         QStringList listed, titles;
