@@ -1,6 +1,7 @@
 #include "print/CsvExportForm.h"
 
 #include "platform/sys/WindowsPath.h"
+#include "print/PrintSettings.h"
 #include "platform/text/Sjis.h"
 #include "platform/ui/Messages.h"
 
@@ -89,16 +90,11 @@ QString TCsvDlgBase::OutputPath() const
 
 void TCsvDlgBase::SpeedButton1Click()
 {
-    zev::ui::FileDialogRequest r;
-    r.kind = zev::ui::FileDialogKind::Save;
-    r.initialDir = Edit2->text().isEmpty() ? QString() : zev::sys::localPath(Edit2->text());
-    r.fileName = Edit1->text();
-    r.filter = QStringLiteral("CSV (*.csv)|*.csv|All (*.*)|*.*");
-    r.defaultExt = QStringLiteral("CSV");
-    QStringList files;
-    if (!zev::ui::messageBackend().chooseFiles(r, files) || files.isEmpty())
+    const QString chosen = zev::print::chooseCsvFile(
+        Edit2->text().isEmpty() ? QString() : zev::sys::localPath(Edit2->text()), Edit1->text());
+    if (chosen.isEmpty())
         return;
-    const QFileInfo fi(files.first());
+    const QFileInfo fi(chosen);
     Edit1->setText(fi.fileName());
     Edit2->setText(fi.absolutePath());
 }

@@ -5,6 +5,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
+#include "print/PrintSettings.h"
 #include "print/UPrtDlg.h"
 
 #include <QFileInfo>
@@ -13,10 +14,6 @@
 TAdjDlg *AdjDlg = nullptr;
 
 namespace {
-
-const QString kApplicationTitle = QStringLiteral("ZEV");
-
-zev::ini::IniFile printSettings() { return zev::ini::IniFile(zev::sys::inProgramFolder(QStringLiteral("PrtDlg.INI"))); }
 
 QLineEdit *numberBox(QWidget *parent, const char *name, const QString &caption, int x, int y, QLabel **label = nullptr)
 {
@@ -161,7 +158,7 @@ TAdjDlg::Choice TAdjDlg::Run(TPrtDlg &dlg)
 {
     auto &printer = zev::printer::Printer();
     TPrtDlg::PrinterValues &v = dlg.Printer();
-    const zev::ini::IniFile ini = printSettings();
+    const zev::ini::IniFile ini = zev::print::printSettingsFile();
     const int copies = ini.ReadInteger(QStringLiteral("PSET"), QStringLiteral("Copies"), 1);
     if (dlg.CheckBox2->isChecked()) {
         Edit1->setText(ini.ReadString(QStringLiteral("RPR"), QStringLiteral("PGFDir"), zev::sys::programFolder()));
@@ -172,7 +169,7 @@ TAdjDlg::Choice TAdjDlg::Run(TPrtDlg &dlg)
         StringGrid1->setItem(0, 3, new QTableWidgetItem(QStringLiteral("  裏面FNo.")));
         for (int r = 1; r <= 20; ++r) {
             StringGrid1->setItem(r, 0, new QTableWidgetItem(QStringLiteral("      %1").arg(r)));
-            StringGrid1->setItem(r, 1, new QTableWidgetItem(kApplicationTitle));
+            StringGrid1->setItem(r, 1, new QTableWidgetItem(zev::print::kApplicationTitle));
         }
         const int count = ini.ReadInteger(section, QStringLiteral("Count"), 0);
         for (int i = 0; i < count && i < 20; ++i) {
@@ -242,7 +239,7 @@ void TAdjDlg::SpeedButton1Click()
 
 void TAdjDlg::BitBtn2Click()
 {
-    zev::ini::IniFile ini = printSettings();
+    zev::ini::IniFile ini = zev::print::printSettingsFile();
     ini.WriteString(QStringLiteral("RPR"), QStringLiteral("PGFDir"), Edit1->text());
     const QString section = QStringLiteral("App-Pform");
     const auto cell = [this](int r, int c) {

@@ -18,6 +18,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 #include "print/CsvExportForm.h"
+#include "print/PrintSettings.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -30,12 +31,8 @@ using namespace zev::print;
 
 namespace {
 
-const QString kApplicationTitle = QStringLiteral("ZEV");
-
 // One abort flag for both engines.
 bool g_printAbort = false;
-
-zev::ini::IniFile printSettings() { return zev::ini::IniFile(zev::sys::inProgramFolder(QStringLiteral("PrtDlg.INI"))); }
 
 // Alt+P anywhere in the program reaches the print dialog's abort handler.
 class AbortKeyFilter : public QObject {
@@ -144,7 +141,7 @@ TPrtDlg::TPrtDlg(QWidget *owner) : TPrtDlg(owner, QStringLiteral("PrtDlg"))
         filter = new AbortKeyFilter(qApp);
         qApp->installEventFilter(filter);
     }
-    const zev::ini::IniFile ini = printSettings();
+    const zev::ini::IniFile ini = printSettingsFile();
     // Lock files of the old table engine in the configured back-side folder.
     zev::ui::guarded([] {
         if (MenFrm && MenFrm->IniGT3)
@@ -242,7 +239,8 @@ void TPrtDlg::SetPrintAbort(bool on) { g_printAbort = on; }
 void TPrtDlg::HookHotKey1HotKey()
 {
     zev::ui::Beep();
-    if (zev::printer::Printer().Printing()) {
+    // Between the pages of a run no job is open (each page is its own), yet the key must stop it.
+    if (zev::printer::Printer().Printing() || running_ || (PrtDlgR && static_cast<TPrtDlg *>(PrtDlgR)->running_)) {
         g_printAbort = true;
         zev::ui::ShowInformation(QStringLiteral("印刷を中止します！"));
     } else {
@@ -357,7 +355,6 @@ void TPrtDlg::LoopPrint(int FNO, int Mode)
         return;
     }
     running_ = true;
-    mode_ = Mode;
     breakField_.clear();
     dataSets_.clear();
     zev::printer::PrintRunScope scope;
@@ -403,7 +400,10 @@ void TPrtDlg::runCall(int FNO, int Mode)
     }
     readHead();
     readItems();
-    const zev::ini::IniFile ini = printSettings();
+    const zev::ini::IniFile ini = printSettingsFile();
+    if (!back_ && ContinueJob != 1)
+        zev::printer::Printer().SetPdfFolder(
+            zev::sys::localPath(ini.ReadString(QStringLiteral("PSET"), QStringLiteral("PdfDir"), QStringLiteral("PDF"))));
     printerValues_.PrinterNo = back_ ? head_.PIX : printerIndexFor(FNO, Mode);
     rememberLayout();
     const int driverCopies = back_ ? 0 : ini.ReadInteger(QStringLiteral("PSET"), QStringLiteral("Copies"), 1);
@@ -495,15 +495,19 @@ void TPrtDlg::showEvent(QShowEvent *e)
 {
     zev::ui::TForm::showEvent(e);
     zev::ui::guarded([this] {
-        FormShow();
-        FormActivate();
+        try {
+            FormShow();
+            FormActivate();
+        } catch (const RunEnded &) {
+            // the lookup has shown its message; OK then ends the run as cancelled
+        }
     });
 }
 
 void TPrtDlg::FormShow()
 {
     CheckBox1Click();
-    CheckBox2->setChecked(printSettings().ReadInteger(QStringLiteral("RPR"), QStringLiteral("RevPrt"), 0) == 1);
+    CheckBox2->setChecked(printSettingsFile().ReadInteger(QStringLiteral("RPR"), QStringLiteral("RevPrt"), 0) == 1);
 }
 
 void TPrtDlg::FormActivate()
@@ -518,7 +522,7 @@ void TPrtDlg::FormActivate()
 
 void TPrtDlg::CheckBox2Click()
 {
-    zev::ini::IniFile ini = printSettings();
+    zev::ini::IniFile ini = printSettingsFile();
     ini.WriteInteger(QStringLiteral("RPR"), QStringLiteral("RevPrt"), CheckBox2->isChecked() ? 1 : 0);
 }
 
@@ -537,7 +541,7 @@ void TPrtDlg::PBeginDoc()
 
 void TPrtDlg::PEndDoc()
 {
-    if (!back_ && printSettings().ReadInteger(QStringLiteral("RPR"), QStringLiteral("RevPrt"), 0) == 1)
+    if (!back_ && printSettingsFile().ReadInteger(QStringLiteral("RPR"), QStringLiteral("RevPrt"), 0) == 1)
         RevPrint();
     else
         zev::printer::Printer().EndDoc();
@@ -564,13 +568,13 @@ int registeredBackLayout(const zev::ini::IniFile &ini, int formNo)
 
 bool TPrtDlg::BackSideRegistered(int formNo) const
 {
-    const zev::ini::IniFile ini = printSettings();
+    const zev::ini::IniFile ini = printSettingsFile();
     return ini.ReadInteger(QStringLiteral("RPR"), QStringLiteral("RevPrt"), 0) == 1 && registeredBackLayout(ini, formNo) >= 0;
 }
 
 void TPrtDlg::RevPrint()
 {
-    const zev::ini::IniFile ini = printSettings();
+    const zev::ini::IniFile ini = printSettingsFile();
     const int backNo = registeredBackLayout(ini, formNo_);
     auto &printer = zev::printer::Printer();
     if (backNo < 0 || !PrtDlgR) {

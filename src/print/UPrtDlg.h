@@ -176,7 +176,6 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    friend class TPrtDlgTestAccess;
     TPrtDlg(QWidget *owner, const QString &name);
     void buildControls();
     void runCall(int FNO, int Mode);
@@ -240,7 +239,6 @@ private:
 
     // run state
     int formNo_ = 0;
-    int mode_ = 0;
     int csvMode_ = 0;
     int rowsPerPage_ = 0;
     int pageNo_ = 1;

@@ -7,6 +7,7 @@
 #include "platform/printer/UPrinter.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/text/Sjis.h"
+#include "print/PrintSettings.h"
 #include "print/UCsvDlg.h"
 #include "print/UCsvDlg2.h"
 
@@ -50,7 +51,7 @@ void TPrtDlg::CheckBox1Click()
     csvMode_ = 2;
     rowsPerPage_ = 99999;
     if (Table1->Active() && Table1->FindKey({formNo_})) {
-        const zev::ini::IniFile ini(zev::sys::inProgramFolder(QStringLiteral("PrtDlg.INI")));
+        const zev::ini::IniFile ini = printSettingsFile();
         QStringList changed;
         if (head_.CPH.isEmpty()) {
             head_.CPH = ini.ReadString(QStringLiteral("CSV"), QStringLiteral("Path"), zev::sys::programFolder());

@@ -217,14 +217,25 @@ void TPrtDlg::PrintOut(const LayoutItem &item, int row)
     QCoreApplication::processEvents();
 }
 
+namespace {
+
+// A line or rectangle of the item: pen colour from COL, pen width FTS dots.
+Mark penMark(Mark::Kind kind, const LayoutItem &item)
+{
+    Mark m;
+    m.kind = kind;
+    m.color = colorOf(item.COL);
+    m.penWidth = item.FTS;
+    return m;
+}
+
+} // namespace
+
 void TPrtDlg::PrintLine(const LayoutItem &item)
 {
     if (!drawing())
         return;
-    Mark m;
-    m.kind = Mark::Line;
-    m.color = colorOf(item.COL);
-    m.penWidth = item.FTS;
+    Mark m = penMark(Mark::Line, item);
     auto &canvas = zev::printer::Printer().Canvas();
     const QPoint a(itemX1_, itemY1_), b(itemX2_, itemY2_);
     if (item.RPT.isEmpty() || item.RPT == QLatin1String("N")) {
@@ -249,10 +260,7 @@ void TPrtDlg::PrintRect(const LayoutItem &item)
 {
     if (!drawing())
         return;
-    Mark m;
-    m.kind = Mark::Rect;
-    m.color = colorOf(item.COL);
-    m.penWidth = item.FTS;
+    Mark m = penMark(Mark::Rect, item);
     m.p1 = QPoint(itemX1_, itemY1_);
     m.p2 = QPoint(itemX2_, itemY2_);
     zev::printer::Printer().Canvas().draw(m);

@@ -196,8 +196,8 @@ void TPrtDlg::LoopPrint3()
             printDataSet_->Last();
         takeCopyLeft();
         while (!printDataSet_->Eof()) {
-            if (editNumber(EditHex2) < pageNo_)
-                break;
+            if (editNumber(EditHex2) < pageNo_ || PrintAbort())
+                break; // an abort between pages prints no empty page
             readControlItems();
             if (rowsPerPage_ > 0)
                 addPageTotals();

@@ -1,6 +1,7 @@
 // Printer set-up: the printer map of this computer, paper, orientation, bin, duplex and
 // copies, the dots-per-millimetre factors and the origin; the settings dialog's button.
 #include "print/UAdjDlg.h"
+#include "print/PrintSettings.h"
 #include "print/UPrtDlg.h"
 
 #include "platform/db/UField.h"
@@ -81,16 +82,10 @@ void TPrtDlg::SpeedButton1Click()
 {
     if (csvMode_ != 0) {
         // Comma-separated output: the button picks the layout's output file.
-        zev::ui::FileDialogRequest r;
-        r.kind = zev::ui::FileDialogKind::Save;
-        r.initialDir = zev::sys::localPath(head_.CPH);
-        r.fileName = head_.CFL;
-        r.filter = QStringLiteral("CSV (*.csv)|*.csv|All (*.*)|*.*");
-        r.defaultExt = QStringLiteral("CSV");
-        QStringList files;
-        if (!zev::ui::messageBackend().chooseFiles(r, files) || files.isEmpty())
+        const QString chosen = zev::print::chooseCsvFile(zev::sys::localPath(head_.CPH), head_.CFL);
+        if (chosen.isEmpty())
             return;
-        const QFileInfo fi(files.first());
+        const QFileInfo fi(chosen);
         head_.CPH = fi.absolutePath();
         head_.CFL = fi.fileName();
         writeHeadFields({QStringLiteral("CPH"), QStringLiteral("CFL")});
@@ -110,7 +105,7 @@ void TPrtDlg::SpeedButton1Click()
     Label2->setText(zev::printer::Printer().PrinterName());
     if (choice != TAdjDlg::Choice::Store)
         return;
-    zev::ini::IniFile settings(zev::sys::inProgramFolder(QStringLiteral("PrtDlg.INI")));
+    zev::ini::IniFile settings = zev::print::printSettingsFile();
     settings.WriteInteger(QStringLiteral("PSET"), QStringLiteral("Copies"), driverCopies);
     zev::ini::IniFile map = printerMap();
     Table1->Edit();

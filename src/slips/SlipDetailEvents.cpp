@@ -8,7 +8,9 @@
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/UIniGT.h"
+#include "platform/db/USession.h"
 #include "platform/ui/UEdit.h"
+#include "print/UPrtDlg.h"
 #include "slips/UInpFrm.h"
 
 #include <algorithm>
@@ -30,31 +32,48 @@ void setId(db::TDataSet *ds, const char *field, const char *key)
     ds->FieldByName(QString::fromLatin1(field))->SetAsFloat(double(nextSequenceNumber(QString::fromUtf8(key))));
 }
 
+// The layout master as the print dialog reads it: every table of the dialog reopened on the
+// data folder of the menu's session.
+db::TTable *layoutMaster()
+{
+    const QString folder = MenFrm && MenFrm->Session1 && !MenFrm->Session1->NetFileDir().isEmpty()
+                               ? MenFrm->Session1->NetFileDir()
+                               : QStringLiteral("ZEV");
+    for (db::TTable *t : PrtDlg->findChildren<db::TTable *>()) {
+        if (t->metaObject() != &db::TTable::staticMetaObject)
+            continue;
+        t->Close();
+        t->SetSessionName(TInpFrm::MenuSessionName());
+        t->SetDatabaseName(folder);
+        t->Open();
+    }
+    PrtDlg->Table1->Open();
+    PrtDlg->Table2->Open();
+    return PrtDlg->Table1;
+}
+
 // Refuses a line when the slip's layout (its number in the tab's hidden edit) is marked "*"
 // and the slip already holds as many lines as one page of it.
 void lineLimit(db::TDataSet *lines, zev::ui::TEdit *formNo)
 {
     const QString text = formNo ? formNo->Text() : QString();
-    if (text.isEmpty())
+    if (text.isEmpty() || !PrtDlg)
         return;
     bool ok = false;
     const int number = text.toInt(&ok);
     if (!ok)
         throw Func::EConvertError(QStringLiteral("'%1' は正しい整数ではありません").arg(text));
-    db::TTable layouts;
-    layouts.SetSessionName(TInpFrm::MenuSessionName());
-    layouts.SetDatabaseName(QStringLiteral("ZEV"));
-    layouts.SetTableName(QStringLiteral("PFRMM1.DB"));
-    layouts.Open();
-    if (!layouts.Locate(QStringLiteral("FNO"), number))
-        return;
-    if (layouts.FieldByName(QStringLiteral("NRG"))->AsString() != QStringLiteral("*"))
-        return;
-    const int gyo = layouts.FieldByName(QStringLiteral("GYO"))->AsInteger();
-    if (lines->RecordCount() >= gyo) {
-        InpFrm->DGKCalc();
-        throw ERecError(lineLimitMessage(gyo));
+    db::TTable *layouts = layoutMaster();
+    if (layouts->Locate(QStringLiteral("FNO"), number)
+        && layouts->FieldByName(QStringLiteral("NRG"))->AsString() == QStringLiteral("*")) {
+        const int gyo = layouts->FieldByName(QStringLiteral("GYO"))->AsInteger();
+        if (lines->RecordCount() >= gyo) {
+            InpFrm->DGKCalc();
+            throw ERecError(lineLimitMessage(gyo));
+        }
     }
+    PrtDlg->Table1->Close();
+    PrtDlg->Table2->Close();
 }
 
 void postAndEdit(db::TDataSet *ds)

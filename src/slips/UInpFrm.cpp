@@ -26,6 +26,7 @@
 #include "platform/ui/UPanel.h"
 #include "platform/ui/USpeedButton.h"
 #include "slips/SlipDetailEvents.h"
+#include "slips/SlipTabTables.h"
 #include "slips/USelInp.h"
 
 #include <QApplication>
@@ -99,26 +100,6 @@ const char *const kTabPrefix[4] = {"受注", "売上", "仕入", "生産"};
 const int kTabCode[4] = {10, 11, 12, 13};
 
 QString prefix(int tab) { return QString::fromUtf8(kTabPrefix[tab]); }
-
-db::TTable *headerTable(int tab)
-{
-    switch (tab) {
-    case 0: return DatJty->TJDH;
-    case 1: return DatUri->TUDH;
-    case 2: return DatSir->TSDH;
-    default: return DatSsn->TSSH;
-    }
-}
-
-db::TTable *lineTable(int tab)
-{
-    switch (tab) {
-    case 0: return DatJty->TJDM;
-    case 1: return DatUri->TUDM;
-    case 2: return DatSir->TSDM;
-    default: return DatSsn->TSSM;
-    }
-}
 
 // The data source of a table in its data module.
 db::TDataSource *sourceOf(db::TTable *table)
@@ -357,8 +338,8 @@ void TInpFrm::TableInit()
         ProductTable->SetFiltered(false);
         ProductTable->Refresh();
     }
-    HTable = headerTable(ActiveTab());
-    MTable = lineTable(ActiveTab());
+    HTable = slipTabTables(ActiveTab()).header;
+    MTable = slipTabTables(ActiveTab()).lines;
 }
 
 void TInpFrm::TableChange()

@@ -363,6 +363,7 @@ private:
     void quickRegistration();
     int codeWidth(const QString &key) const;
     void zeroFill(zev::ui::TDBEdit *edit, const QString &widthKey, bool admit);
+    void secondPartyExit(zev::ui::TDBEdit *edit, const QString &widthKey);
     bool stepOverLockedSlip();
     void fillHeaderName(const QString &field, zev::db::TDataSet *source);
     void configurePicker(zev::db::TDataSource *source, const std::vector<std::tuple<QString, int, QString>> &columns,
@@ -371,7 +372,7 @@ private:
                        const QString &code, const QString &name);
     void changeKind(const QString &field, int value, const std::function<void()> &extra,
                     const std::function<void()> &display);
-    int slipCount(zev::db::TTable *table);
+    void showSlipCount();
     void forgetSlipCounts();
     std::map<const zev::db::TTable *, int> slipCounts_;
 };

@@ -1,6 +1,7 @@
 // The controls of the slip entry window: the four tabs built from one plan with each tab's
 // component names, plus the controls only one tab has.
 #include "slips/UInpFrm.h"
+#include "slips/SlipTabTables.h"
 
 #include "core/data/UDatJty.h"
 #include "core/data/UDatSir.h"
@@ -125,26 +126,6 @@ const TabPlan kPlans[4] = {
      ""},
 };
 
-db::TDataSource *headerSource(int tab)
-{
-    switch (tab) {
-    case 0: return DatJty->SJDH;
-    case 1: return DatUri->SUDH;
-    case 2: return DatSir->SSDH;
-    default: return DatSsn->SSSH;
-    }
-}
-
-db::TDataSource *lineSource(int tab)
-{
-    switch (tab) {
-    case 0: return DatJty->SJDM;
-    case 1: return DatUri->SUDM;
-    case 2: return DatSir->SSDM;
-    default: return DatSsn->SSSM;
-    }
-}
-
 template <class T>
 T *make(QWidget *parent, const char *name, int x, int y, int w, int h)
 {
@@ -245,7 +226,7 @@ void TInpFrm::buildForm()
     PageControl1->SetAlign(TAlign::alClient);
     for (int tab = 0; tab < 4; ++tab)
         buildTab(tab);
-    InpJty = Tabs[0].CurGrid ? static_cast<TTabSheet *>(PageControl1->Page(0)) : nullptr;
+    InpJty = PageControl1->Page(0);
     InpUri = PageControl1->Page(1);
     InpSir = PageControl1->Page(2);
     InpSsn = PageControl1->Page(3);
@@ -255,7 +236,7 @@ void TInpFrm::buildTab(int tab)
 {
     const TabPlan &p = kPlans[tab];
     SlipTabControls &c = Tabs[size_t(tab)];
-    db::TDataSource *hs = headerSource(tab);
+    db::TDataSource *hs = slipTabTables(tab).headerSource;
     auto *sheet = new TTabSheet(PageControl1, QString::fromLatin1(p.sheet), u(p.caption));
 
     // Search bar: navigator, search boxes, record count, new slip.
@@ -286,7 +267,7 @@ void TInpFrm::buildTab(int tab)
     c.FooterPanel = panel(sheet, panels[3].toLatin1().constData(), TAlign::alBottom, 44);
     c.CurGrid = make<TDBGrid>(sheet, p.grid, 0, 0, 800, 200);
     c.CurGrid->SetAlign(TAlign::alClient);
-    c.CurGrid->SetDataSource(lineSource(tab));
+    c.CurGrid->SetDataSource(slipTabTables(tab).lineSource);
 
     // Header rows.
     QWidget *h = c.HeaderPanel;
@@ -397,7 +378,7 @@ void TInpFrm::buildTab(int tab)
 void TInpFrm::buildTabExtras(int tab, QWidget *h)
 {
     SlipTabControls &c = Tabs[size_t(tab)];
-    db::TDataSource *hs = headerSource(tab);
+    db::TDataSource *hs = slipTabTables(tab).headerSource;
     switch (tab) {
     case 0: {
         label(h, "Label3", QStringLiteral("受注No."), 290, 13, 50);

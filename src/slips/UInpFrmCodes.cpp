@@ -87,31 +87,24 @@ void TInpFrm::DBEdit3Exit(QObject *)
     DispH();
 }
 
-void TInpFrm::DBEdit4Exit(QObject *)
+void TInpFrm::secondPartyExit(TDBEdit *edit, const QString &widthKey)
 {
     if (!HTable || HTable->IsEmpty())
         return;
-    const QString text = DBEdit4->Text().trimmed();
+    const QString text = edit->Text().trimmed();
     const QChar first = text.isEmpty() ? QChar() : text.at(0);
-    zeroFill(DBEdit4, QStringLiteral("発注先ｺｰﾄﾞ_Default"), !first.isNull() && first != QLatin1Char('0') && first <= QLatin1Char('9'));
+    // Digits, and the signs that sort before "0" (ZeroPad leaves those as they are).
+    zeroFill(edit, widthKey, !first.isNull() && first != QLatin1Char('0') && first <= QLatin1Char('9'));
     SpeedButton61->SetTag(0);
-    // Only a delivery-place code is taken over: bound to GCD the edit holds an orderee.
-    if (DBEdit4->DataField() == QStringLiteral("NCD"))
+    // Only a delivery-place code is taken over: bound to GCD the orders edit holds an orderee.
+    if (edit->DataField() == QStringLiteral("NCD"))
         ReplaceNHN2();
     DispH();
 }
 
-void TInpFrm::DBEdit30Exit(QObject *)
-{
-    if (!HTable || HTable->IsEmpty())
-        return;
-    const QString text = DBEdit30->Text().trimmed();
-    const QChar first = text.isEmpty() ? QChar() : text.at(0);
-    zeroFill(DBEdit30, QStringLiteral("出荷ｺｰﾄﾞ_Default"), !first.isNull() && first != QLatin1Char('0') && first <= QLatin1Char('9'));
-    SpeedButton61->SetTag(0);
-    ReplaceNHN2();
-    DispH();
-}
+void TInpFrm::DBEdit4Exit(QObject *) { secondPartyExit(DBEdit4, QStringLiteral("発注先ｺｰﾄﾞ_Default")); }
+
+void TInpFrm::DBEdit30Exit(QObject *) { secondPartyExit(DBEdit30, QStringLiteral("出荷ｺｰﾄﾞ_Default")); }
 
 void TInpFrm::DBEdit5Exit(QObject *) { DispH(); }
 

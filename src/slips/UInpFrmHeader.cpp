@@ -20,6 +20,9 @@
 #include "platform/ui/UPanel.h"
 #include "platform/ui/URadioGroup.h"
 
+#include <QPointer>
+#include <QTimer>
+
 
 using namespace zev;
 using namespace zev::ui;
@@ -134,7 +137,7 @@ void TInpFrm::DispH()
         showDate(HndDtp, HndEdit, field("HND"));
     // 8.-10. Count, closing day, tax unit.
     if (CountLabel)
-        CountLabel->SetCaption(QString::number(slipCount(HTable)));
+        showSlipCount();
     const int sme = textOf(PartnerTable, "SME").toInt();
     if (CloseDayLabel)
         CloseDayLabel->SetCaption(sme == 99 ? QStringLiteral("月 末") : textOf(PartnerTable, "SME") + QStringLiteral("日"));
@@ -256,14 +259,24 @@ void TInpFrm::DBNavigator1Click(QObject *, TNavigateBtn)
     DispH();
 }
 
-int TInpFrm::slipCount(db::TTable *table)
+void TInpFrm::showSlipCount()
 {
-    // Counting scans the file, and the display runs on every move: the count is taken again
-    // only when slips were added or removed here, or the window was shown or a tab entered.
-    auto it = slipCounts_.find(table);
-    if (it == slipCounts_.end())
-        it = slipCounts_.emplace(table, table->RecordCount()).first;
-    return it->second;
+    // Counting reads the whole file, and the display runs on every move: the count is taken
+    // once after the window shows or a tab is entered (when the event loop turns), and again
+    // only after slips were added or removed here.
+    const auto it = slipCounts_.find(HTable);
+    if (it != slipCounts_.end()) {
+        CountLabel->SetCaption(QString::number(it->second));
+        return;
+    }
+    CountLabel->SetCaption(QString());
+    QTimer::singleShot(0, this, [this, table = QPointer<db::TTable>(HTable), label = QPointer<TLabel>(CountLabel)] {
+        if (!table || !label || !table->Active() || table != HTable)
+            return;
+        const int n = table->RecordCount();
+        slipCounts_[table.data()] = n;
+        label->SetCaption(QString::number(n));
+    });
 }
 
 void TInpFrm::forgetSlipCounts() { slipCounts_.clear(); }

@@ -67,6 +67,29 @@ TEST_F(Csv, CellsAreNumberedBySectionRowAndColumn)
     EXPECT_EQ(dlg->CsvMode(), 2);
 }
 
+TEST_F(Csv, ThreeHeightsAndADetailRowOfFourGiveRowsOneToFour)
+{
+    LayoutBuilder b(31);
+    b.set("CSV", 1).set("GYO", 10).set("LTB", "DatTest.TDAT").set("CFL", "out.csv");
+    b.item({{"DSY", "1"}, {"TYP", "S"}, {"TBL", "a"}, {"XP1", 10}, {"YP1", 10}});
+    b.item({{"DSY", "1"}, {"TYP", "S"}, {"TBL", "b"}, {"XP1", 10}, {"YP1", 20}});
+    b.item({{"DSY", "2"}, {"TYP", "S"}, {"FLD", "NAM"}, {"TBL", "DatTest.TDAT"}, {"XP1", 10}, {"YP1", 30}});
+    for (int x : {40, 10, 30, 20})
+        b.item({{"DSY", "3M"}, {"TYP", "S"}, {"FLD", "NAM"}, {"TBL", "DatTest.TDAT"}, {"XP1", x}, {"YP1", 50}});
+    addLayout(b);
+    ui.onModal("CsvDlg2", [](zev::ui::TForm &f) { f.SetModalResult(zev::ui::mrCancel); });
+    print(31);
+    zev::db::TTable items;
+    items.SetDatabaseName(folder);
+    items.SetTableName("PFRML1.DB");
+    items.Open();
+    items.SetRange({31}, {31});
+    QStringList cells;
+    for (items.First(); !items.Eof(); items.Next())
+        cells << QStringLiteral("%1:%2").arg(items.FieldByName("YPC")->AsInteger()).arg(items.FieldByName("XPC")->AsInteger());
+    EXPECT_EQ(cells, (QStringList{"1:1", "2:1", "3:1", "4:4", "4:1", "4:3", "4:2"}));
+}
+
 TEST_F(Csv, ExportFileEqualsTheGoldenForBothFolderSpellings)
 {
     QFile golden(QStringLiteral(ZEV_FIXTURES "/print/export.csv"));

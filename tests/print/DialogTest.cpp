@@ -4,6 +4,7 @@
 
 #include "platform/ini/IniFile.h"
 
+#include <QKeyEvent>
 #include <QTest>
 
 using namespace zev::test;
@@ -149,4 +150,38 @@ TEST_F(Dialog, BackSideBoxFollowsItsSetting)
     EXPECT_EQ(ini.ReadInteger("RPR", "RevPrt", -1), 1);
     second->CheckBox2->click();
     EXPECT_EQ(ini.ReadInteger("RPR", "RevPrt", -1), 0);
+}
+
+TEST_F(Dialog, UnknownDataSetShowsOnlyItsOwnMessageAndEndsCancelled)
+{
+    LayoutBuilder b(13);
+    b.set("LTB", "DatNone.TDAT");
+    b.item({{"DSY", "1"}, {"TYP", "S"}, {"TBL", "x"}});
+    addLayout(b);
+    ui.onModal("PrtDlg", [&](zev::ui::TForm &) { dlg->OKBtn->click(); });
+    EXPECT_EQ(print(13, 999), 1);
+    EXPECT_EQ(ui.texts(), (QStringList{"DataModuleName(Unit) Error!!", "DataModuleName(Unit) Error!!"}));
+}
+
+TEST_F(Dialog, AnyOtherModeIsThePrinterIndex)
+{
+    threePrinters();
+    ui.onModal("PrtDlg", [&](zev::ui::TForm &) {
+        dlg->EditHex2->setText("1");
+        dlg->OKBtn->click();
+    });
+    EXPECT_EQ(print(12, 0), 2);
+    EXPECT_EQ(printerUsed(), "P0");
+}
+
+TEST_F(Dialog, AbortKeyBetweenPagesStopsTheRun)
+{
+    QWidget target;
+    target.show();
+    QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_P, Qt::AltModifier));
+    dlg->EditHex2->setText("9999");
+    EXPECT_EQ(print(12, 888), 1);
+    EXPECT_EQ(rec->jobs().size(), 1u); // the first page, then the run stopped
+    EXPECT_EQ(ui.lastText(), "印刷を中止します！");
+    TPrtDlg::SetPrintAbort(false);
 }

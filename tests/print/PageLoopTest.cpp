@@ -220,3 +220,43 @@ TEST_F(PageLoop, AbortFlagMakesEveryCallReturnCancelled)
     EXPECT_TRUE(rec->jobs().empty());
     TPrtDlg::SetPrintAbort(false);
 }
+
+TEST_F(PageLoop, CallDuringARunReturnsCancelled)
+{
+    addRecords(2);
+    addLayout(detailLayout(15, 10));
+    int nested = -1;
+    table->AfterScroll = [&](zev::db::TDataSet *) {
+        if (nested < 0) {
+            dlg->PrintResult = 0;
+            dlg->LoopPrint(15, 888);
+            nested = dlg->PrintResult;
+            dlg->PrintResult = 0;
+        }
+    };
+    EXPECT_EQ(print(15), 2);
+    table->AfterScroll = nullptr;
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(pageTexts(), (QStringList{"N1,N2"}));
+}
+
+TEST_F(PageLoop, LabelRunKeepsOneJobAndStepsTheOffset)
+{
+    addRecords(1);
+    LayoutBuilder b(16);
+    b.set("LTB", "DatTest.TDAT").set("OGX", 5);
+    b.item({{"DSY", "2"}, {"TYP", "S"}, {"FLD", "NAM"}, {"TBL", "DatTest.TDAT"}, {"XP1", 0}, {"YP1", 0}});
+    addLayout(b);
+    for (int i = 0; i < 3; ++i) {
+        dlg->ContinueJob = i == 0 ? 0 : 1;
+        dlg->KeepJobOpen = i < 2 ? 1 : 0;
+        dlg->OffsetX = 70 * i;
+        EXPECT_EQ(print(16), 2);
+    }
+    ASSERT_EQ(rec->jobs().size(), 1u);
+    EXPECT_TRUE(rec->jobs()[0].ended);
+    QList<int> xs;
+    for (const auto &m : *rec->allPages().at(0))
+        xs << m.p1.x();
+    EXPECT_EQ(xs, (QList<int>{118, 118 + 1654, 118 + 3307})); // 5, 75 and 145 mm
+}

@@ -6,6 +6,7 @@
 #include "platform/text/Sjis.h"
 
 #include <QFile>
+#include <QImage>
 #include <cmath>
 
 using namespace zev::test;
@@ -25,6 +26,7 @@ struct ValueCase {
 
 class Values : public PrintFixture {
 protected:
+    QPoint placeAtTenMillimetres(double ogy);
     // Prints one field item over record KEY 1 (NAM "A-123", AMT 1234.5, QTY 0, DTE 2024-05-15,
     // GRP "*", CNT 12) and returns the text drawn.
     QString value(const ValueCase &c)
@@ -119,16 +121,21 @@ TEST_F(Values, PageRulesAndIncrementFormats)
     EXPECT_EQ(pageTexts(), (QStringList{"first,A9,1頁,N1", "A10,2頁,N2", "A11,3頁,N3", "last,A12,4頁,N4"}));
 }
 
-TEST_F(Values, CoordinatesUseTheHorizontalFactorForEveryLength)
+// Where an item at 10 mm, 10 mm lands, with the layout's vertical origin `ogy` in mm.
+QPoint Values::placeAtTenMillimetres(double ogy)
 {
     addRecords(1);
     LayoutBuilder b(22);
-    b.set("LTB", "DatTest.TDAT");
+    b.set("LTB", "DatTest.TDAT").set("OGY", ogy);
     b.item({{"DSY", "1"}, {"TYP", "S"}, {"TBL", "x"}, {"XP1", 10}, {"YP1", 10}});
     addLayout(b);
     print(22);
-    ASSERT_EQ(rec->allPages().size(), 1u);
-    EXPECT_EQ(rec->allPages()[0]->at(0).p1, QPoint(236, 236));
+    return rec->allPages().at(0)->at(0).p1;
+}
+
+TEST_F(Values, CoordinatesUseTheHorizontalFactorForEveryLength)
+{
+    EXPECT_EQ(placeAtTenMillimetres(0), QPoint(236, 236));
 }
 
 class Values300 : public Values {
@@ -138,13 +145,7 @@ protected:
 
 TEST_F(Values300, ThreeHundredDotsPerInch)
 {
-    addRecords(1);
-    LayoutBuilder b(22);
-    b.set("LTB", "DatTest.TDAT");
-    b.item({{"DSY", "1"}, {"TYP", "S"}, {"TBL", "x"}, {"XP1", 10}, {"YP1", 10}});
-    addLayout(b);
-    print(22);
-    EXPECT_EQ(rec->allPages()[0]->at(0).p1, QPoint(118, 118));
+    EXPECT_EQ(placeAtTenMillimetres(0), QPoint(118, 118));
 }
 
 class ValuesUneven : public Values {
@@ -155,13 +156,7 @@ protected:
 
 TEST_F(ValuesUneven, VerticalResolutionServesTheOriginOnly)
 {
-    addRecords(1);
-    LayoutBuilder b(22);
-    b.set("LTB", "DatTest.TDAT").set("OGY", 10);
-    b.item({{"DSY", "1"}, {"TYP", "S"}, {"TBL", "x"}, {"XP1", 10}, {"YP1", 10}});
-    addLayout(b);
-    print(22);
-    EXPECT_EQ(rec->allPages()[0]->at(0).p1, QPoint(236, 236 + 118));
+    EXPECT_EQ(placeAtTenMillimetres(10), QPoint(236, 236 + 118));
 }
 
 TEST_F(Values, AffixesKanjiModesAndPitches)
@@ -250,4 +245,47 @@ TEST_F(Values, TextBoxesAndMemosDrawTheirOwnTextAsBoxes)
     EXPECT_EQ(marks[1].font.heightDots, int(std::nearbyint(118 * 1.02)));
     EXPECT_EQ(marks[2].lines, (QStringList{"一行目", "二行目"}));
     EXPECT_EQ(marks[2].font.heightDots, int(std::nearbyint(236 / 2.0 * 1.05)));
+}
+
+TEST(SubDlm, CutSpecs)
+{
+    const struct {
+        const char *value;
+        const char *spec;
+        const char *expected;
+    } cases[] = {
+        {"12-345", "L(-)", "12"},   {"12-345", "R(-)", "345"},  {"12-345", "S(2,3)", "2-3"},
+        {"12345", "L(-)", ""},      {"12345", "R(-)", "12345"}, {"  12-3 ", "LT(-)", "12"},
+        {" a-b ", "rt(-)", "b"},    {"東京都港区", "S(3,4)", "京都"}, {"東京都", "S(2,2)", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(zev::print::SubDlm(QString::fromUtf8(c.value), QString::fromUtf8(c.spec)), QString::fromUtf8(c.expected))
+            << c.value << " " << c.spec;
+    EXPECT_ANY_THROW(zev::print::SubDlm("abc", "S(x,1)"));
+}
+
+TEST_F(Values, FixedJpegPictureMakesLaterFieldPicturesJpegAndFirstPageRulesHidePictures)
+{
+    addRecords(2);
+    table->First();
+    table->Edit();
+    table->FieldByName("PIC")->SetAsString("photo");
+    table->Post();
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(tmp.file("logo.JPG"), "JPEG"));
+    ASSERT_TRUE(img.save(tmp.file("photo.jpg"), "JPEG"));
+    dlg->GraphicPath = tmp.path() + "/";
+    dlg->GraphicExt = "BMP";
+    LayoutBuilder b(26);
+    b.set("LTB", "DatTest.TDAT").set("GYO", 1);
+    b.item({{"DSY", "1"}, {"TYP", "G"}, {"TBL", tmp.file("logo.jpg")}, {"TOP", "*"}, {"XP1", 1}, {"YP1", 1}, {"XP2", 5}, {"YP2", 5}});
+    b.item({{"DSY", "3M"}, {"TYP", "G"}, {"FLD", "PIC"}, {"TBL", "DatTest.TDAT"}, {"XP1", 10}, {"YP1", 10}, {"XP2", 5}, {"YP2", 5}});
+    addLayout(b);
+    print(26);
+    const auto pages = rec->allPages();
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pages[0]->size(), 2u); // the logo (case of the name found) and the record's photo as JPEG
+    EXPECT_EQ(pages[0]->at(1).image.pixelColor(0, 0).red() > 200, true);
+    EXPECT_TRUE(pages[1]->empty()); // page 2: no logo, and the second record has no picture
 }

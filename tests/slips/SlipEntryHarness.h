@@ -3,7 +3,7 @@
 // data folder (the demo firm unless told otherwise), the menu, the data modules, the
 // selection dialog, the slip entry window and the quick registration dialog; message boxes and
 // modal runs answered by script.
-#include "core/DataModuleTables.h"
+#include "SlipEntryObjects.h"
 #include "core/UMenFrm.h"
 #include "core/UPasDlg.h"
 #include "core/data/DataFolderBuilder.h"
@@ -16,6 +16,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/testing/ScriptedUi.h"
+#include "print/UPrtDlg.h"
 #include "slips/UInpFrm.h"
 #include "slips/USelInp.h"
 #include "slips/UTTrDlg.h"
@@ -38,39 +39,6 @@ inline void copyShippedSettings(const TempFolder &program)
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     }
 }
-
-// The long-lived objects slip entry needs, in their start-up order, over a data folder.
-class SlipEntryObjects {
-public:
-    SlipEntryObjects()
-    {
-        menu = std::make_unique<TMenFrm>();
-        new TPasDlg(menu.get());
-        new TDatUri(menu.get());
-        new TSelInp(menu.get());
-        new TDatSir(menu.get());
-        new TDatSsn(menu.get());
-        new TDatJty(menu.get());
-        new TInpFrm(menu.get());
-        new TDatAte(menu.get());
-        new TTTrDlg(menu.get());
-    }
-    ~SlipEntryObjects() { closeTables(); }
-    // What the menu does before it shows slip entry.
-    void openTables()
-    {
-        for (QObject *m : modules())
-            OpenDataModuleTables(m, TableOpenFailure::Raise);
-    }
-    void closeTables()
-    {
-        for (QObject *m : modules())
-            CloseDataModuleTables(m);
-    }
-    static std::vector<QObject *> modules() { return {DatJty, DatUri, DatSir, DatSsn, DatAte}; }
-
-    std::unique_ptr<TMenFrm> menu;
-};
 
 class SlipEntryHarness : public ::testing::Test {
 protected:

@@ -283,9 +283,11 @@ void TTable::applyCursorSpec()
         return;
     const TableDef &def = handle_->def();
     const QStringList fields = IndexFields();
+    // The index of these fields: the one named when several share them (an ascending and a
+    // descending index on one field), else the first.
     const IndexDef *ix = nullptr;
     for (const IndexDef &d : def.indexes)
-        if (d.fields == fields)
+        if (d.fields == fields && (!ix || (!indexName_.isEmpty() && d.name.compare(indexName_, Qt::CaseInsensitive) == 0)))
             ix = &d;
     std::vector<OrderColumn> order;
     for (const QString &f : fields) {

@@ -172,6 +172,23 @@ TEST(TableCursor, DescendingAndCaseInsensitiveIndexes)
     EXPECT_EQ(t->FieldByName("TCD")->AsString(), "D");
 }
 
+TEST(TableCursor, AscendingAndDescendingIndexesOnOneFieldKeepTheirOrder)
+{
+    Folder f;
+    TableDef d = customers();
+    d.indexes.push_back(IndexDef{"COD", {"TCD"}, false, false, false, false});
+    d.indexes.push_back(IndexDef{"CODR", {"TCD"}, false, false, true, false});
+    f.make(d);
+    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    for (const char *code : {"B", "A", "C"})
+        add(*t, {code, "n", QString(), 1});
+    EXPECT_EQ(walk(*t, "TCD"), (QStringList{"A", "B", "C"}));
+    t->SetIndexName("COD");
+    EXPECT_EQ(walk(*t, "TCD"), (QStringList{"A", "B", "C"}));
+    t->SetIndexName("CODR");
+    EXPECT_EQ(walk(*t, "TCD"), (QStringList{"C", "B", "A"}));
+}
+
 TEST(Databases, AliasesPersistInTheConfigurationFile)
 {
     zev::test::TempFolder home;
