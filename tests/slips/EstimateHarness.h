@@ -55,7 +55,8 @@ protected:
         printer::Printer().SetDevices(std::move(devices), 0);
         new TDatTor(objects->menu.get());
         new TDatMit(objects->menu.get());
-        new TPrtDlg(objects->menu.get());
+        if (!PrtDlg)
+            new TPrtDlg(objects->menu.get());
         if (!PrtDlgR)
             new TPrtDlgR(objects->menu.get());
         TPrtDlg::SetPrintAbort(false);
