@@ -17,6 +17,7 @@
 #include "platform/ui/UMaskEdit.h"
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/USpeedButton.h"
+#include "slips/SlipFormHelpers.h"
 #include "slips/USelInp.h"
 
 #include <QApplication>
@@ -268,26 +269,7 @@ void TMitFrm::DispH()
     Edit4->SetText(DBEdit3->Text().isEmpty() ? QString() : fieldText(DatMit->TJTN, "JTN"));
 }
 
-void TMitFrm::FormKeyPress(QObject *, QChar &Key)
-{
-    if (Key != QLatin1Char('\r'))
-        return;
-    QWidget *focused = focusWidget();
-    // The grid's own Enter moves an open editor on to the next column with a width that is
-    // not aqua, and stays where no column qualifies.
-    for (QWidget *w = focused; w; w = w->parentWidget())
-        if (dynamic_cast<TDBGrid *>(w))
-            return;
-    if (auto *edit = dynamic_cast<TDBEdit *>(focused)) {
-        if (db::TDataSet *ds = edit->DataSource() ? edit->DataSource()->DataSet() : nullptr; ds && ds->Active()) {
-            ds->Edit();
-            ds->Post();
-            ds->Edit();
-        }
-    }
-    SelectNext(focused, true);
-    Key = QChar();
-}
+void TMitFrm::FormKeyPress(QObject *, QChar &Key) { slips::enterMovesOn(*this, Key); }
 
 void TMitFrm::DBGrid1DrawColumnCell(QObject *, const TDBGridRow &Row, TColumn *Column, TCellStyle &Style, bool)
 {

@@ -203,6 +203,10 @@ private:
     // The picker protocol: Tag 1, source and columns, take-over button hidden; true on OK.
     bool pick(zev::db::TDataSource *source, const std::vector<std::tuple<QString, int, QString>> &columns,
               const std::function<void()> &position);
+    // The remark or description pick of the phrase table behind `source`, started at the
+    // edit's text; its take-over into the edit's header field.
+    bool pickPhrase(zev::ui::TDBEdit *edit, zev::db::TDataSource *source);
+    void takePhrase(zev::db::TDataSet *phrases, const QString &field);
     void postHeader(const std::function<void()> &change = {});
     void postLine(const std::function<void()> &change = {});
     void clearLineForProduct();

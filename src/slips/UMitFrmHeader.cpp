@@ -18,6 +18,7 @@
 #include "platform/ui/UMaskEdit.h"
 #include "slips/MasterRegistration.h"
 #include "slips/UInpFrm.h"
+#include "slips/SlipFormHelpers.h"
 #include "slips/USelInp.h"
 
 using namespace zev;
@@ -28,14 +29,7 @@ namespace {
 
 db::TField *header(const QString &name) { return HTable->FieldByName(name); }
 
-template <class F>
-void skipOnFailure(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &) {
-    }
-}
+using slips::skipOnFailure;
 
 const QString kCannotDeleteMessage =
     QStringLiteral("伝票明細がすでにあるので消せません！\r明細を消すか、新規の伝票に入力して下さい!");
@@ -280,39 +274,38 @@ void TMitFrm::ReplaceJTN()
 
 void TMitFrm::DBEdit3Exit(QObject *) { DispH(); }
 
+bool TMitFrm::pickPhrase(TDBEdit *edit, db::TDataSource *source)
+{
+    edit->SetFocus();
+    db::TDataSet *phrases = source->DataSet();
+    const QString field = edit->DataField();
+    return pick(source, {{QStringLiteral("内容"), 300, field}}, [&] {
+        if (edit->Text().isEmpty() || !phrases->Locate(field, edit->Text(), db::loPartialKey))
+            phrases->First();
+    });
+}
+
+void TMitFrm::takePhrase(db::TDataSet *phrases, const QString &field)
+{
+    const QString text = phrases->FieldByName(field)->AsString();
+    postHeader([&] { header(field)->SetAsString(text); });
+}
+
 void TMitFrm::SpeedButton10Click(QObject *)
 {
-    DBEdit4->SetFocus();
-    db::TTable *phrases = SelInp->TBIK;
-    if (pick(SelInp->SBIK, {{QStringLiteral("内容"), 300, QStringLiteral("BIK")}}, [&] {
-            if (DBEdit4->Text().isEmpty() || !phrases->Locate(QStringLiteral("BIK"), DBEdit4->Text(), db::loPartialKey))
-                phrases->First();
-        }))
+    if (pickPhrase(DBEdit4, SelInp->SBIK))
         ReplaceBIK();
 }
 
-void TMitFrm::ReplaceBIK()
-{
-    const QString text = SelInp->TBIK->FieldByName(QStringLiteral("BIK"))->AsString();
-    postHeader([&] { header(QStringLiteral("BIK"))->SetAsString(text); });
-}
+void TMitFrm::ReplaceBIK() { takePhrase(SelInp->TBIK, QStringLiteral("BIK")); }
 
 void TMitFrm::SpeedButton11Click(QObject *)
 {
-    DBEdit5->SetFocus();
-    db::TTable *phrases = SelInp->TTEK;
-    if (pick(SelInp->STEK, {{QStringLiteral("内容"), 300, QStringLiteral("TEK")}}, [&] {
-            if (DBEdit5->Text().isEmpty() || !phrases->Locate(QStringLiteral("TEK"), DBEdit5->Text(), db::loPartialKey))
-                phrases->First();
-        }))
+    if (pickPhrase(DBEdit5, SelInp->STEK))
         ReplaceTEK();
 }
 
-void TMitFrm::ReplaceTEK()
-{
-    const QString text = SelInp->TTEK->FieldByName(QStringLiteral("TEK"))->AsString();
-    postHeader([&] { header(QStringLiteral("TEK"))->SetAsString(text); });
-}
+void TMitFrm::ReplaceTEK() { takePhrase(SelInp->TTEK, QStringLiteral("TEK")); }
 
 void TMitFrm::MaskEdit1Exit(QObject *)
 {

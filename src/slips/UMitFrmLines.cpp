@@ -14,6 +14,7 @@
 #include "platform/ui/UEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/USpeedButton.h"
+#include "slips/SlipFormHelpers.h"
 #include "slips/USelInp.h"
 
 using namespace zev;
@@ -24,14 +25,7 @@ namespace {
 
 db::TField *line(const char *name) { return MTable->FieldByName(QString::fromLatin1(name)); }
 
-template <class F>
-void skipOnFailure(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &) {
-    }
-}
+using slips::skipOnFailure;
 
 QString customerText(const char *field)
 {
