@@ -12,6 +12,17 @@
 
 namespace zev::slips {
 
+bool postRecord(db::TDataSet *dataSet, const std::function<void()> &change)
+{
+    if (!dataSet || !dataSet->Active() || dataSet->IsEmpty())
+        return false;
+    dataSet->Edit();
+    if (change)
+        change();
+    dataSet->Post();
+    return true;
+}
+
 ui::TImeMode imeModeOf(int value) { return value == 1 ? ui::TImeMode::imHira : ui::TImeMode::imClose; }
 
 void placeLabelledItem(TIniGT *ini, const QString &section, const QString &item, ui::TLabel *label,

@@ -8,12 +8,14 @@
 #include <QChar>
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace zev {
 class TIniGT;
 namespace db {
 class TTable;
-}
+class TDataSet;
+} // namespace db
 namespace ui {
 class TDBGrid;
 class TForm;
@@ -34,6 +36,10 @@ bool skipOnFailure(F &&f)
         return false;
     }
 }
+
+// The current record put into edit state, changed and posted; nothing when the data set is
+// closed or shows no record. Returns whether it posted.
+bool postRecord(db::TDataSet *dataSet, const std::function<void()> &change = {});
 
 // Key "_IME" of a settings item: 1 hiragana, anything else closed.
 ui::TImeMode imeModeOf(int value);

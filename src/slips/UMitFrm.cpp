@@ -116,25 +116,9 @@ bool TMitFrm::listPageActive() const { return PageControl1->ActivePage() == MitI
 
 bool TMitFrm::EstimateHasLines() const { return MTable && MTable->Active() && !MTable->IsEmpty(); }
 
-void TMitFrm::postHeader(const std::function<void()> &change)
-{
-    if (!HTable || !HTable->Active() || HTable->IsEmpty())
-        return;
-    HTable->Edit();
-    if (change)
-        change();
-    HTable->Post();
-}
+void TMitFrm::postHeader(const std::function<void()> &change) { slips::postRecord(HTable, change); }
 
-void TMitFrm::postLine(const std::function<void()> &change)
-{
-    if (!MTable || !MTable->Active() || MTable->IsEmpty())
-        return;
-    MTable->Edit();
-    if (change)
-        change();
-    MTable->Post();
-}
+void TMitFrm::postLine(const std::function<void()> &change) { slips::postRecord(MTable, change); }
 
 void TMitFrm::SectionInit()
 {
