@@ -116,13 +116,13 @@ protected:
             f.t.Delete();
         }
     }
-    // What the recording printer holds equals the golden text (ZEV_WRITE_GOLDEN=1 writes it).
+    // What the recording printer holds equals the golden text (ZEV_REGENERATE_GOLDENS=1 rewrites it).
     void expectGolden(const char *name)
     {
         const QString path = QStringLiteral(ZEV_GOLDEN_DIR "/") + QString::fromLatin1(name);
         const QByteArray printed = rec->text().toUtf8();
         QFile file(path);
-        if (qEnvironmentVariableIntValue("ZEV_WRITE_GOLDEN") == 1) {
+        if (qEnvironmentVariableIntValue("ZEV_REGENERATE_GOLDENS") == 1) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(printed);
             return;
