@@ -87,7 +87,8 @@ void TMitFrm::SHNSelect()
     }
     columns.emplace_back(QStringLiteral("仕入単価"), 70, QStringLiteral("STK"));
     columns.emplace_back(QStringLiteral("定価"), 70, QStringLiteral("TTK"));
-    if (!EstimateHasLines())
+    const bool firstLine = !EstimateHasLines();
+    if (firstLine)
         MTable->Append(); // the pick fills the first line
     MTable->Edit();
     MTable->Post();
@@ -121,6 +122,8 @@ void TMitFrm::SHNSelect()
         MTable->Edit();
         clearLineForProduct();
         ReplaceSHN();
+    } else if (firstLine) {
+        MTable->Delete(); // nothing picked: no empty line is left behind
     }
     if (products->Filtered())
         products->SetFiltered(false);

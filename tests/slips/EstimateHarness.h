@@ -19,6 +19,7 @@
 #include "print/UPrtDlg.h"
 #include "print/PrintCall.h"
 #include "print/UPrtDlgR.h"
+#include "masters/UTorFrm.h"
 #include "slips/UMitFrm.h"
 
 #include <QDir>
@@ -53,6 +54,8 @@ protected:
         rec = recorder.get();
         devices.push_back(std::move(recorder));
         printer::Printer().SetDevices(std::move(devices), 0);
+        if (!TorFrm)
+            new TTorFrm(objects->menu.get());
         new TDatTor(objects->menu.get());
         new TDatMit(objects->menu.get());
         if (!PrtDlg)
