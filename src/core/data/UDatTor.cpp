@@ -12,7 +12,6 @@ using namespace zev::data;
 TDatTor::TDatTor(QObject *parent)
     : QObject(parent)
 {
-    DatTor = this;
     setObjectName(QStringLiteral("DatTor"));
     DatTor = this;
     TTOK = addTableByIndex(this, "TTOK", "q71tokdt.DB", "COD");
