@@ -56,11 +56,8 @@ protected:
     void SetUp() override
     {
         EstimateHarness::SetUp();
-        emptyTable("q72mdmdt.DB");
-        emptyTable("q72mdhdt.DB");
-        DataFile customers(data.path(), "q71tokdt.DB");
-        customers.t.First();
-        customerCode = text(&customers.t, "TCD");
+        emptyEstimates();
+        customerCode = codeAt("q71tokdt.DB", "TCD", 0);
     }
     // A new estimate dated `date` for the customer, with the lines, fully recalculated.
     void enter(TMitFrm &f, const Customer &c, QDate date, const std::vector<Line> &lines)

@@ -22,18 +22,11 @@ protected:
     void SetUp() override
     {
         EstimateHarness::SetUp();
-        emptyTable("q72mdmdt.DB");
-        emptyTable("q72mdhdt.DB");
-        DataFile customers(data.path(), "q71tokdt.DB");
-        customers.t.First();
-        customer = text(&customers.t, "TCD");
-        customers.t.Next();
-        otherCustomer = text(&customers.t, "TCD");
-        DataFile products(data.path(), "q71shndt.DB");
-        products.t.First();
-        product = text(&products.t, "HCD");
-        products.t.Next();
-        otherProduct = text(&products.t, "HCD");
+        emptyEstimates();
+        customer = codeAt("q71tokdt.DB", "TCD", 0);
+        otherCustomer = codeAt("q71tokdt.DB", "TCD", 1);
+        product = codeAt("q71shndt.DB", "HCD", 0);
+        otherProduct = codeAt("q71shndt.DB", "HCD", 1);
     }
     // A new estimate for the customer.
     void newEstimate(TMitFrm &f)

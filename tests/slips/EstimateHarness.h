@@ -110,6 +110,20 @@ protected:
         change(f.t);
         f.t.Post();
     }
+    // No estimate and no estimate line.
+    void emptyEstimates()
+    {
+        emptyTable("q72mdmdt.DB");
+        emptyTable("q72mdhdt.DB");
+    }
+    // A field of the n-th record (from 0) of a table file.
+    QString codeAt(const char *file, const char *field, int n)
+    {
+        DataFile f(data.path(), file);
+        f.t.First();
+        f.t.MoveBy(n);
+        return text(&f.t, field);
+    }
     // Empties a table file.
     void emptyTable(const char *file)
     {

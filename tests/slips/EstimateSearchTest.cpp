@@ -86,8 +86,7 @@ TEST_F(EstimateSearch, NumbersThatAreNoWholeNumbersSetNoRange)
 
 TEST_F(EstimateSearch, SerialSearchListsOneCustomerAndKeepsTheRange)
 {
-    emptyTable("q72mdmdt.DB");
-    emptyTable("q72mdhdt.DB");
+    emptyEstimates();
     DataFile customers(data.path(), "q71tokdt.DB");
     customers.t.First();
     const QString other = text(&customers.t, "TCD");
