@@ -163,8 +163,16 @@ void TMitFrm::setMonthRange()
     DateTimePicker4->SetDate(dateToDateTime(QDate(today.year(), today.month(), today.daysInMonth())));
 }
 
+int TMitFrm::estimateCount()
+{
+    if (!estimateCount_)
+        estimateCount_ = HTable->RecordCount();
+    return *estimateCount_;
+}
+
 void TMitFrm::FormShow(QObject *)
 {
+    forgetEstimateCount();
     SectionInit();
     if (SelInp)
         OpenDataModuleTables(SelInp);
@@ -239,7 +247,7 @@ void TMitFrm::DispH()
         if (!dte->IsNull() && dte->AsDateTime() != 0)
             MaskEdit1->SetText(dateTimeToDate(dte->AsDateTime()).toString(QStringLiteral("yyyy/MM/dd")));
     }
-    Label5->SetCaption(QString::number(HTable->RecordCount()));
+    Label5->SetCaption(QString::number(estimateCount()));
     const QString sme = fieldText(DatMit->TTOK, "SME");
     Label13->SetCaption(sme.toInt() == 99 ? QStringLiteral("月 末") : sme + QStringLiteral("日"));
     static const char *const taxUnits[4] = {"商品単位", "伝票単位", "請求単位", "非 課 税"};

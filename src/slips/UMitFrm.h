@@ -212,7 +212,13 @@ private:
     void clearLineForProduct();
     void recalcLine();
     void applyRange();
+    // The number of estimates shown as "登録数": counting reads the whole file, and the display
+    // runs on every move, so it is counted again only after estimates were added or removed
+    // here, a range changed or the window was shown.
+    int estimateCount();
+    void forgetEstimateCount() { estimateCount_.reset(); }
     std::optional<QString> rangeFilter_;
+    std::optional<int> estimateCount_;
 };
 
 extern TMitFrm *MitFrm;

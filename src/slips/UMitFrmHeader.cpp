@@ -116,6 +116,7 @@ void TMitFrm::HTableNewRecord()
                                                                                         : nextHeaderValue(&numbers, "DNO");
     numbers.Close();
 
+    forgetEstimateCount();
     HTable->Append();
     header(QStringLiteral("DNO"))->SetAsFloat(dno);
     header(QStringLiteral("DID"))->SetAsFloat(did);
@@ -352,6 +353,7 @@ void TMitFrm::SpeedButton5Click(QObject *)
         throw ERecError(kCannotDeleteMessage);
     if (HTable && !HTable->IsEmpty())
         HTable->Delete();
+    forgetEstimateCount();
     DispH();
 }
 

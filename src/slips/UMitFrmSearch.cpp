@@ -110,6 +110,7 @@ void TMitFrm::SpeedButton4Click(QObject *)
             try {
                 const QVariant did = HTable->IsEmpty() ? QVariant() : HTable->FieldByName(QStringLiteral("DID"))->Value();
                 setFilter(HTable, form->rangeFilter_.value_or(QString()));
+                form->forgetEstimateCount();
                 if (did.isValid())
                     HTable->Locate(QStringLiteral("DID"), did);
             } catch (const std::exception &) {
@@ -128,6 +129,7 @@ void TMitFrm::SpeedButton4Click(QObject *)
     if (bySerial) {
         const QString customer = QStringLiteral("(TCD = %1)").arg(quoted(code));
         setFilter(HTable, rangeFilter_ ? *rangeFilter_ + QStringLiteral(" AND ") + customer : customer);
+        forgetEstimateCount();
     }
     SelInp->Configure(DatMit->SMDH,
                       {{QStringLiteral("得先ｺｰﾄﾞ"), 70, QStringLiteral("TCD")},
@@ -142,6 +144,7 @@ void TMitFrm::SpeedButton4Click(QObject *)
 void TMitFrm::applyRange()
 {
     setFilter(HTable, rangeFilter_.value_or(QString()));
+    forgetEstimateCount();
 }
 
 void TMitFrm::SpeedButton15Click(QObject *)

@@ -6,6 +6,7 @@
 #include "platform/ui/UEdit.h"
 #include "core/util/Func.h"
 #include "platform/ui/UDBText.h"
+#include "platform/ui/ULabel.h"
 #include "platform/ui/UMaskEdit.h"
 #include "platform/ui/USpeedButton.h"
 #include "slips/UInpFrm.h"
@@ -81,6 +82,7 @@ TEST_F(EstimateEntry, NumbersFollowTheLastEstimateAndStayUniqueAcrossSessions)
         f.SpeedButton7Click(&f);
         EXPECT_EQ(num(HTable, "DNO"), 4);
         EXPECT_EQ(num(HTable, "DID"), 4);
+        EXPECT_EQ(f.Label5->Caption(), "4");
 
         HTable->Edit();
         HTable->FieldByName("DNO")->SetAsFloat(10);
@@ -152,6 +154,7 @@ TEST_F(EstimateEntry, WithLinesTheCustomerStaysAndTheEstimateCannotBeDeleted)
         MTable->Delete();
         f.SpeedButton5Click(&f);
         EXPECT_EQ(HTable->RecordCount(), 0);
+        EXPECT_EQ(f.Label5->Caption(), "0");
     });
 }
 
