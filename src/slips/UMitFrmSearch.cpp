@@ -91,6 +91,9 @@ void TMitFrm::DateTimePicker1CloseUp(QObject *)
 void TMitFrm::SpeedButton4Click(QObject *)
 {
     SelInp->SetTag(1);
+    // The navigator moves into the place of the hidden buttons and back to where the dialog
+    // keeps it.
+    const int navigatorLeft = SelInp->DBNavigator1->Left();
     SelInp->DBNavigator1->SetLeft(100);
     SelInp->BitBtn1->SetCaption(QStringLiteral("ＯＫ"));
     SelInp->BitBtn2->Hide();
@@ -105,6 +108,7 @@ void TMitFrm::SpeedButton4Click(QObject *)
     // plain selection dialog.
     struct Restore {
         TMitFrm *form;
+        int navigatorLeft;
         ~Restore()
         {
             try {
@@ -120,9 +124,9 @@ void TMitFrm::SpeedButton4Click(QObject *)
             SelInp->BitBtn2->Show();
             SelInp->BitBtn3->Show();
             SelInp->SetTag(0);
-            SelInp->DBNavigator1->SetLeft(276);
+            SelInp->DBNavigator1->SetLeft(navigatorLeft);
         }
-    } restore{this};
+    } restore{this, navigatorLeft};
 
     const QString code = DBEdit2->Text();
     const bool bySerial = !SerialField.isEmpty() && !code.isEmpty();
