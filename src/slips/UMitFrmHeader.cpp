@@ -40,6 +40,21 @@ QString serialSource(const QString &fromField)
     return fromField.startsWith(QLatin1String("Serial")) ? fromField.mid(6) : QString();
 }
 
+// Where a master pick starts: the first record whose code begins with the code shown (index
+// "COD"), else whose name begins with the name shown (index "STR"), else the first by code.
+void startByCodeOrName(db::TTable *master, const QString &codeField, const QString &code, const QString &nameField,
+                       const QString &name)
+{
+    const bool byName = code.isEmpty() && !name.isEmpty();
+    master->SetIndexName(byName ? QStringLiteral("STR") : QStringLiteral("COD"));
+    if (!code.isEmpty())
+        master->Locate(codeField, code, db::loPartialKey);
+    else if (byName)
+        master->Locate(nameField, name, db::loPartialKey);
+    else
+        master->First();
+}
+
 // Serial numbers compare as numbers when both read as numbers, else as codes.
 bool lessThan(const QString &a, const QString &b)
 {
@@ -173,18 +188,7 @@ void TMitFrm::SpeedButton8Click(QObject *)
                           {QStringLiteral("名称"), 250, QStringLiteral("NAM")},
                           {QStringLiteral("部署"), 250, QStringLiteral("BUS")},
                           {QStringLiteral("担当"), 70, QStringLiteral("TAN")}},
-                         [&] {
-                             if (!DBEdit2->Text().isEmpty()) {
-                                 customers->SetIndexName(QStringLiteral("COD"));
-                                 customers->Locate(QStringLiteral("TCD"), DBEdit2->Text(), db::loPartialKey);
-                             } else if (!Edit3->Text().isEmpty()) {
-                                 customers->SetIndexName(QStringLiteral("STR"));
-                                 customers->Locate(QStringLiteral("NAM"), Edit3->Text(), db::loPartialKey);
-                             } else {
-                                 customers->SetIndexName(QStringLiteral("COD"));
-                                 customers->First();
-                             }
-                         });
+                         [&] { startByCodeOrName(customers, QStringLiteral("TCD"), DBEdit2->Text(), QStringLiteral("NAM"), Edit3->Text()); });
     if (ok)
         ReplaceTOK(false);
     DispH();
@@ -251,18 +255,7 @@ void TMitFrm::SpeedButton9Click(QObject *)
     DBEdit3->SetFocus();
     db::TTable *staff = SelInp->TJTN;
     if (pick(SelInp->SJTN, {{QStringLiteral("ｺｰﾄﾞ"), 70, QStringLiteral("JTC")}, {QStringLiteral("名称"), 300, QStringLiteral("JTN")}},
-             [&] {
-                 if (!DBEdit3->Text().isEmpty()) {
-                     staff->SetIndexName(QStringLiteral("COD"));
-                     staff->Locate(QStringLiteral("JTC"), DBEdit3->Text(), db::loPartialKey);
-                 } else if (!Edit4->Text().isEmpty()) {
-                     staff->SetIndexName(QStringLiteral("STR"));
-                     staff->Locate(QStringLiteral("JTN"), Edit4->Text(), db::loPartialKey);
-                 } else {
-                     staff->SetIndexName(QStringLiteral("COD"));
-                     staff->First();
-                 }
-             }))
+             [&] { startByCodeOrName(staff, QStringLiteral("JTC"), DBEdit3->Text(), QStringLiteral("JTN"), Edit4->Text()); }))
         ReplaceJTN();
     DispH();
 }
