@@ -9,6 +9,7 @@
 #include "platform/ui/UDBNavigator.h"
 #include "platform/ui/UEdit.h"
 #include "platform/ui/ULabel.h"
+#include "platform/ui/UPageControl.h"
 #include "platform/ui/UPanel.h"
 #include "platform/ui/URadioGroup.h"
 #include "platform/ui/USpeedButton.h"
@@ -421,6 +422,27 @@ TEST_F(KkyFrmTest, TheHiddenKeyOpensTheFormSectionAndRelaysTheGrid)
     writeSettings(QStringLiteral("KkyFrm.ini"), QStringLiteral("[顧客Grid]\nFieldCount=1\n0_Field=TCD\n0_Caption=ｺｰﾄﾞ\n"));
     EXPECT_EQ(sectionOpenedByHiddenKey(*form), QStringLiteral("[顧客ﾌｫｰﾑ]"));
     EXPECT_EQ(form->DBGrid1->ColumnCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KkyFrmTest, ASavedRowGoesWithoutAQuestionAndThePageChangeRefillsTheNames)
+{
+    {
+        auto rsl = openTable(QStringLiteral("Kkrcsel.DB"));
+        append(*rsl, {"GNO", 1, "SLN", 3, "GNA", QStringLiteral("秋"), "COD", code(4)});
+        append(*rsl, {"GNO", 1, "SLN", 3, "GNA", QStringLiteral("秋"), "COD", code(5)});
+    }
+    DatKky->TRSL->Refresh();
+    form->PageControl1->SetActivePage(form->TabSheet2);
+    form->PageControl1->OnChange(form->PageControl1);
+    EXPECT_EQ(form->ComboBox3->Items(), QStringList{QStringLiteral("秋")});
+    DatKky->TRSL->First();
+    form->DBNavigator2->BtnClick(TNavigateBtn::nbDelete);
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(savedRows(), QStringList{"1/3/秋/C005"});
 }
 
 } // namespace
