@@ -2,6 +2,7 @@
 
 #include "core/UMenFrm.h"
 #include "core/data/UDatTor.h"
+#include "core/util/Func.h"
 #include "masters/CommaText.h"
 #include "masters/UTorKkr.h"
 #include "platform/db/USession.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/UMaskEdit.h"
 #include "platform/ui/UPanel.h"
 #include "platform/ui/USpeedButton.h"
-#include "core/util/Func.h"
 
 #include <QDate>
 
