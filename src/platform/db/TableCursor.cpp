@@ -103,7 +103,7 @@ int TableCursor::run(const std::vector<SqlCondition> &conds, bool forward, int l
             if (r.values.size() == valueCount_) {
                 QVariant *v = r.values.data();
                 for (int i = 0; i < valueCount_; ++i)
-                    v[i] = st.column(i + 1);
+                    st.readColumn(i + 1, v[i]);
             } else {
                 r.values.clear();
                 r.values.reserve(valueCount_);
