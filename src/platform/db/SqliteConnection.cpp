@@ -381,12 +381,11 @@ qsizetype decodeUtf8(const unsigned char *p, qsizetype n, char16_t *out)
     char16_t *o = out;
     const unsigned char *end = p + n;
     while (p < end) {
+        while (p < end && *p < 0x80)
+            *o++ = char16_t(*p++);
+        if (p == end)
+            break;
         const unsigned c = *p;
-        if (c < 0x80) {
-            *o++ = char16_t(c);
-            ++p;
-            continue;
-        }
         auto cont = [&](int k) { return p + k < end && (p[k] & 0xC0) == 0x80; };
         char32_t u;
         if (c >= 0xC2 && c <= 0xDF && cont(1)) {
@@ -425,7 +424,8 @@ bool decodeInPlace(QVariant &into, const char *utf8, qsizetype n)
                                      reinterpret_cast<char16_t *>(s.data()));
     if (got < 0)
         return false;
-    s.resize(got);
+    if (got != n)
+        s.resize(got);
     return true;
 }
 
@@ -441,16 +441,18 @@ template<class T> void assign(QVariant &into, T v)
 
 void Statement::readColumn(int i, QVariant &into) const
 {
-    switch (sqlite3_column_type(stmt_, i)) {
+    // One call into the statement per column; the value stays valid until the next step.
+    sqlite3_value *value = sqlite3_column_value(stmt_, i);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-        assign(into, qint64(sqlite3_column_int64(stmt_, i)));
+        assign(into, qint64(sqlite3_value_int64(value)));
         return;
     case SQLITE_FLOAT:
-        assign(into, sqlite3_column_double(stmt_, i));
+        assign(into, sqlite3_value_double(value));
         return;
     case SQLITE_TEXT: {
-        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i));
-        const int n = sqlite3_column_bytes(stmt_, i);
+        const char *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        const int n = sqlite3_value_bytes(value);
         if (!decodeInPlace(into, text, n))
             into = QVariant(QString::fromUtf8(text, n));
         return;
