@@ -3,6 +3,7 @@
 
 #include "core/SecretHash.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/testing/KeyInput.h"
 
 using namespace zev;
 using zev::test::MenuHarness;
@@ -112,6 +113,25 @@ TEST_F(MenFrmStart, StartupPassword)
         EXPECT_EQ(m.FormShow(), c.started) << c.stored.toStdString() << " / " << (c.typed ? c.typed : "cancel");
         EXPECT_EQ(modal.forms, QStringList{"PasDlg"});
         EXPECT_EQ(m.StartRefused(), !c.started);
+        menu.reset();
+    }
+}
+
+TEST_F(MenFrmStart, PasswordDialogAnswersEnterAndEscape)
+{
+    struct Case {
+        int key;
+        bool started;
+    } cases[] = {{Qt::Key_Return, true}, {Qt::Key_Enter, true}, {Qt::Key_Escape, false}};
+    for (const Case &c : cases) {
+        writeMenu("Pass=secret");
+        modal.steps.push_back([&](ui::TForm &f) {
+            auto &dlg = dynamic_cast<TPasDlg &>(f);
+            ui::testing::typeText(dlg.Password, "secret");
+            ui::testing::pressKey(dlg.Password, c.key);
+        });
+        TMenFrm &m = createMenu();
+        EXPECT_EQ(m.FormShow(), c.started) << c.key;
         menu.reset();
     }
 }
