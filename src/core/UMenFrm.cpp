@@ -130,6 +130,7 @@ TMenFrm::TMenFrm(QWidget *parent)
 
     buildComponents();
     OnActivate = [this](QObject *) { FormActivate(); };
+    OnDeactivate = [this](QObject *) { clearHighlights(); };
     OnClose = [this](QObject *, zev::ui::TCloseAction &) { FormClose(); };
     OnKeyUp = [this](QObject *, int &key, zev::ui::TShiftState shift) { FormKeyUp(key, shift); };
     FormCreate();
@@ -370,6 +371,43 @@ void TMenFrm::ComeToFront()
     target->activateWindow();
 }
 
+// ---- the buttons' hover look --------------------------------------------------------------
+
+void TCuteButton::SetHighlight(zev::ui::TColor color, zev::ui::TColor fontColor)
+{
+    highlighted_ = true;
+    highlightColor_ = color;
+    highlightFontColor_ = fontColor;
+    applyColor();
+    applyFontColor();
+}
+
+void TCuteButton::ClearHighlight()
+{
+    if (!highlighted_)
+        return;
+    highlighted_ = false;
+    applyColor();
+    applyFontColor();
+}
+
+void TCuteButton::applyColor()
+{
+    // The palette shows the hover colour while the stored one stays in color_.
+    const zev::ui::TColor stored = color_;
+    color_ = ShownColor();
+    TControlOf::applyColor();
+    color_ = stored;
+}
+
+void TCuteButton::applyFontColor()
+{
+    const zev::ui::TColor stored = fontColor_;
+    fontColor_ = ShownFontColor();
+    TControlOf::applyFontColor();
+    fontColor_ = stored;
+}
+
 // ---- the look from the settings file ----------------------------------------------------
 
 void TMenFrm::readLook(zev::ui::IControl &control, const QString &prefix)
@@ -506,10 +544,7 @@ void TMenFrm::INIWrite()
 
 void TMenFrm::CuteButtonMouseEnter(TCuteButton *sender)
 {
-    savedBtnColor_ = sender->Color();
-    savedBtnFontColor_ = sender->FontColor();
-    sender->SetColor(zev::ui::clGray);
-    sender->SetFontColor(zev::ui::clWhite);
+    sender->SetHighlight(zev::ui::clGray, zev::ui::clWhite);
     hoverButtonNo_ = buttonNumber(sender);
     for (int n = kFirstSubMenuButton; n <= kLastSubMenuButton; ++n)
         CuteButton[n]->hide();
@@ -524,21 +559,24 @@ void TMenFrm::CuteButtonMouseEnter(TCuteButton *sender)
 
 void TMenFrm::CuteButtonMouseLeave(TCuteButton *sender)
 {
-    sender->SetColor(savedBtnColor_);
-    sender->SetFontColor(savedBtnFontColor_);
+    sender->ClearHighlight();
 }
 
 void TMenFrm::CuteButtonMouseEnter2(TCuteButton *sender)
 {
-    savedBtnColor_ = sender->Color();
-    savedBtnFontColor_ = sender->FontColor();
-    sender->SetColor(zev::ui::clNavy);
-    sender->SetFontColor(zev::ui::clWhite);
+    sender->SetHighlight(zev::ui::clNavy, zev::ui::clWhite);
 }
 
 void TMenFrm::CuteButtonMouseLeave2(TCuteButton *sender)
 {
-    CuteButtonMouseLeave(sender);
+    sender->ClearHighlight();
+}
+
+void TMenFrm::clearHighlights()
+{
+    // A window opened over the menu takes the mouse without a leave event reaching the button.
+    for (int n = 1; n <= kLastSubMenuButton; ++n)
+        CuteButton[n]->ClearHighlight();
 }
 
 // ---- a press on a button ----------------------------------------------------------------
@@ -550,6 +588,7 @@ void TMenFrm::stepProgress()
 
 void TMenFrm::CuteButtonClick(TCuteButton *sender)
 {
+    clearHighlights();
     Panel5->show();
     Panel5->raise();
     Panel5->repaint();

@@ -10,7 +10,9 @@
 #include "platform/db/StorageLayout.h"
 #include "platform/db/UTable.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTabWidget>
@@ -152,15 +154,49 @@ TEST_F(MenuDispatch, SubMenuShowsTheEntriesOfTheButtonUnderTheMouse)
     }
     EXPECT_EQ(m.CuteButton[22]->text(), "売上");
     EXPECT_EQ(m.HoverButtonNo(), 1);
-    EXPECT_EQ(m.CuteButton[1]->Color(), ui::clGray);
+    EXPECT_EQ(m.CuteButton[1]->ShownColor(), ui::clGray);
+    EXPECT_EQ(m.CuteButton[1]->Color(), ui::clBtnFace); // its own colour stays
     m.CuteButtonMouseLeave(m.CuteButton[1]);
-    EXPECT_EQ(m.CuteButton[1]->Color(), ui::clBtnFace);
+    EXPECT_EQ(m.CuteButton[1]->ShownColor(), ui::clBtnFace);
 
     m.CuteButtonMouseEnter(m.CuteButton[2]);
     EXPECT_FALSE(m.CuteButton[21]->isHidden());
     EXPECT_EQ(m.CuteButton[21]->text(), "一覧");
     EXPECT_TRUE(m.CuteButton[22]->isHidden());
     EXPECT_TRUE(m.CuteButton[23]->isHidden());
+}
+
+TEST_F(MenuDispatch, HoverLookEndsWithTheWindowOpenedOverItAndIsNeverSaved)
+{
+    TMenFrm &m = menuWith("Button5_Event=Kanri\nButton5_Visible=1\nButton5_SubMenuQty=1\n"
+                          "Button5_SubMenu1=一覧\n");
+    const auto enter = [](QWidget *w) {
+        QEnterEvent e(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(w, &e);
+    };
+    // The module window opens over the button under the mouse; no leave event comes.
+    enter(m.CuteButton[5]);
+    ASSERT_EQ(m.CuteButton[5]->ShownColor(), ui::clGray);
+    modal.steps.push_back([](ui::TForm &f) { f.Close(); });
+    m.CuteButton[5]->click();
+    EXPECT_FALSE(m.CuteButton[5]->Highlighted());
+    EXPECT_EQ(m.CuteButton[5]->palette().color(QPalette::Button), ui::toQColor(ui::clBtnFace));
+
+    // A sub-menu entry pressed the same way.
+    enter(m.CuteButton[21]);
+    ASSERT_EQ(m.CuteButton[21]->ShownColor(), ui::clNavy);
+    modal.steps.push_back([](ui::TForm &f) { f.Close(); });
+    m.CuteButton[21]->click();
+    EXPECT_FALSE(m.CuteButton[21]->Highlighted());
+    EXPECT_EQ(modal.forms, (QStringList{"KanFrm", "KanFrm"}));
+
+    // Saving the layout while the mouse is over a button writes the button's own colours.
+    enter(m.CuteButton[5]);
+    m.INIWrite();
+    const QString saved = QString::fromLatin1(folder.read("Q7MenFrm.ini"));
+    EXPECT_TRUE(saved.contains("Button5_Color=clBtnFace")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains("clGray"));
+    EXPECT_FALSE(saved.contains("clWhite"));
 }
 
 TEST_F(MenuDispatch, NameWithAFullStopStartsAProgramAndWaits)
