@@ -426,7 +426,9 @@ void TMenFrm::readLook(zev::ui::IControl &control, const QString &prefix)
 
 void TMenFrm::INIRead()
 {
-    skipNextResize_ = true;
+    // Only a resize made here is skipped: a re-read that leaves the size as it was must not
+    // swallow the user's next resize.
+    skipNextResize_ = false;
     if (!IniGT1->exists())
         return;
     const QString s = kDisplaySection;
@@ -436,8 +438,10 @@ void TMenFrm::INIRead()
         return;
     const int width = IniGT1->ReadInteger(s, QStringLiteral("Menu_Width"), 0);
     const int height = IniGT1->ReadInteger(s, QStringLiteral("Menu_Height"), 0);
-    if (width > 0 && height > 0)
+    if (width > 0 && height > 0 && QSize(width, height) != size()) {
+        skipNextResize_ = true;
         resize(width, height);
+    }
     SetColor(colorFromName(IniGT1->ReadString(s, QStringLiteral("Menu_Color"), QString())));
 
     const QString imageFile = IniGT1->ReadString(s, QStringLiteral("Image_File"), QString());
