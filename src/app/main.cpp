@@ -1,4 +1,4 @@
-// The program: one running copy per user, the splash, the long-lived objects in their fixed
+// The program: one running copy per user and display, the splash, the long-lived objects in their fixed
 // order, the main menu and the message loop.
 #include "app/StartUp.h"
 

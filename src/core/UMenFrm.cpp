@@ -12,6 +12,7 @@
 #include "core/USLDDlg.h"
 #include "core/util/Func.h"
 #include "core/util/UserNotice.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/USession.h"
 #include "platform/ini/UIniGT.h"
 #include "platform/sys/ProgramFolder.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QProgressBar>
@@ -275,6 +277,13 @@ void TMenFrm::FormCreate()
         Session1->SetActive(false);
         Session1->SetSessionName(session);
         Session1->SetActive(true);
+        // Reported here, once, rather than by every module that later fails to open its tables.
+        const QFileInfo shared(folder);
+        if (!shared.isDir() || !shared.isReadable())
+            throw zev::db::EDatabaseError(
+                QStringLiteral("ﾈｯﾄﾜｰｸ ﾃﾞｨﾚｸﾄﾘ '%1' にｱｸｾｽできません。\n"
+                               "Q7MenFrm.ini の [NETDIR] の「Path」を確かめてください。")
+                    .arg(path));
         Session1->SetNetFileDir(folder);
         zev::db::TSession::ModifyAlias(QStringLiteral("ZEV"), folder);
         zev::db::TSession::SaveConfigFile();

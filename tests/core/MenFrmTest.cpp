@@ -2,6 +2,7 @@
 #include "MenuHarness.h"
 
 #include "core/SecretHash.h"
+#include "core/USplFrm.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/testing/KeyInput.h"
 
@@ -16,6 +17,45 @@ TEST_F(MenFrmStart, MissingMenuSettingsFileEndsTheStart)
     EXPECT_TRUE(m.StartRefused());
     EXPECT_EQ(messages.shown, QStringList{"ZEV設定ﾌｧｲﾙが、ありません！"});
     EXPECT_FALSE(m.isVisible());
+}
+
+TEST_F(MenFrmStart, SplashGivesWayToStartUpMessages)
+{
+    // Whether the splash was still on screen when each message came.
+    struct SeenOverSplash : test::RecordedMessages {
+        std::vector<bool> splashShown;
+        int showMessage(const ui::MessageRequest &r) override
+        {
+            splashShown.push_back(SplFrm && SplFrm->isVisible());
+            return RecordedMessages::showMessage(r);
+        }
+    };
+    const QString missing = "ZEV設定ﾌｧｲﾙが、ありません！";
+    for (const QString &netdir : {QString(), QString("Path=" + folder.path() + "\nSession=")}) {
+        if (!netdir.isEmpty())
+            writeMenu(netdir); // a shared folder without a session name: a warning
+        SeenOverSplash seen;
+        ui::setMessageBackend(&seen);
+        (new TSplFrm)->ShowNow();
+        ASSERT_TRUE(SplFrm->isVisible());
+        createMenu();
+        ui::setMessageBackend(&messages);
+        ASSERT_EQ(seen.shown.size(), 1u);
+        EXPECT_EQ(seen.shown.front() == missing, netdir.isEmpty());
+        EXPECT_EQ(seen.splashShown, std::vector<bool>{false});
+        ui::testing::processEvents();
+        EXPECT_EQ(SplFrm, nullptr);
+        menu.reset();
+    }
+}
+
+TEST_F(MenFrmStart, UnreachableSharedFolderIsReportedAtStart)
+{
+    writeMenu("Pass=Pass\nPath=" + folder.file("gone") + "\nSession=S1");
+    TMenFrm &m = createMenu();
+    EXPECT_FALSE(m.StartRefused());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.front().contains("にｱｸｾｽできません")) << messages.shown.front().toStdString();
 }
 
 TEST_F(MenFrmStart, VariantDigitsFromTypeNo)
