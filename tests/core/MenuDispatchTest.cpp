@@ -6,6 +6,7 @@
 #include "core/ModuleForms.h"
 #include "core/ModuleWindow.h"
 #include "core/data/NamedObjects.h"
+#include "platform/ui/testing/KeyInput.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/StorageLayout.h"
 #include "platform/db/UTable.h"
@@ -197,6 +198,21 @@ TEST_F(MenuDispatch, HoverLookEndsWithTheWindowOpenedOverItAndIsNeverSaved)
     EXPECT_TRUE(saved.contains("Button5_Color=clBtnFace")) << saved.toStdString();
     EXPECT_FALSE(saved.contains("clGray"));
     EXPECT_FALSE(saved.contains("clWhite"));
+}
+
+TEST_F(MenuDispatch, FirstResizeAfterAModuleClosesReLaysTheButtons)
+{
+    TMenFrm &m = menuWith("Button5_Event=Kanri\nButton5_Visible=1\n");
+    ASSERT_TRUE(m.FormShow());
+    m.show();
+    ui::testing::processEvents();
+    modal.steps.push_back([](ui::TForm &f) { f.Close(); });
+    m.CuteButton[5]->click();
+    m.FormActivate(); // the menu is active again: its settings are read, its size stays
+    const int rowHeight = m.CuteButton[5]->height();
+    m.resize(m.width(), m.height() + 100);
+    ui::testing::processEvents();
+    EXPECT_EQ(m.CuteButton[5]->height(), rowHeight + 10); // (539 - 139) / 10 rows
 }
 
 TEST_F(MenuDispatch, NameWithAFullStopStartsAProgramAndWaits)
