@@ -147,7 +147,7 @@ VerifyReport verifyTableFile(const QString &path, const RepairProgress &progress
     return r;
 }
 
-bool rebuildTableFile(const QString &path, const RepairProgress &progress)
+bool rebuildTableFile(const QString &path, const RepairProgress &progress, QString *failure)
 {
     work::ExclusiveUse use(path);
     report(progress, RepairPhase::Header, 0);
@@ -221,7 +221,9 @@ bool rebuildTableFile(const QString &path, const RepairProgress &progress)
         sqlite::Statement check(db, QStringLiteral("SELECT count(*) FROM data"), temp);
         if (!check.step() || check.columnInt64(0) != total)
             throw EDatabaseError(QStringLiteral("件数が合いません"));
-    } catch (const EDatabaseError &) {
+    } catch (const EDatabaseError &e) {
+        if (failure)
+            *failure = e.Message();
         if (attached)
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite::close(db);
