@@ -4,6 +4,7 @@
 
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SingleInstance.h"
+#include "platform/ui/QtTranslations.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZEV"));
+    zev::ui::loadQtTranslations();
     if (const QString home = zev::app::homeFromArguments(QApplication::arguments()); !home.isEmpty())
         zev::sys::setProgramFolder(home);
     zev::app::configureDataFolder(zev::app::dataFolderFromArguments(QApplication::arguments()));

@@ -218,6 +218,9 @@ void TMenFrm::buildComponents()
                            .arg(QChar(u'A' + (n - 11)))
                            .arg(n == 20 ? QStringLiteral("10") : QString(QChar(u'０' + (n - 10)))));
         if (n >= kFirstSubMenuButton) {
+            // The settings file gives the sub-menu no colours: readable on the navy column.
+            b->SetColor(zev::ui::clBtnFace);
+            b->SetFontColor(zev::ui::clNavy);
             b->setGeometry(61, 21, 145, 25);
             b->hide();
             b->OnMouseEnter = [this, b](QObject *) { CuteButtonMouseEnter2(b); };

@@ -8,6 +8,7 @@ TPasDlg::TPasDlg(QWidget *owner)
     if (!PasDlg)
         PasDlg = this;
     setWindowTitle(QStringLiteral("ﾊﾟｽﾜｰﾄﾞ ﾀﾞｲｱﾛｸﾞ"));
+    SetBorderStyle(zev::ui::TFormBorderStyle::bsDialog);
     SetPosition(zev::ui::TPosition::poScreenCenter);
     setFixedSize(300, 130);
     Label1 = new QLabel(QStringLiteral("ﾊﾟｽﾜｰﾄﾞの入力 :"), this);

@@ -215,6 +215,52 @@ TEST_F(MenuDispatch, FirstResizeAfterAModuleClosesReLaysTheButtons)
     EXPECT_EQ(m.CuteButton[5]->height(), rowHeight + 10); // (539 - 139) / 10 rows
 }
 
+TEST_F(MenuDispatch, ShippedMenuIsReadableAndEverySubMenuCanBeReached)
+{
+    QFile::remove(folder.file("Q7MenFrm.ini"));
+    ASSERT_TRUE(QFile::copy(ZEV_DATA_DIR "/Q7MenFrm.ini", folder.file("Q7MenFrm.ini")));
+    TMenFrm &m = createMenu();
+    m.show();
+    ui::testing::processEvents();
+    m.INIRead();
+    ui::testing::processEvents();
+    // How far apart the painted background and text are in lightness.
+    const auto contrast = [](QWidget *w) {
+        const QPalette p = w->palette();
+        return std::abs(p.color(w->backgroundRole()).lightnessF() - p.color(w->foregroundRole()).lightnessF());
+    };
+    const auto rectOf = [&](QWidget *w) { return QRect(w->mapTo(&m, QPoint(0, 0)), w->size()); };
+    const QRect subMenuColumn = rectOf(m.Panel1);
+    int withEntries = 0;
+    for (int n = 1; n <= 20; ++n) {
+        TCuteButton *b = m.CuteButton[n];
+        if (b->isHidden())
+            continue;
+        EXPECT_GT(contrast(b), 0.4) << n;
+        m.CuteButtonMouseEnter(b);
+        m.CuteButtonMouseLeave(b);
+        if (m.CuteButton[21]->isHidden())
+            continue;
+        ++withEntries;
+        // The mouse moving straight right from the button to the sub-menu meets no other button.
+        const QRect button = rectOf(b);
+        const QRect path(button.right() + 1, button.center().y(), subMenuColumn.left() - button.right() - 1, 1);
+        for (int other = 1; other <= 20; ++other)
+            if (other != n && !m.CuteButton[other]->isHidden())
+                EXPECT_FALSE(rectOf(m.CuteButton[other]).intersects(path)) << n << " crosses " << other;
+        for (int s = 21; s <= 30; ++s) {
+            TCuteButton *entry = m.CuteButton[s];
+            if (entry->isHidden())
+                continue;
+            EXPECT_GT(contrast(entry), 0.4) << s;
+            m.CuteButtonMouseEnter2(entry);
+            EXPECT_GT(contrast(entry), 0.4) << s;
+            m.CuteButtonMouseLeave2(entry);
+        }
+    }
+    EXPECT_GT(withEntries, 0);
+}
+
 TEST_F(MenuDispatch, NameWithAFullStopStartsAProgramAndWaits)
 {
     const QString marker = folder.file("done.txt");

@@ -223,7 +223,7 @@ bool rebuildTableFile(const QString &path, const RepairProgress &progress, QStri
             throw EDatabaseError(QStringLiteral("件数が合いません"));
     } catch (const EDatabaseError &e) {
         if (failure)
-            *failure = e.Message();
+            *failure = QString(e.Message()).replace(temp, path);
         if (attached)
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite::close(db);
