@@ -46,6 +46,20 @@ std::vector<FieldDef> slipHeaderFields(SlipKind kind)
 
 namespace {
 
+// The line fields from the shipped quantity to the booked stock, in the order every line file has them.
+void addLineStateFields(Fields &f)
+{
+    f.flt("SKQ")
+        .str("ZKB", 10)
+        .flt("MNQ")
+        .date("KND")
+        .small("KNS")
+        .flts({"SHZ", "SGK", "STK", "TTK"})
+        .str("THC", ProductCodeWidth)
+        .flts({"TQT", "UK2", "KN2", "SH2", "SG2"})
+        .small("DP3");
+}
+
 // The sales line in the column order the open-item work table and the reports' joined work
 // tables show it: the common line fields, then the billing and reconciliation fields, `MID` last.
 std::vector<FieldDef> salesLineFields()
@@ -57,17 +71,9 @@ std::vector<FieldDef> salesLineFields()
         .flts({"IRI", "HKO", "QTY"})
         .str("TNI", CodeWidth)
         .flts({"UTK", "KIN", "GKN", "ARK", "ARR"})
-        .str("BIK", NameWidth)
-        .flt("SKQ")
-        .str("ZKB", 10)
-        .flt("MNQ")
-        .date("KND")
-        .small("KNS")
-        .flts({"SHZ", "SGK", "STK", "TTK"})
-        .str("THC", ProductCodeWidth)
-        .flts({"TQT", "UK2", "KN2", "SH2", "SG2"})
-        .small("DP3")
-        .flt("JMID")
+        .str("BIK", NameWidth);
+    addLineStateFields(f);
+    f.flt("JMID")
         .strRun("FS", 1, 5, NameWidth)
         .fltRun("FF", 1, 5)
         .flt("SMI")
@@ -105,17 +111,9 @@ std::vector<FieldDef> slipLineFields(SlipKind kind)
         .flts({"IRI", "HKO", "QTY"})
         .str("TNI", CodeWidth)
         .flts({"UTK", "KIN"})
-        .str("BIK", NameWidth)
-        .flt("SKQ")
-        .str("ZKB", 10)
-        .flt("MNQ")
-        .date("KND")
-        .small("KNS")
-        .flts({"SHZ", "SGK", "STK", "TTK"})
-        .str("THC", ProductCodeWidth)
-        .flts({"TQT", "UK2", "KN2", "SH2", "SG2"})
-        .small("DP3")
-        .strRun("FS", 1, 5, NameWidth)
+        .str("BIK", NameWidth);
+    addLineStateFields(f);
+    f.strRun("FS", 1, 5, NameWidth)
         .fltRun("FF", 1, 5)
         .flts({"ARR", "ARK", "GKN"})
         .flt("FF6");
