@@ -10,6 +10,7 @@
 #include "core/StartupPassword.h"
 #include "core/UPasDlg.h"
 #include "core/USLDDlg.h"
+#include "core/data/SequenceNumbers.h"
 #include "core/util/Func.h"
 #include "core/util/UserNotice.h"
 #include "platform/db/DbErrors.h"
@@ -126,6 +127,9 @@ TMenFrm::TMenFrm(QWidget *parent)
     if (zev::db::TSession::IsAlias(QStringLiteral("ZEV")))
         Session1->SetNetFileDir(zev::db::TSession::AliasPath(QStringLiteral("ZEV")));
     Session1->SetActive(true);
+    // Line ids are counted in the data folder as this session sees it.
+    zev::data::setSequenceSessionName(
+        [] { return MenFrm && MenFrm->Session1 ? MenFrm->Session1->SessionName() : QString(); });
     IniGT1 = new zev::TIniGT(this, QStringLiteral("IniGT1"), QString::fromLatin1(kMenuSettingsFile));
     IniGT2 = new zev::TIniGT(this, QStringLiteral("IniGT2"), QStringLiteral("Q7InpFrm.ini"));
     IniGT3 = new zev::TIniGT(this, QStringLiteral("IniGT3"), QStringLiteral("PrtDlg.INI"));

@@ -93,6 +93,18 @@ private:
     std::unique_ptr<db::TTransaction> tx_;
 };
 
+// The line ids the demo gave, so the first line entered continues after them.
+void writeDemoCounters(RecordSink &sink, const DemoCounters &c)
+{
+    const std::pair<const char *, qint64> counters[] = {
+        {"売上明細", c.salesLines},   {"受注明細", c.orderLines},      {"仕入明細", c.purchaseLines},
+        {"生産明細", c.productionLines}, {"見積明細", c.estimateLines},
+    };
+    for (const auto &[key, last] : counters)
+        sink.add(QStringLiteral("ZevSeqNo.DB"),
+                 {{QStringLiteral("SKY"), QString::fromUtf8(key)}, {QStringLiteral("LID"), double(last)}});
+}
+
 QString countLine(const char *what, qint64 n)
 {
     return QString::fromUtf8(what) + QStringLiteral(" %1件").arg(n);
@@ -154,6 +166,7 @@ DataFolderResult buildDataFolder(const QString &folderIn, const DataFolderOption
     writeNewFirmCodeLists(sink);
     if (demo) {
         result.counters = writeDemoFirm(sink, today, demoSize(options.scale));
+        writeDemoCounters(sink, result.counters);
         result.demoWritten = true;
     }
     sink.commit();

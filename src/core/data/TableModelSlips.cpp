@@ -149,6 +149,9 @@ std::vector<TableDef> slipTables()
     addSlipPair(t, "q72sdhdt.DB", "q72sdmdt.DB", SlipKind::Purchases);
     addSlipPair(t, "q72sshdt.DB", "q72ssmdt.DB", SlipKind::Production);
     addSlipPair(t, "q72mdhdt.DB", "q72mdmdt.DB", SlipKind::Estimates);
+    // The last line and history ids given, one record per counter key ("売上明細" …): the
+    // folder's own count, so sessions from different program folders never share an id.
+    t.push_back(table("ZevSeqNo.DB", Fields().str("SKY", CodeWidth).flt("LID"), {primaryKey({"SKY"})}));
     return t;
 }
 

@@ -162,6 +162,16 @@ TEST(DataFolder, DemoSlipsHaveConsistentAmountsAndTotals)
     EXPECT_GE(recordCount(dir.path(), "q71shndt.DB"), 24);
     EXPECT_GE(recordCount(dir.path(), "q71jtndt.DB"), 3);
 
+    // Line ids continue after the demo's: its last ids are the folder's counters.
+    OpenTable counters(dir.path(), "ZevSeqNo.DB");
+    for (const auto &[key, last] : {std::pair{"売上明細", r.counters.salesLines}, {"受注明細", r.counters.orderLines},
+                                     {"見積明細", r.counters.estimateLines}}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(counters.t.FindKey({QString::fromUtf8(key)}));
+        EXPECT_GT(last, 0);
+        EXPECT_EQ(counters.t.FieldByName("LID")->AsFloat(), double(last));
+    }
+
     for (const auto &[header, lines] : {std::pair{"q72udhdt.DB", "q72udmdt.DB"}, {"q72jdhdt.DB", "q72jdmdt.DB"},
                                         {"q72sdhdt.DB", "q72sdmdt.DB"}, {"q72mdhdt.DB", "q72mdmdt.DB"},
                                         {"q72sshdt.DB", "q72ssmdt.DB"}}) {

@@ -208,6 +208,8 @@ std::vector<ExpectedTable> expectedDataFolder()
                      + run("KK", 1, 5, "S") + run("IR", 1, 5, "S") + run("HK", 1, 5, "N"),
                  {}});
 
+    e.push_back({"ZevSeqNo.DB", fields("SKY:S20 LID:N"), idx("*=SKY")});
+
     // Tables of single screens and of the disk exchange.
     e.push_back({"Kseidt.DB", invoiceHistory() + "NCD:S", idx("DTT=DTT")});
     e.push_back({"Knkndt.DB", receipt(), idx("DTE=DTE")});

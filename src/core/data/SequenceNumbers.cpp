@@ -1,0 +1,139 @@
+#include "core/data/SequenceNumbers.h"
+
+#include "core/data/TableModel.h"
+#include "core/util/Func.h"
+#include "platform/db/TableFiles.h"
+#include "platform/db/USession.h"
+#include "platform/db/UField.h"
+#include "platform/db/UQuery.h"
+#include "platform/db/UTable.h"
+#include "platform/db/UTransaction.h"
+#include "platform/ini/IniFile.h"
+
+#include <QDir>
+#include <QHash>
+#include <algorithm>
+
+namespace zev {
+
+namespace data {
+namespace {
+
+const QString kAlias = QStringLiteral("ZEV");
+const QString kCounterFile = QStringLiteral("ZevSeqNo.DB");
+const QString kSettingsFile = QStringLiteral("Q7InpFrm.ini");
+const QString kSection = QStringLiteral("SequenceNo.");
+
+std::function<QString()> &sessionNameSource()
+{
+    static std::function<QString()> source;
+    return source;
+}
+
+QString sessionName() { return sessionNameSource() ? sessionNameSource()() : QString(); }
+
+// The settings file's count: a missing key is 0; any other text must be a whole number.
+qint64 settingsCount(const ini::IniFile &settings, const QString &key)
+{
+    if (!settings.ValueExists(kSection, key))
+        return 0;
+    const QString text = settings.ReadString(kSection, key, QString());
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    if (!ok)
+        throw Func::EConvertError(QStringLiteral("'%1' は正しい整数ではありません").arg(text));
+    return v;
+}
+
+// The highest id the detail file holds (0 when it is empty): the seed of a missing counter.
+qint64 highestId(const SequenceTarget &target)
+{
+    db::TQuery q;
+    q.SetSessionName(sessionName());
+    q.SetDatabaseName(kAlias);
+    q.SQL().Add(QStringLiteral("SELECT MAX(%1) FROM \"%2\"").arg(target.idField, target.fileName));
+    q.Open();
+    const qint64 v = q.Fields(0)->IsNull() ? 0 : static_cast<qint64>(q.Fields(0)->AsFloat());
+    q.Close();
+    return v;
+}
+
+// A data folder made before the counters existed gets its counter table on first use.
+void ensureCounterTable()
+{
+    db::TSession *session = db::TSession::FindSession(sessionName());
+    if (!session)
+        session = db::TSession::Default();
+    const QString folder = session->DatabaseFolder(kAlias);
+    if (!db::matchFiles(folder, kCounterFile).isEmpty())
+        return;
+    try {
+        db::createTableFile(QDir(folder).filePath(kCounterFile), *findTable(kCounterFile));
+    } catch (const std::exception &) {
+        if (db::matchFiles(folder, kCounterFile).isEmpty())
+            throw; // not another session that made it first
+    }
+}
+
+} // namespace
+
+void setSequenceSessionName(std::function<QString()> source) { sessionNameSource() = std::move(source); }
+
+SequenceTarget sequenceTarget(const QString &key)
+{
+    static const QHash<QString, SequenceTarget> targets{
+        {QStringLiteral("売上明細"), {QStringLiteral("q72udmdt.DB"), QStringLiteral("MID")}},
+        {QStringLiteral("受注明細"), {QStringLiteral("q72jdmdt.DB"), QStringLiteral("MID")}},
+        {QStringLiteral("仕入明細"), {QStringLiteral("q72sdmdt.DB"), QStringLiteral("MID")}},
+        {QStringLiteral("生産明細"), {QStringLiteral("q72ssmdt.DB"), QStringLiteral("MID")}},
+        {QStringLiteral("見積明細"), {QStringLiteral("q72mdmdt.DB"), QStringLiteral("MID")}},
+        {QStringLiteral("請求明細"), {QStringLiteral("q72seidt.DB"), QStringLiteral("DID")}},
+        {QStringLiteral("支払明細"), {QStringLiteral("q72sihdt.DB"), QStringLiteral("DID")}},
+    };
+    return targets.value(key);
+}
+
+} // namespace data
+
+qint64 nextSequenceNumber(const QString &key)
+{
+    using namespace data;
+    ensureCounterTable();
+    db::TTable counters;
+    counters.SetSessionName(sessionName());
+    counters.SetDatabaseName(kAlias);
+    counters.SetTableName(kCounterFile);
+    counters.Open();
+    // The write lock is taken before anything is read: a second session waits here.
+    db::TTransaction tx({&counters});
+    ini::IniFile settings(kSettingsFile);
+    const qint64 fromSettings = settingsCount(settings, key);
+
+    const bool known = counters.FindKey({key});
+    qint64 fromFolder = 0;
+    if (known) {
+        fromFolder = static_cast<qint64>(counters.FieldByName(QStringLiteral("LID"))->AsFloat());
+    } else {
+        const SequenceTarget target = sequenceTarget(key);
+        if (!target.fileName.isEmpty())
+            fromFolder = highestId(target);
+    }
+    const qint64 id = std::max(fromSettings, fromFolder) + 1;
+
+    if (known) {
+        counters.Edit();
+    } else {
+        counters.Append();
+        counters.FieldByName(QStringLiteral("SKY"))->SetAsString(key);
+    }
+    counters.FieldByName(QStringLiteral("LID"))->SetAsFloat(static_cast<double>(id));
+    counters.Post();
+    // Written after the record so a refused post leaves the settings as they were; a failed
+    // commit afterwards only leaves a gap.
+    settings.WriteString(kSection, key, QString::number(id));
+    tx.Commit();
+    counters.Close();
+    return id;
+}
+
+} // namespace zev
