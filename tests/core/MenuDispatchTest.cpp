@@ -5,6 +5,7 @@
 #include "core/DataModuleTables.h"
 #include "core/ModuleForms.h"
 #include "core/ModuleWindow.h"
+#include "core/USLDDlg.h"
 #include "core/data/NamedObjects.h"
 #include "platform/ui/testing/KeyInput.h"
 #include "platform/db/SqliteConnection.h"
@@ -191,13 +192,18 @@ TEST_F(MenuDispatch, HoverLookEndsWithTheWindowOpenedOverItAndIsNeverSaved)
     EXPECT_FALSE(m.CuteButton[21]->Highlighted());
     EXPECT_EQ(modal.forms, (QStringList{"KanFrm", "KanFrm"}));
 
-    // Saving the layout while the mouse is over a button writes the button's own colours.
+    // "保   存" of the layout dialog pressed while the mouse is over a button writes the
+    // button's own colours, into the settings file and its saved copy.
+    new TSLDDlg(&m);
     enter(m.CuteButton[5]);
-    m.INIWrite();
-    const QString saved = QString::fromLatin1(folder.read("Q7MenFrm.ini"));
-    EXPECT_TRUE(saved.contains("Button5_Color=clBtnFace")) << saved.toStdString();
-    EXPECT_FALSE(saved.contains("clGray"));
-    EXPECT_FALSE(saved.contains("clWhite"));
+    SLDDlg->Button1->click();
+    for (const char *file : {"Q7MenFrm.ini", "Q7MenZEN.ini"}) {
+        const QString saved = QString::fromLatin1(folder.read(file));
+        EXPECT_TRUE(saved.contains("Button5_Color=clBtnFace")) << file;
+        EXPECT_TRUE(saved.contains("Button5_FontColor=clBtnFace")) << file;
+        EXPECT_FALSE(saved.contains("clGray")) << file;
+        EXPECT_FALSE(saved.contains("clWhite")) << file;
+    }
 }
 
 TEST_F(MenuDispatch, FirstResizeAfterAModuleClosesReLaysTheButtons)
