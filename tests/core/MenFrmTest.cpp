@@ -169,6 +169,10 @@ TEST_F(MenFrmStart, PasswordDialogAnswersEnterAndEscape)
             auto &dlg = dynamic_cast<TPasDlg &>(f);
             ui::testing::typeText(dlg.Password, "secret");
             ui::testing::pressKey(dlg.Password, c.key);
+            if (f.ModalResult() == ui::mrNone) {
+                ADD_FAILURE() << "the key left the dialog open";
+                f.SetModalResult(ui::mrAbort);
+            }
         });
         TMenFrm &m = createMenu();
         EXPECT_EQ(m.FormShow(), c.started) << c.key;
