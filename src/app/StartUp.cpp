@@ -28,7 +28,6 @@
 #include "core/util/FuncData.h"
 #include "core/UPasDlg.h"
 #include "core/USLDDlg.h"
-#include "core/USplFrm.h"
 #include "masters/UDaiFrm.h"
 #include "masters/UKkyFrm.h"
 #include "masters/UTorFrm.h"
@@ -38,7 +37,6 @@
 #include "slips/UMitFrm.h"
 
 #include "platform/db/USession.h"
-#include "platform/sys/SingleInstance.h"
 
 #include <QApplication>
 #include <QDir>
@@ -157,29 +155,6 @@ void destroyLongLivedObjects()
 {
     menu::clearModuleForms();
     delete MenFrm;
-}
-
-int runProgram(const QString &guardName)
-{
-    // A second start brings the running menu to the front and ends without a word.
-    sys::SingleInstance guard(guardName);
-    if (!guard.claim())
-        return kExitOk;
-
-    (new TSplFrm)->ShowNow();
-    const bool started = createLongLivedObjects();
-    if (SplFrm)
-        SplFrm->close();
-    if (!started)
-        return kExitStartFailed;
-    QObject::connect(&guard, &sys::SingleInstance::activationRequested, MenFrm, &TMenFrm::ComeToFront);
-    if (!showMainMenu()) {
-        destroyLongLivedObjects();
-        return kExitStartFailed;
-    }
-    const int rc = QApplication::exec();
-    destroyLongLivedObjects();
-    return rc;
 }
 
 } // namespace zev::app

@@ -22,14 +22,4 @@ bool createLongLivedObjects();
 bool showMainMenu();
 void destroyLongLivedObjects();
 
-// Exit statuses of the program.
-enum ExitStatus : int { kExitOk = 0, kExitStartFailed = 1 };
-
-// The whole run after the application object exists: the single-instance guard under
-// guardName, the splash, the long-lived objects, the menu and the message loop. Returns the
-// exit status: kExitStartFailed when the start failed (no settings file) or was refused (the
-// start-up password); kExitOk for a normal end and for a second copy that brought the running
-// one to the front.
-int runProgram(const QString &guardName);
-
 } // namespace zev::app

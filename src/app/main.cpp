@@ -1,5 +1,6 @@
 // The program: one running copy per user and display, the splash, the long-lived objects in
 // their fixed order, the main menu and the message loop (zev::app::runProgram).
+#include "app/ProgramRun.h"
 #include "app/StartUp.h"
 
 #include "platform/sys/ProgramFolder.h"

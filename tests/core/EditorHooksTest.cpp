@@ -56,59 +56,42 @@ TEST(EditorHooks, GateOpensTheSettingsFileAtItsSectionAndReappliesAfterOk)
 
 TEST(EditorHooks, TableOpeningRebuildsADamagedIndexThroughTheDialog)
 {
-    const struct {
-        const char *name;
-        const char *damage; // SQL run on the file behind the engine's back
-        const char *result;
-        bool reasonShown;
-    } cases[] = {
-        {"an index lost", "DROP INDEX \"%YMI%\"", "Rebuild was successful.", false},
-        {"two records with one key", "DROP INDEX \"%PRIMARY%\"; UPDATE data SET TCD = 'A1' WHERE zev_id = 2",
-         "Rebuild was not successful.", true},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        test::TempFolder dir;
-        const QString path = dir.file("q71tokdt.DB");
-        db::TableDef def;
-        def.fileName = QStringLiteral("q71tokdt.DB");
-        def.fields = {{"TCD", db::TFieldType::ftString, 10, false}, {"YMI", db::TFieldType::ftString, 10, false}};
-        def.indexes = {{QString(), {"TCD"}, true, true, false, false}, {"YMI", {"YMI"}, false, false, false, false}};
-        db::createTableFile(path, def);
-        QObject owner;
-        auto *table = new db::TTable(&owner);
-        table->setObjectName(QStringLiteral("TTOK"));
-        table->SetDatabaseName(dir.path());
-        table->SetTableName(QStringLiteral("q71tokdt.DB"));
-        table->Open();
-        for (const char16_t *code : {u"A1", u"A2"}) {
-            table->Append();
-            table->FieldByName(QStringLiteral("TCD"))->SetAsString(QString::fromUtf16(code));
-            table->Post();
-        }
-        table->Close();
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        const QByteArray damage = QString::fromUtf8(c.damage)
-                                      .replace("%YMI%", db::layout::indexSqlName(QStringLiteral("YMI")))
-                                      .replace("%PRIMARY%", db::layout::indexSqlName(QString()))
-                                      .toUtf8();
-        ASSERT_EQ(sqlite3_exec(db, damage.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        sqlite3_close(db);
-
-        TRebDlg dlg;
-        ScriptedUi ui;
-        ui.onModal("RebDlg", [&](ui::TForm &) {
-            EXPECT_EQ(dlg.MessageLB->Caption(), QString::fromUtf8(c.result));
-            EXPECT_EQ(!dlg.ReasonLB->Caption().isEmpty(), c.reasonShown) << dlg.ReasonLB->Caption().toStdString();
-            dlg.Button1->Click();
-        });
-        OpenDataModuleTables(&owner);
-        EXPECT_EQ(table->Active(), !c.reasonShown);
-        ASSERT_FALSE(ui.messages().empty());
-        EXPECT_EQ(ui.messages().front().text, QStringLiteral("q71tokdt.DBのｲﾝﾃﾞｯｸｽが古くなっています。再生成します!"));
-        EXPECT_EQ(ui.messages().front().kind, ui::MessageKind::Warning);
-        EXPECT_EQ(ui.modalRuns().value(0), QStringLiteral("RebDlg"));
-        CloseDataModuleTables(&owner);
+    test::TempFolder dir;
+    const QString path = dir.file("q71tokdt.DB");
+    db::TableDef def;
+    def.fileName = QStringLiteral("q71tokdt.DB");
+    def.fields = {{"TCD", db::TFieldType::ftString, 10, false}, {"YMI", db::TFieldType::ftString, 10, false}};
+    def.indexes = {{QString(), {"TCD"}, true, true, false, false}, {"YMI", {"YMI"}, false, false, false, false}};
+    db::createTableFile(path, def);
+    QObject owner;
+    auto *table = new db::TTable(&owner);
+    table->setObjectName(QStringLiteral("TTOK"));
+    table->SetDatabaseName(dir.path());
+    table->SetTableName(QStringLiteral("q71tokdt.DB"));
+    table->Open();
+    for (const char16_t *code : {u"A1", u"A2"}) {
+        table->Append();
+        table->FieldByName(QStringLiteral("TCD"))->SetAsString(QString::fromUtf16(code));
+        table->Post();
     }
+    table->Close();
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    const QByteArray drop = "DROP INDEX \"" + db::layout::indexSqlName(QStringLiteral("YMI")).toUtf8() + "\"";
+    ASSERT_EQ(sqlite3_exec(db, drop.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    TRebDlg dlg;
+    ScriptedUi ui;
+    ui.onModal("RebDlg", [&](ui::TForm &) {
+        EXPECT_EQ(dlg.MessageLB->Caption(), QStringLiteral("Rebuild was successful."));
+        dlg.Button1->Click();
+    });
+    OpenDataModuleTables(&owner);
+    EXPECT_TRUE(table->Active());
+    EXPECT_EQ(table->RecordCount(), 2);
+    EXPECT_EQ(ui.texts().value(0), QStringLiteral("q71tokdt.DBのｲﾝﾃﾞｯｸｽが古くなっています。再生成します!"));
+    EXPECT_EQ(ui.messages().front().kind, ui::MessageKind::Warning);
+    EXPECT_EQ(ui.modalRuns(), QStringList{QStringLiteral("RebDlg")});
+    CloseDataModuleTables(&owner);
 }

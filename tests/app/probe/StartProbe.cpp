@@ -3,7 +3,7 @@
 // name), --password TEXT (typed into the password dialog and confirmed with Enter; without
 // it the dialog is cancelled). Once the menu waits for input the program is ended as a user
 // would. Prints every message shown ("message: ...") and ends with the program's exit status.
-#include "app/StartUp.h"
+#include "app/ProgramRun.h"
 #include "core/UMenFrm.h"
 #include "core/UPasDlg.h"
 #include "platform/sys/ProgramFolder.h"
