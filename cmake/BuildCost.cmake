@@ -1,8 +1,9 @@
 # Keeps the per-file cost of a build small: unity builds (a few sources compiled as one) and one
 # shared precompiled header for Qt and the standard library. Included before the project's folders.
 
-# Unity batches stay small, so a clash of two files' file-local names is rare and a change to one
-# file recompiles only a few. zev_no_unity() takes a file out of its batch.
+# The libraries compile in unity batches (the test programs do not, see zev_test). Batches stay
+# small, so a clash of two files' file-local names is rare and a change to one file recompiles only
+# a few. zev_no_unity() takes a file out of its batch.
 set(CMAKE_UNITY_BUILD ON)
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 6)
 # A unity batch includes .cpp files, so the compiler takes them for headers and warns about every

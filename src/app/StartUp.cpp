@@ -5,6 +5,7 @@
 #include "closing/USihFrm.h"
 #include "core/DataModuleTables.h"
 #include "core/MaintenanceKey.h"
+#include "core/SelectionPick.h"
 #include "core/ModuleForms.h"
 #include "core/UIniEdit.h"
 #include "core/URebDlg.h"
@@ -31,12 +32,22 @@
 #include "masters/UDaiFrm.h"
 #include "masters/UKkyFrm.h"
 #include "masters/UTorFrm.h"
+#include "print/UAdjDlg.h"
+#include "print/UAteDlg.h"
 #include "print/UAteFrm.h"
+#include "print/UOkrDlg.h"
+#include "print/UOkrIch.h"
+#include "print/UPrtDlg.h"
+#include "print/UPrtDlgR.h"
 #include "reports/UKanFrm.h"
 #include "slips/UInpFrm.h"
 #include "slips/UMitFrm.h"
+#include "slips/USelInp.h"
+#include "slips/UTTrDlg.h"
 
 #include "platform/db/USession.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sys/WindowsPath.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,6 +109,18 @@ void configureDataFolder(const QString &folder)
         db::TSession::AddAlias(QStringLiteral("ZEV"), QDir(folder).absolutePath());
 }
 
+// Drive letters of paths written the Windows way ("A:\UdhClient3.DB"): section "Drives" of
+// the menu's settings file names a folder of this system for each letter it uses.
+void applyDriveFolders()
+{
+    const ini::IniFile menuSettings(QStringLiteral("Q7MenFrm.ini"));
+    for (const QString &key : menuSettings.ReadSection(QStringLiteral("Drives"))) {
+        const QString folder = menuSettings.ReadString(QStringLiteral("Drives"), key, QString());
+        if (key.size() == 1 && key[0].isLetter() && !folder.isEmpty())
+            sys::setDriveFolder(key[0], folder);
+    }
+}
+
 bool createLongLivedObjects()
 {
     // 1: the main menu, the application's main form. Its create handler refuses the start
@@ -108,9 +131,11 @@ bool createLongLivedObjects()
         delete menu;
         return false;
     }
+    applyDriveFolders();
     // The rest in their fixed order; objects whose units are not part of the program yet are
     // left out of the count.
     new TDatUri(menu);   // 2
+    new TSelInp(menu);   // 3
     new TDatSir(menu);   // 4
     new TDatSsn(menu);   // 5
     new TDatJty(menu);   // 6
@@ -121,14 +146,23 @@ bool createLongLivedObjects()
     new TDatSih(menu);   // 13
     new TInpFrm(menu);   // 15
     new TDatKan(menu);   // 18
+    new TOkrDlg(menu);   // 19
+    new TAteDlg(menu);   // 20
     new TDatAte(menu);   // 21
+    new TOkrIch(menu);   // 22
     new TDatMit(menu);   // 24
     new zev::TRebDlg(menu);  // 27
     new TPasDlg(menu);   // 28
     new zev::TIniEdit(menu); // 29
+    new TPrtDlg(menu);   // 30
+    new TAdjDlg(menu);   // 31
     new TDatKky(menu);   // 33
     new TDatDai(menu);   // 34
-    new TFMain(menu);    // 37
+    if (!PrtDlgR)        // 36 (the print dialog made it already when back sides are on)
+        new TPrtDlgR(menu);
+    if (!zev::FMain)     // 37
+        new TFMain(menu);
+    new TTTrDlg(menu);   // 38
     // User formulas name data sets as "DatUri.TUDM": the helpers find owners in the registry.
     Func::SetOwnerLookup({&data::NamedObjects::dataModules, &data::NamedObjects::forms});
     registerModuleForms();
@@ -138,6 +172,16 @@ bool createLongLivedObjects()
         zev::RebDlg->Edit1->SetText(path);
         zev::RebDlg->RebuildManual = rebuildManual;
         zev::RebDlg->ShowModal();
+    });
+    // The label dialogs pick addresses through slip entry's selection dialog (Tag 2).
+    setPlainPick([](db::TDataSource *list, const QString &codeField) {
+        SelInp->SetTag(2);
+        SelInp->Configure(list, {{QStringLiteral("ｺｰﾄﾞ"), 70, codeField},
+                                 {QStringLiteral("名称"), 300, QStringLiteral("NAM")},
+                                 {QStringLiteral("担当"), 100, QStringLiteral("TAN")}});
+        const bool picked = SelInp->ShowModal() == ui::mrOk;
+        SelInp->SetTag(0);
+        return picked;
     });
     setSettingsEditor([](const QString &path, const QString &section) {
         return zev::IniEdit->OpenSettingsAt(path, section);

@@ -64,9 +64,12 @@ int buttonNumber(const QObject *button)
     return button->objectName().mid(int(qstrlen("CuteButton"))).toInt();
 }
 
+} // namespace
+
+namespace zev {
 // Deletes the lock files a crashed table engine of the old system leaves in the back-side
 // layout folder. Only a configured folder is touched, never a drive's root.
-void removeLockFiles(const zev::TIniGT &printSettings)
+void removeBackSideLockFiles(const TIniGT &printSettings)
 {
     const QString folder =
         printSettings.ReadString(QStringLiteral("RPR"), QStringLiteral("PGFDir"), QString()).trimmed();
@@ -76,9 +79,7 @@ void removeLockFiles(const zev::TIniGT &printSettings)
     for (const char *name : kLockFiles)
         QFile::remove(dir.filePath(QString::fromLatin1(name)));
 }
-} // namespace
 
-namespace zev {
 TypeDigits parseTypeNo(const QString &text)
 {
     TypeDigits d;
@@ -262,7 +263,7 @@ void TMenFrm::buildComponents()
 
 void TMenFrm::FormCreate()
 {
-    zev::ui::guarded([this] { removeLockFiles(*IniGT3); });
+    zev::ui::guarded([this] { zev::removeBackSideLockFiles(*IniGT3); });
     zev::ui::guarded([this] { INIRead(); });
     if (!IniGT1->exists()) {
         zev::ui::ShowMessage(QStringLiteral("ZEV設定ﾌｧｲﾙが、ありません！"));
@@ -370,7 +371,7 @@ void TMenFrm::FormActivate()
 
 void TMenFrm::FormClose()
 {
-    zev::ui::guarded([this] { removeLockFiles(*IniGT3); });
+    zev::ui::guarded([this] { zev::removeBackSideLockFiles(*IniGT3); });
     SetLayoutMode(false);
 }
 

@@ -19,6 +19,9 @@ class DesignInspector;
 namespace db {
 class TSession;
 }
+// Deletes the lock files a crashed table engine of the old system leaves in the back-side
+// layout folder ("PGFDir" of "RPR" in the print settings); only a configured folder.
+void removeBackSideLockFiles(const TIniGT &printSettings);
 } // namespace zev
 
 // The menu's controls: flat buttons, text lines and panels with colour and font as the

@@ -1,14 +1,206 @@
 #pragma once
-// The 伝票入力 window ("InpFrm"), opened by the main menu modally over its tables. Its pages
-// come with its own work; what the menu relies on is here: class, name, owner, start page
-// and the hidden maintenance key on "Q7InpFrm.ini".
+// The slip entry window ("InpFrm"): four tabs (orders, sales, purchases, production) over the
+// header and line tables of their data modules. Every handler is shared by the four tabs and
+// works through the unit state below, which always points at the active tab's tables,
+// controls and settings sections.
+//
+// Sources by concern: UInpFrm.cpp (tabs, show, leave, keys), UInpFrmBuild.cpp (controls),
+// UInpFrmLayout.cpp (layout from settings), UInpFrmStates.cpp (slip kinds and screen states),
+// UInpFrmNumbering.cpp (new slips), UInpFrmHeader.cpp (header display and browsing),
+// UInpFrmPickers.cpp (pickers and take-overs), UInpFrmCodes.cpp (code entry),
+// UInpFrmLines.cpp (blank lines and empty slips, later line work).
 #include "core/ModuleWindow.h"
+#include "platform/sys/DateTime.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <tuple>
+#include <vector>
+
+namespace zev {
+class TIniGT;
+namespace db {
+class TTable;
+class TDataSource;
+class TDataSet;
+} // namespace db
+namespace ui {
+class TDBGrid;
+class TDBEdit;
+class TDBText;
+class TDBRadioGroup;
+class TDBNavigator;
+class TDBCheckBox;
+class TCheckBox;
+class TEdit;
+class TMaskEdit;
+class TLabel;
+class TPanel;
+class TSpeedButton;
+class TDateTimePicker;
+class TRadioGroup;
+class TButton;
+class TPageControl;
+class TTabSheet;
+enum class TNavigateBtn;
+} // namespace ui
+} // namespace zev
+
+// Refuses a change: the action stops and the message is shown.
+class ERecError : public std::runtime_error {
+public:
+    explicit ERecError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// The refusal of a kind or partner change on a slip with lines.
+inline const QString kSlipHasLinesMessage =
+    QStringLiteral("伝票明細がすでにあるので変更出来ません！\r明細を消すか、新規の伝票に入力して下さい!");
+
+// The controls of one tab that the shared handlers act on (nullptr where the tab has none).
+// Arrays are numbered from 1 as the items are; element 0 stays empty.
+struct SlipTabControls {
+    zev::ui::TDBGrid *CurGrid = nullptr;
+    zev::ui::TDBEdit *PartnerCodeEdit = nullptr;
+    zev::ui::TEdit *PartnerNameEdit = nullptr;
+    zev::ui::TSpeedButton *PartnerButton = nullptr;
+    zev::ui::TPanel *PartnerPanel = nullptr;
+    std::array<zev::ui::TDBText *, 5> PartnerText{};
+    zev::ui::TDBEdit *SubPartnerCodeEdit = nullptr;
+    zev::ui::TEdit *SubPartnerNameEdit = nullptr;
+    zev::ui::TPanel *SubPartnerPanel = nullptr;
+    zev::ui::TDBEdit *StaffCodeEdit = nullptr;
+    zev::ui::TEdit *StaffNameEdit = nullptr;
+    zev::ui::TSpeedButton *StaffButton = nullptr;
+    zev::ui::TDBEdit *BikEdit = nullptr;
+    zev::ui::TSpeedButton *BikButton = nullptr;
+    zev::ui::TDBEdit *TekEdit = nullptr;
+    zev::ui::TSpeedButton *TekButton = nullptr;
+    zev::ui::TEdit *OrderLoadEdit = nullptr;
+    zev::ui::TPanel *OrderLoadPanel = nullptr;
+    zev::ui::TEdit *SearchDnoEdit = nullptr;
+    zev::ui::TMaskEdit *SearchDateEdit = nullptr;
+    zev::ui::TDateTimePicker *SearchDateDtp = nullptr;
+    zev::ui::TLabel *SearchDateLabel = nullptr;
+    zev::ui::TEdit *SearchJnoEdit = nullptr;
+    zev::ui::TLabel *SearchJnoLabel = nullptr;
+    zev::ui::TEdit *SearchHnoEdit = nullptr;
+    zev::ui::TLabel *SearchHnoLabel = nullptr;
+    zev::ui::TLabel *SlipDateLabel = nullptr;
+    zev::ui::TDateTimePicker *SlipDateDtp = nullptr;
+    zev::ui::TMaskEdit *SlipDateEdit = nullptr;
+    zev::ui::TDateTimePicker *JndDtp = nullptr;
+    zev::ui::TMaskEdit *JndEdit = nullptr;
+    zev::ui::TDateTimePicker *HndDtp = nullptr;
+    zev::ui::TMaskEdit *HndEdit = nullptr;
+    zev::ui::TEdit *FormNoEdit = nullptr;
+    zev::ui::TEdit *OkrFormNoEdit = nullptr;
+    zev::ui::TEdit *LblFormNoEdit = nullptr;
+    zev::ui::TSpeedButton *Dp2Button1 = nullptr, *Dp2Button2 = nullptr, *Dp2Button3 = nullptr;
+    zev::ui::TSpeedButton *Dp3Button1 = nullptr, *Dp3Button2 = nullptr, *Dp3Button3 = nullptr;
+    zev::ui::TDBRadioGroup *Dp4RadioGroup = nullptr;
+    zev::ui::TDBRadioGroup *TknRadioGroup = nullptr;
+    zev::ui::TLabel *CountLabel = nullptr, *CloseDayLabel = nullptr, *TaxUnitLabel = nullptr;
+    zev::ui::TPanel *HeaderPanel = nullptr, *FreePanel = nullptr, *ProductPanel = nullptr, *FooterPanel = nullptr;
+    std::array<zev::ui::TDBEdit *, 6> FsEdit{}, FfEdit{};
+    std::array<zev::ui::TLabel *, 6> FsLabel{}, FfLabel{};
+    std::array<zev::ui::TLabel *, 11> ProductLabel{};
+    std::array<zev::ui::TDBText *, 11> ProductText{};
+    zev::ui::TSpeedButton *ProductButton = nullptr;
+    std::array<zev::ui::TLabel *, 7> FooterLabel{};
+    std::array<zev::ui::TDBText *, 7> FooterText{};
+    zev::ui::TEdit *PriceSearchEdit = nullptr;
+    // Not in the shared table but per tab all the same.
+    zev::ui::TDBEdit *DnoEdit = nullptr;          // slip number DNO
+    zev::ui::TDBNavigator *Navigator = nullptr;   // DBNavigator1..4
+    zev::ui::TSpeedButton *NewSlipButton = nullptr;
+};
 
 namespace UInpFrm {
-// The settings sections of the page in use: its grid and its header.
-extern QString GridSection;
-extern QString HeaderSection;
+using namespace zev;
+
+// Settings sections of the active tab.
+extern QString HeaderSection, FreeSection, ProductSection, FooterSection, GridSection;
+// Current tables.
+extern db::TTable *HTable, *MTable, *PartnerTable, *SubPartnerTable, *StaffTable, *CompanyTable, *ProductTable;
+// States of the current slip and of browsing.
+extern int ScreenState, CalcState, PrevTabCode;
+extern QString PrevJNO, PrevHNO;
+extern TDateTime PrevJND, PrevHND;
+extern QString ShownTCD, NaviDirection;
+extern int StockCalcOn, SpecialProductionOn;
+// For each shown grid column, the item number of its settings keys.
+extern std::vector<int> GridColNo;
+
+// Controls of the active tab.
+extern ui::TDBGrid *CurGrid;
+extern ui::TDBEdit *PartnerCodeEdit;
+extern ui::TEdit *PartnerNameEdit;
+extern ui::TSpeedButton *PartnerButton;
+extern ui::TPanel *PartnerPanel;
+extern std::array<ui::TDBText *, 5> PartnerText;
+extern ui::TDBEdit *SubPartnerCodeEdit;
+extern ui::TEdit *SubPartnerNameEdit;
+extern ui::TPanel *SubPartnerPanel;
+extern ui::TDBEdit *StaffCodeEdit, *StaffCodeEdit2;
+extern ui::TEdit *StaffNameEdit, *StaffNameEdit2;
+extern ui::TSpeedButton *StaffButton;
+extern ui::TDBEdit *BikEdit, *TekEdit;
+extern ui::TSpeedButton *BikButton, *TekButton;
+extern ui::TEdit *OrderLoadEdit;
+extern ui::TPanel *OrderLoadPanel;
+extern ui::TEdit *SearchDnoEdit;
+extern ui::TMaskEdit *SearchDateEdit;
+extern ui::TDateTimePicker *SearchDateDtp;
+extern ui::TLabel *SearchDateLabel;
+extern ui::TEdit *SearchJnoEdit, *SearchHnoEdit;
+extern ui::TLabel *SearchJnoLabel, *SearchHnoLabel;
+extern ui::TLabel *SlipDateLabel;
+extern ui::TDateTimePicker *SlipDateDtp, *JndDtp, *HndDtp;
+extern ui::TMaskEdit *SlipDateEdit, *JndEdit, *HndEdit;
+extern ui::TEdit *FormNoEdit, *OkrFormNoEdit, *LblFormNoEdit;
+extern ui::TSpeedButton *Dp2Button1, *Dp2Button2, *Dp2Button3;
+extern ui::TSpeedButton *Dp3Button1, *Dp3Button2, *Dp3Button3;
+extern ui::TDBRadioGroup *Dp4RadioGroup, *TknRadioGroup;
+extern ui::TLabel *CountLabel, *CloseDayLabel, *TaxUnitLabel;
+extern ui::TPanel *HeaderPanel, *FreePanel, *ProductPanel, *FooterPanel;
+extern std::array<ui::TDBEdit *, 6> FsEdit, FfEdit;
+extern std::array<ui::TLabel *, 6> FsLabel, FfLabel;
+extern std::array<ui::TLabel *, 11> ProductLabel;
+extern std::array<ui::TDBText *, 11> ProductText;
+extern ui::TSpeedButton *ProductButton;
+extern std::array<ui::TLabel *, 7> FooterLabel;
+extern std::array<ui::TDBText *, 7> FooterText;
+extern ui::TEdit *PriceSearchEdit;
+
+// The states a header's kind codes give (null fields read as 0): screen state 0..13 and
+// calculation state 0..10; 99 for a DP1 outside 0..3.
+int screenStateOf(int dp1, int dp2, int dp3);
+int calcStateOf(int dp1, int dp2, int dp3);
 } // namespace UInpFrm
+
+// The numbers of a new slip, from the last slip of the header table (none: the first slip).
+struct LastSlip {
+    double DID = 0;
+    double DNO = 0;
+    QString JNO, HNO;
+};
+struct NewSlipNumbers {
+    double DID = 0;
+    double DNO = 0;
+    QString JNO, HNO;
+    bool reuseLast = false; // the last slip never got a number and has no lines: it becomes the new one
+};
+struct NumberingSettings {
+    int nextNoRule = 0;                              // "伝票NextNo"
+    QString firstJno = QStringLiteral("J0001");      // "受注No"
+    bool hnoKeySet = false;                          // "発注No" present
+    QString hnoKey;                                  // its value
+};
+NewSlipNumbers newSlipNumbers(const LastSlip *last, bool lastHasLines, const NumberingSettings &s);
 
 class TInpFrm : public zev::ModuleWindow {
     Q_OBJECT
@@ -16,8 +208,173 @@ public:
     explicit TInpFrm(QWidget *owner);
     ~TInpFrm() override;
 
+    // ---- settings components and the general section ---------------------------------
+    zev::TIniGT *IniGT1 = nullptr; // "Q7InpFrm.ini"
+    zev::TIniGT *IniGT2 = nullptr; // "Q7TorFrm.ini"
+    zev::TIniGT *IniGT3 = nullptr; // "Q7MenFrm.ini"
+    QString FormSection;
+
+    // ---- form-level components ---------------------------------------------------------
+    zev::ui::TPageControl *PageControl1 = nullptr;
+    zev::ui::TTabSheet *InpJty = nullptr, *InpUri = nullptr, *InpSir = nullptr, *InpSsn = nullptr;
+    zev::ui::TPanel *Panel1 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton13 = nullptr, *SpeedButton27 = nullptr, *SpeedButton45 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton66 = nullptr, *SpeedButton73 = nullptr;
+    zev::ui::TButton *Button1 = nullptr;
+    zev::ui::TEdit *Edit24 = nullptr, *Edit25 = nullptr, *Edit26 = nullptr, *Edit27 = nullptr;
+    zev::ui::TPanel *Panel45 = nullptr;
+    // Per-tab controls that handlers name directly.
+    zev::ui::TDBEdit *DBEdit18 = nullptr, *DBEdit2 = nullptr, *DBEdit77 = nullptr, *DBEdit4 = nullptr;
+    zev::ui::TDBEdit *DBEdit57 = nullptr, *DBEdit30 = nullptr, *DBEdit78 = nullptr, *DBEdit79 = nullptr;
+    zev::ui::TDBEdit *DBEdit56 = nullptr, *DBEdit64 = nullptr, *DBEdit65 = nullptr;
+    zev::ui::TEdit *Edit11 = nullptr, *Edit19 = nullptr, *Edit36 = nullptr, *Edit31 = nullptr;
+    zev::ui::TEdit *Edit34 = nullptr, *Edit40 = nullptr, *Edit41 = nullptr, *Edit42 = nullptr, *Edit43 = nullptr;
+    zev::ui::TMaskEdit *MaskEdit7 = nullptr, *MaskEdit8 = nullptr;
+    zev::ui::TDateTimePicker *DateTimePicker11 = nullptr, *DateTimePicker12 = nullptr;
+    zev::ui::TLabel *Label168 = nullptr, *Label30 = nullptr, *Label31 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton6 = nullptr, *SpeedButton23 = nullptr, *SpeedButton61 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton49 = nullptr, *SpeedButton71 = nullptr, *SpeedButton72 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton74 = nullptr, *SpeedButton17 = nullptr;
+    zev::ui::TPanel *Panel12 = nullptr, *Panel48 = nullptr, *Panel49 = nullptr, *Panel50 = nullptr;
+    zev::ui::TPanel *Panel51 = nullptr, *Panel52 = nullptr, *Panel19 = nullptr;
+    zev::ui::TRadioGroup *RadioGroup1 = nullptr;
+
+    // The four tabs' controls, in page order orders, sales, purchases, production.
+    std::array<SlipTabControls, 4> Tabs;
+
+    // ---- tabs, show, leave (Part of this unit: UInpFrm.cpp) -----------------------------
+    void SectionInit();
+    void VCLInit();
+    void TableInit();
+    void TableChange();
+    void LinkRefresh();
+    void FormShow(QObject *Sender);
+    void FormClose(QObject *Sender, zev::ui::TCloseAction &Action);
+    void PageControl1Changing(QObject *Sender, bool &AllowChange);
+    void PageControl1Change(QObject *Sender);
+    void FirstFocus();
+    void DateME1Focus();
+    void SpeedButton3Click(QObject *Sender);
+    void SpeedButton13Click(QObject *Sender);
+
+    // ---- layout from settings -----------------------------------------------------------
+    void FrmSet();
+    void GridSet();
+
+    // ---- slip kinds and states ----------------------------------------------------------
+    void ScrStaConf();
+    void CalStaConf();
+    void ON1DP2();
+    void ON2DP2();
+    void ON3DP2();
+    void ON1DP3();
+    void ON2DP3();
+    void ON3DP3();
+    void ON1DP5();
+    void ON2DP5();
+    void ONDP2Disp();
+    void ONDP3Disp();
+    void ONDP5Disp();
+    void ONOFPDisp();
+    void DBRadioGroup1Exit(QObject *Sender);
+
+    // ---- new slips ----------------------------------------------------------------------
+    void HTableNewRecord();
+
+    // ---- header display and browsing ----------------------------------------------------
+    void DispH();
+    void FormKeyPress(QObject *Sender, QChar &Key);
+    void DBNavigator1BeforeAction(QObject *Sender, zev::ui::TNavigateBtn Button);
+    void DBNavigator1Click(QObject *Sender, zev::ui::TNavigateBtn Button);
+
+    // ---- pickers and take-overs ---------------------------------------------------------
+    void SpeedButton5Click(QObject *Sender);
+    void SpeedButton6Click(QObject *Sender);
+    void SpeedButton7Click(QObject *Sender);
+    void SpeedButton8Click(QObject *Sender);
+    void SpeedButton9Click(QObject *Sender);
+    void ReplaceTOK();
+    void ReplaceGAI();
+    void ReplaceNHN();
+    void ReplaceNHN2();
+    void ReplaceJTN();
+    void ReplaceTEK();
+    void ReplaceBIK();
+    void RelRecordLock();
+
+    // ---- code entry ---------------------------------------------------------------------
+    void DBEdit3Exit(QObject *Sender);
+    void DBEdit4Exit(QObject *Sender);
+    void DBEdit30Exit(QObject *Sender);
+    void DBEdit5Exit(QObject *Sender);
+
+    // ---- lines (blank lines, empty slips; the rest comes with the line work) ------------
+    void UDMGYODelete();
+    void UDMGDelete();
+    void MTableBeforeInsert();
+    void MTableNewRecord();
+
+    // ---- filled by later work (empty now) -----------------------------------------------
+    void SaiKeisan();
+    void DGKCalc();
+    void DBGrid1ColExit(QObject *Sender);
+    void SpeedButton1Click(QObject *Sender);
+    void ReplaceJTY();
+    void ReplaceSHN();
+    void JZKQCalc();
+    void JZKQCalc2();
+    void JRZKQCalc();
+    void JRZKQCalc2();
+    void SerialLastWrite();
+    void DBEdit79Exit(QObject *Sender);
+    void MRep();
+    void HeapDisp();
+    void SpeedButton45Click(QObject *Sender);
+    void Action3Execute(QObject *Sender);
+
+    // The index of the active tab: 0 orders, 1 sales, 2 purchases, 3 production.
+    int ActiveTab() const;
+    // Whether the industry variant k is on (either digit of the menu's TypeNo).
+    static bool VariantOn(int k);
+    // The name of the menu's database session (the one every table of the run opens in).
+    static QString MenuSessionName();
+    // Whether the current slip has lines.
+    bool SlipHasLines() const;
+    // The header put into edit state, the change made, posted, and back in edit state.
+    void PostHeader(const std::function<void()> &change = {});
+
 protected:
     QString MaintenanceSection() const override;
+    void SettingsEdited() override;
+    void FurtherCode(const QString &typed) override;
+    QTabWidget *Pages() const override { return nullptr; } // the show handler places the tab itself
+
+private:
+    void buildForm();
+    void pointUnitStateAt(const SlipTabControls &controls);
+    void buildTab(int tab);
+    void buildTabExtras(int tab, QWidget *header);
+    void buildFooterPanel(int tab);
+    void wireHandlers();
+    void positionEnteredTab();
+    bool settingsFileExists() const;
+    QString sectionsPrefix() const;
+    void applyTabVisibility();
+    void quickRegistration();
+    int codeWidth(const QString &key) const;
+    void zeroFill(zev::ui::TDBEdit *edit, const QString &widthKey, bool admit);
+    void secondPartyExit(zev::ui::TDBEdit *edit, const QString &widthKey);
+    bool stepOverLockedSlip();
+    void fillHeaderName(const QString &field, zev::db::TDataSet *source);
+    void configurePicker(zev::db::TDataSource *source, const std::vector<std::tuple<QString, int, QString>> &columns,
+                         int width);
+    void searchPartner(zev::db::TTable *table, const QString &codeField, const QString &codeIndex,
+                       const QString &code, const QString &name);
+    void changeKind(const QString &field, int value, const std::function<void()> &extra,
+                    const std::function<void()> &display);
+    void showSlipCount();
+    void forgetSlipCounts();
+    std::map<const zev::db::TTable *, int> slipCounts_;
 };
 
 extern TInpFrm *InpFrm;

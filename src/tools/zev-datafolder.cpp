@@ -1,13 +1,20 @@
 // zev-datafolder: creates a data folder for the system.
 //
 //   zev-datafolder create DIR [--demo] [--scale N] [--force] [--backside DIR]
+//   zev-datafolder layouts DIR [--force]
 //
 // Every table file is created empty, with the own-company record and the code lists a new
 // firm needs; --demo adds a small demo firm with a year of slips up to today, --scale N a
 // larger one with N sales slips (for benchmarks). Existing table files are kept unless
 // --force is given. Exit status: 0 when something was created, 1 when every file already
-// existed (nothing changed), 2 on a usage error or a failure.
+// existed (nothing changed), 2 on a usage error or a failure. The default print layouts
+// (data/layouts/*.lay) go into every new folder; "layouts" adds the missing numbers to an
+// existing folder (--force replaces them all).
 #include "core/data/DataFolderBuilder.h"
+#include "core/data/LayoutFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -18,11 +25,13 @@ namespace {
 
 const char *const kUsage =
     "使い方: zev-datafolder create DIR [--demo] [--scale N] [--force] [--backside DIR]\n"
+    "        zev-datafolder layouts DIR [--force]\n"
     "  create DIR     データフォルダを作成します（全テーブル、自社情報、コード表）\n"
     "  --demo         見本の会社のデータ（1年分の伝票）を追加します\n"
     "  --scale N      売上伝票N件の大きな見本データを作成します（ベンチマーク用）\n"
     "  --force        既存のテーブルファイルを作り直します（データは失われます）\n"
-    "  --backside DIR 裏面フォームのフォルダ（既定: DIR/PGFrm）\n";
+    "  --backside DIR 裏面フォームのフォルダ（既定: DIR/PGFrm）\n"
+    "  layouts DIR    既存のデータフォルダに無い番号の印刷フォームを追加します（--force で全て置換）\n";
 
 int usage(QTextStream &err, const QString &problem = {})
 {
@@ -30,6 +39,41 @@ int usage(QTextStream &err, const QString &problem = {})
         err << problem << '\n';
     err << QString::fromUtf8(kUsage);
     return 2;
+}
+
+// The default layouts: beside the program ("layouts"), beside the main program of the build,
+// else in the source tree the tool was built from.
+QString defaultLayoutFolder()
+{
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString &candidate : {here.filePath(QStringLiteral("layouts")),
+                                     here.filePath(QStringLiteral("../app/layouts")),
+                                     QStringLiteral(ZEV_SOURCE_LAYOUTS)})
+        if (QFileInfo(candidate).isDir())
+            return QDir(candidate).absolutePath();
+    return {};
+}
+
+int loadLayouts(QStringList args, QTextStream &out, QTextStream &err)
+{
+    const bool force = args.removeAll(QStringLiteral("--force")) > 0;
+    if (args.size() != 1 || args.first().startsWith(QLatin1String("--")))
+        return usage(err, QStringLiteral("データフォルダを一つ指定してください。"));
+    const QString folder = defaultLayoutFolder();
+    if (folder.isEmpty()) {
+        err << QStringLiteral("既定の印刷フォームが見つかりません。") << '\n';
+        return 2;
+    }
+    try {
+        const auto r = zev::data::loadLayoutFolder(QDir(args.first()).absolutePath(), folder, force);
+        for (const QString &line : r.report())
+            out << line << '\n';
+        return r.added.isEmpty() && r.replaced.isEmpty() ? 1 : 0;
+    } catch (const std::exception &e) {
+        out.flush();
+        err << QStringLiteral("エラー: %1").arg(QString::fromUtf8(e.what())) << '\n';
+        return 2;
+    }
 }
 
 } // namespace
@@ -43,10 +87,14 @@ int main(int argc, char *argv[])
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.contains("--help") || args.contains("-h"))
         return usage(args.isEmpty() ? err : out);
-    if (args.takeFirst() != QLatin1String("create"))
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("layouts"))
+        return loadLayouts(args, out, err);
+    if (command != QLatin1String("create"))
         return usage(err, QStringLiteral("不明なコマンドです。"));
 
     zev::data::DataFolderOptions options;
+    options.layoutFolder = defaultLayoutFolder();
     QString folder;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();

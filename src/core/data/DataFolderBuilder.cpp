@@ -1,5 +1,6 @@
 #include "core/data/DataFolderBuilder.h"
 
+#include "core/data/LayoutFiles.h"
 #include "core/data/TableModel.h"
 #include "platform/db/TableFiles.h"
 #include "platform/db/UTable.h"
@@ -171,6 +172,8 @@ DataFolderResult buildDataFolder(const QString &folderIn, const DataFolderOption
     }
     sink.commit();
     result.records = sink.records;
+    if (!options.layoutFolder.isEmpty())
+        result.report << loadLayoutFolder(folder, options.layoutFolder, false).report();
 
     for (const QString &f : result.created)
         result.report << QStringLiteral("作成: %1").arg(f);

@@ -17,6 +17,7 @@ struct DataFolderOptions {
     int scale = 0;          // > 0: a demo firm with this many sales slips (implies demo)
     QString backSideFolder; // empty: the folder "PGFrm" inside the data folder
     QDate today;            // invalid: the current date
+    QString layoutFolder;   // the default print layouts ("*.lay") to load; empty: none
 };
 
 struct DataFolderResult {

@@ -13,6 +13,7 @@ TDatDai::TDatDai(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("DatDai"));
+    DatDai = this;
     TSSL = addTable(this, "TSSL", "Daissl.DB");
     TSYK = addTable(this, "TSYK", "DaiSyk.DB");
     TURI = addTable(this, "TURI", "DaiUri.DB");

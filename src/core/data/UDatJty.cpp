@@ -14,6 +14,7 @@ TDatJty::TDatJty(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("DatJty"));
+    DatJty = this;
     TJDH = addTable(this, "TJDH", "q72jdhdt.DB");
     TJDM = addTableByIndex(this, "TJDM", "q72jdmdt.DB", "DID");
     TTOK = addTableByField(this, "TTOK", "q71tokdt.DB", "TCD");

@@ -13,6 +13,7 @@ TDatKan::TDatKan(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("DatKan"));
+    DatKan = this;
     TJSL = addTable(this, "TJSL", "q72jsldt.DB");
     TFOT = addTable(this, "TFOT", "q72fotdt.db");
     TUDH = addTable(this, "TUDH", "q72udhdt.DB");

@@ -13,6 +13,7 @@ TDatKky::TDatKky(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("DatKky"));
+    DatKky = this;
     TJSA = addTable(this, "TJSA", "q71jsadt.DB");
     TTOK = addTableByIndex(this, "TTOK", "q71tokdt.DB", "COD");
     TRSL = addTableByIndex(this, "TRSL", "Kkrcsel.DB", "GNO");

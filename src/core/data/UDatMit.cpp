@@ -14,6 +14,7 @@ TDatMit::TDatMit(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("DatMit"));
+    DatMit = this;
     TMDH = addTable(this, "TMDH", "q72mdhdt.DB");
     TMDM = addTableByIndex(this, "TMDM", "q72mdmdt.DB", "DID");
     TTOK = addTableByField(this, "TTOK", "q71tokdt.DB", "TCD");

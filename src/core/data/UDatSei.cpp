@@ -14,6 +14,7 @@ TDatSei::TDatSei(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("DatSei"));
+    DatSei = this;
     TSEI = addTable(this, "TSEI", "q72seidt.DB");
     TNKN = addTableByIndex(this, "TNKN", "q72nkndt.DB", "DTE");
     TSSL = addTableByIndex(this, "TSSL", "q72ssldt.DB", "DTT");

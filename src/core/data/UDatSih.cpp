@@ -14,6 +14,7 @@ TDatSih::TDatSih(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("DatSih"));
+    DatSih = this;
     TSIH = addTable(this, "TSIH", "q72sihdt.DB");
     TSKN = addTable(this, "TSKN", "q72skndt.DB");
     TSHL = addTableByIndex(this, "TSHL", "q72shldt.DB", "DTT");

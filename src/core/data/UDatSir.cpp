@@ -14,6 +14,7 @@ TDatSir::TDatSir(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("DatSir"));
+    DatSir = this;
     TSDH = addTable(this, "TSDH", "q72sdhdt.DB");
     TSDM = addTableByIndex(this, "TSDM", "q72sdmdt.DB", "DID");
     TTOK = addTableByField(this, "TTOK", "q71tokdt.DB", "TCD");

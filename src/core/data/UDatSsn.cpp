@@ -14,6 +14,7 @@ TDatSsn::TDatSsn(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("DatSsn"));
+    DatSsn = this;
     TSSH = addTable(this, "TSSH", "q72sshdt.DB");
     TSSM = addTableByIndex(this, "TSSM", "q72ssmdt.DB", "DID");
     TTOK = addTableByField(this, "TTOK", "q71tokdt.DB", "TCD");

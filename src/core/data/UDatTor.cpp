@@ -13,6 +13,7 @@ TDatTor::TDatTor(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("DatTor"));
+    DatTor = this;
     TTOK = addTableByIndex(this, "TTOK", "q71tokdt.DB", "COD");
     TGAI = addTableByIndex(this, "TGAI", "q71gaidt.DB", "COD");
     TSIS = addTableByIndex(this, "TSIS", "q71sisdt.DB", "COD");

@@ -14,6 +14,7 @@ TDatUri::TDatUri(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("DatUri"));
+    DatUri = this;
     TUDH = addTable(this, "TUDH", "q72udhdt.db");
     TUDM = addTableByIndex(this, "TUDM", "q72udmdt.db", "DID");
     TTOK = addTableByField(this, "TTOK", "q71tokdt.DB", "TCD");

@@ -11,6 +11,8 @@ TFMain::TFMain(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("FMain"));
+    if (!FMain)
+        FMain = this;
     TPGF = new db::TTable(this);
     TPGF->setObjectName(QStringLiteral("TPGF"));
     TPGF->SetDatabaseName(QStringLiteral("PGFrm"));

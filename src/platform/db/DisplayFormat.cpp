@@ -1,4 +1,6 @@
 #include "DisplayFormat.h"
+
+#include "platform/text/Format.h"
 #include <QStringList>
 #include <cmath>
 
@@ -149,50 +151,7 @@ QString formatFloat(const QString &format, double value)
 
 QString formatDateTime(const QString &format, TDateTime value)
 {
-    const QDateTime dt = dateTimeToQDateTime(value);
-    const QDate d = dt.date();
-    const QTime t = dt.time();
-    QString out;
-    bool afterHour = false;
-    for (int i = 0; i < format.size();) {
-        const QChar c = format[i];
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            int j = format.indexOf(c, i + 1);
-            if (j < 0)
-                j = format.size();
-            out += format.mid(i + 1, j - i - 1);
-            i = j + 1;
-            continue;
-        }
-        int n = 1;
-        while (i + n < format.size() && format[i + n].toLower() == c.toLower())
-            ++n;
-        const QChar l = c.toLower();
-        auto pad = [](int v, int w) { return QString::number(v).rightJustified(w, QLatin1Char('0')); };
-        if (l == QLatin1Char('y')) {
-            out += n <= 2 ? pad(d.year() % 100, 2) : pad(d.year(), 4);
-        } else if (l == QLatin1Char('m')) {
-            if (afterHour)
-                out += n >= 2 ? pad(t.minute(), 2) : QString::number(t.minute());
-            else
-                out += n >= 2 ? pad(d.month(), 2) : QString::number(d.month());
-            afterHour = false;
-        } else if (l == QLatin1Char('d')) {
-            out += n >= 2 ? pad(d.day(), 2) : QString::number(d.day());
-            n = std::min(n, 2);
-        } else if (l == QLatin1Char('h')) {
-            out += n >= 2 ? pad(t.hour(), 2) : QString::number(t.hour());
-            afterHour = true;
-        } else if (l == QLatin1Char('n')) {
-            out += n >= 2 ? pad(t.minute(), 2) : QString::number(t.minute());
-        } else if (l == QLatin1Char('s')) {
-            out += n >= 2 ? pad(t.second(), 2) : QString::number(t.second());
-        } else {
-            out += format.mid(i, n);
-        }
-        i += n;
-    }
-    return out;
+    return text::FormatDateTime(format, value);
 }
 
 } // namespace zev::db

@@ -182,6 +182,15 @@ QString driveFolder(QChar drive)
     return resolveUnder(cleanRoot(programFolder()), {QStringLiteral("drives"), QString(QChar(u'A' + i))});
 }
 
+bool isDriveMapped(QChar drive)
+{
+    const int i = driveIndex(drive);
+    if (i < 0)
+        return false;
+    QMutexLocker lock(&drives().mutex);
+    return !drives().folders[i].isEmpty();
+}
+
 void clearDriveFolders()
 {
     QMutexLocker lock(&drives().mutex);

@@ -31,6 +31,8 @@ void setDriveFolder(QChar drive, const QString &folder);
 // The folder of drive letter `drive`: its mapping, else "<program folder>/drives/<LETTER>".
 // An invalid letter gives an empty string.
 QString driveFolder(QChar drive);
+// Whether drive letter `drive` has a mapping of its own (setDriveFolder).
+bool isDriveMapped(QChar drive);
 // Removes every drive mapping.
 void clearDriveFolders();
 

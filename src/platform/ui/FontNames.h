@@ -1,13 +1,13 @@
 #pragma once
-// Font names as settings files and layouts write them ("ＭＳ Ｐゴシック", "ＭＳ 明朝") mapped onto
-// the Japanese fonts installed here (the IPA fonts).
+// Fonts of forms and controls by the names settings files write.
+#include "platform/text/FontNames.h"
+
 #include <QFont>
 #include <QString>
 
 namespace zev::ui {
 
-// The installed family that stands for a font name; names without a stand-in are returned unchanged.
-QString mapFontName(const QString &name);
+using zev::text::mapFontName;
 
 // A font by settings-style attributes. An empty name or a size of 0 or less leave those parts
 // of `base` as they are.

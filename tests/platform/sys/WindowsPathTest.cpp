@@ -98,12 +98,15 @@ TEST_F(WindowsPathTest, RelativePathsUseTheGivenBase)
 TEST_F(WindowsPathTest, DriveSettings)
 {
     EXPECT_EQ(sys::driveFolder(u'A'), floppy.path());
+    EXPECT_TRUE(sys::isDriveMapped(u'a'));
+    EXPECT_FALSE(sys::isDriveMapped(u'C'));
     EXPECT_EQ(sys::driveFolder(u'c'), program.path() + QStringLiteral("/drives/C"));
     EXPECT_TRUE(sys::driveFolder(u'1').isEmpty());
     sys::setProgramDrive(u'a');
     EXPECT_EQ(sys::localPath(QStringLiteral("\\data")), floppy.path() + QStringLiteral("/Data"));
     sys::setDriveFolder(u'A', QString());
     EXPECT_EQ(sys::driveFolder(u'A'), program.path() + QStringLiteral("/drives/A"));
+    EXPECT_FALSE(sys::isDriveMapped(u'A'));
 
     EXPECT_EQ(sys::driveLetterOf(QStringLiteral("g:\\ZEV\\DB")), QChar(u'G'));
     EXPECT_TRUE(sys::driveLetterOf(QStringLiteral("ZEV\\DB")).isNull());

@@ -1,0 +1,137 @@
+// Speed of slip entry on a data folder of about 1,000,000 sales lines against one of about
+// 1,000, in one run: opening the window on the sales tab through its first header display,
+// and one move (navigator Next and Prior, a correction locate by DID) with its display.
+//
+//   bench_slip_entry [--data DIR]   DIR keeps the two data folders between runs
+//                                   (default: a folder in the system's temporary folder)
+#include "SlipEntryObjects.h"
+#include "core/data/DataFolderBuilder.h"
+#include "platform/db/UField.h"
+#include "platform/db/USession.h"
+#include "platform/db/UTable.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sys/ProgramFolder.h"
+#include "platform/ui/UDBNavigator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <random>
+
+using namespace zev;
+
+namespace {
+
+// A data folder with a demo firm of `slips` sales slips (1 to 6 lines each), made once.
+QString dataFolder(const QString &root, const char *name, int slips)
+{
+    const QString folder = QDir(root).filePath(QString::fromLatin1(name));
+    const QString done = QDir(folder).filePath(QStringLiteral("bench-ready"));
+    if (QFile::exists(done))
+        return folder;
+    std::fprintf(stderr, "building %s (%d sales slips)...\n", name, slips);
+    data::DataFolderOptions o;
+    o.force = true;
+    o.scale = slips;
+    data::buildDataFolder(folder, o);
+    QFile(done).open(QIODevice::WriteOnly);
+    return folder;
+}
+
+qint64 lineCount(const QString &folder)
+{
+    db::TTable t;
+    t.SetDatabaseName(folder);
+    t.SetTableName(QStringLiteral("q72udmdt.DB"));
+    t.Open();
+    return t.RecordCount();
+}
+
+struct Timing {
+    double openMs = 0;
+    double moveMs = 0;
+};
+
+Timing measure(const QString &folder, const QString &program)
+{
+    db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
+    test::SlipEntryObjects objects;
+    objects.openTables();
+    Q_UNUSED(program);
+
+    Timing t;
+    QElapsedTimer clock;
+    clock.start();
+    InpFrm->Show();
+    t.openMs = clock.nsecsElapsed() / 1e6;
+
+    // Slip ids to locate, spread over the file.
+    std::vector<double> ids;
+    db::TTable *h = UInpFrm::HTable;
+    h->First();
+    const double firstDid = h->FieldByName(QStringLiteral("DID"))->AsFloat();
+    h->Last();
+    const double lastDid = h->FieldByName(QStringLiteral("DID"))->AsFloat();
+    std::mt19937 dice(7);
+    std::uniform_real_distribution<double> pick(firstDid, lastDid);
+    for (int i = 0; i < 40; ++i)
+        ids.push_back(std::floor(pick(dice)));
+
+    ui::TDBNavigator *nav = InpFrm->Tabs[1].Navigator;
+    const int rounds = 40;
+    int moves = 0;
+    clock.restart();
+    for (int i = 0; i < rounds; ++i) {
+        if (h->Locate(QStringLiteral("DID"), ids[size_t(i)]))
+            InpFrm->DispH();
+        nav->BtnClick(ui::TNavigateBtn::nbNext);
+        nav->BtnClick(ui::TNavigateBtn::nbPrior);
+        moves += 3;
+    }
+    t.moveMs = clock.nsecsElapsed() / 1e6 / moves;
+    InpFrm->Close();
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString root = QDir(QDir::tempPath()).filePath(QStringLiteral("zev-bench-slip-entry"));
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == QLatin1String("--data"))
+            root = args[i + 1];
+    QDir().mkpath(root);
+
+    // A program folder with the shipped settings; new slips are not made on opening.
+    QTemporaryDir program;
+    for (const char *f : {"Q7MenFrm.ini", "Q7InpFrm.ini", "AccessCodes.ini", "PrtDlg.INI"})
+        QFile::copy(QStringLiteral(ZEV_DATA_DIR "/") + QString::fromLatin1(f), program.filePath(QString::fromLatin1(f)));
+    for (const char *f : {"Q7InpFrm.ini"})
+        QFile::setPermissions(program.filePath(QString::fromLatin1(f)), QFile::ReadOwner | QFile::WriteOwner);
+    sys::setProgramFolder(program.path());
+    ini::IniFile(program.filePath(QStringLiteral("Q7InpFrm.ini")))
+        .WriteString(QStringLiteral("入力ﾌｫｰﾑ"), QStringLiteral("売上MakeNew"), QStringLiteral("0"));
+
+    const QString small = dataFolder(root, "small", 285);
+    const QString large = dataFolder(root, "large", 285000);
+    std::printf("lines_small: %lld\n", lineCount(small));
+    std::printf("lines_large: %lld\n", lineCount(large));
+    measure(small, program.path()); // warm-up: first use of the code paths
+    const Timing s = measure(small, program.path());
+    const Timing l = measure(large, program.path());
+    std::printf("open_small_ms: %.2f\nopen_large_ms: %.2f\n", s.openMs, l.openMs);
+    std::printf("move_small_ms: %.3f\nmove_large_ms: %.3f\n", s.moveMs, l.moveMs);
+    std::printf("open_ratio: %.2f\n", l.openMs / s.openMs);
+    std::printf("move_ratio: %.2f\n", l.moveMs / s.moveMs);
+    return 0;
+}

@@ -1,0 +1,218 @@
+// Code entry in the slip header: typed codes zero-filled to the width the registration
+// settings give, the partner taken over, and the quick registration of a new customer.
+#include "slips/UInpFrm.h"
+
+#include "core/UMenFrm.h"
+#include "core/data/UDatUri.h"
+#include "core/util/DatasetText.h"
+#include "core/util/Func.h"
+#include "core/util/FuncData.h"
+#include "platform/db/UField.h"
+#include "platform/db/UTable.h"
+#include "platform/ini/UIniGT.h"
+#include "platform/text/Sjis.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDBRadioGroup.h"
+#include "platform/ui/USpeedButton.h"
+#include "slips/UTTrDlg.h"
+
+using namespace zev;
+using namespace zev::ui;
+using namespace UInpFrm;
+
+namespace {
+
+const QString kRegistration = QStringLiteral("登録ﾌｫｰﾑ");
+
+// Sets the form's Tag for the length of a typed-code lookup.
+struct FormTag {
+    TForm *form;
+    FormTag(TForm *f, int tag) : form(f) { form->SetTag(tag); }
+    ~FormTag() { form->SetTag(0); }
+};
+
+} // namespace
+
+int TInpFrm::codeWidth(const QString &key) const
+{
+    return sjis::byteLength(IniGT2->ReadString(kRegistration, key, QString()));
+}
+
+void TInpFrm::zeroFill(TDBEdit *edit, const QString &widthKey, bool admit)
+{
+    if (!edit || !admit || widthKey.isEmpty())
+        return;
+    const int width = codeWidth(widthKey);
+    if (width <= 1)
+        return;
+    const QString padded = Func::ZeroPad(width, edit->Text().trimmed());
+    if (padded == edit->Text())
+        return;
+    edit->SetText(padded);
+    if (db::TField *f = edit->Field()) {
+        HTable->Edit();
+        f->SetAsString(padded);
+    }
+}
+
+void TInpFrm::DBEdit3Exit(QObject *)
+{
+    if (!HTable || HTable->IsEmpty() || SlipHasLines())
+        return;
+    const QString text = PartnerCodeEdit->Text().trimmed();
+    const QChar first = text.isEmpty() ? QChar() : text.at(0);
+    QString key;
+    switch (ActiveTab()) {
+    case 0:
+    case 1: key = QStringLiteral("得意先ｺｰﾄﾞ_Default"); break;
+    case 2: {
+        const int dp3 = HTable->FieldByName(QStringLiteral("DP3"))->AsInteger();
+        key = dp3 == 2 ? QStringLiteral("発注先ｺｰﾄﾞ_Default")
+              : (dp3 == 0 || dp3 == 1) ? QStringLiteral("仕入先ｺｰﾄﾞ_Default")
+                                       : QString();
+        break;
+    }
+    default: key = QStringLiteral("生産得ｺｰﾄﾞ_Default"); break;
+    }
+    zeroFill(PartnerCodeEdit, key, first >= QLatin1Char('1') && first <= QLatin1Char('9'));
+    {
+        FormTag tag(this, 33);
+        if (!PartnerCodeEdit->Text().isEmpty())
+            ReplaceTOK();
+        const QString trigger = IniGT1->ReadString(FormSection, QStringLiteral("簡易得登録ﾄﾘｶﾞ"), QStringLiteral("#####"));
+        if (ActiveTab() == 1 && PartnerCodeEdit->Text() == trigger)
+            quickRegistration();
+    }
+    DispH();
+}
+
+void TInpFrm::secondPartyExit(TDBEdit *edit, const QString &widthKey)
+{
+    if (!HTable || HTable->IsEmpty())
+        return;
+    const QString text = edit->Text().trimmed();
+    const QChar first = text.isEmpty() ? QChar() : text.at(0);
+    // Digits, and the signs that sort before "0" (ZeroPad leaves those as they are).
+    zeroFill(edit, widthKey, !first.isNull() && first != QLatin1Char('0') && first <= QLatin1Char('9'));
+    SpeedButton61->SetTag(0);
+    // Only a delivery-place code is taken over: bound to GCD the orders edit holds an orderee.
+    if (edit->DataField() == QStringLiteral("NCD"))
+        ReplaceNHN2();
+    DispH();
+}
+
+void TInpFrm::DBEdit4Exit(QObject *) { secondPartyExit(DBEdit4, QStringLiteral("発注先ｺｰﾄﾞ_Default")); }
+
+void TInpFrm::DBEdit30Exit(QObject *) { secondPartyExit(DBEdit30, QStringLiteral("出荷ｺｰﾄﾞ_Default")); }
+
+void TInpFrm::DBEdit5Exit(QObject *) { DispH(); }
+
+void TInpFrm::quickRegistration()
+{
+    db::TTable *tok = TTrDlg->TTOK;
+    db::TTable *jsa = TTrDlg->TJSA;
+    const QString typed = PartnerCodeEdit->Text();
+    const QString session = MenuSessionName();
+    for (db::TTable *t : {tok, jsa})
+        if (!t->Active()) {
+            t->SetSessionName(session);
+            t->Open();
+        }
+    struct CloseAfter {
+        db::TTable *a, *b;
+        ~CloseAfter()
+        {
+            a->SetFiltered(false);
+            a->Close();
+            b->Close();
+            // The sales module's customers show the new one.
+            DatUri->TTOK->Close();
+            DatUri->TTOK->Open();
+        }
+    } closeAfter{tok, jsa};
+
+    // The typed trigger is a literal prefix: a quote or "*" in it matches itself.
+    tok->SetFiltered(false);
+    tok->SetFilter(QStringLiteral("(TCD=%1)").arg(util::filterQuoted(typed + QLatin1Char('*'))));
+    tok->SetFiltered(true);
+    QString proposal;
+    if (!tok->IsEmpty()) {
+        QVariant next;
+        Func::NextFieldValue(tok, QStringLiteral("TCD"), next);
+        proposal = next.toString();
+    } else {
+        proposal = IniGT1->ReadString(FormSection, QStringLiteral("簡易得登録TCD"), QStringLiteral("#"));
+    }
+    tok->SetFiltered(false);
+
+    const auto companyOr = [&](const char *f, const char *key, int def) -> QVariant {
+        db::TField *cf = jsa->IsEmpty() ? nullptr : jsa->FindField(QString::fromLatin1(f));
+        if (cf && !cf->IsNull() && !cf->AsString().isEmpty())
+            return cf->Value();
+        return IniGT2->ReadInteger(kRegistration, QString::fromUtf8(key), def);
+    };
+    tok->Append();
+    const auto set = [&](const char *f, const QVariant &v) { tok->FieldByName(QString::fromLatin1(f))->SetValue(v); };
+    set("TCD", proposal);
+    set("STCD", proposal);
+    set("SKD", Func::PrevYearDate(Date()));
+    set("SME", companyOr("SME", "締日_Default", 99));
+    for (const char *f : {"HSR0", "HSR1", "HSR2"})
+        set(f, companyOr(f, "端数_Default", 1));
+    for (const char *f : {"SSU0", "SSU1", "SSU2"})
+        set(f, companyOr(f, "小数_Default", 0));
+    set("ZKB", companyOr("ZKB", "税区分_Default", 2));
+    set("SKH", IniGT2->ReadInteger(kRegistration, QStringLiteral("集金_Default"), 0));
+    set("UTN", IniGT2->ReadInteger(kRegistration, QStringLiteral("単価_Default"), 0));
+    set("DP4", IniGT2->ReadInteger(kRegistration, QStringLiteral("伝票区分_Default"), 1));
+    if (!jsa->IsEmpty()) {
+        const std::pair<const char *, const char *> forms[] = {
+            {"DenFN", "InpUriFN"}, {"GokFN", "SeiGokFN"}, {"SeiFN", "SeiMeiFN"}, {"MotFN", "SeiMotFN"}};
+        for (const auto &[mine, company] : forms)
+            if (tok->FindField(QString::fromLatin1(mine)) && jsa->FindField(QString::fromLatin1(company)))
+                set(mine, jsa->FieldByName(QString::fromLatin1(company))->Value());
+    }
+    const QString freeItems = QStringLiteral("相手先_ﾌﾘｰ項目");
+    if (IniGT2->ReadInteger(freeItems, QStringLiteral("Custom"), 0) == 1) {
+        for (int n = 1; n <= 5; ++n) {
+            const QString fs = QStringLiteral("FS%1").arg(n), ff = QStringLiteral("FF%1").arg(n);
+            if (IniGT2->ReadBool(freeItems, fs + QStringLiteral("_Visible"), true))
+                tok->FieldByName(fs)->SetAsString(IniGT2->ReadString(freeItems, fs + QStringLiteral("_Default"), QString()));
+            if (IniGT2->ReadBool(freeItems, ff + QStringLiteral("_Visible"), true)
+                && !IniGT2->ReadString(freeItems, ff + QStringLiteral("_Default"), QString()).isEmpty())
+                tok->FieldByName(ff)->SetAsFloat(IniGT2->ReadFloat(freeItems, ff + QStringLiteral("_Default"), 0));
+        }
+    }
+
+    // A refused post shows its message and keeps the dialog open on the record.
+    for (;;) {
+        if (TTrDlg->ShowModal() != mrOk) {
+            tok->Cancel();
+            return;
+        }
+        if (guarded([&] { tok->Post(); }))
+            break;
+    }
+    PostHeader([&] {
+        const auto from = [&](const char *f) { return tok->FieldByName(QString::fromLatin1(f)); };
+        HTable->FieldByName(QStringLiteral("TCD"))->SetAsString(from("TCD")->AsString());
+        HTable->FieldByName(QStringLiteral("TNA"))->SetAsString(from("NAM")->AsString());
+        HTable->FieldByName(QStringLiteral("ZEV"))->SetAsString(from("BUS")->AsString());
+        HTable->FieldByName(QStringLiteral("TSM"))->SetAsInteger(from("SME")->AsInteger());
+        const int dp4 = from("DP4")->AsInteger();
+        if (Dp4RadioGroup && (dp4 == 0 || dp4 == 1)) {
+            HTable->FieldByName(QStringLiteral("DP4"))->SetAsInteger(dp4);
+            HTable->FieldByName(QStringLiteral("DKB"))->SetAsString(Dp4RadioGroup->Item(dp4));
+        }
+        for (int i = 0; i <= 5; ++i) {
+            const QString name = IniGT1->ReadString(FreeSection, QStringLiteral("Fs%1_FromField").arg(i), QString());
+            if (name.isEmpty() || name.startsWith(QLatin1String("Serial")))
+                continue;
+            try {
+                HTable->FieldByName(QStringLiteral("FS%1").arg(i))->SetAsString(tok->FieldByName(name)->AsString());
+            } catch (const std::exception &) {
+            }
+        }
+    });
+}

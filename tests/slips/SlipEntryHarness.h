@@ -1,0 +1,92 @@
+#pragma once
+// Slip entry as the program starts it: a program folder with the shipped settings files, a
+// data folder (the demo firm unless told otherwise), the menu, the data modules, the
+// selection dialog, the slip entry window and the quick registration dialog; message boxes and
+// modal runs answered by script.
+#include "SlipEntryObjects.h"
+#include "core/UMenFrm.h"
+#include "core/UPasDlg.h"
+#include "core/data/DataFolderBuilder.h"
+#include "core/data/UDatAte.h"
+#include "core/data/UDatJty.h"
+#include "core/data/UDatSir.h"
+#include "core/data/UDatSsn.h"
+#include "core/data/UDatUri.h"
+#include "platform/db/USession.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sys/ProgramFolder.h"
+#include "platform/ui/testing/ScriptedUi.h"
+#include "print/UPrtDlg.h"
+#include "slips/UInpFrm.h"
+#include "slips/USelInp.h"
+#include "slips/UTTrDlg.h"
+#include "support/TempFolder.h"
+
+#include <QDate>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zev::test {
+
+// The settings files the program ships, copied into a program folder.
+inline void copyShippedSettings(const TempFolder &program)
+{
+    for (const char *f : {"Q7MenFrm.ini", "Q7InpFrm.ini", "AccessCodes.ini", "PrtDlg.INI"}) {
+        const QString target = program.file(QString::fromLatin1(f));
+        QFile::copy(QStringLiteral(ZEV_DATA_DIR "/") + QString::fromLatin1(f), target);
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+class SlipEntryHarness : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sys::setProgramFolder(program.path());
+        copyShippedSettings(program);
+        makeDataFolder();
+        db::TSession::AddAlias(QStringLiteral("ZEV"), data.path());
+        objects = std::make_unique<SlipEntryObjects>();
+        objects->openTables();
+    }
+    void TearDown() override
+    {
+        objects.reset();
+        sys::setProgramFolder(QString());
+    }
+    // The demo firm by default; a test may build another folder before SetUp's use.
+    virtual void makeDataFolder()
+    {
+        data::DataFolderOptions o;
+        o.demo = true;
+        o.today = QDate(2026, 12, 14);
+        demo = data::buildDataFolder(data.path(), o);
+    }
+    // Settings of slip entry changed for one test.
+    void setting(const QString &section, const QString &key, const QString &value)
+    {
+        ini::IniFile(program.file(QStringLiteral("Q7InpFrm.ini"))).WriteString(section, key, value);
+    }
+    // Shows slip entry modally, runs the script inside and quits with "終了(&Q)".
+    void runSlipEntry(const std::function<void(TInpFrm &)> &script, bool quit = true)
+    {
+        ui.onModal(QStringLiteral("InpFrm"), [&](ui::TForm &f) {
+            auto &form = dynamic_cast<TInpFrm &>(f);
+            script(form);
+            if (quit)
+                form.SpeedButton13Click(&form);
+            else
+                form.SetModalResult(ui::mrCancel);
+        });
+        InpFrm->ShowModal();
+    }
+
+    TempFolder program, data;
+    data::DataFolderResult demo;
+    ui::testing::ScriptedUi ui;
+    std::unique_ptr<SlipEntryObjects> objects;
+};
+
+} // namespace zev::test

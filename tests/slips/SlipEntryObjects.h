@@ -1,0 +1,56 @@
+#pragma once
+// The long-lived objects slip entry needs, created in their start-up order over the data
+// folder of the alias "ZEV": for the tests, their second process and the bench.
+#include "core/DataModuleTables.h"
+#include "core/UMenFrm.h"
+#include "core/UPasDlg.h"
+#include "core/data/UDatAte.h"
+#include "core/data/UDatJty.h"
+#include "core/data/UDatSir.h"
+#include "core/data/UDatSsn.h"
+#include "core/data/UDatUri.h"
+#include "print/UPrtDlg.h"
+#include "slips/UInpFrm.h"
+#include "slips/USelInp.h"
+#include "slips/UTTrDlg.h"
+
+#include <memory>
+#include <vector>
+
+namespace zev::test {
+
+// The long-lived objects slip entry needs, in their start-up order, over a data folder.
+class SlipEntryObjects {
+public:
+    SlipEntryObjects()
+    {
+        menu = std::make_unique<TMenFrm>();
+        new TPasDlg(menu.get());
+        new TDatUri(menu.get());
+        new TSelInp(menu.get());
+        new TDatSir(menu.get());
+        new TDatSsn(menu.get());
+        new TDatJty(menu.get());
+        new TInpFrm(menu.get());
+        new TDatAte(menu.get());
+        new TPrtDlg(menu.get());
+        new TTTrDlg(menu.get());
+    }
+    ~SlipEntryObjects() { closeTables(); }
+    // What the menu does before it shows slip entry.
+    void openTables()
+    {
+        for (QObject *m : modules())
+            OpenDataModuleTables(m, TableOpenFailure::Raise);
+    }
+    void closeTables()
+    {
+        for (QObject *m : modules())
+            CloseDataModuleTables(m);
+    }
+    static std::vector<QObject *> modules() { return {DatJty, DatUri, DatSir, DatSsn, DatAte}; }
+
+    std::unique_ptr<TMenFrm> menu;
+};
+
+} // namespace zev::test

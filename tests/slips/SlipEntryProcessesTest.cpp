@@ -1,0 +1,184 @@
+// Slip entry in two processes over one data folder: record locks while browsing, and ids
+// and numbers taken at the same moment.
+#include "SlipEntryHarness.h"
+
+#include "platform/db/UField.h"
+#include "platform/db/UTable.h"
+#include "platform/ui/UDBNavigator.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QSet>
+
+using namespace zev;
+using namespace zev::test;
+using UInpFrm::HTable;
+
+namespace {
+
+// Slip entry in another process.
+class Probe {
+public:
+    Probe(const QString &data, const QStringList &args)
+    {
+        copyShippedSettings(program);
+        process.start(QStringLiteral(ZEV_SLIP_ENTRY_PROBE), QStringList{data, program.path()} + args);
+        process.waitForStarted();
+    }
+    ~Probe()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    // The first output line beginning with the prefix (waits for it).
+    QString waitFor(const QString &prefix, int ms = 30000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired()) {
+            process.waitForReadyRead(50);
+            seen += QString::fromUtf8(process.readAllStandardOutput());
+            for (const QString &line : seen.split('\n'))
+                if (line.startsWith(prefix))
+                    return line.mid(prefix.size()).trimmed();
+            if (process.state() == QProcess::NotRunning && !process.bytesAvailable())
+                break;
+        }
+        return {};
+    }
+    QStringList finish()
+    {
+        process.waitForFinished(120000);
+        seen += QString::fromUtf8(process.readAllStandardOutput());
+        return seen.split('\n', Qt::SkipEmptyParts);
+    }
+    TempFolder program;
+    QProcess process;
+    QString seen;
+};
+
+class SlipEntryProcesses : public SlipEntryHarness {
+protected:
+    double did(int index) // the index-th sales slip (from 0), -1 the last
+    {
+        db::TTable t;
+        t.SetDatabaseName(data.path());
+        t.SetTableName("q72udhdt.DB");
+        t.Open();
+        if (index < 0)
+            t.Last();
+        else
+            t.MoveBy(index);
+        return t.FieldByName("DID")->AsFloat();
+    }
+    double shown() const { return HTable->FieldByName("DID")->AsFloat(); }
+    void show(TInpFrm &f, double slip)
+    {
+        ASSERT_TRUE(HTable->Locate("DID", slip));
+        f.DispH();
+    }
+};
+
+} // namespace
+
+TEST_F(SlipEntryProcesses, ASlipHeldElsewhereIsSteppedOverInTheDirectionOfTheMove)
+{
+    const double first = did(0), s = did(10), last = did(-1);
+    const QString quit = data.file("quit");
+    Probe middle(data.path(), {"hold", QString::number(s), quit});
+    Probe atEnd(data.path(), {"hold", QString::number(last), quit + "-last"});
+    Probe atStart(data.path(), {"hold", QString::number(first), quit + "-first"});
+    ASSERT_EQ(middle.waitFor("HOLDING "), QString::number(s));
+    ASSERT_EQ(atEnd.waitFor("HOLDING "), QString::number(last));
+    ASSERT_EQ(atStart.waitFor("HOLDING "), QString::number(first));
+
+    setting("入力ﾌｫｰﾑ", "売上MakeNew", "0");
+    QString before;
+    {
+        db::TTable t;
+        t.SetDatabaseName(data.path());
+        t.SetTableName("q72udhdt.DB");
+        t.Open();
+        t.Locate("DID", s);
+        before = t.FieldValues("DNO;TCD;DTE;DGK").value(0).toString() + t.FieldByName("TCD")->AsString();
+    }
+    const double sBefore = did(9), sAfter = did(11);
+    runSlipEntry([&](TInpFrm &f) {
+        ui::TDBNavigator *nav = f.Tabs[1].Navigator;
+        show(f, sBefore);
+        nav->BtnClick(ui::TNavigateBtn::nbNext);
+        EXPECT_EQ(shown(), sAfter) << "Next from S-1";
+        nav->BtnClick(ui::TNavigateBtn::nbPrior);
+        EXPECT_EQ(shown(), sBefore) << "Prior from S+1";
+
+        HTable->Last();
+        HTable->Prior();
+        const double beforeLast = shown();
+        f.DispH();
+        nav->BtnClick(ui::TNavigateBtn::nbNext);
+        EXPECT_EQ(shown(), beforeLast) << "Next onto the last slip held elsewhere";
+
+        show(f, s);
+        EXPECT_EQ(shown(), sBefore) << "a locate skips backwards";
+        show(f, first);
+        EXPECT_EQ(shown(), did(1)) << "forwards from the first slip";
+
+        // Once the holder quits, the slip shows.
+        QFile(quit).open(QIODevice::WriteOnly);
+        middle.finish();
+        show(f, s);
+        EXPECT_EQ(shown(), s);
+    }, false);
+    QFile(quit + "-last").open(QIODevice::WriteOnly);
+    QFile(quit + "-first").open(QIODevice::WriteOnly);
+    atEnd.finish();
+    atStart.finish();
+    db::TTable t;
+    t.SetDatabaseName(data.path());
+    t.SetTableName("q72udhdt.DB");
+    t.Open();
+    ASSERT_TRUE(t.Locate("DID", s));
+    EXPECT_EQ(t.FieldValues("DNO;TCD;DTE;DGK").value(0).toString() + t.FieldByName("TCD")->AsString(), before);
+}
+
+TEST_F(SlipEntryProcesses, TwoProgramsNumberSlipsAndLinesApart)
+{
+    objects->closeTables();
+    const double highestMid = double(demo.counters.salesLines);
+    const double lastDid = did(-1);
+    Probe a(data.path(), {"append", "20", "10"});
+    Probe b(data.path(), {"append", "20", "10"});
+    QSet<double> dids, mids;
+    for (Probe *p : {&a, &b}) {
+        for (const QString &line : p->finish()) {
+            if (line.startsWith("SLIP "))
+                dids.insert(line.mid(5).toDouble());
+            else if (line.startsWith("LINE "))
+                mids.insert(line.mid(5).toDouble());
+        }
+        EXPECT_EQ(p->process.exitCode(), 0) << p->process.readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(dids.size(), 40);
+    EXPECT_EQ(mids.size(), 400);
+    for (double mid : mids)
+        EXPECT_GT(mid, highestMid);
+    for (double d : dids)
+        EXPECT_GT(d, lastDid);
+
+    // Every slip and line is stored.
+    db::TTable h, m;
+    h.SetDatabaseName(data.path());
+    h.SetTableName("q72udhdt.DB");
+    h.Open();
+    for (double d : dids)
+        EXPECT_TRUE(h.Locate("DID", d)) << d;
+    m.SetDatabaseName(data.path());
+    m.SetTableName("q72udmdt.DB");
+    m.Open();
+    QSet<double> stored;
+    for (m.First(); !m.Eof(); m.Next())
+        if (dids.contains(m.FieldByName("DID")->AsFloat()))
+            stored.insert(m.FieldByName("MID")->AsFloat());
+    EXPECT_EQ(stored, mids);
+}

@@ -1,0 +1,64 @@
+// A second copy of the program for the slip tests, running slip entry over a data folder:
+//   slip-entry-probe DATA PROGRAM hold DID QUITFILE   shows slip DID and holds it ("HOLDING n")
+//                                                      until QUITFILE exists
+//   slip-entry-probe DATA PROGRAM append SLIPS LINES  makes SLIPS new sales slips of LINES lines
+//                                                      each ("SLIP did", "LINE mid")
+#include "../SlipEntryObjects.h"
+#include "platform/db/UField.h"
+#include "platform/db/USession.h"
+#include "platform/db/UTable.h"
+#include "platform/sys/ProgramFolder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cstdio>
+
+using namespace zev;
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() < 6)
+        return 2;
+    db::TSession::AddAlias(QStringLiteral("ZEV"), a[1]);
+    sys::setProgramFolder(a[2]);
+    test::SlipEntryObjects objects;
+    objects.openTables();
+
+    if (a[3] == QLatin1String("hold")) {
+        MenFrm->CorrectionDID = a[4].toDouble();
+        InpFrm->Show();
+        std::printf("HOLDING %.0f\n", UInpFrm::HTable->FieldByName(QStringLiteral("DID"))->AsFloat());
+        std::fflush(stdout);
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(a[5]) && waited.elapsed() < 120000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        InpFrm->SpeedButton13Click(InpFrm);
+    } else {
+        InpFrm->Show(); // the sales tab starts on a new slip
+        const int slips = a[4].toInt(), lines = a[5].toInt();
+        for (int s = 0; s < slips; ++s) {
+            if (s > 0)
+                InpFrm->SpeedButton3Click(InpFrm);
+            std::printf("SLIP %.0f\n", UInpFrm::HTable->FieldByName(QStringLiteral("DID"))->AsFloat());
+            for (int l = 0; l < lines; ++l) {
+                db::TTable *m = UInpFrm::MTable;
+                m->Append();
+                m->FieldByName(QStringLiteral("NAM"))->SetAsString(QStringLiteral("並行%1-%2").arg(s).arg(l));
+                m->Post();
+                std::printf("LINE %.0f\n", m->FieldByName(QStringLiteral("MID"))->AsFloat());
+            }
+        }
+        std::fflush(stdout);
+        InpFrm->SpeedButton13Click(InpFrm);
+    }
+    return 0;
+}
