@@ -21,7 +21,7 @@ endfunction()
 
 # zev_share_precompiled_header()
 # Called once after every folder is added: every library and program of the project reuses one of
-# the two precompiled headers of cmake/pch (compiled once per build instead of once per target).
+# the precompiled headers of cmake/pch (compiled once per build instead of once per target).
 function(zev_share_precompiled_header)
   zev_collect_targets(${PROJECT_SOURCE_DIR} targets)
   foreach(target ${targets})
@@ -36,7 +36,12 @@ function(zev_share_precompiled_header)
     if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
       target_precompile_headers(${target} REUSE_FROM zev_pch_library)
     elseif(type STREQUAL "EXECUTABLE")
-      target_precompile_headers(${target} REUSE_FROM zev_pch_program)
+      get_target_property(links ${target} LINK_LIBRARIES)
+      if("GTest::gtest" IN_LIST links)
+        target_precompile_headers(${target} REUSE_FROM zev_pch_test)
+      else()
+        target_precompile_headers(${target} REUSE_FROM zev_pch_program)
+      endif()
     endif()
   endforeach()
 endfunction()
