@@ -8,6 +8,7 @@
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UEdit.h"
+#include "platform/ui/UPageControl.h"
 #include "platform/ui/testing/KeyInput.h"
 
 #include <QTest>
@@ -81,10 +82,35 @@ protected:
         jsa.t.FieldByName("SZF")->SetAsDateTime(dateToDateTime(QDate(2019, 10, 1)));
         jsa.t.Post();
     }
+    // A material with a stock of its own; the product's bill names it.
+    void addMaterial(const QString &code, double stock)
+    {
+        DataFile zir(data.path(), QStringLiteral("q71zirdt.DB"));
+        zir.t.Append();
+        zir.t.FieldByName("HCD")->SetAsString(code);
+        zir.t.FieldByName("NAM")->SetAsString(QStringLiteral("材") + code);
+        zir.t.FieldByName("ZKQ")->SetAsFloat(stock);
+        zir.t.Post();
+    }
     double product(const QString &code, const char *field)
     {
         DataFile shn(data.path(), QStringLiteral("q71shndt.DB"));
         return shn.number(QStringLiteral("HCD"), code, QString::fromLatin1(field));
+    }
+    double material(const QString &code, const char *field)
+    {
+        DataFile zir(data.path(), QStringLiteral("q71zirdt.DB"));
+        return zir.number(QStringLiteral("HCD"), code, QString::fromLatin1(field));
+    }
+    // Sets fields of a product record.
+    void setProduct(const QString &code, std::initializer_list<std::pair<const char *, QVariant>> values)
+    {
+        DataFile shn(data.path(), QStringLiteral("q71shndt.DB"));
+        ASSERT_TRUE(shn.t.Locate(QStringLiteral("HCD"), code));
+        shn.t.Edit();
+        for (const auto &[f, v] : values)
+            shn.t.FieldByName(QString::fromLatin1(f))->SetValue(v);
+        shn.t.Post();
     }
 
     // The customer typed into the code edit and taken over.
@@ -121,6 +147,21 @@ protected:
         return UInpFrm::MTable->Locate(QStringLiteral("HCD"), code)
                    ? UInpFrm::MTable->FieldByName(QString::fromLatin1(field))->AsFloat()
                    : -1e99;
+    }
+    // Opens a tab as a click on it does.
+    static void openTab(TInpFrm &f, int tab)
+    {
+        ui::TTabSheet *sheets[4] = {f.InpJty, f.InpUri, f.InpSir, f.InpSsn};
+        f.PageControl1->SetActivePage(sheets[tab]);
+        f.PageControl1Change(f.PageControl1);
+    }
+    // A line appended with these values and posted (no cell exits).
+    static void appendLine(std::initializer_list<std::pair<const char *, QVariant>> values)
+    {
+        UInpFrm::MTable->Append();
+        for (const auto &[f, v] : values)
+            UInpFrm::MTable->FieldByName(QString::fromLatin1(f))->SetValue(v);
+        UInpFrm::MTable->Post();
     }
     static double headValue(const char *field) { return UInpFrm::HTable->FieldByName(QString::fromLatin1(field))->AsFloat(); }
 };
