@@ -1,0 +1,176 @@
+#include "SlipLinesFixture.h"
+
+#include "slips/USelInp.h"
+
+using namespace zev;
+using namespace zev::test;
+using UInpFrm::HTable;
+using UInpFrm::MTable;
+
+namespace {
+
+class SlipProducts : public SlipLinesHarness {
+protected:
+    void SetUp() override
+    {
+        SlipLinesHarness::SetUp();
+        withClosedTables([&] {
+            addProduct(QStringLiteral("ZP01"), 100, 60, 100); // UT1 100, UT3 103, TTK 200
+            addProduct(QStringLiteral("ZP02"), 50, 30, 100);
+        });
+    }
+    // A typed price cell left with Enter.
+    static void typePrice(const QString &price) { ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, column("UTK"), price); }
+    static void typeCode(const QString &code) { ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, column("HCD"), code); }
+    static void newLine()
+    {
+        if (!MTable->IsEmpty())
+            MTable->Last();
+        ui::testing::pressKey(UInpFrm::CurGrid, Qt::Key_Down);
+    }
+};
+
+} // namespace
+
+TEST_F(SlipProducts, ThePriceFollowsThePartnersPriceLevel)
+{
+    const struct {
+        const char *customer;
+        int level;
+        double price;
+    } cases[] = {{"T9101", 1, 100}, {"T9103", 3, 103}, {"T9111", 11, 200}, {"T9199", -1, 200}, {"T9100", 0, 0}};
+    withClosedTables([&] {
+        for (const auto &c : cases) {
+            Rounding r;
+            r.priceLevel = c.level;
+            addCustomer(QString::fromLatin1(c.customer), r);
+        }
+    });
+    runSlipEntry([&](TInpFrm &f) {
+        for (const auto &c : cases) {
+            f.SpeedButton3Click(&f);
+            chooseCustomer(f, QString::fromLatin1(c.customer));
+            newLine();
+            typeCode("ZP01");
+            EXPECT_EQ(lineValue("ZP01", "UTK"), c.price) << c.customer;
+            EXPECT_EQ(MTable->FieldByName("NAM")->AsString(), "品ZP01");
+            EXPECT_EQ(MTable->FieldByName("THC")->AsString(), "ZP01");
+            EXPECT_EQ(MTable->FieldByName("TTK")->AsFloat(), 200);
+            EXPECT_EQ(MTable->FieldByName("STK")->AsFloat(), 60);
+        }
+    });
+}
+
+// The sales price is remembered apart from the purchase price of a supplier with the same code.
+TEST_F(SlipProducts, ATypedPriceIsOfferedOnTheNextSlipForALevelZeroCustomer)
+{
+    Rounding levelZero;
+    levelZero.priceLevel = 0;
+    withClosedTables([&] {
+        addCustomer(QStringLiteral("T9100"), levelZero);
+        DataFile tnk(data.path(), QStringLiteral("q72tnkdt.db"));
+        tnk.t.Append();
+        tnk.t.FieldByName("HCD")->SetAsString("ZP01");
+        tnk.t.FieldByName("TCD")->SetAsString("T9100");
+        tnk.t.FieldByName("USS")->SetAsString("1");
+        tnk.t.FieldByName("UTK")->SetAsFloat(77);
+        tnk.t.Post();
+    });
+    runSlipEntry([&](TInpFrm &f) {
+        chooseCustomer(f, "T9100");
+        newLine();
+        typeCode("ZP01");
+        EXPECT_EQ(lineValue("ZP01", "UTK"), 0); // no selling price remembered yet
+        typePrice("1200");
+        f.SpeedButton3Click(&f);
+        chooseCustomer(f, "T9100");
+        newLine();
+        typeCode("ZP01");
+        EXPECT_EQ(lineValue("ZP01", "UTK"), 1200);
+    });
+    objects->closeTables();
+    DataFile tnk(data.path(), QStringLiteral("q72tnkdt.db"));
+    ASSERT_TRUE(tnk.t.Locate("HCD;TCD;USS", QVariantList{"ZP01", "T9100", "1"}));
+    EXPECT_EQ(tnk.t.FieldByName("UTK")->AsFloat(), 77);
+    ASSERT_TRUE(tnk.t.Locate("HCD;TCD;USS", QVariantList{"ZP01", "T9100", ""}));
+    EXPECT_EQ(tnk.t.FieldByName("UTK")->AsFloat(), 1200);
+}
+
+TEST_F(SlipProducts, AnUnknownCodeIsRegisteredFromItsSeries)
+{
+    setting("入力ﾌｫｰﾑ", "商品自動登録", "2");
+    withClosedTables([&] {
+        addCustomer(QStringLiteral("T9001"), Rounding{});
+        DataFile sbn(data.path(), QStringLiteral("q72sbndt.DB"));
+        sbn.t.Append();
+        sbn.t.FieldByName("SBC")->SetAsString("AB");
+        sbn.t.FieldByName("ADL")->SetAsString("0041");
+        sbn.t.Post();
+    });
+    runSlipEntry([&](TInpFrm &f) {
+        chooseCustomer(f, "T9001");
+        newLine();
+        typeCode("AB");
+        EXPECT_EQ(f.NewProductFlag, 1);
+        ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, column("NAM"), "新しい品");
+        ui.answer(ui::mrYes);
+        ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, column("TNI"), "個");
+        EXPECT_EQ(MTable->FieldByName("HCD")->AsString(), "AB0042");
+        EXPECT_EQ(MTable->FieldByName("THC")->AsString(), "AB0042");
+        EXPECT_EQ(f.NewProductFlag, 0);
+
+        // Three characters are no series prefix: nothing is registered.
+        newLine();
+        typeCode("ABC");
+        ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, column("NAM"), "別の品");
+        ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, column("TNI"), "個");
+    });
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
+    EXPECT_EQ(product("AB0042", "ZKQ"), 0);
+    EXPECT_EQ(product("ABC", "ZKQ"), -1e99);
+    DataFile sbn(data.path(), QStringLiteral("q72sbndt.DB"));
+    ASSERT_TRUE(sbn.t.Locate("SBC", "AB"));
+    EXPECT_EQ(sbn.t.FieldByName("ADL")->AsString(), "0042");
+    DataFile shn(data.path(), QStringLiteral("q71shndt.DB"));
+    ASSERT_TRUE(shn.t.Locate("HCD", "AB0042"));
+    EXPECT_EQ(shn.t.FieldByName("NAM")->AsString(), "新しい品");
+    EXPECT_EQ(shn.t.FieldByName("TNI")->AsString(), "個");
+}
+
+TEST_F(SlipProducts, ThePickerStartsOnTheFirstOrTheLastMatch)
+{
+    withClosedTables([&] {
+        addCustomer(QStringLiteral("T9001"), Rounding{});
+        for (const char *code : {"ZQ1", "ZQ10", "ZQ2"})
+            addProduct(QString::fromLatin1(code), 10, 5, 0);
+    });
+    for (const char *rule : {"First", "Last"}) {
+        setting("入力ﾌｫｰﾑ", "商品検索", rule);
+        QString startedOn;
+        runSlipEntry([&](TInpFrm &f) {
+            chooseCustomer(f, "T9001");
+            appendLine({{"HCD", QStringLiteral("ZQ1")}, {"QTY", 1.0}});
+            ui.onModal("SelInp", [&](ui::TForm &) { startedOn = SelInp->TSHN->FieldByName("HCD")->AsString(); });
+            f.SHNSelect();
+        });
+        EXPECT_EQ(startedOn, QString::fromLatin1(rule) == "Last" ? "ZQ10" : "ZQ1") << rule;
+    }
+}
+
+TEST_F(SlipProducts, ThePickerNeedsAPartnerAndTakesTheProductIntoAnEmptyLine)
+{
+    withClosedTables([&] { addCustomer(QStringLiteral("T9001"), Rounding{}); });
+    runSlipEntry([&](TInpFrm &f) {
+        f.SHNSelect();
+        EXPECT_EQ(ui.lastText(), QStringLiteral("得意先を選んで下さい！"));
+        chooseCustomer(f, "T9001");
+        newLine();
+        ui.onModal("SelInp", [&](ui::TForm &dlg) {
+            SelInp->TSHN->Locate("HCD", "ZP02");
+            dlg.SetModalResult(ui::mrOk);
+        });
+        f.SHNSelect();
+        EXPECT_EQ(MTable->FieldByName("HCD")->AsString(), "ZP02");
+        EXPECT_EQ(MTable->FieldByName("UTK")->AsFloat(), 50);
+    });
+}
