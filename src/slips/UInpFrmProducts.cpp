@@ -206,6 +206,7 @@ void TInpFrm::ProductCodeEntry(bool &cancelExit)
     copy->SetFiltered(false);
     if (copy->Locate(QStringLiteral("HCD"), code)) {
         giveBackBookedQuantity(*this);
+        copy->Locate(QStringLiteral("HCD"), code); // the booking moved the copy
         QStringList kept{QStringLiteral("MID"), QStringLiteral("DID")};
         if (ActiveTab() == 0)
             kept << QStringLiteral("MJN") << QStringLiteral("MJT");
