@@ -35,7 +35,7 @@ protected:
 // prices), but the stock moves: the booked 2 back to ZP01, the full quantity onto ZP02.
 TEST_F(SlipLineEdit, ACodeChangedOnABookedLineMovesItsStockToTheNewProduct)
 {
-    runSlipEntry([&](TInpFrm &f) {
+    runToEnd([&](TInpFrm &f) {
         chooseCustomer(f, "T9001");
         enterLine("ZP01", "2");
         EXPECT_EQ(product("ZP01", "ZKQ"), 98);
@@ -63,7 +63,7 @@ TEST_F(SlipLineEdit, ACodeChangedOnABookedLineMovesItsStockToTheNewProduct)
 
 TEST_F(SlipLineEdit, DiscountSlipsCalculateButBookNothing)
 {
-    runSlipEntry([&](TInpFrm &f) {
+    runToEnd([&](TInpFrm &f) {
         chooseCustomer(f, "T9001");
         f.PostHeader([] { HTable->FieldByName("DP4")->SetAsInteger(3); });
         enterLine("ZP01", "2");
@@ -76,7 +76,7 @@ TEST_F(SlipLineEdit, DiscountSlipsCalculateButBookNothing)
 
 TEST_F(SlipLineEdit, ANameBeforeThePartnerIsClearedAgain)
 {
-    runSlipEntry([&](TInpFrm &) {
+    runToEnd([&](TInpFrm &) {
         ui::testing::pressKey(UInpFrm::CurGrid, Qt::Key_Down);
         typeInto("NAM", "りんご");
         EXPECT_EQ(ui.lastText(), QStringLiteral("得意先を選んで下さい！"));
@@ -87,7 +87,7 @@ TEST_F(SlipLineEdit, ANameBeforeThePartnerIsClearedAgain)
 TEST_F(SlipLineEdit, AnUnknownCodeKeepsTheCellWhenProductsMustBeKnown)
 {
     setting("入力ﾌｫｰﾑ", "商品確認", "2");
-    runSlipEntry([&](TInpFrm &f) {
+    runToEnd([&](TInpFrm &f) {
         chooseCustomer(f, "T9001");
         ui::testing::pressKey(UInpFrm::CurGrid, Qt::Key_Down);
         typeInto("HCD", "NOPE");
@@ -101,7 +101,7 @@ TEST_F(SlipLineEdit, AnUnknownCodeKeepsTheCellWhenProductsMustBeKnown)
 
 TEST_F(SlipLineEdit, APriceFromTheProductPanelIsCalculated)
 {
-    runSlipEntry([&](TInpFrm &f) {
+    runToEnd([&](TInpFrm &f) {
         chooseCustomer(f, "T9001");
         enterLine("ZP01", "2");
         ui::TDBText *listPrice = f.Tabs[1].ProductText[1]; // TTK 200
@@ -115,7 +115,7 @@ TEST_F(SlipLineEdit, APriceFromTheProductPanelIsCalculated)
 
 TEST_F(SlipLineEdit, APartlyShippedOrderLineKeepsItsProduct)
 {
-    runSlipEntry([&](TInpFrm &f) {
+    runToEnd([&](TInpFrm &f) {
         openTab(f, 0);
         f.SpeedButton3Click(&f);
         chooseCustomer(f, "T9001");
@@ -140,7 +140,7 @@ TEST_F(SlipLineEdit, OrderLinesAreNumberedFromTheCompanyRecord)
         jsa.t.FieldByName("MJN")->SetAsString(QString());
         jsa.t.Post();
     });
-    runSlipEntry([&](TInpFrm &f) {
+    runToEnd([&](TInpFrm &f) {
         openTab(f, 0);
         f.SpeedButton3Click(&f);
         chooseCustomer(f, "T9001");

@@ -2,6 +2,8 @@
 #include "SlipEntryProbeProcess.h"
 #include "SlipLinesFixture.h"
 
+#include "slips/USelInp.h"
+
 #include <QFile>
 
 using namespace zev;
@@ -12,6 +14,14 @@ namespace {
 
 class SlipLinesProcesses : public SlipLinesHarness {
 protected:
+    // Read through slip entry's own copies: a record held elsewhere keeps fresh readers out.
+    static double master(db::TTable *t, const char *code, const char *field)
+    {
+        t->Refresh();
+        return t->Locate("HCD", QString::fromLatin1(code)) ? t->FieldByName(QString::fromLatin1(field))->AsFloat() : -1e99;
+    }
+    static double product(const char *code, const char *field) { return master(SelInp->TSHN, code, field); }
+    static double material(const char *code, const char *field) { return master(SelInp->TZIR, code, field); }
     void SetUp() override
     {
         SlipLinesHarness::SetUp();
@@ -31,7 +41,7 @@ TEST_F(SlipLinesProcesses, AProductHeldElsewhereBooksNothingUntilReleased)
     const QString quit = data.file("quit");
     Probe holder(data.path(), {"lock", "q71shndt.DB", quit, "ZP01"});
     ASSERT_EQ(holder.waitFor("LOCKED "), "ZP01");
-    runSlipEntry([&](TInpFrm &f) {
+    runToEnd([&](TInpFrm &f) {
         chooseCustomer(f, "T9001");
         enterLine("ZP01", "4");
         EXPECT_FALSE(ui.messages().empty());
@@ -57,7 +67,7 @@ TEST_F(SlipLinesProcesses, AMaterialHeldElsewhereTakesTheProductBookingBack)
     const QString quit = data.file("quit");
     Probe holder(data.path(), {"lock", "q71zirdt.DB", quit, "ZM01"});
     ASSERT_EQ(holder.waitFor("LOCKED "), "ZM01");
-    runSlipEntry([&](TInpFrm &f) {
+    runToEnd([&](TInpFrm &f) {
         openTab(f, 3);
         f.SpeedButton3Click(&f);
         f.PostHeader([] { UInpFrm::HTable->FieldByName("DP2")->SetAsInteger(1); });

@@ -60,7 +60,7 @@ TEST_F(SlipLinesScenario, ThreeLinesAreCalculatedBookedChangedAndDeleted)
 {
     prepare({0, 0, 0, 0, 1, 1});
     double did = 0;
-    runSlipEntry([&](TInpFrm &f) {
+    runToEnd([&](TInpFrm &f) {
         did = headValue("DID");
         chooseCustomer(f, "T9001");
         enterLine("ZP01", "3"); // 370.2 → 370, tax 37.02 → 37, with tax 407.22 → 407
@@ -96,7 +96,7 @@ TEST_F(SlipLinesScenario, ThreeLinesAreCalculatedBookedChangedAndDeleted)
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 
     MenFrm->CorrectionDID = did;
-    runSlipEntry([&](TInpFrm &) {
+    runToEnd([&](TInpFrm &) {
         EXPECT_EQ(headValue("DID"), did);
         EXPECT_EQ(MTable->RecordCount(), 2);
         EXPECT_EQ(lineValue("ZP02", "QTY"), 5);
@@ -121,7 +121,7 @@ TEST_F(SlipLinesScenario, ThreeLinesAreCalculatedBookedChangedAndDeleted)
 TEST_F(SlipLinesScenario, TaxOnTheSlipForClassOne)
 {
     prepare({1, 0, 1, 0, 0, 1});
-    runSlipEntry([&](TInpFrm &f) {
+    runToEnd([&](TInpFrm &f) {
         chooseCustomer(f, "T9001");
         enterLine("ZP01", "1");
         enterLine("ZP02", "1");
@@ -135,7 +135,7 @@ TEST_F(SlipLinesScenario, ReturnSlipWithNegativeAmounts)
 {
     prepare({0, 0, 0, 0, 1, 1});
     setting("入力ﾌｫｰﾑ", "返品値引ﾏｲﾅｽ計算", "1");
-    runSlipEntry([&](TInpFrm &f) {
+    runToEnd([&](TInpFrm &f) {
         chooseCustomer(f, "T9001");
         f.PostHeader([] { HTable->FieldByName("DP4")->SetAsInteger(2); });
         enterLine("ZP01", "3"); // −370.2 → −370, tax −37.02 → −37, with tax −407.22 → −407

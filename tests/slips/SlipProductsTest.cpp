@@ -46,7 +46,7 @@ TEST_F(SlipProducts, ThePriceFollowsThePartnersPriceLevel)
             addCustomer(QString::fromLatin1(c.customer), r);
         }
     });
-    runSlipEntry([&](TInpFrm &f) {
+    runToEnd([&](TInpFrm &f) {
         for (const auto &c : cases) {
             f.SpeedButton3Click(&f);
             chooseCustomer(f, QString::fromLatin1(c.customer));
@@ -76,7 +76,7 @@ TEST_F(SlipProducts, ATypedPriceIsOfferedOnTheNextSlipForALevelZeroCustomer)
         tnk.t.FieldByName("UTK")->SetAsFloat(77);
         tnk.t.Post();
     });
-    runSlipEntry([&](TInpFrm &f) {
+    runToEnd([&](TInpFrm &f) {
         chooseCustomer(f, "T9100");
         newLine();
         typeCode("ZP01");
@@ -107,7 +107,7 @@ TEST_F(SlipProducts, AnUnknownCodeIsRegisteredFromItsSeries)
         sbn.t.FieldByName("ADL")->SetAsString("0041");
         sbn.t.Post();
     });
-    runSlipEntry([&](TInpFrm &f) {
+    runToEnd([&](TInpFrm &f) {
         chooseCustomer(f, "T9001");
         newLine();
         typeCode("AB");
@@ -147,7 +147,7 @@ TEST_F(SlipProducts, ThePickerStartsOnTheFirstOrTheLastMatch)
     for (const char *rule : {"First", "Last"}) {
         setting("入力ﾌｫｰﾑ", "商品検索", rule);
         QString startedOn;
-        runSlipEntry([&](TInpFrm &f) {
+        runToEnd([&](TInpFrm &f) {
             chooseCustomer(f, "T9001");
             appendLine({{"HCD", QStringLiteral("ZQ1")}, {"QTY", 1.0}});
             ui.onModal("SelInp", [&](ui::TForm &) { startedOn = SelInp->TSHN->FieldByName("HCD")->AsString(); });
@@ -160,7 +160,7 @@ TEST_F(SlipProducts, ThePickerStartsOnTheFirstOrTheLastMatch)
 TEST_F(SlipProducts, ThePickerNeedsAPartnerAndTakesTheProductIntoAnEmptyLine)
 {
     withClosedTables([&] { addCustomer(QStringLiteral("T9001"), Rounding{}); });
-    runSlipEntry([&](TInpFrm &f) {
+    runToEnd([&](TInpFrm &f) {
         f.SHNSelect();
         EXPECT_EQ(ui.lastText(), QStringLiteral("得意先を選んで下さい！"));
         chooseCustomer(f, "T9001");

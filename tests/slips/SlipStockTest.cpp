@@ -90,7 +90,7 @@ TEST_F(SlipStock, EachRoutineMovesTheFiguresOfItsCalculationState)
         {"9 with material use, reverse", 3, 1, 0, reverse, false, {-5, 0, 0, 0, -5}, 10},
         {"10 materials only, book", 3, 2, 1, book, true, {-3, 0, 0, 0, -3}, 0},
     };
-    runSlipEntry([&](TInpFrm &f) {
+    runToEnd([&](TInpFrm &f) {
         for (const StockCase &c : cases) {
             slipWithLine(f, c);
             const Moves before = snapshot(c.onMaterial);
@@ -115,7 +115,7 @@ TEST_F(SlipStock, ReorderQuantityAndCasesFollowTheStock)
         addProduct(QStringLiteral("ZS02"), 100, 60, 11);
         setProduct(QStringLiteral("ZS02"), {{"HTQ", 10.0}, {"MXQ", 50.0}, {"ZKH", 7.0}, {"TMQ", 9.0}});
     });
-    runSlipEntry([&](TInpFrm &f) {
+    runToEnd([&](TInpFrm &f) {
         appendLine({{"HCD", QStringLiteral("ZS01")}, {"QTY", 3.0}, {"TQT", 0.0}});
         f.ZKQCalc();
         EXPECT_EQ(product("ZS01", "ZKQ"), 8);
@@ -138,7 +138,7 @@ TEST_F(SlipStock, SpecialProductionSetsTheCountedStock)
     withClosedTables([&] {
         setProduct(QStringLiteral("ZS01"), {{"ZKQ", 5.0}, {"IRI", 4.0}});
     });
-    runSlipEntry([&](TInpFrm &f) {
+    runToEnd([&](TInpFrm &f) {
         openTab(f, 3);
         appendLine({{"HCD", QStringLiteral("ZS01")}, {"FF2", 7.0}, {"IRI", 6.0}});
         f.ZASZKQCalc();

@@ -68,7 +68,9 @@ std::vector<FieldDef> slipLineFields(SlipKind kind)
         .fltRun("FF", 1, 5)
         .flts({"ARR", "ARK", "GKN"})
         .flt("FF6");
-    if (kind == SlipKind::Orders || kind == SlipKind::Sales || kind == SlipKind::Estimates)
+    // Production lines take order and sales lines over by their order-line number.
+    if (kind == SlipKind::Orders || kind == SlipKind::Sales || kind == SlipKind::Estimates
+        || kind == SlipKind::Production)
         f.strs({"MJN", "MJT"}, CodeWidth);
     if (kind == SlipKind::Orders || kind == SlipKind::Sales)
         f.date("DTE");
