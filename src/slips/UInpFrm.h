@@ -422,6 +422,8 @@ private:
     void wireLineHandlers();
     bool addToTakenLine(double orderLineId, double remaining);
     void takeIntoProductionLine(zev::db::TTable *source, bool fromSales);
+    // The order-line pick by number of the sales and production tabs.
+    void pickOrderLine(int Mode, const std::function<void(int)> &takeOver);
     void stepOrderLineNumberBack(const QString &number);
     void buildForm();
     void pointUnitStateAt(const SlipTabControls &controls);

@@ -16,6 +16,7 @@
 #include "platform/ui/UEdit.h"
 #include "platform/ui/UPanel.h"
 #include "platform/ui/USpeedButton.h"
+#include "slips/CurrentLine.h"
 #include "slips/USelInp.h"
 
 using namespace zev;
@@ -23,12 +24,9 @@ using namespace UInpFrm;
 
 namespace {
 
-db::TField *line(const char *f) { return MTable->FieldByName(QString::fromLatin1(f)); }
-QString lineText(const char *f)
-{
-    db::TField *field = MTable->FindField(QString::fromLatin1(f));
-    return field ? field->AsString() : QString();
-}
+db::TField *line(const char *f) { return CurrentLine::field(f); }
+using CurrentLine::edit;
+QString lineText(const char *f) { return CurrentLine::text(f); }
 QString headText(const char *f)
 {
     db::TField *field = HTable->FindField(QString::fromLatin1(f));
@@ -45,12 +43,6 @@ bool oneOf(const QString &field, std::initializer_list<const char *> names)
 
 // Only a line without quantity and name takes a product or an order line from its code.
 bool lineOpenForLookup() { return line("QTY")->AsFloat() == 0 && line("NAM")->AsString().isEmpty(); }
-
-void editLine()
-{
-    if (MTable->State() == db::dsBrowse)
-        MTable->Edit();
-}
 
 int orderLineType(const TInpFrm &f)
 {
@@ -79,7 +71,7 @@ void TInpFrm::DBGrid1ColExit(QObject *)
             if (line("MNQ")->AsFloat() != line("QTY")->AsFloat()) {
                 ui::Beep();
                 ui::ShowWarning(QStringLiteral("すでに出荷してるので変更出来ません！"));
-                editLine();
+                edit();
                 line("HCD")->SetAsString(line("THC")->AsString());
             } else if (!line("HCD")->AsString().isEmpty() && lineOpenForLookup()) {
                 ProductCodeEntry(keepInCell);
@@ -161,7 +153,7 @@ void TInpFrm::DBGrid1ColExit(QObject *)
         && PartnerNameEdit->Text().isEmpty()) {
         ui::Beep();
         ui::ShowWarning(PartnerButton->Caption() + QStringLiteral("を選んで下さい！"));
-        editLine();
+        edit();
         for (const char *f : {"NAM", "KIK", "HCD"})
             line(f)->SetAsString(QString());
     }
@@ -180,7 +172,7 @@ void TInpFrm::DBText9DblClick(QObject *Sender)
         target = selected;
     else if (ActiveTab() == 1 && (selected == QLatin1String("STK") || selected == QLatin1String("TTK")))
         target = selected;
-    editLine();
+    edit();
     MTable->FieldByName(target)->SetAsFloat(price);
     MTable->Post();
     MCalc();

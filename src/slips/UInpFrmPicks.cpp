@@ -12,6 +12,7 @@
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/USpeedButton.h"
 #include "slips/SlipAmounts.h"
+#include "slips/CurrentLine.h"
 #include "slips/USelInp.h"
 
 using namespace zev;
@@ -19,19 +20,9 @@ using namespace UInpFrm;
 
 namespace {
 
-db::TField *line(const char *f) { return MTable->FieldByName(QString::fromLatin1(f)); }
+db::TField *line(const char *f) { return CurrentLine::field(f); }
 db::TField *of(db::TDataSet *t, const char *f) { return t->FieldByName(QString::fromLatin1(f)); }
-
-void editLine()
-{
-    if (MTable->State() == db::dsBrowse)
-        MTable->Edit();
-}
-
-struct TakeOver {
-    TakeOver() { SelInp->SetTag(1); }
-    ~TakeOver() { SelInp->SetTag(0); }
-};
+using CurrentLine::edit;
 
 // A filter on the picker's table for the scope.
 struct ScopedFilter {
@@ -84,7 +75,7 @@ bool TInpFrm::addToTakenLine(double orderLineId, double remaining)
     if (!MTable->Locate(QStringLiteral("JMID"), orderLineId))
         return false;
     BookLine([&] {
-        editLine();
+        edit();
         if (!line("THC")->AsString().isEmpty() && StockCalcOn == 1)
             BRZKQCalc();
         line("QTY")->SetAsFloat(line("QTY")->AsFloat() + remaining);
@@ -122,7 +113,7 @@ void TInpFrm::ReplaceJSHN2(int Mode)
     if (!anyRemainder && !(remaining > 0))
         return;
     if (MTable->State() != db::dsBrowse || Mode == 0) {
-        editLine();
+        edit();
         if (Mode == 0)
             line("MJN")->SetAsString(QString());
         MTable->Post();
@@ -140,7 +131,7 @@ void TInpFrm::ReplaceJSHN2(int Mode)
     if (!found) {
         if (MTable->IsEmpty() || (line("JMID")->AsFloat() > 0 && line("QTY")->AsFloat() > 0))
             MTable->Append();
-        editLine();
+        edit();
         copyOrderFields(order, true);
         line("DTE")->SetAsDateTime(HTable->FieldByName(QStringLiteral("DTE"))->AsDateTime());
         if (remaining > 0) {
@@ -169,7 +160,7 @@ void TInpFrm::takeIntoProductionLine(db::TTable *source, bool fromSales)
         MTable->Cancel();
         MTable->Append();
     }
-    editLine();
+    edit();
     for (const char *f : {"MJN", "MJT", "HCD", "NAM", "KIK"})
         line(f)->SetAsString(of(source, f)->AsString());
     line("JMID")->SetAsFloat(of(source, "MID")->AsFloat());
@@ -209,7 +200,7 @@ void TInpFrm::ReplaceUSHN()
                 cases += of(sales, "HKO")->AsFloat();
     }
     if (cases > 0) {
-        editLine();
+        edit();
         line("FF4")->SetAsFloat(double(cases));
         MTable->Post();
     }
@@ -217,7 +208,7 @@ void TInpFrm::ReplaceUSHN()
 
 void TInpFrm::JSHNSelect()
 {
-    TakeOver mode;
+    TakeOverScope mode;
     SelInp->DBGrid1->SetDataSource(SelInp->SJDM);
     SelInp->TJDH->SetFiltered(false);
     if (SelInp->TJDH->Locate(QStringLiteral("JNO"), HTable->FieldByName(QStringLiteral("JNO"))->AsString())
@@ -243,43 +234,25 @@ void refuseWithoutOrders()
 {
     ui::Beep();
     ui::ShowWarning(QStringLiteral("受注データが、ありません！"));
-    editLine();
+    edit();
     line("MJN")->SetAsString(QString());
     MTable->Post();
 }
 
 } // namespace
 
-void TInpFrm::JSHNSelect2(int Mode)
-{
-    TakeOver mode;
-    db::TTable *orders = SelInp->TJDM2;
-    SelInp->DBGrid1->SetDataSource(SelInp->SJDM2);
-    const QString number = MTable->IsEmpty() ? QString() : line("MJN")->AsString();
-    if (!number.isEmpty() && Mode == 0 && orders->Locate(QStringLiteral("MJN"), number)) {
-        ReplaceJSHN2(0);
-        return;
-    }
-    ScopedFilter filter(orders, customerFilter());
-    if (orders->IsEmpty()) {
-        refuseWithoutOrders();
-        return;
-    }
-    startOnNumber(orders, number);
-    SHNSearchGridSet(QStringLiteral("J商品検索GridSet"));
-    if (SelInp->ShowModal() == ui::mrOk && Mode == 1)
-        ReplaceJSHN2(1);
-    SaiKeisan();
-}
+void TInpFrm::JSHNSelect2(int Mode) { pickOrderLine(Mode, [this](int m) { ReplaceJSHN2(m); }); }
 
-void TInpFrm::JSHNSelect3(int Mode)
+void TInpFrm::JSHNSelect3(int Mode) { pickOrderLine(Mode, [this](int) { ReplaceJSHN3(); }); }
+
+void TInpFrm::pickOrderLine(int Mode, const std::function<void(int)> &takeOver)
 {
-    TakeOver mode;
+    TakeOverScope mode;
     db::TTable *orders = SelInp->TJDM2;
     SelInp->DBGrid1->SetDataSource(SelInp->SJDM2);
     const QString number = MTable->IsEmpty() ? QString() : line("MJN")->AsString();
     if (!number.isEmpty() && Mode == 0 && orders->Locate(QStringLiteral("MJN"), number)) {
-        ReplaceJSHN3();
+        takeOver(0);
         return;
     }
     ScopedFilter filter(orders, customerFilter());
@@ -290,7 +263,7 @@ void TInpFrm::JSHNSelect3(int Mode)
     startOnNumber(orders, number);
     SHNSearchGridSet(QStringLiteral("J商品検索GridSet"));
     if (SelInp->ShowModal() == ui::mrOk && Mode == 1)
-        ReplaceJSHN3();
+        takeOver(1);
     SaiKeisan();
 }
 
@@ -298,7 +271,7 @@ void TInpFrm::USHNSelect(int Mode)
 {
     bool tryOrders = false;
     {
-        TakeOver mode;
+        TakeOverScope mode;
         db::TTable *sales = SelInp->TUDM2;
         SelInp->DBGrid1->SetDataSource(SelInp->SUDM2);
         const QString number = MTable->IsEmpty() ? QString() : line("MJN")->AsString();

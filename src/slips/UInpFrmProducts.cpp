@@ -14,6 +14,7 @@
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UEdit.h"
 #include "platform/ui/USpeedButton.h"
+#include "slips/CurrentLine.h"
 #include "slips/USelInp.h"
 
 using namespace zev;
@@ -21,23 +22,8 @@ using namespace UInpFrm;
 
 namespace {
 
-db::TField *line(const char *f) { return MTable->FieldByName(QString::fromLatin1(f)); }
-QString lineText(const char *f)
-{
-    db::TField *field = MTable->FindField(QString::fromLatin1(f));
-    return field ? field->AsString() : QString();
-}
-
-void editLine()
-{
-    if (MTable->State() == db::dsBrowse)
-        MTable->Edit();
-}
-
-struct TakeOver {
-    TakeOver() { SelInp->SetTag(1); }
-    ~TakeOver() { SelInp->SetTag(0); }
-};
+using CurrentLine::edit;
+db::TField *line(const char *f) { return CurrentLine::field(f); }
 
 // The product copy of the picker that the tab's product view stands for.
 db::TTable *productCopy() { return InpFrm->stockOnProductMaster() ? SelInp->TSHN : SelInp->TZIR; }
@@ -45,7 +31,7 @@ db::TTable *productCopy() { return InpFrm->stockOnProductMaster() ? SelInp->TSHN
 // Clears every field of the line but those kept.
 void clearLineExcept(const QStringList &kept)
 {
-    editLine();
+    edit();
     for (int i = 0; i < MTable->FieldCount(); ++i) {
         db::TField *f = MTable->Fields(i);
         if (!kept.contains(f->FieldName()))
@@ -56,9 +42,9 @@ void clearLineExcept(const QStringList &kept)
 // The booked quantity given back to the product it was booked for (THC).
 void giveBackBookedQuantity(TInpFrm &form)
 {
-    if (lineText("THC").isEmpty() || StockCalcOn != 1)
+    if (CurrentLine::text("THC").isEmpty() || StockCalcOn != 1)
         return;
-    editLine();
+    edit();
     const QString code = line("HCD")->AsString();
     line("HCD")->SetAsString(line("THC")->AsString());
     form.BRZKQCalc();
@@ -79,6 +65,9 @@ void moveToLastMatch(db::TTable *t, const QString &field, const QString &text)
 }
 
 } // namespace
+
+TakeOverScope::TakeOverScope() { SelInp->SetTag(1); }
+TakeOverScope::~TakeOverScope() { SelInp->SetTag(0); }
 
 void TInpFrm::SpeedButton10Click(QObject *)
 {
@@ -128,7 +117,7 @@ void TInpFrm::SHNSelect()
     }
     db::TTable *copy = productCopy();
     db::TDataSource *source = copy == SelInp->TZIR ? SelInp->SZIR : SelInp->SSHN;
-    TakeOver mode;
+    TakeOverScope mode;
     SelInp->DBGrid1->SetDataSource(source);
     const int tab = ActiveTab();
     const int dp2 = HTable->FieldByName(QStringLiteral("DP2"))->AsInteger();
@@ -236,7 +225,7 @@ void TInpFrm::ReplaceSHN()
     db::TTable *copy = productCopy();
     if (MTable->IsEmpty() && MTable->State() != db::dsInsert)
         MTable->Append();
-    editLine();
+    edit();
     const auto product = [&](const QString &f) { return copy->FieldByName(f); };
     // Columns mapped from product fields by their item's "_FromField".
     for (int i = 0; CurGrid && i < CurGrid->ColumnCount() && i < int(GridColNo.size()); ++i) {
@@ -378,21 +367,18 @@ void TInpFrm::AutoRegisterProduct()
             for (const char *f : {"NAM", "KIK", "TNI"})
                 copy->FieldByName(QString::fromLatin1(f))->SetAsString(line(f)->AsString());
             copy->Post();
-            editLine();
+            edit();
             line("HCD")->SetAsString(code);
             line("THC")->SetAsString(code);
             line("TQT")->SetAsFloat(0);
             if (StockCalcOn == 1)
                 ZKQCalc();
-            editLine();
+            edit();
             line("TQT")->SetAsFloat(line("QTY")->AsFloat());
             MTable->Post();
             tx.Commit();
         } catch (...) {
-            for (db::TTable *t : tables)
-                if (t->State() == db::dsEdit || t->State() == db::dsInsert)
-                    t->Cancel();
-            tx.Rollback();
+            CurrentLine::rollBack(tx, tables);
             NewProductFlag = 0;
             throw;
         }

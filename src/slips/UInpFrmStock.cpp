@@ -7,6 +7,7 @@
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
 #include "platform/ini/UIniGT.h"
+#include "slips/CurrentLine.h"
 #include "slips/USelInp.h"
 
 #include <vector>
@@ -39,7 +40,7 @@ const std::vector<int> &operationsOf(int state, Routine r)
     return state >= 0 && state <= 10 ? table[state][r] : none;
 }
 
-db::TField *line(const char *f) { return MTable->FieldByName(QString::fromLatin1(f)); }
+db::TField *line(const char *f) { return CurrentLine::field(f); }
 db::TField *of(db::TTable *t, const char *f) { return t->FieldByName(QString::fromLatin1(f)); }
 long double value(db::TTable *t, const char *f) { return of(t, f)->AsFloat(); }
 
@@ -250,10 +251,7 @@ void TInpFrm::BookLine(const std::function<void()> &bookings)
         MTable->Post();
         tx.Commit();
     } catch (...) {
-        for (db::TTable *t : tables)
-            if (t->State() == db::dsEdit || t->State() == db::dsInsert)
-                t->Cancel();
-        tx.Rollback();
+        CurrentLine::rollBack(tx, tables);
         if (ProductTable && ProductTable->Active())
             ProductTable->Refresh();
         throw;

@@ -16,11 +16,7 @@ protected:
     void SetUp() override
     {
         SlipLinesHarness::SetUp();
-        withClosedTables([&] {
-            addCustomer(QStringLiteral("T9001"), Rounding{});
-            addProduct(QStringLiteral("ZP01"), 100, 60, 100);
-            setRates();
-        });
+        addUsualMasters();
     }
     static double line(const char *field) { return MTable->FieldByName(QString::fromLatin1(field))->AsFloat(); }
 };

@@ -14,12 +14,7 @@ protected:
     void SetUp() override
     {
         SlipLinesHarness::SetUp();
-        withClosedTables([&] {
-            addCustomer(QStringLiteral("T9001"), Rounding{});
-            addProduct(QStringLiteral("ZP01"), 100, 60, 100);
-            addProduct(QStringLiteral("ZP02"), 50, 30, 100);
-            setRates();
-        });
+        addUsualMasters();
     }
     static void typeInto(const char *field, const QString &text)
     {

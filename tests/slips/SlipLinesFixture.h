@@ -92,6 +92,17 @@ protected:
         jsa.t.FieldByName("SZF")->SetAsDateTime(dateToDateTime(QDate(2019, 10, 1)));
         jsa.t.Post();
     }
+    // The customer T9001 (whole yen, floored, price level 1), ZP01 (UT1 100, cost 60) and ZP02
+    // (UT1 50, cost 30), both 100 in stock; 10 percent tax.
+    void addUsualMasters()
+    {
+        withClosedTables([&] {
+            addCustomer(QStringLiteral("T9001"), Rounding{});
+            addProduct(QStringLiteral("ZP01"), 100, 60, 100);
+            addProduct(QStringLiteral("ZP02"), 50, 30, 100);
+            setRates();
+        });
+    }
     // A material with a stock of its own; the product's bill names it.
     void addMaterial(const QString &code, double stock)
     {
