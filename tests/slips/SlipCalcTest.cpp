@@ -2,6 +2,7 @@
 
 #include "platform/ini/IniFile.h"
 #include "platform/ui/USpeedButton.h"
+#include "slips/AmountRounding.h"
 #include "slips/UChgDlg.h"
 
 using namespace zev;
@@ -137,4 +138,24 @@ TEST_F(SlipCalc, TheChangeDialogShowsTheChangeAsTheAmountIsTyped)
     EXPECT_EQ(dialog.SaNumEdit3->Text(), "920");
     dialog.SaNumEdit2->SetText("");
     EXPECT_EQ(dialog.SaNumEdit3->Text(), "");
+}
+
+// Beyond what 64 bits hold the line is refused with a message and nothing is posted.
+TEST_F(SlipCalc, AnAmountBeyondTheRangeIsRefused)
+{
+    runToEnd([&](TInpFrm &f) {
+        chooseCustomer(f, "T9001");
+        enterLine("ZP01", "2");
+        MTable->Edit();
+        MTable->FieldByName("UTK")->SetAsFloat(1e12);
+        MTable->Post();
+        ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, column("QTY"), "10000000000");
+        EXPECT_TRUE(ui.lastText().startsWith(AmountOutOfRange().message().left(6))) << ui.lastText().toStdString();
+        EXPECT_EQ(UInpFrm::CurGrid->SelectedFieldName(), "QTY");
+        EXPECT_EQ(lineValue("ZP01", "QTY"), 2);
+        EXPECT_EQ(lineValue("ZP01", "KIN"), 200);
+        EXPECT_EQ(lineValue("ZP01", "TQT"), 2);
+        EXPECT_EQ(product("ZP01", "ZKQ"), 98);
+        EXPECT_EQ(headValue("DUK"), 200);
+    });
 }
