@@ -343,6 +343,8 @@ public:
     // A line whose code changed after stock was booked: the booked TQT back to the product of
     // THC, the full QTY onto the new code, then THC = HCD and TQT = QTY.
     void RebookChangedProduct();
+    // The product and material copies and the line table, as far as they are open.
+    std::vector<zev::db::TTable *> bookingTables() const;
 
     // ---- line editing (UInpFrmLineEdit.cpp) ---------------------------------------------
     void DBGrid1ColExit(QObject *Sender);

@@ -251,7 +251,7 @@ void TInpFrm::SpeedButton11Click(QObject *)
     } else {
         if (MTable->State() != db::dsBrowse)
             MTable->Post();
-        db::TTransaction tx({SelInp->TSHN, SelInp->TZIR, MTable});
+        db::TTransaction tx(bookingTables());
         if (StockCalcOn == 1)
             RZKQCalc();
         if (tab == 1) {

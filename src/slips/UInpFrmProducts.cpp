@@ -339,7 +339,7 @@ void TInpFrm::AutoRegisterProduct()
     } closing{series};
     if (series)
         series->Open();
-    std::vector<db::TTable *> tables{copy, SelInp->TSHN, SelInp->TZIR, MTable};
+    std::vector<db::TTable *> tables = bookingTables();
     if (series)
         tables.push_back(series);
     QString code = typed;

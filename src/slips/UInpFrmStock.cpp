@@ -239,9 +239,18 @@ void TInpFrm::ZASZKQCalc()
         ProductTable->Refresh();
 }
 
+std::vector<db::TTable *> TInpFrm::bookingTables() const
+{
+    std::vector<db::TTable *> tables;
+    for (db::TTable *t : {SelInp->TSHN, SelInp->TZIR, MTable})
+        if (t && t->Active())
+            tables.push_back(t);
+    return tables;
+}
+
 void TInpFrm::BookLine(const std::function<void()> &bookings)
 {
-    std::vector<db::TTable *> tables{SelInp->TSHN, SelInp->TZIR, MTable};
+    const std::vector<db::TTable *> tables = bookingTables();
     db::TTransaction tx(tables);
     try {
         bookings();
