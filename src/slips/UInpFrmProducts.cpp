@@ -237,7 +237,7 @@ void TInpFrm::ReplaceSHN()
         MTable->FieldByName(target)->SetValue(product(from)->Value());
         if (from == QLatin1String("BU1")) {
             db::TTable *classes = copy == SelInp->TZIR ? SelInp->TBU1Z : SelInp->TBU1;
-            const QString name = classes && classes->Active() && classes->Locate(QStringLiteral("BU1"), product(from)->AsString())
+            const QString name = classes && classes->Active() && classes->Locate(QStringLiteral("BUC"), product(from)->AsString())
                                      ? classes->FieldByName(QStringLiteral("BUN"))->AsString()
                                      : QString();
             line("FS2")->SetAsString(name);

@@ -143,6 +143,15 @@ protected:
         f.activateWindow();
         QTest::qWaitForWindowActive(&f, 2000);
     }
+    // A cell of a column the layout adds (placed last), typed and left by a click on the code cell.
+    static void typeIntoAddedColumn(const char *field, const QString &text)
+    {
+        ui::TDBGrid &grid = *UInpFrm::CurGrid;
+        if (!grid.FindColumn(QString::fromLatin1(field)))
+            grid.AddColumn(QString::fromLatin1(field));
+        ui::testing::typeIntoGridCell(grid, column(field), text, false);
+        grid.SetSelectedIndex(column("HCD"));
+    }
     static int column(const char *field) { return UInpFrm::CurGrid->FindColumn(QString::fromLatin1(field))->Index(); }
     // A new line: the code and the quantity typed into their cells, each left with Enter.
     static void enterLine(const QString &code, const QString &qty)

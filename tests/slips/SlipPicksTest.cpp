@@ -44,17 +44,13 @@ protected:
         DataFile m(data.path(), QStringLiteral("q72jdmdt.DB"));
         return m.number(QStringLiteral("MID"), QString::number(kOrderLine, 'f', 0), QString::fromLatin1(field));
     }
-    // The number typed into the line's order-line number cell (a column the layout adds).
+    // The number typed into a new line's order-line number cell.
     static void typeNumber(const QString &number)
     {
-        if (!UInpFrm::CurGrid->FindColumn("MJN"))
-            UInpFrm::CurGrid->AddColumn("MJN");
         if (!MTable->IsEmpty())
             MTable->Last();
         ui::testing::pressKey(UInpFrm::CurGrid, Qt::Key_Down);
-        // Left by a click on the code cell (the added column is the last one).
-        ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, column("MJN"), number, false);
-        UInpFrm::CurGrid->SetSelectedIndex(column("HCD"));
+        typeIntoAddedColumn("MJN", number);
     }
 };
 

@@ -174,3 +174,98 @@ TEST_F(SlipProducts, ThePickerNeedsAPartnerAndTakesTheProductIntoAnEmptyLine)
         EXPECT_EQ(MTable->FieldByName("UTK")->AsFloat(), 50);
     });
 }
+
+// Grid columns take product fields by their "_FromField"; the class code brings its name.
+TEST_F(SlipProducts, ColumnsMappedFromProductFieldsAreCopied)
+{
+    const char *fields[4][2] = {{"HCD", ""}, {"FS1", "BU1"}, {"FS3", "MAK"}, {"QTY", ""}};
+    setting("売上_明細", "Custom", "1");
+    setting("売上_明細", "FieldCount", "4");
+    for (int n = 0; n < 4; ++n) {
+        setting("売上_明細", QStringLiteral("%1_Field").arg(n), QString::fromLatin1(fields[n][0]));
+        setting("売上_明細", QStringLiteral("%1_TabStop").arg(n), "1");
+        setting("売上_明細", QStringLiteral("%1_Width").arg(n), "60");
+        if (*fields[n][1])
+            setting("売上_明細", QStringLiteral("%1_FromField").arg(n), QString::fromLatin1(fields[n][1]));
+    }
+    withClosedTables([&] {
+        addCustomer(QStringLiteral("T9001"), Rounding{});
+        setProduct(QStringLiteral("ZP01"), {{"BU1", QStringLiteral("B7")}, {"MAK", QStringLiteral("山田製作所")}});
+        DataFile bu1(data.path(), QStringLiteral("q70bu1dt.DB"));
+        bu1.t.Append();
+        bu1.t.FieldByName("BUC")->SetAsString("B7");
+        bu1.t.FieldByName("BUN")->SetAsString("飲料");
+        bu1.t.Post();
+    });
+    runToEnd([&](TInpFrm &f) {
+        chooseCustomer(f, "T9001");
+        newLine();
+        typeCode("ZP01");
+        EXPECT_EQ(MTable->FieldByName("FS1")->AsString(), "B7");
+        EXPECT_EQ(MTable->FieldByName("FS2")->AsString(), "飲料");
+        EXPECT_EQ(MTable->FieldByName("FS3")->AsString(), "山田製作所");
+    });
+}
+
+TEST_F(SlipProducts, TheCostOfTheNewestSeriesCodeIsWrittenBack)
+{
+    setting("入力ﾌｫｰﾑ", "商品自動登録", "2");
+    withClosedTables([&] {
+        addCustomer(QStringLiteral("T9001"), Rounding{});
+        addProduct(QStringLiteral("AB0041"), 10, 5, 0);
+        addProduct(QStringLiteral("AB0042"), 10, 5, 0);
+        DataFile sbn(data.path(), QStringLiteral("q72sbndt.DB"));
+        sbn.t.Append();
+        sbn.t.FieldByName("SBC")->SetAsString("AB");
+        sbn.t.FieldByName("ADL")->SetAsString("0042");
+        sbn.t.Post();
+    });
+    runToEnd([&](TInpFrm &f) {
+        chooseCustomer(f, "T9001");
+        for (const char *code : {"AB0041", "AB0042"}) {
+            newLine();
+            typeCode(QString::fromLatin1(code));
+            typeIntoAddedColumn("STK", "8");
+        }
+    });
+    EXPECT_EQ(product("AB0041", "STK"), 5); // not the newest code of its series
+    EXPECT_EQ(product("AB0042", "STK"), 8);
+}
+
+// Orders numbered by line: choosing a product resets the figures of the product the line showed.
+TEST_F(SlipProducts, ChoosingAnOrderProductResetsTheShownProductsFigures)
+{
+    setting("Type", "受注type", "1");
+    setting("Type", "明細受注在庫ｸﾘｱ", "1");
+    withClosedTables([&] {
+        addCustomer(QStringLiteral("T9001"), Rounding{});
+        setProduct(QStringLiteral("ZP01"), {{"URQ", 7.0}, {"SRQ", 9.0}, {"ZKH", 3.0}});
+    });
+    runToEnd([&](TInpFrm &f) {
+        openTab(f, 0);
+        f.SpeedButton3Click(&f);
+        chooseCustomer(f, "T9001");
+        const int productsBefore = SelInp->TSHN->RecordCount();
+        appendLine({{"NAM", QStringLiteral("空")}});
+        MTable->Edit();
+        MTable->FieldByName("NAM")->Clear();
+        MTable->Post();
+        ui.onModal("SelInp", [&](ui::TForm &dlg) {
+            SelInp->TSHN->Locate("HCD", "ZP01");
+            dlg.SetModalResult(ui::mrOk);
+        });
+        f.SHNSelect(); // no product shown yet: nothing is reset, no record is made
+        EXPECT_EQ(product("ZP01", "ZKQ"), 100);
+        SelInp->TSHN->Refresh();
+        EXPECT_EQ(SelInp->TSHN->RecordCount(), productsBefore);
+        ui.onModal("SelInp", [&](ui::TForm &dlg) {
+            SelInp->TSHN->Locate("HCD", "ZP02");
+            dlg.SetModalResult(ui::mrOk);
+        });
+        f.SHNSelect();
+        EXPECT_EQ(MTable->FieldByName("HCD")->AsString(), "ZP02");
+    });
+    for (const char *field : {"ZKQ", "URQ", "SRQ", "ZKH"})
+        EXPECT_EQ(product("ZP01", field), 0) << field;
+    EXPECT_EQ(product("ZP02", "ZKQ"), 100);
+}
