@@ -1,5 +1,6 @@
 #include "SlipLinesFixture.h"
 
+#include "platform/ui/USpeedButton.h"
 #include "slips/USelInp.h"
 
 using namespace zev;
@@ -156,6 +157,65 @@ TEST_F(SlipPicks, AProductionLineTakesTheOrderLineOfItsNumber)
         EXPECT_EQ(MTable->FieldByName("FF3")->AsFloat(), 9); // its stock in cases
         EXPECT_EQ(MTable->FieldByName("FF4")->AsFloat(), 0);
         EXPECT_EQ(orderLine("MNQ"), 6); // production does not ship the order
+    });
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
+}
+
+// A production line takes a sales line of its number; FF4 adds up the cases sold under that
+// number on the production date, else keeps the picked line's cases.
+TEST_F(SlipPicks, AProductionLineTakesASalesLineOfItsNumber)
+{
+    const QDate today = QDate::currentDate();
+    withClosedTables([&] {
+        DataFile m(data.path(), QStringLiteral("q72udmdt.DB"));
+        const struct {
+            double mid;
+            const char *number;
+            double cases;
+            QDate date;
+        } sold[] = {{990101, "M0001", 3, today.addDays(-1)}, {990102, "M0002", 2, today}, {990103, "M0002", 5, today}};
+        for (const auto &l : sold) {
+            m.t.Append();
+            const std::pair<const char *, QVariant> values[] = {
+                {"DID", 990100.0}, {"MID", l.mid},  {"MJN", l.number}, {"MJT", "T9001"}, {"HCD", "ZP01"},
+                {"NAM", "品ZP01"}, {"UTK", 97.0},   {"HKO", l.cases},  {"QTY", 1.0}};
+            for (const auto &[f, v] : values)
+                m.t.FieldByName(QString::fromLatin1(f))->SetValue(v);
+            m.t.FieldByName("DTE")->SetAsDateTime(dateToDateTime(l.date));
+            m.t.Post();
+        }
+    });
+    runToEnd([&](TInpFrm &f) {
+        openTab(f, 3);
+        f.SpeedButton3Click(&f);
+        f.PostHeader([&] { HTable->FieldByName("DTE")->SetAsDateTime(dateToDateTime(today)); });
+        chooseCustomer(f, "T9001");
+        typeNumber("M0001");
+        EXPECT_EQ(MTable->FieldByName("JMID")->AsFloat(), 990101);
+        EXPECT_EQ(MTable->FieldByName("UTK")->AsFloat(), 97);
+        EXPECT_EQ(MTable->FieldByName("FF4")->AsFloat(), 3);
+        typeNumber("M0002");
+        EXPECT_EQ(MTable->FieldByName("FF4")->AsFloat(), 7);
+    });
+}
+
+// A sales slip of an order picks among that order's lines from the product button.
+TEST_F(SlipPicks, TheProductButtonOfAnOrdersSlipPicksItsLines)
+{
+    setting("Type", "受注type", "0");
+    runToEnd([&](TInpFrm &f) {
+        chooseCustomer(f, "T9001");
+        f.PostHeader([] { HTable->FieldByName("JNO")->SetAsString("J9001"); });
+        ui.onModal("SelInp", [&](ui::TForm &dlg) {
+            EXPECT_EQ(SelInp->TJDM->FieldByName("MID")->AsFloat(), kOrderLine);
+            dlg.SetModalResult(ui::mrOk);
+        });
+        f.Tabs[1].ProductButton->Click();
+        EXPECT_EQ(lineValue("ZP01", "QTY"), 6);
+        EXPECT_EQ(lineValue("ZP01", "JMID"), kOrderLine);
+        EXPECT_EQ(product("ZP01", "ZKQ"), 94);
+        EXPECT_EQ(orderLine("MNQ"), 0);
+        EXPECT_EQ(headValue("DUK"), 570);
     });
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }
