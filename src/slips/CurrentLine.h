@@ -19,6 +19,13 @@ inline QString text(const char *name)
     return f ? f->AsString() : QString();
 }
 
+// A line to work on: a stored one, or the one being inserted.
+inline bool present()
+{
+    zev::db::TTable *t = UInpFrm::MTable;
+    return t && t->Active() && (!t->IsEmpty() || t->State() == zev::db::dsInsert);
+}
+
 inline void edit()
 {
     if (UInpFrm::MTable->State() == zev::db::dsBrowse)

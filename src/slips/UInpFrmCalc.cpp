@@ -8,6 +8,7 @@
 #include "platform/ini/UIniGT.h"
 #include "platform/ui/Messages.h"
 #include "slips/AmountRounding.h"
+#include "slips/CurrentLine.h"
 #include "slips/SlipAmounts.h"
 
 #include <cmath>
@@ -48,9 +49,9 @@ void runFormulas(TIniGT *ini, const QString &section, db::TDataSet *table)
 
 void TInpFrm::KINCalc()
 {
-    if (!MTable || !MTable->Active() || MTable->IsEmpty() || !HTable || HTable->IsEmpty())
+    if (!CurrentLine::present() || !HTable || HTable->IsEmpty())
         return;
-    MTable->Edit();
+    CurrentLine::edit();
     ControlsSuspended suspended(MTable);
     const int dp1 = head("DP1")->AsInteger();
     if (head("DP2")->AsInteger() == 2 || dp1 == 3) {
@@ -149,7 +150,7 @@ void TInpFrm::HCalc()
 
 void TInpFrm::MCalc()
 {
-    if (MTable && !MTable->IsEmpty())
+    if (CurrentLine::present())
         runFormulas(IniGT1, GridSection, MTable);
 }
 

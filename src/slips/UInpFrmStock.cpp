@@ -193,7 +193,7 @@ namespace {
 
 void runRoutine(TInpFrm &form, Routine r)
 {
-    if (!MTable || MTable->IsEmpty())
+    if (!CurrentLine::present())
         return;
     const double before = form.FZKQRep();
     form.CalStaConf();

@@ -160,3 +160,17 @@ TEST_F(SlipLineEdit, OrderLinesAreNumberedFromTheCompanyRecord)
     });
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }
+
+// A line without a product, typed from its first cell on, is worked out as it is left.
+TEST_F(SlipLineEdit, AFreeLineIsCalculatedWhileBeingTyped)
+{
+    runToEnd([&](TInpFrm &f) {
+        chooseCustomer(f, "T9001");
+        ui::testing::pressKey(UInpFrm::CurGrid, Qt::Key_Down);
+        typeInto("UTK", "150");
+        typeInto("QTY", "2");
+        EXPECT_EQ(MTable->FieldByName("KIN")->AsFloat(), 300);
+        EXPECT_EQ(MTable->FieldByName("SGK")->AsFloat(), 330);
+        EXPECT_EQ(headValue("DGK"), 330);
+    });
+}
