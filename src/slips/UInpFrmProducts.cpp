@@ -119,6 +119,8 @@ void TInpFrm::SHNSelect()
     db::TDataSource *source = copy == SelInp->TZIR ? SelInp->SZIR : SelInp->SSHN;
     TakeOverScope mode;
     SelInp->DBGrid1->SetDataSource(source);
+    if (CurGrid)
+        CurGrid->SetFocus();
     const int tab = ActiveTab();
     const int dp2 = HTable->FieldByName(QStringLiteral("DP2"))->AsInteger();
     QString filter;
