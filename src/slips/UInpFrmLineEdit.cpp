@@ -211,10 +211,9 @@ void TInpFrm::MTableNewRecord()
     // The company record is read again under its lock, so two PCs never hand out one number.
     db::TTransaction tx({CompanyTable, MTable});
     try {
-        CompanyTable->Edit();
-        CompanyTable->Refresh();
-        if (CompanyTable->State() == db::dsBrowse)
-            CompanyTable->Edit();
+        if (CompanyTable->State() != db::dsBrowse)
+            CompanyTable->Cancel();
+        CompanyTable->Edit(); // reads the record afresh under its lock
         NextMJN = nextOrderLineNumber(*this);
         line("MJN")->SetAsString(NextMJN);
         line("MJT")->SetAsString(HTable->FieldByName(QStringLiteral("TCD"))->AsString());

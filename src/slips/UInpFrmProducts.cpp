@@ -354,10 +354,7 @@ void TInpFrm::AutoRegisterProduct()
                     NewProductFlag = 0;
                     return;
                 }
-                series->Edit();
-                series->Refresh();
-                if (series->State() == db::dsBrowse)
-                    series->Edit();
+                series->Edit(); // reads the record afresh under its lock
                 const QString next = Func::IncCode(series->FieldByName(QStringLiteral("ADL"))->AsString());
                 code = typed + next;
                 series->FieldByName(QStringLiteral("ADL"))->SetAsString(next);
