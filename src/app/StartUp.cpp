@@ -5,6 +5,7 @@
 #include "closing/USihFrm.h"
 #include "core/DataModuleTables.h"
 #include "core/MaintenanceKey.h"
+#include "core/SelectionPick.h"
 #include "core/ModuleForms.h"
 #include "core/UIniEdit.h"
 #include "core/URebDlg.h"
@@ -30,9 +31,13 @@
 #include "core/USLDDlg.h"
 #include "masters/UDaiFrm.h"
 #include "masters/UKkyFrm.h"
+#include "masters/USelTor.h"
 #include "masters/UTorFrm.h"
 #include "print/UAdjDlg.h"
+#include "print/UAteDlg.h"
 #include "print/UAteFrm.h"
+#include "print/UOkrDlg.h"
+#include "print/UOkrIch.h"
 #include "print/UPrtDlg.h"
 #include "print/UPrtDlgR.h"
 #include "reports/UKanFrm.h"
@@ -141,11 +146,15 @@ bool createLongLivedObjects()
     new TSLDDlg(menu);   // 7
     new TTorFrm(menu);   // 8
     new TDatTor(menu);   // 9
+    new TSelTor(menu);   // 10
     new TDatSei(menu);   // 11
     new TDatSih(menu);   // 13
     new TInpFrm(menu);   // 15
     new TDatKan(menu);   // 18
+    new TOkrDlg(menu);   // 19
+    new TAteDlg(menu);   // 20
     new TDatAte(menu);   // 21
+    new TOkrIch(menu);   // 22
     new TDatMit(menu);   // 24
     new TTnkDlg(menu);   // 25
     new TUmeDlg(menu);   // 26
@@ -171,6 +180,16 @@ bool createLongLivedObjects()
         zev::RebDlg->Edit1->SetText(path);
         zev::RebDlg->RebuildManual = rebuildManual;
         zev::RebDlg->ShowModal();
+    });
+    // The label dialogs pick addresses through slip entry's selection dialog (Tag 2).
+    setPlainPick([](db::TDataSource *list, const QString &codeField) {
+        SelInp->SetTag(2);
+        SelInp->Configure(list, {{QStringLiteral("ｺｰﾄﾞ"), 70, codeField},
+                                 {QStringLiteral("名称"), 300, QStringLiteral("NAM")},
+                                 {QStringLiteral("担当"), 100, QStringLiteral("TAN")}});
+        const bool picked = SelInp->ShowModal() == ui::mrOk;
+        SelInp->SetTag(0);
+        return picked;
     });
     setSettingsEditor([](const QString &path, const QString &section) {
         return zev::IniEdit->OpenSettingsAt(path, section);

@@ -182,8 +182,7 @@ protected:
     static void openTab(TInpFrm &f, int tab)
     {
         ui::TTabSheet *sheets[4] = {f.InpJty, f.InpUri, f.InpSir, f.InpSsn};
-        f.PageControl1->SetActivePage(sheets[tab]);
-        f.PageControl1Change(f.PageControl1);
+        enterTab(f, sheets[tab]);
     }
     // A line appended with these values and posted (no cell exits).
     static void appendLine(std::initializer_list<std::pair<const char *, QVariant>> values)

@@ -22,6 +22,7 @@ inline constexpr int NameWidth = 40;        // names, phrases, free texts
 inline constexpr int AddressWidth = 60;     // address and memo lines
 inline constexpr int PhoneWidth = 20;       // telephone and fax numbers
 inline constexpr int PostcodeWidth = 10;
+inline constexpr int WorkstationWidth = 80; // host and session name stamped on job records
 inline constexpr int MarkWidth = 1;         // "*" marks
 
 class Fields {

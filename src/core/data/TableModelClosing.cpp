@@ -142,7 +142,8 @@ TableDef addressJob()
         .strs({"UTEL", "UFAX"}, PhoneWidth)
         .str("UJIP", PostcodeWidth)
         .strs({"UDR1", "UDR2"}, AddressWidth)
-        .strs({"UBUS", "UNAM", "UTAN"}, NameWidth);
+        .strs({"UBUS", "UNAM", "UTAN"}, NameWidth)
+        .str("WKS", WorkstationWidth); // the workstation whose job the record is
     return table("q72atedt.DB", f);
 }
 
@@ -172,7 +173,8 @@ TableDef courierJob()
         .strs({"UBUS", "UNAM", "UTAN"}, NameWidth)
         .str("NO1", 10)
         .flt("CAS")
-        .dates({"OFD", "OTD"});
+        .dates({"OFD", "OTD"})
+        .str("WKS", WorkstationWidth); // the workstation whose job the record is
     return table("q72okrdt.DB", f);
 }
 

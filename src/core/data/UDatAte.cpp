@@ -2,12 +2,60 @@
 
 #include "core/data/DataModuleSupport.h"
 #include "core/data/NamedObjects.h"
+#include "core/data/TableModel.h"
+#include "core/util/DatasetText.h"
+#include "platform/db/TableFiles.h"
+
+#include <QSysInfo>
 
 namespace zev {
 
 TDatAte *DatAte = nullptr;
 
 using namespace zev::data;
+
+namespace {
+
+const QString kWorkstationField = QStringLiteral("WKS");
+
+// A folder made before the tables carried their workstation holds them without the field:
+// they hold nothing but the last job, so they are made anew, empty.
+void recreateWithoutOldJobs(db::TTable *t)
+{
+    const db::TableDef *def = findTable(t->TableName());
+    if (!def)
+        return;
+    const QString path = t->TablePath();
+    t->Close();
+    db::createTableFile(path, *def, true);
+    t->Open();
+}
+
+void keepToWorkstation(db::TTable *t)
+{
+    t->AfterOpen = [t](db::TDataSet *) {
+        if (!t->FindField(kWorkstationField)) {
+            recreateWithoutOldJobs(t);
+            return; // the reopening ran this handler again
+        }
+        t->SetFilter(QLatin1Char('(') + kWorkstationField + QLatin1Char('=')
+                     + util::filterQuoted(workstationOf(t->SessionName())) + QLatin1Char(')'));
+        t->SetFiltered(true);
+    };
+    t->OnNewRecord = [t](db::TDataSet *) {
+        t->FieldByName(kWorkstationField)->SetAsString(workstationOf(t->SessionName()));
+    };
+}
+
+} // namespace
+
+QString workstationOf(const QString &sessionName)
+{
+    // A text ending in "*" would read as a prefix in the filter.
+    QString id = QSysInfo::machineHostName().left(40) + QLatin1Char('/') + sessionName.left(39);
+    id.remove(QLatin1Char('*'));
+    return id;
+}
 
 TDatAte::TDatAte(QObject *parent)
     : QObject(parent)
@@ -39,6 +87,9 @@ TDatAte::TDatAte(QObject *parent)
     SNHNL = addSource(this, "SNHNL", TNHNL);
     SNHML = addSource(this, "SNHML", TNHML);
     SJSA = addSource(this, "SJSA", TJSA);
+
+    keepToWorkstation(TATE);
+    keepToWorkstation(TOKR);
 
     linkTo(TUDM, SUDH, "DID");
     linkTo(TTOKL, SUDH, "TCD");

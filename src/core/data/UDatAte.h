@@ -2,6 +2,7 @@
 // The labels and courier slips data module: its table components, their data sources and links.
 // Object, component and field names are also the names stored print layouts use.
 #include <QObject>
+#include <QString>
 
 namespace zev::db {
 class TTable;
@@ -24,5 +25,11 @@ public:
 };
 
 extern TDatAte *DatAte;
+
+// The job tables "q72atedt.DB" and "q72okrdt.DB" hold the last job of every workstation
+// sharing the data folder: each record carries the workstation that wrote it ("WKS"), and
+// the components TATE and TOKR see only the records of their own. A workstation is this
+// host and the session the table is open in, so two sessions of one program are two.
+QString workstationOf(const QString &sessionName);
 
 } // namespace zev

@@ -56,6 +56,9 @@ TDateTime FirstDayOfMonth(TDateTime d);
 TDateTime LastDayOfMonth(TDateTime d);
 
 // ---- Texts ---------------------------------------------------------------------------
+// A whole number as typed (leading blanks and one sign allowed); anything else, the empty
+// text included, raises EConvertError "'x' は正しい整数ではありません".
+qint32 StrToInt(QStringView s);
 // The piece of text that a "(from,len)" specification selects, in code-page-932 bytes
 // counted from 1: "(3,4)" of "AB123456" is "1234". Unreadable numbers raise EConvertError.
 QString MidByParam(const QString &spec, const QString &text);

@@ -90,6 +90,11 @@ QString stepCode(const QString &code, int delta)
 
 } // namespace
 
+qint32 StrToInt(QStringView s)
+{
+    return toInt32(s);
+}
+
 QString MidByParam(const QString &spec, const QString &text)
 {
     const qsizetype open = spec.indexOf(u'(');
