@@ -68,14 +68,11 @@ TEST_F(SlipProducts, ATypedPriceIsOfferedOnTheNextSlipForALevelZeroCustomer)
     levelZero.priceLevel = 0;
     withClosedTables([&] {
         addCustomer(QStringLiteral("T9100"), levelZero);
-        DataFile tnk(data.path(), QStringLiteral("q72tnkdt.db"));
-        tnk.t.Append();
-        tnk.t.FieldByName("HCD")->SetAsString("ZP01");
-        tnk.t.FieldByName("TCD")->SetAsString("T9100");
-        tnk.t.FieldByName("USS")->SetAsString("1");
-        tnk.t.FieldByName("UTK")->SetAsFloat(77);
-        tnk.t.Post();
     });
+    addRecords("q72tnkdt.db", {{{"HCD", QStringLiteral("ZP01")},
+                                {"TCD", QStringLiteral("T9100")},
+                                {"USS", QStringLiteral("1")},
+                                {"UTK", 77}}});
     runToEnd([&](TInpFrm &f) {
         chooseCustomer(f, "T9100");
         newLine();
@@ -101,12 +98,8 @@ TEST_F(SlipProducts, AnUnknownCodeIsRegisteredFromItsSeries)
     setting("入力ﾌｫｰﾑ", "商品自動登録", "2");
     withClosedTables([&] {
         addCustomer(QStringLiteral("T9001"), Rounding{});
-        DataFile sbn(data.path(), QStringLiteral("q72sbndt.DB"));
-        sbn.t.Append();
-        sbn.t.FieldByName("SBC")->SetAsString("AB");
-        sbn.t.FieldByName("ADL")->SetAsString("0041");
-        sbn.t.Post();
     });
+    addRecords("q72sbndt.DB", {{{"SBC", QStringLiteral("AB")}, {"ADL", QStringLiteral("0041")}}});
     runToEnd([&](TInpFrm &f) {
         chooseCustomer(f, "T9001");
         newLine();
@@ -191,12 +184,8 @@ TEST_F(SlipProducts, ColumnsMappedFromProductFieldsAreCopied)
     withClosedTables([&] {
         addCustomer(QStringLiteral("T9001"), Rounding{});
         setProduct(QStringLiteral("ZP01"), {{"BU1", QStringLiteral("B7")}, {"MAK", QStringLiteral("山田製作所")}});
-        DataFile bu1(data.path(), QStringLiteral("q70bu1dt.DB"));
-        bu1.t.Append();
-        bu1.t.FieldByName("BUC")->SetAsString("B7");
-        bu1.t.FieldByName("BUN")->SetAsString("飲料");
-        bu1.t.Post();
     });
+    addRecords("q70bu1dt.DB", {{{"BUC", QStringLiteral("B7")}, {"BUN", QStringLiteral("飲料")}}});
     runToEnd([&](TInpFrm &f) {
         chooseCustomer(f, "T9001");
         newLine();
@@ -214,12 +203,8 @@ TEST_F(SlipProducts, TheCostOfTheNewestSeriesCodeIsWrittenBack)
         addCustomer(QStringLiteral("T9001"), Rounding{});
         addProduct(QStringLiteral("AB0041"), 10, 5, 0);
         addProduct(QStringLiteral("AB0042"), 10, 5, 0);
-        DataFile sbn(data.path(), QStringLiteral("q72sbndt.DB"));
-        sbn.t.Append();
-        sbn.t.FieldByName("SBC")->SetAsString("AB");
-        sbn.t.FieldByName("ADL")->SetAsString("0042");
-        sbn.t.Post();
     });
+    addRecords("q72sbndt.DB", {{{"SBC", QStringLiteral("AB")}, {"ADL", QStringLiteral("0042")}}});
     runToEnd([&](TInpFrm &f) {
         chooseCustomer(f, "T9001");
         for (const char *code : {"AB0041", "AB0042"}) {
