@@ -306,6 +306,9 @@ void TInpFrm::wireLineHandlers()
     for (const auto &[name, handler] : picks)
         if (auto *b = findChild<ui::TSpeedButton *>(QString::fromLatin1(name)))
             b->OnClick = [this, handler](QObject *s) { (this->*handler)(s); };
+    // "個口計算"
+    if (auto *b = findChild<ui::TSpeedButton *>(QStringLiteral("SpeedButton63")))
+        b->OnClick = [this](QObject *) { KGTCalc(); };
     for (SlipTabControls &c : Tabs) {
         if (c.ProductButton)
             c.ProductButton->OnClick = [this](QObject *s) { SpeedButton10Click(s); };

@@ -106,7 +106,7 @@ TEST_F(SlipCalc, ParcelsAndOpenBalances)
         appendLine({{"HCD", QStringLiteral("ZP01")}, {"QTY", 1.0}, {"UTK", 100.0}, {"HKO", 4.0}});
         f.KINCalc();
         EXPECT_EQ(line("ZDK"), 100);
-        f.KGTCalc();
+        f.findChild<ui::TSpeedButton *>("SpeedButton63")->Click(); // "個口計算"
         EXPECT_EQ(headValue("KGT"), 7);
     });
     setting("売上_ﾍｯﾀﾞｰ", "個口計算_Visible", "0");
