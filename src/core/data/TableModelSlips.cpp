@@ -117,11 +117,9 @@ std::vector<FieldDef> slipLineFields(SlipKind kind)
         .fltRun("FF", 1, 5)
         .flts({"ARR", "ARK", "GKN"})
         .flt("FF6");
-    if (kind == SlipKind::Orders || kind == SlipKind::Estimates)
+    // Production lines take order and sales lines over by their order-line number.
+    if (kind == SlipKind::Orders || kind == SlipKind::Estimates || kind == SlipKind::Production)
         f.strs({"MJN", "MJT"}, CodeWidth);
-    // Production lines keep the order-line number of a line taken from an order.
-    if (kind == SlipKind::Production)
-        f.str("MJN", CodeWidth);
     if (kind == SlipKind::Orders)
         f.date("DTE");
     return f.list();
