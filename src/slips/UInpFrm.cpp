@@ -208,6 +208,7 @@ void TInpFrm::wireHandlers()
     }
     SpeedButton71->OnClick = [this](QObject *) { ON1DP5(); };
     SpeedButton72->OnClick = [this](QObject *) { ON2DP5(); };
+    wireLineHandlers();
 }
 
 int TInpFrm::ActiveTab() const

@@ -8,7 +8,9 @@
 // UInpFrmLayout.cpp (layout from settings), UInpFrmStates.cpp (slip kinds and screen states),
 // UInpFrmNumbering.cpp (new slips), UInpFrmHeader.cpp (header display and browsing),
 // UInpFrmPickers.cpp (pickers and take-overs), UInpFrmCodes.cpp (code entry),
-// UInpFrmLines.cpp (blank lines and empty slips, later line work).
+// UInpFrmLines.cpp (blank lines and empty slips), UInpFrmCalc.cpp (amounts, tax, totals),
+// UInpFrmStock.cpp (stock bookings), UInpFrmLineEdit.cpp (cell exits, line and slip delete,
+// order-line numbers), UInpFrmProducts.cpp (product lookups, prices), UInpFrmPicks.cpp (line picks).
 #include "core/ModuleWindow.h"
 #include "platform/sys/DateTime.h"
 
@@ -22,6 +24,7 @@
 
 namespace zev {
 class TIniGT;
+struct LineAmountInputs;
 namespace db {
 class TTable;
 class TDataSource;
@@ -314,10 +317,74 @@ public:
     void MTableBeforeInsert();
     void MTableNewRecord();
 
-    // ---- filled by later work (empty now) -----------------------------------------------
-    void SaiKeisan();
+    // ---- line amounts, tax and totals (UInpFrmCalc.cpp) ---------------------------------
+    void KINCalc();
+    void KGTCalc();
+    void HCalc();
+    void MCalc();
     void DGKCalc();
+    void SaiKeisan();
+    void SpeedButton27Click(QObject *Sender);
+
+    // ---- stock bookings (UInpFrmStock.cpp) ----------------------------------------------
+    void ZCalc(int Op);
+    void ZKQCalc();
+    void BZKQCalc();
+    void BRZKQCalc();
+    void RZKQCalc();
+    void ZASZKQCalc();
+    double FZKQRep();
+    double TZKQRep();
+    void USRKCalc(double After, double Before);
+    void ZHTQCalc();
+    // The bookings of a line, then its TQT set to its QTY and the line posted, all in one
+    // transaction: a master record locked elsewhere changes nothing.
+    void BookLine(const std::function<void()> &bookings);
+    // A line whose code changed after stock was booked: the booked TQT back to the product of
+    // THC, the full QTY onto the new code, then THC = HCD and TQT = QTY.
+    void RebookChangedProduct();
+
+    // ---- line editing (UInpFrmLineEdit.cpp) ---------------------------------------------
     void DBGrid1ColExit(QObject *Sender);
+    void DBText9DblClick(QObject *Sender);
+    void SpeedButton11Click(QObject *Sender);
+    void SpeedButton12Click(QObject *Sender);
+    QString NextMJN;
+
+    // ---- product lookups and unit prices (UInpFrmProducts.cpp) --------------------------
+    void SpeedButton10Click(QObject *Sender);
+    void SHNSelect();
+    void SHNSearchGridSet(const QString &Section);
+    void ProductCodeEntry(bool &cancelExit);
+    void PriceHistoryWrite();
+    void UnitWriteBack();
+    void AutoRegisterProduct();
+    void CostWriteBack();
+    // Whether the tab's product view is the product master (else the material master).
+    bool stockOnProductMaster() const;
+    // "1" on the purchases tab, empty elsewhere: the price history keeps the two apart.
+    QString priceHistoryMark() const;
+    zev::db::TTable *seriesTable();
+    int NewProductFlag = 0;
+    zev::db::TTable *TSBN = nullptr; // code series "q72sbndt.DB"
+
+    // ---- order-line and sales-line picks (UInpFrmPicks.cpp) -----------------------------
+    void JSHNSelect();
+    void ReplaceJSHN();
+    void JSHNSelect2(int Mode);
+    void ReplaceJSHN2(int Mode);
+    void JSHNSelect3(int Mode);
+    void ReplaceJSHN3();
+    void USHNSelect(int Mode);
+    void ReplaceUSHN();
+    void SpeedButton77Click(QObject *Sender);
+    void SpeedButton78Click(QObject *Sender);
+    void SpeedButton79Click(QObject *Sender);
+
+    // ---- filled by later work (empty now) -----------------------------------------------
+    void TnkSearchQueryExec();
+    void SpeedButton65Click(QObject *Sender);
+    void SpeedButton66Click(QObject *Sender);
     void SpeedButton1Click(QObject *Sender);
     void ReplaceJTY();
     void ReplaceSHN();
@@ -350,6 +417,12 @@ protected:
     QTabWidget *Pages() const override { return nullptr; } // the show handler places the tab itself
 
 private:
+    zev::LineAmountInputs lineAmountInputs() const;
+    int partnerInteger(const QString &field) const;
+    void wireLineHandlers();
+    bool addToTakenLine(double orderLineId, double remaining);
+    void takeIntoProductionLine(zev::db::TTable *source, bool fromSales);
+    void stepOrderLineNumberBack(const QString &number);
     void buildForm();
     void pointUnitStateAt(const SlipTabControls &controls);
     void buildTab(int tab);
