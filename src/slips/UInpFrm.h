@@ -495,6 +495,8 @@ protected:
     QTabWidget *Pages() const override { return nullptr; } // the show handler places the tab itself
 
 private:
+    struct ImportRun;
+    ImportRun *importRun_ = nullptr; // the import running, for its mapping and its report
     void renameOrderOnSales(const QString &from, const QString &to);
     void wireEntryAids();
     void serialLoop(const std::function<void(zev::db::TField *partner, zev::db::TField *slip)> &rule);
