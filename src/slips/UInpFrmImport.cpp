@@ -181,15 +181,7 @@ void TInpFrm::SpeedButton74Click(QObject *)
         while (!work.IsEmpty())
             work.Delete();
         TextToDbConv(file, &work);
-        DatUri->TUDH->DisableControls();
-        DatUri->TUDM->DisableControls();
-        struct Redraw {
-            ~Redraw()
-            {
-                DatUri->TUDM->EnableControls();
-                DatUri->TUDH->EnableControls();
-            }
-        } redraw;
+        // The tables keep drawing: with the header's controls off its lines would not follow it.
         DbToHMDbConv(&work, DatUri->TUDH, DatUri->TUDM);
     }
     work.Close();
@@ -338,6 +330,12 @@ void TInpFrm::DbToHMDbConv(db::TTable *Work, db::TTable *Header, db::TTable *Lin
                 customers->Post();
                 newCustomer = true;
             }
+            // The slip shown with its customer: its layout's line limit applies to its lines.
+            if (PartnerTable && PartnerTable->Active() && !tcd.isEmpty()) {
+                PartnerTable->Refresh();
+                PartnerTable->Locate(QStringLiteral("TCD"), tcd);
+            }
+            DispH();
             const double did = Header->FieldByName(QStringLiteral("DID"))->AsFloat();
             while (!Work->Eof() && Work->FieldByName(kSlipNumber)->AsString() == number) {
                 Lines->Append();
@@ -353,17 +351,22 @@ void TInpFrm::DbToHMDbConv(db::TTable *Work, db::TTable *Header, db::TTable *Lin
                         slipReport << QStringLiteral("%1行目: 明細項目「%2」に入りません").arg(fileLine(row)).arg(item.target());
                     }
                 }
-                Lines->Post();
+                // What a new product takes from its line, read before the post moves the cursor.
                 const QString hcd = Lines->FieldByName(QStringLiteral("HCD"))->AsString();
+                std::vector<std::pair<QString, QVariant>> product;
+                for (const char *f : {"NAM", "KIK", "IRI", "STK"})
+                    product.emplace_back(QString::fromLatin1(f), Lines->FieldByName(QString::fromLatin1(f))->Value());
+                const QVariant price = Lines->FieldByName(QStringLiteral("UTK"))->Value();
+                product.emplace_back(QStringLiteral("TTK"), price);
+                product.emplace_back(QStringLiteral("UT1"), price);
+                Lines->Post();
                 if (hcd.isEmpty()) {
                     slipReport << QStringLiteral("%1行目: 商品ｺｰﾄﾞがありません").arg(fileLine(row));
                 } else if (!products->Locate(QStringLiteral("HCD"), hcd)) {
                     products->Append();
                     products->FieldByName(QStringLiteral("HCD"))->SetAsString(hcd);
-                    for (const char *f : {"NAM", "KIK", "IRI", "STK"})
-                        products->FieldByName(QString::fromLatin1(f))->SetValue(Lines->FieldByName(QString::fromLatin1(f))->Value());
-                    products->FieldByName(QStringLiteral("TTK"))->SetValue(Lines->FieldByName(QStringLiteral("UTK"))->Value());
-                    products->FieldByName(QStringLiteral("UT1"))->SetValue(Lines->FieldByName(QStringLiteral("UTK"))->Value());
+                    for (const auto &[field, value] : product)
+                        products->FieldByName(field)->SetValue(value);
                     products->Post();
                     newProduct = true;
                 }
