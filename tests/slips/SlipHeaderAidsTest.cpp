@@ -287,3 +287,72 @@ TEST_F(SlipHeaderAids, ChangeDoesNothingOffTheSalesPage)
     });
     EXPECT_FALSE(ui.modalRuns().contains(QStringLiteral("ChgDlg")));
 }
+
+// A picked due date follows the order onto its sales slips; a typed one stays on the order.
+TEST_F(SlipHeaderAids, APickedDueDateReachesTheOrdersSalesSlips)
+{
+    const QVariant day = dateToDateTime(QDate(2026, 12, 1));
+    addRecords("q72udhdt.DB", {{{"DID", 7101}, {"DNO", 7101}, {"JNO", "J7777"}, {"DP1", 1}, {"DTE", day}},
+                               {{"DID", 7109}, {"DNO", 7109}, {"DP1", 1}, {"DTE", day}}});
+    const auto salesDue = [&] {
+        DataFile sales(data.path(), QStringLiteral("q72udhdt.DB"));
+        for (sales.t.First(); !sales.t.Eof(); sales.t.Next())
+            if (sales.t.FieldByName("DID")->AsFloat() == 7101)
+                return sales.t.FieldByName("JND")->AsDateTime();
+        return -1.0;
+    };
+    runSlipEntry([&](TInpFrm &f) {
+        enterTab(f, f.InpJty);
+        f.PostHeader([] { HTable->FieldByName("JNO")->SetAsString(QStringLiteral("J7777")); });
+        UInpFrm::JndEdit->SetText(QStringLiteral("2027/02/01"));
+        f.MaskEdit2Exit(UInpFrm::JndEdit);
+        EXPECT_EQ(salesDue(), 0);
+        UInpFrm::JndDtp->SetDate(dateToDateTime(QDate(2027, 2, 3)));
+        f.DateTimePicker2CloseUp(UInpFrm::JndDtp);
+        EXPECT_EQ(salesDue(), dateToDateTime(QDate(2027, 2, 3)));
+    });
+}
+
+TEST_F(SlipHeaderAids, DoubleClickOnTheTaxClassDropsTheLinesTax)
+{
+    runSlipEntry([&](TInpFrm &f) {
+        enterTab(f, f.InpUri);
+        f.SpeedButton3Click(&f);
+        chooseCustomer(f, QStringLiteral("T9001"));
+        enterLine(QStringLiteral("KA1234ZZ"), QStringLiteral("1"));
+        // The shipped grid hides the tax class; an installation that shows it gets this column.
+        ui::TColumn *zkb = UInpFrm::CurGrid->FindColumn(QStringLiteral("ZKB"));
+        if (!zkb)
+            zkb = UInpFrm::CurGrid->AddColumn(QStringLiteral("ZKB"));
+        const double taxBefore = headValue("DSZ");
+        const double lineTax = lineValue(QStringLiteral("KA1234ZZ"), "SHZ");
+        ASSERT_GT(lineTax, 0);
+        UInpFrm::CurGrid->SetSelectedIndex(zkb->Index());
+        f.DBGrid1DblClick(UInpFrm::CurGrid);
+        EXPECT_EQ(MTable->FieldByName("ZKB")->AsString(), QStringLiteral("非"));
+        EXPECT_EQ(headValue("DSZ"), taxBefore - lineTax);
+        f.DBGrid1DblClick(UInpFrm::CurGrid);
+        EXPECT_EQ(MTable->FieldByName("ZKB")->AsString(), QString());
+        EXPECT_EQ(headValue("DSZ"), taxBefore);
+    });
+}
+
+// With construction projects, finished places (MM4 '1') and other customers' places are not offered.
+TEST_F(SlipHeaderAids, FinishedProjectsAreNotOffered)
+{
+    addRecords("q71nhndt.DB", {{{"NCD", "Z01"}, {"NAM", "現場1"}, {"KTCD", "T9001"}},
+                               {{"NCD", "Z02"}, {"NAM", "現場2"}, {"KTCD", "T9001"}, {"MM4", "1"}},
+                               {{"NCD", "Z03"}, {"NAM", "現場3"}, {"KTCD", "T0001"}}});
+    MenFrm->TypeNo1 = 4;
+    QStringList offered;
+    runSlipEntry([&](TInpFrm &f) {
+        enterTab(f, f.InpJty);
+        chooseCustomer(f, QStringLiteral("T9001"));
+        ui.onModal(QStringLiteral("SelInp"), [&](ui::TForm &) {
+            for (SelInp->TNHN->First(); !SelInp->TNHN->Eof(); SelInp->TNHN->Next())
+                offered << SelInp->TNHN->FieldByName("NCD")->AsString();
+        });
+        f.SpeedButton75Click(f.Find<ui::TSpeedButton>(QStringLiteral("SpeedButton76")));
+    });
+    EXPECT_EQ(offered, QStringList{"Z01"});
+}
