@@ -454,6 +454,8 @@ public:
     void DBEdit76Exit(QObject *Sender);
     void Edit40Exit(QObject *Sender);
     void Edit41Exit(QObject *Sender);
+    // A date box's text as a date; a text that is no date throws the conversion error.
+    static zev::TDateTime TypedDate(const zev::ui::TMaskEdit *edit);
     // Writes the shown purchase-order number back as its series' last number (only raised).
     void WriteSeriesCounter();
 

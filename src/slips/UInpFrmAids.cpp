@@ -83,13 +83,11 @@ void TInpFrm::MaskEdit7Exit(QObject *)
 {
     if (!hasHeader() || !MaskEdit7)
         return;
-    const QDate date = QDate::fromString(MaskEdit7->Text().trimmed(), QStringLiteral("yyyy/MM/dd"));
-    if (!date.isValid())
-        throw Func::EConvertError(QStringLiteral("'%1' は正しい日付ではありません").arg(MaskEdit7->Text()));
+    const TDateTime date = TypedDate(MaskEdit7);
     HTable->Edit();
-    header("DT2")->SetAsDateTime(dateToDateTime(date));
+    header("DT2")->SetAsDateTime(date);
     if (DateTimePicker11)
-        DateTimePicker11->SetDate(dateToDateTime(date));
+        DateTimePicker11->SetDate(date);
     HTable->Post();
 }
 

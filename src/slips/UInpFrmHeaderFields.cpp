@@ -29,15 +29,6 @@ namespace {
 
 db::TField *header(const char *name) { return HTable->FieldByName(QString::fromLatin1(name)); }
 
-// A date box's text; a text that is no date stops the handler with the conversion error.
-TDateTime typedDate(const ui::TMaskEdit *edit)
-{
-    const QDate date = QDate::fromString(edit->Text().trimmed(), QStringLiteral("yyyy/MM/dd"));
-    if (!date.isValid())
-        throw Func::EConvertError(QStringLiteral("'%1' は正しい日付ではありません").arg(edit->Text()));
-    return dateToDateTime(date);
-}
-
 QString dateText(TDateTime d) { return dateTimeToDate(d).toString(QStringLiteral("yyyy/MM/dd")); }
 
 // A write the database refuses (a record held elsewhere) is left out; the post reports it.
@@ -66,12 +57,20 @@ bool serialLess(const QString &a, const QString &b)
 
 // ---- dates -------------------------------------------------------------------------------
 
+TDateTime TInpFrm::TypedDate(const ui::TMaskEdit *edit)
+{
+    const QDate date = QDate::fromString(edit->Text().trimmed(), QStringLiteral("yyyy/MM/dd"));
+    if (!date.isValid())
+        throw Func::EConvertError(QStringLiteral("'%1' は正しい日付ではありません").arg(edit->Text()));
+    return dateToDateTime(date);
+}
+
 void TInpFrm::MaskEdit1Exit(QObject *)
 {
     if (!hasHeader() || !SlipDateEdit)
         return;
     HTable->Edit();
-    const TDateTime date = typedDate(SlipDateEdit);
+    const TDateTime date = TypedDate(SlipDateEdit);
     header("DTE")->SetAsDateTime(date);
     if (SlipDateDtp)
         SlipDateDtp->SetDate(date);
@@ -102,7 +101,7 @@ void TInpFrm::MaskEdit2Exit(QObject *)
     if (!hasHeader() || !JndEdit)
         return;
     HTable->Edit();
-    const TDateTime due = typedDate(JndEdit);
+    const TDateTime due = TypedDate(JndEdit);
     header("JND")->SetAsDateTime(due);
     if (JndDtp)
         JndDtp->SetDate(due);
@@ -116,7 +115,7 @@ void TInpFrm::MaskEdit3Exit(QObject *)
     if (!hasHeader() || !HndEdit)
         return;
     HTable->Edit();
-    const TDateTime date = typedDate(HndEdit);
+    const TDateTime date = TypedDate(HndEdit);
     header("HND")->SetAsDateTime(date);
     if (HndDtp)
         HndDtp->SetDate(date);

@@ -94,13 +94,11 @@ void TInpFrm::MaskEdit8Exit(QObject *)
 {
     if (!hasHeader() || !MaskEdit8)
         return;
-    const QDate date = QDate::fromString(MaskEdit8->Text().trimmed(), QStringLiteral("yyyy/MM/dd"));
-    if (!date.isValid())
-        throw Func::EConvertError(QStringLiteral("'%1' は正しい日付ではありません").arg(MaskEdit8->Text()));
+    const TDateTime date = TypedDate(MaskEdit8);
     HTable->Edit();
-    header("JND")->SetAsDateTime(dateToDateTime(date));
+    header("JND")->SetAsDateTime(date);
     if (DateTimePicker12)
-        DateTimePicker12->SetDate(dateToDateTime(date));
+        DateTimePicker12->SetDate(date);
 }
 
 void TInpFrm::DateTimePicker12CloseUp(QObject *)

@@ -21,13 +21,6 @@ using UInpFrm::MTable;
 
 namespace {
 
-void addLine(db::TDataSet *lines, const QString &name)
-{
-    lines->Append();
-    lines->FieldByName("NAM")->SetAsString(name);
-    lines->Post();
-}
-
 QDate headDate(const char *field) { return dateTimeToDate(HTable->FieldByName(QString::fromLatin1(field))->AsDateTime()); }
 
 class SlipHeaderAids : public SlipLinesHarness {
