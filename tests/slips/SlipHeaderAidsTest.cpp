@@ -8,6 +8,9 @@
 #include "platform/ui/UMaskEdit.h"
 #include "platform/ui/UPanel.h"
 #include "platform/ui/URadioGroup.h"
+#include "core/data/UDatTor.h"
+#include "masters/USelTor.h"
+#include "masters/UTorFrm.h"
 #include "slips/UChgDlg.h"
 #include "slips/USelInp.h"
 
@@ -348,4 +351,25 @@ TEST_F(SlipHeaderAids, FinishedProjectsAreNotOffered)
         f.SpeedButton75Click(f.Find<ui::TSpeedButton>(QStringLiteral("SpeedButton76")));
     });
     EXPECT_EQ(offered, QStringList{"Z01"});
+}
+
+// The registration window over slip entry: a customer added there can be picked at once.
+TEST_F(SlipHeaderAids, ACustomerRegisteredFromSlipEntryCanBePickedAtOnce)
+{
+    new TTorFrm(objects->menu.get());
+    new TDatTor(objects->menu.get());
+    new TSelTor(objects->menu.get());
+    runSlipEntry([&](TInpFrm &f) {
+        ui.onModal(QStringLiteral("TorFrm"), [](ui::TForm &t) {
+            DatTor->TTOK->Append();
+            DatTor->TTOK->FieldByName("TCD")->SetAsString(QStringLiteral("T7777"));
+            DatTor->TTOK->FieldByName("NAM")->SetAsString(QStringLiteral("登録直後"));
+            DatTor->TTOK->Post();
+            t.Close();
+        });
+        f.SpeedButton45Click(f.SpeedButton45);
+        EXPECT_FALSE(DatTor->TTOK->Active());
+        EXPECT_TRUE(SelInp->TTOK->Locate(QStringLiteral("TCD"), QStringLiteral("T7777")));
+    });
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }
