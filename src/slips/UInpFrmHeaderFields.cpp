@@ -18,6 +18,7 @@
 #include "platform/ui/UPanel.h"
 #include "platform/ui/URadioGroup.h"
 #include "platform/ui/USpeedButton.h"
+#include "slips/SlipFormHelpers.h"
 #include "slips/USelInp.h"
 
 #include <QDate>
@@ -31,15 +32,6 @@ db::TField *header(const char *name) { return HTable->FieldByName(QString::fromL
 
 QString dateText(TDateTime d) { return dateTimeToDate(d).toString(QStringLiteral("yyyy/MM/dd")); }
 
-// A write the database refuses (a record held elsewhere) is left out; the post reports it.
-template <class F>
-void ignoringFailure(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &) {
-    }
-}
 
 bool hasHeader() { return HTable && HTable->Active() && !HTable->IsEmpty(); }
 
@@ -178,7 +170,8 @@ void takeName(const char *field, const QString &text)
     if (!hasHeader())
         return;
     HTable->Edit();
-    ignoringFailure([&] { header(field)->SetAsString(text); });
+    // A name the database refuses (a record held elsewhere) is left out; the post reports it.
+    slips::skipOnFailure([&] { header(field)->SetAsString(text); });
     HTable->Post();
 }
 } // namespace

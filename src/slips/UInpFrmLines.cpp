@@ -6,6 +6,7 @@
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/UIniGT.h"
+#include "slips/SlipFormHelpers.h"
 
 using namespace zev;
 using namespace UInpFrm;
@@ -20,17 +21,8 @@ bool blankLine()
     return true;
 }
 
-// Runs a step whose failure leaves the slip as far as it got.
-template <class F>
-bool quietly(F &&f)
-{
-    try {
-        f();
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
-}
+// A step whose failure leaves the slip as far as it got.
+constexpr auto quietly = [](auto &&f) { return zev::slips::skipOnFailure(f); };
 
 } // namespace
 

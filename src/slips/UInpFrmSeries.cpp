@@ -11,6 +11,7 @@
 #include "platform/ui/UEdit.h"
 #include "platform/ui/UMaskEdit.h"
 #include "platform/ui/URadioGroup.h"
+#include "slips/SlipFormHelpers.h"
 #include "slips/USelInp.h"
 
 #include <QDate>
@@ -45,14 +46,6 @@ bool raises(const QString &shown, const QString &stored)
     return okShown && (!okStored || a > b);
 }
 
-template <class F>
-void ignoringFailure(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &) {
-    }
-}
 
 } // namespace
 
@@ -202,7 +195,7 @@ bool takeTypedCode(db::TTable *master, const QString &masterCode, const QString 
     if (code.isEmpty() || !master->Locate(masterCode, code))
         return false;
     header(targetCode)->SetAsString(master->FieldByName(masterCode)->AsString());
-    ignoringFailure([&] { header(targetName)->SetAsString(master->FieldByName(QStringLiteral("NAM"))->AsString()); });
+    slips::skipOnFailure([&] { header(targetName)->SetAsString(master->FieldByName(QStringLiteral("NAM"))->AsString()); });
     HTable->Post();
     return true;
 }
@@ -236,12 +229,12 @@ void TInpFrm::Edit40Exit(QObject *)
 {
     if (!hasHeader() || !Edit40)
         return;
-    PostHeader([&] { ignoringFailure([&] { header("MNA")->SetAsString(Edit40->Text()); }); });
+    PostHeader([&] { slips::skipOnFailure([&] { header("MNA")->SetAsString(Edit40->Text()); }); });
 }
 
 void TInpFrm::Edit41Exit(QObject *)
 {
     if (!hasHeader() || !Edit41)
         return;
-    PostHeader([&] { ignoringFailure([&] { header("NNA")->SetAsString(Edit41->Text()); }); });
+    PostHeader([&] { slips::skipOnFailure([&] { header("NNA")->SetAsString(Edit41->Text()); }); });
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/UMaskEdit.h"
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/USpeedButton.h"
+#include "slips/SlipFormHelpers.h"
 #include "slips/USelInp.h"
 
 #include <QApplication>
@@ -115,25 +116,9 @@ bool TMitFrm::listPageActive() const { return PageControl1->ActivePage() == MitI
 
 bool TMitFrm::EstimateHasLines() const { return MTable && MTable->Active() && !MTable->IsEmpty(); }
 
-void TMitFrm::postHeader(const std::function<void()> &change)
-{
-    if (!HTable || !HTable->Active() || HTable->IsEmpty())
-        return;
-    HTable->Edit();
-    if (change)
-        change();
-    HTable->Post();
-}
+void TMitFrm::postHeader(const std::function<void()> &change) { slips::postRecord(HTable, change); }
 
-void TMitFrm::postLine(const std::function<void()> &change)
-{
-    if (!MTable || !MTable->Active() || MTable->IsEmpty())
-        return;
-    MTable->Edit();
-    if (change)
-        change();
-    MTable->Post();
-}
+void TMitFrm::postLine(const std::function<void()> &change) { slips::postRecord(MTable, change); }
 
 void TMitFrm::SectionInit()
 {
@@ -178,8 +163,16 @@ void TMitFrm::setMonthRange()
     DateTimePicker4->SetDate(dateToDateTime(QDate(today.year(), today.month(), today.daysInMonth())));
 }
 
+int TMitFrm::estimateCount()
+{
+    if (!estimateCount_)
+        estimateCount_ = HTable->RecordCount();
+    return *estimateCount_;
+}
+
 void TMitFrm::FormShow(QObject *)
 {
+    forgetEstimateCount();
     SectionInit();
     if (SelInp)
         OpenDataModuleTables(SelInp);
@@ -254,7 +247,7 @@ void TMitFrm::DispH()
         if (!dte->IsNull() && dte->AsDateTime() != 0)
             MaskEdit1->SetText(dateTimeToDate(dte->AsDateTime()).toString(QStringLiteral("yyyy/MM/dd")));
     }
-    Label5->SetCaption(QString::number(HTable->RecordCount()));
+    Label5->SetCaption(QString::number(estimateCount()));
     const QString sme = fieldText(DatMit->TTOK, "SME");
     Label13->SetCaption(sme.toInt() == 99 ? QStringLiteral("月 末") : sme + QStringLiteral("日"));
     static const char *const taxUnits[4] = {"商品単位", "伝票単位", "請求単位", "非 課 税"};
@@ -268,26 +261,7 @@ void TMitFrm::DispH()
     Edit4->SetText(DBEdit3->Text().isEmpty() ? QString() : fieldText(DatMit->TJTN, "JTN"));
 }
 
-void TMitFrm::FormKeyPress(QObject *, QChar &Key)
-{
-    if (Key != QLatin1Char('\r'))
-        return;
-    QWidget *focused = focusWidget();
-    // The grid's own Enter moves an open editor on to the next column with a width that is
-    // not aqua, and stays where no column qualifies.
-    for (QWidget *w = focused; w; w = w->parentWidget())
-        if (dynamic_cast<TDBGrid *>(w))
-            return;
-    if (auto *edit = dynamic_cast<TDBEdit *>(focused)) {
-        if (db::TDataSet *ds = edit->DataSource() ? edit->DataSource()->DataSet() : nullptr; ds && ds->Active()) {
-            ds->Edit();
-            ds->Post();
-            ds->Edit();
-        }
-    }
-    SelectNext(focused, true);
-    Key = QChar();
-}
+void TMitFrm::FormKeyPress(QObject *, QChar &Key) { slips::enterMovesOn(*this, Key); }
 
 void TMitFrm::DBGrid1DrawColumnCell(QObject *, const TDBGridRow &Row, TColumn *Column, TCellStyle &Style, bool)
 {

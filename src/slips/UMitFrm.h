@@ -203,12 +203,22 @@ private:
     // The picker protocol: Tag 1, source and columns, take-over button hidden; true on OK.
     bool pick(zev::db::TDataSource *source, const std::vector<std::tuple<QString, int, QString>> &columns,
               const std::function<void()> &position);
+    // The remark or description pick of the phrase table behind `source`, started at the
+    // edit's text; its take-over into the edit's header field.
+    bool pickPhrase(zev::ui::TDBEdit *edit, zev::db::TDataSource *source);
+    void takePhrase(zev::db::TDataSet *phrases, const QString &field);
     void postHeader(const std::function<void()> &change = {});
     void postLine(const std::function<void()> &change = {});
     void clearLineForProduct();
     void recalcLine();
     void applyRange();
+    // The number of estimates shown as "登録数": counting reads the whole file, and the display
+    // runs on every move, so it is counted again only after estimates were added or removed
+    // here, a range changed or the window was shown.
+    int estimateCount();
+    void forgetEstimateCount() { estimateCount_.reset(); }
     std::optional<QString> rangeFilter_;
+    std::optional<int> estimateCount_;
 };
 
 extern TMitFrm *MitFrm;

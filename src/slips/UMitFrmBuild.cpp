@@ -62,11 +62,12 @@ TDBText *dbText(QWidget *parent, const QString &name, db::TDataSource *source, c
     return t;
 }
 
-TPanel *panel(QWidget *parent, const QString &name, TAlign align, int height)
+// Aligned panels stack in the order of their tops, as designed.
+TPanel *panel(QWidget *parent, const QString &name, TAlign align, int height, int top = 0)
 {
     auto *p = new TPanel(parent, name);
     p->SetBevelOuter(TBevelCut::bvNone);
-    p->SetHeight(height);
+    p->SetBounds(0, top, 800, height);
     p->SetAlign(align);
     return p;
 }
@@ -131,7 +132,7 @@ void TMitFrm::buildEstimatePage()
     Panel12->SetColor(clAqua);
     Panel12->Hide();
 
-    Panel3 = panel(page, QStringLiteral("Panel3"), TAlign::alTop, 32);
+    Panel3 = panel(page, QStringLiteral("Panel3"), TAlign::alTop, 32, 30);
     Label6 = label(Panel3, QStringLiteral("Label6"), QStringLiteral("伝No."), 4, 9, 36);
     DBEdit1 = dbEdit(Panel3, QStringLiteral("DBEdit1"), hs, QStringLiteral("DNO"), 42, 6, 70);
     DBEdit1->SetTabStop(false);
@@ -155,20 +156,20 @@ void TMitFrm::buildEstimatePage()
         c->Hide();
 
     // The header block the settings size as a whole.
-    Panel4 = panel(page, QStringLiteral("Panel4"), TAlign::alTop, 62);
+    Panel4 = panel(page, QStringLiteral("Panel4"), TAlign::alTop, 62, 62);
     Panel5 = panel(Panel4, QStringLiteral("Panel5"), TAlign::alTop, 30);
     SpeedButton8 = button(Panel5, QStringLiteral("SpeedButton8"), QStringLiteral("得 意 先"), 4, 3, 78);
     DBEdit2 = dbEdit(Panel5, QStringLiteral("DBEdit2"), hs, QStringLiteral("TCD"), 86, 4, 70);
     Edit3 = make<TEdit>(Panel5, QStringLiteral("Edit3"), 160, 4, 260, 22);
-    label(Panel5, QString(), QStringLiteral("請求先"), 426, 7, 38);
-    DBText7 = dbText(Panel5, QStringLiteral("DBText7"), DatMit->STOK, QStringLiteral("STCD"), 466, 7, 60);
-    DBText6 = dbText(Panel5, QStringLiteral("DBText6"), DatMit->STOK, QStringLiteral("TEL"), 530, 7, 90);
+    label(Panel5, QString(), QStringLiteral("請求先"), 426, 14, 38);
+    DBText7 = dbText(Panel5, QStringLiteral("DBText7"), DatMit->STOK, QStringLiteral("STCD"), 466, 14, 60);
+    DBText6 = dbText(Panel5, QStringLiteral("DBText6"), DatMit->STOK, QStringLiteral("TEL"), 530, 14, 90);
     label(Panel5, QString(), QStringLiteral("部署"), 624, 0, 28);
     DBText4 = dbText(Panel5, QStringLiteral("DBText4"), DatMit->STOK, QStringLiteral("BUS"), 654, 0, 140);
     label(Panel5, QString(), QStringLiteral("担当"), 624, 14, 28);
     DBText5 = dbText(Panel5, QStringLiteral("DBText5"), DatMit->STOK, QStringLiteral("TAN"), 654, 14, 140);
 
-    Panel6 = panel(Panel4, QStringLiteral("Panel6"), TAlign::alTop, 30);
+    Panel6 = panel(Panel4, QStringLiteral("Panel6"), TAlign::alTop, 30, 30);
     SpeedButton9 = button(Panel6, QStringLiteral("SpeedButton9"), QStringLiteral("自社担当"), 4, 3, 78);
     DBEdit3 = dbEdit(Panel6, QStringLiteral("DBEdit3"), hs, QStringLiteral("JTC"), 86, 4, 50);
     Edit4 = make<TEdit>(Panel6, QStringLiteral("Edit4"), 140, 4, 100, 22);
@@ -181,7 +182,7 @@ void TMitFrm::buildEstimatePage()
     Label14 = label(Panel5, QStringLiteral("Label14"), QStringLiteral("税区分"), 426, 0, 38);
     Label15 = label(Panel5, QStringLiteral("Label15"), QString(), 466, 0, 60);
 
-    Panel7 = panel(page, QStringLiteral("Panel7"), TAlign::alTop, 50);
+    Panel7 = panel(page, QStringLiteral("Panel7"), TAlign::alTop, 50, 124);
     for (int i = 2; i <= 5; ++i) {
         const int x = 4 + (i - 2) * 196;
         FsLabel[size_t(i)] = label(Panel7, n("Label", 15 + i), QStringLiteral("FS%1").arg(i), x, 4, 40);
@@ -191,7 +192,7 @@ void TMitFrm::buildEstimatePage()
     }
     Panel7->Hide();
 
-    Panel9 = panel(page, QStringLiteral("Panel9"), TAlign::alTop, 40);
+    Panel9 = panel(page, QStringLiteral("Panel9"), TAlign::alTop, 40, 174);
     SpeedButton12 = button(Panel9, QStringLiteral("SpeedButton12"), QStringLiteral("商  品"), 4, 8, 70);
     SpeedButton13 = button(Panel9, QStringLiteral("SpeedButton13"), QStringLiteral("行 削 除"), 78, 8, 70);
     static const char *const productCaptions[7] = {"定価", "仕単価", "売価①", "売価②", "売価③", "売価④", "売価⑤"};
@@ -268,7 +269,7 @@ void TMitFrm::buildListPage()
     DBGrid2 = make<TDBGrid>(page, QStringLiteral("DBGrid2"), 0, 0, 800, 400);
     DBGrid2->SetAlign(TAlign::alClient);
     DBGrid2->SetDataSource(hs);
-    titleColumns(DBGrid2, {{"DNO", "見積No.", 60}, {"DTE", "作成日", 76}, {"TCD", "得ｺｰﾄﾞ", 60},
-                           {"TNA", "得意先名", 160}, {"DUK", "見積計", 80}, {"DSZ", "消費税", 70},
-                           {"DGK", "見積合計", 80}, {"TEK", "摘 要", 120}, {"BIK", "備 考", 120}});
+    titleColumns(DBGrid2, {{"DNO", "見積No.", 60}, {"DTE", "作成日", 90}, {"TCD", "得ｺｰﾄﾞ", 60},
+                           {"TNA", "得意先名", 150}, {"DUK", "見積計", 80}, {"DSZ", "消費税", 70},
+                           {"DGK", "見積合計", 80}, {"TEK", "摘 要", 100}, {"BIK", "備 考", 100}});
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/UMaskEdit.h"
 #include "slips/MasterRegistration.h"
 #include "slips/UInpFrm.h"
+#include "slips/SlipFormHelpers.h"
 #include "slips/USelInp.h"
 
 using namespace zev;
@@ -28,14 +29,7 @@ namespace {
 
 db::TField *header(const QString &name) { return HTable->FieldByName(name); }
 
-template <class F>
-void skipOnFailure(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &) {
-    }
-}
+using slips::skipOnFailure;
 
 const QString kCannotDeleteMessage =
     QStringLiteral("伝票明細がすでにあるので消せません！\r明細を消すか、新規の伝票に入力して下さい!");
@@ -44,6 +38,21 @@ const QString kCannotDeleteMessage =
 QString serialSource(const QString &fromField)
 {
     return fromField.startsWith(QLatin1String("Serial")) ? fromField.mid(6) : QString();
+}
+
+// Where a master pick starts: the first record whose code begins with the code shown (index
+// "COD"), else whose name begins with the name shown (index "STR"), else the first by code.
+void startByCodeOrName(db::TTable *master, const QString &codeField, const QString &code, const QString &nameField,
+                       const QString &name)
+{
+    const bool byName = code.isEmpty() && !name.isEmpty();
+    master->SetIndexName(byName ? QStringLiteral("STR") : QStringLiteral("COD"));
+    if (!code.isEmpty())
+        master->Locate(codeField, code, db::loPartialKey);
+    else if (byName)
+        master->Locate(nameField, name, db::loPartialKey);
+    else
+        master->First();
 }
 
 // Serial numbers compare as numbers when both read as numbers, else as codes.
@@ -122,6 +131,7 @@ void TMitFrm::HTableNewRecord()
                                                                                         : nextHeaderValue(&numbers, "DNO");
     numbers.Close();
 
+    forgetEstimateCount();
     HTable->Append();
     header(QStringLiteral("DNO"))->SetAsFloat(dno);
     header(QStringLiteral("DID"))->SetAsFloat(did);
@@ -178,18 +188,7 @@ void TMitFrm::SpeedButton8Click(QObject *)
                           {QStringLiteral("名称"), 250, QStringLiteral("NAM")},
                           {QStringLiteral("部署"), 250, QStringLiteral("BUS")},
                           {QStringLiteral("担当"), 70, QStringLiteral("TAN")}},
-                         [&] {
-                             if (!DBEdit2->Text().isEmpty()) {
-                                 customers->SetIndexName(QStringLiteral("COD"));
-                                 customers->Locate(QStringLiteral("TCD"), DBEdit2->Text(), db::loPartialKey);
-                             } else if (!Edit3->Text().isEmpty()) {
-                                 customers->SetIndexName(QStringLiteral("STR"));
-                                 customers->Locate(QStringLiteral("NAM"), Edit3->Text(), db::loPartialKey);
-                             } else {
-                                 customers->SetIndexName(QStringLiteral("COD"));
-                                 customers->First();
-                             }
-                         });
+                         [&] { startByCodeOrName(customers, QStringLiteral("TCD"), DBEdit2->Text(), QStringLiteral("NAM"), Edit3->Text()); });
     if (ok)
         ReplaceTOK(false);
     DispH();
@@ -256,18 +255,7 @@ void TMitFrm::SpeedButton9Click(QObject *)
     DBEdit3->SetFocus();
     db::TTable *staff = SelInp->TJTN;
     if (pick(SelInp->SJTN, {{QStringLiteral("ｺｰﾄﾞ"), 70, QStringLiteral("JTC")}, {QStringLiteral("名称"), 300, QStringLiteral("JTN")}},
-             [&] {
-                 if (!DBEdit3->Text().isEmpty()) {
-                     staff->SetIndexName(QStringLiteral("COD"));
-                     staff->Locate(QStringLiteral("JTC"), DBEdit3->Text(), db::loPartialKey);
-                 } else if (!Edit4->Text().isEmpty()) {
-                     staff->SetIndexName(QStringLiteral("STR"));
-                     staff->Locate(QStringLiteral("JTN"), Edit4->Text(), db::loPartialKey);
-                 } else {
-                     staff->SetIndexName(QStringLiteral("COD"));
-                     staff->First();
-                 }
-             }))
+             [&] { startByCodeOrName(staff, QStringLiteral("JTC"), DBEdit3->Text(), QStringLiteral("JTN"), Edit4->Text()); }))
         ReplaceJTN();
     DispH();
 }
@@ -280,39 +268,38 @@ void TMitFrm::ReplaceJTN()
 
 void TMitFrm::DBEdit3Exit(QObject *) { DispH(); }
 
+bool TMitFrm::pickPhrase(TDBEdit *edit, db::TDataSource *source)
+{
+    edit->SetFocus();
+    db::TDataSet *phrases = source->DataSet();
+    const QString field = edit->DataField();
+    return pick(source, {{QStringLiteral("内容"), 300, field}}, [&] {
+        if (edit->Text().isEmpty() || !phrases->Locate(field, edit->Text(), db::loPartialKey))
+            phrases->First();
+    });
+}
+
+void TMitFrm::takePhrase(db::TDataSet *phrases, const QString &field)
+{
+    const QString text = phrases->FieldByName(field)->AsString();
+    postHeader([&] { header(field)->SetAsString(text); });
+}
+
 void TMitFrm::SpeedButton10Click(QObject *)
 {
-    DBEdit4->SetFocus();
-    db::TTable *phrases = SelInp->TBIK;
-    if (pick(SelInp->SBIK, {{QStringLiteral("内容"), 300, QStringLiteral("BIK")}}, [&] {
-            if (DBEdit4->Text().isEmpty() || !phrases->Locate(QStringLiteral("BIK"), DBEdit4->Text(), db::loPartialKey))
-                phrases->First();
-        }))
+    if (pickPhrase(DBEdit4, SelInp->SBIK))
         ReplaceBIK();
 }
 
-void TMitFrm::ReplaceBIK()
-{
-    const QString text = SelInp->TBIK->FieldByName(QStringLiteral("BIK"))->AsString();
-    postHeader([&] { header(QStringLiteral("BIK"))->SetAsString(text); });
-}
+void TMitFrm::ReplaceBIK() { takePhrase(SelInp->TBIK, QStringLiteral("BIK")); }
 
 void TMitFrm::SpeedButton11Click(QObject *)
 {
-    DBEdit5->SetFocus();
-    db::TTable *phrases = SelInp->TTEK;
-    if (pick(SelInp->STEK, {{QStringLiteral("内容"), 300, QStringLiteral("TEK")}}, [&] {
-            if (DBEdit5->Text().isEmpty() || !phrases->Locate(QStringLiteral("TEK"), DBEdit5->Text(), db::loPartialKey))
-                phrases->First();
-        }))
+    if (pickPhrase(DBEdit5, SelInp->STEK))
         ReplaceTEK();
 }
 
-void TMitFrm::ReplaceTEK()
-{
-    const QString text = SelInp->TTEK->FieldByName(QStringLiteral("TEK"))->AsString();
-    postHeader([&] { header(QStringLiteral("TEK"))->SetAsString(text); });
-}
+void TMitFrm::ReplaceTEK() { takePhrase(SelInp->TTEK, QStringLiteral("TEK")); }
 
 void TMitFrm::MaskEdit1Exit(QObject *)
 {
@@ -359,6 +346,7 @@ void TMitFrm::SpeedButton5Click(QObject *)
         throw ERecError(kCannotDeleteMessage);
     if (HTable && !HTable->IsEmpty())
         HTable->Delete();
+    forgetEstimateCount();
     DispH();
 }
 

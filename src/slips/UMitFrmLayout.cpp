@@ -13,30 +13,15 @@
 #include "platform/ui/ULabel.h"
 #include "platform/ui/UPanel.h"
 #include "platform/ui/USpeedButton.h"
+#include "slips/SlipFormHelpers.h"
 
 using namespace zev;
 using namespace zev::ui;
 using namespace UMitFrm;
+using slips::imeModeOf;
+using slips::placeLabelledItem;
 
 namespace {
-
-TImeMode imeOf(int v) { return v == 1 ? TImeMode::imHira : TImeMode::imClose; }
-
-// A labelled item: "_Visible", "_Caption", "_Top", "_Left", "_Width"; the value sits right of
-// its label, `raise` higher than the label's top.
-void placeItem(TIniGT *ini, const QString &section, const QString &item, TLabel *label, IControl *value, int raise)
-{
-    const bool visible = ini->ReadBool(section, item + QStringLiteral("_Visible"), true);
-    label->SetVisible(visible);
-    value->SetVisible(visible);
-    label->SetCaption(ini->ReadString(section, item + QStringLiteral("_Caption"), QString()));
-    const int top = ini->ReadInteger(section, item + QStringLiteral("_Top"), 0);
-    const int left = ini->ReadInteger(section, item + QStringLiteral("_Left"), 0);
-    label->SetLeft(left);
-    label->SetTop(top);
-    value->SetBounds(left + label->Width() + 3, top - raise, ini->ReadInteger(section, item + QStringLiteral("_Width"), 0),
-                     value->Height());
-}
 
 bool custom(TIniGT *ini, const QString &section) { return ini->ReadInteger(section, QStringLiteral("Custom"), 0) == 1; }
 
@@ -44,10 +29,7 @@ bool custom(TIniGT *ini, const QString &section) { return ini->ReadInteger(secti
 // method, tab stop and read-only keys of the line grid.
 void buildColumns(TIniGT *ini, const QString &section, TDBGrid *grid, bool full)
 {
-    try {
-        grid->ClearColumns();
-    } catch (const std::exception &) {
-    }
+    slips::skipOnFailure([&] { grid->ClearColumns(); });
     GridColNo.clear();
     const int count = ini->ReadInteger(section, QStringLiteral("FieldCount"), 0);
     for (int n = 0; n < count; ++n) {
@@ -60,7 +42,7 @@ void buildColumns(TIniGT *ini, const QString &section, TDBGrid *grid, bool full)
         c->SetTitleCaption(ini->ReadString(section, k + QStringLiteral("_Caption"), QString()));
         c->SetWidth(ini->ReadInteger(section, k + QStringLiteral("_Width"), 0));
         if (full) {
-            c->SetImeMode(imeOf(ini->ReadInteger(section, k + QStringLiteral("_IME"), 0)));
+            c->SetImeMode(imeModeOf(ini->ReadInteger(section, k + QStringLiteral("_IME"), 0)));
             if (ini->ReadInteger(section, k + QStringLiteral("_TabStop"), 0) == 1) {
                 c->SetColor(clWindow);
             } else {
@@ -91,8 +73,8 @@ void TMitFrm::FrmSet()
             Panel4->SetHeight(hi("Panel_Height", 0));
         SpeedButton10->SetCaption(ini->ReadString(HeaderSection, QStringLiteral("備考_Caption"), QString()));
         SpeedButton11->SetCaption(ini->ReadString(HeaderSection, QStringLiteral("摘要_Caption"), QString()));
-        DBEdit4->SetImeMode(imeOf(hi("備考_IME", 0)));
-        DBEdit5->SetImeMode(imeOf(hi("摘要_IME", 0)));
+        DBEdit4->SetImeMode(imeModeOf(hi("備考_IME", 0)));
+        DBEdit5->SetImeMode(imeModeOf(hi("摘要_IME", 0)));
         const bool staff = hi("自社担当_Visible", 1) != 0;
         SpeedButton9->SetVisible(staff);
         DBEdit3->SetVisible(staff);
@@ -105,11 +87,11 @@ void TMitFrm::FrmSet()
             Panel7->SetHeight(h);
         for (size_t i = 1; i <= 5; ++i) {
             const QString fs = QStringLiteral("FS%1").arg(i), ff = QStringLiteral("FF%1").arg(i);
-            placeItem(ini, FreeSection, fs, FsLabel[i], FsEdit[i], 4);
-            placeItem(ini, FreeSection, ff, FfLabel[i], FfEdit[i], 4);
+            placeLabelledItem(ini, FreeSection, fs, FsLabel[i], FsEdit[i], 4);
+            placeLabelledItem(ini, FreeSection, ff, FfLabel[i], FfEdit[i], 4);
             FsEdit[i]->SetTabStop(ini->ReadBool(FreeSection, fs + QStringLiteral("_TabStop"), true));
             FfEdit[i]->SetTabStop(ini->ReadBool(FreeSection, ff + QStringLiteral("_TabStop"), true));
-            FsEdit[i]->SetImeMode(imeOf(ini->ReadInteger(FreeSection, fs + QStringLiteral("_IME"), 0)));
+            FsEdit[i]->SetImeMode(imeModeOf(ini->ReadInteger(FreeSection, fs + QStringLiteral("_IME"), 0)));
             FfEdit[i]->SetImeMode(TImeMode::imClose);
         }
     }
@@ -119,7 +101,7 @@ void TMitFrm::FrmSet()
             Panel9->SetHeight(h);
         static const char *const items[7] = {"定価", "仕単価", "売価１", "売価２", "売価３", "売価４", "売価５"};
         for (size_t i = 1; i <= 7; ++i)
-            placeItem(ini, ProductSection, QString::fromUtf8(items[i - 1]), ProductLabel[i], ProductText[i], 2);
+            placeLabelledItem(ini, ProductSection, QString::fromUtf8(items[i - 1]), ProductLabel[i], ProductText[i], 2);
     }
 
     if (custom(ini, FooterSection)) {
@@ -128,7 +110,7 @@ void TMitFrm::FrmSet()
         Panel10->SetHeight(profit ? 50 : 30);
         for (size_t i = 1; i <= 6; ++i) {
             if (i <= 3 || profit) {
-                placeItem(ini, FooterSection, QString::fromUtf8(items[i - 1]), FooterLabel[i], FooterText[i], 2);
+                placeLabelledItem(ini, FooterSection, QString::fromUtf8(items[i - 1]), FooterLabel[i], FooterText[i], 2);
             } else {
                 FooterLabel[i]->Hide();
                 FooterText[i]->Hide();
@@ -146,25 +128,7 @@ void TMitFrm::GridSet()
     if (!settingsFileExists() || !custom(IniGT1, FormSection) || !custom(IniGT1, GridSection))
         return;
     buildColumns(IniGT1, GridSection, DBGrid1, true);
-    // The unit column offers every unit of the unit table.
-    for (int i = 0; i < DBGrid1->ColumnCount(); ++i) {
-        TColumn *c = DBGrid1->Column(i);
-        if (c->FieldName().compare(QLatin1String("TNI"), Qt::CaseInsensitive) != 0)
-            continue;
-        QStringList units;
-        db::TTable *tni = DatMit->TTNI;
-        if (tni->Active()) {
-            tni->DisableControls();
-            for (tni->First(); !tni->Eof(); tni->Next())
-                units << tni->FieldByName(QStringLiteral("TNI"))->AsString();
-            tni->First();
-            tni->EnableControls();
-        }
-        c->SetPickList(units);
-        if (units.size() < 20)
-            c->SetDropDownRows(int(units.size()));
-        break;
-    }
+    slips::fillUnitPickList(DBGrid1, DatMit->TTNI);
 }
 
 void TMitFrm::GridSet2()

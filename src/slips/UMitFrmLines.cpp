@@ -14,6 +14,7 @@
 #include "platform/ui/UEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/USpeedButton.h"
+#include "slips/SlipFormHelpers.h"
 #include "slips/USelInp.h"
 
 using namespace zev;
@@ -24,14 +25,7 @@ namespace {
 
 db::TField *line(const char *name) { return MTable->FieldByName(QString::fromLatin1(name)); }
 
-template <class F>
-void skipOnFailure(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &) {
-    }
-}
+using slips::skipOnFailure;
 
 QString customerText(const char *field)
 {
@@ -93,7 +87,8 @@ void TMitFrm::SHNSelect()
     }
     columns.emplace_back(QStringLiteral("仕入単価"), 70, QStringLiteral("STK"));
     columns.emplace_back(QStringLiteral("定価"), 70, QStringLiteral("TTK"));
-    if (!EstimateHasLines())
+    const bool firstLine = !EstimateHasLines();
+    if (firstLine)
         MTable->Append(); // the pick fills the first line
     MTable->Edit();
     MTable->Post();
@@ -127,6 +122,8 @@ void TMitFrm::SHNSelect()
         MTable->Edit();
         clearLineForProduct();
         ReplaceSHN();
+    } else if (firstLine) {
+        MTable->Delete(); // nothing picked: no empty line is left behind
     }
     if (products->Filtered())
         products->SetFiltered(false);

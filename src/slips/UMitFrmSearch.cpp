@@ -91,6 +91,9 @@ void TMitFrm::DateTimePicker1CloseUp(QObject *)
 void TMitFrm::SpeedButton4Click(QObject *)
 {
     SelInp->SetTag(1);
+    // The navigator moves into the place of the hidden buttons and back to where the dialog
+    // keeps it.
+    const int navigatorLeft = SelInp->DBNavigator1->Left();
     SelInp->DBNavigator1->SetLeft(100);
     SelInp->BitBtn1->SetCaption(QStringLiteral("ＯＫ"));
     SelInp->BitBtn2->Hide();
@@ -105,11 +108,13 @@ void TMitFrm::SpeedButton4Click(QObject *)
     // plain selection dialog.
     struct Restore {
         TMitFrm *form;
+        int navigatorLeft;
         ~Restore()
         {
             try {
                 const QVariant did = HTable->IsEmpty() ? QVariant() : HTable->FieldByName(QStringLiteral("DID"))->Value();
                 setFilter(HTable, form->rangeFilter_.value_or(QString()));
+                form->forgetEstimateCount();
                 if (did.isValid())
                     HTable->Locate(QStringLiteral("DID"), did);
             } catch (const std::exception &) {
@@ -119,15 +124,16 @@ void TMitFrm::SpeedButton4Click(QObject *)
             SelInp->BitBtn2->Show();
             SelInp->BitBtn3->Show();
             SelInp->SetTag(0);
-            SelInp->DBNavigator1->SetLeft(276);
+            SelInp->DBNavigator1->SetLeft(navigatorLeft);
         }
-    } restore{this};
+    } restore{this, navigatorLeft};
 
     const QString code = DBEdit2->Text();
     const bool bySerial = !SerialField.isEmpty() && !code.isEmpty();
     if (bySerial) {
         const QString customer = QStringLiteral("(TCD = %1)").arg(quoted(code));
         setFilter(HTable, rangeFilter_ ? *rangeFilter_ + QStringLiteral(" AND ") + customer : customer);
+        forgetEstimateCount();
     }
     SelInp->Configure(DatMit->SMDH,
                       {{QStringLiteral("得先ｺｰﾄﾞ"), 70, QStringLiteral("TCD")},
@@ -142,6 +148,7 @@ void TMitFrm::SpeedButton4Click(QObject *)
 void TMitFrm::applyRange()
 {
     setFilter(HTable, rangeFilter_.value_or(QString()));
+    forgetEstimateCount();
 }
 
 void TMitFrm::SpeedButton15Click(QObject *)

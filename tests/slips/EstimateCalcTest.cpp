@@ -4,6 +4,7 @@
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
 
+#include <QImage>
 #include <cmath>
 
 using namespace zev;
@@ -56,11 +57,8 @@ protected:
     void SetUp() override
     {
         EstimateHarness::SetUp();
-        emptyTable("q72mdmdt.DB");
-        emptyTable("q72mdhdt.DB");
-        DataFile customers(data.path(), "q71tokdt.DB");
-        customers.t.First();
-        customerCode = text(&customers.t, "TCD");
+        emptyEstimates();
+        customerCode = codeAt("q71tokdt.DB", "TCD", 0);
     }
     // A new estimate dated `date` for the customer, with the lines, fully recalculated.
     void enter(TMitFrm &f, const Customer &c, QDate date, const std::vector<Line> &lines)
@@ -158,6 +156,27 @@ TEST_F(EstimateCalc, ALossLineIsRedAndWarnedOnceAndProfitHasTwoDecimals)
         EXPECT_EQ(num(HTable, "AGK"), 607);
         EXPECT_DOUBLE_EQ(num(HTable, "AGR"), 48.95); // 607 / 1240 = 0.48951...
         EXPECT_EQ(num(HTable, "GGK"), 633);
+
+        // The loss is drawn red in a profit column, the profit of the other line is not.
+        f.DBGrid1->ClearColumns();
+        f.DBGrid1->AddColumn("HCD");
+        f.DBGrid1->AddColumn("ARK")->SetWidth(70);
+        MTable->First();
+        f.DBGrid1->RefreshRows();
+        const QImage shot = f.DBGrid1->grab().toImage();
+        const auto redIn = [&](int row) {
+            const QRect cell = f.DBGrid1->visualRect(f.DBGrid1->model()->index(row, f.DBGrid1->ColumnCount() - 1))
+                                   .translated(f.DBGrid1->viewport()->pos());
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (c.red() > 180 && c.green() < 80 && c.blue() < 80)
+                        return true;
+                }
+            return false;
+        };
+        EXPECT_TRUE(redIn(0));
+        EXPECT_FALSE(redIn(1));
     });
     EXPECT_EQ(ui.texts(), QStringList{"原価割れしています"});
     EXPECT_EQ(ui.beeps(), 1);

@@ -4,6 +4,11 @@
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UEdit.h"
+#include "core/util/Func.h"
+#include "platform/ui/UDBText.h"
+#include "platform/ui/ULabel.h"
+#include "platform/ui/UMaskEdit.h"
+#include "platform/ui/USpeedButton.h"
 #include "slips/UInpFrm.h"
 
 using namespace zev;
@@ -18,18 +23,11 @@ protected:
     void SetUp() override
     {
         EstimateHarness::SetUp();
-        emptyTable("q72mdmdt.DB");
-        emptyTable("q72mdhdt.DB");
-        DataFile customers(data.path(), "q71tokdt.DB");
-        customers.t.First();
-        customer = text(&customers.t, "TCD");
-        customers.t.Next();
-        otherCustomer = text(&customers.t, "TCD");
-        DataFile products(data.path(), "q71shndt.DB");
-        products.t.First();
-        product = text(&products.t, "HCD");
-        products.t.Next();
-        otherProduct = text(&products.t, "HCD");
+        emptyEstimates();
+        customer = codeAt("q71tokdt.DB", "TCD", 0);
+        otherCustomer = codeAt("q71tokdt.DB", "TCD", 1);
+        product = codeAt("q71shndt.DB", "HCD", 0);
+        otherProduct = codeAt("q71shndt.DB", "HCD", 1);
     }
     // A new estimate for the customer.
     void newEstimate(TMitFrm &f)
@@ -84,6 +82,7 @@ TEST_F(EstimateEntry, NumbersFollowTheLastEstimateAndStayUniqueAcrossSessions)
         f.SpeedButton7Click(&f);
         EXPECT_EQ(num(HTable, "DNO"), 4);
         EXPECT_EQ(num(HTable, "DID"), 4);
+        EXPECT_EQ(f.Label5->Caption(), "4");
 
         HTable->Edit();
         HTable->FieldByName("DNO")->SetAsFloat(10);
@@ -155,6 +154,7 @@ TEST_F(EstimateEntry, WithLinesTheCustomerStaysAndTheEstimateCannotBeDeleted)
         MTable->Delete();
         f.SpeedButton5Click(&f);
         EXPECT_EQ(HTable->RecordCount(), 0);
+        EXPECT_EQ(f.Label5->Caption(), "0");
     });
 }
 
@@ -283,7 +283,101 @@ TEST_F(EstimateEntry, AProductPickNeedsACustomer)
         f.SHNSelect();
         EXPECT_EQ(ui.texts(), QStringList{"得 意 先を選んで下さい！"});
         EXPECT_FALSE(ui.modalRuns().contains("SelInp"));
+        f.DBEdit2->SetText(customer);
+        f.DBEdit2Exit(f.DBEdit2);
+        ui.onModal("SelInp", [](ui::TForm &p) { p.SetModalResult(ui::mrCancel); });
+        f.SHNSelect();
+        EXPECT_FALSE(f.EstimateHasLines()) << "a cancelled first pick leaves no line";
     });
+}
+
+} // namespace
+
+namespace {
+
+// ---- header picks, dates, prices from the product panel, master registration -----------------
+
+TEST_F(EstimateEntry, StaffAndPhrasePicksFillTheHeader)
+{
+    runEstimates([&](TMitFrm &f) {
+        newEstimate(f);
+        ui.onModal("SelInp", [](ui::TForm &p) {
+            SelInp->TJTN->First();
+            p.SetModalResult(ui::mrOk);
+        });
+        f.SpeedButton9Click(&f);
+        EXPECT_EQ(text(HTable, "JTC"), text(SelInp->TJTN, "JTC"));
+        EXPECT_EQ(f.Edit4->Text(), text(SelInp->TJTN, "JTN"));
+        for (auto [button, table, field] : {std::tuple{f.SpeedButton10, SelInp->TBIK, "BIK"},
+                                            std::tuple{f.SpeedButton11, SelInp->TTEK, "TEK"}}) {
+            ui.onModal("SelInp", [table = table](ui::TForm &p) {
+                table->Last();
+                p.SetModalResult(ui::mrOk);
+            });
+            button->OnClick(button);
+            EXPECT_EQ(text(HTable, field), text(table, field)) << field;
+            EXPECT_FALSE(text(HTable, field).isEmpty()) << field;
+        }
+        ui.onModal("SelInp", [](ui::TForm &p) { p.SetModalResult(ui::mrCancel); });
+        const QString kept = text(HTable, "BIK");
+        f.SpeedButton10Click(&f);
+        EXPECT_EQ(text(HTable, "BIK"), kept) << "a cancelled pick takes nothing";
+    });
+}
+
+TEST_F(EstimateEntry, AnUnreadableDateIsRefusedAndNothingPosted)
+{
+    runEstimates([&](TMitFrm &f) {
+        f.SpeedButton7Click(&f);
+        const double before = num(HTable, "DTE");
+        f.MaskEdit1->SetText("2026/13/45");
+        EXPECT_THROW(f.MaskEdit1Exit(f.MaskEdit1), Func::EConvertError);
+        EXPECT_EQ(num(HTable, "DTE"), before);
+        f.MaskEdit1->SetText("2025/02/03");
+        f.MaskEdit1Exit(f.MaskEdit1);
+        EXPECT_EQ(dateTimeToDate(HTable->FieldByName("DTE")->AsDateTime()), QDate(2025, 2, 3));
+    });
+}
+
+TEST_F(EstimateEntry, APriceOfTheProductPanelGoesIntoThePriceOrTheCost)
+{
+    changeRecord("q71shndt.DB", "HCD", product, [](db::TTable &t) {
+        t.FieldByName("UT2")->SetAsFloat(250);
+        t.FieldByName("STK")->SetAsFloat(120);
+    });
+    runEstimates([&](TMitFrm &f) {
+        newEstimate(f);
+        addLine(product, 2, 0);
+        f.DBText8DblClick(f.ProductText[4]); // 売価②
+        EXPECT_EQ(num(MTable, "UTK"), 250);
+        EXPECT_EQ(num(MTable, "KIN"), 500);
+        f.DBGrid1->SetSelectedIndex(0);
+        f.DBGrid1->AddColumn("STK");
+        f.DBGrid1->SetSelectedIndex(f.DBGrid1->ColumnCount() - 1);
+        f.DBText8DblClick(f.ProductText[2]); // 仕単価
+        EXPECT_EQ(num(MTable, "STK"), 120);
+        EXPECT_EQ(num(MTable, "ARK"), 260);
+        EXPECT_EQ(num(HTable, "DUK"), 500);
+    });
+}
+
+TEST_F(EstimateEntry, MasterRegistrationOpensOverItsTablesAndThePickersSeeNewMasters)
+{
+    bool openDuring = false;
+    runEstimates([&](TMitFrm &f) {
+        ui.onModal("TorFrm", [&](ui::TForm &t) {
+            openDuring = DatTor->TTOK->Active();
+            DatTor->TTOK->Append();
+            DatTor->TTOK->FieldByName("TCD")->SetAsString("Z9999");
+            DatTor->TTOK->FieldByName("NAM")->SetAsString("新規得意先");
+            DatTor->TTOK->Post();
+            t.SetModalResult(ui::mrCancel);
+        });
+        f.SpeedButton2Click(&f);
+        EXPECT_TRUE(SelInp->TTOK->Locate("TCD", "Z9999"));
+    });
+    EXPECT_TRUE(openDuring);
+    EXPECT_FALSE(DatTor->TTOK->Active());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "print/UPrtDlg.h"
 #include "print/PrintCall.h"
 #include "print/UPrtDlgR.h"
+#include "masters/UTorFrm.h"
 #include "slips/UMitFrm.h"
 
 #include <QDir>
@@ -53,6 +54,8 @@ protected:
         rec = recorder.get();
         devices.push_back(std::move(recorder));
         printer::Printer().SetDevices(std::move(devices), 0);
+        if (!TorFrm)
+            new TTorFrm(objects->menu.get());
         new TDatTor(objects->menu.get());
         new TDatMit(objects->menu.get());
         if (!PrtDlg)
@@ -107,6 +110,20 @@ protected:
         change(f.t);
         f.t.Post();
     }
+    // No estimate and no estimate line.
+    void emptyEstimates()
+    {
+        emptyTable("q72mdmdt.DB");
+        emptyTable("q72mdhdt.DB");
+    }
+    // A field of the n-th record (from 0) of a table file.
+    QString codeAt(const char *file, const char *field, int n)
+    {
+        DataFile f(data.path(), file);
+        f.t.First();
+        f.t.MoveBy(n);
+        return text(&f.t, field);
+    }
     // Empties a table file.
     void emptyTable(const char *file)
     {
@@ -116,13 +133,13 @@ protected:
             f.t.Delete();
         }
     }
-    // What the recording printer holds equals the golden text (ZEV_WRITE_GOLDEN=1 writes it).
+    // What the recording printer holds equals the golden text (ZEV_REGENERATE_GOLDENS=1 rewrites it).
     void expectGolden(const char *name)
     {
         const QString path = QStringLiteral(ZEV_GOLDEN_DIR "/") + QString::fromLatin1(name);
         const QByteArray printed = rec->text().toUtf8();
         QFile file(path);
-        if (qEnvironmentVariableIntValue("ZEV_WRITE_GOLDEN") == 1) {
+        if (qEnvironmentVariableIntValue("ZEV_REGENERATE_GOLDENS") == 1) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(printed);
             return;

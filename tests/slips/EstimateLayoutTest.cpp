@@ -177,3 +177,20 @@ TEST_F(EstimateLayout, TheSettingsCodeInTheGridOpensItsSectionAndOkAppliesTheLay
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EstimateLayout, WithoutItsSettingsFileTheWindowKeepsItsDesign)
+{
+    QFile::remove(program.file("Q7MitFrm.ini"));
+    runEstimates([&](TMitFrm &f) {
+        EXPECT_EQ(f.PageControl1->ActivePage(), f.MitMit);
+        EXPECT_EQ(f.MitIch->Caption(), "一覧");
+        EXPECT_EQ(f.DBGrid1->ColumnCount(), 11);
+        EXPECT_TRUE(f.DBGrid1->FindColumn("TNI")->PickList().isEmpty());
+        EXPECT_EQ(f.SpeedButton10->Caption(), "備  考");
+        EXPECT_EQ(f.Panel10->Height(), 30);
+    });
+}
+
+} // namespace

@@ -24,13 +24,6 @@ protected:
             h = std::max(h, num(&f.t, field));
         return h;
     }
-    QString codeAt(const char *file, const char *field, int n)
-    {
-        DataFile f(data.path(), file, "");
-        f.t.First();
-        f.t.MoveBy(n);
-        return text(&f.t, field);
-    }
     // The picker closes with OK on the record the step chooses.
     void pickWith(const std::function<void()> &choose)
     {

@@ -86,8 +86,7 @@ TEST_F(EstimateSearch, NumbersThatAreNoWholeNumbersSetNoRange)
 
 TEST_F(EstimateSearch, SerialSearchListsOneCustomerAndKeepsTheRange)
 {
-    emptyTable("q72mdmdt.DB");
-    emptyTable("q72mdhdt.DB");
+    emptyEstimates();
     DataFile customers(data.path(), "q71tokdt.DB");
     customers.t.First();
     const QString other = text(&customers.t, "TCD");
@@ -127,7 +126,9 @@ TEST_F(EstimateSearch, SerialSearchListsOneCustomerAndKeepsTheRange)
             p.SetModalResult(ui::mrOk);
         });
         f.Edit1->SetText("12");
+        const int navigatorLeft = SelInp->DBNavigator1->Left();
         f.SpeedButton4Click(&f);
+        EXPECT_EQ(SelInp->DBNavigator1->Left(), navigatorLeft);
         EXPECT_EQ(titles, (QStringList{"得先ｺｰﾄﾞ", "得伝No", "作成日"}));
         EXPECT_EQ(listed, QStringList{"3"}) << "the customer's estimates inside the range";
         EXPECT_EQ(text(HTable, "DNO"), "3");

@@ -31,7 +31,7 @@ TableCursor::TableCursor(TableHandle *handle, const QStringList &selectColumns)
     for (const QString &c : selectColumns)
         cols << c;
     select_ = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-              QLatin1String(layout::kDataTable);
+              handle_->table();
 }
 
 QVariant TableCursor::keyValue(const TRecord &r, int col) const
@@ -100,16 +100,10 @@ int TableCursor::run(const std::vector<SqlCondition> &conds, bool forward, int l
                 spare_->pop_back();
             }
             r.id = st.columnInt64(0);
-            if (r.values.size() == valueCount_) {
-                QVariant *v = r.values.data();
-                for (int i = 0; i < valueCount_; ++i)
-                    v[i] = st.column(i + 1);
-            } else {
-                r.values.clear();
-                r.values.reserve(valueCount_);
-                for (int i = 0; i < valueCount_; ++i)
-                    r.values << st.column(i + 1);
-            }
+            r.values.resize(valueCount_);
+            QVariant *v = r.values.data();
+            for (int i = 0; i < valueCount_; ++i)
+                st.readColumn(i + 1, v[i]);
             out.push_back(std::move(r));
             ++got;
         }
@@ -126,7 +120,7 @@ qint64 TableCursor::runCount(const std::vector<SqlCondition> &conds)
     QVariantList params;
     std::vector<SqlCondition> all = base_;
     all.insert(all.end(), conds.begin(), conds.end());
-    const QString sql = QStringLiteral("SELECT count(*) FROM ") + QLatin1String(layout::kDataTable) + whereClause(all, params);
+    const QString sql = QStringLiteral("SELECT count(*) FROM ") + handle_->table() + whereClause(all, params);
     sqlite::Statement &st = handle_->statement(sql);
     st.bindAll(params);
     qint64 n = 0;
@@ -165,6 +159,11 @@ std::vector<TRecord> TableCursor::fetch(const TRecord *from, bool forward, int n
         run({}, forward, n, out);
         return out;
     }
+    // Another session inserting before a record may have renumbered the physical order:
+    // go on from where the record stands now, so that none is shown twice or skipped.
+    TRecord now;
+    if (!handle_->keyed() && fetchById(from->id, now))
+        from = &now;
     QVariantList key;
     for (int i = 0; i < int(order_.size()); ++i)
         key << keyValue(*from, i);

@@ -1,6 +1,7 @@
 #include "UField.h"
 #include "DbErrors.h"
 #include "DisplayFormat.h"
+#include "StorageLayout.h"
 #include "UDataSet.h"
 #include "platform/text/Sjis.h"
 #include <QDate>
@@ -157,7 +158,13 @@ TField::TField(TDataSet *dataSet, const FieldDef &def, int fieldNo) : dataSet_(d
 
 QVariant TField::Value() const
 {
-    return dataSet_ ? dataSet_->CurrentValue(fieldNo_) : QVariant();
+    return current();
+}
+
+const QVariant &TField::current() const
+{
+    static const QVariant blank;
+    return dataSet_ ? dataSet_->CurrentValue(fieldNo_) : blank;
 }
 
 QVariant TField::OldValue() const
@@ -167,12 +174,18 @@ QVariant TField::OldValue() const
 
 bool TField::IsNull() const
 {
-    const QVariant v = Value();
+    const QVariant &v = current();
     return !v.isValid() || v.isNull();
 }
 
 void TField::SetValue(const QVariant &v)
 {
+    // A text the tables' code page cannot hold would be stored as typed but compared as "?".
+    if (layout::isTextType(def_.type) && v.typeId() == QMetaType::QString) {
+        if (const char32_t bad = zev::sjis::firstUnencodable(v.toString()))
+            throw EDatabaseError(QStringLiteral("ﾌｨｰﾙﾄﾞ %1 に使えない文字 \"%2\" が含まれています。")
+                                     .arg(def_.name, QString::fromUcs4(&bad, 1)));
+    }
     dataSet_->SetCurrentValue(this, Normalize(v));
 }
 
@@ -235,7 +248,7 @@ QVariant TField::Normalize(const QVariant &v) const
 
 QString TField::AsString() const
 {
-    return stringOf(def_, Value());
+    return stringOf(def_, current());
 }
 
 void TField::SetAsString(const QString &v)
@@ -245,7 +258,7 @@ void TField::SetAsString(const QString &v)
 
 int TField::AsInteger() const
 {
-    const QVariant v = Value();
+    const QVariant &v = current();
     if (!v.isValid() || v.isNull())
         return 0;
     if (isFloatType(def_.type) || isDateType(def_.type))
@@ -270,7 +283,7 @@ void TField::SetAsInteger(int v)
 
 double TField::AsFloat() const
 {
-    return floatOf(def_, Value());
+    return floatOf(def_, current());
 }
 
 void TField::SetAsFloat(double v)
@@ -280,7 +293,7 @@ void TField::SetAsFloat(double v)
 
 TDateTime TField::AsDateTime() const
 {
-    return dateTimeOf(def_, Value());
+    return dateTimeOf(def_, current());
 }
 
 void TField::SetAsDateTime(TDateTime v)
@@ -290,7 +303,7 @@ void TField::SetAsDateTime(TDateTime v)
 
 bool TField::AsBoolean() const
 {
-    const QVariant v = Value();
+    const QVariant &v = current();
     if (!v.isValid() || v.isNull())
         return false;
     if (v.typeId() == QMetaType::QString) {
@@ -316,7 +329,7 @@ int TField::DisplayWidth() const
 
 QString TField::DisplayText() const
 {
-    return DisplayTextOf(Value());
+    return DisplayTextOf(current());
 }
 
 QString TField::DisplayTextOf(const QVariant &v) const

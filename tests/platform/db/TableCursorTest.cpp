@@ -4,6 +4,7 @@
 #include "platform/db/USession.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/text/Sjis.h"
+#include <QMap>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -203,4 +204,35 @@ TEST(Databases, AliasesPersistInTheConfigurationFile)
     TSession::DeleteAlias("ZEVCFG");
     TSession::SaveConfigFile();
     zev::sys::setProgramFolder(saved);
+}
+
+TEST(UnkeyedTable, ACursorShowsEachRecordOnceWhileAnotherSessionInsertsBeforeOneRecordAgainAndAgain)
+{
+    Folder f;
+    f.make(lines("work.DB"));
+    {
+        auto w = openTable(f.tmp.path(), "work.DB");
+        for (int i = 1; i <= 3000; ++i)
+            add(*w, {1, i, "row"});
+    }
+    TSession other;
+    other.SetSessionName("Other");
+    auto writer = openTable(f.tmp.path(), "work.DB", "Other");
+    auto reader = openTable(f.tmp.path(), "work.DB");
+    QMap<int, int> seen;
+    int step = 0;
+    for (reader->First(); !reader->Eof(); reader->Next(), ++step) {
+        ++seen[reader->FieldByName("LNO")->AsInteger()];
+        if (step == 1500) {
+            // Before the record the reader stands on, many times: the physical order is renumbered.
+            ASSERT_TRUE(writer->Locate("LNO", 1500));
+            for (int k = 0; k < 40; ++k) {
+                writer->Insert();
+                writer->FieldByName("LNO")->SetValue(-1);
+                writer->Post();
+            }
+        }
+    }
+    for (int i = 1; i <= 3000; ++i)
+        EXPECT_EQ(seen.value(i), 1) << "record " << i;
 }
