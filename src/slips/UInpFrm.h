@@ -10,9 +10,13 @@
 // UInpFrmPickers.cpp (pickers and take-overs), UInpFrmCodes.cpp (code entry),
 // UInpFrmLines.cpp (blank lines and empty slips), UInpFrmCalc.cpp (amounts, tax, totals),
 // UInpFrmStock.cpp (stock bookings), UInpFrmLineEdit.cpp (cell exits, line and slip delete,
-// order-line numbers), UInpFrmProducts.cpp (product lookups, prices), UInpFrmPicks.cpp (line picks).
+// order-line numbers), UInpFrmProducts.cpp (product lookups, prices), UInpFrmPicks.cpp (line picks),
+// UInpFrmOrders.cpp (order take-over, balances, renumbering), UInpFrmHeaderFields.cpp (header
+// handlers, serials), UInpFrmSeries.cpp (purchase-order series, shipping parties),
+// UInpFrmAids.cpp (entry aids, replacement rules), UInpFrmImport.cpp (sales slip import).
 #include "core/ModuleWindow.h"
 #include "platform/sys/DateTime.h"
+#include "slips/MemoryReadout.h"
 
 #include <QString>
 #include <array>
@@ -29,9 +33,11 @@ namespace db {
 class TTable;
 class TDataSource;
 class TDataSet;
+class TField;
 } // namespace db
 namespace ui {
 class TDBGrid;
+class TColumn;
 class TDBEdit;
 class TDBText;
 class TDBRadioGroup;
@@ -132,6 +138,7 @@ extern db::TTable *HTable, *MTable, *PartnerTable, *SubPartnerTable, *StaffTable
 // States of the current slip and of browsing.
 extern int ScreenState, CalcState, PrevTabCode;
 extern QString PrevJNO, PrevHNO;
+extern QString OldJNO; // the order number when its box was entered
 extern TDateTime PrevJND, PrevHND;
 extern QString ShownTCD, NaviDirection;
 extern int StockCalcOn, SpecialProductionOn;
@@ -203,6 +210,10 @@ struct NumberingSettings {
     bool hnoKeySet = false;                          // "発注No" present
     QString hnoKey;                                  // its value
 };
+// The picture file of that name in the folder; empty when the name could leave the folder or
+// the file does not exist.
+QString pictureFileIn(const QString &folder, const QString &name);
+
 NewSlipNumbers newSlipNumbers(const LastSlip *last, bool lastHasLines, const NumberingSettings &s);
 
 class TInpFrm : public zev::ModuleWindow {
@@ -401,6 +412,75 @@ public:
     void SpeedButton45Click(QObject *Sender);
     void Action3Execute(QObject *Sender);
 
+    // ---- order take-over and balances (UInpFrmOrders.cpp) ------------------------------
+    void SpeedButton26Click(QObject *Sender);
+    void Edit15Exit(QObject *Sender);
+    void CallJTY();
+    void JTYSearchGridSet();
+    void JBRZKQCalc();
+    void JBRZKQCalc2();
+    void JKNSCalc();
+    void JKNSCalc2();
+    void DBEdit2Enter(QObject *Sender);
+    void DBEdit2Exit(QObject *Sender);
+
+    // ---- header field handlers and partner serials (UInpFrmHeaderFields.cpp) -----------
+    void MaskEdit1Exit(QObject *Sender);
+    void MaskEdit2Exit(QObject *Sender);
+    void MaskEdit3Exit(QObject *Sender);
+    void DateTimePicker1CloseUp(QObject *Sender);
+    void DateTimePicker2CloseUp(QObject *Sender);
+    void DateTimePicker3CloseUp(QObject *Sender);
+    void Edit13Exit(QObject *Sender);
+    void Edit14Exit(QObject *Sender);
+    void Edit34Exit(QObject *Sender);
+    void DBEdit57Exit(QObject *Sender);
+    void DBEdit3Enter(QObject *Sender);
+    void DBEdit25Exit(QObject *Sender);
+    void DBEdit13Exit(QObject *Sender);
+    void DBGrid1Enter(QObject *Sender);
+    void DBGrid1Exit(QObject *Sender);
+    void DBGrid1DblClick(QObject *Sender);
+    void NHNAutoRegist(QString Code, const QString &Name);
+    void SerialDataWrite();
+    void SerialDataBWrite();
+
+    // ---- purchase-order series and shipping parties (UInpFrmSeries.cpp) ----------------
+    void RadioGroup1Click(QObject *Sender);
+    void InpSirExit(QObject *Sender);
+    void MaskEdit8Exit(QObject *Sender);
+    void DateTimePicker12CloseUp(QObject *Sender);
+    void SpeedButton69Click(QObject *Sender);
+    void SpeedButton75Click(QObject *Sender);
+    void DBEdit75Exit(QObject *Sender);
+    void DBEdit76Exit(QObject *Sender);
+    void Edit40Exit(QObject *Sender);
+    void Edit41Exit(QObject *Sender);
+    // A date box's text as a date; a text that is no date throws the conversion error.
+    static zev::TDateTime TypedDate(const zev::ui::TMaskEdit *edit);
+    // Writes the shown purchase-order number back as its series' last number (only raised).
+    void WriteSeriesCounter();
+
+    // ---- entry aids (UInpFrmAids.cpp) --------------------------------------------------
+    void DateTimePicker11CloseUp(QObject *Sender);
+    void MaskEdit7Exit(QObject *Sender);
+    void MaskEdit1Enter(QObject *Sender);
+    void DBGrid1TitleClick(QObject *Sender, zev::ui::TColumn *Column);
+    void Panel51DblClick(QObject *Sender);
+    void DBGrid1ColEnter(QObject *Sender);
+    void SpeedButton71Click(QObject *Sender);
+    void SpeedButton72Click(QObject *Sender);
+    void HRep();
+    // Opens a picture file; tests replace it (the default hands a file URL to the desktop).
+    std::function<bool(const QString &path)> OpenPicture;
+    // The figures HeapDisp shows; tests replace them (the default asks the system).
+    std::function<zev::MemoryFigures()> MemorySource;
+
+    // ---- sales slip import (UInpFrmImport.cpp) -----------------------------------------
+    void SpeedButton74Click(QObject *Sender);
+    void TextToDbConv(const QString &FileName, zev::db::TTable *Work);
+    void DbToHMDbConv(zev::db::TTable *Work, zev::db::TTable *Header, zev::db::TTable *Lines);
+
     // The index of the active tab: 0 orders, 1 sales, 2 purchases, 3 production.
     int ActiveTab() const;
     // Whether the industry variant k is on (either digit of the menu's TypeNo).
@@ -419,6 +499,11 @@ protected:
     QTabWidget *Pages() const override { return nullptr; } // the show handler places the tab itself
 
 private:
+    struct ImportRun;
+    ImportRun *importRun_ = nullptr; // the import running, for its mapping and its report
+    void renameOrderOnSales(const QString &from, const QString &to);
+    void wireEntryAids();
+    void serialLoop(const std::function<void(zev::db::TField *partner, zev::db::TField *slip)> &rule);
     zev::LineAmountInputs lineAmountInputs() const;
     int partnerInteger(const QString &field) const;
     void wireLineHandlers();

@@ -68,17 +68,6 @@ void TInpFrm::UDMGDelete()
 
 // Filled by the line, printing, order take-over and header-handler work.
 void TInpFrm::SpeedButton1Click(QObject *) {}
-void TInpFrm::ReplaceJTY() {}
-void TInpFrm::JZKQCalc() {}
-void TInpFrm::JZKQCalc2() {}
-void TInpFrm::JRZKQCalc() {}
-void TInpFrm::JRZKQCalc2() {}
-void TInpFrm::SerialLastWrite() {}
-void TInpFrm::DBEdit79Exit(QObject *) {}
-void TInpFrm::MRep() {}
-void TInpFrm::HeapDisp() {}
-void TInpFrm::SpeedButton45Click(QObject *) {}
-void TInpFrm::Action3Execute(QObject *) {}
 void TInpFrm::TnkSearchQueryExec() {}
 void TInpFrm::SpeedButton65Click(QObject *) {}
 void TInpFrm::SpeedButton66Click(QObject *) {}
