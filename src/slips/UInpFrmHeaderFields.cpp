@@ -270,8 +270,10 @@ void TInpFrm::serialLoop(const std::function<void(db::TField *partner, db::TFiel
             continue;
         db::TField *partner = PartnerTable->FindField(from.mid(6));
         db::TField *slip = HTable->FindField(QStringLiteral("FS%1").arg(n));
+        // A serial the partner's field cannot hold (a code in a number field) is passed over,
+        // as the take-over passes over what the slip's field cannot hold.
         if (partner && slip && n > 0)
-            rule(partner, slip);
+            slips::skipOnFailure([&] { rule(partner, slip); });
     }
     PartnerTable->Post();
 }
