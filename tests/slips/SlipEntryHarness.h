@@ -110,17 +110,22 @@ protected:
         ini::IniFile(program.file(QStringLiteral("Q7InpFrm.ini"))).WriteString(section, key, value);
     }
     // Shows slip entry modally, runs the script inside and quits with "終了(&Q)".
+    // Shows slip entry and runs the script in it; an exception that stops the script before
+    // its end (the form's event loop would swallow it) fails the test.
     void runSlipEntry(const std::function<void(TInpFrm &)> &script, bool quit = true)
     {
+        bool finished = false;
         ui.onModal(QStringLiteral("InpFrm"), [&](ui::TForm &f) {
             auto &form = dynamic_cast<TInpFrm &>(f);
             script(form);
+            finished = true;
             if (quit)
                 form.SpeedButton13Click(&form);
             else
                 form.SetModalResult(ui::mrCancel);
         });
         InpFrm->ShowModal();
+        EXPECT_TRUE(finished) << ui.texts().join('\n').toStdString();
     }
 
     TempFolder program, data;

@@ -177,15 +177,24 @@ protected:
             W::keyReleaseEvent(e);
         e->accept();
     }
+    // Enter and exit belong to moves inside a window: a window that loses or regains the
+    // activation (another window or program, a dialog, a popup, the window closing) keeps its
+    // focused control, so they are not fired then.
     void focusInEvent(QFocusEvent *e) override
     {
         W::focusInEvent(e);
-        fire(OnEnter, static_cast<QObject *>(this));
+        if (!windowActivationChange(e))
+            fire(OnEnter, static_cast<QObject *>(this));
     }
     void focusOutEvent(QFocusEvent *e) override
     {
         W::focusOutEvent(e);
-        fire(OnExit, static_cast<QObject *>(this));
+        if (!windowActivationChange(e))
+            fire(OnExit, static_cast<QObject *>(this));
+    }
+    static bool windowActivationChange(const QFocusEvent *e)
+    {
+        return e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
     }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
