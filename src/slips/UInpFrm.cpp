@@ -135,6 +135,8 @@ TInpFrm::TInpFrm(QWidget *owner)
     InpFrm = this;
     FormSection = QStringLiteral("入力ﾌｫｰﾑ");
     buildForm();
+    buildPrintControls();
+    buildSearchControls();
     wireHandlers();
     installSlipDetailEvents();
     PageControl1->SetActivePageIndex(0);
@@ -163,7 +165,7 @@ void TInpFrm::wireHandlers()
             SpeedButton3Click(s);
         } else if (key == Qt::Key_F8) {
             key = 0;
-            SpeedButton1Click(s);
+            Action1Execute(s);
         } else if (key == Qt::Key_F12) {
             key = 0;
             Action3Execute(s);

@@ -8,7 +8,9 @@
 // UInpFrmLayout.cpp (layout from settings), UInpFrmStates.cpp (slip kinds and screen states),
 // UInpFrmNumbering.cpp (new slips), UInpFrmHeader.cpp (header display and browsing),
 // UInpFrmPickers.cpp (pickers and take-overs), UInpFrmCodes.cpp (code entry),
-// UInpFrmLines.cpp (blank lines and empty slips, later line work).
+// UInpFrmLines.cpp (blank lines and empty slips, later line work), UInpFrmPrint.cpp (slip,
+// courier-slip and label prints), UInpFrmSearch.cpp (slip search and the search list),
+// UInpFrmPrice.cpp (unit-price search and embedding).
 #include "core/ModuleWindow.h"
 #include "platform/sys/DateTime.h"
 
@@ -134,6 +136,8 @@ extern QString ShownTCD, NaviDirection;
 extern int StockCalcOn, SpecialProductionOn;
 // For each shown grid column, the item number of its settings keys.
 extern std::vector<int> GridColNo;
+// The header field the slip search treats as the partner's own slip number (empty: none).
+extern QString SerialField;
 
 // Controls of the active tab.
 extern ui::TDBGrid *CurGrid;
@@ -239,6 +243,17 @@ public:
     zev::ui::TPanel *Panel51 = nullptr, *Panel52 = nullptr, *Panel19 = nullptr;
     zev::ui::TRadioGroup *RadioGroup1 = nullptr;
 
+    // Print bars and search buttons.
+    zev::ui::TSpeedButton *SpeedButton1 = nullptr, *SpeedButton56 = nullptr, *SpeedButton2 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton64 = nullptr, *SpeedButton46 = nullptr, *SpeedButton62 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton63 = nullptr;
+    zev::ui::TCheckBox *CheckBox1 = nullptr;
+    zev::ui::TLabel *Label136 = nullptr;
+    zev::ui::TEdit *Edit28 = nullptr, *Edit23 = nullptr, *Edit35 = nullptr;
+    zev::ui::TDBText *DBText87 = nullptr, *DBText88 = nullptr, *DBText89 = nullptr;
+    std::array<zev::ui::TSpeedButton *, 4> SearchButtons{}; // SpeedButton4, 14, 28, 47
+    std::array<zev::ui::TSpeedButton *, 4> PriceSearchButtons{}; // SpeedButton67, 65, 68 (none on production)
+
     // The four tabs' controls, in page order orders, sales, purchases, production.
     std::array<SlipTabControls, 4> Tabs;
 
@@ -314,11 +329,35 @@ public:
     void MTableBeforeInsert();
     void MTableNewRecord();
 
+    // ---- slip, courier-slip and label prints (UInpFrmPrint.cpp) --------------------------
+    void Action1Execute(QObject *Sender); // F8
+    void SpeedButton1Click(QObject *Sender);
+    void SpeedButton56Click(QObject *Sender);
+    void SpeedButton2Click(QObject *Sender);
+    void SpeedButton64Click(QObject *Sender);
+    void SpeedButton49Click(QObject *Sender);
+    void CheckBox1Click(QObject *Sender);
+    void SpeedButton46Click(QObject *Sender);
+    void SpeedButton62Click(QObject *Sender);
+    void DBText87DblClick(QObject *Sender);
+    void DBText88DblClick(QObject *Sender);
+    void DBText89DblClick(QObject *Sender);
+
+    // ---- slip search (UInpFrmSearch.cpp) -------------------------------------------------
+    void DenLoc();
+    void MJNOLoc();
+    void Edit2Exit(QObject *Sender);
+    void Edit6Exit(QObject *Sender);
+    void Edit1Exit(QObject *Sender);
+    void Edit7Exit(QObject *Sender);
+    void DateTimePicker4Exit(QObject *Sender);
+    void DateTimePicker4CloseUp(QObject *Sender);
+    void SpeedButton4Click(QObject *Sender);
+
     // ---- filled by later work (empty now) -----------------------------------------------
     void SaiKeisan();
     void DGKCalc();
     void DBGrid1ColExit(QObject *Sender);
-    void SpeedButton1Click(QObject *Sender);
     void ReplaceJTY();
     void ReplaceSHN();
     void JZKQCalc();
@@ -351,6 +390,14 @@ protected:
 
 private:
     void buildForm();
+    void buildPrintControls();
+    void buildSearchControls();
+    void printSlip(int layoutNo);
+    void specialProductionTotals();
+    void toggleDoneMark(const QString &field);
+    void locateAndShow();
+    void configureSearchList();
+    void restoreAfterSearchList(double did);
     void pointUnitStateAt(const SlipTabControls &controls);
     void buildTab(int tab);
     void buildTabExtras(int tab, QWidget *header);

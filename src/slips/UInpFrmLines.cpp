@@ -76,7 +76,6 @@ void TInpFrm::MTableNewRecord() {}
 void TInpFrm::SaiKeisan() {}
 void TInpFrm::DGKCalc() {}
 void TInpFrm::DBGrid1ColExit(QObject *) {}
-void TInpFrm::SpeedButton1Click(QObject *) {}
 void TInpFrm::ReplaceJTY() {}
 void TInpFrm::ReplaceSHN() {}
 void TInpFrm::JZKQCalc() {}
