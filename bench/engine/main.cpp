@@ -1,18 +1,23 @@
 // Speed of the table engine on a large indexed table, each figure against a baseline taken
-// in the same run: a cursor scan against a raw SQLite scan of the same file, key searches
+// in the same run: a cursor scan against a raw SQLite scan of the same table, key searches
 // and Edit+Post on 1,000,000 records against the same on 1,000, the time to open a table,
-// and the memory a full scan needs against that of a small table.
+// the memory a full scan needs against that of a small table, and what a durable write
+// costs: one Post on its own, and a slip's transaction over three tables (header, three
+// lines, the counter record).
 //
 //   bench_engine [records]      (default 1000000)
 #include "platform/db/SqliteConnection.h"
+#include "platform/db/StorageLayout.h"
 #include "platform/db/TableFiles.h"
 #include "platform/db/UTable.h"
+#include "platform/db/UTransaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -32,15 +37,19 @@ TableDef benchTable(const QString &file)
 
 QString code(qint64 i) { return QStringLiteral("K%1").arg(i, 9, 10, QChar(u'0')); }
 
-// A table file of n records, written straight through SQLite (the engine's layout).
+// A table file of n records, written straight through SQLite into the folder's database (the
+// engine's layout); returns the database file.
 QString makeTable(const QString &folder, const QString &file, qint64 n)
 {
-    const QString path = folder + u'/' + file;
-    createTableFile(path, benchTable(file), true);
+    createTableFile(folder + u'/' + file, benchTable(file), true);
+    const QString path = folder + u'/' + QLatin1String(layout::kFolderDatabase);
     sqlite3 *db = sqlite::openDatabase(path, false);
     sqlite::exec(db, QStringLiteral("BEGIN"), path);
     {
-        sqlite::Statement ins(db, QStringLiteral("INSERT INTO data (TCD, NAM, KIN, DID) VALUES (?, ?, ?, ?)"), path);
+        sqlite::Statement ins(db,
+                              QStringLiteral("INSERT INTO %1 (TCD, NAM, KIN, DID) VALUES (?, ?, ?, ?)")
+                                  .arg(layout::quoted(layout::tableSqlName(file))),
+                              path);
         for (qint64 i = 0; i < n; ++i) {
             ins.reset();
             ins.bind(1, code(i));
@@ -97,14 +106,17 @@ ScanResult cursorScan(const QString &folder, const QString &file)
     return r;
 }
 
-double rawScanMs(const QString &path)
+double rawScanMs(const QString &path, const QString &file)
 {
     sqlite3 *db = sqlite::openDatabase(path, false);
     QElapsedTimer timer;
     timer.start();
     double sum = 0;
     {
-        sqlite::Statement st(db, QStringLiteral("SELECT zev_id, TCD, NAM, KIN, DID FROM data ORDER BY TCD"), path);
+        sqlite::Statement st(db,
+                             QStringLiteral("SELECT zev_id, TCD, NAM, KIN, DID FROM %1 ORDER BY TCD")
+                                 .arg(layout::quoted(layout::tableSqlName(file))),
+                             path);
         while (st.step())
             sum += st.columnDouble(3) + st.columnText(1).size();
     }
@@ -177,6 +189,63 @@ Searches searches(const QString &folder, const QString &file, qint64 n)
     return s;
 }
 
+std::unique_ptr<TTable> openTable(const QString &folder, const QString &file)
+{
+    auto t = std::make_unique<TTable>();
+    t->SetDatabaseName(folder);
+    t->SetTableName(file);
+    t->Open();
+    return t;
+}
+
+struct Writes {
+    double postUs = 0, commitThreeUs = 0;
+};
+
+// Durable writes: a Post on its own, and a slip over three tables in one transaction.
+Writes writes(const QString &folder)
+{
+    TableDef header = benchTable(QStringLiteral("slips.DB"));
+    TableDef lines = benchTable(QStringLiteral("lines.DB"));
+    lines.indexes = {IndexDef{"DID", {"DID"}, false, false, false, false}};
+    TableDef counter = benchTable(QStringLiteral("counter.DB"));
+    for (const TableDef &d : {header, lines, counter})
+        createTableFile(folder + u'/' + d.fileName, d, true);
+    auto h = openTable(folder, header.fileName);
+    auto l = openTable(folder, lines.fileName);
+    auto c = openTable(folder, counter.fileName);
+    c->Append();
+    c->FieldByName("TCD")->SetAsString(QStringLiteral("売上明細"));
+    c->Post();
+    auto append = [](TTable &t, const QString &key, qint64 did) {
+        t.Append();
+        if (!key.isEmpty())
+            t.FieldByName("TCD")->SetAsString(key);
+        t.FieldByName("DID")->SetValue(did);
+        t.Post();
+    };
+    Writes w;
+    constexpr int kCount = 200;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kCount; ++i)
+        append(*h, code(i), i);
+    w.postUs = timer.nsecsElapsed() / 1e3 / kCount;
+    timer.restart();
+    for (int i = kCount; i < 2 * kCount; ++i) {
+        TTransaction tx{h.get(), l.get(), c.get()};
+        append(*h, code(i), i);
+        for (int k = 0; k < 3; ++k)
+            append(*l, QString(), i);
+        c->Edit();
+        c->FieldByName("DID")->SetValue(i);
+        c->Post();
+        tx.Commit();
+    }
+    w.commitThreeUs = timer.nsecsElapsed() / 1e3 / kCount;
+    return w;
+}
+
 void print(const char *name, double value) { std::printf("%s: %.2f\n", name, value); }
 
 } // namespace
@@ -190,13 +259,13 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString folder = dir.path();
     std::fprintf(stderr, "creating tables of %lld, %lld and %lld records...\n", big, mid, small);
-    const QString bigPath = makeTable(folder, QStringLiteral("big.DB"), big);
+    const QString dbPath = makeTable(folder, QStringLiteral("big.DB"), big);
     makeTable(folder, QStringLiteral("mid.DB"), mid);
     makeTable(folder, QStringLiteral("small.DB"), small);
 
     // Scans: warm the file cache first, so both scans read from memory.
-    rawScanMs(bigPath);
-    const double raw = rawScanMs(bigPath);
+    rawScanMs(dbPath, QStringLiteral("big.DB"));
+    const double raw = rawScanMs(dbPath, QStringLiteral("big.DB"));
     const ScanResult midScan = cursorScan(folder, QStringLiteral("mid.DB"));
     const ScanResult bigScan = cursorScan(folder, QStringLiteral("big.DB"));
     std::fprintf(stderr, "raw scan %.0f ms, cursor scan %.0f ms\n", raw, bigScan.ms);
@@ -207,6 +276,8 @@ int main(int argc, char **argv)
                  s1m.locateUs, s1k.locateUs, s1m.findKeyUs, s1k.findKeyUs, s1m.editPostUs, s1k.editPostUs, s1m.openMs,
                  s1k.openMs);
 
+    const Writes w = writes(folder);
+
     print("scan_cursor_vs_raw_sqlite", bigScan.ms / raw);
     print("locate_1m_vs_1k", s1m.locateUs / s1k.locateUs);
     print("findkey_1m_vs_1k", s1m.findKeyUs / s1k.findKeyUs);
@@ -214,5 +285,7 @@ int main(int argc, char **argv)
     print("open_table_ms", s1m.openMs);
     print("scan_rss_growth_kb", double(bigScan.rssGrowthKb));
     print("scan_rss_growth_kb_tenth_size", double(midScan.rssGrowthKb));
+    print("post_us", w.postUs);
+    print("commit_three_tables_us", w.commitThreeUs);
     return 0;
 }

@@ -58,12 +58,11 @@ struct Timing {
     double moveMs = 0;
 };
 
-Timing measure(const QString &folder, const QString &program)
+Timing measure(const QString &folder)
 {
     db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
     test::SlipEntryObjects objects;
     objects.openTables();
-    Q_UNUSED(program);
 
     Timing t;
     QElapsedTimer clock;
@@ -116,8 +115,7 @@ int main(int argc, char **argv)
     QTemporaryDir program;
     for (const char *f : {"Q7MenFrm.ini", "Q7InpFrm.ini", "AccessCodes.ini", "PrtDlg.INI"})
         QFile::copy(QStringLiteral(ZEV_DATA_DIR "/") + QString::fromLatin1(f), program.filePath(QString::fromLatin1(f)));
-    for (const char *f : {"Q7InpFrm.ini"})
-        QFile::setPermissions(program.filePath(QString::fromLatin1(f)), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(program.filePath(QStringLiteral("Q7InpFrm.ini")), QFile::ReadOwner | QFile::WriteOwner);
     sys::setProgramFolder(program.path());
     ini::IniFile(program.filePath(QStringLiteral("Q7InpFrm.ini")))
         .WriteString(QStringLiteral("入力ﾌｫｰﾑ"), QStringLiteral("売上MakeNew"), QStringLiteral("0"));
@@ -126,9 +124,9 @@ int main(int argc, char **argv)
     const QString large = dataFolder(root, "large", 285000);
     std::printf("lines_small: %lld\n", lineCount(small));
     std::printf("lines_large: %lld\n", lineCount(large));
-    measure(small, program.path()); // warm-up: first use of the code paths
-    const Timing s = measure(small, program.path());
-    const Timing l = measure(large, program.path());
+    measure(small); // warm-up: first use of the code paths
+    const Timing s = measure(small);
+    const Timing l = measure(large);
     std::printf("open_small_ms: %.2f\nopen_large_ms: %.2f\n", s.openMs, l.openMs);
     std::printf("move_small_ms: %.3f\nmove_large_ms: %.3f\n", s.moveMs, l.moveMs);
     std::printf("open_ratio: %.2f\n", l.openMs / s.openMs);

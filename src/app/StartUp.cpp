@@ -31,6 +31,7 @@
 #include "core/USLDDlg.h"
 #include "masters/UDaiFrm.h"
 #include "masters/UKkyFrm.h"
+#include "masters/USelTor.h"
 #include "masters/UTorFrm.h"
 #include "print/UAdjDlg.h"
 #include "print/UAteDlg.h"
@@ -142,6 +143,7 @@ bool createLongLivedObjects()
     new TSLDDlg(menu);   // 7
     new TTorFrm(menu);   // 8
     new TDatTor(menu);   // 9
+    new TSelTor(menu);   // 10
     new TDatSei(menu);   // 11
     new TDatSih(menu);   // 13
     new TInpFrm(menu);   // 15

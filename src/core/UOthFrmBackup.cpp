@@ -230,9 +230,9 @@ void TOthFrm::SpeedButton2Click()
                         from = QDir(snapshots.path()).filePath(name);
                         db::copyTableFile(source + name, from);
                     }
-                    // The snapshot carries the table's time, not the time it was taken.
-                    const QFileInfo original(source + name);
-                    archive::lhaAdd(archivePath, {{from, name, original.exists() ? original.lastModified() : QDateTime()}});
+                    // Plain files keep their own time; a table lives in the folder's database, so
+                    // its entry is stamped with the time its snapshot was taken.
+                    archive::lhaAdd(archivePath, {{from, name, isTableFileName(name) ? QDateTime() : QFileInfo(from).lastModified()}});
                     if (from != source + name)
                         db::deleteTableFile(from);
                 } else if (isTableFileName(name)) {

@@ -178,11 +178,12 @@ TDBText *dbText(QWidget *parent, const QString &name, db::TDataSource *source, c
     return t;
 }
 
-TPanel *panel(QWidget *parent, const char *name, TAlign align, int height)
+// Aligned panels stack in the order of their tops.
+TPanel *panel(QWidget *parent, const char *name, TAlign align, int height, int top = 0)
 {
     auto *p = new TPanel(parent, QString::fromLatin1(name));
     p->SetBevelOuter(TBevelCut::bvNone);
-    p->SetHeight(height);
+    p->SetBounds(0, top, 800, height);
     p->SetAlign(align);
     return p;
 }
@@ -240,7 +241,7 @@ void TInpFrm::buildTab(int tab)
     auto *sheet = new TTabSheet(PageControl1, QString::fromLatin1(p.sheet), u(p.caption));
 
     // Search bar: navigator, search boxes, record count, new slip.
-    TPanel *bar = panel(sheet, "", TAlign::alTop, 30);
+    TPanel *bar = panel(sheet, "", TAlign::alTop, 30, 0);
     bar->setObjectName(QStringLiteral("SearchBar%1").arg(tab + 1));
     c.Navigator = make<TDBNavigator>(bar, p.navigator, 2, 3, 160, 24);
     c.Navigator->SetDataSource(hs);
@@ -260,10 +261,10 @@ void TInpFrm::buildTab(int tab)
     c.NewSlipButton = button(bar, p.newSlip, QStringLiteral("新規伝票"), 700, 1, 90, 28);
 
     const QStringList panels = split(p.panels);
-    c.HeaderPanel = panel(sheet, panels[0].toLatin1().constData(), TAlign::alTop, 120);
-    c.FreePanel = panel(sheet, panels[1].toLatin1().constData(), TAlign::alTop, 50);
+    c.HeaderPanel = panel(sheet, panels[0].toLatin1().constData(), TAlign::alTop, 152, 30);
+    c.FreePanel = panel(sheet, panels[1].toLatin1().constData(), TAlign::alTop, 50, 182);
     c.FreePanel->Hide();
-    c.ProductPanel = panel(sheet, panels[2].toLatin1().constData(), TAlign::alTop, 40);
+    c.ProductPanel = panel(sheet, panels[2].toLatin1().constData(), TAlign::alTop, 40, 232);
     c.FooterPanel = panel(sheet, panels[3].toLatin1().constData(), TAlign::alBottom, 44);
     c.CurGrid = make<TDBGrid>(sheet, p.grid, 0, 0, 800, 200);
     c.CurGrid->SetAlign(TAlign::alClient);
@@ -271,7 +272,8 @@ void TInpFrm::buildTab(int tab)
 
     // Header rows.
     QWidget *h = c.HeaderPanel;
-    c.SlipDateLabel = label(h, p.slipDateLabel, tab == 0 ? QStringLiteral("受注日") : QStringLiteral("日付"), 4, 13, 50);
+    const char *const dateCaptions[4] = {"受注日", "売上日", "仕入日", "生産日"};
+    c.SlipDateLabel = label(h, p.slipDateLabel, u(dateCaptions[tab]), 4, 13, 50);
     c.SlipDateEdit = make<TMaskEdit>(h, p.slipDateEdit, 56, 10, 84, 22);
     c.SlipDateEdit->SetEditMask(kDateMask);
     c.SlipDateDtp = make<TDateTimePicker>(h, p.slipDateDtp, 142, 10, 18, 22);
@@ -281,7 +283,7 @@ void TInpFrm::buildTab(int tab)
     if (c.FormNoEdit)
         c.FormNoEdit->Hide();
 
-    c.PartnerPanel = make<TPanel>(h, p.partnerPanel, 0, 36, 560, 28);
+    c.PartnerPanel = make<TPanel>(h, p.partnerPanel, 0, 36, 465, 28);
     c.PartnerPanel->SetBevelOuter(TBevelCut::bvNone);
     c.PartnerButton = button(c.PartnerPanel, p.partnerButton, QStringLiteral("得 意 先"), 4, 2, 78);
     c.PartnerCodeEdit = dbEdit(c.PartnerPanel, p.partnerCode, hs, "TCD", 86, 3, 70);
@@ -289,23 +291,23 @@ void TInpFrm::buildTab(int tab)
     const QStringList texts = split(p.partnerTexts);
     for (int i = 0; i < 4; ++i) {
         c.PartnerText[size_t(i + 1)] = new TDBText(h, texts[i]);
-        c.PartnerText[size_t(i + 1)]->SetBounds(566 + (i % 2) * 110, 38 + (i / 2) * 18, 106, 18);
+        c.PartnerText[size_t(i + 1)]->SetBounds(470 + (i % 2) * 112, 36 + (i / 2) * 16, 108, 16);
     }
     if (*p.subPanel) {
-        c.SubPartnerPanel = make<TPanel>(h, p.subPanel, 0, 64, 560, 28);
+        c.SubPartnerPanel = make<TPanel>(h, p.subPanel, 0, 64, 465, 28);
         c.SubPartnerPanel->SetBevelOuter(TBevelCut::bvNone);
         c.SubPartnerCodeEdit = dbEdit(c.SubPartnerPanel, p.subCode, hs, tab == 0 ? "GCD" : "NCD", 86, 3, 70);
         c.SubPartnerNameEdit = make<TEdit>(c.SubPartnerPanel, p.subName, 161, 3, 297, 22);
     }
-    c.StaffButton = button(h, p.staffButton, QStringLiteral("自社担当"), 4, 94, 78);
-    c.StaffCodeEdit = dbEdit(h, p.staffCode, hs, "JTC", 86, 95, 60);
-    c.StaffNameEdit = make<TEdit>(h, p.staffName, 150, 95, 120, 22);
-    c.BikButton = button(h, p.bikButton, QStringLiteral("備考"), 276, 94, 50);
-    c.BikEdit = dbEdit(h, p.bikEdit, hs, "BIK", 330, 95, 180);
-    c.TekButton = button(h, p.tekButton, QStringLiteral("摘要"), 516, 94, 50);
-    c.TekEdit = dbEdit(h, p.tekEdit, hs, "TEK", 570, 95, 220);
-    c.CloseDayLabel = label(h, split(p.countLabels)[1].toLatin1().constData(), QString(), 566, 76, 50);
-    c.TaxUnitLabel = label(h, split(p.countLabels)[2].toLatin1().constData(), QString(), 620, 76, 70);
+    c.StaffButton = button(h, p.staffButton, QStringLiteral("自社担当"), 4, 124, 78);
+    c.StaffCodeEdit = dbEdit(h, p.staffCode, hs, "JTC", 86, 125, 60);
+    c.StaffNameEdit = make<TEdit>(h, p.staffName, 150, 125, 120, 22);
+    c.BikButton = button(h, p.bikButton, QStringLiteral("備考"), 276, 124, 50);
+    c.BikEdit = dbEdit(h, p.bikEdit, hs, "BIK", 330, 125, 180);
+    c.TekButton = button(h, p.tekButton, QStringLiteral("摘要"), 516, 124, 50);
+    c.TekEdit = dbEdit(h, p.tekEdit, hs, "TEK", 570, 125, 220);
+    c.CloseDayLabel = label(h, split(p.countLabels)[1].toLatin1().constData(), QString(), 700, 36, 90);
+    c.TaxUnitLabel = label(h, split(p.countLabels)[2].toLatin1().constData(), QString(), 700, 52, 90);
     if (*p.orderLoadPanel) {
         c.OrderLoadPanel = make<TPanel>(h, p.orderLoadPanel, 580, 4, 210, 28);
         c.OrderLoadPanel->SetBevelOuter(TBevelCut::bvNone);
@@ -321,7 +323,7 @@ void TInpFrm::buildTab(int tab)
         }
     }
     if (*p.dp4Group) {
-        c.Dp4RadioGroup = make<TDBRadioGroup>(h, p.dp4Group, 470, 64, 200, 30);
+        c.Dp4RadioGroup = make<TDBRadioGroup>(h, p.dp4Group, 470, 94, 204, 28);
         c.Dp4RadioGroup->SetItems(u(p.dp4Items).split(QLatin1Char(' ')));
         c.Dp4RadioGroup->SetColumns(4);
         c.Dp4RadioGroup->SetDataSource(hs);
@@ -392,14 +394,15 @@ void TInpFrm::buildTabExtras(int tab, QWidget *h)
         c.JndEdit = make<TMaskEdit>(h, "MaskEdit2", 628, 10, 84, 22);
         c.JndEdit->SetEditMask(kDateMask);
         c.JndDtp = make<TDateTimePicker>(h, "DateTimePicker2", 714, 10, 18, 22);
-        Label31 = label(h, "Label31", QStringLiteral("納入指定日"), 566, 76, 60);
-        c.HndEdit = make<TMaskEdit>(h, "MaskEdit3", 628, 73, 84, 22);
+        Label31 = label(h, "Label31", QStringLiteral("納入指定日"), 470, 99, 60);
+        c.HndEdit = make<TMaskEdit>(h, "MaskEdit3", 532, 96, 84, 22);
         c.HndEdit->SetEditMask(kDateMask);
-        c.HndDtp = make<TDateTimePicker>(h, "DateTimePicker3", 714, 73, 18, 22);
+        c.HndDtp = make<TDateTimePicker>(h, "DateTimePicker3", 618, 96, 18, 22);
         SpeedButton6 = button(c.SubPartnerPanel, "SpeedButton6", QStringLiteral("発 注 先"), 4, 2, 78);
         DBEdit4 = c.SubPartnerCodeEdit;
         Panel12 = make<TPanel>(h, "Panel12", 736, 10, 60, 22);
-        Panel52 = make<TPanel>(h, "Panel52", 0, 0, 560, 56);
+        Panel12->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        Panel52 = make<TPanel>(h, "Panel52", 0, 64, 465, 56);
         Panel52->Hide();
         button(Panel52, "SpeedButton75", QStringLiteral("出荷元"), 4, 2, 78);
         DBEdit79 = dbEdit(Panel52, "DBEdit79", hs, "MCD", 86, 3, 70);
@@ -422,15 +425,15 @@ void TInpFrm::buildTabExtras(int tab, QWidget *h)
         DBEdit30->SetTop(31);
         c.SubPartnerNameEdit->SetTop(31);
         c.SubPartnerNameEdit->SetWidth(233);
-        c.TknRadioGroup = make<TDBRadioGroup>(h, "DBRadioGroup3", 470, 30, 200, 30);
+        c.TknRadioGroup = make<TDBRadioGroup>(h, "DBRadioGroup3", 470, 66, 204, 28);
         c.TknRadioGroup->SetItems({QStringLiteral("0:西濃"), QStringLiteral("1:佐川"), QStringLiteral("2:ﾔﾏﾄ")});
         c.TknRadioGroup->SetColumns(3);
         c.TknRadioGroup->SetDataSource(hs);
         c.TknRadioGroup->SetDataField(QStringLiteral("TKN"));
-        button(h, "SpeedButton46", QStringLiteral("送状印刷"), 676, 34, 70);
-        c.OkrFormNoEdit = make<TEdit>(h, "Edit23", 748, 35, 40, 22);
-        button(h, "SpeedButton62", QStringLiteral("ﾗﾍﾞﾙ印刷"), 676, 60, 70);
-        c.LblFormNoEdit = make<TEdit>(h, "Edit35", 748, 61, 40, 22);
+        button(h, "SpeedButton46", QStringLiteral("送状印刷"), 678, 68, 68);
+        c.OkrFormNoEdit = make<TEdit>(h, "Edit23", 748, 69, 40, 22);
+        button(h, "SpeedButton62", QStringLiteral("ﾗﾍﾞﾙ印刷"), 678, 96, 68);
+        c.LblFormNoEdit = make<TEdit>(h, "Edit35", 748, 97, 40, 22);
         Label168 = label(h, "Label168", QStringLiteral("売上日"), 4, 0, 50);
         MaskEdit7 = make<TMaskEdit>(h, "MaskEdit7", 56, 0, 84, 20);
         MaskEdit7->SetEditMask(kDateMask);
@@ -465,10 +468,11 @@ void TInpFrm::buildTabExtras(int tab, QWidget *h)
         const char *captions[3] = {"外注", "商品", "材料"};
         TSpeedButton **targets[3] = {&c.Dp3Button1, &c.Dp3Button2, &c.Dp3Button3};
         for (int i = 0; i < 3; ++i) {
-            *targets[i] = button(h, names[i], u(captions[i]), 290 + i * 60, 36, 58, 24);
+            *targets[i] = button(h, names[i], u(captions[i]), 470 + i * 60, 68, 58, 24);
             (*targets[i])->SetGroupIndex(20);
         }
-        Panel48 = make<TPanel>(h, "Panel48", 0, 0, 560, 86);
+        // The purchase-order and direct-delivery rows of the lot and contract variants.
+        Panel48 = panel(h->parentWidget(), "Panel48", TAlign::alTop, 86, 181);
         Panel48->Hide();
         Panel49 = make<TPanel>(Panel48, "Panel49", 0, 0, 560, 30);
         DBEdit65 = dbEdit(Panel49, "DBEdit65", hs, "HNO", 86, 3, 70);

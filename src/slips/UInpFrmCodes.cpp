@@ -1,12 +1,16 @@
 // Code entry in the slip header: typed codes zero-filled to the width the registration
 // settings give, the partner taken over, and the quick registration of a new customer.
 #include "slips/UInpFrm.h"
+#include "masters/NewMasterDefaults.h"
+#include "platform/sys/DateTime.h"
 
 #include "core/UMenFrm.h"
 #include "core/data/UDatUri.h"
 #include "core/util/DatasetText.h"
 #include "core/util/Func.h"
 #include "core/util/FuncData.h"
+#include "masters/NewMasterDefaults.h"
+#include "platform/sys/DateTime.h"
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/UIniGT.h"
@@ -58,7 +62,8 @@ void TInpFrm::zeroFill(TDBEdit *edit, const QString &widthKey, bool admit)
 
 void TInpFrm::DBEdit3Exit(QObject *)
 {
-    if (!HTable || HTable->IsEmpty() || SlipHasLines())
+    // A lookup already running (the registration dialog took the focus) is not started again.
+    if (Tag() == 33 || !HTable || HTable->IsEmpty() || SlipHasLines())
         return;
     const QString text = PartnerCodeEdit->Text().trimmed();
     const QChar first = text.isEmpty() ? QChar() : text.at(0);
@@ -146,44 +151,10 @@ void TInpFrm::quickRegistration()
     }
     tok->SetFiltered(false);
 
-    const auto companyOr = [&](const char *f, const char *key, int def) -> QVariant {
-        db::TField *cf = jsa->IsEmpty() ? nullptr : jsa->FindField(QString::fromLatin1(f));
-        if (cf && !cf->IsNull() && !cf->AsString().isEmpty())
-            return cf->Value();
-        return IniGT2->ReadInteger(kRegistration, QString::fromUtf8(key), def);
-    };
+    // The same defaults as a customer made on the registration screen.
     tok->Append();
-    const auto set = [&](const char *f, const QVariant &v) { tok->FieldByName(QString::fromLatin1(f))->SetValue(v); };
-    set("TCD", proposal);
-    set("STCD", proposal);
-    set("SKD", Func::PrevYearDate(Date()));
-    set("SME", companyOr("SME", "締日_Default", 99));
-    for (const char *f : {"HSR0", "HSR1", "HSR2"})
-        set(f, companyOr(f, "端数_Default", 1));
-    for (const char *f : {"SSU0", "SSU1", "SSU2"})
-        set(f, companyOr(f, "小数_Default", 0));
-    set("ZKB", companyOr("ZKB", "税区分_Default", 2));
-    set("SKH", IniGT2->ReadInteger(kRegistration, QStringLiteral("集金_Default"), 0));
-    set("UTN", IniGT2->ReadInteger(kRegistration, QStringLiteral("単価_Default"), 0));
-    set("DP4", IniGT2->ReadInteger(kRegistration, QStringLiteral("伝票区分_Default"), 1));
-    if (!jsa->IsEmpty()) {
-        const std::pair<const char *, const char *> forms[] = {
-            {"DenFN", "InpUriFN"}, {"GokFN", "SeiGokFN"}, {"SeiFN", "SeiMeiFN"}, {"MotFN", "SeiMotFN"}};
-        for (const auto &[mine, company] : forms)
-            if (tok->FindField(QString::fromLatin1(mine)) && jsa->FindField(QString::fromLatin1(company)))
-                set(mine, jsa->FieldByName(QString::fromLatin1(company))->Value());
-    }
-    const QString freeItems = QStringLiteral("相手先_ﾌﾘｰ項目");
-    if (IniGT2->ReadInteger(freeItems, QStringLiteral("Custom"), 0) == 1) {
-        for (int n = 1; n <= 5; ++n) {
-            const QString fs = QStringLiteral("FS%1").arg(n), ff = QStringLiteral("FF%1").arg(n);
-            if (IniGT2->ReadBool(freeItems, fs + QStringLiteral("_Visible"), true))
-                tok->FieldByName(fs)->SetAsString(IniGT2->ReadString(freeItems, fs + QStringLiteral("_Default"), QString()));
-            if (IniGT2->ReadBool(freeItems, ff + QStringLiteral("_Visible"), true)
-                && !IniGT2->ReadString(freeItems, ff + QStringLiteral("_Default"), QString()).isEmpty())
-                tok->FieldByName(ff)->SetAsFloat(IniGT2->ReadFloat(freeItems, ff + QStringLiteral("_Default"), 0));
-        }
-    }
+    tok->FieldByName(QStringLiteral("TCD"))->SetAsString(proposal);
+    masters::applyNewPartnerDefaults(*tok, masters::PartnerKind::Customer, jsa, *IniGT2, dateTimeToDate(Date()));
 
     // A refused post shows its message and keeps the dialog open on the record.
     for (;;) {

@@ -76,8 +76,9 @@ TEST(EditorHooks, TableOpeningRebuildsADamagedIndexThroughTheDialog)
     }
     table->Close();
     sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    const QByteArray drop = "DROP INDEX \"" + db::layout::indexSqlName(QStringLiteral("YMI")).toUtf8() + "\"";
+    ASSERT_EQ(sqlite3_open(dir.file(db::layout::kFolderDatabase).toUtf8().constData(), &db), SQLITE_OK);
+    const QByteArray drop =
+        "DROP INDEX \"" + db::layout::indexSqlName(QStringLiteral("q71tokdt.DB"), QStringLiteral("YMI")).toUtf8() + "\"";
     ASSERT_EQ(sqlite3_exec(db, drop.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 

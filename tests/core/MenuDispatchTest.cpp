@@ -202,12 +202,12 @@ TEST_F(MenuDispatch, CloseEndsTheProgramAndUnknownNamesOpenNothing)
 TEST_F(MenuDispatch, OutOfDateIndexIsReportedRebuiltAndRetried)
 {
     const QString path = folder.file("db/q72jsldt.DB");
-    const QString sqlIndex = db::layout::indexSqlName("SLN");
+    const QString sqlIndex = db::layout::quoted(db::layout::indexSqlName("q72jsldt.DB", "SLN"));
     runSql(path, {"DROP INDEX " + sqlIndex});
     QStringList rebuilt;
     const auto previous = setTableRebuilder([&](const QString &p, int) {
         rebuilt << p;
-        runSql(p, {"CREATE INDEX " + sqlIndex + " ON data(SLN)"});
+        runSql(p, {"CREATE INDEX " + sqlIndex + " ON \"q72jsldt.db\"(SLN)"});
     });
     TMenFrm &m = menuWith("Button1_Event=Kanri\nButton1_Visible=1\n");
     bool openDuringRun = false;
@@ -227,7 +227,7 @@ TEST_F(MenuDispatch, OutOfDateIndexIsReportedRebuiltAndRetried)
 
 TEST_F(MenuDispatch, TableStillFailingAfterTheRetryStaysClosedAndTheWindowOpens)
 {
-    runSql(folder.file("db/q72jsldt.DB"), {"DROP INDEX " + db::layout::indexSqlName("SLN")});
+    runSql(folder.file("db/q72jsldt.DB"), {"DROP INDEX " + db::layout::quoted(db::layout::indexSqlName("q72jsldt.DB", "SLN"))});
     TMenFrm &m = menuWith("Button1_Event=Kanri\nButton1_Visible=1\n");
     bool openDuringRun = true;
     modal.steps.push_back([&](ui::TForm &f) {

@@ -54,11 +54,11 @@ struct TableFolder {
         t.Close();
     }
 
-    // Runs SQL on the file behind the engine's back.
+    // Runs SQL on the folder's database behind the engine's back.
     void tamper(const QString &sql) const
     {
         sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(dir.file(db::layout::kFolderDatabase).toUtf8().constData(), &db), SQLITE_OK);
         EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
             << sqlite3_errmsg(db);
         sqlite3_close(db);
@@ -92,7 +92,7 @@ TEST(TRebDlg, DamagedIndexIsReportedRebuiltWithEveryRecordAndOpensAgain)
     TableFolder f;
     const QStringList before = f.records();
     ASSERT_EQ(before.size(), 3);
-    f.tamper(QStringLiteral("DROP INDEX \"%1\"").arg(db::layout::indexSqlName(QStringLiteral("YMI"))));
+    f.tamper(QStringLiteral("DROP INDEX \"%1\"").arg(db::layout::indexSqlName(QStringLiteral("q71tokdt.DB"), QStringLiteral("YMI"))));
 
     // The engine reports the damaged index on open, with the table's path at byte 36.
     QString reported;

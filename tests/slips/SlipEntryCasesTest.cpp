@@ -25,37 +25,11 @@ using UInpFrm::MTable;
 
 namespace {
 
-QString text(db::TDataSet *t, const char *field) { return t->FieldByName(QString::fromLatin1(field))->AsString(); }
-
 void addLine(db::TDataSet *lines, const QString &name)
 {
     lines->Append();
     lines->FieldByName("NAM")->SetAsString(name);
     lines->Post();
-}
-
-// A tab change as the user makes it.
-void changeTab(TInpFrm &f, ui::TTabSheet *to)
-{
-    bool allow = true;
-    f.PageControl1Changing(f.PageControl1, allow);
-    f.PageControl1->SetActivePage(to);
-    f.PageControl1Change(f.PageControl1);
-}
-
-// Records added to a table file of the data folder before slip entry opens it.
-void addRecords(const QString &folder, const char *file, const std::vector<std::vector<std::pair<const char *, QVariant>>> &rows)
-{
-    db::TTable t;
-    t.SetDatabaseName(folder);
-    t.SetTableName(QString::fromLatin1(file));
-    t.Open();
-    for (const auto &row : rows) {
-        t.Append();
-        for (const auto &[field, value] : row)
-            t.FieldByName(QString::fromLatin1(field))->SetValue(value);
-        t.Post();
-    }
 }
 
 using SlipEntryCases = SlipEntryHarness;
@@ -105,7 +79,7 @@ TEST_F(SlipEntryCases, KindButtonsWriteTheCodeOrRefuseOnASlipWithLines)
 
 TEST_F(SlipEntryCases, ALimitedLayoutTakesTenLinesAndRefusesTheEleventh)
 {
-    addRecords(data.path(), "PFRMM1.DB", {{{"FNO", 901}, {"NRG", "*"}, {"GYO", 10}}, {{"FNO", 902}, {"NRG", "x"}, {"GYO", 2}}});
+    addRecords("PFRMM1.DB", {{{"FNO", 901}, {"NRG", "*"}, {"GYO", 10}}, {{"FNO", 902}, {"NRG", "x"}, {"GYO", 2}}});
     runSlipEntry([&](TInpFrm &f) {
         f.Edit11->SetText("902"); // not marked: no limit
         for (int i = 0; i < 3; ++i)
@@ -207,18 +181,18 @@ TEST_F(SlipEntryCases, EnteringATabPositionsByTheSlipLeft)
     const double salesDid = sales->FieldByName("DID")->AsFloat();
 
     runSlipEntry([&](TInpFrm &f) {
-        changeTab(f, f.InpJty);
+        enterTab(f, f.InpJty);
         ASSERT_TRUE(HTable->Locate("DID", orderDid));
         f.DispH();
-        changeTab(f, f.InpUri);
+        enterTab(f, f.InpUri);
         EXPECT_EQ(HTable->FieldByName("DID")->AsFloat(), salesDid);
         EXPECT_EQ(dateTimeToDate(HTable->FieldByName("JND")->AsDateTime()), QDate(2026, 3, 31));
         EXPECT_EQ(UInpFrm::PrevTabCode, 0);
 
         // An order without a number: "NotSeek", the last sales slip.
-        changeTab(f, f.InpJty);
+        enterTab(f, f.InpJty);
         f.PostHeader([] { HTable->FieldByName("JNO")->Clear(); });
-        changeTab(f, f.InpUri);
+        enterTab(f, f.InpUri);
         EXPECT_EQ(UInpFrm::PrevJNO, "NotSeek");
         const double shown = HTable->FieldByName("DID")->AsFloat();
         HTable->Last();

@@ -4,6 +4,9 @@
 // selection dialog, the slip entry window and the quick registration dialog; message boxes and
 // modal runs answered by script.
 #include "SlipEntryObjects.h"
+#include "platform/db/UField.h"
+#include "platform/db/UTable.h"
+#include "platform/ui/UPageControl.h"
 #include "core/UMenFrm.h"
 #include "core/UPasDlg.h"
 #include "core/data/DataFolderBuilder.h"
@@ -40,6 +43,18 @@ inline void copyShippedSettings(const TempFolder &program)
     }
 }
 
+// A field of the current record as text.
+inline QString text(db::TDataSet *t, const char *field) { return t->FieldByName(QString::fromLatin1(field))->AsString(); }
+
+// A tab change as the user makes it.
+inline void enterTab(TInpFrm &f, ui::TTabSheet *to)
+{
+    bool allow = true;
+    f.PageControl1Changing(f.PageControl1, allow);
+    f.PageControl1->SetActivePage(to);
+    f.PageControl1Change(f.PageControl1);
+}
+
 class SlipEntryHarness : public ::testing::Test {
 protected:
     void SetUp() override
@@ -63,6 +78,23 @@ protected:
         o.demo = true;
         o.today = QDate(2026, 12, 14);
         demo = data::buildDataFolder(data.path(), o);
+    }
+    // Records put into a table file of the data folder, the modules' tables reopened after.
+    void addRecords(const char *file, const std::vector<std::vector<std::pair<const char *, QVariant>>> &rows)
+    {
+        objects->closeTables();
+        db::TTable t;
+        t.SetDatabaseName(data.path());
+        t.SetTableName(QString::fromLatin1(file));
+        t.Open();
+        for (const auto &row : rows) {
+            t.Append();
+            for (const auto &[field, value] : row)
+                t.FieldByName(QString::fromLatin1(field))->SetValue(value);
+            t.Post();
+        }
+        t.Close();
+        objects->openTables();
     }
     // Settings of slip entry changed for one test.
     void setting(const QString &section, const QString &key, const QString &value)

@@ -42,8 +42,6 @@ double highest(const QString &folder, const char *file, const char *field)
     return h;
 }
 
-QString text(db::TDataSet *t, const char *field) { return t->FieldByName(QString::fromLatin1(field))->AsString(); }
-
 class SlipEntryScenario : public SlipEntryHarness {
 protected:
     // A customer the scenario chooses: the lowest telephone number beginning 03, a serial free

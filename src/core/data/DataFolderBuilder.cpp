@@ -22,14 +22,12 @@ namespace {
 void createFile(const QString &path, const db::TableDef &def) { db::createTableFile(path, def, /*replace=*/true); }
 void deleteFile(const QString &path) { db::deleteTableFile(path); }
 
-// The name of an existing file in the folder that matches `fileName` without case; empty
-// when there is none.
+// The name of an existing table file of the folder that matches `fileName` without case;
+// empty when there is none.
 QString existingName(const QDir &dir, const QString &fileName)
 {
-    for (const QString &entry : dir.entryList(QDir::Files))
-        if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
-            return entry;
-    return {};
+    const QStringList found = db::matchFiles(dir.path(), fileName);
+    return found.isEmpty() ? QString() : found.front();
 }
 
 struct PlannedFile {

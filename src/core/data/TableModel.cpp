@@ -1,6 +1,7 @@
 #include "core/data/TableModel.h"
 
 #include "core/data/TableModelBuild.h"
+#include "platform/db/TableFiles.h"
 
 namespace zev::data {
 
@@ -34,7 +35,15 @@ std::vector<zev::db::TableDef> buildBackSide()
     return all;
 }
 
+const bool workTablesMarked = (zev::db::setWorkTableMasks(workTableMasks()), true);
+
 } // namespace
+
+const QString &workTableMasks()
+{
+    static const QString masks = QStringLiteral("q73tmp*.DB;Sei2tmp*.DB;Sei2Stk.DB;Ktmp*.DB");
+    return masks;
+}
 
 const std::vector<zev::db::TableDef> &dataFolderTables()
 {

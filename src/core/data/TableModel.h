@@ -29,6 +29,11 @@ const std::vector<zev::db::TableDef> &folderTables(TableFolder folder);
 // The names of the back-side folder are looked up with the folder given.
 const zev::db::TableDef *findTable(const QString &fileName, TableFolder folder = TableFolder::Data);
 
+// The work tables: table files the screens create anew at run time ("q73tmp01.DB",
+// "Sei2tmp1.DB", "Sei2Stk.DB" ...), rebuilt from the slips and kept in the folder's work
+// database apart from the data. The engine learns these masks when the model is loaded.
+const QString &workTableMasks();
+
 // The groups the model is built from (each in the order of dataFolderTables()).
 std::vector<zev::db::TableDef> codeAndMasterTables();
 std::vector<zev::db::TableDef> slipTables();

@@ -152,7 +152,11 @@ void tokenize(const QString &expression, ParsedFormula &f)
             if (!number.match(run).hasMatch())
                 throw FormulaError("not a number");
             operand.kind = FormulaOperand::Number;
-            operand.number = std::stold(run.toStdString());
+            try {
+                operand.number = std::stold(run.toStdString());
+            } catch (const std::exception &) { // beyond the largest number
+                throw FormulaError("number out of range");
+            }
         } else {
             operand.kind = FormulaOperand::Reference;
             operand.reference = referenceOf(run);
@@ -163,11 +167,14 @@ void tokenize(const QString &expression, ParsedFormula &f)
         f.operands.push_back(operand);
         run.clear();
     };
+    // Groups nest only so deep that checking and working them never exhausts the stack.
+    constexpr int kMaxNesting = 256;
     for (QChar c : expression) {
         if (isOperatorChar(c) || c == u'(' || c == u')') {
             endOperand();
             if (c == u'(') {
-                ++opens;
+                if (++opens - closes > kMaxNesting)
+                    throw FormulaError("groups nested too deep");
                 f.tokens.push_back({FormulaToken::Open, c, 0});
             } else if (c == u')') {
                 ++closes;

@@ -234,6 +234,9 @@ public:
     }
 
 private:
+    static constexpr int kMaxNesting = 256;
+    int depth_ = 0;
+
     const Token &peek() const { return tokens_[pos_]; }
     Token take() { return tokens_[pos_ == tokens_.size() - 1 ? pos_ : pos_++]; }
 
@@ -273,6 +276,16 @@ private:
 
     QString factor(bool negated)
     {
+        // Nesting is bounded, so that no text can exhaust the stack.
+        struct Nest {
+            int &depth;
+            explicit Nest(int &d, const QString &filter) : depth(d)
+            {
+                if (++depth > kMaxNesting)
+                    throw FilterError(QStringLiteral("フィルタの入れ子が深すぎます: %1").arg(filter.left(40)));
+            }
+            ~Nest() { --depth; }
+        } nest(depth_, filter_);
         if (keyword("not")) {
             take();
             return factor(!negated);

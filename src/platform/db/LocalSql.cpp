@@ -1,8 +1,10 @@
 #include "platform/db/LocalSql.h"
 
+#include "platform/db/StorageLayout.h"
 #include "platform/sys/DateTime.h"
 #include "platform/text/Sjis.h"
 
+#include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -113,6 +115,11 @@ std::vector<Tok> tokenize(const QString &s)
     }
     while (!out.empty() && out.back().is(";"))
         out.pop_back();
+    // One statement only: a second one after ";" is refused, never half run.
+    for (const Tok &t : out) {
+        if (t.is(";"))
+            throw LocalSqlError(QStringLiteral("SQL文は一つずつ実行してください: %1").arg(s.left(80)));
+    }
     out.push_back({Tok::End, {}});
     return out;
 }
@@ -174,8 +181,9 @@ enum class Ctx { Plain, Value, Ordering };
 
 class Translator {
 public:
-    Translator(const QString &sql, const TableResolver &resolve, const QString &mainPath)
-        : sql_(sql), resolve_(resolve), mainPath_(mainPath), t_(tokenize(sql))
+    Translator(const QString &sql, const TableResolver &resolve, const QString &mainDatabase,
+               const QHash<QString, QString> &attached)
+        : sql_(sql), resolve_(resolve), mainDatabase_(mainDatabase), attached_(attached), t_(tokenize(sql))
     {
     }
 
@@ -200,8 +208,10 @@ public:
             syntaxError(first.text);
         }
         for (size_t i = 0; i < files_.size(); ++i) {
-            if (!isMain(int(i)))
-                out_.attach.push_back({QStringLiteral("s%1").arg(i), files_[i].path});
+            const QString schema = schemaOf(int(i));
+            if (schema != u"main" && !attached_.contains(files_[i].database) && std::none_of(out_.attach.begin(), out_.attach.end(),
+                                                   [&](const AttachedFile &a) { return a.schema == schema; }))
+                out_.attach.push_back({schema, files_[i].database});
         }
         return out_;
     }
@@ -220,11 +230,25 @@ private:
         return int(files_.size()) - 1;
     }
 
-    bool isMain(int file) const { return !mainPath_.isEmpty() && files_[size_t(file)].path == mainPath_; }
+    // The schema of a table's database: "main" for the connection's own, else "s" and the
+    // position of the first table of that database.
+    QString schemaOf(int file) const
+    {
+        const QString &db = files_[size_t(file)].database;
+        if (!mainDatabase_.isEmpty() && db == mainDatabase_)
+            return QStringLiteral("main");
+        if (const auto a = attached_.constFind(db); a != attached_.constEnd())
+            return a.value();
+        for (size_t i = 0; i < files_.size(); ++i) {
+            if (files_[i].database == db)
+                return QStringLiteral("s%1").arg(i);
+        }
+        return QStringLiteral("main");
+    }
 
     QString dataTable(int file) const
     {
-        return isMain(file) ? QStringLiteral("main.data") : QStringLiteral("s%1.data").arg(file);
+        return schemaOf(file) + u'.' + layout::quoted(files_[size_t(file)].table);
     }
 
     // A table name at position i: "file", or file.ext unquoted. Returns the written name.
@@ -705,6 +729,16 @@ private:
 
     // ---- UPDATE, INSERT, DELETE ----
 
+    // A value as a field stores it: a text cut to the field's width in code-page-932 bytes,
+    // an empty text blank.
+    static QString stored(const QString &value, const FieldDef &f)
+    {
+        if (!layout::isTextType(f.type))
+            return value;
+        return QStringLiteral("%1(%2, %3)")
+            .arg(QLatin1String(layout::kFitFunction), value, QString::number(f.type == TFieldType::ftString ? f.size : 0));
+    }
+
     void singleTable(int &i)
     {
         TableRef ref;
@@ -760,7 +794,7 @@ private:
             int eq = start + (t_[start + 1].is(".") ? 3 : 1);
             if (!t_[eq].is("="))
                 syntaxError(t_[eq].text);
-            sets << quoteIdent(f.name) + QStringLiteral(" = ") + expr(eq + 1, c, Ctx::Value, f.type);
+            sets << quoteIdent(f.name) + QStringLiteral(" = ") + stored(expr(eq + 1, c, Ctx::Value, f.type), f);
             start = c + 1;
         }
         out_.sql = QStringLiteral("UPDATE ") + targetSql() + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
@@ -824,7 +858,7 @@ private:
             QStringList values;
             int start = i + 2;
             for (size_t k = 0; k < commas.size(); ++k) {
-                values << expr(start, commas[k], Ctx::Value, targets[k]->type);
+                values << stored(expr(start, commas[k], Ctx::Value, targets[k]->type), *targets[k]);
                 start = commas[k] + 1;
             }
             out_.sql = head + QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + u')';
@@ -837,7 +871,15 @@ private:
             const QString sel = select(i, end, &cols);
             if (cols.size() != targets.size())
                 throw LocalSqlError(QStringLiteral("INSERT の値の数がフィールドの数と合いません"));
-            out_.sql = head + u' ' + sel;
+            QStringList fitted;
+            bool text = false;
+            for (size_t k = 0; k < cols.size(); ++k) {
+                text = text || layout::isTextType(targets[k]->type);
+                fitted << stored(quoteIdent(cols[k].name), *targets[k]);
+            }
+            out_.sql = text ? head + QStringLiteral(" SELECT ") + fitted.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
+                                  + sel + u')'
+                            : head + u' ' + sel;
             tables_.insert(tables_.begin(), target);
         } else {
             syntaxError(t_[i].text);
@@ -917,7 +959,8 @@ private:
 
     const QString &sql_;
     const TableResolver &resolve_;
-    QString mainPath_;
+    QString mainDatabase_;
+    QHash<QString, QString> attached_;
     std::vector<Tok> t_;
     std::vector<ResolvedTable> files_;
     std::vector<TableRef> tables_;
@@ -928,9 +971,10 @@ private:
 
 } // namespace
 
-LocalSqlStatement translateLocalSql(const QString &sql, const TableResolver &resolve, const QString &mainPath)
+LocalSqlStatement translateLocalSql(const QString &sql, const TableResolver &resolve, const QString &mainDatabase,
+                                    const QHash<QString, QString> &attached)
 {
-    return Translator(sql, resolve, mainPath).run();
+    return Translator(sql, resolve, mainDatabase, attached).run();
 }
 
 QStringList localSqlParamNames(const QString &sql)

@@ -1,5 +1,5 @@
 #pragma once
-// The engine's local SQL turned into SQLite SQL over attached table files.
+// The engine's local SQL turned into SQLite SQL over the databases that hold its tables.
 //
 // What a statement may hold:
 //   SELECT [DISTINCT] items FROM tables [WHERE ...] [GROUP BY ...] [HAVING ...] [ORDER BY ... [DESC]]
@@ -25,6 +25,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/TableDef.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -33,10 +34,13 @@
 
 namespace zev::db {
 
-// A table file named in a statement: its full path and its fields.
+// A table file named in a statement: its full path, its fields, the database file that holds
+// it and its SQL name there.
 struct ResolvedTable {
     QString path;
     std::vector<FieldDef> fields;
+    QString database;
+    QString table;
 };
 
 // Maps a written name ("q71tokdt.DB", ":ZEV:q71tokdt.DB") to its file; throws when missing.
@@ -44,7 +48,7 @@ using TableResolver = std::function<ResolvedTable(const QString &writtenName)>;
 
 enum class LocalSqlKind { Select, Update, Insert, Delete, CreateIndex, DropIndex };
 
-// A file to attach to the connection under a schema name ("s0") before running the SQL.
+// A database file to attach to the connection under a schema name ("s0") before running the SQL.
 struct AttachedFile {
     QString schema;
     QString path;
@@ -78,10 +82,12 @@ public:
     QString message() const { return Message(); }
 };
 
-// mainPath: a file the connection already has open as its main database (the target of a
-// change run on that file's own connection); it is named "main" and not attached.
+// mainDatabase: the database file the connection has open as its main database (the
+// session's connection the statement runs on); its tables are "main" and it is not attached.
+// attached: database files the connection has attached already, with their schema names.
 LocalSqlStatement translateLocalSql(const QString &sql, const TableResolver &resolve,
-                                    const QString &mainPath = QString());
+                                    const QString &mainDatabase = QString(),
+                                    const QHash<QString, QString> &attached = {});
 
 // The parameter names of a statement, by first appearance (no table is looked at).
 QStringList localSqlParamNames(const QString &sql);

@@ -4,6 +4,8 @@
 #include "platform/text/Sjis.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+#include <unistd.h>
 #include <sqlite3.h>
 
 namespace zev::db::sqlite {
@@ -38,16 +40,24 @@ int compareCp932NoCase(void *, int la, const void *a, int lb, const void *b)
 }
 
 // Reads the SQLite header: false when the file is not a database or is cut short.
-bool headerSane(const QString &path, QString *reason)
+// Read through the connection's own file handle: opening and closing the file with another
+// descriptor would drop every POSIX lock this process holds on it, and with them the other
+// connections' hold on the log.
+bool headerSane(sqlite3 *db, const QString &path, QString *reason)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    sqlite3_file *f = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods) {
         *reason = QStringLiteral("ﾌｧｲﾙを開けません");
         return false;
     }
-    const qint64 size = f.size();
-    const QByteArray h = f.read(100);
-    if (h.size() < 100 || !h.startsWith(QByteArray("SQLite format 3\0", 16))) {
+    sqlite3_int64 size = 0;
+    char bytes[100] = {};
+    if (f->pMethods->xFileSize(f, &size) != SQLITE_OK || size < 100 || f->pMethods->xRead(f, bytes, 100, 0) != SQLITE_OK) {
+        *reason = QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙではありません");
+        return false;
+    }
+    const QByteArray h(bytes, 100);
+    if (!h.startsWith(QByteArray("SQLite format 3\0", 16))) {
         *reason = QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙではありません");
         return false;
     }
@@ -63,6 +73,10 @@ bool headerSane(const QString &path, QString *reason)
         *reason = QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙが壊れています");
         return false;
     }
+    // A kill inside a checkpoint may leave the file shorter than its header says; SQLite
+    // mends that from the log, so only a file without one is judged by its size.
+    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+        return true;
     const quint32 pages = u32(28);
     const bool countValid = u32(24) == u32(92) && pages != 0;
     if (size % pageSize != 0 || (countValid && qint64(pages) * pageSize > size)) {
@@ -72,24 +86,45 @@ bool headerSane(const QString &path, QString *reason)
     return true;
 }
 
+void fitText(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
+                                     sqlite3_value_bytes(argv[0]));
+    const int width = sqlite3_value_int(argv[1]);
+    if (width > 0)
+        text = zev::sjis::leftBytes(text, width);
+    if (text.isEmpty()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray u = text.toUtf8();
+    sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 void configure(sqlite3 *db)
 {
+    sqlite3_create_function(db, layout::kFitFunction, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fitText, nullptr,
+                            nullptr);
     sqlite3_create_collation(db, layout::kCollation, SQLITE_UTF8, nullptr, compareCp932);
     sqlite3_create_collation(db, layout::kCollationNoCase, SQLITE_UTF8, nullptr, compareCp932NoCase);
     sqlite3_busy_timeout(db, layout::kBusyTimeoutMs);
     sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
-    // With WAL, NORMAL keeps every file consistent through a crash; only the last commits
-    // before a power loss may be lost.
-    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    // FULL: a commit that returned is on the disk, also through a power loss.
+    sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     sqlite3_extended_result_codes(db, 1);
 }
 
 sqlite3 *openDatabase(const QString &path, bool create)
 {
     sqlite3 *db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    // URI names let a connection attach other databases read-only.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
@@ -104,28 +139,74 @@ sqlite3 *openDatabase(const QString &path, bool create)
     return db;
 }
 
-sqlite3 *openTableFile(const QString &path)
+namespace {
+
+bool writable(const QString &path)
+{
+    return ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) == 0
+           && ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// Opens read-only: with the log files when they are there, else as an unchanging file (a
+// folder nobody can write has no writer to share the log with).
+sqlite3 *openReadOnly(const QString &path, bool immutable)
+{
+    QUrl url = QUrl::fromLocalFile(path);
+    url.setQuery(immutable ? QStringLiteral("mode=ro&immutable=1") : QStringLiteral("mode=ro"));
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(url.toString(QUrl::FullyEncoded).toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        throw EBadTableFile(path, QStringLiteral("ﾌｧｲﾙを開けません"));
+    }
+    configure(db);
+    return db;
+}
+
+// The count of metadata tables the database holds (3 for a store); the SQLite result code
+// of reading them otherwise.
+int metadataTables(sqlite3 *db, int *found)
+{
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(db,
+                                "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN "
+                                "('zev_tables','zev_fields','zev_indexes')",
+                                -1, &st, nullptr);
+    *found = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            *found = sqlite3_column_int(st, 0), rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+} // namespace
+
+sqlite3 *openStore(const QString &path, bool *readOnly)
 {
     QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile())
         throw EBadTableFile(path, QStringLiteral("ﾌｧｲﾙがありません"), kErrFileNotFound);
+    const bool ro = !writable(path);
+    if (readOnly)
+        *readOnly = ro;
+    sqlite3 *db = ro ? openReadOnly(path, false) : openDatabase(path, false);
     QString reason;
-    if (!headerSane(path, &reason))
+    if (!headerSane(db, path, &reason)) {
+        sqlite3_close(db);
         throw EBadTableFile(path, reason);
-    sqlite3 *db = openDatabase(path, false);
-    // Is it one of our table files? Reading the schema also proves the file readable.
-    sqlite3_stmt *st = nullptr;
-    int rc = sqlite3_prepare_v2(db,
-                                "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN "
-                                "('data','zev_fields','zev_indexes')",
-                                -1, &st, nullptr);
-    int found = 0;
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW)
-            found = sqlite3_column_int(st, 0), rc = SQLITE_OK;
     }
-    sqlite3_finalize(st);
+    // Is it one of our databases? Reading the schema also proves the file readable.
+    int found = 0;
+    int rc = metadataTables(db, &found);
+    if (ro && rc != SQLITE_OK) {
+        sqlite3_close(db);
+        db = openReadOnly(path, true);
+        rc = metadataTables(db, &found);
+    }
     if (rc != SQLITE_OK || found != 3) {
         const int primary = rc & 0xFF;
         sqlite3_close(db);
@@ -135,7 +216,8 @@ sqlite3 *openTableFile(const QString &path)
                                                             : QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙではありません"));
     }
     // Files are created in WAL mode; make sure of it without writing to files that are.
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    if (!ro)
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     return db;
 }
 
@@ -156,7 +238,10 @@ void fail(sqlite3 *db, int rc, const QString &path)
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
         throw EBadTableFile(path, QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙが壊れています"));
     if (primary == SQLITE_READONLY)
-        throw EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙは読み取り専用です。\n%1").arg(path), kErrGeneral);
+        throw EDatabaseError(QStringLiteral("ﾌｫﾙﾀﾞに書き込めません（読み取り専用です）。\n%1").arg(path), kErrGeneral);
+    // A full disk (or a file-size limit) shows as a failed write.
+    if (primary == SQLITE_FULL || rc == SQLITE_IOERR_WRITE)
+        throw EDatabaseError(QStringLiteral("ﾃﾞｨｽｸに書き込めません。空き容量を確認してください。\n%1").arg(path), kErrGeneral);
     throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｴﾗｰ: %1\n%2").arg(detail, path), kErrGeneral);
 }
 

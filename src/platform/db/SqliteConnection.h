@@ -10,10 +10,11 @@ struct sqlite3_stmt;
 
 namespace zev::db::sqlite {
 
-// Opens an existing table file (read-write). Throws EBadTableFile naming the file when it is
-// missing, not a database, truncated or not a table file of this engine; a bad file is never
-// written to.
-sqlite3 *openTableFile(const QString &path);
+// Opens an existing database of table files (StorageLayout.h): read-write, or read-only when
+// its folder or file cannot be written (*readOnly set then). Throws EBadTableFile naming the
+// file when it is missing, not a database, truncated or not one of this engine's; a bad file
+// is never written to.
+sqlite3 *openStore(const QString &path, bool *readOnly = nullptr);
 // Creates (or opens) a database file without checking that it is a table file.
 sqlite3 *openDatabase(const QString &path, bool create);
 void close(sqlite3 *db);

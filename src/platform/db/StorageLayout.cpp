@@ -32,9 +32,14 @@ const FieldDef *findField(const TableDef &def, const QString &name)
 }
 } // namespace
 
-QString indexSqlName(const QString &indexName)
+QString tableSqlName(const QString &fileName)
 {
-    return indexName.isEmpty() ? QString::fromLatin1(kPrimaryIndex) : QStringLiteral("idx_") + indexName;
+    return fileName.toLower();
+}
+
+QString indexSqlName(const QString &fileName, const QString &indexName)
+{
+    return tableSqlName(fileName) + QLatin1Char('/') + (indexName.isEmpty() ? QString::fromLatin1(kPrimaryIndex) : indexName);
 }
 
 QString columnType(TFieldType type)
@@ -95,6 +100,24 @@ bool isInternalName(const QString &name)
     return name.startsWith(QLatin1String(kInternalPrefix), Qt::CaseInsensitive);
 }
 
+QStringList metadataStatements()
+{
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (no INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+                       "tbl TEXT NOT NULL UNIQUE, level INTEGER NOT NULL DEFAULT %2, seq INTEGER NOT NULL DEFAULT 0)")
+            .arg(QLatin1String(kTablesTable), QString::number(kTableLevel)),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl TEXT NOT NULL, pos INTEGER NOT NULL, name TEXT NOT NULL, "
+                       "type TEXT NOT NULL, size INTEGER NOT NULL DEFAULT 0, required INTEGER NOT NULL DEFAULT 0, "
+                       "PRIMARY KEY (tbl, pos))")
+            .arg(QLatin1String(kFieldsTable)),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl TEXT NOT NULL, name TEXT NOT NULL, fields TEXT NOT NULL, "
+                       "\"primary\" INTEGER NOT NULL DEFAULT 0, \"unique\" INTEGER NOT NULL DEFAULT 0, "
+                       "descending INTEGER NOT NULL DEFAULT 0, caseInsensitive INTEGER NOT NULL DEFAULT 0, "
+                       "PRIMARY KEY (tbl, name))")
+            .arg(QLatin1String(kIndexesTable)),
+    };
+}
+
 QStringList createIndexStatements(const TableDef &def, const IndexDef &index)
 {
     QStringList cols;
@@ -108,13 +131,15 @@ QStringList createIndexStatements(const TableDef &def, const IndexDef &index)
         cols << c;
     }
     const bool unique = index.primary || index.unique;
+    const QString table = tableSqlName(def.fileName);
     QStringList out;
     out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-               .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(indexSqlName(index.primary ? QString() : index.name)),
-                    QLatin1String(kDataTable), cols.join(QStringLiteral(", ")));
-    out << QStringLiteral("INSERT INTO %1 (name, fields, \"primary\", \"unique\", descending, caseInsensitive) "
-                          "VALUES (%2, %3, %4, %5, %6, %7)")
-               .arg(QLatin1String(kIndexesTable), sqlText(index.primary ? QString() : index.name),
+               .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
+                    quoted(indexSqlName(def.fileName, index.primary ? QString() : index.name)), quoted(table),
+                    cols.join(QStringLiteral(", ")));
+    out << QStringLiteral("INSERT INTO %1 (tbl, name, fields, \"primary\", \"unique\", descending, caseInsensitive) "
+                          "VALUES (%2, %3, %4, %5, %6, %7, %8)")
+               .arg(QLatin1String(kIndexesTable), sqlText(table), sqlText(index.primary ? QString() : index.name),
                     sqlText(index.fields.join(QLatin1Char(';'))), QString::number(index.primary ? 1 : 0),
                     QString::number(unique ? 1 : 0), QString::number(index.descending ? 1 : 0),
                     QString::number(index.caseInsensitive ? 1 : 0));
@@ -123,8 +148,10 @@ QStringList createIndexStatements(const TableDef &def, const IndexDef &index)
 
 QStringList createStatements(const TableDef &def)
 {
-    QStringList out;
+    QStringList out = metadataStatements();
     const bool keyed = !def.indexes.empty() && def.indexes.front().primary;
+    const QString table = tableSqlName(def.fileName);
+    const QString qtable = quoted(table);
     QStringList cols;
     cols << QStringLiteral("%1 INTEGER PRIMARY KEY").arg(QLatin1String(kIdColumn));
     if (!keyed)
@@ -135,34 +162,37 @@ QStringList createStatements(const TableDef &def)
             c += QStringLiteral(" COLLATE ") + QLatin1String(kCollation);
         cols << c;
     }
-    out << QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(kDataTable), cols.join(QStringLiteral(", ")));
-    out << QStringLiteral("CREATE TABLE %1 (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL, "
-                          "size INTEGER NOT NULL DEFAULT 0, required INTEGER NOT NULL DEFAULT 0)")
-               .arg(QLatin1String(kFieldsTable));
-    out << QStringLiteral("CREATE TABLE %1 (name TEXT NOT NULL PRIMARY KEY, fields TEXT NOT NULL, "
-                          "\"primary\" INTEGER NOT NULL DEFAULT 0, \"unique\" INTEGER NOT NULL DEFAULT 0, "
-                          "descending INTEGER NOT NULL DEFAULT 0, caseInsensitive INTEGER NOT NULL DEFAULT 0)")
-               .arg(QLatin1String(kIndexesTable));
-    out << QStringLiteral("CREATE TABLE %1 (key TEXT NOT NULL PRIMARY KEY, value TEXT)").arg(QLatin1String(kMetaTable));
-    out << QStringLiteral("INSERT INTO %1 (key, value) VALUES ('level', '%2')")
-               .arg(QLatin1String(kMetaTable), QString::number(kTableLevel));
+    out << QStringLiteral("CREATE TABLE %1 (%2)").arg(qtable, cols.join(QStringLiteral(", ")));
+    out << QStringLiteral("INSERT INTO %1 (name, tbl) VALUES (%2, %3)")
+               .arg(QLatin1String(kTablesTable), sqlText(def.fileName), sqlText(table));
     int pos = 0;
     for (const FieldDef &f : def.fields)
-        out << QStringLiteral("INSERT INTO %1 (pos, name, type, size, required) VALUES (%2, %3, %4, %5, %6)")
-                   .arg(QLatin1String(kFieldsTable), QString::number(pos++), sqlText(f.name),
+        out << QStringLiteral("INSERT INTO %1 (tbl, pos, name, type, size, required) VALUES (%2, %3, %4, %5, %6, %7)")
+                   .arg(QLatin1String(kFieldsTable), sqlText(table), QString::number(pos++), sqlText(f.name),
                         sqlText(fieldTypeName(f.type)), QString::number(f.size), QString::number(f.required ? 1 : 0));
     if (!keyed) {
         out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                   .arg(QLatin1String(kPosIndex), QLatin1String(kDataTable), QLatin1String(kPosColumn));
+                   .arg(quoted(table + QLatin1Char('/') + QLatin1String(kPosIndex)), qtable, QLatin1String(kPosColumn));
         // Rows added by any writer without a position go to the end of the physical order.
-        out << QStringLiteral("CREATE TRIGGER zev_pos_default AFTER INSERT ON %1 WHEN NEW.%2 IS NULL BEGIN "
+        out << QStringLiteral("CREATE TRIGGER %5 AFTER INSERT ON %1 WHEN NEW.%2 IS NULL BEGIN "
                               "UPDATE %1 SET %2 = (SELECT coalesce(max(%2), 0) + %3 FROM %1) WHERE %4 = NEW.%4; END")
-                   .arg(QLatin1String(kDataTable), QLatin1String(kPosColumn), QString::number(kPosStep),
-                        QLatin1String(kIdColumn));
+                   .arg(qtable, QLatin1String(kPosColumn), QString::number(kPosStep), QLatin1String(kIdColumn),
+                        quoted(table + QStringLiteral("/zev_pos_default")));
     }
     for (const IndexDef &ix : def.indexes)
         out << createIndexStatements(def, ix);
     return out;
+}
+
+QStringList dropStatements(const QString &fileName)
+{
+    const QString table = tableSqlName(fileName);
+    return {
+        QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(table)),
+        QStringLiteral("DELETE FROM %1 WHERE tbl = %2").arg(QLatin1String(kTablesTable), sqlText(table)),
+        QStringLiteral("DELETE FROM %1 WHERE tbl = %2").arg(QLatin1String(kFieldsTable), sqlText(table)),
+        QStringLiteral("DELETE FROM %1 WHERE tbl = %2").arg(QLatin1String(kIndexesTable), sqlText(table)),
+    };
 }
 
 } // namespace zev::db::layout

@@ -31,7 +31,7 @@ TableCursor::TableCursor(TableHandle *handle, const QStringList &selectColumns)
     for (const QString &c : selectColumns)
         cols << c;
     select_ = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-              QLatin1String(layout::kDataTable);
+              handle_->table();
 }
 
 QVariant TableCursor::keyValue(const TRecord &r, int col) const
@@ -126,7 +126,7 @@ qint64 TableCursor::runCount(const std::vector<SqlCondition> &conds)
     QVariantList params;
     std::vector<SqlCondition> all = base_;
     all.insert(all.end(), conds.begin(), conds.end());
-    const QString sql = QStringLiteral("SELECT count(*) FROM ") + QLatin1String(layout::kDataTable) + whereClause(all, params);
+    const QString sql = QStringLiteral("SELECT count(*) FROM ") + handle_->table() + whereClause(all, params);
     sqlite::Statement &st = handle_->statement(sql);
     st.bindAll(params);
     qint64 n = 0;
@@ -165,6 +165,11 @@ std::vector<TRecord> TableCursor::fetch(const TRecord *from, bool forward, int n
         run({}, forward, n, out);
         return out;
     }
+    // Another session inserting before a record may have renumbered the physical order:
+    // go on from where the record stands now, so that none is shown twice or skipped.
+    TRecord now;
+    if (!handle_->keyed() && fetchById(from->id, now))
+        from = &now;
     QVariantList key;
     for (int i = 0; i < int(order_.size()); ++i)
         key << keyValue(*from, i);

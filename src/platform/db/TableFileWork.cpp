@@ -4,35 +4,59 @@
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/StorageLayout.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <sqlite3.h>
 
 namespace zev::db::work {
 
-ExclusiveUse::ExclusiveUse(const QString &tablePath) : lock_(std::make_unique<detail::LockFile>(tablePath))
+ExclusiveUse::ExclusiveUse(store::Connection &conn, qint64 tableNo, const QString &tablePath)
+    : lock_(conn.file() + QLatin1String(layout::kLockFileSuffix)), offset_(store::useLockOffset(tableNo))
 {
-    if (!lock_->tryLock(layout::kUseLockByte, true))
+    if (tableNo > 0 && !lock_.tryLock(offset_, true))
         throw ETableInUse(tablePath);
 }
 
 ExclusiveUse::~ExclusiveUse() = default;
 
-QString tempPathFor(const QString &path)
-{
-    const QString temp = path + QLatin1String(kTempMarker);
-    removeWithSideFiles(temp);
-    return temp;
-}
-
 void removeWithSideFiles(const QString &path)
 {
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+    for (const char *suffix : {"", "-wal", "-shm", "-journal", layout::kLockFileSuffix})
         QFile::remove(path + QLatin1String(suffix));
 }
 
-void replaceFile(const QString &temp, const QString &path)
+void createTable(sqlite3 *db, const TableDef &def, const QString &path)
 {
+    for (const QString &stmt : layout::metadataStatements())
+        sqlite::exec(db, stmt, path);
+    for (const QString &stmt : layout::dropStatements(def.fileName))
+        sqlite::exec(db, stmt, path);
+    for (const QString &stmt : layout::createStatements(def))
+        sqlite::exec(db, stmt, path);
+}
+
+void writeStandaloneFile(const QString &path, const TableDef &def, const std::function<void(sqlite3 *)> &fill)
+{
+    const QString temp = path + QLatin1String(kTempMarker);
+    removeWithSideFiles(temp);
+    sqlite3 *db = sqlite::openDatabase(temp, true);
+    try {
+        sqlite::exec(db, QStringLiteral("BEGIN IMMEDIATE"), path);
+        createTable(db, def, path);
+        if (fill)
+            fill(db);
+        sqlite::exec(db, QStringLiteral("COMMIT"), path);
+        // A file to carry away holds everything itself, without a log beside it.
+        sqlite::exec(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), path);
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite::close(db);
+        removeWithSideFiles(temp);
+        throw;
+    }
+    sqlite::close(db);
     for (const char *suffix : {"-wal", "-shm", "-journal"})
         QFile::remove(path + QLatin1String(suffix));
     // rename() replaces the old file in one step.
@@ -42,31 +66,50 @@ void replaceFile(const QString &temp, const QString &path)
     }
 }
 
-void writeNewTableFile(const QString &path, const TableDef &def, sqlite3 **keepOpen)
+void writeTable(const QString &path, TableDef def, bool makeDatabase,
+                const std::function<void(sqlite3 *db, const QString &table)> &fill)
 {
-    sqlite3 *db = sqlite::openDatabase(path, true);
+    const store::TablePath t = store::splitTablePath(path);
+    def.fileName = t.name;
+    store::Located old = store::tryLocate(path);
+    std::unique_ptr<ExclusiveUse> hold;
+    if (old.conn)
+        hold = std::make_unique<ExclusiveUse>(*old.conn, old.entry.no, old.path);
+    const bool hasDatabase = QFileInfo::exists(QDir(t.folder).filePath(QLatin1String(layout::kFolderDatabase)));
+    if ((old.conn && old.conn->standalone()) || (!old.conn && !hasDatabase && !makeDatabase)) {
+        const QString file = old.conn ? old.conn->file() : QDir(t.folder).filePath(t.name);
+        old.conn.reset();
+        writeStandaloneFile(file, def, [&](sqlite3 *db) {
+            if (fill)
+                fill(db, layout::tableSqlName(def.fileName));
+        });
+        return;
+    }
+    if (old.conn)
+        def.fileName = old.entry.name; // keeps the spelling the folder knows
+    const QString dbFile = old.conn ? old.conn->file() : store::databaseForNewTable(t);
+    old.conn.reset();
+    store::Connection conn(dbFile, true);
+    conn.begin();
     try {
-        sqlite::exec(db, QStringLiteral("BEGIN"), path);
-        for (const QString &stmt : layout::createStatements(def))
-            sqlite::exec(db, stmt, path);
-        sqlite::exec(db, QStringLiteral("COMMIT"), path);
+        createTable(conn.db(), def, path);
+        if (fill)
+            fill(conn.db(), layout::tableSqlName(def.fileName));
     } catch (...) {
-        sqlite::close(db);
-        removeWithSideFiles(path);
+        conn.rollback();
         throw;
     }
-    if (keepOpen)
-        *keepOpen = db;
-    else
-        sqlite::close(db);
+    conn.commit();
 }
 
-// The definition the file's metadata declares.
-TableDef readDefinition(sqlite3 *db, const QString &path)
+TableDef readDefinition(sqlite3 *db, const QString &tableFileName, const QString &path)
 {
     TableDef def;
-    def.fileName = path.section(u'/', -1);
-    sqlite::Statement fs(db, QStringLiteral("SELECT name, type, size, required FROM zev_fields ORDER BY pos"), path);
+    def.fileName = tableFileName;
+    const QString table = layout::tableSqlName(tableFileName);
+    sqlite::Statement fs(db, QStringLiteral("SELECT name, type, size, required FROM zev_fields WHERE tbl = ?1 ORDER BY pos"),
+                         path);
+    fs.bind(1, table);
     while (fs.step()) {
         FieldDef f;
         f.name = fs.columnText(0);
@@ -78,8 +121,9 @@ TableDef readDefinition(sqlite3 *db, const QString &path)
     }
     sqlite::Statement is(db,
                          QStringLiteral("SELECT name, fields, \"primary\", \"unique\", descending, caseInsensitive "
-                                        "FROM zev_indexes ORDER BY \"primary\" DESC, name"),
+                                        "FROM zev_indexes WHERE tbl = ?1 ORDER BY \"primary\" DESC, name"),
                          path);
+    is.bind(1, table);
     while (is.step()) {
         IndexDef ix;
         ix.name = is.columnText(0);

@@ -1,11 +1,12 @@
 #pragma once
-// Engine-internal helpers for the operations that write whole table files (copy, create,
-// batch copy, rebuild): a new file is written beside the old one under a temporary name and
-// then put in its place, so a failure never leaves half a table behind.
+// Engine-internal helpers for the operations that write whole tables (copy, create, batch
+// copy, rebuild): each runs as one transaction on the table's database, so a failure never
+// leaves half a table behind.
+#include "platform/db/FolderStore.h"
 #include "platform/db/TableDef.h"
-#include "platform/db/TableHandle.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -15,30 +16,38 @@ namespace zev::db::work {
 // Marks the temporary files of these operations (never listed as table files).
 inline constexpr const char *kTempMarker = ".zevtmp";
 
-// Holds a table file for one operation alone: throws ETableInUse while any session (this
-// one included) has it open.
+// Holds a table for one operation alone: throws ETableInUse while any session (this one
+// included) has it open. A table that does not exist is held by nobody.
 class ExclusiveUse {
 public:
-    explicit ExclusiveUse(const QString &tablePath);
+    ExclusiveUse(store::Connection &conn, qint64 tableNo, const QString &tablePath);
     ~ExclusiveUse();
     ExclusiveUse(const ExclusiveUse &) = delete;
     ExclusiveUse &operator=(const ExclusiveUse &) = delete;
 
 private:
-    std::unique_ptr<detail::LockFile> lock_;
+    store::LockFile lock_;
+    qint64 offset_ = 0;
 };
 
-// A temporary name beside path (any leftover of an earlier failure removed).
-QString tempPathFor(const QString &path);
-// Removes a database file with its journal files.
+// Removes a database file with its journal and lock files.
 void removeWithSideFiles(const QString &path);
-// Puts the finished file `temp` in place of `path` (replacing it).
-void replaceFile(const QString &temp, const QString &path);
-// Creates a table file with the definition's schema; returns the open connection when
-// keepOpen is given (the caller closes it), else closes it.
-void writeNewTableFile(const QString &path, const TableDef &def, sqlite3 **keepOpen);
+// Creates a table from the definition (table named after def.fileName) inside the open
+// transaction of the connection; an existing table of that name is dropped first.
+void createTable(sqlite3 *db, const TableDef &def, const QString &path);
+// Writes a new standalone table file: a database holding the one table, written under a
+// temporary name and put in place of `path` when `fill` (run inside the transaction on the
+// new database) succeeded.
+void writeStandaloneFile(const QString &path, const TableDef &def, const std::function<void(sqlite3 *)> &fill);
 
-// The definition a table file's metadata declares (fields and indexes).
-TableDef readDefinition(sqlite3 *db, const QString &path);
+// Writes the table at `path` anew from `def` (named after the path) and fills it, as one
+// transaction: in place of an existing table (which must not be in use: ETableInUse), else
+// in the folder's database (made when the folder has none and `makeDatabase` is set), else as
+// a standalone file. `fill` gets the database and the table's SQL name.
+void writeTable(const QString &path, TableDef def, bool makeDatabase,
+                const std::function<void(sqlite3 *db, const QString &table)> &fill);
+
+// The definition a table's metadata declares (fields and indexes).
+TableDef readDefinition(sqlite3 *db, const QString &tableFileName, const QString &path);
 
 } // namespace zev::db::work

@@ -3,36 +3,62 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/StorageLayout.h"
-#include "platform/db/TableHandle.h"
+#include "platform/db/FolderStore.h"
 #include "platform/db/TableFileWork.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <functional>
 #include <sqlite3.h>
 
 namespace zev::db {
 
 namespace {
 
-// A Windows mask as a pattern over the whole name: "*" any run, "?" one character; "*.*"
-// also matches names without an extension, as it does on Windows.
-QRegularExpression maskPattern(const QString &mask)
+// The columns a copy carries: the record identity, the physical order, the fields.
+QStringList storedColumns(const TableDef &def)
 {
-    QString m = mask.trimmed();
-    if (m == u"*.*")
-        m = QStringLiteral("*");
-    QString rx;
-    for (const QChar c : m) {
-        if (c == u'*')
-            rx += QStringLiteral(".*");
-        else if (c == u'?')
-            rx += u'.';
-        else
-            rx += QRegularExpression::escape(QString(c));
+    QStringList cols{QLatin1String(layout::kIdColumn)};
+    if (def.indexes.empty() || !def.indexes.front().primary)
+        cols << QLatin1String(layout::kPosColumn);
+    for (const FieldDef &f : def.fields)
+        cols << layout::quoted(f.name);
+    return cols;
+}
+
+// Copies every row of one table into another of the same columns. One statement reads the
+// source: a consistent snapshot while its writers go on.
+void copyRows(store::Connection &src, const QString &srcTable, sqlite3 *dst, const QString &dstTable,
+              const QStringList &cols, const QString &path)
+{
+    const QString list = cols.join(QStringLiteral(", "));
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?%1").arg(i + 1);
+    sqlite::Statement read(src.db(), QStringLiteral("SELECT %1 FROM %2").arg(list, layout::quoted(srcTable)), src.file());
+    sqlite::Statement write(dst, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(layout::quoted(dstTable), list, marks.join(QStringLiteral(", "))),
+                            path);
+    while (read.step()) {
+        write.reset();
+        for (int i = 0; i < cols.size(); ++i)
+            sqlite3_bind_value(write.handle(), i + 1, sqlite3_column_value(read.handle(), i));
+        write.step();
     }
-    return QRegularExpression(QRegularExpression::anchoredPattern(rx), QRegularExpression::CaseInsensitiveOption);
+}
+
+// Runs `change` as one write transaction on the database.
+void inTransaction(store::Connection &conn, const std::function<void()> &change)
+{
+    conn.begin();
+    try {
+        change();
+    } catch (...) {
+        conn.rollback();
+        throw;
+    }
+    conn.commit();
 }
 
 } // namespace
@@ -46,24 +72,35 @@ bool isTableSideFile(const QString &fileName)
     return fileName.contains(QLatin1String(work::kTempMarker));
 }
 
+void setWorkTableMasks(const QString &masks)
+{
+    store::setWorkTableMasks(masks);
+}
+
 QStringList matchFiles(const QString &folder, const QString &masks)
 {
-    std::vector<QRegularExpression> patterns;
-    for (const QString &m : masks.split(u';', Qt::SkipEmptyParts)) {
-        if (!m.trimmed().isEmpty())
-            patterns.push_back(maskPattern(m));
-    }
     QStringList out;
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names) {
-        if (isTableSideFile(name))
-            continue;
-        for (const QRegularExpression &p : patterns) {
-            if (p.match(name).hasMatch()) {
-                out << name;
-                break;
-            }
+    auto add = [&](const QString &name) {
+        if (!store::matchesMasks(name, masks))
+            return;
+        for (const QString &o : out) {
+            if (o.compare(name, Qt::CaseInsensitive) == 0)
+                return;
         }
+        out << name;
+    };
+    const QDir dir(folder);
+    for (const char *db : {layout::kFolderDatabase, layout::kWorkDatabase}) {
+        const QString file = dir.filePath(QLatin1String(db));
+        if (QFileInfo::exists(file)) {
+            store::Connection conn(file, false);
+            for (const QString &name : conn.tableNames())
+                add(name);
+        }
+    }
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isTableSideFile(name) && !store::isStoreFile(name))
+            add(name);
     }
     std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
@@ -73,72 +110,47 @@ QStringList matchFiles(const QString &folder, const QString &masks)
 
 void copyTableFile(const QString &sourcePath, const QString &destPath)
 {
-    if (!QFileInfo(sourcePath).isFile())
-        throw EBadTableFile(sourcePath, QStringLiteral("ﾌｧｲﾙがありません"), kErrFileNotFound);
-    work::ExclusiveUse destUse(destPath);
-    const QString temp = work::tempPathFor(destPath);
-    sqlite3 *src = sqlite::openDatabase(sourcePath, false);
-    sqlite3 *dst = nullptr;
-    try {
-        dst = sqlite::openDatabase(temp, true);
-        // One step copies every page inside one read transaction: a consistent snapshot,
-        // while writers of the source go on (WAL).
-        sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main");
-        if (!b)
-            sqlite::fail(dst, sqlite3_extended_errcode(dst), destPath);
-        int rc = SQLITE_OK;
-        do {
-            rc = sqlite3_backup_step(b, -1);
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-                sqlite3_sleep(20);
-        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-        sqlite3_backup_finish(b);
-        if (rc != SQLITE_DONE)
-            sqlite::fail(src, rc, sourcePath);
-        sqlite::exec(dst, QStringLiteral("PRAGMA journal_mode = WAL"), destPath);
-    } catch (...) {
-        sqlite::close(dst);
-        sqlite::close(src);
-        work::removeWithSideFiles(temp);
-        throw;
-    }
-    sqlite::close(dst);
-    sqlite::close(src);
-    work::replaceFile(temp, destPath);
+    store::Located src = store::locate(sourcePath);
+    const TableDef def = work::readDefinition(src.conn->db(), src.entry.name, src.path);
+    const QString srcTable = layout::tableSqlName(src.entry.name);
+    work::writeTable(destPath, def, false, [&](sqlite3 *db, const QString &table) {
+        copyRows(*src.conn, srcTable, db, table, storedColumns(def), destPath);
+    });
 }
 
 void createTableFile(const QString &path, const TableDef &def, bool replace)
 {
-    work::ExclusiveUse use(path);
-    if (QFileInfo::exists(path) && !replace)
+    if (!replace && store::tryLocate(path).conn)
         throw EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙは既に存在します。\n%1").arg(path));
-    const QString temp = work::tempPathFor(path);
-    work::writeNewTableFile(temp, def, nullptr);
-    work::replaceFile(temp, path);
+    work::writeTable(path, def, true, {});
 }
 
 void emptyTableFile(const QString &path)
 {
-    work::ExclusiveUse use(path);
-    sqlite3 *db = sqlite::openTableFile(path);
-    try {
-        sqlite::exec(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(layout::kDataTable)), path);
-    } catch (...) {
-        sqlite::close(db);
-        throw;
-    }
-    sqlite::close(db);
+    store::Located l = store::locate(path);
+    work::ExclusiveUse use(*l.conn, l.entry.no, l.path);
+    inTransaction(*l.conn, [&] {
+        sqlite::exec(l.conn->db(), QStringLiteral("DELETE FROM %1").arg(layout::quoted(layout::tableSqlName(l.entry.name))),
+                     l.path);
+    });
 }
 
 void deleteTableFile(const QString &path)
 {
-    if (!QFileInfo::exists(path))
+    store::Located l = store::tryLocate(path);
+    if (!l.conn)
         return;
-    {
-        work::ExclusiveUse use(path);
-        work::removeWithSideFiles(path);
+    work::ExclusiveUse use(*l.conn, l.entry.no, l.path);
+    if (l.conn->standalone()) {
+        const QString file = l.conn->file();
+        l.conn.reset();
+        work::removeWithSideFiles(file);
+        return;
     }
-    QFile::remove(path + QLatin1String(layout::kLockFileSuffix));
+    inTransaction(*l.conn, [&] {
+        for (const QString &s : layout::dropStatements(l.entry.name))
+            sqlite::exec(l.conn->db(), s, l.path);
+    });
 }
 
 } // namespace zev::db

@@ -1,8 +1,9 @@
 #pragma once
-// Table files as files: listing a folder by masks, copying a file while it is in use,
-// emptying, creating and deleting. Each table file has side files of its own (the SQLite
-// journal "-wal"/"-shm" and the engine's lock file ".lck"), which these operations carry
-// along or leave out as a user of the folder would expect.
+// Table files as files: listing a folder by masks, copying a table while it is in use,
+// emptying, creating and deleting. The table files of a folder are tables of the folder's
+// database (work tables of its work database); a table copied out of its folder (to an
+// exchange disk, into a backup) is a standalone file named like the table file, which these
+// operations and the cursors treat like any table of the folder.
 #include "platform/db/TableDef.h"
 
 #include <QString>
@@ -10,19 +11,25 @@
 
 namespace zev::db {
 
-// Names of the files of a folder that match any of the masks, written the Windows way and
-// matched without case: "Q71*.DB;Q70*.DB", "*.*", "*.PX;*.X*;*.Y*". Sorted by name, without
-// case; the engine's side files are never listed.
+// Names of the table files (and other files) of a folder that match any of the masks, written
+// the Windows way and matched without case: "Q71*.DB;Q70*.DB", "*.*", "*.PX;*.X*;*.Y*".
+// Sorted by name, without case; the engine's databases and side files are never listed.
 QStringList matchFiles(const QString &folder, const QString &masks);
 
 // True for the engine's own side files of a table file ("x.DB-wal", "x.DB.lck").
 bool isTableSideFile(const QString &fileName);
 
+// The work tables, rebuilt at run time and kept in the folder's work database
+// ("q73tmp*.DB;Sei2tmp*.DB"); the table model sets them.
+void setWorkTableMasks(const QString &masks);
+
 // Copies a table file to destPath as one consistent snapshot, also while other sessions
-// read and write it. An existing destination (not in use) is replaced.
+// read and write it: into the destination folder's database when it has one, else as a
+// standalone file. An existing destination (not in use) is replaced.
 void copyTableFile(const QString &sourcePath, const QString &destPath);
 
-// Creates a table file from a definition. An existing file is an error unless replace is
+// Creates a table file from a definition, in the folder's database (made when the folder has
+// none; a work table in the work database). An existing file is an error unless replace is
 // set; a file in use is never replaced (ETableInUse).
 void createTableFile(const QString &path, const TableDef &def, bool replace = false);
 

@@ -1,7 +1,8 @@
 #pragma once
 // Engine-internal: one table file opened in one session. Components of the session on the
-// same file share it: its connection (so they share transactions), its statement cache and
-// the session's record locks on the file.
+// same table share it: its statement cache and the session's record locks on the table. All
+// tables of one database share the session's connection to it (so they share transactions).
+#include "FolderStore.h"
 #include "SqliteConnection.h"
 #include "TableDef.h"
 #include <QHash>
@@ -11,33 +12,20 @@
 
 namespace zev::db::detail {
 
-// Open-file-description locks on a table's lock file: per handle, released by the kernel
-// when the process ends.
-class LockFile {
-public:
-    explicit LockFile(const QString &tablePath);
-    ~LockFile();
-    LockFile(const LockFile &) = delete;
-    LockFile &operator=(const LockFile &) = delete;
-    // Shared (false) or exclusive (true) hold of byte `offset`; false when another holds it.
-    bool tryLock(qint64 offset, bool exclusive);
-    void unlock(qint64 offset);
-    // True when another open file description holds a lock that conflicts with a write lock.
-    bool heldElsewhere(qint64 offset);
-
-private:
-    int fd_ = -1;
-    QString path_;
-};
-
 class TableHandle {
 public:
-    // Opens the file; throws EBadTableFile, EIndexOutOfDate or ETableInUse.
-    TableHandle(const QString &path, bool exclusive);
+    // Opens the table of the connection; throws EBadTableFile, EIndexOutOfDate or ETableInUse.
+    TableHandle(std::shared_ptr<store::Connection> conn, const store::TableEntry &entry, const QString &path,
+                bool exclusive);
     ~TableHandle();
 
     const QString &path() const { return path_; }
-    sqlite3 *db() const { return db_; }
+    sqlite3 *db() const { return conn_->db(); }
+    store::Connection &connection() const { return *conn_; }
+    // The table's name in SQL, quoted ("\"q71tokdt.db\"").
+    const QString &table() const { return table_; }
+    // The table's name in SQL, unquoted ("q71tokdt.db").
+    QString sqlName() const;
     const TableDef &def() const { return def_; }
     // Reads the definition again when another connection changed the file's schema (an
     // index created or dropped by local SQL while this session kept the file open).
@@ -47,6 +35,11 @@ public:
     // A prepared statement of the cache (reset before it is handed out).
     sqlite::Statement &statement(const QString &sql);
     void exec(const QString &sql);
+
+    // Unique indexes treat blank keys as equal (SQLite would let several null keys in):
+    // throws EKeyViolation when another record has the same key with a blank part. `values`
+    // in field order; selfId the record written over (-1 for a new one).
+    void checkBlankKeys(const QVariantList &values, qint64 selfId);
 
     // Record locks of the session on this file (counted per holder component).
     bool lockRecord(qint64 id);
@@ -58,27 +51,27 @@ public:
     void begin();
     void commit();
     void rollback();
-    bool inTransaction() const { return txDepth_ > 0; }
+    bool inTransaction() const { return conn_->inTransaction(); }
     // Bumped by every write and rollback through this handle: cursors re-read when it moved.
-    quint64 generation() const { return generation_; }
+    quint64 generation() const { return generation_ + conn_->rollbacks(); }
     void touch() { ++generation_; }
 
 private:
     void loadDefinition();
     QString path_;
-    sqlite3 *db_ = nullptr;
+    std::shared_ptr<store::Connection> conn_;
+    store::TableEntry entry_;
+    QString table_;
     TableDef def_;
-    std::unique_ptr<LockFile> lockFile_;
     std::map<qint64, int> recordLocks_;
     QHash<QString, std::shared_ptr<sqlite::Statement>> statements_;
-    int txDepth_ = 0;
     bool exclusive_ = false;
     quint64 generation_ = 0;
     qint64 schemaVersion_ = -1;
 };
 
-// Resolves a table file name in a folder without regard to case: the existing file's path,
-// or folder/name when there is none.
+// The path of a table file name in a folder: a standalone file of that name (found without
+// case) when there is one, else folder/name (a table of the folder's databases).
 QString resolveTableFile(const QString &folder, const QString &name);
 
 } // namespace zev::db::detail

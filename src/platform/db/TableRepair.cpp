@@ -3,6 +3,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/StorageLayout.h"
+#include "platform/db/FolderStore.h"
 #include "platform/db/TableFileWork.h"
 
 #include <QSet>
@@ -18,10 +19,11 @@ void report(const RepairProgress &progress, RepairPhase phase, int percent)
         progress(phase, percent);
 }
 
-QStringList columnsOf(sqlite3 *db, const QString &schema, const QString &path)
+QStringList columnsOf(sqlite3 *db, const QString &table, const QString &path)
 {
     QStringList out;
-    sqlite::Statement st(db, QStringLiteral("SELECT name FROM pragma_table_info('data', '%1')").arg(schema), path);
+    sqlite::Statement st(db, QStringLiteral("SELECT name FROM pragma_table_info(?1)"), path);
+    st.bind(1, table);
     while (st.step())
         out << st.columnText(0);
     return out;
@@ -30,7 +32,7 @@ QStringList columnsOf(sqlite3 *db, const QString &schema, const QString &path)
 const FieldDef *fieldOf(const TableDef &def, const QString &name)
 {
     for (const FieldDef &f : def.fields) {
-        if (f.name == name)
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
             return &f;
     }
     return nullptr;
@@ -39,12 +41,13 @@ const FieldDef *fieldOf(const TableDef &def, const QString &name)
 // What is wrong with one declared index ("" when it is sound).
 QString indexProblem(sqlite3 *db, const QString &path, const TableDef &def, const IndexDef &ix)
 {
-    const QString sqlName = layout::indexSqlName(ix.primary ? QString() : ix.name);
+    const QString sqlName = layout::indexSqlName(def.fileName, ix.primary ? QString() : ix.name);
     const QString label = ix.primary ? QStringLiteral("主ｲﾝﾃﾞｯｸｽ") : QStringLiteral("ｲﾝﾃﾞｯｸｽ %1").arg(ix.name);
     bool found = false;
     bool unique = false;
     {
-        sqlite::Statement st(db, QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list('data')"), path);
+        sqlite::Statement st(db, QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?1)"), path);
+        st.bind(1, layout::tableSqlName(def.fileName));
         while (st.step()) {
             if (st.columnText(0) == sqlName) {
                 found = true;
@@ -66,7 +69,8 @@ QString indexProblem(sqlite3 *db, const QString &path, const TableDef &def, cons
         const QString name = st.columnText(0);
         fields << name;
         const FieldDef *f = fieldOf(def, name);
-        if (!f || k >= ix.fields.size() || ix.fields[k] != name) {
+        // Field names are found without case, as everywhere in the engine.
+        if (!f || k >= ix.fields.size() || ix.fields[k].compare(name, Qt::CaseInsensitive) != 0) {
             ok = false;
         } else {
             const bool text = layout::isTextType(f->type);
@@ -90,11 +94,13 @@ bool keyed(const TableDef &def) { return !def.indexes.empty() && def.indexes.fro
 VerifyReport verifyTableFile(const QString &path, const RepairProgress &progress)
 {
     VerifyReport r;
-    sqlite3 *db = sqlite::openTableFile(path);
+    store::Located l = store::locate(path);
+    sqlite3 *db = l.conn->db();
+    const QString table = layout::tableSqlName(l.entry.name);
     try {
         report(progress, RepairPhase::Header, 0);
-        r.def = work::readDefinition(db, path);
-        const QStringList columns = columnsOf(db, QStringLiteral("main"), path);
+        r.def = work::readDefinition(db, l.entry.name, path);
+        const QStringList columns = columnsOf(db, table, path);
         for (const FieldDef &f : r.def.fields) {
             if (!columns.contains(f.name))
                 r.problems << QStringLiteral("ﾌｨｰﾙﾄﾞ %1 の列がありません").arg(f.name);
@@ -112,8 +118,9 @@ VerifyReport verifyTableFile(const QString &path, const RepairProgress &progress
             report(progress, RepairPhase::Indexes, (i + 1) * 100 / n);
         }
         if (!keyed(r.def)) {
-            sqlite::Statement st(db, QStringLiteral("SELECT count(*) FROM pragma_index_list('data') WHERE name = ?1"), path);
-            st.bind(1, QLatin1String(layout::kPosIndex));
+            sqlite::Statement st(db, QStringLiteral("SELECT count(*) FROM pragma_index_list(?1) WHERE name = ?2"), path);
+            st.bind(1, table);
+            st.bind(2, table + QLatin1Char('/') + QLatin1String(layout::kPosIndex));
             if (st.step() && st.columnInt64(0) == 0)
                 r.problems << QStringLiteral("並び順のｲﾝﾃﾞｯｸｽがありません");
         }
@@ -121,7 +128,8 @@ VerifyReport verifyTableFile(const QString &path, const RepairProgress &progress
 
         report(progress, RepairPhase::Data, 0);
         {
-            sqlite::Statement st(db, QStringLiteral("PRAGMA integrity_check"), path);
+            // The table's own pages and those of its indexes.
+            sqlite::Statement st(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(layout::quoted(table)), path);
             while (st.step()) {
                 const QString line = st.columnText(0);
                 if (line != u"ok")
@@ -129,75 +137,68 @@ VerifyReport verifyTableFile(const QString &path, const RepairProgress &progress
             }
         }
         {
-            sqlite::Statement st(db, QStringLiteral("SELECT count(*) FROM data"), path);
+            sqlite::Statement st(db, QStringLiteral("SELECT count(*) FROM %1").arg(layout::quoted(table)), path);
             if (st.step())
                 r.recordCount = st.columnInt64(0);
         }
         report(progress, RepairPhase::Data, 100);
     } catch (const EDatabaseError &e) {
-        sqlite::close(db);
         if (dynamic_cast<const EBadTableFile *>(&e))
             throw;
         r.problems << e.Message();
         r.ok = false;
         return r;
     }
-    sqlite::close(db);
     r.ok = r.problems.isEmpty();
     return r;
 }
 
 bool rebuildTableFile(const QString &path, const RepairProgress &progress)
 {
-    work::ExclusiveUse use(path);
+    store::Located l = store::locate(path);
+    work::ExclusiveUse use(*l.conn, l.entry.no, l.path);
+    sqlite3 *db = l.conn->db();
     report(progress, RepairPhase::Header, 0);
-    TableDef def;
-    {
-        sqlite3 *old = sqlite::openTableFile(path);
-        try {
-            def = work::readDefinition(old, path);
-        } catch (...) {
-            sqlite::close(old);
-            throw;
-        }
-        sqlite::close(old);
-    }
+    const TableDef def = work::readDefinition(db, l.entry.name, path);
+    const QString table = layout::tableSqlName(l.entry.name);
+    const QString holding = QStringLiteral("zev_rebuild");
     report(progress, RepairPhase::Header, 100);
 
-    const QString temp = work::tempPathFor(path);
-    sqlite3 *db = nullptr;
-    report(progress, RepairPhase::Indexes, 0);
-    work::writeNewTableFile(temp, def, &db);
-    report(progress, RepairPhase::Indexes, 100);
-    bool attached = false;
+    // One transaction: the rows are moved aside, the table is made anew from its metadata
+    // and the rows are moved back. Any failure leaves the old table as it was.
     try {
-        sqlite::Statement attach(db, QStringLiteral("ATTACH DATABASE ?1 AS old"), temp);
-        attach.bind(1, path);
-        attach.step();
-        attached = true;
-        // Every column both files hold: the fields, the record identity, the physical order.
-        const QStringList newColumns = columnsOf(db, QStringLiteral("main"), temp);
-        const QStringList oldColumns = columnsOf(db, QStringLiteral("old"), path);
+        l.conn->begin();
+        report(progress, RepairPhase::Indexes, 0);
+        const QStringList oldColumns = columnsOf(db, table, path);
+        QStringList kept;
+        for (const QString &c : oldColumns)
+            kept << layout::quoted(c);
+        sqlite::exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(holding), path);
+        sqlite::exec(db, QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM %3")
+                             .arg(holding, kept.join(QStringLiteral(", ")), layout::quoted(table)),
+                     path);
+        work::createTable(db, def, path);
+        report(progress, RepairPhase::Indexes, 100);
+        // Every column both hold: the fields, the record identity, the physical order.
         QStringList cols;
-        for (const QString &c : newColumns) {
+        for (const QString &c : columnsOf(db, table, path)) {
             if (oldColumns.contains(c))
                 cols << layout::quoted(c);
         }
         const QString list = cols.join(QStringLiteral(", "));
         qint64 total = 0;
         {
-            sqlite::Statement st(db, QStringLiteral("SELECT count(*) FROM old.data"), path);
+            sqlite::Statement st(db, QStringLiteral("SELECT count(*) FROM %1").arg(holding), path);
             if (st.step())
                 total = st.columnInt64(0);
         }
         report(progress, RepairPhase::Data, 0);
-        sqlite::exec(db, QStringLiteral("BEGIN"), temp);
         sqlite::Statement move(db,
-                               QStringLiteral("INSERT INTO main.data (%1) SELECT %1 FROM old.data WHERE zev_id > ?1 "
+                               QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE zev_id > ?1 "
                                               "ORDER BY zev_id LIMIT 20000")
-                                   .arg(list),
-                               temp);
-        sqlite::Statement last(db, QStringLiteral("SELECT max(zev_id), count(*) FROM main.data"), temp);
+                                   .arg(layout::quoted(table), list, holding),
+                               path);
+        sqlite::Statement last(db, QStringLiteral("SELECT max(zev_id), count(*) FROM %1").arg(layout::quoted(table)), path);
         qint64 lastId = std::numeric_limits<qint64>::min();
         for (;;) {
             move.reset();
@@ -211,25 +212,20 @@ bool rebuildTableFile(const QString &path, const RepairProgress &progress)
             if (total > 0)
                 report(progress, RepairPhase::Data, int(std::min<qint64>(100, last.columnInt64(1) * 100 / total)));
         }
-        sqlite::exec(db, QStringLiteral("COMMIT"), temp);
         report(progress, RepairPhase::Data, 100);
         report(progress, RepairPhase::Rebuild, 0);
         move = sqlite::Statement();
-        last = sqlite::Statement();
-        sqlite::exec(db, QStringLiteral("DETACH DATABASE old"), temp);
-        attached = false;
-        sqlite::Statement check(db, QStringLiteral("SELECT count(*) FROM data"), temp);
-        if (!check.step() || check.columnInt64(0) != total)
+        last.reset();
+        last.step();
+        if (last.columnInt64(1) != total)
             throw EDatabaseError(QStringLiteral("件数が合いません"));
+        last = sqlite::Statement();
+        sqlite::exec(db, QStringLiteral("DROP TABLE %1").arg(holding), path);
+        l.conn->commit();
     } catch (const EDatabaseError &) {
-        if (attached)
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite::close(db);
-        work::removeWithSideFiles(temp);
+        l.conn->rollback();
         return false;
     }
-    sqlite::close(db);
-    work::replaceFile(temp, path);
     report(progress, RepairPhase::Rebuild, 100);
     return true;
 }

@@ -135,6 +135,32 @@ private:
     int last_ = -1;
 };
 
+// Makes the destination anew with the copied fields and fills it, in one transaction.
+void copyInto(const QString &path, const TableDef &def, const std::vector<Mapping> &maps, TDataSet *src, qint64 limit,
+              qint64 &moved, Progress &progress)
+{
+    work::writeTable(path, def, false, [&](sqlite3 *db, const QString &table) {
+        QStringList cols, marks;
+        for (const Mapping &m : maps) {
+            cols << layout::quoted(m.dest);
+            marks << QStringLiteral("?");
+        }
+        sqlite::Statement ins(db,
+                              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(layout::quoted(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                              path);
+        while (!src->Eof() && (limit <= 0 || moved < limit)) {
+            ins.reset();
+            for (size_t k = 0; k < maps.size(); ++k)
+                ins.bind(int(k) + 1, storedValue(maps[k].destDef, maps[k].source->Value()));
+            ins.step();
+            ++moved;
+            progress.step(moved);
+            src->Next();
+        }
+    });
+}
+
 } // namespace
 
 TBatchMove::TBatchMove(QObject *parent) : QObject(parent) {}
@@ -196,40 +222,13 @@ void TBatchMove::Execute()
         const bool wasActive = dst->Active();
         if (wasActive)
             dst->Close();
-        {
-            work::ExclusiveUse use(path);
-            const QString temp = work::tempPathFor(path);
-            sqlite3 *db = nullptr;
-            work::writeNewTableFile(temp, def, &db);
-            try {
-                QStringList cols, marks;
-                for (const Mapping &m : maps) {
-                    cols << layout::quoted(m.dest);
-                    marks << QStringLiteral("?");
-                }
-                sqlite::exec(db, QStringLiteral("BEGIN"), path);
-                sqlite::Statement ins(db,
-                                      QStringLiteral("INSERT INTO data (%1) VALUES (%2)")
-                                          .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                                      path);
-                while (!src->Eof() && (recordCount_ <= 0 || movedCount_ < recordCount_)) {
-                    ins.reset();
-                    for (size_t k = 0; k < maps.size(); ++k)
-                        ins.bind(int(k) + 1, storedValue(maps[k].destDef, maps[k].source->Value()));
-                    ins.step();
-                    ++movedCount_;
-                    progress.step(movedCount_);
-                    src->Next();
-                }
-                ins = sqlite::Statement();
-                sqlite::exec(db, QStringLiteral("COMMIT"), path);
-            } catch (...) {
-                sqlite::close(db);
-                work::removeWithSideFiles(temp);
-                throw;
-            }
-            sqlite::close(db);
-            work::replaceFile(temp, path);
+        try {
+            copyInto(path, def, maps, src, recordCount_, movedCount_, progress);
+        } catch (...) {
+            // The destination stays as it was: open again when it was open.
+            if (wasActive)
+                dst->Open();
+            throw;
         }
         if (wasActive)
             dst->Open();
@@ -303,13 +302,13 @@ void TBatchMove::Execute()
         marks << QStringLiteral("?");
         sets << layout::quoted(m.dest) + QStringLiteral(" = ?");
     }
-    const QString insertSql = QStringLiteral("INSERT INTO data (%1) VALUES (%2)")
-                                  .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const QString insertSql = QStringLiteral("INSERT INTO %3 (%1) VALUES (%2)")
+                                  .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), h->table());
     const QString findSql =
-        QStringLiteral("SELECT zev_id FROM data WHERE %1 LIMIT 1").arg(keyWhere.join(QStringLiteral(" AND ")));
+        QStringLiteral("SELECT zev_id FROM %2 WHERE %1 LIMIT 1").arg(keyWhere.join(QStringLiteral(" AND ")), h->table());
     const QString updateSql =
-        QStringLiteral("UPDATE data SET %1 WHERE zev_id = ?").arg(sets.join(QStringLiteral(", ")));
-    const QString deleteSql = QStringLiteral("DELETE FROM data WHERE zev_id = ?");
+        QStringLiteral("UPDATE %2 SET %1 WHERE zev_id = ?").arg(sets.join(QStringLiteral(", ")), h->table());
+    const QString deleteSql = QStringLiteral("DELETE FROM %1 WHERE zev_id = ?").arg(h->table());
 
     h->begin();
     try {
@@ -348,6 +347,17 @@ void TBatchMove::Execute()
                 } else if (mode_ == batUpdate) {
                     ++problemCount_;
                 } else {
+                    // The record as a whole, for the blank-key rule of unique indexes.
+                    QVariantList record;
+                    for (const FieldDef &f : def.fields) {
+                        QVariant v;
+                        for (size_t k = 0; k < maps.size(); ++k) {
+                            if (maps[k].dest.compare(f.name, Qt::CaseInsensitive) == 0)
+                                v = values[int(k)];
+                        }
+                        record << v;
+                    }
+                    h->checkBlankKeys(record, -1);
                     sqlite::Statement &ins = h->statement(insertSql);
                     ins.bindAll(values);
                     ins.step();

@@ -6,6 +6,7 @@
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/StorageLayout.h"
 #include "platform/db/TableFileWork.h"
+#include "platform/db/FolderStore.h"
 #include "platform/db/TableHandle.h"
 #include "platform/db/USession.h"
 
@@ -239,21 +240,24 @@ QString TQuery::ResolvePath(const QString &writtenName) const
     return detail::resolveTableFile(folder, name);
 }
 
-LocalSqlStatement TQuery::translate(Run &run, const QString &mainPath) const
+LocalSqlStatement TQuery::translate(Run &run, const QString &mainDatabase) const
 {
     const QString text = sql_.Text();
     if (text.trimmed().isEmpty())
         throw EDatabaseError(QStringLiteral("SQL文がありません。"));
     TSession *s = session();
     TableResolver resolve = [&](const QString &written) {
-        const QString path = ResolvePath(written);
-        if (!QFileInfo(path).isFile())
-            throw EBadTableFile(path, QStringLiteral("ﾌｧｲﾙがありません"), kErrFileNotFound);
-        auto h = s->AcquireTable(path);
+        auto h = s->AcquireTable(ResolvePath(written));
         run.handles.push_back(h);
-        return ResolvedTable{h->path(), h->def().fields};
+        return ResolvedTable{h->path(), h->def().fields, h->connection().file(), h->sqlName()};
     };
-    return translateLocalSql(text, resolve, mainPath);
+    // On a session connection, the databases it has attached are read there.
+    QHash<QString, QString> attached;
+    if (!mainDatabase.isEmpty()) {
+        if (auto conn = s->Connection(mainDatabase))
+            attached = conn->attached();
+    }
+    return translateLocalSql(text, resolve, mainDatabase, attached);
 }
 
 void TQuery::bindParams(const LocalSqlStatement &st, void *statement) const
@@ -273,36 +277,85 @@ void TQuery::Prepare()
     translate(run);
 }
 
+// The session's connection a statement runs on (inside any transaction open there), when
+// every table it names is in that connection's database; nullptr when it needs several.
+std::shared_ptr<detail::TableHandle> TQuery::homeOf(Run &run, LocalSqlStatement &st, const QString &targetPath)
+{
+    std::shared_ptr<detail::TableHandle> home;
+    for (const auto &h : run.handles) {
+        if (!home || h->path() == targetPath)
+            home = h;
+    }
+    if (!home)
+        return nullptr;
+    store::Connection &conn = home->connection();
+    Run again;
+    LocalSqlStatement local = translate(again, conn.file());
+    if (!local.attach.empty()) {
+        // The other databases are read there, attached for good (never inside a transaction).
+        for (const AttachedFile &a : local.attach) {
+            if (!conn.attachForReading(a.path))
+                return nullptr;
+        }
+        again = Run();
+        local = translate(again, conn.file());
+    }
+    st = std::move(local);
+    run.handles.insert(run.handles.end(), again.handles.begin(), again.handles.end());
+    return home;
+}
+
 void TQuery::OpenSource()
 {
     Run run;
-    const LocalSqlStatement st = translate(run);
+    LocalSqlStatement st = translate(run);
     if (st.kind != LocalSqlKind::Select)
         throw EDatabaseError(QStringLiteral("結果を返すSQL文ではありません。"));
     closeResult();
+    const auto home = homeOf(run, st, QString());
     // "" opens a private temporary database that SQLite keeps in a file: big results page
     // through its cache instead of filling memory.
     sqlite3 *db = sqlite::openDatabase(QString(), true);
     try {
-        attachAll(db, st);
-        QStringList defs, names;
+        QStringList defs, names, marks;
         for (const FieldDef &f : st.columns) {
             defs << resultColumnSql(f);
             names << layout::quoted(f.name);
+            marks << QStringLiteral("?");
         }
         sqlite::exec(db,
                      QStringLiteral("CREATE TABLE zev_result (zev_id INTEGER PRIMARY KEY, %1)")
                          .arg(defs.join(QStringLiteral(", "))),
                      QString());
-        {
+        if (home) {
+            // Read on the session's connection, so that its open transaction is seen.
+            sqlite::Statement read(home->db(), st.sql, home->path());
+            bindParams(st, &read);
+            sqlite::exec(db, QStringLiteral("BEGIN"), QString());
+            sqlite::Statement ins(db,
+                                  QStringLiteral("INSERT INTO zev_result (%1) VALUES (%2)")
+                                      .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                                  QString());
+            const int n = int(st.columns.size());
+            while (read.step()) {
+                ins.reset();
+                for (int i = 0; i < n; ++i)
+                    sqlite3_bind_value(ins.handle(), i + 1, sqlite3_column_value(read.handle(), i));
+                ins.step();
+            }
+            ins = sqlite::Statement();
+            sqlite::exec(db, QStringLiteral("COMMIT"), QString());
+        } else {
+            attachAll(db, st);
             sqlite::Statement ins(db,
                                   QStringLiteral("INSERT INTO zev_result (%1) %2")
                                       .arg(names.join(QStringLiteral(", ")), st.sql),
                                   st.attach.empty() ? QString() : st.attach.front().path);
             bindParams(st, &ins);
             ins.step();
+            ins = sqlite::Statement();
+            detachAll(db, st);
         }
-        detachAll(db, st);
         selectColumns_ = QStringLiteral("zev_id, ") + names.join(QStringLiteral(", "));
     } catch (...) {
         sqlite::close(db);
@@ -418,7 +471,7 @@ void TQuery::ExecSQL()
 {
     rowsAffected_ = 0;
     Run run;
-    const LocalSqlStatement st = translate(run);
+    LocalSqlStatement st = translate(run);
     switch (st.kind) {
     case LocalSqlKind::CreateIndex:
     case LocalSqlKind::DropIndex:
@@ -427,6 +480,13 @@ void TQuery::ExecSQL()
         return;
     case LocalSqlKind::Select: {
         // Runs and drops the rows, as the engine did.
+        if (const auto home = homeOf(run, st, QString())) {
+            sqlite::Statement s(home->db(), st.sql, home->path());
+            bindParams(st, &s);
+            while (s.step()) {
+            }
+            return;
+        }
         sqlite3 *db = sqlite::openDatabase(QString(), true);
         try {
             attachAll(db, st);
@@ -448,20 +508,18 @@ void TQuery::ExecSQL()
 
 void TQuery::execChange(const LocalSqlStatement &first, Run &run)
 {
-    std::shared_ptr<detail::TableHandle> target;
-    for (const auto &h : run.handles) {
-        if (h->path() == first.targetPath)
-            target = h;
-    }
-    if (first.attach.size() == 1 && target) {
-        // One file: on the session's own connection to it, inside any transaction open there.
-        Run again;
-        const LocalSqlStatement st = translate(again, first.targetPath);
-        sqlite::Statement s(target->db(), st.sql, target->path());
+    LocalSqlStatement st = first;
+    if (const auto home = homeOf(run, st, first.targetPath)) {
+        // On the session's own connection, inside any transaction open there.
+        store::WriteScope scope(home->connection());
+        sqlite::Statement s(home->db(), st.sql, home->path());
         bindParams(st, &s);
         s.step();
-        rowsAffected_ = sqlite3_changes(target->db());
-        target->touch();
+        rowsAffected_ = sqlite3_changes(home->db());
+        s = sqlite::Statement();
+        scope.commit();
+        for (const auto &h : run.handles)
+            h->touch();
         return;
     }
     sqlite3 *db = sqlite::openDatabase(QString(), true);
@@ -478,8 +536,8 @@ void TQuery::execChange(const LocalSqlStatement &first, Run &run)
         throw;
     }
     sqlite::close(db);
-    if (target)
-        target->touch();
+    for (const auto &h : run.handles)
+        h->touch();
 }
 
 void TQuery::execIndex(const LocalSqlStatement &st)
@@ -488,46 +546,48 @@ void TQuery::execIndex(const LocalSqlStatement &st)
     const IndexDef &ix = st.index.index;
     if (ix.name.isEmpty() || ix.name.compare(u"PRIMARY", Qt::CaseInsensitive) == 0)
         throw EDatabaseError(QStringLiteral("主ｲﾝﾃﾞｯｸｽは変更できません。\n%1").arg(path));
-    work::ExclusiveUse use(path);
-    sqlite3 *db = sqlite::openTableFile(path);
+    store::Located l = store::locate(path);
+    work::ExclusiveUse use(*l.conn, l.entry.no, l.path);
+    sqlite3 *db = l.conn->db();
+    const TableDef def = work::readDefinition(db, l.entry.name, path);
+    bool exists = false;
+    QString name = ix.name;
+    for (const IndexDef &d : def.indexes) {
+        if (!d.primary && d.name.compare(ix.name, Qt::CaseInsensitive) == 0) {
+            exists = true;
+            name = d.name;
+        }
+    }
+    if (st.kind == LocalSqlKind::CreateIndex) {
+        if (exists)
+            throw EDatabaseError(QStringLiteral("ｲﾝﾃﾞｯｸｽ %1 は既に存在します。\n%2").arg(ix.name, path));
+        if (ix.descending) {
+            sqlite::Statement lv(db, QStringLiteral("SELECT level FROM zev_tables WHERE no = ?1"), path);
+            lv.bind(1, l.entry.no);
+            if (lv.step() && lv.columnInt64(0) < layout::kTableLevel)
+                throw ETableLevel(path);
+        }
+    } else if (!exists) {
+        throw EDatabaseError(QStringLiteral("ｲﾝﾃﾞｯｸｽ %1 がありません。\n%2").arg(ix.name, path));
+    }
+    l.conn->begin();
     try {
-        const TableDef def = work::readDefinition(db, path);
-        bool exists = false;
-        for (const IndexDef &d : def.indexes)
-            exists = exists || (!d.primary && d.name.compare(ix.name, Qt::CaseInsensitive) == 0);
         if (st.kind == LocalSqlKind::CreateIndex) {
-            if (exists)
-                throw EDatabaseError(QStringLiteral("ｲﾝﾃﾞｯｸｽ %1 は既に存在します。\n%2").arg(ix.name, path));
-            if (ix.descending) {
-                sqlite::Statement lv(db, QStringLiteral("SELECT value FROM zev_meta WHERE key = 'level'"), path);
-                if (lv.step() && lv.columnText(0).toInt() < layout::kTableLevel)
-                    throw ETableLevel(path);
-            }
-            sqlite::exec(db, QStringLiteral("BEGIN IMMEDIATE"), path);
             for (const QString &s : layout::createIndexStatements(def, ix))
                 sqlite::exec(db, s, path);
-            sqlite::exec(db, QStringLiteral("COMMIT"), path);
         } else {
-            if (!exists)
-                throw EDatabaseError(QStringLiteral("ｲﾝﾃﾞｯｸｽ %1 がありません。\n%2").arg(ix.name, path));
-            QString name = ix.name;
-            for (const IndexDef &d : def.indexes) {
-                if (!d.primary && d.name.compare(ix.name, Qt::CaseInsensitive) == 0)
-                    name = d.name;
-            }
-            sqlite::exec(db, QStringLiteral("BEGIN IMMEDIATE"), path);
-            sqlite::exec(db, QStringLiteral("DROP INDEX IF EXISTS ") + layout::quoted(layout::indexSqlName(name)), path);
-            sqlite::Statement del(db, QStringLiteral("DELETE FROM zev_indexes WHERE name = ?1"), path);
-            del.bind(1, name);
+            sqlite::exec(db, QStringLiteral("DROP INDEX IF EXISTS ") + layout::quoted(layout::indexSqlName(def.fileName, name)),
+                         path);
+            sqlite::Statement del(db, QStringLiteral("DELETE FROM zev_indexes WHERE tbl = ?1 AND name = ?2"), path);
+            del.bind(1, layout::tableSqlName(def.fileName));
+            del.bind(2, name);
             del.step();
-            sqlite::exec(db, QStringLiteral("COMMIT"), path);
         }
     } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite::close(db);
+        l.conn->rollback();
         throw;
     }
-    sqlite::close(db);
+    l.conn->commit();
 }
 
 } // namespace zev::db

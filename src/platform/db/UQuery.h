@@ -28,6 +28,9 @@ namespace zev::db {
 
 class TSession;
 struct LocalSqlStatement;
+namespace detail {
+class TableHandle;
+} // namespace detail
 struct ResolvedTable;
 
 // One named parameter. A parameter that was never given a value is an error when the
@@ -139,7 +142,8 @@ protected:
 private:
     struct Run;
     TSession *session() const;
-    LocalSqlStatement translate(Run &run, const QString &mainPath = QString()) const;
+    LocalSqlStatement translate(Run &run, const QString &mainDatabase = QString()) const;
+    std::shared_ptr<detail::TableHandle> homeOf(Run &run, LocalSqlStatement &st, const QString &targetPath);
     void bindParams(const LocalSqlStatement &st, void *statement) const;
     void sqlChanged();
     void applyFilter();

@@ -1,5 +1,6 @@
 #include "USession.h"
 #include "DbErrors.h"
+#include "StorageLayout.h"
 #include "TableHandle.h"
 #include "platform/sys/ProgramFolder.h"
 #include <QDir>
@@ -19,6 +20,8 @@ struct SessionState {
     QString netFileDir;
     bool active = false;
     QHash<QString, std::weak_ptr<TableHandle>> tables;
+    // One connection per database file, shared by the session's tables there.
+    QHash<QString, std::weak_ptr<store::Connection>> connections;
     QHash<QString, QString> databases; // upper-case name -> folder
 };
 } // namespace detail
@@ -249,20 +252,57 @@ TSession *TSession::Default()
     return def;
 }
 
+std::shared_ptr<store::Connection> TSession::Connection(const QString &databaseFile)
+{
+    if (auto existing = state_->connections.value(databaseFile).lock())
+        return existing;
+    auto conn = std::make_shared<store::Connection>(databaseFile, false);
+    // The data and the work tables of a folder read each other in one query, also inside a
+    // transaction of either: the other database is attached (read-only) from the start.
+    const QFileInfo fi(databaseFile);
+    const QString name = fi.fileName();
+    if (!conn->standalone()) {
+        const QString sibling = fi.dir().filePath(
+            QLatin1String(name == QLatin1String(layout::kFolderDatabase) ? layout::kWorkDatabase : layout::kFolderDatabase));
+        try {
+            if (QFileInfo::exists(sibling))
+                conn->attachForReading(sibling);
+        } catch (const EDatabaseError &) {
+            // Not readable now (a read-only folder): queries over both take their own way.
+        }
+    }
+    state_->connections.insert(databaseFile, conn);
+    return conn;
+}
+
 std::shared_ptr<detail::TableHandle> TSession::AcquireTable(const QString &filePath, bool exclusive)
 {
     if (!state_->active)
         SetActive(true);
-    const QString key = QFileInfo(filePath).absoluteFilePath();
+    const store::TablePath t = store::splitTablePath(filePath);
+    // Table names are found without case.
+    const QString key = QDir(t.folder).filePath(t.name.toLower());
     if (auto existing = state_->tables.value(key).lock()) {
         if (exclusive && !existing->exclusive())
-            throw ETableInUse(key);
+            throw ETableInUse(existing->path());
         existing->refreshDefinition();
         return existing;
     }
-    auto handle = std::make_shared<detail::TableHandle>(key, exclusive);
-    state_->tables.insert(key, handle);
-    return handle;
+    QStringList files = store::candidateDatabases(t);
+    const QString single = store::standaloneFile(t);
+    if (!single.isEmpty())
+        files << single;
+    for (const QString &file : files) {
+        auto conn = Connection(file);
+        store::TableEntry entry;
+        if (!conn->findTable(t.name, &entry))
+            continue;
+        const QString path = QDir(t.folder).filePath(file == single ? QFileInfo(single).fileName() : entry.name);
+        auto handle = std::make_shared<detail::TableHandle>(conn, entry, path, exclusive);
+        state_->tables.insert(key, handle);
+        return handle;
+    }
+    throw EBadTableFile(QDir(t.folder).filePath(t.name), QStringLiteral("ﾌｧｲﾙがありません"), kErrFileNotFound);
 }
 
 } // namespace zev::db

@@ -17,6 +17,9 @@ namespace detail {
 class TableHandle;
 struct SessionState;
 } // namespace detail
+namespace store {
+class Connection;
+} // namespace store
 
 class TSession : public QObject {
     Q_OBJECT
@@ -63,6 +66,8 @@ public:
     void RegisterDatabase(const QString &name, const QString &folder);
     void UnregisterDatabase(const QString &name);
 
+    // Engine-internal: the session's connection to a database file (made on first use).
+    std::shared_ptr<store::Connection> Connection(const QString &databaseFile);
     // Engine-internal: shared handle of a table file for this session.
     std::shared_ptr<detail::TableHandle> AcquireTable(const QString &filePath, bool exclusive = false);
     detail::SessionState &State() { return *state_; }

@@ -166,36 +166,45 @@ QStringList TTable::IndexNames() const
     return out;
 }
 
-QStringList TTable::IndexFields() const
+const IndexDef *TTable::chosenIndex() const
 {
     if (!handle_)
-        return {};
+        return nullptr;
     const TableDef &def = handle_->def();
     if (!indexFieldNames_.isEmpty()) {
         const QStringList wanted = splitNames(indexFieldNames_);
-        // The index whose leading fields are these; else the fields as they are.
+        // The first index (the primary key before the others) whose leading fields are these.
         for (const IndexDef &ix : def.indexes) {
             bool match = ix.fields.size() >= wanted.size();
             for (int i = 0; match && i < wanted.size(); ++i)
                 match = ix.fields[i].compare(wanted[i], Qt::CaseInsensitive) == 0;
             if (match)
-                return ix.fields;
+                return &ix;
         }
         if (wanted.size() == 1)
             for (const IndexDef &ix : def.indexes)
                 if (!ix.fields.isEmpty() && ix.fields.front().compare(wanted.front(), Qt::CaseInsensitive) == 0)
-                    return ix.fields;
-        return wanted;
+                    return &ix;
+        return nullptr;
     }
     if (!indexName_.isEmpty()) {
         for (const IndexDef &ix : def.indexes)
             if (!ix.primary && ix.name.compare(indexName_, Qt::CaseInsensitive) == 0)
-                return ix.fields;
+                return &ix;
         throw EDatabaseError(QStringLiteral("ｲﾝﾃﾞｯｸｽ '%1' がありません。\nﾃｰﾌﾞﾙ: %2").arg(indexName_, handle_->path()));
     }
     if (handle_->keyed())
-        return def.indexes.front().fields;
-    return {};
+        return &def.indexes.front();
+    return nullptr;
+}
+
+QStringList TTable::IndexFields() const
+{
+    if (!handle_)
+        return {};
+    if (const IndexDef *ix = chosenIndex())
+        return ix->fields;
+    return splitNames(indexFieldNames_); // fields without an index of their own
 }
 
 void TTable::SetMasterSource(TDataSource *s)
@@ -282,11 +291,9 @@ void TTable::applyCursorSpec()
     if (!handle_ || !cursor_)
         return;
     const TableDef &def = handle_->def();
-    const QStringList fields = IndexFields();
-    const IndexDef *ix = nullptr;
-    for (const IndexDef &d : def.indexes)
-        if (d.fields == fields)
-            ix = &d;
+    // The index chosen by name (or the primary key), never another on the same fields.
+    const IndexDef *ix = chosenIndex();
+    const QStringList fields = ix ? ix->fields : IndexFields();
     std::vector<OrderColumn> order;
     for (const QString &f : fields) {
         const int fi = fieldIndex(def, f);
@@ -503,43 +510,6 @@ bool TTable::CanModify() const
 
 namespace {
 
-// Unique indexes treat blank keys as equal (SQLite would let several null keys in).
-void checkUniqueBlankKeys(detail::TableHandle &h, const TRecord &r, qint64 selfId)
-{
-    const TableDef &def = h.def();
-    for (const IndexDef &ix : def.indexes) {
-        if (!(ix.primary || ix.unique))
-            continue;
-        bool anyNull = false;
-        QStringList conds;
-        QVariantList params;
-        for (const QString &f : ix.fields) {
-            const int fi = fieldIndex(def, f);
-            if (fi < 0)
-                continue;
-            const QVariant v = fi < r.values.size() ? r.values[fi] : QVariant();
-            if (isNull(v)) {
-                anyNull = true;
-                conds << layout::quoted(def.fields[fi].name) + QStringLiteral(" IS NULL");
-            } else {
-                conds << layout::quoted(def.fields[fi].name) + QStringLiteral(" = ?");
-                params << v;
-            }
-        }
-        if (!anyNull)
-            continue;
-        conds << QLatin1String(layout::kIdColumn) + QStringLiteral(" <> ?");
-        params << selfId;
-        sqlite::Statement &st = h.statement(QStringLiteral("SELECT 1 FROM data WHERE ") + conds.join(QStringLiteral(" AND ")) +
-                                            QStringLiteral(" LIMIT 1"));
-        st.bindAll(params);
-        const bool dup = st.step();
-        st.reset();
-        if (dup)
-            throw EKeyViolation(h.path());
-    }
-}
-
 qint64 scalar(detail::TableHandle &h, const QString &sql, const QVariantList &params = {})
 {
     sqlite::Statement &st = h.statement(sql);
@@ -557,14 +527,22 @@ qint64 TTable::InsertRecord(const TRecord &r, const TRecord *before)
 {
     detail::TableHandle &h = *handle_;
     const TableDef &def = h.def();
+    store::WriteScope scope(h.connection());
+    qint64 numbered = 0;
     TRecord rec = r;
     while (rec.values.size() < int(def.fields.size()))
         rec.values << QVariant();
-    // Auto-increment fields are numbered by the engine.
-    for (int i = 0; i < int(def.fields.size()); ++i)
-        if (def.fields[i].type == TFieldType::ftAutoInc && isNull(rec.values[i]))
-            rec.values[i] = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM data").arg(layout::quoted(def.fields[i].name)));
-    checkUniqueBlankKeys(h, rec, -1);
+    // Auto-increment fields are numbered by the engine, past every number it gave before
+    // (a deleted last record's included); the write transaction keeps other writers out.
+    for (int i = 0; i < int(def.fields.size()); ++i) {
+        if (def.fields[i].type != TFieldType::ftAutoInc || !isNull(rec.values[i]))
+            continue;
+        const qint64 given = scalar(h, QStringLiteral("SELECT seq FROM zev_tables WHERE tbl = ?"), {h.sqlName()});
+        const qint64 highest = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(layout::quoted(def.fields[i].name), h.table()));
+        numbered = std::max(given, highest) + 1;
+        rec.values[i] = numbered;
+    }
+    h.checkBlankKeys(rec.values, -1);
     QStringList cols, marks;
     QVariantList params;
     for (int i = 0; i < int(def.fields.size()); ++i) {
@@ -578,30 +556,34 @@ qint64 TTable::InsertRecord(const TRecord &r, const TRecord *before)
         qint64 newPos = 0;
         const int posIndex = int(def.fields.size());
         if (before && posIndex < before->values.size() && !isNull(before->values[posIndex])) {
-            qint64 beforePos = scalar(h, QStringLiteral("SELECT %1 FROM data WHERE zev_id = ?").arg(pos), {before->id});
-            qint64 prev = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) FROM data WHERE %1 < ?").arg(pos), {beforePos});
+            qint64 beforePos = scalar(h, QStringLiteral("SELECT %1 FROM %2 WHERE zev_id = ?").arg(pos, h.table()), {before->id});
+            qint64 prev = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2 WHERE %1 < ?").arg(pos, h.table()), {beforePos});
             if (beforePos - prev < 2) {
-                h.exec(QStringLiteral("UPDATE data SET %1 = r.n * %2 FROM (SELECT zev_id AS rid, row_number() OVER "
-                                      "(ORDER BY %1, zev_id) AS n FROM data) AS r WHERE data.zev_id = r.rid")
-                           .arg(pos, QString::number(layout::kPosStep)));
-                beforePos = scalar(h, QStringLiteral("SELECT %1 FROM data WHERE zev_id = ?").arg(pos), {before->id});
-                prev = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) FROM data WHERE %1 < ?").arg(pos), {beforePos});
+                h.exec(QStringLiteral("UPDATE %3 SET %1 = r.n * %2 FROM (SELECT zev_id AS rid, row_number() OVER "
+                                      "(ORDER BY %1, zev_id) AS n FROM %3) AS r WHERE %3.zev_id = r.rid")
+                           .arg(pos, QString::number(layout::kPosStep), h.table()));
+                beforePos = scalar(h, QStringLiteral("SELECT %1 FROM %2 WHERE zev_id = ?").arg(pos, h.table()), {before->id});
+                prev = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2 WHERE %1 < ?").arg(pos, h.table()), {beforePos});
             }
             newPos = prev + (beforePos - prev) / 2;
         } else {
-            newPos = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) + %2 FROM data").arg(pos, QString::number(layout::kPosStep)));
+            newPos = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) + %2 FROM %3").arg(pos, QString::number(layout::kPosStep), h.table()));
         }
         cols << pos;
         marks << QStringLiteral("?");
         params << newPos;
     }
-    sqlite::Statement &st = h.statement(QStringLiteral("INSERT INTO data (%1) VALUES (%2)")
-                                            .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    sqlite::Statement &st = h.statement(QStringLiteral("INSERT INTO %3 (%1) VALUES (%2)")
+                                            .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), h.table()));
     st.bindAll(params);
     st.step();
     st.reset();
+    const qint64 id = sqlite3_last_insert_rowid(h.db());
+    if (numbered > 0)
+        scalar(h, QStringLiteral("UPDATE zev_tables SET seq = ?1 WHERE tbl = ?2 AND seq < ?1"), {numbered, h.sqlName()});
+    scope.commit();
     h.touch();
-    return sqlite3_last_insert_rowid(h.db());
+    return id;
 }
 
 void TTable::UpdateRecord(const TRecord &r, const std::vector<bool> &changed)
@@ -618,21 +600,24 @@ void TTable::UpdateRecord(const TRecord &r, const std::vector<bool> &changed)
     }
     if (sets.isEmpty())
         return;
-    checkUniqueBlankKeys(h, r, r.id);
+    store::WriteScope scope(h.connection());
+    h.checkBlankKeys(r.values, r.id);
     params << r.id;
-    sqlite::Statement &st = h.statement(QStringLiteral("UPDATE data SET %1 WHERE zev_id = ?").arg(sets.join(QStringLiteral(", "))));
+    sqlite::Statement &st = h.statement(QStringLiteral("UPDATE %2 SET %1 WHERE zev_id = ?").arg(sets.join(QStringLiteral(", ")), h.table()));
     st.bindAll(params);
     st.step();
     st.reset();
+    const bool updated = sqlite3_changes(h.db()) != 0;
+    scope.commit();
     h.touch();
-    if (sqlite3_changes(h.db()) == 0)
+    if (!updated)
         throw EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによって削除されています。\nﾃｰﾌﾞﾙ: %1").arg(h.path()));
 }
 
 void TTable::DeleteRecord(const TRecord &r)
 {
     detail::TableHandle &h = *handle_;
-    sqlite::Statement &st = h.statement(QStringLiteral("DELETE FROM data WHERE zev_id = ?"));
+    sqlite::Statement &st = h.statement(QStringLiteral("DELETE FROM %1 WHERE zev_id = ?").arg(h.table()));
     st.bind(1, r.id);
     st.step();
     st.reset();
@@ -878,6 +863,11 @@ bool TTable::FindKey(const QVariantList &keyValues)
     return GotoRecord(cursor_->first(conds));
 }
 
+namespace {
+// Records read at once while a record filter rejects them.
+constexpr int kFilterBatch = 64;
+} // namespace
+
 void TTable::FindNearest(const QVariantList &keyValues)
 {
     if (!Active())
@@ -889,12 +879,19 @@ void TTable::FindNearest(const QVariantList &keyValues)
         TField *f = FindField(fields[i]);
         key << (f ? f->Normalize(keyValues[i]) : keyValues[i]);
     }
-    std::vector<TRecord> got = cursor_->seek(key, true, true, OnFilterActive() ? 64 : 1);
-    for (TRecord &r : got)
-        if (AcceptRecord(r)) {
-            GotoRecord(std::move(r));
-            return;
+    // With a record filter, read on in batches past every record it rejects.
+    const int batch = OnFilterActive() ? kFilterBatch : 1;
+    for (std::vector<TRecord> got = cursor_->seek(key, true, true, batch); !got.empty();
+         got = cursor_->fetch(&got.back(), true, batch)) {
+        for (TRecord &r : got) {
+            if (AcceptRecord(r)) {
+                GotoRecord(std::move(r));
+                return;
+            }
         }
+        if (int(got.size()) < batch)
+            break;
+    }
     Last();
 }
 
@@ -934,14 +931,17 @@ bool TTable::FindLastWithPrefix(const QString &prefix)
     QString bound = prefix;
     for (int i = 0; i < width; ++i)
         bound += highestChar();
-    std::vector<TRecord> got = cursor_->seek({QVariant(bound)}, true, false, OnFilterActive() ? 64 : 1);
-    for (TRecord &r : got) {
-        if (!AcceptRecord(r))
-            continue;
-        const QString v = r.values.value(f->FieldNo()).toString();
-        if (!v.startsWith(prefix))
-            return false;
-        return GotoRecord(std::move(r));
+    const int batch = OnFilterActive() ? kFilterBatch : 1;
+    for (std::vector<TRecord> got = cursor_->seek({QVariant(bound)}, true, false, batch); !got.empty();
+         got = cursor_->fetch(&got.back(), false, batch)) {
+        for (TRecord &r : got) {
+            if (!r.values.value(f->FieldNo()).toString().startsWith(prefix))
+                return false;
+            if (AcceptRecord(r))
+                return GotoRecord(std::move(r));
+        }
+        if (int(got.size()) < batch)
+            break;
     }
     return false;
 }

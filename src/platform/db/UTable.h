@@ -104,6 +104,8 @@ protected:
     quint64 SourceVersion() const override;
 
 private:
+    // The index the cursor follows: by IndexName, IndexFieldNames or the primary key.
+    const IndexDef *chosenIndex() const;
     friend class detail::TableCursor;
     void checkInactive(const char *what) const;
     void applyCursorSpec();

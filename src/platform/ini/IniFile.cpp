@@ -260,7 +260,10 @@ QString readText(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         throw IniError(QStringLiteral("設定ﾌｧｲﾙを読めません: %1 (%2)").arg(resolved, f.errorString()));
     const QByteArray bytes = f.readAll();
-    QString text = bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3)) : sjis::decode(bytes);
+    // Half a two-byte character at the very end is left out: it would read as a replacement
+    // character and be written back as "?" by the next edit.
+    QString text = bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3))
+                                                   : sjis::decode(sjis::withoutHalfCharAtEnd(bytes));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <utility>
 #include <array>
 #include <memory>
 
@@ -44,6 +45,16 @@ public:
                 const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
                 learn(QByteArray(pair, 2));
             }
+        }
+        // The JIS forms of characters code page 932 holds under another code point ("¥",
+        // "〜", "−" ...), written as Windows writes them, so that they are no "?".
+        constexpr std::pair<char16_t, uint16_t> kBestFit[] = {
+            {0x00A5, 0x5C},   {0x203E, 0x7E},   {0x301C, 0x8160}, {0x2016, 0x8161},
+            {0x2212, 0x817C}, {0x00A2, 0x8191}, {0x00A3, 0x8192}, {0x00AC, 0x81CA},
+        };
+        for (const auto &[ch, code] : kBestFit) {
+            if ((*codes_)[ch] == 0)
+                (*codes_)[ch] = code;
         }
     }
     unsigned code(char32_t ch) const
@@ -167,9 +178,31 @@ QString decode(QByteArrayView bytes)
     return decoder.decode(bytes);
 }
 
+QByteArrayView withoutHalfCharAtEnd(QByteArrayView bytes)
+{
+    auto lead = [](quint8 b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
+    qsizetype i = 0;
+    while (i < bytes.size() - 1)
+        i += lead(quint8(bytes[i])) ? 2 : 1;
+    if (i == bytes.size() - 1 && lead(quint8(bytes[i])))
+        return bytes.first(i);
+    return bytes;
+}
+
 unsigned codeOf(char32_t ch)
 {
     return table().code(ch);
+}
+
+char32_t firstUnencodable(QStringView text)
+{
+    char32_t found = 0;
+    forEachChar(text, [&](qsizetype, qsizetype, char32_t ch) {
+        if (ch != U'?' && table().code(ch) == 0x3F)
+            found = ch;
+        return found == 0;
+    });
+    return found;
 }
 
 int charWidth(char32_t ch)
@@ -196,8 +229,9 @@ QString midBytes(QStringView text, int start, int length)
 {
     if (length <= 0 || start < 0)
         return {};
-    const int end = start + length;
-    int pos = 0;
+    // 64 bits: start + length may pass the largest int.
+    const qint64 end = qint64(start) + length;
+    qint64 pos = 0;
     qsizetype from = -1;
     qsizetype to = -1;
     forEachChar(text, [&](qsizetype i, qsizetype len, char32_t ch) {

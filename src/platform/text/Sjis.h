@@ -14,6 +14,13 @@ QByteArray encode(QStringView text);
 // Code page 932 to Unicode; undecodable bytes become U+FFFD.
 QString decode(QByteArrayView bytes);
 
+// The first character of the text that code page 932 has no code for (an emoji, "𠮷");
+// 0 when it holds every one.
+char32_t firstUnencodable(QStringView text);
+
+// The bytes without a lone lead byte of a two-byte character at their end.
+QByteArrayView withoutHalfCharAtEnd(QByteArrayView bytes);
+
 // Bytes the character takes in code page 932: 1 or 2 (characters without a code count 1, as "?").
 int charWidth(char32_t ch);
 // Width of a text in code-page-932 bytes.

@@ -27,6 +27,10 @@ void TDBLookupComboBox::SetListSource(db::TDataSource *s)
 
 void TDBLookupComboBox::reloadList()
 {
+    // Walking the list data set announces a change when its controls come back on: that is
+    // this reload itself.
+    if (showing_)
+        return;
     showing_ = true;
     clear();
     keys_.clear();

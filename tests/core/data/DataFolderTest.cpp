@@ -1,5 +1,7 @@
 #include "core/data/DataFolderBuilder.h"
 #include "core/data/TableModel.h"
+#include "platform/db/StorageLayout.h"
+#include "platform/db/TableFiles.h"
 #include "platform/db/UTable.h"
 #include "platform/sys/DateTime.h"
 #include "support/TempFolder.h"
@@ -45,15 +47,19 @@ TEST(DataFolder, EveryFileHasTheDocumentedFieldsTypesAndIndexes)
     EXPECT_TRUE(r.replaced.isEmpty());
     for (const test::ExpectedTable &e : test::expectedDataFolder()) {
         SCOPED_TRACE(e.file);
-        ASSERT_TRUE(QFileInfo::exists(dir.file(QString::fromLatin1(e.file))));
+        ASSERT_EQ(db::matchFiles(dir.path(), QString::fromLatin1(e.file)).size(), 1);
         OpenTable o(dir.path(), QString::fromLatin1(e.file));
         test::checkTable(o.t.Definition(), e);
     }
     const QString backSide = dir.file("PGFrm");
     for (const char *f : {"PFRMM1.DB", "PFRML1.DB", "PGFrm.DB"})
-        EXPECT_TRUE(QFileInfo::exists(QDir(backSide).filePath(QString::fromLatin1(f)))) << f;
+        EXPECT_EQ(db::matchFiles(backSide, QString::fromLatin1(f)).size(), 1) << f;
     // Work tables rebuilt by their screens are not part of a new folder.
-    EXPECT_FALSE(QFileInfo::exists(dir.file("q73tmp01.DB")));
+    EXPECT_TRUE(db::matchFiles(dir.path(), "q73tmp01.DB").isEmpty());
+    // Each folder is one database (with its lock file) and nothing else.
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    EXPECT_EQ(files, QStringList({QString::fromLatin1(db::layout::kFolderDatabase),
+                                  QString::fromLatin1(db::layout::kFolderDatabase) + ".lck"}));
 }
 
 TEST(DataFolder, NewFirmGetsItsCompanyRecordAndCodeLists)
@@ -117,9 +123,10 @@ TEST(DataFolder, MissingFilesAreAddedBesideKeptOnesWithoutDemoData)
 {
     test::TempFolder dir;
     data::buildDataFolder(dir.path());
-    ASSERT_TRUE(QFile::remove(dir.file("q72okrdt.DB")));
+    db::deleteTableFile(dir.file("q72okrdt.DB"));
     // A file spelled in another case counts as present.
-    ASSERT_TRUE(QFile::rename(dir.file("q71tokdt.DB"), dir.file("Q71TOKDT.db")));
+    db::deleteTableFile(dir.file("q71tokdt.DB"));
+    db::createTableFile(dir.file("Q71TOKDT.db"), *data::findTable("q71tokdt.DB"));
 
     data::DataFolderOptions demo;
     demo.demo = true;

@@ -60,7 +60,7 @@ struct Fixture {
     std::unique_ptr<TTable> open(const TableDef &def, const QString &session = QString(), QObject *owner = nullptr,
                                  const QString &name = QString())
     {
-        if (!QFile::exists(folder.file(def.fileName)))
+        if (db::matchFiles(folder.path(), def.fileName).isEmpty())
             db::createTableFile(folder.file(def.fileName), def);
         auto t = std::make_unique<TTable>(owner);
         t->setObjectName(name);

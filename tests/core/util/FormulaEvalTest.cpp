@@ -168,6 +168,15 @@ TEST(FormulaEval, TextOutsideTheLanguageWritesNothing)
         "FF2 = HCD * 2",              // a text that is no number
         "if QTY = abc then FF2 = 1",  // a number compared with a text
     };
+    // Beyond the limits the parser refuses, never exhausts the stack or lets an error escape.
+    const QString deep = QStringLiteral("FF2 = ") + QString(1000000, u'(') + QStringLiteral("1+2")
+                         + QString(1000000, u')');
+    const QString huge = QStringLiteral("FF2 = 2") + QString(4932, u'0') + QStringLiteral("+1"); // 4,933 digits
+    for (const QString &f : {deep, huge}) {
+        FakeSource src;
+        EXPECT_EQ(runFormula(src, f).status, FormulaOutcome::Malformed);
+        EXPECT_TRUE(src.writes.isEmpty());
+    }
     for (const char *f : formulas) {
         SCOPED_TRACE(f);
         FakeSource src;

@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/UBatchMove.h"
+#include "platform/db/USession.h"
 
 #include <gtest/gtest.h>
 
@@ -139,5 +140,43 @@ TEST(BatchMove, AFailureLeavesTheDestinationAsItWas)
     EXPECT_THROW(bm.Execute(), EDatabaseError);
     bm.SetMappings({"NAM"}); // the key is not moved
     EXPECT_THROW(bm.Execute(), EDatabaseError);
+    EXPECT_EQ(rows(*dst, {"TCD", "NAM"}), QStringList({"A01/青木", "B01/伴"}));
+}
+
+TEST(BatchMove, AnAppendCountsASecondBlankUniqueKeyAsAViolation)
+{
+    TwoCustomerFiles f;
+    TableDef plain = customers();
+    plain.fileName = QStringLiteral("plain.DB");
+    plain.indexes.clear();
+    f.make(plain);
+    auto src = openTable(f.tmp.path(), "plain.DB");
+    add(*src, {QVariant(), "blank"});
+    add(*src, {"C01", "千葉"});
+    add(*src, {QVariant(), "blank again"});
+    auto dst = openTable(f.tmp.path(), "q71tokdt.DB");
+    TBatchMove bm;
+    bm.SetSource(src.get());
+    bm.SetDestination(dst.get());
+    bm.SetMode(batAppend);
+    bm.Execute();
+    EXPECT_EQ(bm.KeyViolCount(), 1);
+    EXPECT_EQ(dst->RecordCount(), 4); // A01, B01, C01 and one blank key
+}
+
+TEST(BatchMove, ACopyOntoATableInUseLeavesTheDestinationAsItWas)
+{
+    TwoCustomerFiles f;
+    TSession other;
+    other.SetSessionName("Other");
+    auto inUse = openTable(f.tmp.path(), "q71tokdt.DB", "Other");
+    auto src = openTable(f.tmp.path(), "Clienttok.DB");
+    auto dst = openTable(f.tmp.path(), "q71tokdt.DB");
+    TBatchMove bm;
+    bm.SetSource(src.get());
+    bm.SetDestination(dst.get());
+    bm.SetMode(batCopy);
+    EXPECT_THROW(bm.Execute(), ETableInUse);
+    ASSERT_TRUE(dst->Active());
     EXPECT_EQ(rows(*dst, {"TCD", "NAM"}), QStringList({"A01/青木", "B01/伴"}));
 }

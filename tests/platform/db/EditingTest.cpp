@@ -2,6 +2,8 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/UDataSource.h"
 #include "platform/db/USession.h"
+#include <QProcess>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace zev::db;
@@ -304,4 +306,103 @@ TEST(Components, FoundByClassAndNameInTheirContainer)
     EXPECT_EQ(module.findChild<TDataSource *>("SUDH")->DataSet(), a);
     delete a; // the data source lets go of it
     EXPECT_EQ(s->DataSet(), nullptr);
+}
+
+TEST_F(Editing, TextsTheCodePageCannotHoldAreRefused)
+{
+    const struct {
+        const char *text;
+        bool accepted;
+    } cases[] = {
+        {"ｱｲｳ漢字", true}, {"?", true}, {"¥100〜", true}, {"😀", false}, {"A😀B", false}, {"𠮷野", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        t->Append();
+        t->FieldByName("TCD")->SetAsString("Z");
+        if (c.accepted) {
+            t->FieldByName("NAM")->SetAsString(QString::fromUtf8(c.text));
+            t->Post();
+            EXPECT_EQ(t->FieldByName("NAM")->AsString(), QString::fromUtf8(c.text));
+            t->Delete();
+        } else {
+            try {
+                t->FieldByName("NAM")->SetAsString(QString::fromUtf8(c.text));
+                ADD_FAILURE() << "accepted";
+            } catch (const EDatabaseError &e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("使えない文字"))) << e.what();
+            }
+            t->Cancel();
+        }
+    }
+}
+
+namespace {
+TableDef numbered()
+{
+    TableDef d;
+    d.fileName = QStringLiteral("numbered.DB");
+    d.fields = {FieldDef{"NO", TFieldType::ftAutoInc, 0, false}, num("WHO")};
+    d.indexes = {IndexDef{QString(), {"NO"}, true, true, false, false}};
+    return d;
+}
+} // namespace
+
+TEST(EngineNumbers, ADeletedLastNumberIsNotGivenAgain)
+{
+    Folder f;
+    f.make(numbered());
+    auto t = openTable(f.tmp.path(), "numbered.DB");
+    for (int i = 0; i < 3; ++i)
+        add(*t, {QVariant(), 1});
+    t->Last();
+    EXPECT_EQ(t->FieldByName("NO")->AsInteger(), 3);
+    t->Delete();
+    add(*t, {QVariant(), 1});
+    EXPECT_EQ(t->FieldByName("NO")->AsInteger(), 4);
+}
+
+TEST(EngineNumbers, TwoProcessesAppendingAtOnceNeverGetTheSameNumber)
+{
+    Folder f;
+    f.make(numbered());
+    constexpr int kEach = 400;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int i = 0; i < 2; ++i) {
+        writers.push_back(std::make_unique<QProcess>());
+        writers.back()->start(QStringLiteral(ZEV_DB_CRASH_WRITER), {"number", f.tmp.path(), QString::number(kEach)});
+    }
+    for (auto &w : writers) {
+        ASSERT_TRUE(w->waitForFinished(60000));
+        EXPECT_EQ(w->readAllStandardOutput().trimmed(), "DONE");
+    }
+    auto t = openTable(f.tmp.path(), "numbered.DB");
+    QSet<int> numbers;
+    for (t->First(); !t->Eof(); t->Next())
+        numbers.insert(t->FieldByName("NO")->AsInteger());
+    EXPECT_EQ(t->RecordCount(), 2 * kEach);
+    EXPECT_EQ(numbers.size(), 2 * kEach);
+}
+
+TEST(BlankKeys, TwoProcessesAddingABlankKeyAtOnceStoreOnlyOne)
+{
+    Folder f;
+    f.make(customers());
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        emptyTableFile(f.tmp.file("q71tokdt.DB"));
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (int i = 0; i < 2; ++i) {
+            writers.push_back(std::make_unique<QProcess>());
+            writers.back()->start(QStringLiteral(ZEV_DB_CRASH_WRITER), {"blank", f.tmp.path()});
+        }
+        QStringList said;
+        for (auto &w : writers) {
+            ASSERT_TRUE(w->waitForFinished(30000));
+            said << QString::fromLatin1(w->readAllStandardOutput().trimmed());
+        }
+        said.sort();
+        EXPECT_EQ(said, QStringList({"KEYVIOL", "OK"}));
+        EXPECT_EQ(openTable(f.tmp.path(), "q71tokdt.DB")->RecordCount(), 1);
+    }
 }

@@ -3,6 +3,7 @@
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/StorageLayout.h"
 #include "platform/db/TableDef.h"
+#include "platform/db/TableFiles.h"
 #include "platform/db/UTable.h"
 #include "support/TempFolder.h"
 #include <QDir>
@@ -10,13 +11,19 @@
 
 namespace zev::db::test {
 
+// A table of the folder's database.
 inline void createTable(const QString &path, const TableDef &def)
 {
-    sqlite3 *db = sqlite::openDatabase(path, true);
-    sqlite::exec(db, QStringLiteral("BEGIN"), path);
-    for (const QString &s : layout::createStatements(def))
-        sqlite::exec(db, s, path);
-    sqlite::exec(db, QStringLiteral("COMMIT"), path);
+    createTableFile(path, def, /*replace=*/true);
+}
+
+// The database file of a folder, and a statement run on it straight (to damage a table).
+inline QString folderDatabase(const QString &folder) { return QDir(folder).filePath(layout::kFolderDatabase); }
+inline void runSql(const QString &folder, const QString &sql)
+{
+    const QString file = folderDatabase(folder);
+    sqlite3 *db = sqlite::openDatabase(file, false);
+    sqlite::exec(db, sql, file);
     sqlite::close(db);
 }
 

@@ -211,6 +211,14 @@ TEST(FilterText, BadTextIsRefused)
         SCOPED_TRACE(text);
         EXPECT_THROW(translateFilter(QString::fromUtf8(text), t.fields()), FilterError);
     }
+    // Nesting beyond any real filter is refused, never a stack overflow.
+    const QString deep = QString(7000, u'(') + QStringLiteral("TKS='*'") + QString(7000, u')');
+    QString nots;
+    for (int i = 0; i < 12000; ++i)
+        nots += QStringLiteral("not ");
+    for (const QString &text : {deep, nots + QStringLiteral("TKS='*'")})
+        EXPECT_THROW(translateFilter(text, t.fields()), FilterError);
+    EXPECT_NO_THROW(translateFilter(QString(20, u'(') + QStringLiteral("TKS='*'") + QString(20, u')'), t.fields()));
     try {
         translateFilter(QStringLiteral("(XYZ=1)"), t.fields());
         FAIL();

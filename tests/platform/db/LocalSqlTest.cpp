@@ -30,12 +30,13 @@ std::vector<FieldDef> lineFields()
 ResolvedTable resolve(const QString &written)
 {
     const QString name = written.section(u':', -1).toLower();
+    // The lines stand in another database, as a work table would.
     if (name == u"q71tokdt.db")
-        return {QStringLiteral("/data/q71tokdt.DB"), customerFields()};
+        return {QStringLiteral("/data/q71tokdt.DB"), customerFields(), QStringLiteral("/data/zev.zdb"), name};
     if (name == u"q72udhdt.db")
-        return {QStringLiteral("/data/q72udhdt.DB"), headerFields()};
+        return {QStringLiteral("/data/q72udhdt.DB"), headerFields(), QStringLiteral("/data/zev.zdb"), name};
     if (name == u"q72udmdt.db")
-        return {QStringLiteral("/data/q72udmdt.DB"), lineFields()};
+        return {QStringLiteral("/data/q72udmdt.DB"), lineFields(), QStringLiteral("/data/zevwork.zdb"), name};
     throw LocalSqlError(QStringLiteral("表が見つかりません: ") + written);
 }
 
@@ -111,15 +112,16 @@ TEST(LocalSql, ParametersAreNumberedByFirstAppearance)
     EXPECT_EQ(s.paramTypes[2], TFieldType::ftString);
 }
 
-TEST(LocalSql, TablesAreAttachedOnceUnderSchemaNames)
+TEST(LocalSql, DatabasesAreAttachedOnceUnderSchemaNames)
 {
-    const LocalSqlStatement s = tr("SELECT D.DID FROM \":ZEV:q72udhdt.DB\" D, \"Q72UDHDT.db\" D1, q72udmdt.DB D2 "
-                                   "WHERE D.DID = D1.DID AND D2.DID = D.DID");
+    const LocalSqlStatement s = tr("SELECT D.DID FROM \":ZEV:q72udhdt.DB\" D, \"Q72UDHDT.db\" D1, q72udmdt.DB D2, "
+                                   "\"q71tokdt.DB\" D3 WHERE D.DID = D1.DID AND D2.DID = D.DID AND D3.TCD = D.TCD");
     ASSERT_EQ(s.attach.size(), 2u);
     EXPECT_EQ(s.attach[0].schema, QStringLiteral("s0"));
-    EXPECT_EQ(s.attach[0].path, QStringLiteral("/data/q72udhdt.DB"));
-    EXPECT_EQ(s.attach[1].path, QStringLiteral("/data/q72udmdt.DB"));
-    EXPECT_TRUE(s.sql.contains(QStringLiteral("FROM s0.data AS \"D\", s0.data AS \"D1\", s1.data AS \"D2\"")))
+    EXPECT_EQ(s.attach[0].path, QStringLiteral("/data/zev.zdb"));
+    EXPECT_EQ(s.attach[1].path, QStringLiteral("/data/zevwork.zdb"));
+    EXPECT_TRUE(s.sql.contains(QStringLiteral("FROM s0.\"q72udhdt.db\" AS \"D\", s0.\"q72udhdt.db\" AS \"D1\", "
+                                              "s1.\"q72udmdt.db\" AS \"D2\", s0.\"q71tokdt.db\" AS \"D3\"")))
         << s.sql.toStdString();
 }
 
@@ -154,13 +156,13 @@ TEST(LocalSql, ChangesNameTheirFile)
         const char *expected;
     } cases[] = {
         {"UPDATE \"q71tokdt.DB\" SET NAM = '' , KSZ = KSZ + 1 WHERE SME IS NULL", LocalSqlKind::Update,
-         "UPDATE s0.data SET \"NAM\" = NULL, \"KSZ\" = \"KSZ\" + 1 WHERE \"SME\" IS NULL"},
-        {"UPDATE q71tokdt.DB SET NAM = :N", LocalSqlKind::Update, "UPDATE s0.data SET \"NAM\" = NULLIF(?1,'')"},
+         "UPDATE s0.\"q71tokdt.db\" SET \"NAM\" = zev_fit(NULL, 40), \"KSZ\" = \"KSZ\" + 1 WHERE \"SME\" IS NULL"},
+        {"UPDATE q71tokdt.DB SET NAM = :N", LocalSqlKind::Update, "UPDATE s0.\"q71tokdt.db\" SET \"NAM\" = zev_fit(NULLIF(?1,''), 40)"},
         {"DELETE FROM \"q72udmdt.DB\" WHERE KIN = 0", LocalSqlKind::Delete,
-         "DELETE FROM s0.data WHERE \"KIN\" = 0"},
-        {"DELETE FROM \"q72udmdt.DB\"", LocalSqlKind::Delete, "DELETE FROM s0.data"},
+         "DELETE FROM s0.\"q72udmdt.db\" WHERE \"KIN\" = 0"},
+        {"DELETE FROM \"q72udmdt.DB\"", LocalSqlKind::Delete, "DELETE FROM s0.\"q72udmdt.db\""},
         {"INSERT INTO \"q71tokdt.DB\" (TCD, NAM) VALUES ('A', :N)", LocalSqlKind::Insert,
-         "INSERT INTO s0.data (\"TCD\", \"NAM\") VALUES ('A', NULLIF(?1,''))"},
+         "INSERT INTO s0.\"q71tokdt.db\" (\"TCD\", \"NAM\") VALUES (zev_fit('A', 10), zev_fit(NULLIF(?1,''), 40))"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
@@ -208,11 +210,11 @@ TEST(LocalSql, BadStatementsAreRefused)
     }
 }
 
-TEST(LocalSql, AChangeCanRunOnTheFileOwnConnection)
+TEST(LocalSql, AStatementRunsOnTheConnectionOfItsDatabase)
 {
     const LocalSqlStatement s = translateLocalSql(QStringLiteral("UPDATE \"q71tokdt.DB\" SET KSZ = 0"), resolve,
-                                                  QStringLiteral("/data/q71tokdt.DB"));
-    EXPECT_EQ(s.sql, QStringLiteral("UPDATE main.data SET \"KSZ\" = 0"));
+                                                  QStringLiteral("/data/zev.zdb"));
+    EXPECT_EQ(s.sql, QStringLiteral("UPDATE main.\"q71tokdt.db\" SET \"KSZ\" = 0"));
     EXPECT_TRUE(s.attach.empty());
     EXPECT_EQ(localSqlParamNames(QStringLiteral("SELECT * FROM x WHERE A=:P1 AND B=':NOT' AND C=:p1 OR D=:P2")),
               QStringList({"P1", "P2"}));

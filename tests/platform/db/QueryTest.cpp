@@ -2,8 +2,12 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/UBatchMove.h"
 #include "platform/db/UQuery.h"
+#include "platform/db/TableFiles.h"
+#include "platform/db/USession.h"
+#include "platform/db/UTransaction.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace zev;
@@ -186,4 +190,108 @@ TEST(Query, CreateAndDropIndexKeepTheFileIndexList)
     EXPECT_FALSE(t->IndexNames().contains("IDX"));
     t->Close();
     EXPECT_THROW(drop->ExecSQL(), EDatabaseError); // gone already
+}
+
+TEST(Query, ChangedTextsAreCutToTheFieldWidthAndEmptyIsBlank)
+{
+    QueryFolder f;
+    TableDef copy = customers();
+    copy.fileName = QStringLiteral("copy.DB");
+    f.make(copy);
+    const QString long30 = QStringLiteral("あいうえおかきくけこさしすせそ"); // 30 bytes; NAM holds 20
+    const struct {
+        const char *sql;
+        const char *table;
+        const char *key;
+    } cases[] = {
+        {"UPDATE \"q71tokdt.DB\" SET NAM = :T WHERE TCD = 'A01'", "q71tokdt.DB", "A01"},
+        {"INSERT INTO \"q71tokdt.DB\" (TCD, NAM) VALUES ('D01', :T)", "q71tokdt.DB", "D01"},
+        {"INSERT INTO \"copy.DB\" (TCD, NAM) SELECT TCD, :T FROM \"q71tokdt.DB\" WHERE TCD = 'B01'", "copy.DB", "B01"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto q = f.query({QString::fromUtf8(c.sql)});
+        q->ParamByName("T")->SetAsString(long30);
+        q->ExecSQL();
+        auto t = openTable(f.tmp.path(), QString::fromLatin1(c.table));
+        ASSERT_TRUE(t->FindKey({QString::fromLatin1(c.key)}));
+        EXPECT_EQ(t->FieldByName("NAM")->AsString(), long30.left(10));
+    }
+    // TRIM(' ') is an empty text: stored blank, so "IS NULL" finds it.
+    f.query({"UPDATE \"q71tokdt.DB\" SET NAM = TRIM(' ') WHERE TCD = 'A01'"})->ExecSQL();
+    auto n = f.query({"SELECT COUNT(*) FROM \"q71tokdt.DB\" WHERE NAM IS NULL AND TCD = 'A01'"});
+    n->Open();
+    EXPECT_EQ(n->Fields(0)->AsInteger(), 1);
+}
+
+TEST(Query, RunsInsideTheSessionTransactionAndSeesItsChanges)
+{
+    QueryFolder f;
+    TableDef copy = customers();
+    copy.fileName = QStringLiteral("copy.DB");
+    f.make(copy);
+    auto c = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto k = openTable(f.tmp.path(), "copy.DB");
+    {
+        TTransaction tx{c.get(), k.get()};
+        add(*c, {"Z01", "未確定"});
+        auto count = f.query({"SELECT COUNT(*) FROM \"q71tokdt.DB\""});
+        count->Open();
+        EXPECT_EQ(count->Fields(0)->AsInteger(), 4);
+        auto copyAll = f.query({"INSERT INTO \"copy.DB\" SELECT * FROM \"q71tokdt.DB\""});
+        copyAll->ExecSQL();
+        EXPECT_EQ(copyAll->RowsAffected(), 4);
+        tx.Rollback();
+    }
+    k->Refresh();
+    c->Refresh();
+    EXPECT_EQ(k->RecordCount(), 0);
+    EXPECT_EQ(c->RecordCount(), 3);
+}
+
+TEST(Query, ASecondStatementIsRefusedAndNothingRuns)
+{
+    QueryFolder f;
+    for (const char *sql : {"UPDATE \"q71tokdt.DB\" SET NAM = 'x'; DELETE FROM \"q71tokdt.DB\"",
+                            "DELETE FROM \"q72udmdt.DB\" WHERE DID = 1; SELECT * FROM \"q71tokdt.DB\""}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(f.query({QString::fromUtf8(sql)})->ExecSQL(), EDatabaseError);
+    }
+    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    EXPECT_EQ(t->RecordCount(), 3);
+    ASSERT_TRUE(t->FindKey({"A01"}));
+    EXPECT_EQ(t->FieldByName("NAM")->AsString(), "青木");
+    EXPECT_EQ(openTable(f.tmp.path(), "q72udmdt.DB")->RecordCount(), 3);
+}
+
+TEST(Query, AReportFillsItsWorkTableFromTheDataInsideItsTransaction)
+{
+    QueryFolder f;
+    setWorkTableMasks(QStringLiteral("q73tmp*.DB"));
+    f.make(lines(QStringLiteral("q73tmp01.DB")));
+    TSession report;
+    report.SetSessionName("Report");
+    auto work = openTable(f.tmp.path(), "q73tmp01.DB", "Report");
+    {
+        TTransaction building{work.get()};
+        add(*work, {9, 9, "own"});
+        auto fill = f.query({"INSERT INTO \"q73tmp01.DB\" (DID, LNO, HNM) SELECT DID, LNO, HNM FROM \"q72udmdt.DB\" "
+                             "WHERE DID = 1"});
+        fill->SetSessionName("Report");
+        QElapsedTimer timer;
+        timer.start();
+        fill->ExecSQL();
+        EXPECT_LT(timer.elapsed(), 1000); // its own writer lock is no wait
+        EXPECT_EQ(fill->RowsAffected(), 2);
+        // A join of both databases sees the transaction's rows.
+        auto both = f.query({"SELECT COUNT(*) FROM \"q73tmp01.DB\" W, \"q72udmdt.DB\" L WHERE W.DID = L.DID"});
+        both->SetSessionName("Report");
+        both->Open();
+        EXPECT_EQ(both->Fields(0)->AsInteger(), 4);
+        // Meanwhile another session posts to the data.
+        add(*openTable(f.tmp.path(), "q72udmdt.DB"), {3, 1, "posted"});
+        building.Rollback();
+    }
+    EXPECT_EQ(work->RecordCount(), 0);
+    setWorkTableMasks(QString());
 }

@@ -192,3 +192,60 @@ TEST(Databases, DatabaseComponentNamesAFolderForItsSession)
     db.Close();
     EXPECT_THROW(openTable("MainDB", "q71tokdt.DB", "SessionRBTest"), EDatabaseError);
 }
+
+TEST(IndexChoice, AnotherIndexOnTheSameFieldsNeverChangesThePrimaryOrder)
+{
+    Folder f;
+    TableDef d;
+    d.fileName = QStringLiteral("keys.DB");
+    d.fields = {str("K1", 5), num("K2")};
+    d.indexes = {IndexDef{QString(), {"K1", "K2"}, true, true, false, false},
+                 IndexDef{"KD", {"K1", "K2"}, false, false, true, false},
+                 IndexDef{"KI", {"k1", "k2"}, false, false, false, true}};
+    f.make(d);
+    auto t = openTable(f.tmp.path(), "keys.DB");
+    for (const auto &[k1, k2] : {std::pair{"b", 1}, {"a", 2}, {"a", 1}, {"C", 1}})
+        add(*t, {k1, k2});
+    auto keys = [&] {
+        QStringList out;
+        for (t->First(); !t->Eof(); t->Next())
+            out << t->FieldByName("K1")->AsString() + t->FieldByName("K2")->AsString();
+        return out;
+    };
+    const struct {
+        const char *index;
+        QStringList order;
+        bool findsOtherCase; // FindKey({"A", 2})
+    } cases[] = {
+        {"", {"C1", "a1", "a2", "b1"}, false},
+        {"KD", {"b1", "a2", "a1", "C1"}, false},
+        {"KI", {"a1", "a2", "b1", "C1"}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.index);
+        t->SetIndexName(QString::fromLatin1(c.index));
+        EXPECT_EQ(keys(), c.order);
+        EXPECT_TRUE(t->FindKey({"a", 2}));
+        EXPECT_EQ(t->FieldByName("K2")->AsInteger(), 2);
+        EXPECT_EQ(t->FindKey({"A", 2}), c.findsOtherCase);
+    }
+}
+
+TEST(FilteredSearch, FindNearestAndThePrefixSearchSkipAnyNumberOfRejectedRecords)
+{
+    Folder f;
+    f.make(customers());
+    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    for (int i = 0; i < 300; ++i)
+        add(*t, {QString::asprintf("K%04d", i)});
+    t->OnFilterRecord = [](TDataSet *ds, bool &accept) {
+        const QString k = ds->FieldByName("TCD")->AsString();
+        accept = k == u"K0150" || k == u"K0201";
+    };
+    t->SetFiltered(true);
+    t->FindNearest({"K0000"}); // 150 rejected before the first accepted
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "K0150");
+    ASSERT_TRUE(t->FindLastWithPrefix("K02")); // 98 rejected after the last accepted
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "K0201");
+    EXPECT_FALSE(t->FindLastWithPrefix("K00"));
+}

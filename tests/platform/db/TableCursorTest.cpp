@@ -4,6 +4,7 @@
 #include "platform/db/USession.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/text/Sjis.h"
+#include <QMap>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -172,6 +173,23 @@ TEST(TableCursor, DescendingAndCaseInsensitiveIndexes)
     EXPECT_EQ(t->FieldByName("TCD")->AsString(), "D");
 }
 
+TEST(TableCursor, AscendingAndDescendingIndexesOnOneFieldKeepTheirOrder)
+{
+    Folder f;
+    TableDef d = customers();
+    d.indexes.push_back(IndexDef{"COD", {"TCD"}, false, false, false, false});
+    d.indexes.push_back(IndexDef{"CODR", {"TCD"}, false, false, true, false});
+    f.make(d);
+    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    for (const char *code : {"B", "A", "C"})
+        add(*t, {code, "n", QString(), 1});
+    EXPECT_EQ(walk(*t, "TCD"), (QStringList{"A", "B", "C"}));
+    t->SetIndexName("COD");
+    EXPECT_EQ(walk(*t, "TCD"), (QStringList{"A", "B", "C"}));
+    t->SetIndexName("CODR");
+    EXPECT_EQ(walk(*t, "TCD"), (QStringList{"C", "B", "A"}));
+}
+
 TEST(Databases, AliasesPersistInTheConfigurationFile)
 {
     zev::test::TempFolder home;
@@ -186,4 +204,35 @@ TEST(Databases, AliasesPersistInTheConfigurationFile)
     TSession::DeleteAlias("ZEVCFG");
     TSession::SaveConfigFile();
     zev::sys::setProgramFolder(saved);
+}
+
+TEST(UnkeyedTable, ACursorShowsEachRecordOnceWhileAnotherSessionInsertsBeforeOneRecordAgainAndAgain)
+{
+    Folder f;
+    f.make(lines("work.DB"));
+    {
+        auto w = openTable(f.tmp.path(), "work.DB");
+        for (int i = 1; i <= 3000; ++i)
+            add(*w, {1, i, "row"});
+    }
+    TSession other;
+    other.SetSessionName("Other");
+    auto writer = openTable(f.tmp.path(), "work.DB", "Other");
+    auto reader = openTable(f.tmp.path(), "work.DB");
+    QMap<int, int> seen;
+    int step = 0;
+    for (reader->First(); !reader->Eof(); reader->Next(), ++step) {
+        ++seen[reader->FieldByName("LNO")->AsInteger()];
+        if (step == 1500) {
+            // Before the record the reader stands on, many times: the physical order is renumbered.
+            ASSERT_TRUE(writer->Locate("LNO", 1500));
+            for (int k = 0; k < 40; ++k) {
+                writer->Insert();
+                writer->FieldByName("LNO")->SetValue(-1);
+                writer->Post();
+            }
+        }
+    }
+    for (int i = 1; i <= 3000; ++i)
+        EXPECT_EQ(seen.value(i), 1) << "record " << i;
 }

@@ -2,7 +2,10 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/TableFiles.h"
 #include "platform/db/TableRepair.h"
+#include "platform/db/USession.h"
+#include "platform/db/UTransaction.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -87,10 +90,7 @@ TEST(TableRepair, RebuildMendsADamagedIndexAndKeepsEveryRecord)
     EXPECT_TRUE(verifyTableFile(path).ok);
 
     // The SQLite index of "YMI" goes missing: the engine finds the index out of date.
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "DROP INDEX \"idx_YMI\"", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    runSql(f.tmp.path(), "DROP INDEX \"q71tokdt.db/YMI\"");
     EXPECT_THROW(openTable(f.tmp.path(), "q71tokdt.DB"), EIndexOutOfDate);
 
     const VerifyReport bad = verifyTableFile(path);
@@ -148,4 +148,92 @@ TEST(TableRepair, AnUnkeyedTableKeepsItsOrderAndABadFileIsNamed)
     } catch (const EBadTableFile &e) {
         EXPECT_TRUE(e.Message().contains("junk.DB"));
     }
+}
+
+TEST(TableRepair, IndexFieldsDeclaredInAnotherLetterCaseVerifyClean)
+{
+    Folder f;
+    TableDef d = customers();
+    d.indexes = {IndexDef{QString(), {"tcd"}, true, true, false, false}, IndexDef{"YMI", {"Ymi", "nam"}, false, false, false, false}};
+    const QString path = f.make(d);
+    const VerifyReport r = verifyTableFile(path);
+    EXPECT_TRUE(r.ok) << r.problems.join(u' ').toStdString();
+}
+
+TEST(FolderDatabase, TablesOfBothDatabasesAndStandaloneFilesAreListedNeverTheDatabases)
+{
+    Folder f;
+    setWorkTableMasks(QStringLiteral("q73tmp*.DB"));
+    f.make(customers());
+    f.make(lines(QStringLiteral("q73tmp01.DB")));
+    touch(f.tmp.file("Q7MenFrm.ini"));
+    EXPECT_EQ(matchFiles(f.tmp.path(), "*.*").join(u','), QStringLiteral("q71tokdt.DB,q73tmp01.DB,Q7MenFrm.ini"));
+    EXPECT_EQ(matchFiles(f.tmp.path(), "Q73*.DB").join(u','), QStringLiteral("q73tmp01.DB"));
+    // The work table is in the second database; the data folder's database holds the data.
+    EXPECT_TRUE(QFile::exists(f.tmp.file(layout::kWorkDatabase)));
+    EXPECT_EQ(openTable(f.tmp.path(), "Q73TMP01.db")->TablePath(), f.tmp.file("q73tmp01.DB"));
+    setWorkTableMasks(QString());
+}
+
+TEST(FolderDatabase, BuildingAWorkTableInOneTransactionNeverHoldsUpAPost)
+{
+    Folder f;
+    setWorkTableMasks(QStringLiteral("q73tmp*.DB"));
+    f.make(customers());
+    f.make(lines(QStringLiteral("q73tmp01.DB")));
+    TSession report;
+    report.SetSessionName("Report");
+    auto work = openTable(f.tmp.path(), "q73tmp01.DB", "Report");
+    auto customers = openTable(f.tmp.path(), "q71tokdt.DB");
+    {
+        TTransaction building{work.get()};
+        for (int i = 0; i < 100; ++i)
+            add(*work, {1, i, "row"});
+        QElapsedTimer timer;
+        timer.start();
+        add(*customers, {"A01", "posted meanwhile"});
+        EXPECT_LT(timer.elapsed(), 1000); // not the writer lock's five seconds
+        building.Commit();
+    }
+    EXPECT_EQ(work->RecordCount(), 100);
+    EXPECT_EQ(count(f.tmp.path(), "q71tokdt.DB"), 1);
+    setWorkTableMasks(QString());
+}
+
+TEST(FolderDatabase, ATableCopiedOutIsAStandaloneFileWithEveryRecordAndFieldAndCopiesBackIn)
+{
+    Folder f;
+    f.make(customers());
+    {
+        auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+        add(*t, {"A01", "青木", "ｱｵｷ", 12.5, 45000});
+        add(*t, {"B01", QVariant(), "ﾊﾞﾝ", QVariant(), QVariant()});
+    }
+    zev::test::TempFolder exchange;
+    copyTableFile(f.tmp.file("q71tokdt.DB"), exchange.file("q71tokdt.DB"));
+    EXPECT_EQ(QDir(exchange.path()).entryList(QDir::Files), QStringList{"q71tokdt.DB"});
+
+    auto rows = [](const QString &folder, const QString &name) {
+        auto t = openTable(folder, name);
+        QStringList out;
+        for (t->First(); !t->Eof(); t->Next()) {
+            QStringList r;
+            for (int i = 0; i < t->FieldCount(); ++i)
+                r << t->Fields(i)->AsString();
+            out << r.join(u'/');
+        }
+        return out;
+    };
+    const QStringList original = rows(f.tmp.path(), "q71tokdt.DB");
+    ASSERT_EQ(original.size(), 2);
+    EXPECT_EQ(rows(exchange.path(), "q71tokdt.DB"), original);
+    EXPECT_EQ(openTable(exchange.path(), "q71tokdt.DB")->FieldNames(), openTable(f.tmp.path(), "q71tokdt.DB")->FieldNames());
+    EXPECT_TRUE(verifyTableFile(exchange.file("q71tokdt.DB")).ok);
+
+    // Back into the folder under another name, and over the original.
+    copyTableFile(exchange.file("q71tokdt.DB"), f.tmp.file("Clienttok.DB"));
+    EXPECT_EQ(rows(f.tmp.path(), "Clienttok.DB"), original);
+    copyTableFile(exchange.file("q71tokdt.DB"), f.tmp.file("q71tokdt.DB"));
+    EXPECT_EQ(rows(f.tmp.path(), "q71tokdt.DB"), original);
+    EXPECT_EQ(QDir(f.tmp.path()).entryList({"*.DB"}, QDir::Files), QStringList());
 }

@@ -66,7 +66,7 @@ TEST(BadTableFile, MissingNotADatabaseTruncatedAndOutOfDateIndex)
             add(*t, {QString::asprintf("K%04d", i), QStringLiteral("名前%1").arg(i)});
     }
     f.tmp.write("notadb.DB", QByteArray("This is not a table file at all, just text.\n").repeated(50));
-    QFile::copy(good, f.tmp.file("cut.DB"));
+    QFile::copy(folderDatabase(f.tmp.path()), f.tmp.file("cut.DB"));
     {
         QFile cut(f.tmp.file("cut.DB"));
         ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
@@ -90,11 +90,7 @@ TEST(BadTableFile, MissingNotADatabaseTruncatedAndOutOfDateIndex)
         EXPECT_EQ(f.tmp.read(QString::fromLatin1(c.file)), before) << c.file << " was changed";
     }
     // A declared index the file does not hold: out of date, with the path from byte 36.
-    {
-        sqlite3 *db = sqlite::openDatabase(good, false);
-        sqlite::exec(db, "DROP INDEX idx_YMI", good);
-        sqlite::close(db);
-    }
+    runSql(f.tmp.path(), "DROP INDEX \"q71tokdt.db/YMI\"");
     try {
         openTable(f.tmp.path(), "q71tokdt.DB");
         ADD_FAILURE() << "opened with a missing index";
@@ -105,8 +101,9 @@ TEST(BadTableFile, MissingNotADatabaseTruncatedAndOutOfDateIndex)
         EXPECT_TRUE(e.TablePath().endsWith("q71tokdt.DB"));
     }
     // The good file kept every record.
-    sqlite3 *db = sqlite::openDatabase(good, false);
-    sqlite::Statement st(db, "SELECT count(*) FROM data", good);
+    const QString file = folderDatabase(f.tmp.path());
+    sqlite3 *db = sqlite::openDatabase(file, false);
+    sqlite::Statement st(db, "SELECT count(*) FROM \"q71tokdt.db\"", file);
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.columnInt64(0), 500);
     st = sqlite::Statement();

@@ -385,3 +385,15 @@ TEST_F(IniFileTest, OnePairOfMatchingQuotesIsRemoved)
         EXPECT_EQ(ini.ReadString(QStringLiteral("Q"), u8(c.key), QStringLiteral("(default)")), u8(c.expected));
     }
 }
+
+TEST_F(IniFileTest, HalfACharacterAtTheEndReadsTheSameAfterAnUnrelatedEdit)
+{
+    // The file ends in the lead byte of "あ" (0x82 0xA0) without its second byte.
+    dir.write(QStringLiteral("Cut.ini"), cp932("[A]\r\nK=1\r\nL=ｱｲ") + QByteArray("\x82"));
+    TIniGT ini(nullptr, QStringLiteral("IniGT1"), QStringLiteral("Cut.ini"));
+    const QString before = ini.ReadString(QStringLiteral("A"), QStringLiteral("L"), QString());
+    EXPECT_EQ(before, u8("ｱｲ"));
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("2"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("L"), QString()), before);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("K"), QString()), QStringLiteral("2"));
+}

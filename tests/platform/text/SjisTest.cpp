@@ -34,6 +34,8 @@ TEST(Sjis, WidthsAndCuts)
         {"ｱｲｳｴｵ", 2, 2, "ｳｴ"},       // half-width katakana are one byte
         {"abc", 5, 2, ""},
         {"abc", 0, 0, ""},
+        {"abc", 1, 2147483647, "bc"}, // an end past the largest int
+        {"漢字", 2, 2147483646, "字"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

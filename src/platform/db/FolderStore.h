@@ -1,0 +1,149 @@
+#pragma once
+// Engine-internal: the databases of a folder (StorageLayout.h) and the connections to them.
+// A table path ("folder/q71tokdt.DB") names a table of the folder's database, of its work
+// database, or a standalone table file of that name; the session shares one connection per
+// database among all its tables there, so a transaction over several tables is one.
+#include "SqliteConnection.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace zev::db::store {
+
+// Open-file-description locks on a database's lock file: per connection, released by the
+// kernel when the process ends.
+class LockFile {
+public:
+    explicit LockFile(const QString &lockPath);
+    ~LockFile();
+    LockFile(const LockFile &) = delete;
+    LockFile &operator=(const LockFile &) = delete;
+    // Shared (false) or exclusive (true) hold of byte `offset`; false when another holds it.
+    bool tryLock(qint64 offset, bool exclusive);
+    void unlock(qint64 offset);
+    // True when another open file description holds a lock that conflicts with a write lock.
+    bool heldElsewhere(qint64 offset);
+
+private:
+    int fd_ = -1;
+};
+
+// Lock bytes of table number `no`.
+qint64 useLockOffset(qint64 no);
+qint64 recordLockOffset(qint64 no, qint64 id);
+
+// A table entry of a database.
+struct TableEntry {
+    qint64 no = 0;
+    QString name; // as created ("q71tokdt.DB")
+};
+
+// One connection to a database file, with its transaction and its lock file.
+class Connection {
+public:
+    // Opens an existing database (EBadTableFile when it is none), or creates one.
+    Connection(const QString &file, bool create);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    const QString &file() const { return file_; }
+    sqlite3 *db() const { return db_; }
+    LockFile &locks() { return *locks_; }
+    bool readOnly() const { return readOnly_; }
+    bool standalone() const { return standalone_; }
+    // The table of that file name (without case); false when the database has none.
+    bool findTable(const QString &fileName, TableEntry *entry);
+    QStringList tableNames();
+
+    // Other databases attached for reading (a query naming tables of several): read-only, so
+    // that a write transaction here never takes their writer lock. attachForReading attaches
+    // one (false when it cannot now: inside a transaction).
+    bool attachForReading(const QString &file);
+    const QHash<QString, QString> &attached() const { return attached_; }
+
+    // Transactions (nesting counted; only the outermost begins and ends).
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return txDepth_ > 0; }
+    // Bumped by every rollback: cursors of every table of the connection re-read.
+    quint64 rollbacks() const { return rollbacks_; }
+
+private:
+    QString file_;
+    sqlite3 *db_ = nullptr;
+    std::unique_ptr<LockFile> locks_;
+    QHash<QString, QString> attached_; // file -> schema
+    int txDepth_ = 0;
+    quint64 rollbacks_ = 0;
+    bool readOnly_ = false;
+    bool standalone_ = false;
+};
+
+// One write that reads before it writes (a number past the highest, a blank-key check):
+// its own write transaction unless one is open already, which holds the writer lock then.
+class WriteScope {
+public:
+    explicit WriteScope(Connection &conn) : conn_(conn), outer_(!conn.inTransaction())
+    {
+        if (outer_)
+            conn_.begin();
+    }
+    ~WriteScope()
+    {
+        if (outer_ && !done_)
+            conn_.rollback();
+    }
+    WriteScope(const WriteScope &) = delete;
+    WriteScope &operator=(const WriteScope &) = delete;
+    void commit()
+    {
+        done_ = true;
+        if (outer_)
+            conn_.commit();
+    }
+
+private:
+    Connection &conn_;
+    bool outer_;
+    bool done_ = false;
+};
+
+// Where a table path points.
+struct TablePath {
+    QString folder; // absolute
+    QString name;   // file name as written
+};
+TablePath splitTablePath(const QString &path);
+
+// True for the database files and their side files, never listed as table files.
+bool isStoreFile(const QString &fileName);
+// True for names the table model marks as work tables.
+bool isWorkTable(const QString &fileName);
+void setWorkTableMasks(const QString &masks);
+// True when a name matches any of the masks ("Q71*.DB;Q70*.DB"), without case.
+bool matchesMasks(const QString &name, const QString &masks);
+
+// The existing database files that may hold the table, in the order to look: the folder's
+// database and its work database (work tables there first), then a standalone file.
+QStringList candidateDatabases(const TablePath &t);
+// The database file a new table of that path goes to.
+QString databaseForNewTable(const TablePath &t);
+// The existing standalone file of the name (without case), or "".
+QString standaloneFile(const TablePath &t);
+
+// A table located in its database, on a connection of its own (façade operations).
+struct Located {
+    std::unique_ptr<Connection> conn;
+    TableEntry entry;
+    QString path; // folder/name as created
+};
+// Finds the table; throws EBadTableFile (kErrFileNotFound) when there is none.
+Located locate(const QString &path);
+// Finds the table; conn stays empty when there is none.
+Located tryLocate(const QString &path);
+
+} // namespace zev::db::store
