@@ -11,6 +11,7 @@
 #include "platform/printer/UPrinter.h"
 #include "platform/sys/SystemFolder.h"
 #include "platform/ui/UEdit.h"
+#include "support/TableRecords.h"
 
 #include <QVariantMap>
 
@@ -67,19 +68,12 @@ protected:
     }
 
     // Appends a record to a table file of the data folder, in the menu's session.
-    void insert(const QString &file, const QVariantMap &values)
+    static void insert(const QString &file, const QVariantMap &values)
     {
-        db::TTable t;
-        t.SetDatabaseName(QStringLiteral("ZEV"));
-        t.SetTableName(file);
-        t.SetSessionName(MenFrm->Session1->SessionName());
-        t.Open();
-        t.Append();
-        setFields(t, values);
-        t.Post();
+        appendRecord(QStringLiteral("ZEV"), file, MenFrm->Session1->SessionName(), values);
     }
     // Changes the own-company record.
-    void company(const QVariantMap &values)
+    static void company(const QVariantMap &values)
     {
         db::TTable t;
         t.SetDatabaseName(QStringLiteral("ZEV"));
@@ -88,17 +82,8 @@ protected:
         t.Open();
         t.First();
         t.Edit();
-        setFields(t, values);
+        setRecordFields(t, values);
         t.Post();
-    }
-    static void setFields(db::TTable &t, const QVariantMap &values)
-    {
-        for (auto it = values.begin(); it != values.end(); ++it) {
-            if (it.value().typeId() == QMetaType::QDate)
-                t.FieldByName(it.key())->SetAsDateTime(dateToDateTime(it.value().toDate()));
-            else
-                t.FieldByName(it.key())->SetValue(it.value());
-        }
     }
     // Shows a slip of the active tab as browsing would.
     static void show(TInpFrm &f, double did)
