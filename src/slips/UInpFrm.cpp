@@ -26,6 +26,7 @@
 #include "platform/ui/UPanel.h"
 #include "platform/ui/USpeedButton.h"
 #include "slips/SlipDetailEvents.h"
+#include "slips/SlipFormHelpers.h"
 #include "slips/SlipTabTables.h"
 #include "slips/USelInp.h"
 
@@ -239,13 +240,8 @@ bool TInpFrm::SlipHasLines() const
 
 void TInpFrm::PostHeader(const std::function<void()> &change)
 {
-    if (!HTable || !HTable->Active() || HTable->IsEmpty())
-        return;
-    HTable->Edit();
-    if (change)
-        change();
-    HTable->Post();
-    HTable->Edit();
+    if (slips::postRecord(HTable, change))
+        HTable->Edit();
 }
 
 bool TInpFrm::settingsFileExists() const { return IniGT1->exists(); }

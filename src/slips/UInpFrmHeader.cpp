@@ -19,6 +19,7 @@
 #include "platform/ui/UMaskEdit.h"
 #include "platform/ui/UPanel.h"
 #include "platform/ui/URadioGroup.h"
+#include "slips/SlipFormHelpers.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -217,31 +218,7 @@ void TInpFrm::DispH()
     HTable->Edit();
 }
 
-void TInpFrm::FormKeyPress(QObject *, QChar &Key)
-{
-    if (Key != QLatin1Char('\r'))
-        return;
-    QWidget *focused = focusWidget();
-    // A grid's cell editor counts as the grid.
-    TDBGrid *grid = nullptr;
-    for (QWidget *w = focused; w && !grid; w = w->parentWidget())
-        grid = dynamic_cast<TDBGrid *>(w);
-    if (grid) {
-        // The grid's own Enter commits the cell and moves on to the next column that has a
-        // width and is not aqua (one pass over the columns at most); without an open cell
-        // editor the key is the grid's as well.
-        return;
-    }
-    if (auto *edit = dynamic_cast<TDBEdit *>(focused)) {
-        if (db::TDataSet *ds = edit->DataSource() ? edit->DataSource()->DataSet() : nullptr; ds && ds->Active()) {
-            ds->Edit();
-            ds->Post();
-            ds->Edit();
-        }
-    }
-    SelectNext(focused, true);
-    Key = QChar();
-}
+void TInpFrm::FormKeyPress(QObject *, QChar &Key) { slips::enterMovesOn(*this, Key); }
 
 void TInpFrm::DBNavigator1BeforeAction(QObject *, TNavigateBtn Button)
 {

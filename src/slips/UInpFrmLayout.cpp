@@ -17,6 +17,7 @@
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/UPanel.h"
 #include "platform/ui/USpeedButton.h"
+#include "slips/SlipFormHelpers.h"
 
 using namespace zev;
 using namespace zev::ui;
@@ -24,25 +25,8 @@ using namespace UInpFrm;
 
 namespace {
 
-// The item key pattern: "_Visible", "_Caption", "_Top", "_Left", "_Width". The value sits
-// beside its label, 4 higher for an edit and 2 higher for a read-out.
-void placeItem(TIniGT *ini, const QString &section, const QString &item, TLabel *label, IControl *value, int raise)
-{
-    if (!label || !value)
-        return;
-    const bool visible = ini->ReadBool(section, item + QStringLiteral("_Visible"), true);
-    label->SetVisible(visible);
-    value->SetVisible(visible);
-    label->SetCaption(ini->ReadString(section, item + QStringLiteral("_Caption"), QString()));
-    const int top = ini->ReadInteger(section, item + QStringLiteral("_Top"), 0);
-    const int left = ini->ReadInteger(section, item + QStringLiteral("_Left"), 0);
-    label->SetLeft(left);
-    label->SetTop(top);
-    value->SetBounds(left + label->Width() + 3, top - raise, ini->ReadInteger(section, item + QStringLiteral("_Width"), 0),
-                     value->Height());
-}
-
-TImeMode imeOf(int v) { return v == 1 ? TImeMode::imHira : TImeMode::imClose; }
+// The value of an item sits beside its label, 4 higher for an edit and 2 higher for a read-out.
+using slips::placeLabelledItem;
 
 template <class T>
 T *named(const TInpFrm *form, const char *name)
@@ -184,9 +168,9 @@ void TInpFrm::FrmSet()
         if (hi("Panel_Height", 0) > 0)
             HeaderPanel->SetHeight(hi("Panel_Height", 0));
         BikButton->SetCaption(hs("備考_Caption", QStringLiteral("備考")));
-        BikEdit->SetImeMode(imeOf(hi("備考_IME", 0)));
+        BikEdit->SetImeMode(slips::imeModeOf(hi("備考_IME", 0)));
         TekButton->SetCaption(hs("摘要_Caption", QStringLiteral("摘要")));
-        TekEdit->SetImeMode(imeOf(hi("摘要_IME", 0)));
+        TekEdit->SetImeMode(slips::imeModeOf(hi("摘要_IME", 0)));
         StaffButton->SetCaption(hs("自社担当_Caption", QStringLiteral("自社担当")));
         const bool staff = hb("自社担当_Visible", true);
         StaffButton->SetVisible(staff);
@@ -290,11 +274,11 @@ void TInpFrm::FrmSet()
         FreePanel->SetHeight(ini->ReadInteger(FreeSection, QStringLiteral("Panel_Height"), 0));
         for (int i = 1; i <= 5; ++i) {
             const QString fs = QStringLiteral("FS%1").arg(i), ff = QStringLiteral("FF%1").arg(i);
-            placeItem(ini, FreeSection, fs, FsLabel[size_t(i)], FsEdit[size_t(i)], 4);
-            placeItem(ini, FreeSection, ff, FfLabel[size_t(i)], FfEdit[size_t(i)], 4);
+            placeLabelledItem(ini, FreeSection, fs, FsLabel[size_t(i)], FsEdit[size_t(i)], 4);
+            placeLabelledItem(ini, FreeSection, ff, FfLabel[size_t(i)], FfEdit[size_t(i)], 4);
             FsEdit[size_t(i)]->SetTabStop(ini->ReadBool(FreeSection, fs + QStringLiteral("_TabStop"), true));
             FfEdit[size_t(i)]->SetTabStop(ini->ReadBool(FreeSection, ff + QStringLiteral("_TabStop"), true));
-            FsEdit[size_t(i)]->SetImeMode(imeOf(ini->ReadInteger(FreeSection, fs + QStringLiteral("_IME"), 0)));
+            FsEdit[size_t(i)]->SetImeMode(slips::imeModeOf(ini->ReadInteger(FreeSection, fs + QStringLiteral("_IME"), 0)));
             FfEdit[size_t(i)]->SetImeMode(TImeMode::imClose);
         }
     }
@@ -307,7 +291,7 @@ void TInpFrm::FrmSet()
         static const char *const fields[10] = {"TTK", "STK", "ZKQ", "SRQ", "URQ", "UT1", "UT2", "UT3", "UT4", "UT5"};
         static const char *const heldFields[10] = {"TTK", "STK", "ZKH", "SRH", "URH", "UT1", "UT2", "UT3", "UT4", "UT5"};
         for (int i = 1; i <= 10; ++i) {
-            placeItem(ini, ProductSection, QString::fromUtf8(items[i - 1]), ProductLabel[size_t(i)], ProductText[size_t(i)], 2);
+            placeLabelledItem(ini, ProductSection, QString::fromUtf8(items[i - 1]), ProductLabel[size_t(i)], ProductText[size_t(i)], 2);
             ProductText[size_t(i)]->SetDataField(QString::fromLatin1(held ? heldFields[i - 1] : fields[i - 1]));
         }
     }
@@ -320,13 +304,13 @@ void TInpFrm::FrmSet()
         static const char *const fields[6] = {"DUK", "DSZ", "DGK", "DU2", "DZ2", "DG2"};
         static const char *const profitFields[6] = {"DUK", "DSZ", "DGK", "GGK", "AGK", "AGR"};
         for (int i = 1; i <= 6; ++i) {
-            placeItem(ini, FooterSection, QString::fromUtf8(items[i - 1]), FooterLabel[size_t(i)], FooterText[size_t(i)], 2);
+            placeLabelledItem(ini, FooterSection, QString::fromUtf8(items[i - 1]), FooterLabel[size_t(i)], FooterText[size_t(i)], 2);
             FooterText[size_t(i)]->SetDataField(QString::fromLatin1(profit ? profitFields[i - 1] : fields[i - 1]));
         }
         if (ini->ReadBool(FooterSection, QStringLiteral("おつり表示"), false) && tab == 1) {
             SpeedButton73->Show();
-            placeItem(ini, FooterSection, QStringLiteral("預り金"), named<TLabel>(this, "Label181"), named<TDBText>(this, "DBText90"), 2);
-            placeItem(ini, FooterSection, QStringLiteral("おつり"), named<TLabel>(this, "Label182"), named<TDBText>(this, "DBText91"), 2);
+            placeLabelledItem(ini, FooterSection, QStringLiteral("預り金"), named<TLabel>(this, "Label181"), named<TDBText>(this, "DBText90"), 2);
+            placeLabelledItem(ini, FooterSection, QStringLiteral("おつり"), named<TLabel>(this, "Label182"), named<TDBText>(this, "DBText91"), 2);
         }
     }
 }
@@ -352,7 +336,7 @@ void TInpFrm::GridSet()
         c->SetTitleFontColor(clWhite);
         c->SetTitleCaption(ini->ReadString(GridSection, k + QStringLiteral("_Caption"), QString()));
         c->SetWidth(ini->ReadInteger(GridSection, k + QStringLiteral("_Width"), 0));
-        c->SetImeMode(imeOf(ini->ReadInteger(GridSection, k + QStringLiteral("_IME"), 0)));
+        c->SetImeMode(slips::imeModeOf(ini->ReadInteger(GridSection, k + QStringLiteral("_IME"), 0)));
         if (ini->ReadInteger(GridSection, k + QStringLiteral("_TabStop"), 0) == 1) {
             c->SetColor(clWindow);
         } else {
@@ -365,23 +349,5 @@ void TInpFrm::GridSet()
         GridColNo.push_back(n);
     }
     // (The grid itself takes no input method: each column carries its own.)
-    // The unit column offers every unit of the unit table.
-    for (int i = 0; i < CurGrid->ColumnCount(); ++i) {
-        TColumn *c = CurGrid->Column(i);
-        if (c->FieldName().compare(QLatin1String("TNI"), Qt::CaseInsensitive) != 0)
-            continue;
-        QStringList units;
-        db::TTable *tni = DatJty->TTNI;
-        if (tni->Active()) {
-            tni->DisableControls();
-            for (tni->First(); !tni->Eof(); tni->Next())
-                units << tni->FieldByName(QStringLiteral("TNI"))->AsString();
-            tni->First();
-            tni->EnableControls();
-        }
-        c->SetPickList(units);
-        if (units.size() < 20)
-            c->SetDropDownRows(int(units.size()));
-        break;
-    }
+    slips::fillUnitPickList(CurGrid, DatJty->TTNI);
 }

@@ -5,6 +5,7 @@
 #include "core/data/UDatJty.h"
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
+#include "slips/SlipFormHelpers.h"
 
 using namespace zev;
 using namespace UInpFrm;
@@ -19,17 +20,8 @@ bool blankLine()
     return true;
 }
 
-// Runs a step whose failure leaves the slip as far as it got.
-template <class F>
-bool quietly(F &&f)
-{
-    try {
-        f();
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
-}
+// A step whose failure leaves the slip as far as it got.
+constexpr auto quietly = [](auto &&f) { return zev::slips::skipOnFailure(f); };
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "platform/ui/UDBRadioGroup.h"
 #include "platform/ui/UEdit.h"
 #include "platform/ui/USpeedButton.h"
+#include "slips/SlipFormHelpers.h"
 #include "slips/USelInp.h"
 
 using namespace zev;
@@ -22,15 +23,7 @@ namespace {
 
 db::TField *header(const QString &name) { return HTable->FieldByName(name); }
 
-// Runs a step whose failure (a field that does not exist) only skips it.
-template <class F>
-void skipOnFailure(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &) {
-    }
-}
+using slips::skipOnFailure;
 
 // The picker runs in take-over mode and is plain again afterwards, whatever happens.
 struct TakeOverMode {

@@ -1,0 +1,61 @@
+#pragma once
+// Small pieces the slip entry and estimate windows share: a step whose failure only skips it,
+// the labelled items and input methods of their settings files, the unit column's pick list
+// and the Enter key of their forms.
+#include "platform/ui/UControl.h"
+#include "platform/ui/UEdit.h"
+
+#include <QChar>
+#include <QString>
+#include <exception>
+#include <functional>
+
+namespace zev {
+class TIniGT;
+namespace db {
+class TTable;
+class TDataSet;
+} // namespace db
+namespace ui {
+class TDBGrid;
+class TForm;
+class TLabel;
+} // namespace ui
+} // namespace zev
+
+namespace zev::slips {
+
+// Runs a step whose failure (a field the record lacks, a value it refuses) only skips it.
+template <class F>
+bool skipOnFailure(F &&f)
+{
+    try {
+        f();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// The current record put into edit state, changed and posted; nothing when the data set is
+// closed or shows no record. Returns whether it posted.
+bool postRecord(db::TDataSet *dataSet, const std::function<void()> &change = {});
+
+// Key "_IME" of a settings item: 1 hiragana, anything else closed.
+ui::TImeMode imeModeOf(int value);
+
+// A labelled item of a settings section: "_Visible" (default shown), "_Caption", "_Top",
+// "_Left" (the label's place) and "_Width" (the value's width); the value sits right of its
+// label, `raise` pixels higher. Missing controls are passed over.
+void placeLabelledItem(TIniGT *ini, const QString &section, const QString &item, ui::TLabel *label,
+                       ui::IControl *value, int raise);
+
+// The first "TNI" column of the grid offers every unit of the unit table in table order, and
+// shows them all at once while they are fewer than 20.
+void fillUnitPickList(ui::TDBGrid *grid, db::TTable *units);
+
+// Enter on a slip form: left to a grid (its cell editor moves on by itself); in a data-bound
+// edit the record is posted and put back into edit state; then the focus moves on.
+void enterMovesOn(ui::TForm &form, QChar &key);
+
+} // namespace zev::slips
