@@ -397,7 +397,7 @@ private:
     void toggleDoneMark(const QString &field);
     void locateAndShow();
     void configureSearchList();
-    void restoreAfterSearchList(double did);
+    void restoreAfterSearchList(double did, int navigatorLeft);
     void pointUnitStateAt(const SlipTabControls &controls);
     void buildTab(int tab);
     void buildTabExtras(int tab, QWidget *header);

@@ -222,7 +222,7 @@ void TInpFrm::configureSearchList()
     SelInp->Configure(source, columns);
 }
 
-void TInpFrm::restoreAfterSearchList(double did)
+void TInpFrm::restoreAfterSearchList(double did, int navigatorLeft)
 {
     HTable->SetFiltered(false);
     HTable->SetFilter(QString());
@@ -232,7 +232,7 @@ void TInpFrm::restoreAfterSearchList(double did)
     SelInp->BitBtn2->Show();
     SelInp->BitBtn3->Show();
     SelInp->SetTag(0);
-    SelInp->DBNavigator1->SetLeft(276);
+    SelInp->DBNavigator1->SetLeft(navigatorLeft); // where the dialog keeps it
 }
 
 void TInpFrm::SpeedButton4Click(QObject *)
@@ -240,6 +240,7 @@ void TInpFrm::SpeedButton4Click(QObject *)
     if (!HTable || !HTable->Active() || HTable->IsEmpty())
         return;
     SelInp->SetTag(1);
+    const int navigatorLeft = SelInp->DBNavigator1->Left();
     SelInp->DBNavigator1->SetLeft(100);
     SelInp->BitBtn1->SetCaption(QStringLiteral("ＯＫ"));
     SelInp->BitBtn2->Hide();
@@ -251,10 +252,10 @@ void TInpFrm::SpeedButton4Click(QObject *)
         SelInp->ShowModal();
         did = HTable->FieldByName(QStringLiteral("DID"))->AsFloat();
     } catch (...) {
-        restoreAfterSearchList(did);
+        restoreAfterSearchList(did, navigatorLeft);
         DispH();
         throw;
     }
-    restoreAfterSearchList(did);
+    restoreAfterSearchList(did, navigatorLeft);
     DispH();
 }

@@ -83,7 +83,7 @@ protected:
         EXPECT_TRUE(SelInp->BitBtn2->Visible());
         EXPECT_TRUE(SelInp->BitBtn3->Visible());
         EXPECT_EQ(SelInp->Tag(), 0);
-        EXPECT_EQ(SelInp->DBNavigator1->Left(), 276);
+        EXPECT_EQ(SelInp->DBNavigator1->Left(), 8);
     }
 };
 
