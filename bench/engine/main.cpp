@@ -263,11 +263,20 @@ int main(int argc, char **argv)
     makeTable(folder, QStringLiteral("mid.DB"), mid);
     makeTable(folder, QStringLiteral("small.DB"), small);
 
-    // Scans: warm the file cache first, so both scans read from memory.
+    // Scans: warm the file cache first, so both scans read from memory. Other work on the
+    // machine slows single runs at random: both scans run three times, taking turns, and the
+    // fastest run of each counts (the memory growth: the largest).
     rawScanMs(dbPath, QStringLiteral("big.DB"));
-    const double raw = rawScanMs(dbPath, QStringLiteral("big.DB"));
     const ScanResult midScan = cursorScan(folder, QStringLiteral("mid.DB"));
-    const ScanResult bigScan = cursorScan(folder, QStringLiteral("big.DB"));
+    double raw = 0;
+    ScanResult bigScan;
+    for (int run = 0; run < 3; ++run) {
+        const double r = rawScanMs(dbPath, QStringLiteral("big.DB"));
+        const ScanResult c = cursorScan(folder, QStringLiteral("big.DB"));
+        raw = run == 0 ? r : std::min(raw, r);
+        bigScan.ms = run == 0 ? c.ms : std::min(bigScan.ms, c.ms);
+        bigScan.rssGrowthKb = std::max(bigScan.rssGrowthKb, c.rssGrowthKb);
+    }
     std::fprintf(stderr, "raw scan %.0f ms, cursor scan %.0f ms\n", raw, bigScan.ms);
 
     const Searches s1k = searches(folder, QStringLiteral("small.DB"), small);

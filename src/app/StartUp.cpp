@@ -31,6 +31,7 @@
 #include "core/USLDDlg.h"
 #include "masters/UDaiFrm.h"
 #include "masters/UKkyFrm.h"
+#include "masters/USelDai.h"
 #include "masters/USelTor.h"
 #include "masters/UTorFrm.h"
 #include "print/UAdjDlg.h"
@@ -160,6 +161,7 @@ bool createLongLivedObjects()
     new TAdjDlg(menu);   // 31
     new TDatKky(menu);   // 33
     new TDatDai(menu);   // 34
+    new TSelDai(menu);   // 35
     if (!PrtDlgR)        // 36 (the print dialog made it already when back sides are on)
         new TPrtDlgR(menu);
     if (!zev::FMain)     // 37

@@ -3,6 +3,7 @@
 #include "masters/UTorFrm.h"
 
 #include "core/data/UDatTor.h"
+#include "masters/CustomerManagementPanel.h"
 #include "masters/MasterCodes.h"
 #include "platform/db/UDataSource.h"
 #include "platform/db/UTable.h"
@@ -326,6 +327,7 @@ void TTorFrm::buildPartnerPage()
     PanelKk = new ui::TPanel(page, "PanelKk");
     PanelKk->SetBounds(0, 68, 900, 400);
     PanelKk->Hide();
+    new masters::CustomerManagementPanel(this, PanelKk, SpeedButton39, QStringLiteral("Q7TorFrm.ini"));
 
     for (ui::TEdit *e : {Edit1, Edit2, Edit3})
         e->OnExit = [this](QObject *) { Edit1Exit(); };

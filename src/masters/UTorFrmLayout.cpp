@@ -2,6 +2,7 @@
 // product page's placement, project captions and the two settings-made grids.
 #include "masters/UTorFrm.h"
 
+#include "masters/GridColumnsFromSettings.h"
 #include "platform/ini/UIniGT.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/UDBEdit.h"
@@ -27,26 +28,17 @@ ui::TImeMode imeOf(int value)
 // entry it came from.
 QList<int> layoutGrid(ui::TDBGrid *grid, const ini::IniFile &ini, const QString &section, bool inputKeys)
 {
-    grid->ClearColumns();
-    QList<int> entries;
-    const int count = ini.ReadInteger(section, QStringLiteral("FieldCount"), 0);
-    for (int n = 0; n < count; ++n) {
-        const QString k = QString::number(n);
-        if (!ini.ReadBool(section, k + QStringLiteral("_Visible"), true))
-            continue;
-        ui::TColumn *c = grid->AddColumn(ini.ReadString(section, k + QStringLiteral("_Field"), QString()));
-        c->SetTitleCaption(ini.ReadString(section, k + QStringLiteral("_Caption"), QString()));
-        c->SetWidth(ini.ReadInteger(section, k + QStringLiteral("_Width"), 0));
-        c->SetTitleColor(ui::clNavy);
-        c->SetTitleFontColor(ui::clWhite);
-        if (inputKeys) {
-            c->SetImeMode(imeOf(ini.ReadInteger(section, k + QStringLiteral("_IME"), 0)));
-            // Any value but 1 makes the column aqua, which Enter passes over.
-            const bool normal = ini.ReadInteger(section, k + QStringLiteral("_TabStop"), 0) == 1;
-            c->SetColor(normal ? ui::clWindow : ui::clAqua);
-            c->SetReadOnly(!normal);
-        }
-        entries << n;
+    const QList<int> entries = masters::buildGridColumns(*grid, ini, section);
+    if (!inputKeys)
+        return entries;
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString k = QString::number(entries[i]);
+        ui::TColumn *c = grid->Column(i);
+        c->SetImeMode(imeOf(ini.ReadInteger(section, k + QStringLiteral("_IME"), 0)));
+        // Any value but 1 makes the column aqua, which Enter passes over.
+        const bool normal = ini.ReadInteger(section, k + QStringLiteral("_TabStop"), 0) == 1;
+        c->SetColor(normal ? ui::clWindow : ui::clAqua);
+        c->SetReadOnly(!normal);
     }
     return entries;
 }

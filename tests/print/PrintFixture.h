@@ -66,6 +66,20 @@ private:
     std::vector<std::map<QString, QString>> items_;
 };
 
+// The texts a recording printer was given, one entry per page, joined by ",".
+inline QStringList pageTextsOf(const printer::RecordingDevice &rec)
+{
+    QStringList out;
+    for (const auto *page : rec.allPages()) {
+        QStringList texts;
+        for (const auto &m : *page)
+            if (m.kind == printer::Mark::Text)
+                texts << m.text;
+        out << texts.join(QLatin1Char(','));
+    }
+    return out;
+}
+
 class PrintFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -152,18 +166,7 @@ protected:
         return shown;
     }
     // The texts drawn, page by page ("|" between pages).
-    QStringList pageTexts() const
-    {
-        QStringList out;
-        for (const auto *page : rec->allPages()) {
-            QStringList texts;
-            for (const auto &m : *page)
-                if (m.kind == printer::Mark::Text)
-                    texts << m.text;
-            out << texts.join(QLatin1Char(','));
-        }
-        return out;
-    }
+    QStringList pageTexts() const { return pageTextsOf(*rec); }
 
     TempFolder tmp;
     QString folder;

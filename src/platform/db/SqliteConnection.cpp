@@ -371,6 +371,97 @@ QVariant Statement::column(int i) const
     }
 }
 
+namespace {
+
+// Decodes well-formed UTF-8 into out (room for n units); the number of units written, or -1
+// for anything else (bad or overlong sequences, surrogates, a byte-order mark), which the
+// caller leaves to QString::fromUtf8 so that results never differ from it.
+qsizetype decodeUtf8(const unsigned char *p, qsizetype n, char16_t *out)
+{
+    char16_t *o = out;
+    const unsigned char *end = p + n;
+    while (p < end) {
+        while (p < end && *p < 0x80)
+            *o++ = char16_t(*p++);
+        if (p == end)
+            break;
+        const unsigned c = *p;
+        auto cont = [&](int k) { return p + k < end && (p[k] & 0xC0) == 0x80; };
+        char32_t u;
+        if (c >= 0xC2 && c <= 0xDF && cont(1)) {
+            u = ((c & 0x1F) << 6) | (p[1] & 0x3F);
+            p += 2;
+        } else if (c >= 0xE0 && c <= 0xEF && cont(1) && cont(2)) {
+            u = ((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+            if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || u == 0xFEFF)
+                return -1;
+            p += 3;
+        } else if (c >= 0xF0 && c <= 0xF4 && cont(1) && cont(2) && cont(3)) {
+            u = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+            if (u < 0x10000 || u > 0x10FFFF)
+                return -1;
+            *o++ = char16_t(0xD800 + ((u - 0x10000) >> 10));
+            u = 0xDC00 + ((u - 0x10000) & 0x3FF);
+            p += 4;
+        } else {
+            return -1;
+        }
+        *o++ = char16_t(u);
+    }
+    return o - out;
+}
+
+// Decodes into the text `into` holds when nothing else shares it, in its own buffer.
+bool decodeInPlace(QVariant &into, const char *utf8, qsizetype n)
+{
+    if (n == 0 || into.typeId() != QMetaType::QString)
+        return false;
+    QString &s = *static_cast<QString *>(into.data());
+    if (!s.isDetached())
+        return false;
+    s.resize(n); // UTF-8 never takes fewer bytes than UTF-16 units
+    const qsizetype got = decodeUtf8(reinterpret_cast<const unsigned char *>(utf8), n,
+                                     reinterpret_cast<char16_t *>(s.data()));
+    if (got < 0)
+        return false;
+    if (got != n)
+        s.resize(got);
+    return true;
+}
+
+template<class T> void assign(QVariant &into, T v)
+{
+    if (into.typeId() == QMetaType::fromType<T>().id())
+        *static_cast<T *>(into.data()) = v;
+    else
+        into = QVariant(v);
+}
+
+} // namespace
+
+void Statement::readColumn(int i, QVariant &into) const
+{
+    // One call into the statement per column; the value stays valid until the next step.
+    sqlite3_value *value = sqlite3_column_value(stmt_, i);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        assign(into, qint64(sqlite3_value_int64(value)));
+        return;
+    case SQLITE_FLOAT:
+        assign(into, sqlite3_value_double(value));
+        return;
+    case SQLITE_TEXT: {
+        const char *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        const int n = sqlite3_value_bytes(value);
+        if (!decodeInPlace(into, text, n))
+            into = QVariant(QString::fromUtf8(text, n));
+        return;
+    }
+    default:
+        into = column(i);
+    }
+}
+
 qint64 Statement::columnInt64(int i) const
 {
     return sqlite3_column_int64(stmt_, i);

@@ -44,6 +44,9 @@ public:
     void reset();
     int columnCount() const;
     QVariant column(int i) const;
+    // Reads column i into `into` as column(i) would, reusing the number or text it holds when
+    // nothing else shares it: a long scan then allocates nothing per record.
+    void readColumn(int i, QVariant &into) const;
     qint64 columnInt64(int i) const;
     double columnDouble(int i) const;
     bool columnIsNull(int i) const;

@@ -100,16 +100,10 @@ int TableCursor::run(const std::vector<SqlCondition> &conds, bool forward, int l
                 spare_->pop_back();
             }
             r.id = st.columnInt64(0);
-            if (r.values.size() == valueCount_) {
-                QVariant *v = r.values.data();
-                for (int i = 0; i < valueCount_; ++i)
-                    v[i] = st.column(i + 1);
-            } else {
-                r.values.clear();
-                r.values.reserve(valueCount_);
-                for (int i = 0; i < valueCount_; ++i)
-                    r.values << st.column(i + 1);
-            }
+            r.values.resize(valueCount_);
+            QVariant *v = r.values.data();
+            for (int i = 0; i < valueCount_; ++i)
+                st.readColumn(i + 1, v[i]);
             out.push_back(std::move(r));
             ++got;
         }

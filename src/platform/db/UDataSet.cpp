@@ -169,10 +169,11 @@ QVariantList TDataSet::FieldValues(const QString &fieldNames) const
 
 // ---------------------------------------------------------------- values
 
-QVariant TDataSet::CurrentValue(int fieldNo) const
+const QVariant &TDataSet::CurrentValue(int fieldNo) const
 {
+    static const QVariant blank;
     if (fieldNo < 0)
-        return QVariant();
+        return blank;
     const TRecord *r = nullptr;
     switch (state_) {
     case dsEdit:
@@ -180,7 +181,7 @@ QVariant TDataSet::CurrentValue(int fieldNo) const
         r = &edit_;
         break;
     case dsSetKey:
-        return fieldNo < int(keyBuffer_.size()) ? keyBuffer_[fieldNo] : QVariant();
+        return fieldNo < int(keyBuffer_.size()) ? keyBuffer_[fieldNo] : blank;
     case dsFilter:
         r = &edit_;
         break;
@@ -188,10 +189,10 @@ QVariant TDataSet::CurrentValue(int fieldNo) const
         r = CurrentRecord();
         break;
     default:
-        return QVariant();
+        return blank;
     }
     if (!r || fieldNo >= r->values.size())
-        return QVariant();
+        return blank;
     return r->values[fieldNo];
 }
 

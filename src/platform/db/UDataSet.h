@@ -162,7 +162,8 @@ public:
     // Engine-internal: the data sources pointing here, and field-level access.
     void AttachSource(TDataSource *s);
     void DetachSource(TDataSource *s);
-    QVariant CurrentValue(int fieldNo) const;
+    // Valid until the cursor moves or the record changes.
+    const QVariant &CurrentValue(int fieldNo) const;
     QVariant OriginalValue(int fieldNo) const;
     void SetCurrentValue(TField *field, const QVariant &v);
     bool HasCurrentRecord() const { return hasCurrent_; }

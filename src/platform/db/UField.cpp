@@ -158,7 +158,13 @@ TField::TField(TDataSet *dataSet, const FieldDef &def, int fieldNo) : dataSet_(d
 
 QVariant TField::Value() const
 {
-    return dataSet_ ? dataSet_->CurrentValue(fieldNo_) : QVariant();
+    return current();
+}
+
+const QVariant &TField::current() const
+{
+    static const QVariant blank;
+    return dataSet_ ? dataSet_->CurrentValue(fieldNo_) : blank;
 }
 
 QVariant TField::OldValue() const
@@ -168,7 +174,7 @@ QVariant TField::OldValue() const
 
 bool TField::IsNull() const
 {
-    const QVariant v = Value();
+    const QVariant &v = current();
     return !v.isValid() || v.isNull();
 }
 
@@ -242,7 +248,7 @@ QVariant TField::Normalize(const QVariant &v) const
 
 QString TField::AsString() const
 {
-    return stringOf(def_, Value());
+    return stringOf(def_, current());
 }
 
 void TField::SetAsString(const QString &v)
@@ -252,7 +258,7 @@ void TField::SetAsString(const QString &v)
 
 int TField::AsInteger() const
 {
-    const QVariant v = Value();
+    const QVariant &v = current();
     if (!v.isValid() || v.isNull())
         return 0;
     if (isFloatType(def_.type) || isDateType(def_.type))
@@ -277,7 +283,7 @@ void TField::SetAsInteger(int v)
 
 double TField::AsFloat() const
 {
-    return floatOf(def_, Value());
+    return floatOf(def_, current());
 }
 
 void TField::SetAsFloat(double v)
@@ -287,7 +293,7 @@ void TField::SetAsFloat(double v)
 
 TDateTime TField::AsDateTime() const
 {
-    return dateTimeOf(def_, Value());
+    return dateTimeOf(def_, current());
 }
 
 void TField::SetAsDateTime(TDateTime v)
@@ -297,7 +303,7 @@ void TField::SetAsDateTime(TDateTime v)
 
 bool TField::AsBoolean() const
 {
-    const QVariant v = Value();
+    const QVariant &v = current();
     if (!v.isValid() || v.isNull())
         return false;
     if (v.typeId() == QMetaType::QString) {
@@ -323,7 +329,7 @@ int TField::DisplayWidth() const
 
 QString TField::DisplayText() const
 {
-    return DisplayTextOf(Value());
+    return DisplayTextOf(current());
 }
 
 QString TField::DisplayTextOf(const QVariant &v) const

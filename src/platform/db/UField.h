@@ -72,6 +72,8 @@ public:
 
 private:
     friend class TDataSet;
+    // The current value without a copy (valid until the data set moves or changes).
+    const QVariant &current() const;
     TDataSet *dataSet_;
     FieldDef def_;
     int index_ = 0;
