@@ -25,6 +25,9 @@ function(zev_test name)
     return()
   endif()
   add_executable(${name} ${sources})
+  # Test files keep small helpers of the same names (a field's text, a fixture): each compiles
+  # on its own, with the shared precompiled header.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} zev_test_support GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -1,6 +1,7 @@
 // Speed of slip entry on a data folder of about 1,000,000 sales lines against one of about
 // 1,000, in one run: opening the window on the sales tab through its first header display,
-// and one move (navigator Next and Prior, a correction locate by DID) with its display.
+// one move (navigator Next and Prior, a correction locate by DID) with its display, and
+// leaving the quantity cell of a three-line sales slip (amounts, booking, totals, display).
 //
 //   bench_slip_entry [--data DIR]   DIR keeps the two data folders between runs
 //                                   (default: a folder in the system's temporary folder)
@@ -11,7 +12,9 @@
 #include "platform/db/UTable.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/ui/UDBGrid.h"
 #include "platform/ui/UDBNavigator.h"
+#include "slips/USelInp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,7 +59,49 @@ qint64 lineCount(const QString &folder)
 struct Timing {
     double openMs = 0;
     double moveMs = 0;
+    double qtyExitMs = 0;
 };
+
+// A new sales slip for the first customer with three lines of the first three products, then
+// the quantity cell of its second line changed and left again and again.
+double quantityExits()
+{
+    InpFrm->SpeedButton3Click(InpFrm);
+    db::TTable *customers = UInpFrm::PartnerTable;
+    customers->First();
+    InpFrm->PostHeader([&] {
+        UInpFrm::HTable->FieldByName(QStringLiteral("TCD"))->SetAsString(customers->FieldByName(QStringLiteral("TCD"))->AsString());
+    });
+    db::TTable *products = SelInp->TSHN;
+    db::TTable *lines = UInpFrm::MTable;
+    products->First();
+    for (int i = 0; i < 3 && !products->Eof(); ++i, products->Next()) {
+        lines->Append();
+        lines->FieldByName(QStringLiteral("HCD"))->SetAsString(products->FieldByName(QStringLiteral("HCD"))->AsString());
+        lines->FieldByName(QStringLiteral("THC"))->SetAsString(products->FieldByName(QStringLiteral("HCD"))->AsString());
+        lines->FieldByName(QStringLiteral("NAM"))->SetAsString(products->FieldByName(QStringLiteral("NAM"))->AsString());
+        lines->FieldByName(QStringLiteral("UTK"))->SetAsFloat(1000); // above any cost: no warning
+        lines->Post();
+    }
+    ui::TDBGrid *grid = UInpFrm::CurGrid;
+    grid->SetSelectedIndex(grid->FindColumn(QStringLiteral("QTY"))->Index());
+    lines->First();
+    lines->Next();
+    const int rounds = 30;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < rounds; ++i) {
+        lines->Edit();
+        lines->FieldByName(QStringLiteral("QTY"))->SetAsFloat(1 + i % 4);
+        InpFrm->DBGrid1ColExit(grid);
+    }
+    const double ms = clock.nsecsElapsed() / 1e6 / rounds;
+    // The slip goes again with its stock given back.
+    while (!lines->IsEmpty())
+        InpFrm->SpeedButton11Click(InpFrm);
+    InpFrm->UDMGDelete();
+    return ms;
+}
 
 Timing measure(const QString &folder)
 {
@@ -94,6 +139,7 @@ Timing measure(const QString &folder)
         moves += 3;
     }
     t.moveMs = clock.nsecsElapsed() / 1e6 / moves;
+    t.qtyExitMs = quantityExits();
     InpFrm->Close();
     return t;
 }
@@ -131,5 +177,7 @@ int main(int argc, char **argv)
     std::printf("move_small_ms: %.3f\nmove_large_ms: %.3f\n", s.moveMs, l.moveMs);
     std::printf("open_ratio: %.2f\n", l.openMs / s.openMs);
     std::printf("move_ratio: %.2f\n", l.moveMs / s.moveMs);
+    std::printf("qty_exit_small_ms: %.3f\nqty_exit_large_ms: %.3f\n", s.qtyExitMs, l.qtyExitMs);
+    std::printf("qty_exit_ratio: %.2f\n", l.qtyExitMs / s.qtyExitMs);
     return 0;
 }

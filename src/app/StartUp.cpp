@@ -45,7 +45,10 @@
 #include "slips/UInpFrm.h"
 #include "slips/UMitFrm.h"
 #include "slips/USelInp.h"
+#include "slips/UChgDlg.h"
 #include "slips/UTTrDlg.h"
+#include "slips/UTnkDlg.h"
+#include "slips/UUmeDlg.h"
 
 #include "platform/db/USession.h"
 #include "platform/ini/IniFile.h"
@@ -154,11 +157,14 @@ bool createLongLivedObjects()
     new TDatAte(menu);   // 21
     new TOkrIch(menu);   // 22
     new TDatMit(menu);   // 24
+    new TTnkDlg(menu);   // 25
+    new TUmeDlg(menu);   // 26
     new zev::TRebDlg(menu);  // 27
     new TPasDlg(menu);   // 28
     new zev::TIniEdit(menu); // 29
     new TPrtDlg(menu);   // 30
     new TAdjDlg(menu);   // 31
+    new TChgDlg(menu);   // 32
     new TDatKky(menu);   // 33
     new TDatDai(menu);   // 34
     new TSelDai(menu);   // 35

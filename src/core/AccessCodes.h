@@ -20,7 +20,9 @@ enum class AccessCode {
 
 inline constexpr const char *kAccessCodesFile = "AccessCodes.ini";
 
-// Whether typed is one of the accepted forms of the code. A missing file accepts nothing.
+// Whether typed is one of the accepted forms of the code. Without the file, or without the
+// code's key, the code keeps its default value (as the shipped file holds it); a damaged file
+// or value is reported and the default used.
 bool accessCodeMatches(AccessCode code, const QString &typed);
 
 // The key of the code in the file ("Settings", "Layout", …).

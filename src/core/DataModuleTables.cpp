@@ -31,7 +31,7 @@ QString menuSessionName()
 void reportOutOfDate(TTable *table, const db::EIndexOutOfDate &e)
 {
     ui::Beep();
-    ui::ShowMessage(table->TableName() + QStringLiteral("のｲﾝﾃﾞｯｸｽが古くなっています。再生成します!"));
+    ui::ShowWarning(table->TableName() + QStringLiteral("のｲﾝﾃﾞｯｸｽが古くなっています。再生成します!"));
     if (rebuilder())
         rebuilder()(e.TablePath(), MenFrm ? MenFrm->RebuildManual : 0);
 }

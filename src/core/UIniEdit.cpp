@@ -172,17 +172,12 @@ void TIniEdit::buildMenu()
     QAction *find = search->addAction(QStringLiteral("検索語の設定(&F)"));
     find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     addAction(find);
-    QObject::connect(find, &QAction::triggered, this, [this] {
-        FindDialog1->show();
-        FindDialog1->raise();
-    });
+    QObject::connect(find, &QAction::triggered, this, [this] { showFindDialog(FindDialog1, FindText); });
     QAction *replace = search->addAction(QStringLiteral("置換語の設定(&R)"));
     replace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     addAction(replace);
-    QObject::connect(replace, &QAction::triggered, this, [this] {
-        ReplaceDialog1->show();
-        ReplaceDialog1->raise();
-    });
+    QObject::connect(replace, &QAction::triggered, this,
+                     [this] { showFindDialog(ReplaceDialog1, ReplaceFindText); });
     addItem(search, QStringLiteral("次を検索(&N)"), QKeySequence(Qt::Key_F3), &TIniEdit::FindNext1Click);
     addItem(search, QStringLiteral("マークされた単語を置換(&M)"), QKeySequence(Qt::Key_F4),
             &TIniEdit::ReplaceMarked1Click);
@@ -195,24 +190,42 @@ void TIniEdit::buildMenu()
     QObject::connect(renumber, &QAction::triggered, this, [this] { ui::guarded([&] { Renumber1Click(); }); });
 }
 
+void TIniEdit::showFindDialog(QDialog *dialog, QLineEdit *searchField)
+{
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    // Reopened, it starts again at the search field with the last text selected.
+    searchField->setFocus();
+    searchField->selectAll();
+}
+
 void TIniEdit::buildFindDialogs()
 {
     const auto makeDialog = [this](const QString &name, const QString &caption, bool withReplace,
                                    QLineEdit *&text, QLineEdit *&replaceText, QCheckBox *&wholeWord,
                                    QCheckBox *&matchCase, void (TIniEdit::*onFind)()) {
-        auto *dialog = new QDialog(this);
+        // A dialog window: no minimise or maximise buttons.
+        auto *dialog = new QDialog(this, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         dialog->setObjectName(name);
         dialog->setWindowTitle(caption);
         dialog->setModal(false);
         auto *grid = new QGridLayout(dialog);
+        // Each label is its edit's buddy, so "(&N)" is a mnemonic and not shown as typed.
+        const auto labelled = [&](const QString &label, QLineEdit *edit, int row) {
+            auto *l = new QLabel(label, dialog);
+            l->setBuddy(edit);
+            grid->addWidget(l, row, 0);
+            grid->addWidget(edit, row, 1);
+        };
         text = new QLineEdit(dialog);
-        grid->addWidget(new QLabel(QStringLiteral("検索する文字列(&N):"), dialog), 0, 0);
-        grid->addWidget(text, 0, 1);
+        text->setObjectName(QStringLiteral("FindText"));
+        labelled(QStringLiteral("検索する文字列(&N):"), text, 0);
         int row = 1;
         if (withReplace) {
             replaceText = new QLineEdit(dialog);
-            grid->addWidget(new QLabel(QStringLiteral("置換後の文字列(&P):"), dialog), row, 0);
-            grid->addWidget(replaceText, row++, 1);
+            replaceText->setObjectName(QStringLiteral("ReplaceText"));
+            labelled(QStringLiteral("置換後の文字列(&P):"), replaceText, row++);
         }
         wholeWord = new QCheckBox(QStringLiteral("単語単位で探す(&W)"), dialog);
         matchCase = new QCheckBox(QStringLiteral("大文字と小文字を区別する(&C)"), dialog);

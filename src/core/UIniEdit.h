@@ -90,6 +90,7 @@ private:
 
     void buildMenu();
     void buildFindDialogs();
+    void showFindDialog(QDialog *dialog, QLineEdit *searchField);
     QAction *addItem(class QMenu *menu, const QString &caption, const QKeySequence &key,
                      void (TIniEdit::*command)());
     void FormShow();

@@ -13,6 +13,7 @@
 #include "core/data/SequenceNumbers.h"
 #include "core/util/Func.h"
 #include "core/util/UserNotice.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/USession.h"
 #include "platform/ini/UIniGT.h"
 #include "platform/sys/ProgramFolder.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QProgressBar>
@@ -135,6 +137,7 @@ TMenFrm::TMenFrm(QWidget *parent)
 
     buildComponents();
     OnActivate = [this](QObject *) { FormActivate(); };
+    OnDeactivate = [this](QObject *) { clearHighlights(); };
     OnClose = [this](QObject *, zev::ui::TCloseAction &) { FormClose(); };
     OnKeyUp = [this](QObject *, int &key, zev::ui::TShiftState shift) { FormKeyUp(key, shift); };
     FormCreate();
@@ -220,6 +223,9 @@ void TMenFrm::buildComponents()
                            .arg(QChar(u'A' + (n - 11)))
                            .arg(n == 20 ? QStringLiteral("10") : QString(QChar(u'０' + (n - 10)))));
         if (n >= kFirstSubMenuButton) {
+            // The settings file gives the sub-menu no colours: readable on the navy column.
+            b->SetColor(zev::ui::clBtnFace);
+            b->SetFontColor(zev::ui::clNavy);
             b->setGeometry(61, 21, 145, 25);
             b->hide();
             b->OnMouseEnter = [this, b](QObject *) { CuteButtonMouseEnter2(b); };
@@ -279,6 +285,13 @@ void TMenFrm::FormCreate()
         Session1->SetActive(false);
         Session1->SetSessionName(session);
         Session1->SetActive(true);
+        // Reported here, once, rather than by every module that later fails to open its tables.
+        const QFileInfo shared(folder);
+        if (!shared.isDir() || !shared.isReadable())
+            throw zev::db::EDatabaseError(
+                QStringLiteral("ﾈｯﾄﾜｰｸ ﾃﾞｨﾚｸﾄﾘ '%1' にｱｸｾｽできません。\n"
+                               "Q7MenFrm.ini の [NETDIR] の「Path」を確かめてください。")
+                    .arg(path));
         Session1->SetNetFileDir(folder);
         zev::db::TSession::ModifyAlias(QStringLiteral("ZEV"), folder);
         zev::db::TSession::SaveConfigFile();
@@ -375,6 +388,43 @@ void TMenFrm::ComeToFront()
     target->activateWindow();
 }
 
+// ---- the buttons' hover look --------------------------------------------------------------
+
+void TCuteButton::SetHighlight(zev::ui::TColor color, zev::ui::TColor fontColor)
+{
+    highlighted_ = true;
+    highlightColor_ = color;
+    highlightFontColor_ = fontColor;
+    applyColor();
+    applyFontColor();
+}
+
+void TCuteButton::ClearHighlight()
+{
+    if (!highlighted_)
+        return;
+    highlighted_ = false;
+    applyColor();
+    applyFontColor();
+}
+
+void TCuteButton::applyColor()
+{
+    // The palette shows the hover colour while the stored one stays in color_.
+    const zev::ui::TColor stored = color_;
+    color_ = ShownColor();
+    TControlOf::applyColor();
+    color_ = stored;
+}
+
+void TCuteButton::applyFontColor()
+{
+    const zev::ui::TColor stored = fontColor_;
+    fontColor_ = ShownFontColor();
+    TControlOf::applyFontColor();
+    fontColor_ = stored;
+}
+
 // ---- the look from the settings file ----------------------------------------------------
 
 void TMenFrm::readLook(zev::ui::IControl &control, const QString &prefix)
@@ -393,7 +443,9 @@ void TMenFrm::readLook(zev::ui::IControl &control, const QString &prefix)
 
 void TMenFrm::INIRead()
 {
-    skipNextResize_ = true;
+    // Only a resize made here is skipped: a re-read that leaves the size as it was must not
+    // swallow the user's next resize.
+    skipNextResize_ = false;
     if (!IniGT1->exists())
         return;
     const QString s = kDisplaySection;
@@ -403,8 +455,10 @@ void TMenFrm::INIRead()
         return;
     const int width = IniGT1->ReadInteger(s, QStringLiteral("Menu_Width"), 0);
     const int height = IniGT1->ReadInteger(s, QStringLiteral("Menu_Height"), 0);
-    if (width > 0 && height > 0)
+    if (width > 0 && height > 0 && QSize(width, height) != size()) {
+        skipNextResize_ = true;
         resize(width, height);
+    }
     SetColor(colorFromName(IniGT1->ReadString(s, QStringLiteral("Menu_Color"), QString())));
 
     const QString imageFile = IniGT1->ReadString(s, QStringLiteral("Image_File"), QString());
@@ -511,10 +565,7 @@ void TMenFrm::INIWrite()
 
 void TMenFrm::CuteButtonMouseEnter(TCuteButton *sender)
 {
-    savedBtnColor_ = sender->Color();
-    savedBtnFontColor_ = sender->FontColor();
-    sender->SetColor(zev::ui::clGray);
-    sender->SetFontColor(zev::ui::clWhite);
+    sender->SetHighlight(zev::ui::clGray, zev::ui::clWhite);
     hoverButtonNo_ = buttonNumber(sender);
     for (int n = kFirstSubMenuButton; n <= kLastSubMenuButton; ++n)
         CuteButton[n]->hide();
@@ -529,21 +580,24 @@ void TMenFrm::CuteButtonMouseEnter(TCuteButton *sender)
 
 void TMenFrm::CuteButtonMouseLeave(TCuteButton *sender)
 {
-    sender->SetColor(savedBtnColor_);
-    sender->SetFontColor(savedBtnFontColor_);
+    sender->ClearHighlight();
 }
 
 void TMenFrm::CuteButtonMouseEnter2(TCuteButton *sender)
 {
-    savedBtnColor_ = sender->Color();
-    savedBtnFontColor_ = sender->FontColor();
-    sender->SetColor(zev::ui::clNavy);
-    sender->SetFontColor(zev::ui::clWhite);
+    sender->SetHighlight(zev::ui::clNavy, zev::ui::clWhite);
 }
 
 void TMenFrm::CuteButtonMouseLeave2(TCuteButton *sender)
 {
-    CuteButtonMouseLeave(sender);
+    sender->ClearHighlight();
+}
+
+void TMenFrm::clearHighlights()
+{
+    // A window opened over the menu takes the mouse without a leave event reaching the button.
+    for (int n = 1; n <= kLastSubMenuButton; ++n)
+        CuteButton[n]->ClearHighlight();
 }
 
 // ---- a press on a button ----------------------------------------------------------------
@@ -555,6 +609,7 @@ void TMenFrm::stepProgress()
 
 void TMenFrm::CuteButtonClick(TCuteButton *sender)
 {
+    clearHighlights();
     Panel5->show();
     Panel5->raise();
     Panel5->repaint();

@@ -32,6 +32,23 @@ public:
     bool HasCaption() const override { return true; }
     QString Caption() const override { return text(); }
     void SetCaption(const QString &v) override { setText(v); }
+
+    // The hover look is shown over the button's own colours, never taken as them: Color() and
+    // FontColor() (what the layout mode saves) stay the stored look while it shows.
+    void SetHighlight(zev::ui::TColor color, zev::ui::TColor fontColor);
+    void ClearHighlight();
+    bool Highlighted() const { return highlighted_; }
+    zev::ui::TColor ShownColor() const { return highlighted_ ? highlightColor_ : Color(); }
+    zev::ui::TColor ShownFontColor() const { return highlighted_ ? highlightFontColor_ : FontColor(); }
+
+protected:
+    void applyColor() override;
+    void applyFontColor() override;
+
+private:
+    bool highlighted_ = false;
+    zev::ui::TColor highlightColor_ = 0;
+    zev::ui::TColor highlightFontColor_ = 0;
 };
 
 class TMultiLineLabel : public zev::ui::TControlOf<QLabel> {
@@ -133,6 +150,7 @@ private:
     bool startupPasswordCheck(const QString &stored);
     void openMenuSettingsInEditor();
     void stepProgress();
+    void clearHighlights();
 
     bool startRefused_ = false;
     bool skipNextResize_ = false; // the form's tag: the first resize after a read is skipped
@@ -140,8 +158,6 @@ private:
     std::array<QString, 31> buttonEvent_;
     std::array<int, 31> buttonSubMenuQty_{};
     int hoverButtonNo_ = 0;
-    zev::ui::TColor savedBtnColor_ = 0;
-    zev::ui::TColor savedBtnFontColor_ = 0;
     QWidget *currentModuleForm_ = nullptr;
 };
 

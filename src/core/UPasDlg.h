@@ -1,12 +1,12 @@
 #pragma once
 // The password dialog shared by the start-up password, the hidden maintenance keys and the
 // menu's layout mode. The edit is cleared every time the dialog shows, so nothing typed for
-// one caller is offered to the next.
+// one caller is offered to the next. Enter presses OK, Escape "ｷｬﾝｾﾙ".
+#include "platform/ui/UButton.h"
+#include "platform/ui/UEdit.h"
 #include "platform/ui/UForm.h"
 
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 
 class TPasDlg : public zev::ui::TForm {
     Q_OBJECT
@@ -15,9 +15,9 @@ public:
     ~TPasDlg() override;
 
     QLabel *Label1 = nullptr;
-    QLineEdit *Password = nullptr;
-    QPushButton *OKBtn = nullptr;
-    QPushButton *CancelBtn = nullptr;
+    zev::ui::TEdit *Password = nullptr;
+    zev::ui::TButton *OKBtn = nullptr;
+    zev::ui::TButton *CancelBtn = nullptr;
     QLabel *LabelSerial = nullptr; // build tag, hidden until the menu's hidden key shows it
 
 protected:

@@ -42,7 +42,7 @@ TRebDlg::TRebDlg(QWidget *owner)
     SetCaption(QStringLiteral("DB-Rebuild"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     SetPosition(ui::TPosition::poScreenCenter);
-    SetClientSize(460, 182);
+    SetClientSize(460, 214); // room for the reason of a failed rebuild
     SetColor(ui::clTeal);
 
     RebuildBtn = new ui::TButton(this, QStringLiteral("RebuildBtn"), QStringLiteral("Rebuild："));
@@ -55,7 +55,7 @@ TRebDlg::TRebDlg(QWidget *owner)
 
     GroupBox1 = new QGroupBox(QStringLiteral(" Status: "), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(8, 34, 444, 110);
+    GroupBox1->setGeometry(8, 34, 444, 142);
     GroupBox1->setAutoFillBackground(true);
     const struct {
         const char *caption;
@@ -83,9 +83,14 @@ TRebDlg::TRebDlg(QWidget *owner)
     MessageLB->SetAutoSize(false);
     MessageLB->SetBounds(84, top, 350, 16);
     MessageLB->SetFontColor(ui::clNavy);
+    ReasonLB = new ui::TLabel(GroupBox1, QStringLiteral("ReasonLB"));
+    ReasonLB->SetAutoSize(false);
+    ReasonLB->SetWordWrap(true);
+    ReasonLB->SetBounds(84, top + 16, 350, 32);
+    ReasonLB->SetFontColor(ui::clNavy);
 
     Button1 = new ui::TButton(this, QStringLiteral("Button1"), QStringLiteral("終 了"));
-    Button1->SetBounds(364, 150, 88, 26);
+    Button1->SetBounds(364, 182, 88, 26);
 
     RebuildBtn->OnClick = [this](QObject *) { RebuildGO(Edit1->Text()); };
     Button1->OnClick = [this](QObject *) { Close(); };
@@ -112,6 +117,7 @@ TRebDlg::~TRebDlg()
 void TRebDlg::ClearStatus()
 {
     MessageLB->SetCaption(QString());
+    ReasonLB->SetCaption(QString());
     for (ui::TProgressBar *bar : {PBHeader, PBIndexes, PBData, PBRebuild})
         bar->SetPosition(0);
 }
@@ -150,20 +156,26 @@ void TRebDlg::RebuildGO(const QString &TableName)
     const db::VerifyReport report = db::verifyTableFile(TableName, progress);
 
     bool rebuilt = false;
+    QString reason;
     if (report.def.fields.empty()) {
         // Without its structure the table cannot be rebuilt.
         ui::ShowError(kFillError);
     } else {
         try {
-            rebuilt = db::rebuildTableFile(TableName, progress);
+            rebuilt = db::rebuildTableFile(TableName, progress, &reason);
         } catch (const db::EDatabaseError &e) {
             if (dynamic_cast<const db::EBadTableFile *>(&e))
                 ui::ShowError(kFillError);
+            else
+                reason = e.Message();
             rebuilt = false;
         }
     }
     MessageLB->SetCaption(rebuilt ? kSuccessful : kNotSuccessful);
     MessageLB->repaint();
+    // Why it failed (a duplicate key, the table in use): the user can mend it and try again.
+    ReasonLB->SetCaption(rebuilt ? QString() : reason);
+    ReasonLB->repaint();
 }
 
 void TRebDlg::FormActivate()

@@ -45,6 +45,7 @@ public:
     ui::TProgressBar *PBData = nullptr;
     ui::TProgressBar *PBRebuild = nullptr;
     ui::TLabel *MessageLB = nullptr;
+    ui::TLabel *ReasonLB = nullptr; // the engine's message under a failed rebuild
     ui::TButton *Button1 = nullptr;
 
     // 0: rebuild at once when shown, and let the user close the dialog afterwards;

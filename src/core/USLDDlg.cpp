@@ -26,6 +26,7 @@ TSLDDlg::TSLDDlg(QWidget *owner)
     if (!SLDDlg)
         SLDDlg = this;
     setWindowTitle(QStringLiteral("Designing"));
+    SetBorderStyle(zev::ui::TFormBorderStyle::bsDialog);
     setFixedSize(257, 57);
     setModal(false);
     Button1 = new QPushButton(QStringLiteral("保   存"), this);

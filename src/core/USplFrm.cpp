@@ -1,5 +1,7 @@
 #include "core/USplFrm.h"
 
+#include "platform/ui/Messages.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
@@ -25,12 +27,20 @@ TSplFrm::TSplFrm(QWidget *parent)
     setFixedSize(kWidth, kHeight);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // A message at start would open behind the splash, which stays on top: the program would
+    // look hung. The splash gives way to it.
+    zev::ui::setBeforeDialogHook([] {
+        if (SplFrm)
+            SplFrm->close();
+    });
 }
 
 TSplFrm::~TSplFrm()
 {
-    if (SplFrm == this)
+    if (SplFrm == this) {
         SplFrm = nullptr;
+        zev::ui::setBeforeDialogHook({});
+    }
 }
 
 void TSplFrm::ShowNow()

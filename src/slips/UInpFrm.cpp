@@ -138,6 +138,7 @@ TInpFrm::TInpFrm(QWidget *owner)
     buildForm();
     buildPrintControls();
     buildSearchControls();
+    buildPriceControls();
     wireHandlers();
     installSlipDetailEvents();
     PageControl1->SetActivePageIndex(0);
@@ -209,8 +210,8 @@ void TInpFrm::wireHandlers()
         if (c.Dp4RadioGroup)
             c.Dp4RadioGroup->OnExit = [this](QObject *s) { DBRadioGroup1Exit(s); };
     }
-    SpeedButton71->OnClick = [this](QObject *) { ON1DP5(); };
-    SpeedButton72->OnClick = [this](QObject *) { ON2DP5(); };
+    wireLineHandlers();
+    wireEntryAids();
 }
 
 int TInpFrm::ActiveTab() const
@@ -669,19 +670,7 @@ void TInpFrm::DateME1Focus()
 
 void TInpFrm::SpeedButton3Click(QObject *)
 {
-    if (VariantOn(2) && ActiveTab() == 2 && SlipHasLines() && DBEdit65) {
-        const QString hno = HTable->FieldByName(QStringLiteral("HNO"))->AsString();
-        for (const char *key : {"直送No", "自社No"}) {
-            const QString k = QString::fromUtf8(key);
-            const QString series = IniGT1->ReadString(QStringLiteral("Type"), k,
-                                                      k == QStringLiteral("直送No") ? QStringLiteral("100000")
-                                                                                    : QStringLiteral("500000"));
-            if (!hno.isEmpty() && !series.isEmpty() && hno.at(0) == series.at(0)) {
-                IniGT1->WriteString(QStringLiteral("Type"), k, DBEdit65->Text());
-                break;
-            }
-        }
-    }
+    WriteSeriesCounter();
     UDMGYODelete();
     if (SlipHasLines())
         SerialLastWrite();

@@ -8,11 +8,17 @@
 // UInpFrmLayout.cpp (layout from settings), UInpFrmStates.cpp (slip kinds and screen states),
 // UInpFrmNumbering.cpp (new slips), UInpFrmHeader.cpp (header display and browsing),
 // UInpFrmPickers.cpp (pickers and take-overs), UInpFrmCodes.cpp (code entry),
-// UInpFrmLines.cpp (blank lines and empty slips, later line work), UInpFrmPrint.cpp (slip,
-// courier-slip and label prints), UInpFrmSearch.cpp (slip search and the search list),
-// UInpFrmPrice.cpp (unit-price search and embedding).
+// UInpFrmLines.cpp (blank lines and empty slips), UInpFrmCalc.cpp (amounts, tax, totals),
+// UInpFrmStock.cpp (stock bookings), UInpFrmLineEdit.cpp (cell exits, line and slip delete,
+// order-line numbers), UInpFrmProducts.cpp (product lookups, prices), UInpFrmPicks.cpp (line picks),
+// UInpFrmOrders.cpp (order take-over, balances, renumbering), UInpFrmHeaderFields.cpp (header
+// handlers, serials), UInpFrmSeries.cpp (purchase-order series, shipping parties),
+// UInpFrmAids.cpp (entry aids, replacement rules), UInpFrmImport.cpp (sales slip import),
+// UInpFrmPrint.cpp (slip, courier-slip and label prints), UInpFrmSearch.cpp (slip search and
+// the search list), UInpFrmPrice.cpp (unit-price search and embedding).
 #include "core/ModuleWindow.h"
 #include "platform/sys/DateTime.h"
+#include "slips/MemoryReadout.h"
 
 #include <QString>
 #include <array>
@@ -24,13 +30,16 @@
 
 namespace zev {
 class TIniGT;
+struct LineAmountInputs;
 namespace db {
 class TTable;
 class TDataSource;
 class TDataSet;
+class TField;
 } // namespace db
 namespace ui {
 class TDBGrid;
+class TColumn;
 class TDBEdit;
 class TDBText;
 class TDBRadioGroup;
@@ -131,6 +140,7 @@ extern db::TTable *HTable, *MTable, *PartnerTable, *SubPartnerTable, *StaffTable
 // States of the current slip and of browsing.
 extern int ScreenState, CalcState, PrevTabCode;
 extern QString PrevJNO, PrevHNO;
+extern QString OldJNO; // the order number when its box was entered
 extern TDateTime PrevJND, PrevHND;
 extern QString ShownTCD, NaviDirection;
 extern int StockCalcOn, SpecialProductionOn;
@@ -204,6 +214,10 @@ struct NumberingSettings {
     bool hnoKeySet = false;                          // "発注No" present
     QString hnoKey;                                  // its value
 };
+// The picture file of that name in the folder; empty when the name could leave the folder or
+// the file does not exist.
+QString pictureFileIn(const QString &folder, const QString &name);
+
 NewSlipNumbers newSlipNumbers(const LastSlip *last, bool lastHasLines, const NumberingSettings &s);
 
 class TInpFrm : public zev::ModuleWindow {
@@ -243,10 +257,9 @@ public:
     zev::ui::TPanel *Panel51 = nullptr, *Panel52 = nullptr, *Panel19 = nullptr;
     zev::ui::TRadioGroup *RadioGroup1 = nullptr;
 
-    // Print bars and search buttons.
+    // Print bars, search and price-search buttons.
     zev::ui::TSpeedButton *SpeedButton1 = nullptr, *SpeedButton56 = nullptr, *SpeedButton2 = nullptr;
     zev::ui::TSpeedButton *SpeedButton64 = nullptr, *SpeedButton46 = nullptr, *SpeedButton62 = nullptr;
-    zev::ui::TSpeedButton *SpeedButton63 = nullptr;
     zev::ui::TCheckBox *CheckBox1 = nullptr;
     zev::ui::TLabel *Label136 = nullptr;
     zev::ui::TEdit *Edit28 = nullptr, *Edit23 = nullptr, *Edit35 = nullptr;
@@ -329,6 +342,72 @@ public:
     void MTableBeforeInsert();
     void MTableNewRecord();
 
+    // ---- line amounts, tax and totals (UInpFrmCalc.cpp) ---------------------------------
+    void KINCalc();
+    void KGTCalc();
+    void HCalc();
+    void MCalc();
+    void DGKCalc();
+    void SaiKeisan();
+    void SpeedButton27Click(QObject *Sender);
+
+    // ---- stock bookings (UInpFrmStock.cpp) ----------------------------------------------
+    void ZCalc(int Op);
+    void ZKQCalc();
+    void BZKQCalc();
+    void BRZKQCalc();
+    void RZKQCalc();
+    void ZASZKQCalc();
+    double FZKQRep();
+    double TZKQRep();
+    void USRKCalc(double After, double Before);
+    void ZHTQCalc();
+    // The bookings of a line, then its TQT set to its QTY and the line posted, all in one
+    // transaction: a master record locked elsewhere changes nothing.
+    void BookLine(const std::function<void()> &bookings);
+    // A line whose code changed after stock was booked: the booked TQT back to the product of
+    // THC, the full QTY onto the new code, then THC = HCD and TQT = QTY.
+    void RebookChangedProduct();
+    // The product and material copies and the line table, as far as they are open.
+    std::vector<zev::db::TTable *> bookingTables() const;
+
+    // ---- line editing (UInpFrmLineEdit.cpp) ---------------------------------------------
+    void DBGrid1ColExit(QObject *Sender);
+    void DBText9DblClick(QObject *Sender);
+    void SpeedButton11Click(QObject *Sender);
+    void SpeedButton12Click(QObject *Sender);
+    QString NextMJN;
+
+    // ---- product lookups and unit prices (UInpFrmProducts.cpp) --------------------------
+    void SpeedButton10Click(QObject *Sender);
+    void SHNSelect();
+    void SHNSearchGridSet(const QString &Section);
+    void ProductCodeEntry(bool &cancelExit);
+    void PriceHistoryWrite();
+    void UnitWriteBack();
+    void AutoRegisterProduct();
+    void CostWriteBack();
+    // Whether the tab's product view is the product master (else the material master).
+    bool stockOnProductMaster() const;
+    // "1" on the purchases tab, empty elsewhere: the price history keeps the two apart.
+    QString priceHistoryMark() const;
+    zev::db::TTable *seriesTable();
+    int NewProductFlag = 0;
+    zev::db::TTable *TSBN = nullptr; // code series "q72sbndt.DB"
+
+    // ---- order-line and sales-line picks (UInpFrmPicks.cpp) -----------------------------
+    void JSHNSelect();
+    void ReplaceJSHN();
+    void JSHNSelect2(int Mode);
+    void ReplaceJSHN2(int Mode);
+    void JSHNSelect3(int Mode);
+    void ReplaceJSHN3();
+    void USHNSelect(int Mode);
+    void ReplaceUSHN();
+    void SpeedButton77Click(QObject *Sender);
+    void SpeedButton78Click(QObject *Sender);
+    void SpeedButton79Click(QObject *Sender);
+
     // ---- slip, courier-slip and label prints (UInpFrmPrint.cpp) --------------------------
     void Action1Execute(QObject *Sender); // F8
     void SpeedButton1Click(QObject *Sender);
@@ -354,10 +433,15 @@ public:
     void DateTimePicker4CloseUp(QObject *Sender);
     void SpeedButton4Click(QObject *Sender);
 
+    // ---- unit-price search and embedding (UInpFrmPrice.cpp) -----------------------------
+    void SpeedButton65Click(QObject *Sender);
+    void TnkSearchQueryExec();
+    void TnkSearchGridSet();
+    void TnkSearchReplace();
+    void SpeedButton66Click(QObject *Sender);
+    void TnkUmeExec();
+
     // ---- filled by later work (empty now) -----------------------------------------------
-    void SaiKeisan();
-    void DGKCalc();
-    void DBGrid1ColExit(QObject *Sender);
     void ReplaceJTY();
     void ReplaceSHN();
     void JZKQCalc();
@@ -370,6 +454,75 @@ public:
     void HeapDisp();
     void SpeedButton45Click(QObject *Sender);
     void Action3Execute(QObject *Sender);
+
+    // ---- order take-over and balances (UInpFrmOrders.cpp) ------------------------------
+    void SpeedButton26Click(QObject *Sender);
+    void Edit15Exit(QObject *Sender);
+    void CallJTY();
+    void JTYSearchGridSet();
+    void JBRZKQCalc();
+    void JBRZKQCalc2();
+    void JKNSCalc();
+    void JKNSCalc2();
+    void DBEdit2Enter(QObject *Sender);
+    void DBEdit2Exit(QObject *Sender);
+
+    // ---- header field handlers and partner serials (UInpFrmHeaderFields.cpp) -----------
+    void MaskEdit1Exit(QObject *Sender);
+    void MaskEdit2Exit(QObject *Sender);
+    void MaskEdit3Exit(QObject *Sender);
+    void DateTimePicker1CloseUp(QObject *Sender);
+    void DateTimePicker2CloseUp(QObject *Sender);
+    void DateTimePicker3CloseUp(QObject *Sender);
+    void Edit13Exit(QObject *Sender);
+    void Edit14Exit(QObject *Sender);
+    void Edit34Exit(QObject *Sender);
+    void DBEdit57Exit(QObject *Sender);
+    void DBEdit3Enter(QObject *Sender);
+    void DBEdit25Exit(QObject *Sender);
+    void DBEdit13Exit(QObject *Sender);
+    void DBGrid1Enter(QObject *Sender);
+    void DBGrid1Exit(QObject *Sender);
+    void DBGrid1DblClick(QObject *Sender);
+    void NHNAutoRegist(QString Code, const QString &Name);
+    void SerialDataWrite();
+    void SerialDataBWrite();
+
+    // ---- purchase-order series and shipping parties (UInpFrmSeries.cpp) ----------------
+    void RadioGroup1Click(QObject *Sender);
+    void InpSirExit(QObject *Sender);
+    void MaskEdit8Exit(QObject *Sender);
+    void DateTimePicker12CloseUp(QObject *Sender);
+    void SpeedButton69Click(QObject *Sender);
+    void SpeedButton75Click(QObject *Sender);
+    void DBEdit75Exit(QObject *Sender);
+    void DBEdit76Exit(QObject *Sender);
+    void Edit40Exit(QObject *Sender);
+    void Edit41Exit(QObject *Sender);
+    // A date box's text as a date; a text that is no date throws the conversion error.
+    static zev::TDateTime TypedDate(const zev::ui::TMaskEdit *edit);
+    // Writes the shown purchase-order number back as its series' last number (only raised).
+    void WriteSeriesCounter();
+
+    // ---- entry aids (UInpFrmAids.cpp) --------------------------------------------------
+    void DateTimePicker11CloseUp(QObject *Sender);
+    void MaskEdit7Exit(QObject *Sender);
+    void MaskEdit1Enter(QObject *Sender);
+    void DBGrid1TitleClick(QObject *Sender, zev::ui::TColumn *Column);
+    void Panel51DblClick(QObject *Sender);
+    void DBGrid1ColEnter(QObject *Sender);
+    void SpeedButton71Click(QObject *Sender);
+    void SpeedButton72Click(QObject *Sender);
+    void HRep();
+    // Opens a picture file; tests replace it (the default hands a file URL to the desktop).
+    std::function<bool(const QString &path)> OpenPicture;
+    // The figures HeapDisp shows; tests replace them (the default asks the system).
+    std::function<zev::MemoryFigures()> MemorySource;
+
+    // ---- sales slip import (UInpFrmImport.cpp) -----------------------------------------
+    void SpeedButton74Click(QObject *Sender);
+    void TextToDbConv(const QString &FileName, zev::db::TTable *Work);
+    void DbToHMDbConv(zev::db::TTable *Work, zev::db::TTable *Header, zev::db::TTable *Lines);
 
     // The index of the active tab: 0 orders, 1 sales, 2 purchases, 3 production.
     int ActiveTab() const;
@@ -389,15 +542,29 @@ protected:
     QTabWidget *Pages() const override { return nullptr; } // the show handler places the tab itself
 
 private:
-    void buildForm();
     void buildPrintControls();
     void buildSearchControls();
+    void buildPriceControls();
     void printSlip(int layoutNo);
     void specialProductionTotals();
     void toggleDoneMark(const QString &field);
     void locateAndShow();
     void configureSearchList();
     void restoreAfterSearchList(double did, int navigatorLeft);
+    struct ImportRun;
+    ImportRun *importRun_ = nullptr; // the import running, for its mapping and its report
+    void renameOrderOnSales(const QString &from, const QString &to);
+    void wireEntryAids();
+    void serialLoop(const std::function<void(zev::db::TField *partner, zev::db::TField *slip)> &rule);
+    zev::LineAmountInputs lineAmountInputs() const;
+    int partnerInteger(const QString &field) const;
+    void wireLineHandlers();
+    bool addToTakenLine(double orderLineId, double remaining);
+    void takeIntoProductionLine(zev::db::TTable *source, bool fromSales);
+    // The order-line pick by number of the sales and production tabs.
+    void pickOrderLine(int Mode, const std::function<void(int)> &takeOver);
+    void stepOrderLineNumberBack(const QString &number);
+    void buildForm();
     void pointUnitStateAt(const SlipTabControls &controls);
     void buildTab(int tab);
     void buildTabExtras(int tab, QWidget *header);

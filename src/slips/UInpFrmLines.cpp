@@ -5,6 +5,7 @@
 #include "core/data/UDatJty.h"
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
+#include "platform/ini/UIniGT.h"
 #include "slips/SlipFormHelpers.h"
 
 using namespace zev;
@@ -30,9 +31,14 @@ void TInpFrm::UDMGYODelete()
     if (!SlipHasLines())
         return;
     quietly([] { MTable->Last(); });
+    const bool numbered = ActiveTab() == 0
+                          && IniGT1->ReadInteger(QStringLiteral("Type"), QStringLiteral("受注type"), 0) == 1;
     while (!MTable->IsEmpty() && blankLine()) {
+        // A removed blank order line gives its number back when it held the newest one.
+        const QString number = numbered ? MTable->FieldByName(QStringLiteral("MJN"))->AsString() : QString();
         if (!quietly([] { MTable->Delete(); }))
             break;
+        quietly([&] { stepOrderLineNumberBack(number); });
         quietly([] { MTable->Last(); });
     }
 }
@@ -60,23 +66,3 @@ void TInpFrm::UDMGDelete()
         forgetSlipCounts();
 }
 
-// Order-line numbering comes with the line work.
-void TInpFrm::MTableBeforeInsert() {}
-void TInpFrm::MTableNewRecord() {}
-
-// Filled by the line, printing, order take-over and header-handler work.
-void TInpFrm::SaiKeisan() {}
-void TInpFrm::DGKCalc() {}
-void TInpFrm::DBGrid1ColExit(QObject *) {}
-void TInpFrm::ReplaceJTY() {}
-void TInpFrm::ReplaceSHN() {}
-void TInpFrm::JZKQCalc() {}
-void TInpFrm::JZKQCalc2() {}
-void TInpFrm::JRZKQCalc() {}
-void TInpFrm::JRZKQCalc2() {}
-void TInpFrm::SerialLastWrite() {}
-void TInpFrm::DBEdit79Exit(QObject *) {}
-void TInpFrm::MRep() {}
-void TInpFrm::HeapDisp() {}
-void TInpFrm::SpeedButton45Click(QObject *) {}
-void TInpFrm::Action3Execute(QObject *) {}

@@ -124,7 +124,6 @@ void TInpFrm::buildPrintControls()
     SpeedButton1 = existing("SpeedButton1");
     SpeedButton46 = existing("SpeedButton46");
     SpeedButton62 = existing("SpeedButton62");
-    SpeedButton63 = existing("SpeedButton63");
     CheckBox1 = findChild<TCheckBox *>(QStringLiteral("CheckBox1"));
     Edit23 = Tabs[1].OkrFormNoEdit;
     Edit35 = Tabs[1].LblFormNoEdit;

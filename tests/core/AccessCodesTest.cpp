@@ -70,11 +70,18 @@ TEST_F(AccessCodesTest, ClearCodeIsAcceptedAndReplacedByItsHash)
     EXPECT_FALSE(accessCodeMatches(AccessCode::Settings, "kqv"));
 }
 
-TEST_F(AccessCodesTest, MissingFileAcceptsNothing)
+TEST_F(AccessCodesTest, MissingFileOrKeyKeepsTheDefaultCodes)
 {
+    ini::IniFile file(kAccessCodesFile);
+    file.DeleteKey("AccessCodes", "Layout");
+    EXPECT_TRUE(accessCodeMatches(AccessCode::Layout, "kulmor"));
+    EXPECT_TRUE(accessCodeMatches(AccessCode::Settings, "KQV"));
+
     QFile::remove(folder.file(kAccessCodesFile));
-    EXPECT_FALSE(accessCodeMatches(AccessCode::Settings, "kqv"));
-    EXPECT_FALSE(accessCodeMatches(AccessCode::MasterWord, "plotbirch"));
+    EXPECT_TRUE(accessCodeMatches(AccessCode::Settings, "kqv"));
+    EXPECT_FALSE(accessCodeMatches(AccessCode::Settings, "Kqv"));
+    EXPECT_TRUE(accessCodeMatches(AccessCode::MasterWord, "plotbirch"));
+    EXPECT_FALSE(QFile::exists(folder.file(kAccessCodesFile))); // nothing written
 }
 
 TEST_F(AccessCodesTest, StartupPassword)

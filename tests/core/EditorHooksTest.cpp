@@ -92,6 +92,7 @@ TEST(EditorHooks, TableOpeningRebuildsADamagedIndexThroughTheDialog)
     EXPECT_TRUE(table->Active());
     EXPECT_EQ(table->RecordCount(), 2);
     EXPECT_EQ(ui.texts().value(0), QStringLiteral("q71tokdt.DBのｲﾝﾃﾞｯｸｽが古くなっています。再生成します!"));
+    EXPECT_EQ(ui.messages().front().kind, ui::MessageKind::Warning);
     EXPECT_EQ(ui.modalRuns(), QStringList{QStringLiteral("RebDlg")});
     CloseDataModuleTables(&owner);
 }

@@ -174,3 +174,33 @@ TEST(TIniEdit, FindReplaceAndNextSectionThroughTheForm)
     editor.OpenSettingsAt(dir.write("d.ini", sjis::encode(kFile)), {});
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }
+
+TEST(TIniEdit, FindAndReplaceDialogsLabelTheirFieldsAndStartAtTheSearchText)
+{
+    TIniEdit editor;
+    ui::testing::showActive(editor);
+    for (QDialog *dialog : {editor.FindDialog1, editor.ReplaceDialog1}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        for (QLabel *label : dialog->findChildren<QLabel *>()) {
+            // The mnemonic marks a key to the field beside it, not text to show.
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        }
+    }
+    // The replace dialog, reopened after typing in its second field, starts at its search text.
+    QAction *replace = nullptr;
+    for (QAction *a : editor.actions())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_R))
+            replace = a;
+    ASSERT_NE(replace, nullptr);
+    replace->trigger();
+    editor.ReplaceFindText->setText(QStringLiteral("_Field"));
+    editor.ReplaceText->setFocus();
+    editor.ReplaceDialog1->hide();
+    replace->trigger();
+    ui::testing::processEvents();
+    EXPECT_EQ(editor.ReplaceDialog1->focusWidget(), editor.ReplaceFindText);
+    EXPECT_EQ(editor.ReplaceFindText->selectedText(), QStringLiteral("_Field"));
+    editor.ReplaceDialog1->hide();
+}

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QRegularExpression>
 
 using namespace zev;
 using zev::test::MenuHarness;
@@ -113,6 +114,35 @@ TEST_F(MaintenanceKey, OtherTextsAndOtherKeysDoNothing)
     EXPECT_EQ(modal.forms, QStringList{"PasDlg"});
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(m.LayoutMode());
+}
+
+TEST_F(MaintenanceKey, CodesKeepTheirDefaultsWithoutTheirFileAndADamagedFileIsReported)
+{
+    const QString shipped = QString::fromLatin1(folder.read("AccessCodes.ini"));
+    struct Case {
+        const char *name;
+        QString file; // empty: no file
+        bool reported;
+    } cases[] = {
+        {"no file", QString(), false},
+        {"no section", "[Other]\r\nLayout=x\r\n", true},
+        {"a cut hash", QString(shipped).replace(QRegularExpression("(Layout=\\S{30})\\S*"), "\\1"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder.file("AccessCodes.ini"));
+        if (!c.file.isEmpty())
+            folder.write("AccessCodes.ini", c.file.toLatin1());
+        messages.shown.clear();
+        TMenFrm &m = startedMenu();
+        modal.typePassword("kulmor");
+        releaseKey(m, Qt::Key_F12, kChord);
+        EXPECT_TRUE(m.LayoutMode());
+        EXPECT_EQ(messages.shown.size(), c.reported ? 1 : 0);
+        if (c.reported && !messages.shown.isEmpty())
+            EXPECT_TRUE(messages.shown.front().startsWith("AccessCodes.ini が壊れています"));
+        menu.reset();
+    }
 }
 
 TEST_F(MaintenanceKey, LayoutCodeSwitchesTheLayoutModeOnAndEscapeOff)

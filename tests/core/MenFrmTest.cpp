@@ -2,7 +2,9 @@
 #include "MenuHarness.h"
 
 #include "core/SecretHash.h"
+#include "core/USplFrm.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/testing/KeyInput.h"
 
 using namespace zev;
 using zev::test::MenuHarness;
@@ -15,6 +17,45 @@ TEST_F(MenFrmStart, MissingMenuSettingsFileEndsTheStart)
     EXPECT_TRUE(m.StartRefused());
     EXPECT_EQ(messages.shown, QStringList{"ZEV設定ﾌｧｲﾙが、ありません！"});
     EXPECT_FALSE(m.isVisible());
+}
+
+TEST_F(MenFrmStart, SplashGivesWayToStartUpMessages)
+{
+    // Whether the splash was still on screen when each message came.
+    struct SeenOverSplash : test::RecordedMessages {
+        std::vector<bool> splashShown;
+        int showMessage(const ui::MessageRequest &r) override
+        {
+            splashShown.push_back(SplFrm && SplFrm->isVisible());
+            return RecordedMessages::showMessage(r);
+        }
+    };
+    const QString missing = "ZEV設定ﾌｧｲﾙが、ありません！";
+    for (const QString &netdir : {QString(), QString("Path=" + folder.path() + "\nSession=")}) {
+        if (!netdir.isEmpty())
+            writeMenu(netdir); // a shared folder without a session name: a warning
+        SeenOverSplash seen;
+        ui::setMessageBackend(&seen);
+        (new TSplFrm)->ShowNow();
+        ASSERT_TRUE(SplFrm->isVisible());
+        createMenu();
+        ui::setMessageBackend(&messages);
+        ASSERT_EQ(seen.shown.size(), 1u);
+        EXPECT_EQ(seen.shown.front() == missing, netdir.isEmpty());
+        EXPECT_EQ(seen.splashShown, std::vector<bool>{false});
+        ui::testing::processEvents();
+        EXPECT_EQ(SplFrm, nullptr);
+        menu.reset();
+    }
+}
+
+TEST_F(MenFrmStart, UnreachableSharedFolderIsReportedAtStart)
+{
+    writeMenu("Pass=Pass\nPath=" + folder.file("gone") + "\nSession=S1");
+    TMenFrm &m = createMenu();
+    EXPECT_FALSE(m.StartRefused());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.front().contains("にｱｸｾｽできません")) << messages.shown.front().toStdString();
 }
 
 TEST_F(MenFrmStart, VariantDigitsFromTypeNo)
@@ -112,6 +153,29 @@ TEST_F(MenFrmStart, StartupPassword)
         EXPECT_EQ(m.FormShow(), c.started) << c.stored.toStdString() << " / " << (c.typed ? c.typed : "cancel");
         EXPECT_EQ(modal.forms, QStringList{"PasDlg"});
         EXPECT_EQ(m.StartRefused(), !c.started);
+        menu.reset();
+    }
+}
+
+TEST_F(MenFrmStart, PasswordDialogAnswersEnterAndEscape)
+{
+    struct Case {
+        int key;
+        bool started;
+    } cases[] = {{Qt::Key_Return, true}, {Qt::Key_Enter, true}, {Qt::Key_Escape, false}};
+    for (const Case &c : cases) {
+        writeMenu("Pass=secret");
+        modal.steps.push_back([&](ui::TForm &f) {
+            auto &dlg = dynamic_cast<TPasDlg &>(f);
+            ui::testing::typeText(dlg.Password, "secret");
+            ui::testing::pressKey(dlg.Password, c.key);
+            if (f.ModalResult() == ui::mrNone) {
+                ADD_FAILURE() << "the key left the dialog open";
+                f.SetModalResult(ui::mrAbort);
+            }
+        });
+        TMenFrm &m = createMenu();
+        EXPECT_EQ(m.FormShow(), c.started) << c.key;
         menu.reset();
     }
 }

@@ -5,12 +5,16 @@
 #include "core/DataModuleTables.h"
 #include "core/ModuleForms.h"
 #include "core/ModuleWindow.h"
+#include "core/USLDDlg.h"
 #include "core/data/NamedObjects.h"
+#include "platform/ui/testing/KeyInput.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/StorageLayout.h"
 #include "platform/db/UTable.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTabWidget>
@@ -152,15 +156,115 @@ TEST_F(MenuDispatch, SubMenuShowsTheEntriesOfTheButtonUnderTheMouse)
     }
     EXPECT_EQ(m.CuteButton[22]->text(), "売上");
     EXPECT_EQ(m.HoverButtonNo(), 1);
-    EXPECT_EQ(m.CuteButton[1]->Color(), ui::clGray);
+    EXPECT_EQ(m.CuteButton[1]->ShownColor(), ui::clGray);
+    EXPECT_EQ(m.CuteButton[1]->Color(), ui::clBtnFace); // its own colour stays
     m.CuteButtonMouseLeave(m.CuteButton[1]);
-    EXPECT_EQ(m.CuteButton[1]->Color(), ui::clBtnFace);
+    EXPECT_EQ(m.CuteButton[1]->ShownColor(), ui::clBtnFace);
 
     m.CuteButtonMouseEnter(m.CuteButton[2]);
     EXPECT_FALSE(m.CuteButton[21]->isHidden());
     EXPECT_EQ(m.CuteButton[21]->text(), "一覧");
     EXPECT_TRUE(m.CuteButton[22]->isHidden());
     EXPECT_TRUE(m.CuteButton[23]->isHidden());
+}
+
+TEST_F(MenuDispatch, HoverLookEndsWithTheWindowOpenedOverItAndIsNeverSaved)
+{
+    TMenFrm &m = menuWith("Button5_Event=Kanri\nButton5_Visible=1\nButton5_SubMenuQty=1\n"
+                          "Button5_SubMenu1=一覧\n");
+    const auto enter = [](QWidget *w) {
+        QEnterEvent e(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(w, &e);
+    };
+    // The module window opens over the button under the mouse; no leave event comes.
+    enter(m.CuteButton[5]);
+    ASSERT_EQ(m.CuteButton[5]->ShownColor(), ui::clGray);
+    modal.steps.push_back([](ui::TForm &f) { f.Close(); });
+    m.CuteButton[5]->click();
+    EXPECT_FALSE(m.CuteButton[5]->Highlighted());
+    EXPECT_EQ(m.CuteButton[5]->palette().color(QPalette::Button), ui::toQColor(ui::clBtnFace));
+
+    // A sub-menu entry pressed the same way.
+    enter(m.CuteButton[21]);
+    ASSERT_EQ(m.CuteButton[21]->ShownColor(), ui::clNavy);
+    modal.steps.push_back([](ui::TForm &f) { f.Close(); });
+    m.CuteButton[21]->click();
+    EXPECT_FALSE(m.CuteButton[21]->Highlighted());
+    EXPECT_EQ(modal.forms, (QStringList{"KanFrm", "KanFrm"}));
+
+    // "保   存" of the layout dialog pressed while the mouse is over a button writes the
+    // button's own colours, into the settings file and its saved copy.
+    new TSLDDlg(&m);
+    enter(m.CuteButton[5]);
+    SLDDlg->Button1->click();
+    for (const char *file : {"Q7MenFrm.ini", "Q7MenZEN.ini"}) {
+        const QString saved = QString::fromLatin1(folder.read(file));
+        EXPECT_TRUE(saved.contains("Button5_Color=clBtnFace")) << file;
+        EXPECT_TRUE(saved.contains("Button5_FontColor=clBtnFace")) << file;
+        EXPECT_FALSE(saved.contains("clGray")) << file;
+        EXPECT_FALSE(saved.contains("clWhite")) << file;
+    }
+}
+
+TEST_F(MenuDispatch, FirstResizeAfterAModuleClosesReLaysTheButtons)
+{
+    TMenFrm &m = menuWith("Button5_Event=Kanri\nButton5_Visible=1\n");
+    ASSERT_TRUE(m.FormShow());
+    m.show();
+    ui::testing::processEvents();
+    modal.steps.push_back([](ui::TForm &f) { f.Close(); });
+    m.CuteButton[5]->click();
+    m.FormActivate(); // the menu is active again: its settings are read, its size stays
+    const int rowHeight = m.CuteButton[5]->height();
+    m.resize(m.width(), m.height() + 100);
+    ui::testing::processEvents();
+    EXPECT_EQ(m.CuteButton[5]->height(), rowHeight + 10); // (539 - 139) / 10 rows
+}
+
+TEST_F(MenuDispatch, ShippedMenuIsReadableAndEverySubMenuCanBeReached)
+{
+    QFile::remove(folder.file("Q7MenFrm.ini"));
+    ASSERT_TRUE(QFile::copy(ZEV_DATA_DIR "/Q7MenFrm.ini", folder.file("Q7MenFrm.ini")));
+    TMenFrm &m = createMenu();
+    m.show();
+    ui::testing::processEvents();
+    m.INIRead();
+    ui::testing::processEvents();
+    // How far apart the painted background and text are in lightness.
+    const auto contrast = [](QWidget *w) {
+        const QPalette p = w->palette();
+        return std::abs(p.color(w->backgroundRole()).lightnessF() - p.color(w->foregroundRole()).lightnessF());
+    };
+    const auto rectOf = [&](QWidget *w) { return QRect(w->mapTo(&m, QPoint(0, 0)), w->size()); };
+    const QRect subMenuColumn = rectOf(m.Panel1);
+    int withEntries = 0;
+    for (int n = 1; n <= 20; ++n) {
+        TCuteButton *b = m.CuteButton[n];
+        if (b->isHidden())
+            continue;
+        EXPECT_GT(contrast(b), 0.4) << n;
+        m.CuteButtonMouseEnter(b);
+        m.CuteButtonMouseLeave(b);
+        if (m.CuteButton[21]->isHidden())
+            continue;
+        ++withEntries;
+        // The mouse moving straight right from the button to the sub-menu meets no other button.
+        const QRect button = rectOf(b);
+        const QRect path(button.right() + 1, button.center().y(), subMenuColumn.left() - button.right() - 1, 1);
+        for (int other = 1; other <= 20; ++other)
+            if (other != n && !m.CuteButton[other]->isHidden())
+                EXPECT_FALSE(rectOf(m.CuteButton[other]).intersects(path)) << n << " crosses " << other;
+        for (int s = 21; s <= 30; ++s) {
+            TCuteButton *entry = m.CuteButton[s];
+            if (entry->isHidden())
+                continue;
+            EXPECT_GT(contrast(entry), 0.4) << s;
+            m.CuteButtonMouseEnter2(entry);
+            EXPECT_GT(contrast(entry), 0.4) << s;
+            m.CuteButtonMouseLeave2(entry);
+        }
+    }
+    EXPECT_GT(withEntries, 0);
 }
 
 TEST_F(MenuDispatch, NameWithAFullStopStartsAProgramAndWaits)

@@ -136,22 +136,32 @@ TEST(TRebDlg, ResultsOfRebuildGO)
         const char *tamper; // SQL run on the file first; empty: healthy
         const char *message;
         QStringList shown;
+        const char *reason; // the start of the engine's message under the result
     } cases[] = {
-        {"healthy table", "", "Rebuild was successful.", {}},
+        {"healthy table", "", "Rebuild was successful.", {}, ""},
         {"structure unreadable", "DELETE FROM zev_fields", "Rebuild was not successful.",
-         {QStringLiteral("Error Filling table structure")}},
+         {QStringLiteral("Error Filling table structure")}, ""},
+        {"two records with one key", "DROP INDEX \"%PRIMARY%\"; UPDATE \"%TABLE%\" SET TCD = 'A001' WHERE zev_id = 2",
+         "Rebuild was not successful.", {}, "ｷｰ違反です。"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TableFolder f;
         if (*c.tamper)
-            f.tamper(QString::fromUtf8(c.tamper));
+            f.tamper(QString::fromUtf8(c.tamper)
+                         .replace("%TABLE%", db::layout::tableSqlName(QStringLiteral("q71tokdt.DB")))
+                         .replace("%PRIMARY%", db::layout::indexSqlName(QStringLiteral("q71tokdt.DB"), QString())));
         GlobalDialog g;
         ScriptedUi ui;
         g.dlg.RebuildManual = 1;
         g.dlg.Show();
         g.dlg.RebuildGO(f.path);
         EXPECT_EQ(g.dlg.MessageLB->Caption(), QString::fromUtf8(c.message));
+        if (*c.reason)
+            EXPECT_TRUE(g.dlg.ReasonLB->Caption().startsWith(QString::fromUtf8(c.reason)))
+                << g.dlg.ReasonLB->Caption().toStdString();
+        else
+            EXPECT_TRUE(g.dlg.ReasonLB->Caption().isEmpty()) << g.dlg.ReasonLB->Caption().toStdString();
         EXPECT_EQ(ui.texts(), c.shown);
         EXPECT_FALSE(g.dlg.Button1->isEnabled()) << "with 1 the caller closes the dialog";
         g.dlg.Close();

@@ -25,13 +25,6 @@ using UInpFrm::MTable;
 
 namespace {
 
-void addLine(db::TDataSet *lines, const QString &name)
-{
-    lines->Append();
-    lines->FieldByName("NAM")->SetAsString(name);
-    lines->Post();
-}
-
 using SlipEntryCases = SlipEntryHarness;
 
 } // namespace

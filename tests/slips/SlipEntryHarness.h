@@ -46,6 +46,14 @@ inline void copyShippedSettings(const TempFolder &program)
 // A field of the current record as text.
 inline QString text(db::TDataSet *t, const char *field) { return t->FieldByName(QString::fromLatin1(field))->AsString(); }
 
+// A line of only a name, appended and posted.
+inline void addLine(db::TDataSet *lines, const QString &name)
+{
+    lines->Append();
+    lines->FieldByName("NAM")->SetAsString(name);
+    lines->Post();
+}
+
 // A tab change as the user makes it.
 inline void enterTab(TInpFrm &f, ui::TTabSheet *to)
 {

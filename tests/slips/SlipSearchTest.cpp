@@ -24,12 +24,12 @@ protected:
         objects->closeTables();
         // Slips found by number, by order line and by the partner's own number.
         insert("q72udhdt.DB", {{"DID", 900000}, {"DNO", 70120}, {"DTE", QDate(2026, 11, 20)}, {"TCD", "P001"},
-                               {"DP1", 1}, {"DP2", 1}, {"FS1", "A-5"}});
+                               {"DP1", 1}, {"DP2", 1}, {"FS1", "5"}});
         insert("q72udmdt.DB", {{"MID", 990050}, {"DID", 900000}, {"NAM", "受注品"}, {"MJN", "MJ-77"}});
         insert("q71tokdt.DB", {{"TCD", "Q'01"}, {"NAM", "引用符商店"}});
         for (int i = 0; i < 2; ++i)
             insert("q72udhdt.DB", {{"DID", 900002 + i}, {"DNO", 77002 + i}, {"DTE", QDate(2026, 12, 3)},
-                                   {"TCD", "Q'01"}, {"DP1", 1}, {"DP2", 1}, {"FS1", QStringLiteral("Q-%1").arg(i)}});
+                                   {"TCD", "Q'01"}, {"DP1", 1}, {"DP2", 1}, {"FS1", QString::number(7 + i)}});
         objects->openTables();
     }
     static double shownDid() { return HTable->FieldByName(QStringLiteral("DID"))->AsFloat(); }
@@ -192,8 +192,9 @@ TEST_F(SlipSearch, SerialModeListsThePartnersSlips)
     // The shipped settings number the partner's slips in FS1 ("SerialFF1").
     runSlipEntry([&](TInpFrm &f) {
         show(f, kSlip);
-        UInpFrm::SearchDnoEdit->SetText(QStringLiteral("A-5"));
+        UInpFrm::SearchDnoEdit->SetText(QStringLiteral("5"));
         ListSeen seen = openList(f);
+        ASSERT_EQ(seen.titles.size(), 6) << ui.texts().join(QLatin1Char(10)).toStdString();
         EXPECT_EQ(seen.titles[2], QStringLiteral("得伝No"));
         EXPECT_EQ(seen.fields[2], QStringLiteral("FS1"));
         EXPECT_EQ(seen.rows, 2); // P001's two slips

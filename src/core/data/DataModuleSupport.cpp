@@ -19,8 +19,9 @@ QStringList namesOf(const std::vector<db::FieldDef> &fields)
 }
 
 // Fields a declared component leaves to other components of the same file.
-const QStringList kUndeclaredSalesLineFields = {"ZNK", "CCL", "NDT", "KNC", "KSN", "TZDK", "TZNK",
-                                                 "TNKG", "NKK", "TNKK", "SZK", "SNO", "SDT"};
+const QStringList kUndeclaredSalesLineFields = {"ZNK", "CCL", "NDT", "KNC", "KSN", "TZDK", "TZNK", "TNKG",
+                                                 "NKK", "TNKK", "SZK", "SNO", "SDT", "SMI", "TCD", "TNA",
+                                                 "DNO", "JTC", "JTN", "NNO"};
 
 } // namespace
 

@@ -44,8 +44,65 @@ std::vector<FieldDef> slipHeaderFields(SlipKind kind)
     return f.list();
 }
 
+namespace {
+
+// The line fields from the shipped quantity to the booked stock, in the order every line file has them.
+void addLineStateFields(Fields &f)
+{
+    f.flt("SKQ")
+        .str("ZKB", 10)
+        .flt("MNQ")
+        .date("KND")
+        .small("KNS")
+        .flts({"SHZ", "SGK", "STK", "TTK"})
+        .str("THC", ProductCodeWidth)
+        .flts({"TQT", "UK2", "KN2", "SH2", "SG2"})
+        .small("DP3");
+}
+
+// The sales line in the column order the open-item work table and the reports' joined work
+// tables show it: the common line fields, then the billing and reconciliation fields, `MID` last.
+std::vector<FieldDef> salesLineFields()
+{
+    Fields f;
+    f.flt("DID")
+        .str("HCD", ProductCodeWidth)
+        .strs({"NAM", "KIK"}, NameWidth)
+        .flts({"IRI", "HKO", "QTY"})
+        .str("TNI", CodeWidth)
+        .flts({"UTK", "KIN", "GKN", "ARK", "ARR"})
+        .str("BIK", NameWidth);
+    addLineStateFields(f);
+    f.flt("JMID")
+        .strRun("FS", 1, 5, NameWidth)
+        .fltRun("FF", 1, 5)
+        .flt("SMI")
+        .str("TCD", CodeWidth)
+        .str("TNA", NameWidth)
+        .flt("DNO")
+        .date("DTE")
+        .str("JTC", CodeWidth)
+        .str("JTN", NameWidth)
+        .flt("NNO")
+        .date("NDT")
+        .strs({"KNC", "KSN"}, CodeWidth)
+        .flts({"NKK", "NKG", "ZNK", "ZDK", "SZK", "TNKK", "TZDK", "TZNK", "TNKG"})
+        .date("SDT")
+        .flt("SNO")
+        .str("CCL", MarkWidth)
+        // Written by slip entry beside the columns above; before `MID`, which stays last.
+        .flt("FF6")
+        .strs({"MJN", "MJT"}, CodeWidth)
+        .flt("MID");
+    return f.list();
+}
+
+} // namespace
+
 std::vector<FieldDef> slipLineFields(SlipKind kind)
 {
+    if (kind == SlipKind::Sales)
+        return salesLineFields();
     Fields f;
     f.flts({"MID", "DID"})
         .str("HCD", ProductCodeWidth)
@@ -54,34 +111,17 @@ std::vector<FieldDef> slipLineFields(SlipKind kind)
         .flts({"IRI", "HKO", "QTY"})
         .str("TNI", CodeWidth)
         .flts({"UTK", "KIN"})
-        .str("BIK", NameWidth)
-        .flt("SKQ")
-        .str("ZKB", 10)
-        .flt("MNQ")
-        .date("KND")
-        .small("KNS")
-        .flts({"SHZ", "SGK", "STK", "TTK"})
-        .str("THC", ProductCodeWidth)
-        .flts({"TQT", "UK2", "KN2", "SH2", "SG2"})
-        .small("DP3")
-        .strRun("FS", 1, 5, NameWidth)
+        .str("BIK", NameWidth);
+    addLineStateFields(f);
+    f.strRun("FS", 1, 5, NameWidth)
         .fltRun("FF", 1, 5)
         .flts({"ARR", "ARK", "GKN"})
         .flt("FF6");
-    if (kind == SlipKind::Orders || kind == SlipKind::Sales || kind == SlipKind::Estimates)
+    // Production lines take order and sales lines over by their order-line number.
+    if (kind == SlipKind::Orders || kind == SlipKind::Estimates || kind == SlipKind::Production)
         f.strs({"MJN", "MJT"}, CodeWidth);
-    if (kind == SlipKind::Orders || kind == SlipKind::Sales)
+    if (kind == SlipKind::Orders)
         f.date("DTE");
-    if (kind == SlipKind::Sales) {
-        // Open-item columns of the reconciliation.
-        f.flts({"NKG", "ZDK", "ZNK"})
-            .str("CCL", MarkWidth)
-            .date("NDT")
-            .str("KNC", CodeWidth)
-            .str("KSN", CodeWidth)
-            .flts({"TZDK", "TZNK", "TNKG", "NKK", "TNKK", "SZK", "SNO"})
-            .date("SDT");
-    }
     return f.list();
 }
 

@@ -62,11 +62,6 @@ private:
     bool byValue_ = false;
 };
 
-bool isTextField(const TField *f)
-{
-    return f->DataType() == TFieldType::ftString || f->DataType() == TFieldType::ftMemo;
-}
-
 // Adds up the field over every record the data set shows; empty on any failure.
 std::optional<long double> addUp(TDataSet *d, const QString &fieldName)
 {
@@ -281,6 +276,11 @@ void NextFieldValue(db::TDataSet *DataSet, const QString &FieldName, QVariant &V
     } catch (const std::exception &) {
         Value = QStringLiteral("Error");
     }
+}
+
+bool isTextField(const TField *f)
+{
+    return f->DataType() == TFieldType::ftString || f->DataType() == TFieldType::ftMemo;
 }
 
 } // namespace zev::Func

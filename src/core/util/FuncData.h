@@ -16,9 +16,13 @@ namespace zev::db {
 class TDataSet;
 class TTable;
 class TQuery;
+class TField;
 } // namespace zev::db
 
 namespace zev::Func {
+
+// A string or memo field: its values compare and sum as text.
+bool isTextField(const db::TField *f);
 
 // Restricts the data set to FromValue <= FieldName <= ToValue. Quoting 0 or 1 writes the
 // values as quoted texts (a quote in a value stays part of the value); 2 writes them bare and

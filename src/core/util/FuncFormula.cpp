@@ -15,11 +15,6 @@ using db::TDataSet;
 using db::TField;
 using db::TFieldType;
 
-bool isTextField(const TField *f)
-{
-    return f->DataType() == TFieldType::ftString || f->DataType() == TFieldType::ftMemo;
-}
-
 FieldValue valueOf(const TField *f)
 {
     if (isTextField(f))

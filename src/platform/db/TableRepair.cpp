@@ -153,7 +153,7 @@ VerifyReport verifyTableFile(const QString &path, const RepairProgress &progress
     return r;
 }
 
-bool rebuildTableFile(const QString &path, const RepairProgress &progress)
+bool rebuildTableFile(const QString &path, const RepairProgress &progress, QString *failure)
 {
     store::Located l = store::locate(path);
     work::ExclusiveUse use(*l.conn, l.entry.no, l.path);
@@ -222,7 +222,9 @@ bool rebuildTableFile(const QString &path, const RepairProgress &progress)
         last = sqlite::Statement();
         sqlite::exec(db, QStringLiteral("DROP TABLE %1").arg(holding), path);
         l.conn->commit();
-    } catch (const EDatabaseError &) {
+    } catch (const EDatabaseError &e) {
+        if (failure)
+            *failure = e.Message();
         l.conn->rollback();
         return false;
     }

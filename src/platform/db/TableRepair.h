@@ -32,7 +32,7 @@ VerifyReport verifyTableFile(const QString &path, const RepairProgress &progress
 
 // Rebuilds a table file in place; needs the table to itself (ETableInUse otherwise).
 // Returns false (the file unchanged) when a record could not be moved, for example two
-// records with one key of a unique index.
-bool rebuildTableFile(const QString &path, const RepairProgress &progress = {});
+// records with one key of a unique index; failure then gets the engine's message.
+bool rebuildTableFile(const QString &path, const RepairProgress &progress = {}, QString *failure = nullptr);
 
 } // namespace zev::db

@@ -4,6 +4,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QRegularExpression>
 
 #include <unistd.h>
 
@@ -28,7 +29,15 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::nameFor(const QString &program)
 {
-    return QStringLiteral("zev-%1-%2").arg(program).arg(getuid());
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty())
+        display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty())
+        display = QStringLiteral("none");
+    // The name becomes a file name: only letters, digits, "." and "-" of the display survive.
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9.-]"));
+    display.replace(unsafe, QStringLiteral("_"));
+    return QStringLiteral("zev-%1-%2-%3").arg(program).arg(getuid()).arg(display);
 }
 
 bool SingleInstance::claim()

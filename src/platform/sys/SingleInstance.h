@@ -1,7 +1,8 @@
 #pragma once
-// One running copy per user and program. The first copy listens on a local socket named
-// after the user and the program; a later copy finds it, asks it to come to the front and
-// ends. A socket left behind by a copy that died is taken over.
+// One running copy per user, display and program. The first copy listens on a local socket
+// named after them; a later copy finds it, asks it to come to the front and ends. A second
+// desktop of the same user (another display) runs its own copy. A socket left behind by a copy
+// that died is taken over.
 #include <QObject>
 #include <QString>
 
@@ -22,7 +23,8 @@ public:
     bool isRunningCopy() const { return server_ != nullptr; }
     QString name() const { return name_; }
 
-    // The guard's name for a program on this computer: the program's name and the user's id.
+    // The guard's name for a program on this computer: the program's name, the user's id and
+    // the display the program shows on (WAYLAND_DISPLAY, else DISPLAY; none without either).
     static QString nameFor(const QString &program);
 
 signals:

@@ -6,7 +6,7 @@
 
 namespace zev::sys {
 namespace {
-QString &configuredFolder()
+QString &configuredSystemFolder()
 {
     static QString folder;
     return folder;
@@ -15,14 +15,14 @@ QString &configuredFolder()
 
 QString systemFolder()
 {
-    if (!configuredFolder().isEmpty())
-        return configuredFolder();
+    if (!configuredSystemFolder().isEmpty())
+        return configuredSystemFolder();
     return programFolder();
 }
 
 void setSystemFolder(const QString &folder)
 {
-    configuredFolder() = folder.isEmpty() ? QString() : QDir(folder).absolutePath();
+    configuredSystemFolder() = folder.isEmpty() ? QString() : QDir(folder).absolutePath();
 }
 
 } // namespace zev::sys

@@ -139,6 +139,19 @@ QString defaultCaption(MessageKind kind)
     return applicationTitle();
 }
 
+std::function<void()> &beforeDialogHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+MessageBackend &dialogBackend()
+{
+    if (beforeDialogHook())
+        beforeDialogHook()();
+    return messageBackend();
+}
+
 int ask(MessageKind kind, MessageButtons buttons, const QString &text, const QString &caption, int defaultButton = mrNone)
 {
     MessageRequest r;
@@ -151,6 +164,11 @@ int ask(MessageKind kind, MessageButtons buttons, const QString &text, const QSt
 }
 
 } // namespace
+
+void setBeforeDialogHook(std::function<void()> hook)
+{
+    beforeDialogHook() = std::move(hook);
+}
 
 MessageBackend *setMessageBackend(MessageBackend *backend)
 {
@@ -183,7 +201,7 @@ int ShowMessageRequest(MessageRequest request)
     request.text = normalizeLineBreaks(request.text);
     if (request.caption.isEmpty())
         request.caption = defaultCaption(request.kind);
-    return messageBackend().showMessage(request);
+    return dialogBackend().showMessage(request);
 }
 
 void ShowMessage(const QString &text) { ask(MessageKind::Plain, MessageButtons::Ok, text, {}); }
@@ -219,7 +237,7 @@ bool PromptOpenFile(FileDialogRequest request, QString &fileName)
     if (request.fileName.isEmpty())
         request.fileName = fileName;
     QStringList files;
-    if (!messageBackend().chooseFiles(request, files))
+    if (!dialogBackend().chooseFiles(request, files))
         return false;
     fileName = files.value(0);
     return true;
@@ -231,14 +249,14 @@ bool PromptSaveFile(FileDialogRequest request, QString &fileName)
     if (request.fileName.isEmpty())
         request.fileName = fileName;
     QStringList files;
-    if (!messageBackend().chooseFiles(request, files))
+    if (!dialogBackend().chooseFiles(request, files))
         return false;
     fileName = files.value(0);
     return true;
 }
 
-bool PromptFolder(const QString &title, QString &folder) { return messageBackend().chooseFolder(title, folder); }
-bool PromptFont(QFont &font, QColor &color) { return messageBackend().chooseFont(font, color); }
-bool PromptColor(QColor &color) { return messageBackend().chooseColor(color); }
+bool PromptFolder(const QString &title, QString &folder) { return dialogBackend().chooseFolder(title, folder); }
+bool PromptFont(QFont &font, QColor &color) { return dialogBackend().chooseFont(font, color); }
+bool PromptColor(QColor &color) { return dialogBackend().chooseColor(color); }
 
 } // namespace zev::ui

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace zev::ui {
 
 // Modal results, as forms and message boxes return them.
@@ -62,6 +64,10 @@ public:
 // Installs a backend (nullptr restores the default); returns the previous one.
 MessageBackend *setMessageBackend(MessageBackend *backend);
 MessageBackend &messageBackend();
+
+// Runs before every message box and common dialog is shown (a start-up splash that stays on
+// top gives way to it). An empty function removes it.
+void setBeforeDialogHook(std::function<void()> hook);
 
 // A bare "\r" (as the screens write line breaks) and "\r\n" become "\n".
 QString normalizeLineBreaks(const QString &text);

@@ -367,7 +367,11 @@ void TDBGrid::SetSelectedIndex(int col)
     if (wasEditing)
         commitEditor();
     if (col != selectedCol_) {
-        fire(OnColExit, static_cast<QObject *>(this));
+        // A column exit that raises keeps the cell.
+        if (!fire(OnColExit, static_cast<QObject *>(this))) {
+            setCurrentCell(activeRow_, selectedCol_);
+            return;
+        }
         selectedCol_ = col;
         fire(OnColEnter, static_cast<QObject *>(this));
     }
@@ -461,7 +465,10 @@ void TDBGrid::currentCellChanged(const QModelIndex &current, const QModelIndex &
     if (settingCell_ || !current.isValid())
         return;
     if (current.column() != selectedCol_) {
-        fire(OnColExit, static_cast<QObject *>(this));
+        if (!fire(OnColExit, static_cast<QObject *>(this))) {
+            setCurrentCell(activeRow_, selectedCol_);
+            return;
+        }
         selectedCol_ = current.column();
         fire(OnColEnter, static_cast<QObject *>(this));
     }

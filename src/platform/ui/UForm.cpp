@@ -20,10 +20,17 @@ std::vector<TForm *> g_modalStack;
 TForm::TForm(QWidget *owner, const QString &name)
     : TControlOf<QDialog>(owner, name)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                   | Qt::WindowCloseButtonHint);
+    SetBorderStyle(TFormBorderStyle::bsSizeable);
     setFont(defaultFormFont());
     mouseClicks_ = true;
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style == TFormBorderStyle::bsSizeable)
+        flags |= Qt::WindowMinMaxButtonsHint;
+    setWindowFlags(flags);
 }
 
 TForm::~TForm()

@@ -12,6 +12,9 @@ namespace zev::ui {
 
 enum class TPosition { poDesigned, poScreenCenter, poMainFormCenter, poOwnerFormCenter };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+// bsSizeable: a window with minimise and maximise buttons; bsDialog: a dialog's frame, a close
+// button only.
+enum class TFormBorderStyle { bsSizeable, bsDialog };
 
 class TForm : public TControlOf<QDialog> {
 public:
@@ -40,6 +43,7 @@ public:
     // Enter moves the focus to the next control when nothing swallowed it (on by default).
     bool EnterMovesFocus() const { return enterMovesFocus_; }
     void SetEnterMovesFocus(bool v) { enterMovesFocus_ = v; }
+    void SetBorderStyle(TFormBorderStyle style);
     TPosition Position() const { return position_; }
     void SetPosition(TPosition p) { position_ = p; }
     int HelpContext() const { return helpContext_; }

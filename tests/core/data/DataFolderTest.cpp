@@ -62,6 +62,26 @@ TEST(DataFolder, EveryFileHasTheDocumentedFieldsTypesAndIndexes)
                                   QString::fromLatin1(db::layout::kFolderDatabase) + ".lck"}));
 }
 
+TEST(DataFolder, SalesLinesHaveTheOpenItemColumnOrder)
+{
+    // The open-item work table and the reports join header and line files and show the line's
+    // columns in file order: `DID` first, the billing and reconciliation columns, `MID` last.
+    const QStringList expected = QString("DID HCD NAM KIK IRI HKO QTY TNI UTK KIN GKN ARK ARR BIK SKQ ZKB MNQ "
+                                         "KND KNS SHZ SGK STK TTK THC TQT UK2 KN2 SH2 SG2 DP3 JMID FS1 FS2 FS3 "
+                                         "FS4 FS5 FF1 FF2 FF3 FF4 FF5 SMI TCD TNA DNO DTE JTC JTN NNO NDT KNC "
+                                         "KSN NKK NKG ZNK ZDK SZK TNKK TZDK TZNK TNKG SDT SNO CCL FF6 MJN MJT MID")
+                                     .split(' ');
+    test::TempFolder dir;
+    data::buildDataFolder(dir.path());
+    OpenTable sales(dir.path(), "q72udmdt.DB");
+    QStringList names;
+    for (const db::FieldDef &f : sales.t.Definition().fields)
+        names << f.name;
+    EXPECT_EQ(names, expected);
+    OpenTable production(dir.path(), "q72ssmdt.DB");
+    EXPECT_NE(production.t.FindField("MJN"), nullptr);
+}
+
 TEST(DataFolder, NewFirmGetsItsCompanyRecordAndCodeLists)
 {
     test::TempFolder dir;

@@ -180,7 +180,8 @@ TEST_F(DataModulesTest, DeclaredComponentsReachOnlyTheirFields)
     EXPECT_EQ(jty.TJDM->FindField("NKG"), nullptr);
     EXPECT_NE(jty.TJDM->FindField("MJN"), nullptr);
     // Production components declare nothing and see the whole file.
-    EXPECT_EQ(ssn.TSSM->FieldCount(), int(uri.TUDM->FieldCount() - 2 - 1 - 2)); // no MJN/MJT, DTE, NKG/ZDK
+    EXPECT_EQ(ssn.TSSM->FieldCount(), int(uri.TUDM->FieldCount() - 1 - 2)); // no DTE, NKG/ZDK
+    EXPECT_NE(ssn.TSSM->FindField("MJN"), nullptr); // order lines are taken over by their number
     EXPECT_EQ(uri.TUDM->FieldByName("KIN")->DisplayFormat(), "###,###,###.##");
     EXPECT_EQ(uri.TUDM->FieldByName("FF1")->DisplayFormat(), "#.##");
     EXPECT_TRUE(jty.TJDM->FieldByName("GKN")->DisplayFormat().isEmpty());

@@ -47,10 +47,12 @@ QStringList slipLine()
 }
 QStringList orderLine() { return slipLine() + fields("MJN:S20 MJT:S20 DTE:D"); }
 QStringList estimateLine() { return slipLine() + fields("MJN:S20 MJT:S20"); }
+QStringList productionLine() { return slipLine() + fields("MJN:S20"); }
 QStringList salesLine()
 {
     return orderLine()
-           + fields("NKG:N ZDK:N ZNK:N CCL:S1 NDT:D KNC:S20 KSN:S20 TZDK:N TZNK:N TNKG:N SNO:N SDT:D");
+           + fields("NKG:N ZDK:N ZNK:N CCL:S1 NDT:D KNC:S20 KSN:S20 TZDK:N TZNK:N TNKG:N SNO:N SDT:D "
+                    "SMI:N TCD:S20 TNA:S40 DNO:N JTC:S20 JTN:S40 NNO:N NKK:N TNKK:N SZK:N");
 }
 
 QStringList partner(const char *code)
@@ -171,7 +173,7 @@ std::vector<ExpectedTable> expectedDataFolder()
     e.push_back({"q72sdhdt.DB", slipHeader(), idx("*=DID")});
     e.push_back({"q72sdmdt.DB", slipLine(), idx("DID=DID")});
     e.push_back({"q72sshdt.DB", slipHeader(), idx("*=DID")});
-    e.push_back({"q72ssmdt.DB", slipLine(), idx("DID=DID")});
+    e.push_back({"q72ssmdt.DB", productionLine(), idx("DID=DID")});
     e.push_back({"q72mdhdt.DB", slipHeader(), idx("*=DID")});
     e.push_back({"q72mdmdt.DB", estimateLine(), idx("DID=DID")});
 

@@ -25,11 +25,18 @@ QString freshName()
     return QStringLiteral("zev-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
-// Runs the probe as one copy of the program `name`.
-std::unique_ptr<QProcess> startProbe(const QString &name)
+// Runs the probe as one copy of the program `name` (or, with the arguments "--name-for" and a
+// program, under the name that program takes), on the given display when one is given.
+std::unique_ptr<QProcess> startProbe(const QStringList &arguments, const QString &display = {})
 {
     auto p = std::make_unique<QProcess>();
-    p->start(QStringLiteral(ZEV_SINGLE_INSTANCE_PROBE), {name});
+    if (!display.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("DISPLAY"), display);
+        p->setProcessEnvironment(env);
+    }
+    p->start(QStringLiteral(ZEV_SINGLE_INSTANCE_PROBE), arguments);
     p->waitForStarted();
     return p;
 }
@@ -77,10 +84,10 @@ void leaveStaleSocket(const QString &name)
 TEST(SingleInstance, SecondCopyActivatesTheFirstAndEnds)
 {
     const QString name = freshName();
-    auto first = startProbe(name);
+    auto first = startProbe({name});
     ASSERT_TRUE(waitForLine(*first, "first"));
 
-    auto second = startProbe(name);
+    auto second = startProbe({name});
     ASSERT_TRUE(second->waitForFinished(15000));
     EXPECT_EQ(second->exitCode(), 2);
     EXPECT_EQ(second->readAllStandardOutput().trimmed(), "second");
@@ -98,7 +105,7 @@ TEST(SingleInstance, RunningCopyInThisProcessIsAskedToComeToTheFront)
     int requests = 0;
     QObject::connect(&guard, &SingleInstance::activationRequested, [&] { ++requests; });
 
-    auto second = startProbe(guard.name());
+    auto second = startProbe({guard.name()});
     ASSERT_TRUE(finishWithEvents(*second));
     EXPECT_EQ(second->exitCode(), 2);
     QCoreApplication::processEvents();
@@ -114,7 +121,7 @@ TEST(SingleInstance, SocketLeftByACopyThatDiedIsTakenOver)
     EXPECT_TRUE(guard.claim());
     EXPECT_TRUE(guard.isRunningCopy());
 
-    auto second = startProbe(name);
+    auto second = startProbe({name});
     ASSERT_TRUE(finishWithEvents(*second));
     EXPECT_EQ(second->exitCode(), 2);
 }
@@ -126,7 +133,7 @@ TEST(SingleInstance, NextStartAfterTheRunningCopyEndedRuns)
         SingleInstance guard(name);
         ASSERT_TRUE(guard.claim());
     }
-    auto next = startProbe(name);
+    auto next = startProbe({name});
     ASSERT_TRUE(waitForLine(*next, "first"));
     next->kill();
     next->waitForFinished();
@@ -136,4 +143,24 @@ TEST(SingleInstance, NameIsPerUserAndProgram)
 {
     EXPECT_NE(SingleInstance::nameFor("MTX"), SingleInstance::nameFor("OTHER"));
     EXPECT_TRUE(SingleInstance::nameFor("MTX").contains(QString::number(getuid())));
+}
+
+TEST(SingleInstance, EachDisplayOfTheUserRunsItsOwnCopy)
+{
+    const QStringList program = {"--name-for", freshName()};
+    auto onFirstDisplay = startProbe(program, ":71");
+    ASSERT_TRUE(waitForLine(*onFirstDisplay, "first"));
+
+    // A second desktop of the same user.
+    auto onSecondDisplay = startProbe(program, ":72.0");
+    EXPECT_TRUE(waitForLine(*onSecondDisplay, "first"));
+    onSecondDisplay->kill();
+    onSecondDisplay->waitForFinished();
+
+    // The same desktop again: the running copy comes to the front.
+    auto again = startProbe(program, ":71");
+    ASSERT_TRUE(again->waitForFinished(15000));
+    EXPECT_EQ(again->exitCode(), 2);
+    ASSERT_TRUE(waitForLine(*onFirstDisplay, "activated"));
+    onFirstDisplay->waitForFinished(5000);
 }

@@ -1,6 +1,7 @@
 // Forms: Enter navigation, key preview, modal runs and messages driven by the test harness,
 // exceptions in handlers, settings-style properties applied by component name.
 #include "platform/ui/ComponentProps.h"
+#include "platform/ui/QtTranslations.h"
 #include "platform/ui/FontNames.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UEdit.h"
@@ -12,6 +13,8 @@
 #include "platform/ui/testing/ScriptedUi.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -227,4 +230,23 @@ TEST(FontNames, JapaneseNamesMapToTheInstalledFonts)
     };
     for (const auto &[name, family] : cases)
         EXPECT_EQ(mapFontName(QString::fromUtf8(name)), QString::fromUtf8(family)) << name;
+}
+
+TEST(Form, DialogBorderHasNoMinimiseOrMaximiseButton)
+{
+    zev::ui::TForm window;
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    zev::ui::TForm dialog;
+    dialog.SetBorderStyle(zev::ui::TFormBorderStyle::bsDialog);
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+}
+
+TEST(Form, QtsOwnDialogsSpeakJapanese)
+{
+    ASSERT_TRUE(zev::ui::loadQtTranslations());
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
+    EXPECT_NE(buttons.button(QDialogButtonBox::Open)->text(), QStringLiteral("&Open"));
 }

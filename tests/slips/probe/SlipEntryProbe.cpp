@@ -3,6 +3,8 @@
 //                                                      until QUITFILE exists
 //   slip-entry-probe DATA PROGRAM append SLIPS LINES  makes SLIPS new sales slips of LINES lines
 //                                                      each ("SLIP did", "LINE mid")
+//   slip-entry-probe DATA PROGRAM lock FILE QUITFILE CODE  holds the master record of CODE in FILE
+//                                                      ("LOCKED code") until QUITFILE exists
 #include "../SlipEntryObjects.h"
 #include "platform/db/UField.h"
 #include "platform/db/USession.h"
@@ -30,7 +32,22 @@ int main(int argc, char **argv)
     test::SlipEntryObjects objects;
     objects.openTables();
 
-    if (a[3] == QLatin1String("hold")) {
+    if (a[3] == QLatin1String("lock") && a.size() > 6) {
+        db::TTable master;
+        master.SetDatabaseName(a[1]);
+        master.SetTableName(a[4]);
+        master.Open();
+        if (!master.Locate(QStringLiteral("HCD"), a[6]))
+            return 3;
+        master.Edit();
+        std::printf("LOCKED %s\n", qPrintable(a[6]));
+        std::fflush(stdout);
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(a[5]) && waited.elapsed() < 120000)
+            QThread::msleep(20);
+        master.Cancel();
+    } else if (a[3] == QLatin1String("hold")) {
         MenFrm->CorrectionDID = a[4].toDouble();
         InpFrm->Show();
         std::printf("HOLDING %.0f\n", UInpFrm::HTable->FieldByName(QStringLiteral("DID"))->AsFloat());

@@ -1,4 +1,5 @@
-// Starts as one copy of a guarded program named by argv[1]. Prints "second" and ends with 2
+// Starts as one copy of a guarded program named by argv[1] ("--name-for PROGRAM": the name the
+// program itself takes in this environment, SingleInstance::nameFor). Prints "second" and ends with 2
 // when another copy runs; otherwise prints "first", waits to be asked to come to the front,
 // prints "activated" and ends with 0 (or ends with 1 after 20 s without a request).
 #include "platform/sys/SingleInstance.h"
@@ -13,7 +14,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc < 2)
         return 64;
-    zev::sys::SingleInstance guard(QString::fromLocal8Bit(argv[1]));
+    QString name = QString::fromLocal8Bit(argv[1]);
+    if (name == QLatin1String("--name-for") && argc > 2)
+        name = zev::sys::SingleInstance::nameFor(QString::fromLocal8Bit(argv[2]));
+    zev::sys::SingleInstance guard(name);
     if (!guard.claim()) {
         std::puts("second");
         return 2;

@@ -1,0 +1,57 @@
+# Keeps the per-file cost of a build small: unity builds (a few sources compiled as one) and one
+# shared precompiled header for Qt and the standard library. Included before the project's folders.
+
+# The libraries compile in unity batches (the test programs do not, see zev_test). Batches stay
+# small, so a clash of two files' file-local names is rare and a change to one file recompiles only
+# a few. zev_no_unity() takes a file out of its batch.
+set(CMAKE_UNITY_BUILD ON)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 6)
+# A unity batch includes .cpp files, so the compiler takes them for headers and warns about every
+# test fixture in an anonymous namespace.
+add_compile_options(-Wno-subobject-linkage)
+
+# zev_no_unity(<file.cpp>...)
+# Compiles the named files of the calling folder on their own, outside the unity batches: for a
+# file whose file-local names (anonymous namespace, static functions, macros) clash with another's.
+function(zev_no_unity)
+  foreach(file ${ARGN})
+    set_source_files_properties(${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
+# zev_share_precompiled_header()
+# Called once after every folder is added: every library and program of the project reuses one of
+# the precompiled headers of cmake/pch (compiled once per build instead of once per target).
+function(zev_share_precompiled_header)
+  zev_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    if(target MATCHES "^zev_pch_")
+      continue()
+    endif()
+    get_target_property(type ${target} TYPE)
+    get_target_property(sources ${target} SOURCES)
+    if(NOT sources)
+      continue()
+    endif()
+    if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
+      target_precompile_headers(${target} REUSE_FROM zev_pch_library)
+    elseif(type STREQUAL "EXECUTABLE")
+      get_target_property(links ${target} LINK_LIBRARIES)
+      if("GTest::gtest" IN_LIST links)
+        target_precompile_headers(${target} REUSE_FROM zev_pch_test)
+      else()
+        target_precompile_headers(${target} REUSE_FROM zev_pch_program)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+function(zev_collect_targets dir out)
+  get_property(here DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    zev_collect_targets(${sub} below)
+    list(APPEND here ${below})
+  endforeach()
+  set(${out} ${here} PARENT_SCOPE)
+endfunction()
