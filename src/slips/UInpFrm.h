@@ -550,7 +550,7 @@ private:
     void toggleDoneMark(const QString &field);
     void locateAndShow();
     void configureSearchList();
-    void restoreAfterSearchList(double did, int navigatorLeft);
+    void restoreAfterSearchList(double did);
     struct ImportRun;
     ImportRun *importRun_ = nullptr; // the import running, for its mapping and its report
     void renameOrderOnSales(const QString &from, const QString &to);

@@ -222,29 +222,20 @@ void TInpFrm::configureSearchList()
     SelInp->Configure(source, columns);
 }
 
-void TInpFrm::restoreAfterSearchList(double did, int navigatorLeft)
+void TInpFrm::restoreAfterSearchList(double did)
 {
     HTable->SetFiltered(false);
     HTable->SetFilter(QString());
     HTable->Locate(QStringLiteral("DID"), did);
     SerialField.clear();
-    SelInp->BitBtn1->SetCaption(QStringLiteral("取込終了"));
-    SelInp->BitBtn2->Show();
-    SelInp->BitBtn3->Show();
-    SelInp->SetTag(0);
-    SelInp->DBNavigator1->SetLeft(navigatorLeft); // where the dialog keeps it
+    SelInp->EndSearchList();
 }
 
 void TInpFrm::SpeedButton4Click(QObject *)
 {
     if (!HTable || !HTable->Active() || HTable->IsEmpty())
         return;
-    SelInp->SetTag(1);
-    const int navigatorLeft = SelInp->DBNavigator1->Left();
-    SelInp->DBNavigator1->SetLeft(100);
-    SelInp->BitBtn1->SetCaption(QStringLiteral("ＯＫ"));
-    SelInp->BitBtn2->Hide();
-    SelInp->BitBtn3->Hide();
+    SelInp->BeginSearchList();
     double did = HTable->FieldByName(QStringLiteral("DID"))->AsFloat();
     try {
         configureSearchList();
@@ -252,10 +243,10 @@ void TInpFrm::SpeedButton4Click(QObject *)
         SelInp->ShowModal();
         did = HTable->FieldByName(QStringLiteral("DID"))->AsFloat();
     } catch (...) {
-        restoreAfterSearchList(did, navigatorLeft);
+        restoreAfterSearchList(did);
         DispH();
         throw;
     }
-    restoreAfterSearchList(did, navigatorLeft);
+    restoreAfterSearchList(did);
     DispH();
 }
