@@ -136,6 +136,9 @@ TInpFrm::TInpFrm(QWidget *owner)
     InpFrm = this;
     FormSection = QStringLiteral("入力ﾌｫｰﾑ");
     buildForm();
+    buildPrintControls();
+    buildSearchControls();
+    buildPriceControls();
     wireHandlers();
     installSlipDetailEvents();
     PageControl1->SetActivePageIndex(0);
@@ -164,7 +167,7 @@ void TInpFrm::wireHandlers()
             SpeedButton3Click(s);
         } else if (key == Qt::Key_F8) {
             key = 0;
-            SpeedButton1Click(s);
+            Action1Execute(s);
         } else if (key == Qt::Key_F12) {
             key = 0;
             Action3Execute(s);

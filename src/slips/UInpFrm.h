@@ -13,7 +13,9 @@
 // order-line numbers), UInpFrmProducts.cpp (product lookups, prices), UInpFrmPicks.cpp (line picks),
 // UInpFrmOrders.cpp (order take-over, balances, renumbering), UInpFrmHeaderFields.cpp (header
 // handlers, serials), UInpFrmSeries.cpp (purchase-order series, shipping parties),
-// UInpFrmAids.cpp (entry aids, replacement rules), UInpFrmImport.cpp (sales slip import).
+// UInpFrmAids.cpp (entry aids, replacement rules), UInpFrmImport.cpp (sales slip import),
+// UInpFrmPrint.cpp (slip, courier-slip and label prints), UInpFrmSearch.cpp (slip search and
+// the search list), UInpFrmPrice.cpp (unit-price search and embedding).
 #include "core/ModuleWindow.h"
 #include "platform/sys/DateTime.h"
 #include "slips/MemoryReadout.h"
@@ -144,6 +146,8 @@ extern QString ShownTCD, NaviDirection;
 extern int StockCalcOn, SpecialProductionOn;
 // For each shown grid column, the item number of its settings keys.
 extern std::vector<int> GridColNo;
+// The header field the slip search treats as the partner's own slip number (empty: none).
+extern QString SerialField;
 
 // Controls of the active tab.
 extern ui::TDBGrid *CurGrid;
@@ -252,6 +256,16 @@ public:
     zev::ui::TPanel *Panel12 = nullptr, *Panel48 = nullptr, *Panel49 = nullptr, *Panel50 = nullptr;
     zev::ui::TPanel *Panel51 = nullptr, *Panel52 = nullptr, *Panel19 = nullptr;
     zev::ui::TRadioGroup *RadioGroup1 = nullptr;
+
+    // Print bars, search and price-search buttons.
+    zev::ui::TSpeedButton *SpeedButton1 = nullptr, *SpeedButton56 = nullptr, *SpeedButton2 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton64 = nullptr, *SpeedButton46 = nullptr, *SpeedButton62 = nullptr;
+    zev::ui::TCheckBox *CheckBox1 = nullptr;
+    zev::ui::TLabel *Label136 = nullptr;
+    zev::ui::TEdit *Edit28 = nullptr, *Edit23 = nullptr, *Edit35 = nullptr;
+    zev::ui::TDBText *DBText87 = nullptr, *DBText88 = nullptr, *DBText89 = nullptr;
+    std::array<zev::ui::TSpeedButton *, 4> SearchButtons{}; // SpeedButton4, 14, 28, 47
+    std::array<zev::ui::TSpeedButton *, 4> PriceSearchButtons{}; // SpeedButton67, 65, 68 (none on production)
 
     // The four tabs' controls, in page order orders, sales, purchases, production.
     std::array<SlipTabControls, 4> Tabs;
@@ -394,11 +408,40 @@ public:
     void SpeedButton78Click(QObject *Sender);
     void SpeedButton79Click(QObject *Sender);
 
-    // ---- filled by later work (empty now) -----------------------------------------------
-    void TnkSearchQueryExec();
-    void SpeedButton65Click(QObject *Sender);
-    void SpeedButton66Click(QObject *Sender);
+    // ---- slip, courier-slip and label prints (UInpFrmPrint.cpp) --------------------------
+    void Action1Execute(QObject *Sender); // F8
     void SpeedButton1Click(QObject *Sender);
+    void SpeedButton56Click(QObject *Sender);
+    void SpeedButton2Click(QObject *Sender);
+    void SpeedButton64Click(QObject *Sender);
+    void SpeedButton49Click(QObject *Sender);
+    void CheckBox1Click(QObject *Sender);
+    void SpeedButton46Click(QObject *Sender);
+    void SpeedButton62Click(QObject *Sender);
+    void DBText87DblClick(QObject *Sender);
+    void DBText88DblClick(QObject *Sender);
+    void DBText89DblClick(QObject *Sender);
+
+    // ---- slip search (UInpFrmSearch.cpp) -------------------------------------------------
+    void DenLoc();
+    void MJNOLoc();
+    void Edit2Exit(QObject *Sender);
+    void Edit6Exit(QObject *Sender);
+    void Edit1Exit(QObject *Sender);
+    void Edit7Exit(QObject *Sender);
+    void DateTimePicker4Exit(QObject *Sender);
+    void DateTimePicker4CloseUp(QObject *Sender);
+    void SpeedButton4Click(QObject *Sender);
+
+    // ---- unit-price search and embedding (UInpFrmPrice.cpp) -----------------------------
+    void SpeedButton65Click(QObject *Sender);
+    void TnkSearchQueryExec();
+    void TnkSearchGridSet();
+    void TnkSearchReplace();
+    void SpeedButton66Click(QObject *Sender);
+    void TnkUmeExec();
+
+    // ---- filled by later work (empty now) -----------------------------------------------
     void ReplaceJTY();
     void ReplaceSHN();
     void JZKQCalc();
@@ -499,6 +542,15 @@ protected:
     QTabWidget *Pages() const override { return nullptr; } // the show handler places the tab itself
 
 private:
+    void buildPrintControls();
+    void buildSearchControls();
+    void buildPriceControls();
+    void printSlip(int layoutNo);
+    void specialProductionTotals();
+    void toggleDoneMark(const QString &field);
+    void locateAndShow();
+    void configureSearchList();
+    void restoreAfterSearchList(double did);
     struct ImportRun;
     ImportRun *importRun_ = nullptr; // the import running, for its mapping and its report
     void renameOrderOnSales(const QString &from, const QString &to);

@@ -66,8 +66,3 @@ void TInpFrm::UDMGDelete()
         forgetSlipCounts();
 }
 
-// Filled by the line, printing, order take-over and header-handler work.
-void TInpFrm::SpeedButton1Click(QObject *) {}
-void TInpFrm::TnkSearchQueryExec() {}
-void TInpFrm::SpeedButton65Click(QObject *) {}
-void TInpFrm::SpeedButton66Click(QObject *) {}

@@ -90,14 +90,7 @@ void TMitFrm::DateTimePicker1CloseUp(QObject *)
 
 void TMitFrm::SpeedButton4Click(QObject *)
 {
-    SelInp->SetTag(1);
-    // The navigator moves into the place of the hidden buttons and back to where the dialog
-    // keeps it.
-    const int navigatorLeft = SelInp->DBNavigator1->Left();
-    SelInp->DBNavigator1->SetLeft(100);
-    SelInp->BitBtn1->SetCaption(QStringLiteral("ＯＫ"));
-    SelInp->BitBtn2->Hide();
-    SelInp->BitBtn3->Hide();
+    SelInp->BeginSearchList();
     SerialField.clear();
     for (int n = 0; n <= 5 && SerialField.isEmpty(); ++n) {
         const QString from = IniGT1->ReadString(FreeSection, QStringLiteral("Fs%1_FromField").arg(n), QString());
@@ -108,7 +101,6 @@ void TMitFrm::SpeedButton4Click(QObject *)
     // plain selection dialog.
     struct Restore {
         TMitFrm *form;
-        int navigatorLeft;
         ~Restore()
         {
             try {
@@ -120,13 +112,9 @@ void TMitFrm::SpeedButton4Click(QObject *)
             } catch (const std::exception &) {
             }
             SerialField.clear();
-            SelInp->BitBtn1->SetCaption(QStringLiteral("取込終了"));
-            SelInp->BitBtn2->Show();
-            SelInp->BitBtn3->Show();
-            SelInp->SetTag(0);
-            SelInp->DBNavigator1->SetLeft(navigatorLeft);
+            SelInp->EndSearchList();
         }
-    } restore{this, navigatorLeft};
+    } restore{this};
 
     const QString code = DBEdit2->Text();
     const bool bySerial = !SerialField.isEmpty() && !code.isEmpty();

@@ -129,6 +129,25 @@ void TSelInp::Configure(db::TDataSource *source, const std::vector<std::tuple<QS
     updateTakeOverButton();
 }
 
+void TSelInp::BeginSearchList()
+{
+    SetTag(1);
+    plainNavigatorLeft_ = DBNavigator1->Left();
+    DBNavigator1->SetLeft(100);
+    BitBtn1->SetCaption(QStringLiteral("ＯＫ"));
+    BitBtn2->Hide();
+    BitBtn3->Hide();
+}
+
+void TSelInp::EndSearchList()
+{
+    BitBtn1->SetCaption(QStringLiteral("取込終了"));
+    BitBtn2->Show();
+    BitBtn3->Show();
+    SetTag(0);
+    DBNavigator1->SetLeft(plainNavigatorLeft_);
+}
+
 void TSelInp::updateTakeOverButton()
 {
     const db::TDataSource *s = DBGrid1->DataSource();

@@ -49,6 +49,12 @@ public:
     void Configure(zev::db::TDataSource *source, const std::vector<std::tuple<QString, int, QString>> &columns,
                    int width = 0);
 
+    // The dialog as the search list of a form's own header table: Tag 1, "ＯＫ" alone, the
+    // navigator in the place of the hidden buttons; EndSearchList makes it the plain
+    // selection dialog again.
+    void BeginSearchList();
+    void EndSearchList();
+
     void BitBtn3Click(QObject *Sender);
     void FormClose(QObject *Sender, zev::ui::TCloseAction &Action);
     void DBGrid1DrawColumnCell(QObject *Sender, const zev::ui::TDBGridRow &Row, zev::ui::TColumn *Column,
@@ -56,6 +62,7 @@ public:
 
 private:
     void updateTakeOverButton();
+    int plainNavigatorLeft_ = 0;
 };
 
 extern TSelInp *SelInp;

@@ -7,6 +7,7 @@
 #include "platform/text/Sjis.h"
 #include "platform/ui/UDateTimePicker.h"
 #include "print/UPrtDlg.h"
+#include "support/TableRecords.h"
 
 namespace zev::test {
 
@@ -67,20 +68,7 @@ void AteHarness::writeSettings(const QString &name, const QString &text)
 
 void AteHarness::insert(const QString &file, const QVariantMap &values)
 {
-    db::TTable t;
-    t.SetDatabaseName(QStringLiteral("ZEV"));
-    t.SetTableName(file);
-    t.SetSessionName(MenFrm->Session1->SessionName());
-    t.Open();
-    t.Append();
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        if (it.value().typeId() == QMetaType::QDate)
-            t.FieldByName(it.key())->SetAsDateTime(dateToDateTime(it.value().toDate()));
-        else
-            t.FieldByName(it.key())->SetValue(it.value());
-    }
-    t.Post();
-    t.Close();
+    appendRecord(QStringLiteral("ZEV"), file, MenFrm->Session1->SessionName(), values);
 }
 
 void AteHarness::addSlip(int did, int packages, int carrier, const QVariantMap &more, int day)

@@ -13,6 +13,8 @@
 #include "slips/UInpFrm.h"
 #include "slips/USelInp.h"
 #include "slips/UTTrDlg.h"
+#include "slips/UTnkDlg.h"
+#include "slips/UUmeDlg.h"
 
 #include <memory>
 #include <vector>
@@ -33,6 +35,8 @@ public:
         new TDatJty(menu.get());
         new TInpFrm(menu.get());
         new TDatAte(menu.get());
+        new TTnkDlg(menu.get());
+        new TUmeDlg(menu.get());
         new TPrtDlg(menu.get());
         new TTTrDlg(menu.get());
     }
