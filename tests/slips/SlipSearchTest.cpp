@@ -1,6 +1,7 @@
 // Finding a slip from the search bar and the "伝票検索" list, end to end on the window.
 #include "SlipPrintHarness.h"
 
+#include "platform/ui/Events.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UDBNavigator.h"
@@ -114,7 +115,8 @@ TEST_F(SlipSearch, SearchBoxesLocateTheSlip)
 
         show(f, kSlip);
         UInpFrm::SearchDateEdit->SetText(QStringLiteral("2026/02/30"));
-        f.Edit6Exit(UInpFrm::SearchDateEdit);
+        // As the framework runs an exit handler: what it raises is shown.
+        EXPECT_FALSE(ui::guarded([&] { f.Edit6Exit(UInpFrm::SearchDateEdit); }));
         EXPECT_EQ(ui.lastText(), QStringLiteral("'2026/02/30' は正しい日付ではありません"));
         EXPECT_EQ(shownDid(), kSlip);
     });
