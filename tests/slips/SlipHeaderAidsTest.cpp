@@ -1,13 +1,19 @@
 // Header handlers, partner serials, purchase-order series and the entry aids of slip entry.
 #include "SlipLinesFixture.h"
 
+#include "platform/db/DbErrors.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/db/StorageLayout.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/UIniGT.h"
+#include "platform/ui/UButton.h"
 #include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/ULabel.h"
 #include "platform/ui/USpeedButton.h"
 #include "platform/ui/UMaskEdit.h"
 #include "platform/ui/UPanel.h"
 #include "platform/ui/URadioGroup.h"
+#include "core/URebDlg.h"
 #include "core/data/UDatTor.h"
 #include "masters/USelTor.h"
 #include "masters/UTorFrm.h"
@@ -16,6 +22,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTest>
 
 using namespace zev;
 using namespace zev::test;
@@ -372,4 +380,61 @@ TEST_F(SlipHeaderAids, ACustomerRegisteredFromSlipEntryCanBePickedAtOnce)
         EXPECT_TRUE(SelInp->TTOK->Locate(QStringLiteral("TCD"), QStringLiteral("T7777")));
     });
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
+}
+
+// A customer index damaged behind the program's back while slip entry holds the table: the
+// registration button names the table and offers the rebuild, which must refuse a table in use;
+// the second try fails as well and the registration window stays shut. Once slip entry has let
+// the table go, the rebuild keeps every record.
+TEST_F(SlipHeaderAids, RegistrationOverADamagedCustomerIndexHeldBySlipEntry)
+{
+    new TRebDlg(objects->menu.get());
+    new TTorFrm(objects->menu.get());
+    new TDatTor(objects->menu.get());
+    new TSelTor(objects->menu.get());
+    const auto customerCodes = [&] {
+        DataFile tok(data.path(), QStringLiteral("q71tokdt.DB"), QStringLiteral("YMI"));
+        QStringList codes;
+        for (tok.t.First(); !tok.t.Eof(); tok.t.Next())
+            codes << tok.t.FieldByName("TCD")->AsString();
+        codes.sort();
+        return codes;
+    };
+    const QStringList before = customerCodes();
+    ASSERT_FALSE(before.isEmpty());
+    const QString tablePath = data.file(QStringLiteral("q71tokdt.DB"));
+
+    QString rebuildPath, rebuildResult, rebuildReason;
+    ui.onModal(QStringLiteral("RebDlg"), [&](ui::TForm &) {
+        // The user closes the dialog once the rebuild it starts by itself has finished.
+        EXPECT_TRUE(QTest::qWaitFor([] { return RebDlg->Button1->isEnabled(); }, 5000));
+        rebuildPath = RebDlg->Edit1->Text();
+        rebuildResult = RebDlg->MessageLB->Caption();
+        rebuildReason = RebDlg->ReasonLB->Caption();
+        RebDlg->Button1->Click();
+    });
+    runSlipEntry([&](TInpFrm &f) {
+        enterTab(f, f.InpUri);
+        const QString file = data.file(db::layout::kFolderDatabase);
+        sqlite3 *db = db::sqlite::openDatabase(file, false);
+        db::sqlite::exec(db, QStringLiteral("DROP INDEX ") +
+                                 db::layout::quoted(db::layout::indexSqlName(QStringLiteral("q71tokdt.DB"), QStringLiteral("YMI"))),
+                         file);
+        db::sqlite::close(db);
+
+        EXPECT_THROW(f.SpeedButton45Click(f.SpeedButton45), db::EIndexOutOfDate);
+        EXPECT_EQ(ui.modalRuns().mid(1), QStringList{"RebDlg"});
+        EXPECT_FALSE(DatTor->TTOK->Active());
+    });
+    EXPECT_EQ(ui.texts().value(0), QStringLiteral("q71tokdt.DBのｲﾝﾃﾞｯｸｽが古くなっています。再生成します!"));
+    EXPECT_EQ(QFileInfo(rebuildPath).canonicalFilePath(), QFileInfo(tablePath).canonicalFilePath());
+    EXPECT_EQ(rebuildResult, QStringLiteral("Rebuild was not successful."));
+    EXPECT_TRUE(rebuildReason.startsWith(QStringLiteral("ﾃｰﾌﾞﾙは使用中です。"))) << rebuildReason.toStdString();
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
+
+    objects->closeTables();
+    RebDlg->RebuildManual = 1;
+    RebDlg->RebuildGO(tablePath);
+    EXPECT_EQ(RebDlg->MessageLB->Caption(), QStringLiteral("Rebuild was successful."));
+    EXPECT_EQ(customerCodes(), before);
 }

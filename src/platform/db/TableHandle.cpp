@@ -49,7 +49,9 @@ void TableHandle::refreshDefinition()
 
 void TableHandle::loadDefinition()
 {
-    schemaVersion_ = schemaVersion(db(), path_);
+    // Taken now, kept only when the checks below pass: a table found out of date stays so
+    // for the next open instead of passing unchecked.
+    const qint64 version = schemaVersion(db(), path_);
     def_ = work::readDefinition(db(), entry_.name, path_);
     const QString table = layout::tableSqlName(entry_.name);
     QSet<QString> present;
@@ -81,6 +83,7 @@ void TableHandle::loadDefinition()
     const bool keyedFile = !def_.indexes.empty() && def_.indexes.front().primary;
     if (!keyedFile && !columns.contains(QLatin1String(layout::kPosColumn)))
         throw EBadTableFile(path_, QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙではありません"));
+    schemaVersion_ = version;
 }
 
 sqlite::Statement &TableHandle::statement(const QString &sql)

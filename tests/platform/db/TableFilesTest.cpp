@@ -117,6 +117,19 @@ TEST(TableRepair, RebuildMendsADamagedIndexAndKeepsEveryRecord)
     EXPECT_THROW(rebuildTableFile(path), ETableInUse);
 }
 
+// A table already open in the session shares its file with the next open: an index lost behind
+// the session's back is reported on every later open, not only the first one.
+TEST(TableRepair, DamagedIndexUnderAnOpenTableIsReportedOnEveryOpen)
+{
+    Folder f;
+    f.make(customers());
+    auto held = openTable(f.tmp.path(), "q71tokdt.DB");
+    add(*held, {"C0001", "名前", "ﾖﾐ"});
+    runSql(f.tmp.path(), "DROP INDEX \"q71tokdt.db/YMI\"");
+    for (int attempt = 1; attempt <= 2; ++attempt)
+        EXPECT_THROW(openTable(f.tmp.path(), "q71tokdt.DB"), EIndexOutOfDate) << attempt;
+}
+
 TEST(TableRepair, AnUnkeyedTableKeepsItsOrderAndABadFileIsNamed)
 {
     Folder f;
