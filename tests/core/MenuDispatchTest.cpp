@@ -329,6 +329,40 @@ TEST_F(MenuDispatch, OutOfDateIndexIsReportedRebuiltAndRetried)
     EXPECT_FALSE(table->Active());
 }
 
+// The program's own cursors on a table being rebuilt (a module window and its picker still
+// open) step aside for the rebuild and come back; one holding an unposted edit stays open.
+TEST_F(MenuDispatch, OwnCursorsStepAsideForARebuildUnlessTheyHoldAnEdit)
+{
+    const QString path = folder.file("db/q72jsldt.DB");
+    TMenFrm &m = menuWith("Button1_Event=Kanri\nButton1_Visible=1\n");
+    const auto cursor = [&](const char *name) {
+        auto *t = new db::TTable(&m);
+        t->setObjectName(name);
+        t->SetDatabaseName(folder.file("db"));
+        t->SetTableName("q72jsldt.DB");
+        t->Open();
+        return t;
+    };
+    db::TTable *browsing = cursor("Browsing");
+    db::TTable *editing = cursor("Editing");
+    editing->Append();
+    const QString sqlIndex = db::layout::quoted(db::layout::indexSqlName("q72jsldt.DB", "SLN"));
+    runSql(path, {"DROP INDEX " + sqlIndex});
+    bool browsingOpen = true, editingOpen = false;
+    const auto previous = setTableRebuilder([&](const QString &p, int) {
+        browsingOpen = browsing->Active();
+        editingOpen = editing->Active();
+        runSql(p, {"CREATE INDEX " + sqlIndex + " ON \"q72jsldt.db\"(SLN)"});
+    });
+    OpenDataModuleTables(dataModule);
+    setTableRebuilder(previous);
+    EXPECT_FALSE(browsingOpen);
+    EXPECT_TRUE(editingOpen);
+    EXPECT_TRUE(browsing->Active());
+    EXPECT_EQ(editing->State(), db::dsInsert);
+    editing->Cancel();
+}
+
 TEST_F(MenuDispatch, TableStillFailingAfterTheRetryStaysClosedAndTheWindowOpens)
 {
     runSql(folder.file("db/q72jsldt.DB"), {"DROP INDEX " + db::layout::quoted(db::layout::indexSqlName("q72jsldt.DB", "SLN"))});

@@ -382,10 +382,10 @@ TEST_F(SlipHeaderAids, ACustomerRegisteredFromSlipEntryCanBePickedAtOnce)
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }
 
-// A customer index damaged behind the program's back while slip entry holds the table: the
-// registration button names the table and offers the rebuild, which must refuse a table in use;
-// the second try fails as well and the registration window stays shut. Once slip entry has let
-// the table go, the rebuild keeps every record.
+// A customer index damaged behind the program's back while slip entry browses the table: the
+// registration button names the table, slip entry's own cursors on it step aside for the
+// rebuild (every record kept), the registration window opens, and a customer added there can
+// be picked at once.
 TEST_F(SlipHeaderAids, RegistrationOverADamagedCustomerIndexHeldBySlipEntry)
 {
     new TRebDlg(objects->menu.get());
@@ -422,19 +422,25 @@ TEST_F(SlipHeaderAids, RegistrationOverADamagedCustomerIndexHeldBySlipEntry)
                          file);
         db::sqlite::close(db);
 
-        EXPECT_THROW(f.SpeedButton45Click(f.SpeedButton45), db::EIndexOutOfDate);
-        EXPECT_EQ(ui.modalRuns().mid(1), QStringList{"RebDlg"});
+        ui.onModal(QStringLiteral("TorFrm"), [](ui::TForm &t) {
+            DatTor->TTOK->Append();
+            DatTor->TTOK->FieldByName("TCD")->SetAsString(QStringLiteral("T7778"));
+            DatTor->TTOK->FieldByName("NAM")->SetAsString(QStringLiteral("再生成後"));
+            DatTor->TTOK->Post();
+            t.Close();
+        });
+        f.SpeedButton45Click(f.SpeedButton45);
+        EXPECT_EQ(ui.modalRuns().mid(1), (QStringList{"RebDlg", "TorFrm"}));
         EXPECT_FALSE(DatTor->TTOK->Active());
+        EXPECT_TRUE(SelInp->TTOK->Active());
+        EXPECT_TRUE(SelInp->TTOK->Locate(QStringLiteral("TCD"), QStringLiteral("T7778")));
     });
     EXPECT_EQ(ui.texts().value(0), QStringLiteral("q71tokdt.DBのｲﾝﾃﾞｯｸｽが古くなっています。再生成します!"));
     EXPECT_EQ(QFileInfo(rebuildPath).canonicalFilePath(), QFileInfo(tablePath).canonicalFilePath());
-    EXPECT_EQ(rebuildResult, QStringLiteral("Rebuild was not successful."));
-    EXPECT_TRUE(rebuildReason.startsWith(QStringLiteral("ﾃｰﾌﾞﾙは使用中です。"))) << rebuildReason.toStdString();
+    EXPECT_EQ(rebuildResult, QStringLiteral("Rebuild was successful.")) << rebuildReason.toStdString();
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
-
-    objects->closeTables();
-    RebDlg->RebuildManual = 1;
-    RebDlg->RebuildGO(tablePath);
-    EXPECT_EQ(RebDlg->MessageLB->Caption(), QStringLiteral("Rebuild was successful."));
-    EXPECT_EQ(customerCodes(), before);
+    QStringList after = before;
+    after << QStringLiteral("T7778");
+    after.sort();
+    EXPECT_EQ(customerCodes(), after);
 }
