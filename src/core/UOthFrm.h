@@ -53,6 +53,9 @@ public:
     explicit TOthFrm(QWidget *owner);
     ~TOthFrm() override;
 
+    // Dates typed into the range boxes and month list, and written into filters.
+    static inline const QString DateFormat = QStringLiteral("yyyy/MM/dd");
+
     // ---- Frame -------------------------------------------------------------------------
     zev::TIniGT *IniGT1 = nullptr;
     zev::ui::TPageControl *PageControl1 = nullptr;

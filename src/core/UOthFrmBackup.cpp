@@ -2,6 +2,7 @@
 // folder), and the batch rebuild of the chosen tables.
 #include "core/UOthFrm.h"
 
+#include "platform/ui/Events.h"
 #include "core/UMenFrm.h"
 #include "core/URebDlg.h"
 #include "core/util/Func.h"
@@ -24,7 +25,6 @@
 #include "platform/ui/UProgressBar.h"
 #include "platform/ui/USpeedButton.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -248,7 +248,7 @@ void TOthFrm::SpeedButton2Click()
             unselect(*FileListBox1, name);
             Gauge1->AddProgress(1);
             FileListBox2->Update();
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            ui::ProcessMessages();
         }
         Gauge1->SetProgress(0);
         FileListBox2->Update();

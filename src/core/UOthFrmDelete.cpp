@@ -2,6 +2,7 @@
 // panel that converts product codes through the slip lines and the product file.
 #include "core/UOthFrm.h"
 
+#include "platform/ui/Events.h"
 #include "core/UMenFrm.h"
 #include "core/util/Func.h"
 #include "platform/db/DbErrors.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/USpeedButton.h"
 #include "platform/ui/UStringGrid.h"
 
-#include <QApplication>
 #include <QSet>
 
 #include <memory>
@@ -32,7 +32,6 @@ using namespace zev;
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy/MM/dd");
 
 // The line files the conversion runs through, then the product file, in this order.
 const QStringList kConversionFiles = {QStringLiteral("q72jdmdt.DB"), QStringLiteral("q72udmdt.DB"),
@@ -42,11 +41,6 @@ const QStringList kConversionFiles = {QStringLiteral("q72jdmdt.DB"), QStringLite
 QString sessionName()
 {
     return MenFrm && MenFrm->Session1 ? MenFrm->Session1->SessionName() : QString();
-}
-
-void pump()
-{
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace
@@ -109,7 +103,7 @@ void TOthFrm::BuildMonthList(const QDate &today)
     QDate monthEnd = Func::LastDayOfMonth(today.addMonths(-24));
     QStringList entries;
     for (int i = 0; i < 18; ++i) {
-        entries << u'[' + monthEnd.toString(kDateFormat) + QStringLiteral("]まで削除");
+        entries << u'[' + monthEnd.toString(TOthFrm::DateFormat) + QStringLiteral("]まで削除");
         monthEnd = Func::LastDayOfMonth(Func::NextMonthDate(Func::FirstDayOfMonth(monthEnd)));
     }
     ListBox1->SetItems(entries);
@@ -123,7 +117,7 @@ void TOthFrm::SpeedButton10Click()
         return;
     const QString entry = ListBox1->item(std::max(0, ListBox1->ItemIndex()))->text();
     const QString dateText = entry.mid(1, entry.lastIndexOf(u']') - 1);
-    const QDate date = QDate::fromString(dateText, kDateFormat);
+    const QDate date = QDate::fromString(dateText, TOthFrm::DateFormat);
     if (!date.isValid())
         return;
     if (ui::ConfirmOkCancel(dateText + QStringLiteral("以前の伝票を削除します！")) != ui::mrOk)
@@ -185,7 +179,7 @@ void TOthFrm::DenDel(const QString &headerFile, const QString &lineFile, bool sh
         TDelM->SetMasterFields(QStringLiteral("DID"));
         try {
             // Slips without a date are never "on or before" a date.
-            TDelH->SetFilter(QStringLiteral("(DTE<>Null)and(DTE<='") + date.toString(kDateFormat) + QStringLiteral("')"));
+            TDelH->SetFilter(QStringLiteral("(DTE<>Null)and(DTE<='") + date.toString(TOthFrm::DateFormat) + QStringLiteral("')"));
             TDelH->SetFiltered(true);
             TDelH->Open();
             TDelM->Open();
@@ -197,7 +191,7 @@ void TOthFrm::DenDel(const QString &headerFile, const QString &lineFile, bool sh
             // From the last slip back, each slip with its lines in one transaction.
             for (auto it = slips.rbegin(); it != slips.rend(); ++it) {
                 ProgressBar3->StepBy(1);
-                pump();
+                ui::ProcessMessages();
                 if (!TDelH->Locate(QStringLiteral("DID"), *it))
                     continue;
                 if (TDelH->RecordLockedElsewhere()) {
@@ -348,7 +342,7 @@ void TOthFrm::replaceCode(db::TTable &table, const QString &file, const QString 
                         QStringLiteral(" ]"));
     ProgressBar4->SetMax(std::max(1, table.RecordCount()));
     ProgressBar4->SetPosition(0);
-    pump();
+    ui::ProcessMessages();
     // The product file is keyed on the code: edit by locating, not by walking past moved keys.
     std::vector<db::TBookmark> found;
     db::TField *code = table.FieldByName(QStringLiteral("HCD"));

@@ -3,6 +3,7 @@
 // customers and products not yet sent to it. Disk files are standalone copies of one table.
 #include "core/UOthFrm.h"
 
+#include "platform/ui/Events.h"
 #include "core/UMenFrm.h"
 #include "core/data/SequenceNumbers.h"
 #include "core/data/UDatUri.h"
@@ -29,7 +30,6 @@
 #include "platform/ui/UProgressBar.h"
 #include "platform/ui/USpeedButton.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRect>
@@ -40,7 +40,6 @@ using namespace zev;
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy/MM/dd");
 
 struct ColumnSpec {
     const char *field;
@@ -140,7 +139,7 @@ QDate rangeDate(const QString &text, const QDate &today)
     if (text == QStringLiteral("MtEnd"))
         return Func::LastDayOfMonth(today);
     if (text.size() > 4 && text[4] == u'/') {
-        const QDate d = QDate::fromString(text, kDateFormat);
+        const QDate d = QDate::fromString(text, TOthFrm::DateFormat);
         if (d.isValid())
             return d;
     }
@@ -165,16 +164,11 @@ void readRange(const ini::IniFile &ini, const QString &section, const RangeContr
 void applyRange(db::TDataSet *set, const RangeControls &r)
 {
     const QString top = QStringLiteral("TOP");
-    Func::SetRangeFilter(set, QStringLiteral("DTE"), r.from->AsQDate().toString(kDateFormat),
-                         r.to->AsQDate().toString(kDateFormat), top, 1, 0, 1);
+    Func::SetRangeFilter(set, QStringLiteral("DTE"), r.from->AsQDate().toString(TOthFrm::DateFormat),
+                         r.to->AsQDate().toString(TOthFrm::DateFormat), top, 1, 0, 1);
     Func::SetRangeFilter(set, QStringLiteral("TCD"), r.codeFrom->Text(),
                          r.codeTo->Text() + sjis::decode(QByteArray("\xFC\x4B")), top, 1, 1, 1);
     Func::SetRangeFilter(set, QStringLiteral("DNO"), r.numberFrom->Text(), r.numberTo->Text(), top, 2, 1, 1);
-}
-
-void pump()
-{
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void reportTo(ui::TProgressBar *bar, db::TBatchMove *move)
@@ -182,7 +176,7 @@ void reportTo(ui::TProgressBar *bar, db::TBatchMove *move)
     move->OnProgress = [bar](qint64 done, qint64 total) {
         bar->SetMax(int(std::max<qint64>(1, total)));
         bar->SetPosition(int(done));
-        pump();
+        ui::ProcessMessages();
     };
 }
 
@@ -439,7 +433,7 @@ void TOthFrm::SpeedButton8Click()
         const QVariant customer = Table3->FieldByName(QStringLiteral("TCD"))->Value();
         const QVariant number = Table3->FieldByName(QStringLiteral("DNO"))->Value();
         ProgressBar2->StepBy(1);
-        pump();
+        ui::ProcessMessages();
         // A slip already here (same date, customer and number) was taken in before.
         if (Table1->Locate(QStringLiteral("DTE;TCD;DNO"), {date, customer, number}))
             continue;

@@ -1,8 +1,8 @@
 #include "core/USplFrm.h"
 
+#include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QFont>
 #include <QLinearGradient>
@@ -48,7 +48,7 @@ void TSplFrm::ShowNow()
     show();
     raise();
     repaint();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    zev::ui::ProcessMessages();
 }
 
 void TSplFrm::paintEvent(QPaintEvent *)

@@ -2,6 +2,7 @@
 // into the work tables by queries copied with progress, and the side-by-side merge.
 #include "masters/UDaiFrm.h"
 
+#include "platform/ui/Events.h"
 #include "core/UMenFrm.h"
 #include "core/data/UDatDai.h"
 #include "core/util/Func.h"
@@ -66,7 +67,7 @@ void TDaiFrm::copyInto(TTable *target, TProgressBar *bar)
     PBatchMove1->OnProgress = [bar](qint64 done, qint64 total) {
         bar->SetMax(int(std::max<qint64>(1, total)));
         bar->SetPosition(int(done));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        ui::ProcessMessages();
     };
     PBatchMove1->Execute();
     PBatchMove1->OnProgress = nullptr;

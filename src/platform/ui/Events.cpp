@@ -2,6 +2,8 @@
 
 #include "platform/ui/Messages.h"
 
+#include <QCoreApplication>
+
 namespace zev::ui {
 
 void Abort()
@@ -23,6 +25,11 @@ void reportException(std::exception_ptr error) noexcept
     } catch (...) {
         // Showing the message failed as well; nothing more can be done at the loop's edge.
     }
+}
+
+void ProcessMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace zev::ui

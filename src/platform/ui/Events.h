@@ -27,6 +27,9 @@ public:
 // Shows the exception through the message service (an EAbort is dropped without a word).
 void reportException(std::exception_ptr error) noexcept;
 
+// Lets windows repaint and progress bars move during a long step, taking no user input meanwhile.
+void ProcessMessages();
+
 // Runs f; an exception it raises is reported and swallowed. Returns whether f completed.
 template <class F>
 bool guarded(F &&f) noexcept
