@@ -1,7 +1,6 @@
 #include "print/JobDialogSupport.h"
 
 #include "core/SelectionPick.h"
-#include "core/UMenFrm.h"
 #include "core/data/NamedObjects.h"
 #include "core/data/UDatAte.h"
 #include "platform/db/UTable.h"
@@ -31,10 +30,7 @@ const ListOfKind kLists[] = {{"TNHN", "SNHN", "NCD"}, {"TTOK", "STOK", "TCD"}, {
 
 QObject *selectionDialog()
 {
-    const QString name = QStringLiteral("SelInp");
-    if (QObject *sel = data::NamedObjects::findForm(name))
-        return sel;
-    return MenFrm ? MenFrm->findChild<QObject *>(name, Qt::FindDirectChildrenOnly) : nullptr;
+    return data::NamedObjects::findForm(QStringLiteral("SelInp"));
 }
 
 db::TDataSource *pickList(int kind, QString *codeField)

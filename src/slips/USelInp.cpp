@@ -1,6 +1,7 @@
 #include "slips/USelInp.h"
 
 #include "core/data/DataModuleSupport.h"
+#include "core/data/NamedObjects.h"
 #include "core/util/FuncData.h"
 #include "platform/db/UTable.h"
 #include "platform/ui/UButton.h"
@@ -23,6 +24,8 @@ TSelInp::TSelInp(QWidget *owner)
     : TForm(owner, QStringLiteral("SelInp"))
 {
     SelInp = this;
+    // Found by name like the other long-lived forms: the label screens pick through it.
+    zev::data::NamedObjects::addForm(this);
     SetCaption(QStringLiteral("選択"));
     resize(620, 420);
     SetPosition(TPosition::poScreenCenter);
@@ -108,6 +111,7 @@ TSelInp::TSelInp(QWidget *owner)
 
 TSelInp::~TSelInp()
 {
+    zev::data::NamedObjects::remove(this);
     if (SelInp == this)
         SelInp = nullptr;
 }
