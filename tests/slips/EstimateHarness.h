@@ -26,18 +26,6 @@
 
 namespace zev::test {
 
-// A table file of the data folder, read and written as a session of its own would.
-struct DataFile {
-    DataFile(const QString &folder, const char *file, const char *index = "")
-    {
-        t.SetDatabaseName(folder);
-        t.SetTableName(QString::fromLatin1(file));
-        t.SetIndexName(QString::fromLatin1(index));
-        t.Open();
-    }
-    db::TTable t;
-};
-
 class EstimateHarness : public SlipEntryHarness {
 protected:
     void SetUp() override

@@ -33,6 +33,23 @@
 
 namespace zev::test {
 
+// A table file of the data folder, read as a fresh session would.
+struct DataFile {
+    DataFile(const QString &folder, const QString &file, const QString &index = {})
+    {
+        t.SetDatabaseName(folder);
+        t.SetTableName(file);
+        t.SetIndexName(index);
+        t.Open();
+    }
+    double number(const QString &keyField, const QString &key, const QString &field)
+    {
+        t.Refresh();
+        return t.Locate(keyField, key) ? t.FieldByName(field)->AsFloat() : -1e99;
+    }
+    db::TTable t;
+};
+
 // The settings files the program ships, copied into a program folder.
 inline void copyShippedSettings(const TempFolder &program)
 {

@@ -21,21 +21,9 @@ using UInpFrm::MTable;
 
 namespace {
 
-// A table file of the data folder, read as a fresh session would.
-struct FileTable {
-    FileTable(const QString &folder, const char *file, const char *index = "")
-    {
-        t.SetDatabaseName(folder);
-        t.SetTableName(QString::fromLatin1(file));
-        t.SetIndexName(QString::fromLatin1(index));
-        t.Open();
-    }
-    db::TTable t;
-};
-
 double highest(const QString &folder, const char *file, const char *field)
 {
-    FileTable f(folder, file);
+    DataFile f(folder, file);
     double h = 0;
     for (f.t.First(); !f.t.Eof(); f.t.Next())
         h = std::max(h, f.t.FieldByName(QString::fromLatin1(field))->AsFloat());
@@ -48,7 +36,7 @@ protected:
     // number, cash sales and its own staff member; and one with a numeric code.
     void prepareCustomers()
     {
-        FileTable tok(data.path(), "q71tokdt.DB");
+        DataFile tok(data.path(), "q71tokdt.DB");
         tok.t.First();
         tok.t.Edit();
         tok.t.FieldByName("TEL")->SetAsString("03-0000-0001");
@@ -75,7 +63,7 @@ TEST_F(SlipEntryScenario, SalesSlipIsEnteredKeptAndShownAgain)
     objects->closeTables();
     prepareCustomers();
     objects->openTables();
-    FileTable headers(data.path(), "q72udhdt.DB");
+    DataFile headers(data.path(), "q72udhdt.DB");
     headers.t.Last();
     const double lastDid = headers.t.FieldByName("DID")->AsFloat();
     const double lastDno = headers.t.FieldByName("DNO")->AsFloat();
@@ -159,11 +147,11 @@ TEST_F(SlipEntryScenario, SalesSlipIsEnteredKeptAndShownAgain)
     objects->closeTables();
 
     // A fresh session reading the files agrees.
-    FileTable h(data.path(), "q72udhdt.DB");
+    DataFile h(data.path(), "q72udhdt.DB");
     ASSERT_TRUE(h.t.Locate("DID", did));
     EXPECT_EQ(text(&h.t, "TCD"), "00042");
     EXPECT_FALSE(h.t.Locate("DID", emptyDid));
-    FileTable m(data.path(), "q72udmdt.DB", "DID");
+    DataFile m(data.path(), "q72udmdt.DB", "DID");
     QSet<double> stored;
     for (m.t.First(); !m.t.Eof(); m.t.Next())
         if (m.t.FieldByName("DID")->AsFloat() == did)

@@ -15,23 +15,6 @@
 
 namespace zev::test {
 
-// A table file of the data folder, read as a fresh session would.
-struct DataFile {
-    DataFile(const QString &folder, const QString &file, const QString &index = {})
-    {
-        t.SetDatabaseName(folder);
-        t.SetTableName(file);
-        t.SetIndexName(index);
-        t.Open();
-    }
-    double number(const QString &keyField, const QString &key, const QString &field)
-    {
-        t.Refresh();
-        return t.Locate(keyField, key) ? t.FieldByName(field)->AsFloat() : -1e99;
-    }
-    db::TTable t;
-};
-
 struct Rounding {
     int taxClass = 0, ssu0 = 0, hsr0 = 0, ssu1 = 0, hsr1 = 0, priceLevel = 1;
 };
