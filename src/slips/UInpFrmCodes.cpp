@@ -62,7 +62,7 @@ void TInpFrm::zeroFill(TDBEdit *edit, const QString &widthKey, bool admit)
 
 void TInpFrm::DBEdit3Exit(QObject *)
 {
-    // A lookup already running (the registration dialog took the focus) is not started again.
+    // A lookup already running (it may move the focus, which fires this exit) is not started again.
     if (Tag() == 33 || !HTable || HTable->IsEmpty() || SlipHasLines())
         return;
     const QString text = PartnerCodeEdit->Text().trimmed();
