@@ -524,6 +524,9 @@ void TInpFrm::FormShow(QObject *)
 
 void TInpFrm::FormClose(QObject *, TCloseAction &)
 {
+    for (int tab = 0; tab < 4; ++tab)
+        if (db::TTable *header = slipTabTables(tab).header; header && header->Active())
+            header->ReleaseHeldRecord();
     if (SelInp)
         CloseDataModuleTables(SelInp);
 }
@@ -554,9 +557,11 @@ void TInpFrm::PageControl1Changing(QObject *, bool &AllowChange)
     PostHeader();
     PageControl1->setFocus();
     UDMGDelete();
-    if (HTable && HTable->Active())
+    if (HTable && HTable->Active()) {
         HTable->Last();
-    UDMGDelete();
+        UDMGDelete();
+        HTable->ReleaseHeldRecord(); // the tab left holds no slip
+    }
 }
 
 void TInpFrm::positionEnteredTab()

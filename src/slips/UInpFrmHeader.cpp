@@ -95,8 +95,12 @@ void TInpFrm::DispH()
 {
     if (!HTable || !HTable->Active() || HTable->IsEmpty())
         return;
-    // 1. Lock check, stepping over slips held elsewhere.
-    stepOverLockedSlip();
+    // 1. Lock check, stepping over slips held elsewhere. The slip shown stays held while it
+    // is shown, also between a post and the next edit.
+    if (stepOverLockedSlip())
+        HTable->HoldCurrentRecord();
+    else
+        HTable->ReleaseHeldRecord();
     NaviDirection.clear();
     // 2. States, tables and switches.
     ScrStaConf();

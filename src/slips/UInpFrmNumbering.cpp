@@ -252,6 +252,8 @@ void TInpFrm::HTableNewRecord()
             break;
         }
         HTable->Post();
+        // Held before the commit shows it: no other session can take the new slip over.
+        HTable->HoldCurrentRecord();
         tx.Commit();
         forgetSlipCounts();
     } catch (...) {

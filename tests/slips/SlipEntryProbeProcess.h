@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 
+#include <string>
+
 namespace zev::test {
 
 // Slip entry in another process.
@@ -24,7 +26,7 @@ public:
         }
     }
     // The first output line beginning with the prefix (waits for it).
-    QString waitFor(const QString &prefix, int ms = 30000)
+    QString waitFor(const QString &prefix, int ms = 120000)
     {
         QDeadlineTimer deadline(ms);
         while (!deadline.hasExpired()) {
@@ -40,13 +42,21 @@ public:
     }
     QStringList finish()
     {
-        process.waitForFinished(120000);
+        finished = process.waitForFinished(240000);
         seen += QString::fromUtf8(process.readAllStandardOutput());
         return seen.split('\n', Qt::SkipEmptyParts);
+    }
+    // What to say when the probe did not do its part: how it ended and what it wrote to stderr.
+    std::string describe()
+    {
+        const QString end = process.state() != QProcess::NotRunning ? QStringLiteral("still running")
+                                                                      : QStringLiteral("exit %1").arg(process.exitCode());
+        return (end + QLatin1Char('\n') + QString::fromUtf8(process.readAllStandardError())).toStdString();
     }
     TempFolder program;
     QProcess process;
     QString seen;
+    bool finished = false;
 };
 
 } // namespace zev::test

@@ -4,6 +4,7 @@
 #include "SlipEntryProbeProcess.h"
 
 #include "platform/db/UField.h"
+#include "platform/db/USession.h"
 #include "platform/db/UTable.h"
 #include "platform/ui/UDBNavigator.h"
 
@@ -45,12 +46,13 @@ TEST_F(SlipEntryProcesses, ASlipHeldElsewhereIsSteppedOverInTheDirectionOfTheMov
 {
     const double first = did(0), s = did(10), last = did(-1);
     const QString quit = data.file("quit");
+    // One after the other: a copy that is still opening passes over the slips the others hold.
     Probe middle(data.path(), {"hold", QString::number(s), quit});
+    ASSERT_EQ(middle.waitFor("HOLDING "), QString::number(s)) << middle.describe();
     Probe atEnd(data.path(), {"hold", QString::number(last), quit + "-last"});
+    ASSERT_EQ(atEnd.waitFor("HOLDING "), QString::number(last)) << atEnd.describe();
     Probe atStart(data.path(), {"hold", QString::number(first), quit + "-first"});
-    ASSERT_EQ(middle.waitFor("HOLDING "), QString::number(s));
-    ASSERT_EQ(atEnd.waitFor("HOLDING "), QString::number(last));
-    ASSERT_EQ(atStart.waitFor("HOLDING "), QString::number(first));
+    ASSERT_EQ(atStart.waitFor("HOLDING "), QString::number(first)) << atStart.describe();
 
     setting("入力ﾌｫｰﾑ", "売上MakeNew", "0");
     QString before;
@@ -101,6 +103,39 @@ TEST_F(SlipEntryProcesses, ASlipHeldElsewhereIsSteppedOverInTheDirectionOfTheMov
     EXPECT_EQ(t.FieldValues("DNO;TCD;DTE;DGK").value(0).toString() + t.FieldByName("TCD")->AsString(), before);
 }
 
+// The slip shown stays held between its posts, and only while it is shown: another program
+// opening slip entry in that moment must not take it.
+TEST_F(SlipEntryProcesses, TheSlipShownStaysHeldBetweenItsPosts)
+{
+    db::TSession other;
+    other.SetSessionName("Elsewhere");
+    db::TTable seen;
+    seen.SetSessionName("Elsewhere");
+    seen.SetDatabaseName(data.path());
+    seen.SetTableName("q72udhdt.DB");
+    seen.Open();
+    const auto heldElsewhere = [&](double slip) {
+        EXPECT_TRUE(seen.Locate("DID", slip));
+        return seen.RecordLockedElsewhere();
+    };
+    const double s = did(10), t = did(11);
+    runSlipEntry([&](TInpFrm &f) {
+        show(f, s);
+        HTable->Post();
+        EXPECT_TRUE(heldElsewhere(s)) << "after a post";
+
+        f.SpeedButton3Click(&f);
+        const double made = shown();
+        HTable->CheckBrowseMode();
+        EXPECT_TRUE(heldElsewhere(made)) << "a new slip";
+        EXPECT_FALSE(heldElsewhere(s)) << "after moving on";
+
+        show(f, t);
+        EXPECT_TRUE(heldElsewhere(t));
+    });
+    EXPECT_FALSE(heldElsewhere(t)) << "after the window closed";
+}
+
 TEST_F(SlipEntryProcesses, TwoProgramsNumberSlipsAndLinesApart)
 {
     objects->closeTables();
@@ -116,7 +151,7 @@ TEST_F(SlipEntryProcesses, TwoProgramsNumberSlipsAndLinesApart)
             else if (line.startsWith("LINE "))
                 mids.insert(line.mid(5).toDouble());
         }
-        EXPECT_EQ(p->process.exitCode(), 0) << p->process.readAllStandardError().toStdString();
+        EXPECT_TRUE(p->finished && p->process.exitCode() == 0) << p->describe();
     }
     EXPECT_EQ(dids.size(), 40);
     EXPECT_EQ(mids.size(), 400);

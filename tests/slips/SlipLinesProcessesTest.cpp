@@ -40,7 +40,7 @@ TEST_F(SlipLinesProcesses, AProductHeldElsewhereBooksNothingUntilReleased)
 {
     const QString quit = data.file("quit");
     Probe holder(data.path(), {"lock", "q71shndt.DB", quit, "ZP01"});
-    ASSERT_EQ(holder.waitFor("LOCKED "), "ZP01");
+    ASSERT_EQ(holder.waitFor("LOCKED "), "ZP01") << holder.describe();
     runToEnd([&](TInpFrm &f) {
         chooseCustomer(f, "T9001");
         enterLine("ZP01", "4");
@@ -66,7 +66,7 @@ TEST_F(SlipLinesProcesses, AMaterialHeldElsewhereTakesTheProductBookingBack)
     setting("在庫計算", "生産", "1");
     const QString quit = data.file("quit");
     Probe holder(data.path(), {"lock", "q71zirdt.DB", quit, "ZM01"});
-    ASSERT_EQ(holder.waitFor("LOCKED "), "ZM01");
+    ASSERT_EQ(holder.waitFor("LOCKED "), "ZM01") << holder.describe();
     runToEnd([&](TInpFrm &f) {
         openTab(f, 3);
         f.SpeedButton3Click(&f);

@@ -63,6 +63,7 @@ void TDataSet::SetActive(bool active)
         state_ = dsInactive;
         UnlockAllRecords();
         editLockId_ = -1;
+        heldId_ = -1;
         clearWindow();
         CloseSource();
         fields_.clear();
@@ -749,7 +750,8 @@ void TDataSet::Edit()
         BeforeEdit(this);
     const qint64 id = window_[cur_].id;
     const bool hadLock = IsLockedHere(id);
-    LockRecord(id); // throws ERecordLocked when another session holds it
+    if (!hadLock)
+        LockRecord(id); // throws ERecordLocked when another session holds it
     TRecord fresh;
     try {
         if (!FetchRecord(id, fresh))
@@ -926,7 +928,7 @@ void TDataSet::Delete()
     const TRecord victim = state_ == dsEdit ? original_ : *cr;
     const bool editing = state_ == dsEdit;
     const bool hadLock = IsLockedHere(victim.id);
-    if (!editing)
+    if (!editing && !hadLock)
         LockRecord(victim.id);
     try {
         DeleteRecord(victim);
@@ -939,6 +941,10 @@ void TDataSet::Delete()
         releaseEditLock();
     else if (!hadLock)
         UnlockRecord(victim.id);
+    if (heldId_ == victim.id) {
+        UnlockRecord(heldId_);
+        heldId_ = -1;
+    }
     modified_ = false;
     SetState(dsBrowse);
     clearWindow();
@@ -995,6 +1001,7 @@ int TDataSet::ReleaseRecordLock(bool all)
     if (all) {
         if (state_ == dsEdit)
             editLockId_ = -1;
+        heldId_ = -1;
         UnlockAllRecords();
         return kOk;
     }
@@ -1005,10 +1012,35 @@ int TDataSet::ReleaseRecordLock(bool all)
         return kErrNotLocked;
     if (state_ == dsEdit && (editLockId_ == r->id || editLockId_ == -2 - r->id))
         editLockId_ = -1;
+    if (heldId_ == r->id)
+        heldId_ = -1;
     UnlockRecord(r->id);
     while (IsLockedHere(r->id))
         UnlockRecord(r->id);
     return kOk;
+}
+
+void TDataSet::HoldCurrentRecord()
+{
+    const TRecord *r = state_ == dsInsert ? nullptr : CurrentRecord();
+    const qint64 id = r ? r->id : -1;
+    if (id == heldId_)
+        return;
+    if (id >= 0)
+        LockRecord(id);
+    ReleaseHeldRecord();
+    heldId_ = id;
+}
+
+void TDataSet::ReleaseHeldRecord()
+{
+    if (heldId_ < 0)
+        return;
+    if (state_ == dsEdit && editLockId_ == -2 - heldId_)
+        editLockId_ = heldId_; // the edit in progress keeps the lock: its post releases it
+    else
+        UnlockRecord(heldId_);
+    heldId_ = -1;
 }
 
 bool TDataSet::RecordLockedElsewhere()

@@ -148,6 +148,12 @@ public:
     int ReleaseRecordLock(bool all);
     // True when another session holds the current record locked (cheap; for browsing).
     bool RecordLockedElsewhere();
+    // Keeps the current record locked, and releases the record held before, so that another
+    // session never finds it free between a Post and the next Edit. Throws ERecordLocked
+    // when another session holds it (the record held before stays held).
+    void HoldCurrentRecord();
+    // Gives up the record HoldCurrentRecord keeps; an edit in progress keeps its own lock.
+    void ReleaseHeldRecord();
 
     // Events.
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
@@ -278,6 +284,7 @@ private:
     bool insertAppend_ = false;
     std::optional<TRecord> insertBefore_;
     qint64 editLockId_ = -1;
+    qint64 heldId_ = -1; // the record HoldCurrentRecord keeps locked
     bool readOnly_ = false;
 
     QString filter_;

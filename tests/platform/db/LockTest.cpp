@@ -92,6 +92,56 @@ TEST_F(TwoSessions, CloseAndReleaseFreeTheLock)
     EXPECT_EQ(b->ReleaseRecordLock(true), kErrInvalidHandle);
 }
 
+TEST_F(TwoSessions, AHeldRecordStaysLockedThroughEditsUntilItIsGivenUp)
+{
+    const auto lockedForB = [&](int recNo) {
+        b->SetRecNo(recNo);
+        return b->RecordLockedElsewhere();
+    };
+    a->Edit();
+    a->HoldCurrentRecord(); // taken during an edit
+    for (const char *name : {"x", "y", "z"}) {
+        a->FieldByName("NAM")->SetAsString(QString::fromLatin1(name));
+        a->Post();
+        EXPECT_TRUE(lockedForB(1)) << "free after the post of " << name;
+        a->Edit();
+    }
+    a->Cancel();
+    EXPECT_TRUE(lockedForB(1));
+
+    // Holding the next record gives the first one up.
+    a->Next();
+    a->HoldCurrentRecord();
+    EXPECT_FALSE(lockedForB(1));
+    EXPECT_TRUE(lockedForB(2));
+
+    // A record held elsewhere cannot be held; the record held before stays held.
+    b->First();
+    b->HoldCurrentRecord();
+    a->First();
+    EXPECT_THROW(a->HoldCurrentRecord(), ERecordLocked);
+    EXPECT_TRUE(lockedForB(2));
+    b->First();
+    b->ReleaseHeldRecord();
+
+    // Given up during an edit: the edit keeps its lock until its post.
+    a->Last();
+    a->Edit();
+    a->ReleaseHeldRecord();
+    EXPECT_TRUE(lockedForB(2));
+    a->Post();
+    EXPECT_FALSE(lockedForB(2));
+
+    // A held record that is deleted leaves no lock behind.
+    a->HoldCurrentRecord();
+    a->Delete();
+    EXPECT_FALSE(lockedForB(1));
+    a->First();
+    a->HoldCurrentRecord();
+    a->Close();
+    EXPECT_FALSE(lockedForB(1));
+}
+
 TEST_F(TwoSessions, ComponentsOfOneSessionShareItsLocks)
 {
     auto a2 = openTable(f.tmp.path(), "q71tokdt.DB", "LockA");

@@ -10,6 +10,7 @@
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,13 +18,41 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace zev;
+
+namespace {
+
+// Nobody is there to answer a dialog: the probe names the message and stops instead of
+// waiting for ever on an invisible window.
+class NoDialogs final : public ui::MessageBackend {
+public:
+    int showMessage(const ui::MessageRequest &request) override { stop(request.text); }
+    void beep() override {}
+    bool chooseFiles(const ui::FileDialogRequest &, QStringList &) override { stop("file dialog"); }
+    bool chooseFolder(const QString &, QString &) override { stop("folder dialog"); }
+    bool chooseFont(QFont &, QColor &) override { stop("font dialog"); }
+    bool chooseColor(QColor &) override { stop("colour dialog"); }
+
+private:
+    [[noreturn]] static void stop(const QString &what)
+    {
+        std::fflush(stdout);
+        std::fprintf(stderr, "DIALOG %s\n", qPrintable(what));
+        std::fflush(stderr);
+        std::_Exit(4);
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    NoDialogs noDialogs;
+    ui::setMessageBackend(&noDialogs);
     const QStringList a = app.arguments();
     if (a.size() < 6)
         return 2;
