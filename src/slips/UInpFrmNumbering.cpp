@@ -127,6 +127,7 @@ void TInpFrm::HTableNewRecord()
         HTable->Edit();
     else
         HTable->Append();
+    bool heldNew = false;
     try {
         field("DNO")->SetAsFloat(numbers.DNO);
         field("DID")->SetAsFloat(numbers.DID);
@@ -254,11 +255,14 @@ void TInpFrm::HTableNewRecord()
         HTable->Post();
         // Held before the commit shows it: no other session can take the new slip over.
         HTable->HoldCurrentRecord();
+        heldNew = true;
         tx.Commit();
         forgetSlipCounts();
     } catch (...) {
         if (HTable->State() == db::dsInsert || HTable->State() == db::dsEdit)
             HTable->Cancel();
+        if (heldNew)
+            HTable->ReleaseHeldRecord(); // a slip rolled back leaves no lock on its id
         throw;
     }
     if (tab == 0 && IniGT1->ReadInteger(QStringLiteral("Type"), QStringLiteral("受注出荷元/先"), 0) == 1) {
