@@ -30,7 +30,7 @@ int UInpFrm::screenStateOf(int dp1, int dp2, int dp3)
         return 1;
     case 2:
         if (dp3 == 2)
-            return dp2 == 0 ? 5 : dp2 == 2 ? 6 : dp2 == 1 ? 4 : 4;
+            return dp2 == 0 ? 5 : dp2 == 2 ? 6 : 4;
         if (dp3 == 0)
             return dp2 == 1 ? 7 : dp2 == 0 ? 8 : dp2 == 2 ? 9 : 4;
         if (dp3 == 1 && dp2 == 1)
