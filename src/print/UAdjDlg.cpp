@@ -88,15 +88,14 @@ TAdjDlg::TAdjDlg(QWidget *owner) : zev::ui::TForm(owner, QStringLiteral("AdjDlg"
     BitBtn2 = new QPushButton(QStringLiteral("裏面設定登録"), back);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setGeometry(246, 204, 120, 28);
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
-        store_ = false;
-        SetModalResult(zev::ui::mrOk);
-    });
+    numberBoxes_ = {{AdEdit1, QStringLiteral("X 原点ｵﾌｾｯﾄ"), false},
+                    {AdEdit2, QStringLiteral("Y 原点ｵﾌｾｯﾄ"), false},
+                    {AdEdit3, QStringLiteral("用紙長"), false},
+                    {AdEdit4, QStringLiteral("用紙幅"), false},
+                    {AdEdit5, QStringLiteral("印刷部数"), true}};
+    connect(OKBtn, &QPushButton::clicked, this, [this] { closeWithValues(false); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { SetModalResult(zev::ui::mrCancel); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        store_ = true;
-        SetModalResult(zev::ui::mrOk);
-    });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { closeWithValues(true); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { zev::ui::guarded([this] { BitBtn2Click(); }); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { zev::ui::guarded([this] { SpeedButton1Click(); }); });
     connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, [this] { zev::ui::guarded([this] { ComboBox1Change(); }); });
@@ -107,6 +106,35 @@ TAdjDlg::~TAdjDlg()
 {
     if (AdjDlg == this)
         AdjDlg = nullptr;
+}
+
+bool TAdjDlg::numbersValid()
+{
+    for (const NumberBox &box : numberBoxes_) {
+        bool ok = false;
+        const QString text = box.edit->text().trimmed();
+        if (box.whole)
+            text.toInt(&ok);
+        else
+            text.toDouble(&ok);
+        if (ok)
+            continue;
+        zev::ui::Beep();
+        zev::ui::ShowMessage(QStringLiteral("「%1」には数値を入力して下さい。").arg(box.caption));
+        box.edit->setFocus();
+        box.edit->selectAll();
+        return false;
+    }
+    return true;
+}
+
+void TAdjDlg::closeWithValues(bool store)
+{
+    // A box that is not a number is refused here, so nothing is printed or stored with a 0.
+    if (!numbersValid())
+        return;
+    store_ = store;
+    SetModalResult(zev::ui::mrOk);
 }
 
 int TAdjDlg::EntryNumber(const QString &entry, int empty)
@@ -239,6 +267,8 @@ void TAdjDlg::SpeedButton1Click()
 
 void TAdjDlg::BitBtn2Click()
 {
+    if (!numbersValid())
+        return;
     zev::ini::IniFile ini = zev::print::printSettingsFile();
     ini.WriteString(QStringLiteral("RPR"), QStringLiteral("PGFDir"), Edit1->text());
     const QString section = QStringLiteral("App-Pform");
