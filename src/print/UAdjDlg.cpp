@@ -74,6 +74,7 @@ TAdjDlg::TAdjDlg(QWidget *owner) : zev::ui::TForm(owner, QStringLiteral("AdjDlg"
     BitBtn1->setGeometry(260, 196, 120, 28);
     auto *back = new QGroupBox(QStringLiteral("裏面設定"), this);
     back->setGeometry(8, 232, 374, 240);
+    BackGroup = back;
     SpeedButton1 = new QPushButton(QStringLiteral("ﾎﾙﾀﾞ選択"), back);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(8, 20, 80, 24);
@@ -190,6 +191,7 @@ TAdjDlg::Choice TAdjDlg::Run(TPrtDlg &dlg)
     const int copies = ini.ReadInteger(QStringLiteral("PSET"), QStringLiteral("Copies"), 1);
     if (dlg.CheckBox2->isChecked()) {
         Edit1->setText(ini.ReadString(QStringLiteral("RPR"), QStringLiteral("PGFDir"), zev::sys::programFolder()));
+        BackGroup->show();
         resize(390, 480);
         const QString section = QStringLiteral("App-Pform");
         StringGrid1->setItem(0, 1, new QTableWidgetItem(QStringLiteral("  ｱﾌﾟﾘｹｰｼｮﾝ")));
@@ -205,6 +207,8 @@ TAdjDlg::Choice TAdjDlg::Run(TPrtDlg &dlg)
             StringGrid1->setItem(i + 1, 3, new QTableWidgetItem(ini.ReadString(section, QStringLiteral("%1_PGF").arg(i), QString())));
         }
     } else {
+        // Below the window's designed height: hidden, so no cut-off edge of it shows.
+        BackGroup->hide();
         resize(390, 240);
     }
     setWindowTitle(QStringLiteral("印刷設定[ %1 ]").arg(dlg.FormNo()));

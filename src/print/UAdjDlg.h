@@ -38,6 +38,7 @@ public:
     QPushButton *OKBtn = nullptr;
     QPushButton *CancelBtn = nullptr;
     QPushButton *BitBtn1 = nullptr;     // "印刷設定登録"
+    QGroupBox *BackGroup = nullptr;      // "裏面設定"
     QPushButton *SpeedButton1 = nullptr; // "ﾎﾙﾀﾞ選択"
     QLineEdit *Edit1 = nullptr;         // back-side folder
     QTableWidget *StringGrid1 = nullptr; // back-side registrations

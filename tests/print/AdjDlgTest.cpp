@@ -3,6 +3,7 @@
 #include "PrintFixture.h"
 
 #include "platform/ini/IniFile.h"
+#include "platform/ui/testing/LayoutCheck.h"
 
 using namespace zev::test;
 
@@ -160,4 +161,24 @@ TEST_F(AdjDlg, ANumberBoxWithoutANumberIsRefusedByNameAndNothingIsStored)
         EXPECT_DOUBLE_EQ(storedFloat("OGX"), 1.5);
         EXPECT_FALSE(zev::ini::IniFile(tmp.file("PrtDlg.INI")).ValueExists("PSET", "Copies"));
     }
+}
+
+TEST_F(AdjDlg, EveryControlShowsWholeAtBothDesignedSizes)
+{
+    layout(2);
+    QStringList faults;
+    throughSettings([&](TAdjDlg &a) {
+        faults = zev::ui::testing::layoutFaults(&a);
+        a.CancelBtn->click();
+    });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+
+    zev::ini::IniFile(tmp.file("PrtDlg.INI")).WriteInteger("RPR", "RevPrt", 1);
+    auto front = std::make_unique<TPrtDlg>(); // sees "RevPrt" and shows the box
+    dlg.swap(front);
+    throughSettings([&](TAdjDlg &a) {
+        faults = zev::ui::testing::layoutFaults(&a);
+        a.CancelBtn->click();
+    });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
