@@ -228,6 +228,8 @@ TEST_F(AteFrmTest, TheShippedSettingsFileOpensEverySource)
 TEST_F(AteFrmTest, EveryControlShowsWholeAtTheDesignedSize)
 {
     TAteFrm &f = openScreen();
+    ASSERT_TRUE(ui::testing::showActive(f)); // laid out as the user sees it
+    ui::testing::processEvents();
     const QStringList faults = ui::testing::layoutFaults(&f);
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
