@@ -44,7 +44,8 @@ public:
     {
         std::vector<db::TTable *> tables;
         for (const PlannedFile &f : files) {
-            if (!f.write || f.folder != files.front().folder)
+            // Work tables start empty and stay out of the data's transaction.
+            if (!f.write || f.folder != files.front().folder || db::isWorkTableFile(f.def->fileName))
                 continue;
             auto t = std::make_unique<db::TTable>();
             t->SetDatabaseName(f.folder);

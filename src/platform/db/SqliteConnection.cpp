@@ -1,11 +1,13 @@
 #include "SqliteConnection.h"
 #include "DbErrors.h"
 #include "StorageLayout.h"
+#include "StorableText.h"
 #include "platform/text/Sjis.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <unistd.h>
+#include <utility>
 #include <sqlite3.h>
 
 namespace zev::db::sqlite {
@@ -86,7 +88,17 @@ bool headerSane(sqlite3 *db, const QString &path, QString *reason)
     return true;
 }
 
-void fitText(sqlite3_context *ctx, int, sqlite3_value **argv)
+// The engine's own message for an error a function of ours raised inside a statement: the
+// statement fails with SQLITE_ERROR, and fail() throws this text instead of SQLite's.
+thread_local QString pendingFunctionError;
+
+void raiseFromFunction(sqlite3_context *ctx, const QString &message)
+{
+    pendingFunctionError = message;
+    sqlite3_result_error(ctx, message.toUtf8().constData(), -1);
+}
+
+void fitText(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
         sqlite3_result_value(ctx, argv[0]);
@@ -94,6 +106,14 @@ void fitText(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
     QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
                                      sqlite3_value_bytes(argv[0]));
+    if (argc > 2) {
+        const QString field = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[2])));
+        const QString refused = unstorableTextMessage(field, text);
+        if (!refused.isEmpty()) {
+            raiseFromFunction(ctx, refused);
+            return;
+        }
+    }
     const int width = sqlite3_value_int(argv[1]);
     if (width > 0)
         text = zev::sjis::leftBytes(text, width);
@@ -109,8 +129,9 @@ void fitText(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void configure(sqlite3 *db)
 {
-    sqlite3_create_function(db, layout::kFitFunction, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fitText, nullptr,
-                            nullptr);
+    for (int args : {2, 3})
+        sqlite3_create_function(db, layout::kFitFunction, args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fitText,
+                                nullptr, nullptr);
     sqlite3_create_collation(db, layout::kCollation, SQLITE_UTF8, nullptr, compareCp932);
     sqlite3_create_collation(db, layout::kCollationNoCase, SQLITE_UTF8, nullptr, compareCp932NoCase);
     sqlite3_busy_timeout(db, layout::kBusyTimeoutMs);
@@ -230,6 +251,11 @@ void close(sqlite3 *db)
 void fail(sqlite3 *db, int rc, const QString &path)
 {
     const int primary = rc & 0xFF;
+    if (!pendingFunctionError.isEmpty()) {
+        const QString message = std::exchange(pendingFunctionError, QString());
+        if (primary == SQLITE_ERROR)
+            throw EDatabaseError(message);
+    }
     const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
         throw EKeyViolation(path);

@@ -51,8 +51,9 @@ inline constexpr const char *kFieldsTable = "zev_fields";
 inline constexpr const char *kIndexesTable = "zev_indexes";
 inline constexpr const char *kCollation = "CP932";
 inline constexpr const char *kCollationNoCase = "CP932_NOCASE";
-// SQL function zev_fit(value, width): a text cut to `width` code-page-932 bytes (0: any
-// length), an empty text null; other values as they are.
+// SQL function zev_fit(value, width[, field]): a text cut to `width` code-page-932 bytes (0:
+// any length), an empty text null; other values as they are. Given the field's name, a text
+// code page 932 cannot hold fails the statement (StorableText.h).
 inline constexpr const char *kFitFunction = "zev_fit";
 inline constexpr const char *kPrimaryIndex = "zev_primary";
 inline constexpr const char *kPosIndex = "zev_pos";

@@ -102,6 +102,35 @@ void writeTable(const QString &path, TableDef def, bool makeDatabase,
     conn.commit();
 }
 
+qint64 highestNumberGiven(sqlite3 *db, const TableDef &def, const QString &path)
+{
+    const QString table = layout::tableSqlName(def.fileName);
+    qint64 given = 0;
+    {
+        sqlite::Statement st(db, QStringLiteral("SELECT seq FROM zev_tables WHERE tbl = ?1"), path);
+        st.bind(1, table);
+        if (st.step())
+            given = st.columnInt64(0);
+    }
+    for (const FieldDef &f : def.fields) {
+        if (f.type != TFieldType::ftAutoInc)
+            continue;
+        sqlite::Statement st(db, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(layout::quoted(f.name), layout::quoted(table)),
+                             path);
+        if (st.step())
+            given = std::max(given, st.columnInt64(0));
+    }
+    return given;
+}
+
+void keepNumberGiven(sqlite3 *db, const QString &tableSqlName, qint64 given, const QString &path)
+{
+    sqlite::Statement st(db, QStringLiteral("UPDATE zev_tables SET seq = ?1 WHERE tbl = ?2 AND seq < ?1"), path);
+    st.bind(1, given);
+    st.bind(2, tableSqlName);
+    st.step();
+}
+
 TableDef readDefinition(sqlite3 *db, const QString &tableFileName, const QString &path)
 {
     TableDef def;
