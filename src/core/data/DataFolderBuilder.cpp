@@ -2,6 +2,7 @@
 
 #include "core/data/LayoutFiles.h"
 #include "core/data/TableModel.h"
+#include "platform/db/FolderSharing.h"
 #include "platform/db/TableFiles.h"
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
@@ -171,6 +172,9 @@ DataFolderResult buildDataFolder(const QString &folderIn, const DataFolderOption
     }
     sink.commit();
     result.records = sink.records;
+    // Every user of the folder's group reads and writes it, and meets the others' locks.
+    for (const QString &f : {folder, backSide})
+        db::shareFolderWithGroup(f);
     if (!options.layoutFolder.isEmpty())
         result.report << loadLayoutFolder(folder, options.layoutFolder, false).report();
 

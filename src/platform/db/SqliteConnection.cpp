@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <unistd.h>
+#include <exception>
 #include <utility>
 #include <sqlite3.h>
 
@@ -88,15 +89,9 @@ bool headerSane(sqlite3 *db, const QString &path, QString *reason)
     return true;
 }
 
-// The engine's own message for an error a function of ours raised inside a statement: the
-// statement fails with SQLITE_ERROR, and fail() throws this text instead of SQLite's.
-thread_local QString pendingFunctionError;
-
-void raiseFromFunction(sqlite3_context *ctx, const QString &message)
-{
-    pendingFunctionError = message;
-    sqlite3_result_error(ctx, message.toUtf8().constData(), -1);
-}
+// The engine's own error that a function of ours raised inside a statement: the statement
+// fails with SQLITE_ERROR, and fail() throws this instead of SQLite's text.
+thread_local std::exception_ptr pendingFunctionError;
 
 void fitText(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
@@ -110,7 +105,7 @@ void fitText(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         const QString field = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[2])));
         const QString refused = unstorableTextMessage(field, text);
         if (!refused.isEmpty()) {
-            raiseFromFunction(ctx, refused);
+            raiseFromFunction(ctx, std::make_exception_ptr(EDatabaseError(refused)));
             return;
         }
     }
@@ -126,6 +121,23 @@ void fitText(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 }
 
 } // namespace
+
+EDatabaseError readOnlyError(const QString &path)
+{
+    return EDatabaseError(QStringLiteral("ﾌｫﾙﾀﾞに書き込めません（読み取り専用です）。\n%1").arg(path), kErrGeneral);
+}
+
+void raiseFromFunction(sqlite3_context *ctx, std::exception_ptr error)
+{
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        text = QString::fromUtf8(e.what());
+    }
+    pendingFunctionError = std::move(error);
+    sqlite3_result_error(ctx, text.toUtf8().constData(), -1);
+}
 
 void configure(sqlite3 *db)
 {
@@ -251,10 +263,10 @@ void close(sqlite3 *db)
 void fail(sqlite3 *db, int rc, const QString &path)
 {
     const int primary = rc & 0xFF;
-    if (!pendingFunctionError.isEmpty()) {
-        const QString message = std::exchange(pendingFunctionError, QString());
+    if (pendingFunctionError) {
+        const std::exception_ptr error = std::exchange(pendingFunctionError, nullptr);
         if (primary == SQLITE_ERROR)
-            throw EDatabaseError(message);
+            std::rethrow_exception(error);
     }
     const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
@@ -264,7 +276,7 @@ void fail(sqlite3 *db, int rc, const QString &path)
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
         throw EBadTableFile(path, QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙが壊れています"));
     if (primary == SQLITE_READONLY)
-        throw EDatabaseError(QStringLiteral("ﾌｫﾙﾀﾞに書き込めません（読み取り専用です）。\n%1").arg(path), kErrGeneral);
+        throw readOnlyError(path);
     // A full disk (or a file-size limit) shows as a failed write.
     if (primary == SQLITE_FULL || rc == SQLITE_IOERR_WRITE)
         throw EDatabaseError(QStringLiteral("ﾃﾞｨｽｸに書き込めません。空き容量を確認してください。\n%1").arg(path), kErrGeneral);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <unistd.h>
 #include <sqlite3.h>
 
 namespace zev::db::work {
@@ -15,6 +16,7 @@ namespace zev::db::work {
 ExclusiveUse::ExclusiveUse(store::Connection &conn, qint64 tableNo, const QString &tablePath)
     : lock_(conn.file() + QLatin1String(layout::kLockFileSuffix)), offset_(store::useLockOffset(tableNo))
 {
+    conn.checkWritable(); // a read-only folder says so, never "in use"
     if (tableNo > 0 && !lock_.tryLock(offset_, true))
         throw ETableInUse(tablePath);
 }
@@ -39,6 +41,9 @@ void createTable(sqlite3 *db, const TableDef &def, const QString &path)
 
 void writeStandaloneFile(const QString &path, const TableDef &def, const std::function<void(sqlite3 *)> &fill)
 {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        throw sqlite::readOnlyError(folder);
     const QString temp = path + QLatin1String(kTempMarker);
     removeWithSideFiles(temp);
     sqlite3 *db = sqlite::openDatabase(temp, true);

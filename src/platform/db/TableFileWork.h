@@ -17,7 +17,8 @@ namespace zev::db::work {
 inline constexpr const char *kTempMarker = ".zevtmp";
 
 // Holds a table for one operation alone: throws ETableInUse while any session (this one
-// included) has it open. A table that does not exist is held by nobody.
+// included) has it open, and what Connection::checkWritable throws when nothing can be written
+// there. A table that does not exist is held by nobody.
 class ExclusiveUse {
 public:
     ExclusiveUse(store::Connection &conn, qint64 tableNo, const QString &tablePath);
