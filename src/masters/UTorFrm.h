@@ -264,6 +264,8 @@ private:
     void saveShownRecord();
     void postCurrent();
     bool postNewWithFallback(const QString &placeholder);
+    // The staff name box from the staff record of the partner on screen; returns the name.
+    QString showStaffName();
     void afterFallback();
     void resetClassification();
     QString seriesPrefix() const;

@@ -11,6 +11,7 @@
 #include "platform/ui/URadioGroup.h"
 #include "platform/ui/USpeedButton.h"
 #include "platform/ui/testing/KeyInput.h"
+#include "platform/ui/testing/LayoutCheck.h"
 
 using namespace zev;
 using namespace zev::test;
@@ -222,4 +223,11 @@ TEST_F(AteFrmTest, TheShippedSettingsFileOpensEverySource)
                 << screen->DBGrid1->Column(i)->FieldName().toStdString();
     }
     EXPECT_TRUE(ui.problems().isEmpty());
+}
+
+TEST_F(AteFrmTest, EveryControlShowsWholeAtTheDesignedSize)
+{
+    TAteFrm &f = openScreen();
+    const QStringList faults = ui::testing::layoutFaults(&f);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }

@@ -240,7 +240,13 @@ private:
                 p.taxClass = (i % 5 == 4) ? 1 : 0;
                 p.slipClass = (i % 8 == 7) ? 0 : 1;
                 out.push_back(p);
-                add(file, partnerRow(QString::fromLatin1(codeField), p, family, i));
+                DemoRow row = partnerRow(QString::fromLatin1(codeField), p, family, i);
+                // Every project is built for one of the customers: the ledger names it.
+                if (&out == &deliveryPlaces_ && !customers_.empty()) {
+                    const Partner &owner = customers_[size_t(i) % customers_.size()];
+                    row.insert(row.end(), {{"KTCD", owner.code}, {"KTNA", owner.name}, {"KSTCD", owner.code}});
+                }
+                add(file, row);
             }
         };
         make("q71tokdt.DB", "TCD", "T", size_.customers, 0, customers_);
