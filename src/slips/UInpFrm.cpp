@@ -177,6 +177,7 @@ void TInpFrm::wireHandlers()
     PageControl1->OnChange = [this](QObject *s) { PageControl1Change(s); };
     SpeedButton13->OnClick = [this](QObject *s) { SpeedButton13Click(s); };
     SpeedButton45->OnClick = [this](QObject *s) { SpeedButton45Click(s); };
+    SpeedButton73->OnClick = [this](QObject *s) { Action3Execute(s); };
     Button1->OnClick = [this](QObject *) { HeapDisp(); };
     SpeedButton6->OnClick = [this](QObject *s) { SpeedButton6Click(s); };
     SpeedButton23->OnClick = [this](QObject *s) { SpeedButton6Click(s); };
@@ -677,8 +678,11 @@ void TInpFrm::SpeedButton3Click(QObject *)
 {
     WriteSeriesCounter();
     UDMGYODelete();
+    // A slip left without lines is not left behind by the next one.
     if (SlipHasLines())
         SerialLastWrite();
+    else
+        UDMGDelete();
     HTableNewRecord();
     HeapDisp();
     FirstFocus();

@@ -56,6 +56,8 @@ class TRadioGroup;
 class TButton;
 class TPageControl;
 class TTabSheet;
+class TDBGridRow;
+struct TCellStyle;
 enum class TNavigateBtn;
 } // namespace ui
 } // namespace zev
@@ -511,6 +513,8 @@ public:
     void DBGrid1TitleClick(QObject *Sender, zev::ui::TColumn *Column);
     void Panel51DblClick(QObject *Sender);
     void DBGrid1ColEnter(QObject *Sender);
+    void DBGrid2DrawColumnCell(QObject *Sender, const zev::ui::TDBGridRow &Row, zev::ui::TColumn *Column,
+                               zev::ui::TCellStyle &Style, bool Selected);
     void SpeedButton71Click(QObject *Sender);
     void SpeedButton72Click(QObject *Sender);
     void HRep();
@@ -555,11 +559,15 @@ private:
     ImportRun *importRun_ = nullptr; // the import running, for its mapping and its report
     void renameOrderOnSales(const QString &from, const QString &to);
     void wireEntryAids();
+    void gridFocusMoved(QWidget *from, QWidget *to);
     void serialLoop(const std::function<void(zev::db::TField *partner, zev::db::TField *slip)> &rule);
     zev::LineAmountInputs lineAmountInputs() const;
     int partnerInteger(const QString &field) const;
     void wireLineHandlers();
     bool addToTakenLine(double orderLineId, double remaining);
+    void addToCurrentLine(double remaining);
+    void takeOrderLine(zev::db::TTable *order, const std::function<void()> &take);
+    void takeIntoSalesLine(zev::db::TTable *order, double remaining);
     void takeIntoProductionLine(zev::db::TTable *source, bool fromSales);
     // The order-line pick by number of the sales and production tabs.
     void pickOrderLine(int Mode, const std::function<void(int)> &takeOver);
