@@ -678,14 +678,20 @@ void TInpFrm::SpeedButton3Click(QObject *)
 {
     WriteSeriesCounter();
     UDMGYODelete();
-    // A slip left without lines is not left behind by the next one.
     if (SlipHasLines())
         SerialLastWrite();
-    else
-        UDMGDelete();
+    else if (showingNewSlip())
+        UDMGDelete(); // a new slip left without lines is not left behind by the next one
     HTableNewRecord();
     HeapDisp();
     FirstFocus();
+}
+
+bool TInpFrm::showingNewSlip() const
+{
+    const auto made = newSlips_.find(HTable);
+    return HTable && HTable->Active() && !HTable->IsEmpty() && made != newSlips_.end()
+           && HTable->FieldByName(QStringLiteral("DID"))->AsFloat() == made->second;
 }
 
 void TInpFrm::SpeedButton13Click(QObject *)

@@ -370,6 +370,8 @@ public:
     // A line whose code changed after stock was booked: the booked TQT back to the product of
     // THC, the full QTY onto the new code, then THC = HCD and TQT = QTY.
     void RebookChangedProduct();
+    // The step's writes on the tables as one transaction; a failure drops every edit and throws.
+    void inOneUnit(const std::vector<zev::db::TTable *> &tables, const std::function<void()> &step);
     // The product and material copies and the line table, as far as they are open.
     std::vector<zev::db::TTable *> bookingTables() const;
 
@@ -597,6 +599,9 @@ private:
     void showSlipCount();
     void forgetSlipCounts();
     std::map<const zev::db::TTable *, int> slipCounts_;
+    // The id of the slip each header table got last from the new-slip step.
+    std::map<const zev::db::TTable *, double> newSlips_;
+    bool showingNewSlip() const;
 };
 
 extern TInpFrm *InpFrm;

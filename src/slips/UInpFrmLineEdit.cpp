@@ -292,8 +292,7 @@ void TInpFrm::SpeedButton12Click(QObject *)
     std::vector<db::TTable *> unit{HTable};
     if (DatJty->TJDH->Active())
         unit.push_back(DatJty->TJDH);
-    db::TTransaction tx(unit);
-    try {
+    inOneUnit(unit, [&] {
         if (ActiveTab() == 2) {
             const QString hno = headText("HNO");
             if (!hno.isEmpty() && DatJty->TJDH->Active() && DatJty->TJDH->Locate(QStringLiteral("HNO"), hno)) {
@@ -303,11 +302,7 @@ void TInpFrm::SpeedButton12Click(QObject *)
             }
         }
         HTable->Delete();
-        tx.Commit();
-    } catch (...) {
-        CurrentLine::rollBack(tx, unit);
-        throw;
-    }
+    });
     forgetSlipCounts();
     ScrStaConf();
     TableChange();

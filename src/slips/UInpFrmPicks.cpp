@@ -85,16 +85,7 @@ void TInpFrm::takeOrderLine(db::TTable *order, const std::function<void()> &take
 {
     std::vector<db::TTable *> unit = bookingTables();
     unit.push_back(order);
-    db::TTransaction tx(unit);
-    try {
-        take();
-        tx.Commit();
-    } catch (...) {
-        CurrentLine::rollBack(tx, unit);
-        if (ProductTable && ProductTable->Active())
-            ProductTable->Refresh();
-        throw;
-    }
+    inOneUnit(unit, take);
     refreshOrdersModule();
 }
 

@@ -1,4 +1,5 @@
 #include "EstimateHarness.h"
+#include "GridCellColour.h"
 
 #include "slips/AmountRounding.h"
 #include "platform/ui/UDBEdit.h"
@@ -6,7 +7,6 @@
 #include "platform/ui/UDBText.h"
 #include "platform/ui/testing/KeyInput.h"
 
-#include <QImage>
 #include <cmath>
 
 using namespace zev;
@@ -164,21 +164,8 @@ TEST_F(EstimateCalc, ALossLineIsRedAndWarnedOnceAndProfitHasTwoDecimals)
         f.DBGrid1->AddColumn("HCD");
         f.DBGrid1->AddColumn("ARK")->SetWidth(70);
         MTable->First();
-        f.DBGrid1->RefreshRows();
-        const QImage shot = f.DBGrid1->grab().toImage();
-        const auto redIn = [&](int row) {
-            const QRect cell = f.DBGrid1->visualRect(f.DBGrid1->model()->index(row, f.DBGrid1->ColumnCount() - 1))
-                                   .translated(f.DBGrid1->viewport()->pos());
-            for (int y = cell.top(); y <= cell.bottom(); ++y)
-                for (int x = cell.left(); x <= cell.right(); ++x) {
-                    const QColor c = shot.pixelColor(x, y);
-                    if (c.red() > 180 && c.green() < 80 && c.blue() < 80)
-                        return true;
-                }
-            return false;
-        };
-        EXPECT_TRUE(redIn(0));
-        EXPECT_FALSE(redIn(1));
+        EXPECT_TRUE(redTextIn(*f.DBGrid1, 0, 1));
+        EXPECT_FALSE(redTextIn(*f.DBGrid1, 1, 1));
     });
     EXPECT_EQ(ui.texts(), QStringList{"原価割れしています"});
     EXPECT_EQ(ui.beeps(), 1);

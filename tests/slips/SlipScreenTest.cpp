@@ -1,10 +1,10 @@
 // The line grid as a person uses it: losses in red, blank lines gone when the grid is left,
 // typing into an empty grid, and no empty slip left behind by the next one.
+#include "GridCellColour.h"
 #include "SlipLinesFixture.h"
 
 #include "platform/ui/UDBEdit.h"
 
-#include <QImage>
 
 using namespace zev;
 using namespace zev::test;
@@ -20,6 +20,13 @@ protected:
         SlipLinesHarness::SetUp();
         addUsualMasters();
     }
+    // A new sales slip for the customer T9001.
+    static void newSalesSlip(TInpFrm &f)
+    {
+        enterTab(f, f.InpUri);
+        f.SpeedButton3Click(&f);
+        chooseCustomer(f, QStringLiteral("T9001"));
+    }
     static int slips(db::TTable *headers)
     {
         headers->Refresh();
@@ -27,29 +34,12 @@ protected:
     }
 };
 
-// Whether a cell of the grid holds red text.
-bool redIn(ui::TDBGrid &grid, int row, int column)
-{
-    grid.RefreshRows();
-    const QImage shot = grid.grab().toImage();
-    const QRect cell = grid.visualRect(grid.model()->index(row, column)).translated(grid.viewport()->pos());
-    for (int y = cell.top(); y <= cell.bottom(); ++y)
-        for (int x = cell.left(); x <= cell.right(); ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            if (c.red() > 180 && c.green() < 80 && c.blue() < 80)
-                return true;
-        }
-    return false;
-}
-
 } // namespace
 
 TEST_F(SlipScreen, ALossOnTheSalesGridIsRed)
 {
     runSlipEntry([&](TInpFrm &f) {
-        enterTab(f, f.InpUri);
-        f.SpeedButton3Click(&f);
-        chooseCustomer(f, QStringLiteral("T9001"));
+        newSalesSlip(f);
         enterLine(QStringLiteral("ZP01"), QStringLiteral("1"));
         enterLine(QStringLiteral("ZP02"), QStringLiteral("1"));
         ui::TDBGrid &grid = *UInpFrm::CurGrid;
@@ -61,8 +51,8 @@ TEST_F(SlipScreen, ALossOnTheSalesGridIsRed)
         MTable->FieldByName("ARK")->SetAsFloat(-60);
         MTable->Post();
         const int ark = column("ARK");
-        EXPECT_TRUE(redIn(grid, 0, ark));
-        EXPECT_FALSE(redIn(grid, 1, ark));
+        EXPECT_TRUE(redTextIn(grid, 0, ark));
+        EXPECT_FALSE(redTextIn(grid, 1, ark));
     });
 }
 
@@ -71,9 +61,7 @@ TEST_F(SlipScreen, ALossOnTheSalesGridIsRed)
 TEST_F(SlipScreen, LeavingTheGridRemovesItsTrailingBlankLine)
 {
     runSlipEntry([&](TInpFrm &f) {
-        enterTab(f, f.InpUri);
-        f.SpeedButton3Click(&f);
-        chooseCustomer(f, QStringLiteral("T9001"));
+        newSalesSlip(f);
         enterLine(QStringLiteral("ZP01"), QStringLiteral("2"));
         ui::TDBGrid &grid = *UInpFrm::CurGrid;
         ui::testing::typeIntoGridCell(grid, column("NAM"), QStringLiteral("半分"), false);
@@ -96,9 +84,7 @@ TEST_F(SlipScreen, LeavingTheGridRemovesItsTrailingBlankLine)
 TEST_F(SlipScreen, TypingIntoAnEmptyGridStartsItsFirstLine)
 {
     runSlipEntry([&](TInpFrm &f) {
-        enterTab(f, f.InpUri);
-        f.SpeedButton3Click(&f);
-        chooseCustomer(f, QStringLiteral("T9001"));
+        newSalesSlip(f);
         ASSERT_TRUE(MTable->IsEmpty());
         ui::TDBGrid &grid = *UInpFrm::CurGrid;
         ui::testing::typeIntoGridCell(grid, column("HCD"), QStringLiteral("ZP01"));
