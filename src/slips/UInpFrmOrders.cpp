@@ -234,15 +234,32 @@ void TInpFrm::JKNSCalc2()
 
 // ---- take-over ---------------------------------------------------------------------------
 
+namespace {
+
+// An order goes only into a slip without lines, and never moves the slip to another customer.
+bool refuseOrderTakeOver(db::TTable *order)
+{
+    QString refusal;
+    const QString customer = str(HTable, "TCD");
+    if (InpFrm->SlipHasLines())
+        refusal = QStringLiteral("明細があるので読み込めません!\r新規伝票にして下さい。");
+    else if (order && !customer.isEmpty() && str(order, "TCD") != customer)
+        refusal = QStringLiteral("得意先が違うので読み込めません!\r新規伝票にして下さい。");
+    if (refusal.isEmpty())
+        return false;
+    ui::Beep();
+    ui::ShowWarning(refusal);
+    return true;
+}
+
+} // namespace
+
 void TInpFrm::SpeedButton26Click(QObject *)
 {
     if (!HTable || HTable->IsEmpty())
         return;
-    if (SlipHasLines()) {
-        ui::Beep();
-        ui::ShowWarning(QStringLiteral("明細があるので読み込めません!\r新規伝票にして下さい。"));
+    if (refuseOrderTakeOver(nullptr))
         return;
-    }
     CallJTY();
     DispH();
     SaiKeisan();
@@ -311,7 +328,10 @@ void TInpFrm::CallJTY()
     const QString numberField = ActiveTab() == 2 ? QStringLiteral("HNO") : QStringLiteral("JNO");
     if (typed.isEmpty() || !orders->Locate(numberField, typed))
         orders->Last();
-    if (SelInp->ShowModal() == ui::mrOk)
+    const int result = SelInp->ShowModal();
+    if (SlipHasLines())
+        return; // "取込み" took the order in the list
+    if (result == ui::mrOk)
         ReplaceJTY();
     else if (OrderLoadEdit)
         OrderLoadEdit->SetText(QString());
@@ -327,6 +347,8 @@ void TInpFrm::ReplaceJTY()
     const bool sales = tab == 1;
     db::TTable *order = SelInp->TJDH;
     db::TTable *lines = SelInp->TJDM;
+    if (refuseOrderTakeOver(order))
+        return;
 
     HTable->Edit();
     if (sales) {

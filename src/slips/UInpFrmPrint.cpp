@@ -147,8 +147,8 @@ void TInpFrm::buildPrintControls()
         t->SetDataField(QString::fromLatin1(field));
         return t;
     };
-    DBText87 = mark(header, "DBText87", "TKS", 662, 38);
-    DBText88 = mark(header, "DBText88", "LBS", 662, 64);
+    DBText87 = mark(header, "DBText87", "TKS", 664, 71);
+    DBText88 = mark(header, "DBText88", "LBS", 664, 99);
     DBText89 = mark(Tabs[1].SubPartnerPanel, "DBText89", "CKS", 462, 6);
 
     SpeedButton1->OnClick = [this](QObject *s) { SpeedButton1Click(s); };

@@ -15,6 +15,7 @@
 #include "platform/ui/UEdit.h"
 #include "platform/ui/USpeedButton.h"
 #include "slips/CurrentLine.h"
+#include "slips/SlipFormHelpers.h"
 #include "slips/USelInp.h"
 
 using namespace zev;
@@ -295,18 +296,7 @@ void TInpFrm::PriceHistoryWrite()
 
 void TInpFrm::UnitWriteBack()
 {
-    const QString code = line("HCD")->AsString();
-    if (code.isEmpty())
-        return;
-    db::TTable *copy = productCopy();
-    copy->SetFiltered(false);
-    copy->SetIndexName(QStringLiteral("COD"));
-    if (!copy->Locate(QStringLiteral("HCD"), code, db::loPartialKey))
-        return;
-    const QString unit = line("TNI")->AsString();
-    copy->Edit();
-    copy->FieldByName(QStringLiteral("TNI"))->SetAsString(unit.isEmpty() ? QStringLiteral(" ") : unit);
-    copy->Post();
+    slips::writeBackUnit(productCopy(), line("HCD")->AsString(), line("TNI")->AsString());
 }
 
 db::TTable *TInpFrm::seriesTable()
