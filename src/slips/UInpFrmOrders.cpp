@@ -13,6 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UEdit.h"
+#include "slips/PickerColumns.h"
 #include "slips/USelInp.h"
 
 #include <algorithm>
@@ -277,17 +278,8 @@ void TInpFrm::Edit15Exit(QObject *Sender)
 
 void TInpFrm::JTYSearchGridSet()
 {
-    const QString section = QStringLiteral("受注検索GridSet");
-    std::vector<std::tuple<QString, int, QString>> columns;
-    const int count = IniGT1->ReadInteger(section, QStringLiteral("FieldCount"), 0);
-    for (int n = 0; n < count; ++n) {
-        const QString key = QString::number(n);
-        if (IniGT1->ReadInteger(section, key + QStringLiteral("_Visible"), 1) != 1)
-            continue;
-        columns.emplace_back(IniGT1->ReadString(section, key + QStringLiteral("_Caption"), QString()),
-                             IniGT1->ReadInteger(section, key + QStringLiteral("_Width"), 0),
-                             IniGT1->ReadString(section, key + QStringLiteral("_Field"), QString()));
-    }
+    slips::PickerColumns columns =
+        slips::pickerColumns(*IniGT1, QStringLiteral("受注検索GridSet"), slips::VisibleKey::OneShows);
     const bool purchases = ActiveTab() == 2;
     // The first column is the number the slip is taken over by.
     if (columns.empty())
@@ -298,10 +290,7 @@ void TInpFrm::JTYSearchGridSet()
         std::get<0>(first) = QStringLiteral("発注No");
         columns.emplace_back(QStringLiteral("発"), 18, QStringLiteral("HTS"));
     }
-    int width = 0;
-    for (const auto &c : columns)
-        width += std::get<1>(c);
-    SelInp->Configure(SelInp->SJDH, columns, width + 50);
+    SelInp->Configure(SelInp->SJDH, columns, slips::columnsWidth(columns) + 50);
 }
 
 void TInpFrm::CallJTY()

@@ -15,6 +15,7 @@
 #include "platform/ui/UEdit.h"
 #include "platform/ui/USpeedButton.h"
 #include "slips/CurrentLine.h"
+#include "slips/PickerColumns.h"
 #include "slips/SlipFormHelpers.h"
 #include "slips/USelInp.h"
 
@@ -91,21 +92,9 @@ void TInpFrm::SHNSearchGridSet(const QString &Section)
         SelInp->DBGrid1->ClearColumns();
     } catch (const std::exception &) {
     }
-    std::vector<std::tuple<QString, int, QString>> columns;
-    const int count = IniGT1->ReadInteger(Section, QStringLiteral("FieldCount"), 0);
-    for (int n = 0; n < count; ++n) {
-        const QString k = QString::number(n);
-        if (!IniGT1->ReadBool(Section, k + QStringLiteral("_Visible"), true))
-            continue;
-        columns.emplace_back(IniGT1->ReadString(Section, k + QStringLiteral("_Caption"), QString()),
-                             IniGT1->ReadInteger(Section, k + QStringLiteral("_Width"), 0),
-                             IniGT1->ReadString(Section, k + QStringLiteral("_Field"), QString()));
-    }
-    int width = 0;
-    for (const auto &c : columns)
-        width += std::get<1>(c);
+    const slips::PickerColumns columns = slips::pickerColumns(*IniGT1, Section, slips::VisibleKey::FalseHides);
     // The picker's own columns get the navy title with white text.
-    SelInp->Configure(SelInp->DBGrid1->DataSource(), columns, width + 50);
+    SelInp->Configure(SelInp->DBGrid1->DataSource(), columns, slips::columnsWidth(columns) + 50);
 }
 
 void TInpFrm::SHNSelect()

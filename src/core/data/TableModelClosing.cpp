@@ -174,7 +174,8 @@ TableDef courierJob()
         .str("NO1", 10)
         .flt("CAS")
         .dates({"OFD", "OTD"})
-        .str("WKS", WorkstationWidth); // the workstation whose job the record is
+        .str("WKS", WorkstationWidth) // the workstation whose job the record is
+        .strs({"OJIP", "UJIP"}, PostcodeWidth); // the postal codes the courier slip prints
     return table("q72okrdt.DB", f);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/ModalDriver.h"
 #include "platform/ui/UButton.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPointer>
@@ -156,6 +157,21 @@ void TForm::showEvent(QShowEvent *e)
     TControlOf<QDialog>::showEvent(e);
     if (!e->spontaneous())
         fire(OnShow, static_cast<QObject *>(this));
+    KeepButtonsInside();
+}
+
+void TForm::KeepButtonsInside()
+{
+    constexpr int margin = 8;
+    QSize needed = size();
+    for (const QAbstractButton *button : findChildren<QAbstractButton *>()) {
+        if (!button->isVisibleTo(this))
+            continue;
+        const QPoint bottomRight = button->mapTo(this, QPoint(button->width(), button->height()));
+        needed = needed.expandedTo(QSize(bottomRight.x() + margin, bottomRight.y() + margin));
+    }
+    if (needed != size())
+        resize(needed);
 }
 
 void TForm::hideEvent(QHideEvent *e)

@@ -203,7 +203,7 @@ std::vector<ExpectedTable> expectedDataFolder()
     e.push_back({"q72okrdt.DB",
                  fields("SAS:I LYN:S BNS:I FNO:I PQT:I DTE:D QTY:N TEK:S BIK:S OKS:I OTEL:S ODR1:S "
                         "ODR2:S OBUS:S ONAM:S OTAN:S UKS:I UTEL:S UDR1:S UDR2:S UBUS:S UNAM:S UTAN:S "
-                        "NO1:S CAS:N OFD:D OTD:D WKS:S")
+                        "NO1:S CAS:N OFD:D OTD:D WKS:S OJIP:S UJIP:S")
                      + run("FS", 1, 5, "S") + run("FF", 1, 5, "N") + run("HN", 1, 5, "S")
                      + run("KK", 1, 5, "S") + run("IR", 1, 5, "S") + run("HK", 1, 5, "N"),
                  {}});
