@@ -26,6 +26,8 @@
 
 #include <QKeyEvent>
 
+#include <array>
+
 using namespace zev;
 using namespace zev::ui;
 using db::TTable;
@@ -107,8 +109,9 @@ void TSeiFrm::wireReceiptPage(bool site)
     TSpeedButton *del = site ? SpeedButton40 : SpeedButton3;
     newSlip->OnClick = [this](QObject *) { SpeedButton2Click(); };
     del->OnClick = [this](QObject *) { SpeedButton3Click(); };
-    for (TDBNavigator *n : site ? std::initializer_list<TDBNavigator *>{DBNavigator4, DBNavigator5}
-                                : std::initializer_list<TDBNavigator *>{DBNavigator1, DBNavigator2})
+    const std::array<TDBNavigator *, 2> navigators = site ? std::array<TDBNavigator *, 2>{DBNavigator4, DBNavigator5}
+                                                          : std::array<TDBNavigator *, 2>{DBNavigator1, DBNavigator2};
+    for (TDBNavigator *n : navigators)
         n->OnClick = [this](QObject *, TNavigateBtn) { DBNavigator1Click(); };
     TDBGrid *grid = site ? DBGrid9 : DBGrid1;
     grid->OnCellClick = [this](QObject *, TColumn *) { DispH(); };
