@@ -2,6 +2,7 @@
 
 #include "closing/USeiFrm.h"
 #include "closing/USeiFrm2.h"
+#include "closing/USelSih.h"
 #include "closing/USihFrm.h"
 #include "core/DataModuleTables.h"
 #include "core/MaintenanceKey.h"
@@ -152,6 +153,7 @@ bool createLongLivedObjects()
     new TDatSei(menu);   // 11
     new TSelKan(menu);   // 12
     new TDatSih(menu);   // 13
+    new TSelSih(menu);   // 14
     new TInpFrm(menu);   // 15
     new TDatKan(menu);   // 18
     new TOkrDlg(menu);   // 19
