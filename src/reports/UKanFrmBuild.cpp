@@ -81,6 +81,14 @@ struct Range {
     TSpeedButton *button;
     TDBEdit *from, *to;
     TLabel *tilde;
+    // Hands the controls to the form's members.
+    void into(TSpeedButton *&b, TDBEdit *&f, TDBEdit *&t, TLabel *&l) const
+    {
+        b = button;
+        f = from;
+        t = to;
+        l = tilde;
+    }
 };
 Range codeRange(QWidget *p, const char *button, const QString &caption, const char *fromName, const char *fromField,
                 const char *toName, const char *toField, const char *labelName, int left, int top, int width = 84)
@@ -284,22 +292,13 @@ void TKanFrm::buildOrderPage()
     DBEdit39 = conditionEdit(p, "DBEdit39", "JNOT", 440, 34, 40);
     DBCheckBox13 = conditionCheck(p, "DBCheckBox13", QString(), "TCDS", 566, 4, 16);
     const Range customer = codeRange(p, "SpeedButton5", QStringLiteral("得意先ｺｰﾄﾞ"), "DBEdit1", "TCDF", "DBEdit2", "TCDT", "Label1", 584, 4, 40);
-    SpeedButton5 = customer.button;
-    DBEdit1 = customer.from;
-    DBEdit2 = customer.to;
-    Label1 = customer.tilde;
+    customer.into(SpeedButton5, DBEdit1, DBEdit2, Label1);
     DBCheckBox4 = conditionCheck(p, "DBCheckBox4", QString(), "GCDS", 566, 30, 16);
     const Range orderee = codeRange(p, "SpeedButton6", QStringLiteral("発注先ｺｰﾄﾞ"), "DBEdit3", "GCDF", "DBEdit4", "GCDT", "Label2", 584, 30, 40);
-    SpeedButton6 = orderee.button;
-    DBEdit3 = orderee.from;
-    DBEdit4 = orderee.to;
-    Label2 = orderee.tilde;
+    orderee.into(SpeedButton6, DBEdit3, DBEdit4, Label2);
     DBCheckBox16 = conditionCheck(p, "DBCheckBox16", QString(), "HCDS", 566, 56, 16);
     const Range product = codeRange(p, "SpeedButton60", QStringLiteral("商  品ｺｰﾄﾞ"), "DBEdit78", "HCDF", "DBEdit79", "HCDT", "Label85", 584, 56, 40);
-    SpeedButton60 = product.button;
-    DBEdit78 = product.from;
-    DBEdit79 = product.to;
-    Label85 = product.tilde;
+    product.into(SpeedButton60, DBEdit78, DBEdit79, Label85);
     DBCheckBox8 = conditionCheck(p, "DBCheckBox8", QStringLiteral("締日"), "SMES", 310, 60, 50);
     DBEdit15 = conditionEdit(p, "DBEdit15", "SMET", 362, 60, 30);
     DBCheckBox5 = conditionCheck(p, "DBCheckBox5", QStringLiteral("連続印刷"), "MRA", 400, 60, 70);
@@ -338,18 +337,9 @@ void TKanFrm::buildSalesPage()
     const Range customer = codeRange(p, "SpeedButton12", QStringLiteral("得意先ｺｰﾄﾞ"), "DBEdit7", "TCDF", "DBEdit8", "TCDT", "Label3", 4, 34);
     const Range product = codeRange(p, "SpeedButton13", QStringLiteral("商  品ｺｰﾄﾞ"), "DBEdit9", "HCDF", "DBEdit10", "HCDT", "Label7", 4, 60);
     const Range staff = codeRange(p, "SpeedButton14", QStringLiteral("担当者ｺｰﾄﾞ"), "DBEdit11", "JTCF", "DBEdit12", "JTCT", "Label12", 4, 86);
-    SpeedButton12 = customer.button;
-    DBEdit7 = customer.from;
-    DBEdit8 = customer.to;
-    Label3 = customer.tilde;
-    SpeedButton13 = product.button;
-    DBEdit9 = product.from;
-    DBEdit10 = product.to;
-    Label7 = product.tilde;
-    SpeedButton14 = staff.button;
-    DBEdit11 = staff.from;
-    DBEdit12 = staff.to;
-    Label12 = staff.tilde;
+    customer.into(SpeedButton12, DBEdit7, DBEdit8, Label3);
+    product.into(SpeedButton13, DBEdit9, DBEdit10, Label7);
+    staff.into(SpeedButton14, DBEdit11, DBEdit12, Label12);
     DBCheckBox6 = conditionCheck(p, "DBCheckBox6", QStringLiteral("伝票計"), "DGA", 570, 4, 70);
     DBCheckBox7 = conditionCheck(p, "DBCheckBox7", QStringLiteral("消費税"), "DSA", 570, 28, 70);
     DBEdit13 = conditionEdit(p, "DBEdit13", "TEK1", 570, 54, 110);
@@ -397,18 +387,9 @@ void TKanFrm::buildPurchasePage()
     const Range partner = codeRange(p, "SpeedButton20", QStringLiteral("仕入先ｺｰﾄﾞ"), "DBEdit16", "TCDF", "DBEdit17", "TCDT", "Label15", 4, 34);
     const Range product = codeRange(p, "SpeedButton21", QStringLiteral("商  品ｺｰﾄﾞ"), "DBEdit18", "HCDF", "DBEdit19", "HCDT", "Label17", 4, 60);
     const Range staff = codeRange(p, "SpeedButton22", QStringLiteral("担当者ｺｰﾄﾞ"), "DBEdit20", "JTCF", "DBEdit21", "JTCT", "Label19", 4, 86);
-    SpeedButton20 = partner.button;
-    DBEdit16 = partner.from;
-    DBEdit17 = partner.to;
-    Label15 = partner.tilde;
-    SpeedButton21 = product.button;
-    DBEdit18 = product.from;
-    DBEdit19 = product.to;
-    Label17 = product.tilde;
-    SpeedButton22 = staff.button;
-    DBEdit20 = staff.from;
-    DBEdit21 = staff.to;
-    Label19 = staff.tilde;
+    partner.into(SpeedButton20, DBEdit16, DBEdit17, Label15);
+    product.into(SpeedButton21, DBEdit18, DBEdit19, Label17);
+    staff.into(SpeedButton22, DBEdit20, DBEdit21, Label19);
     DBCheckBox9 = conditionCheck(p, "DBCheckBox9", QStringLiteral("伝票計"), "DGA", 310, 30, 70);
     DBCheckBox10 = conditionCheck(p, "DBCheckBox10", QStringLiteral("消費税"), "DSA", 310, 54, 70);
     DBEdit22 = conditionEdit(p, "DBEdit22", "TEK1", 310, 80, 100);

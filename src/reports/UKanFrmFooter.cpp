@@ -29,7 +29,7 @@ std::array<double, 11> columnSums(db::TTable *table, const std::array<QString, 1
     if (items.isEmpty())
         return sums;
     if (!table->Active())
-        table->Open(); // a closed list reports itself here, with the engine's message
+        table->First(); // a list not built since the window opened: the engine's message, nothing written
     db::TQuery q;
     q.SetDatabaseName(table->DatabaseName());
     q.SetSessionName(table->SessionName());

@@ -106,8 +106,22 @@ TEST_F(ReportListsScenario, Prints)
         acceptPrintDialog();
         f.SpeedButton11Click();
         EXPECT_EQ(ui.modalRuns().count(QStringLiteral("PrtDlg")), 3);
+        const QString allPrinted = printed();
+
+        // A document cancelled at the second customer ends the run there.
+        const size_t jobs = rec->jobs().size();
+        f.TJGoukei->AfterScroll = [](db::TDataSet *d) {
+            if (d->RecNo() == 2)
+                TPrtDlg::SetPrintAbort(true);
+        };
+        acceptPrintDialog();
+        f.SpeedButton11Click();
+        f.TJGoukei->AfterScroll = {};
+        TPrtDlg::SetPrintAbort(false);
+        EXPECT_EQ(rec->jobs().size(), jobs + 1);
+        EXPECT_EQ(UKanFrm::PrintCount, 2);
+        expectGolden(QStringLiteral("printed"), allPrinted);
     });
-    expectGolden(QStringLiteral("printed"), printed());
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }
 
