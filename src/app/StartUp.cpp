@@ -2,6 +2,7 @@
 
 #include "closing/USeiFrm.h"
 #include "closing/USeiFrm2.h"
+#include "closing/USelSei2.h"
 #include "closing/USihFrm.h"
 #include "core/DataModuleTables.h"
 #include "core/MaintenanceKey.h"
@@ -151,6 +152,7 @@ bool createLongLivedObjects()
     new TDatSei(menu);   // 11
     new TDatSih(menu);   // 13
     new TInpFrm(menu);   // 15
+    new TSelSei2(menu);  // 17
     new TDatKan(menu);   // 18
     new TOkrDlg(menu);   // 19
     new TAteDlg(menu);   // 20

@@ -10,6 +10,7 @@
 // existed (nothing changed), 2 on a usage error or a failure. The default print layouts
 // (data/layouts/*.lay) go into every new folder; "layouts" adds the missing numbers to an
 // existing folder (--force replaces them all).
+#include "DemoOpenItems.h"
 #include "core/data/DataFolderBuilder.h"
 #include "core/data/LayoutFiles.h"
 
@@ -129,6 +130,10 @@ int main(int argc, char *argv[])
         const zev::data::DataFolderResult r = zev::data::buildDataFolder(folder, options);
         for (const QString &line : r.report)
             out << line << '\n';
+        if (options.demo && r.changedAnything()) {
+            const int settled = zev::tools::settleDemoOpenItems(folder);
+            out << QStringLiteral("入金済みの売上明細: %1 行").arg(settled) << '\n';
+        }
         if (!r.changedAnything()) {
             out << QStringLiteral("すべてのテーブルが既にあります。何も変更しませんでした（作り直すには --force）。")
                 << '\n';

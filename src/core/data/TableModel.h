@@ -40,5 +40,8 @@ std::vector<zev::db::TableDef> slipTables();
 std::vector<zev::db::TableDef> closingAndJobTables();
 std::vector<zev::db::TableDef> screenAndExchangeTables();
 std::vector<zev::db::TableDef> layoutTables();
+// The reconciliation window's work tables ("Sei2tmp1.DB" …, each row stamped with its `WKS`).
+// Not part of a new data folder: the window creates each when the work database lacks it.
+std::vector<zev::db::TableDef> reconciliationWorkTables();
 
 } // namespace zev::data

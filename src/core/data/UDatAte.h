@@ -32,4 +32,11 @@ extern TDatAte *DatAte;
 // host and the session the table is open in, so two sessions of one program are two.
 QString workstationOf(const QString &sessionName);
 
+// Keeps a table component to the records of its workstation: on every open it filters on
+// "WKS" (a folder made before the table had the field gets the table anew, empty), and new
+// records are stamped. A filter set later must join this clause, never replace it.
+void keepToWorkstation(db::TTable *t);
+// "(WKS='…')": the clause that keeps the table to its workstation's records.
+QString workstationClause(const db::TTable *t);
+
 } // namespace zev
