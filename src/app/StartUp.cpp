@@ -3,6 +3,7 @@
 #include "closing/USeiFrm.h"
 #include "closing/USeiFrm2.h"
 #include "closing/USelSei2.h"
+#include "closing/USelSih.h"
 #include "closing/USihFrm.h"
 #include "core/DataModuleTables.h"
 #include "core/MaintenanceKey.h"
@@ -151,6 +152,7 @@ bool createLongLivedObjects()
     new TSelTor(menu);   // 10
     new TDatSei(menu);   // 11
     new TDatSih(menu);   // 13
+    new TSelSih(menu);   // 14
     new TInpFrm(menu);   // 15
     new TSelSei2(menu);  // 17
     new TDatKan(menu);   // 18

@@ -3,6 +3,7 @@
 #include "closing/USeiFrm2.h"
 #include "closing/USeiFrm2Fields.h"
 
+#include "core/data/SequenceNumbers.h"
 #include "platform/db/UTable.h"
 #include "platform/ui/UCheckBox.h"
 #include "print/PrintCall.h"
@@ -10,6 +11,13 @@
 using namespace zev;
 using namespace zev::ui;
 using namespace zev::closing::sei2;
+
+namespace {
+
+// The counter of open-item invoice numbers in "ZevSeqNo.DB".
+const QString kInvoiceNumberKey = QStringLiteral("消込請求No.");
+
+} // namespace
 
 void TSeiFrm2::printWith(db::TTable *dataSet, const char *layoutField)
 {
@@ -27,17 +35,37 @@ void TSeiFrm2::SpeedButton6Click()
     TJSA->First();
     if (!TSTK->Active())
         TSTK->Open();
+    // The billing head of the lines, whichever page the window opened on.
+    if (TTOKL->MasterSource() != SNkSk || !TTOKL->Active()) {
+        TTOKL->Close();
+        TTOKL->SetMasterSource(SNkSk);
+        TTOKL->SetMasterFields(QStringLiteral("STCD"));
+        TTOKL->Open();
+    }
     const int layout = TJSA->FieldByName(QStringLiteral("Yobi17FN"))->AsInteger();
-    if (printLayout(layout, PrintModeDialog) == PrintResultCancelled || !CheckBox1->Checked())
+    if (!CheckBox1->Checked()) {
+        // One invoice: it carries the number shown and draws none, so printing again repeats it.
+        printLayout(layout, PrintModeDialog);
         return;
-    setConditions({{"SNO", num(TSSL, "SNO") + 1}});
+    }
+    // A run: every invoice draws its number before it prints, so no two invoices of any
+    // workstation share one; the typed start number is the lowest the first may take.
+    const double typed = num(TSSL, "SNO");
+    qint64 number = nextDocumentNumber(kInvoiceNumberKey, qint64(typed));
+    setConditions({{"SNO", double(number)}});
+    if (printLayout(layout, PrintModeDialog) == PrintResultCancelled) {
+        setConditions({{"SNO", typed}}); // the drawn number stays a gap
+        return;
+    }
     for (TSTK->Next(); !TSTK->Eof(); TSTK->Next()) {
         TokFilter();
         SHZanCalc();
         GokSumCalc();
-        printLayout(layout, PrintModeSilent);
-        setConditions({{"SNO", num(TSSL, "SNO") + 1}});
+        number = nextDocumentNumber(kInvoiceNumberKey, number + 1);
+        setConditions({{"SNO", double(number)}});
+        printLayout(layout, PrintModeSilent); // the run goes on whatever the result
     }
+    setConditions({{"SNO", double(number + 1)}});
 }
 
 void TSeiFrm2::SpeedButton18Click() {}

@@ -10,9 +10,10 @@
 // existed (nothing changed), 2 on a usage error or a failure. The default print layouts
 // (data/layouts/*.lay) go into every new folder; "layouts" adds the missing numbers to an
 // existing folder (--force replaces them all).
-#include "DemoOpenItems.h"
+#include "tools/DemoOpenItems.h"
 #include "core/data/DataFolderBuilder.h"
 #include "core/data/LayoutFiles.h"
+#include "tools/DemoPayments.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -130,7 +131,10 @@ int main(int argc, char *argv[])
         const zev::data::DataFolderResult r = zev::data::buildDataFolder(folder, options);
         for (const QString &line : r.report)
             out << line << '\n';
-        if (options.demo && r.changedAnything()) {
+        if (r.demoWritten) {
+            const int paid = zev::tools::addDemoPayments(folder, options.today.isValid() ? options.today
+                                                                                          : QDate::currentDate());
+            out << QStringLiteral("出金伝票: %1 件").arg(paid) << '\n';
             const int settled = zev::tools::settleDemoOpenItems(folder);
             out << QStringLiteral("入金済みの売上明細: %1 行").arg(settled) << '\n';
         }
