@@ -8,7 +8,6 @@
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
-#include "platform/text/Format.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/ULabel.h"

@@ -11,6 +11,10 @@ inline void setStr(db::TDataSet *t, const char *name, const QString &v)
 {
     t->FieldByName(QString::fromLatin1(name))->SetAsString(v);
 }
+// Footer totals ("%10.0n") and the receipts list's sums ("%11.0m").
+QString footerText(double value);
+QString moneyText(double value);
+
 inline bool closedLine(db::TDataSet *t) { return str(t, "CCL").trimmed() == QStringLiteral("*"); }
 
 } // namespace zev::closing::sei2

@@ -9,7 +9,6 @@
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
-#include "platform/text/Format.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UDBGrid.h"
@@ -63,7 +62,7 @@ void TSeiFrm2::copyQueryInto(TTable *target)
 
 void TSeiFrm2::showFooterValue(TLabel *label, double value)
 {
-    label->SetCaption(text::Format(QStringLiteral("%10.0n"), value));
+    label->SetCaption(footerText(value));
 }
 
 void TSeiFrm2::BNkSkRead()

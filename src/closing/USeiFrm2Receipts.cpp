@@ -9,7 +9,6 @@
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
 #include "platform/sys/DateTime.h"
-#include "platform/text/Format.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UDBGrid.h"
@@ -23,7 +22,7 @@ using namespace zev::closing::sei2;
 
 namespace {
 
-QString receiptMoney(long double v) { return text::Format(QStringLiteral("%11.0m"), double(v)); }
+QString receiptMoney(long double v) { return moneyText(double(v)); }
 
 struct ReceiptSums {
     long double znk = 0, nkg = 0;

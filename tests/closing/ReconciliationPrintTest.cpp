@@ -88,11 +88,12 @@ protected:
         QStringList out;
         for (const QString &page : prints->pageTexts()) {
             const int at = page.indexOf(QStringLiteral("請求No. "));
-            out << (at < 0 ? QString() : page.mid(at + 7).section(u',', 0, 0));
+            out << (at < 0 ? QString() : page.mid(at + 6).section(u',', 0, 0));
         }
         return out;
     }
     std::unique_ptr<RecordedPrints> prints;
+    TodayOverride today{QDate(2004, 5, 31)}; // the invoice and receipt dates the screen sets
 };
 
 TEST_F(ReconciliationPrintTest, TheWorkTablesAfterTheExampleLoad)
