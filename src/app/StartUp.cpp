@@ -3,6 +3,7 @@
 #include "closing/USeiFrm.h"
 #include "closing/USelSei.h"
 #include "closing/USeiFrm2.h"
+#include "closing/USelSei2.h"
 #include "closing/USelSih.h"
 #include "closing/USihFrm.h"
 #include "core/DataModuleTables.h"
@@ -157,6 +158,7 @@ bool createLongLivedObjects()
     new TSelSih(menu);   // 14
     new TInpFrm(menu);   // 15
     new TSelSei(menu);   // 16
+    new TSelSei2(menu);  // 17
     new TDatKan(menu);   // 18
     new TOkrDlg(menu);   // 19
     new TAteDlg(menu);   // 20

@@ -40,13 +40,18 @@ void keepToWorkstation(db::TTable *t)
             recreateWithoutOldJobs(t);
             return; // the reopening ran this handler again
         }
-        t->SetFilter(QLatin1Char('(') + kWorkstationField + QLatin1Char('=')
-                     + util::filterQuoted(workstationOf(t->SessionName())) + QLatin1Char(')'));
+        t->SetFilter(workstationClause(t));
         t->SetFiltered(true);
     };
     t->OnNewRecord = [t](db::TDataSet *) {
         t->FieldByName(kWorkstationField)->SetAsString(workstationOf(t->SessionName()));
     };
+}
+
+QString workstationClause(const db::TTable *t)
+{
+    return QLatin1Char('(') + kWorkstationField + QLatin1Char('=') + util::filterQuoted(workstationOf(t->SessionName()))
+           + QLatin1Char(')');
 }
 
 QString workstationOf(const QString &sessionName)

@@ -36,4 +36,11 @@ QString workstationOf(const QString &sessionName);
 // carried the field is made anew, empty.
 void keepToWorkstation(db::TTable *t);
 
+// Keeps a table component to the records of its workstation: on every open it filters on
+// "WKS" (a folder made before the table had the field gets the table anew, empty), and new
+// records are stamped. A filter set later must join this clause, never replace it.
+void keepToWorkstation(db::TTable *t);
+// "(WKS='…')": the clause that keeps the table to its workstation's records.
+QString workstationClause(const db::TTable *t);
+
 } // namespace zev

@@ -232,8 +232,8 @@ std::vector<ExpectedTable> expectedDataFolder()
     e.push_back({"Sei2ssl.DB",
                  fields("ID:I SDTF:D SDTT:D TCDF:S20 TNAF:S40 TCDT:S20 TNAT:S40 JTCF:S10 JTNF:S40 "
                         "JTCT:S10 JTNT:S40 NKD:D SKD:D SNO:N KING:N NKKG:N NKGG:N SZKG:N ZNKG:N NKG:N "
-                        "NKZ:N TNKG:N"),
-                 {}});
+                        "NKZ:N TNKG:N WKS:S"),
+                 idx("*=WKS,ID")});
     e.push_back({"Clientudh.DB", salesHeader(), {}});
     e.push_back({"Clientudm.DB", salesLine(), {}});
     e.push_back({"Clienttok.DB", partner("TCD"), {}});
