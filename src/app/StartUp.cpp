@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include "closing/USeiFrm.h"
+#include "closing/USelSei.h"
 #include "closing/USeiFrm2.h"
 #include "closing/USelSih.h"
 #include "closing/USihFrm.h"
@@ -153,6 +154,7 @@ bool createLongLivedObjects()
     new TDatSih(menu);   // 13
     new TSelSih(menu);   // 14
     new TInpFrm(menu);   // 15
+    new TSelSei(menu);   // 16
     new TDatKan(menu);   // 18
     new TOkrDlg(menu);   // 19
     new TAteDlg(menu);   // 20

@@ -277,6 +277,15 @@ void TQuery::Prepare()
     translate(run);
 }
 
+std::vector<FieldDef> TQuery::ResultColumns() const
+{
+    Run run;
+    const LocalSqlStatement st = translate(run);
+    if (st.kind != LocalSqlKind::Select)
+        throw EDatabaseError(QStringLiteral("結果を返すSQL文ではありません。"));
+    return st.columns;
+}
+
 // The session's connection a statement runs on (inside any transaction open there), when
 // every table it names is in that connection's database; nullptr when it needs several.
 std::shared_ptr<detail::TableHandle> TQuery::homeOf(Run &run, LocalSqlStatement &st, const QString &targetPath)

@@ -322,6 +322,12 @@ void TTable::applyCursorSpec()
     order.push_back(id);
 
     std::vector<SqlCondition> base;
+    if (!scopeField_.isEmpty()) {
+        const int fi = fieldIndex(def, scopeField_);
+        if (fi < 0)
+            throw EDatabaseError(QStringLiteral("ﾌｨｰﾙﾄﾞ '%1' が見つかりません。\nﾃｰﾌﾞﾙ: %2").arg(scopeField_, handle_->path()));
+        base.push_back({layout::quoted(def.fields[fi].name) + QStringLiteral(" = ?"), {scopeValue_}});
+    }
     // Master-detail link: the leading index fields equal the master's fields.
     linkHasMaster_ = false;
     linkValues_.clear();
@@ -707,8 +713,22 @@ void TTable::FilterChanged()
     applyCursorSpec();
 }
 
+void TTable::SetScope(const QString &field, const QVariant &value)
+{
+    scopeField_ = field;
+    scopeValue_ = value;
+    if (Active()) {
+        applyCursorSpec();
+        restart();
+    }
+}
+
 void TTable::InitNewRecord(TRecord &r)
 {
+    if (!scopeField_.isEmpty()) {
+        if (TField *f = FindField(scopeField_); f && f->FieldNo() >= 0 && f->FieldNo() < int(r.values.size()))
+            r.values[f->FieldNo()] = f->Normalize(scopeValue_);
+    }
     if (masterFields_.isEmpty() || !masterSource_ || !linkHasMaster_)
         return;
     const QStringList fields = IndexFields();

@@ -211,7 +211,9 @@ std::vector<ExpectedTable> expectedDataFolder()
     e.push_back({"ZevSeqNo.DB", fields("SKY:S20 LID:N"), idx("*=SKY")});
 
     // Tables of single screens and of the disk exchange.
-    e.push_back({"Kseidt.DB", invoiceHistory() + "NCD:S", idx("DTT=DTT")});
+    QStringList siteHistory = invoiceHistory() + "NCD:S" + "STNA:S40";
+    siteHistory[siteHistory.indexOf("DID:N")] = "DID:I"; // numbered by the engine
+    e.push_back({"Kseidt.DB", siteHistory, idx("DTT=DTT")});
     e.push_back({"Knkndt.DB", receipt(), idx("DTE=DTE")});
     e.push_back({"Kssldt.DB", closingConditions(), idx("DTT=SDTT")});
     e.push_back({"Kkrcsel.DB", fields("GNO:I GNA:S SLN:I COD:S"), idx("GNO=GNO")});
