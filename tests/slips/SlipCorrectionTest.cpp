@@ -68,7 +68,7 @@ TEST_F(SlipCorrectionTest, OpensTheSlipOnItsTabWithTheTablesOpenOnlyMeanwhile)
             auto &form = dynamic_cast<TInpFrm &>(f);
             shown = true;
             EXPECT_EQ(form.PageControl1->ActivePage(), form.*c.sheet) << c.headerFile;
-            EXPECT_EQ(HTable->FieldByName("DID")->AsFloat(), did);
+            EXPECT_EQ(UInpFrm::HTable->FieldByName("DID")->AsFloat(), did);
             EXPECT_EQ(MenFrm->CorrectionDID, 0);
             EXPECT_TRUE(DatUri->findChildren<db::TTable *>().front()->Active());
             form.SpeedButton13Click(&form);
