@@ -157,8 +157,9 @@ bool waitFor(LockFile &locks, qint64 offset, QElapsedTimer &since, bool &shown)
 
 void takeWriterLock(LockFile &locks, const QString &file)
 {
+    // Refusals are "in use" (callers that wait and retry recognise them) and name the reason.
     if (writersHere().contains(file))
-        throw EDatabaseError(QStringLiteral("この端末の別の処理が更新中のため、書き込めません。\nﾃﾞｰﾀﾍﾞｰｽ: %1").arg(file));
+        throw ETableInUse(QStringLiteral("%1\nこの端末の別の処理が更新中のため、書き込めません。").arg(file));
     QElapsedTimer since;
     since.start();
     bool shown = false;
@@ -171,10 +172,10 @@ void takeWriterLock(LockFile &locks, const QString &file)
     if (shown)
         writeWaitHook()(false);
     if (!taken)
-        throw EDatabaseError(QStringLiteral("他の端末が更新を続けているため、書き込めませんでした（%1秒待ちました）。"
-                                            "しばらくしてからやり直してください。\nﾃﾞｰﾀﾍﾞｰｽ: %2")
-                                 .arg(layout::kWriterWaitLimitMs / 1000)
-                                 .arg(file));
+        throw ETableInUse(QStringLiteral("%1\n他の端末が更新を続けているため、書き込めませんでした（%2秒待ちました）。"
+                                         "しばらくしてからやり直してください。")
+                              .arg(file)
+                              .arg(layout::kWriterWaitLimitMs / 1000));
     writersHere().insert(file);
 }
 
