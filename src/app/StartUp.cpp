@@ -2,6 +2,7 @@
 
 #include "closing/USeiFrm.h"
 #include "closing/USeiFrm2.h"
+#include "closing/USelSih.h"
 #include "closing/USihFrm.h"
 #include "core/DataModuleTables.h"
 #include "core/MaintenanceKey.h"
@@ -42,6 +43,7 @@
 #include "print/UPrtDlg.h"
 #include "print/UPrtDlgR.h"
 #include "reports/UKanFrm.h"
+#include "reports/USelKan.h"
 #include "slips/UInpFrm.h"
 #include "slips/UMitFrm.h"
 #include "slips/USelInp.h"
@@ -149,7 +151,9 @@ bool createLongLivedObjects()
     new TDatTor(menu);   // 9
     new TSelTor(menu);   // 10
     new TDatSei(menu);   // 11
+    new TSelKan(menu);   // 12
     new TDatSih(menu);   // 13
+    new TSelSih(menu);   // 14
     new TInpFrm(menu);   // 15
     new TDatKan(menu);   // 18
     new TOkrDlg(menu);   // 19

@@ -1,12 +1,66 @@
 #pragma once
-// The 支払処理 window ("SihFrm"), opened by the main menu modally over its tables. Its pages
-// come with its own work; what the menu relies on is here: class, name, owner, start page
-// and the hidden maintenance key on "Q7SihFrm.ini".
+// The payments window "支 払" ("SihFrm", menu module "Shiharai"): five pages over the payments
+// data module DatSih. The notice page "支払書･元 帳" closes one closing day's payables into
+// totals, statements and issued notices; "出  金" records payment slips; "買掛一覧",
+// "出金明細" and "振込依頼票" list them. Four pages share the one condition record
+// "q72shldt.DB". Settings "Q7SihFrm.ini".
+//
+// One class split by concern: USihFrm.cpp (show, pages, settings, grids, keys, close),
+// USihFrmPages.cpp (the controls of each page), USihFrmSlips.cpp (payment slips).
 #include "core/ModuleWindow.h"
 
+#include <QDate>
+
+#include <utility>
+
+namespace zev::db {
+class TDataSource;
+class TTable;
+} // namespace zev::db
+namespace zev::ui {
+class TBitBtn;
+class TCheckBox;
+class TComboBox;
+class TDBCheckBox;
+class TDBEdit;
+class TDBGrid;
+class TDBNavigator;
+class TDBText;
+class TDateTimePicker;
+class TEdit;
+class TLabel;
+class TMaskEdit;
+class TPageControl;
+class TPanel;
+class TSpeedButton;
+class TTabSheet;
+} // namespace zev::ui
+
+// State of the window's unit: it outlives the window (the menu makes a new one for every
+// use) and is bound again to the active page's tables and controls by every show and page
+// set-up.
 namespace USihFrm {
-// The settings section the hidden key opens the settings file at.
-extern QString GridSection;
+extern QString FormSection; // "支払ﾌｫｰﾑ"
+extern QString GridSection; // section of the grid being laid out; the hidden key's caret
+extern zev::db::TTable *HTable;
+extern zev::db::TDataSource *HSource;
+extern zev::ui::TDBGrid *CurGrid;
+extern zev::db::TTable *PayeeTable; // payee master of the active page's kind (the picker's)
+extern zev::db::TDataSource *PayeeSource;
+extern zev::db::TTable *PartnerTable; // payment page: the displayed slip's payee
+extern zev::db::TDataSource *PartnerSource;
+extern zev::ui::TDBEdit *CodeEdit;
+extern zev::ui::TDateTimePicker *PeriodFromDtp, *PeriodToDtp, *IssueDateDtp;
+extern zev::ui::TDateTimePicker *SlipDateDtp;
+extern zev::ui::TMaskEdit *SlipDateEdit;
+extern zev::ui::TLabel *CountLabel, *CloseDayLabel, *TaxUnitLabel;
+extern zev::ui::TEdit *PartnerNameEdit;
+extern QString OldText;
+extern int CalcDone;
+extern int LedgerMode;
+extern int PrintCount;
+extern int ScreenState;
+extern int TensouSkipDlg, TensouCancel;
 } // namespace USihFrm
 
 class TSihFrm : public zev::ModuleWindow {
@@ -15,8 +69,182 @@ public:
     explicit TSihFrm(QWidget *owner);
     ~TSihFrm() override;
 
+    zev::ui::TPageControl *PageControl1 = nullptr;
+    zev::ui::TTabSheet *SihSih = nullptr, *SihSkn = nullptr, *SihKkk = nullptr, *SihSic = nullptr, *SihIri = nullptr;
+    // Bottom bar.
+    zev::ui::TSpeedButton *SpeedButton1 = nullptr;  // "終了(&Q)"
+    zev::ui::TSpeedButton *SpeedButton22 = nullptr; // "伝票修正(&D)"
+
+    // Notice page.
+    zev::ui::TSpeedButton *SpeedButton17 = nullptr, *SpeedButton18 = nullptr; // 外注, 仕入
+    zev::ui::TSpeedButton *SpeedButton28 = nullptr;                           // "支払先ｺｰﾄﾞ"
+    zev::ui::TDBEdit *DBEdit13 = nullptr, *DBEdit14 = nullptr;                // TCDF, TCDT
+    zev::ui::TDBEdit *DBEdit15 = nullptr;                                     // SME
+    zev::ui::TDBEdit *DBEdit16 = nullptr;                                     // SNO "支払No."
+    zev::ui::TDBEdit *DBEdit17 = nullptr, *DBEdit18 = nullptr;                // TEK1, TEK2
+    zev::ui::TDateTimePicker *DateTimePicker2 = nullptr, *DateTimePicker3 = nullptr, *DateTimePicker4 = nullptr;
+    zev::ui::TBitBtn *BitBtn1 = nullptr;                                      // "読込み"
+    zev::ui::TSpeedButton *SpeedButton11 = nullptr;                           // "明細支払"
+    zev::ui::TSpeedButton *SpeedButton15 = nullptr;                           // "元  帳"
+    zev::ui::TSpeedButton *SpeedButton12 = nullptr;                           // "合計支払"
+    zev::ui::TSpeedButton *SpeedButton13 = nullptr;                           // "支払書発行"
+    zev::ui::TSpeedButton *SpeedButton14 = nullptr;                           // "元  帳 " (print)
+    zev::ui::TSpeedButton *SpeedButton16 = nullptr;                           // "支払一覧"
+    zev::ui::TSpeedButton *SpeedButton21 = nullptr;                           // "出金一覧"
+    zev::ui::TSpeedButton *SpeedButton10 = nullptr;                           // "仕訳ﾃﾞｰﾀ転送"
+    zev::ui::TCheckBox *CheckBox1 = nullptr;                                  // "転送ﾓｰﾄﾞ" (not stored)
+    // "伝票計" DGA, "消費税" DSA, "明細計" MGA, "税合計" ZGA, "出金明細" NMA, "連続印刷" MRA,
+    // "0金額非表示" ZRO, "印刷する" SHC, "繰越なし" KSA.
+    zev::ui::TDBCheckBox *DBCheckBox1 = nullptr, *DBCheckBox2 = nullptr, *DBCheckBox3 = nullptr,
+                         *DBCheckBox4 = nullptr, *DBCheckBox5 = nullptr, *DBCheckBox6 = nullptr,
+                         *DBCheckBox7 = nullptr, *DBCheckBox8 = nullptr, *DBCheckBox9 = nullptr;
+    zev::ui::TPanel *Panel12 = nullptr; // "支払書" / "元 帳"
+    zev::ui::TPanel *Panel21 = nullptr; // wait panel
+    zev::ui::TDBGrid *DBGrid2 = nullptr, *DBGrid3 = nullptr;
+    zev::ui::TLabel *Label49 = nullptr, *Label50 = nullptr, *Label51 = nullptr, *Label52 = nullptr;
+    zev::ui::TLabel *Label53 = nullptr, *Label54 = nullptr, *Label55 = nullptr, *Label56 = nullptr;
+
+    // Payment page.
+    zev::ui::TDBEdit *DBEdit1 = nullptr; // NNO
+    zev::ui::TDateTimePicker *DateTimePicker1 = nullptr;
+    zev::ui::TMaskEdit *MaskEdit1 = nullptr;
+    zev::ui::TDBNavigator *DBNavigator1 = nullptr, *DBNavigator2 = nullptr;
+    zev::ui::TEdit *Edit2 = nullptr; // "伝No.検索"
+    zev::ui::TDBEdit *DBEdit2 = nullptr; // STCD
+    zev::ui::TEdit *Edit1 = nullptr;     // payee name
+    zev::ui::TDBEdit *DBEdit3 = nullptr, *DBEdit4 = nullptr, *DBEdit5 = nullptr, *DBEdit6 = nullptr; // KCG KCT KCS KCN
+    zev::ui::TDBEdit *DBEdit7 = nullptr, *DBEdit8 = nullptr, *DBEdit9 = nullptr, *DBEdit10 = nullptr; // GNK TNK SNK NNK
+    zev::ui::TDBText *DBText11 = nullptr; // NKK
+    zev::ui::TDBEdit *DBEdit11 = nullptr; // BKC
+    zev::ui::TDBEdit *DBEdit12 = nullptr; // BIK
+    zev::ui::TDBEdit *DBEdit23 = nullptr; // FTR
+    zev::ui::TDBText *DBText1 = nullptr, *DBText2 = nullptr, *DBText3 = nullptr, *DBText4 = nullptr,
+                     *DBText5 = nullptr, *DBText6 = nullptr; // payee TAN TEL FAX ZSF ZST ZSK
+    zev::ui::TDBText *DBText7 = nullptr, *DBText8 = nullptr, *DBText9 = nullptr, *DBText10 = nullptr; // kind names
+    zev::ui::TDBText *DBText12 = nullptr; // bank name
+    zev::ui::TLabel *Label4 = nullptr, *Label13 = nullptr, *Label14 = nullptr, *Label40 = nullptr;
+    zev::ui::TDBGrid *DBGrid1 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton2 = nullptr; // "新規伝票"
+    zev::ui::TSpeedButton *SpeedButton3 = nullptr; // "伝票削除"
+    // The pickers "支 払 先", "現 金", "手 形", "相 殺", "調 整", "銀 行".
+    zev::ui::TSpeedButton *SpeedButton4 = nullptr, *SpeedButton5 = nullptr, *SpeedButton6 = nullptr,
+                          *SpeedButton7 = nullptr, *SpeedButton8 = nullptr, *SpeedButton9 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton19 = nullptr, *SpeedButton20 = nullptr; // 外注, 仕入
+
+    // Accounts-payable page.
+    zev::ui::TSpeedButton *SpeedButton23 = nullptr;
+    zev::ui::TDBEdit *DBEdit19 = nullptr, *DBEdit20 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton30 = nullptr, *SpeedButton31 = nullptr;
+    zev::ui::TDBGrid *DBGrid4 = nullptr;
+    // Payment detail list.
+    zev::ui::TSpeedButton *SpeedButton25 = nullptr;
+    zev::ui::TDBEdit *DBEdit21 = nullptr, *DBEdit22 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton32 = nullptr, *SpeedButton33 = nullptr;
+    zev::ui::TDBGrid *DBGrid5 = nullptr;
+    // Transfer requests.
+    zev::ui::TSpeedButton *SpeedButton37 = nullptr;
+    zev::ui::TDBEdit *DBEdit24 = nullptr, *DBEdit25 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton38 = nullptr, *SpeedButton39 = nullptr;
+    zev::ui::TDBGrid *DBGrid6 = nullptr;
+    zev::ui::TComboBox *ComboBox1 = nullptr;
+
+    // Work tables (stored layouts read them as "SihFrm.TSGoukei" …) and the paying party of
+    // the current totals row.
+    zev::db::TTable *Table1 = nullptr;   // "q73tmp01.DB": the period's purchase slips
+    zev::db::TTable *TSGoukei = nullptr; // "q73tmp02.DB": one totals row per paying party
+    zev::db::TTable *TSMeisai = nullptr; // "q73tmp03.DB": the statement of one paying party
+    zev::db::TDataSource *SSGoukei = nullptr, *SSMeisai = nullptr;
+    zev::db::TTable *TGAI = nullptr, *TSIS = nullptr;
+    zev::db::TDataSource *SGAI = nullptr, *SSIS = nullptr;
+
+    // Frame.
+    void FormShow();
+    void FormClose();
+    void PageControl1Change();
+    void SectionInit();
+    void FrmSet();
+    void TableInit();
+    void TableChange();
+    void DBVCLSourceChange();
+    void DispH();
+    void GridSet();
+    void GridSet2();
+    void DBEdit15Exit();
+    void DBEdit13Exit();
+    void DBEdit14Exit();
+    void SpeedButton28Click(QObject *Sender);
+    void SpeedButton1Click();
+    void SpeedButton22Click();
+
+    // Payment slips.
+    void HTableNewRecord();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click(QObject *Sender);
+    void DBEdit2Enter();
+    void DBEdit2Exit();
+    void AmountExit(QObject *Sender);
+    void DBGrid1ColExit();
+    void DBGrid1KeyUp(int key);
+    void DBGrid1CellClick();
+    void DBNavigator1Click();
+    void Edit2Exit();
+    void MaskEdit1Exit();
+    void DateTimePicker1CloseUp();
+    void SpeedButton19Click();
+    void SpeedButton20Click();
+    void DenDelete();
+
+    // Statements.
+    void SpeedButton11Click(QObject *Sender);
+    void SpeedButton12Click();
+    void SMeisai(const QString &codeFrom, const QString &codeTo, const QDate &periodFrom, const QDate &periodTo,
+                 int closingDay);
+    void ScrStaConf();
+    void DBCheckBox1Exit();
+
+    // Totals.
+    void BitBtn1Click();
+    void SGoukei(const QString &codeFrom, const QString &codeTo, const QDate &periodFrom, const QDate &periodTo,
+                 int closingDay);
+    void DateTimePicker2Exit();
+    void DateTimePicker3Exit();
+    void DateTimePicker4Exit();
+
+    // Issue and prints. SHakkou stores the current totals row's notice and prints it; false
+    // when it could not be stored (the engine's message was shown, nothing of it written).
+    bool SHakkou();
+    void SpeedButton13Click();
+    void SpeedButton14Click();
+    void SpeedButton16Click();
+    void SpeedButton21Click();
+    // Layout numbers of the current totals row: the summary (or detailed) notice, the ledger.
+    int NoticeLayout(bool summary) const;
+    int LedgerLayout() const;
+
+    // The pressed payee kind of the active page: true for outsourcers (外注).
+    bool OutsourcersChosen() const;
+    // The 外注/仕入 pair of the active page.
+    std::pair<zev::ui::TSpeedButton *, zev::ui::TSpeedButton *> KindButtons() const;
+
 protected:
     QString MaintenanceSection() const override;
+    void SettingsEdited() override;
+
+private:
+    void buildNoticePage();
+    void buildPaymentPage();
+    void buildListPages();
+    void buildBottomBar();
+    void bindEvents();
+    void startPaymentPage();
+    void showPaymentSlip();
+    void postHeader();
+    // The code typed into a payee-code edit, zero-padded to the model supplier code's width.
+    QString paddedCode(const QString &typed) const;
+    void padConditionCode(const char *field);
+    bool onPaymentPage() const;
+    int activePageNumber() const;
 };
 
 extern TSihFrm *SihFrm;

@@ -12,6 +12,7 @@
 // existing folder (--force replaces them all).
 #include "core/data/DataFolderBuilder.h"
 #include "core/data/LayoutFiles.h"
+#include "tools/DemoPayments.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -129,6 +130,11 @@ int main(int argc, char *argv[])
         const zev::data::DataFolderResult r = zev::data::buildDataFolder(folder, options);
         for (const QString &line : r.report)
             out << line << '\n';
+        if (r.demoWritten) {
+            const int paid = zev::tools::addDemoPayments(folder, options.today.isValid() ? options.today
+                                                                                          : QDate::currentDate());
+            out << QStringLiteral("出金伝票: %1 件").arg(paid) << '\n';
+        }
         if (!r.changedAnything()) {
             out << QStringLiteral("すべてのテーブルが既にあります。何も変更しませんでした（作り直すには --force）。")
                 << '\n';

@@ -95,15 +95,45 @@ SequenceTarget sequenceTarget(const QString &key)
 
 } // namespace data
 
-qint64 nextSequenceNumber(const QString &key)
+namespace data {
+namespace {
+
+// The counter table of the data folder in the counters' session, open.
+void openCounters(db::TTable &counters)
 {
-    using namespace data;
     ensureCounterTable();
-    db::TTable counters;
     counters.SetSessionName(sessionName());
     counters.SetDatabaseName(kAlias);
     counters.SetTableName(kCounterFile);
     counters.Open();
+}
+
+// Writes the key's counter (appending its record when `known` is false).
+void storeCounter(db::TTable &counters, const QString &key, bool known, qint64 value)
+{
+    if (known) {
+        counters.Edit();
+    } else {
+        counters.Append();
+        counters.FieldByName(QStringLiteral("SKY"))->SetAsString(key);
+    }
+    counters.FieldByName(QStringLiteral("LID"))->SetAsFloat(static_cast<double>(value));
+    counters.Post();
+}
+
+qint64 counterValue(db::TTable &counters)
+{
+    return static_cast<qint64>(counters.FieldByName(QStringLiteral("LID"))->AsFloat());
+}
+
+} // namespace
+} // namespace data
+
+qint64 nextSequenceNumber(const QString &key)
+{
+    using namespace data;
+    db::TTable counters;
+    openCounters(counters);
     // The write lock is taken before anything is read: a second session waits here.
     db::TTransaction tx({&counters});
     ini::IniFile settings(kSettingsFile);
@@ -112,28 +142,46 @@ qint64 nextSequenceNumber(const QString &key)
     const bool known = counters.FindKey({key});
     qint64 fromFolder = 0;
     if (known) {
-        fromFolder = static_cast<qint64>(counters.FieldByName(QStringLiteral("LID"))->AsFloat());
+        fromFolder = counterValue(counters);
     } else {
         const SequenceTarget target = sequenceTarget(key);
         if (!target.fileName.isEmpty())
             fromFolder = highestId(target);
     }
     const qint64 id = std::max(fromSettings, fromFolder) + 1;
-
-    if (known) {
-        counters.Edit();
-    } else {
-        counters.Append();
-        counters.FieldByName(QStringLiteral("SKY"))->SetAsString(key);
-    }
-    counters.FieldByName(QStringLiteral("LID"))->SetAsFloat(static_cast<double>(id));
-    counters.Post();
+    storeCounter(counters, key, known, id);
     // Written after the record so a refused post leaves the settings as they were; a failed
     // commit afterwards only leaves a gap.
     settings.WriteString(kSection, key, QString::number(id));
     tx.Commit();
     counters.Close();
     return id;
+}
+
+qint64 nextDocumentNumber(const QString &key, qint64 lowestNext)
+{
+    using namespace data;
+    db::TTable counters;
+    openCounters(counters);
+    // Nested in the caller's transaction when one is open in this session: the commit
+    // below then only ends the nesting, and the caller's commit or rollback decides.
+    db::TTransaction tx({&counters});
+    const bool known = counters.FindKey({key});
+    const qint64 number = std::max(known ? counterValue(counters) + 1 : 1, lowestNext);
+    storeCounter(counters, key, known, number);
+    tx.Commit();
+    counters.Close();
+    return number;
+}
+
+qint64 lastDocumentNumber(const QString &key)
+{
+    using namespace data;
+    db::TTable counters;
+    openCounters(counters);
+    const qint64 last = counters.FindKey({key}) ? counterValue(counters) : 0;
+    counters.Close();
+    return last;
 }
 
 } // namespace zev

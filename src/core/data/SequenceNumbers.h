@@ -19,6 +19,22 @@ namespace zev {
 // engine errors (a locked or missing counter table) reach the caller likewise.
 qint64 nextSequenceNumber(const QString &key);
 
+// Document numbers (keys "支払通知No.", "請求書No.", "工事請求書No.", "消込請求No."): the
+// same counter table, but a second source of the caller's instead of the settings file, such
+// as the number a condition record last stored or a start number the user typed.
+//
+// nextDocumentNumber draws one: the higher of the counter + 1 and `lowestNext`, written back
+// to the counter. It joins the transaction the caller holds open in the menu session on the
+// data folder (the counter's write lock is then held until the caller commits, so a second
+// session drawing meanwhile waits and gets the following number; a rollback of the caller
+// gives the number back). The caller writes its second source in that same transaction.
+// Without an open transaction of the caller it commits on its own.
+qint64 nextDocumentNumber(const QString &key, qint64 lowestNext);
+
+// The last number the counter gave for the key (0 when it never gave one), read without a
+// lock: what a proposal continues from, never a number to store.
+qint64 lastDocumentNumber(const QString &key);
+
 namespace data {
 
 // The session the counters are read in: the menu installs its own at start-up. Without one

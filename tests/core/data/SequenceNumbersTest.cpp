@@ -5,6 +5,7 @@
 #include "platform/db/UField.h"
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
+#include "platform/db/UTransaction.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/ProgramFolder.h"
 #include "support/TempFolder.h"
@@ -28,7 +29,7 @@ protected:
     void SetUp() override
     {
         QDir().mkpath(data.path());
-        for (const char *f : {"ZevSeqNo.DB", "q72udmdt.DB", "q72jdmdt.DB", "q72seidt.DB"})
+        for (const char *f : {"ZevSeqNo.DB", "q72udmdt.DB", "q72jdmdt.DB", "q72seidt.DB", "q72shldt.DB"})
             createFile(QString::fromLatin1(f));
         db::TSession::AddAlias(QStringLiteral("ZEV"), data.path());
         sys::setProgramFolder(program.path());
@@ -162,4 +163,86 @@ TEST_F(SequenceNumbers, ProgramsWithTheirOwnFoldersNeverShareAnId)
     for (qint64 id : ids)
         EXPECT_GT(id, 1000);
     EXPECT_EQ(folderCount(kSales), 1000 + 2 * each);
+}
+
+namespace {
+const QString kNotices = QStringLiteral("支払通知No.");
+}
+
+TEST_F(SequenceNumbers, DocumentNumbersFollowTheHigherOfCounterAndSecondSource)
+{
+    struct Case {
+        qint64 counter; // -1: no record yet
+        qint64 lowestNext, expected;
+    } cases[] = {{-1, 0, 1}, {-1, 8, 8}, {5, 1, 6}, {5, 6, 6}, {5, 40, 40}, {99, 12, 100}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected);
+        if (c.counter >= 0)
+            setCounter(kNotices, c.counter);
+        else
+            db::deleteTableFile(data.file(QStringLiteral("ZevSeqNo.DB"))), createFile(QStringLiteral("ZevSeqNo.DB"));
+        EXPECT_EQ(lastDocumentNumber(kNotices), std::max<qint64>(c.counter, 0));
+        EXPECT_EQ(nextDocumentNumber(kNotices, c.lowestNext), c.expected);
+        EXPECT_EQ(folderCount(kNotices), c.expected);
+        EXPECT_EQ(lastDocumentNumber(kNotices), c.expected);
+    }
+    // Document keys never touch the settings file.
+    EXPECT_EQ(settingsValue(kNotices), "<none>");
+}
+
+TEST_F(SequenceNumbers, ADocumentNumberDrawnInACallersTransactionGoesBackWithItsRollback)
+{
+    setCounter(kNotices, 10);
+    db::TTable condition;
+    condition.SetDatabaseName(QStringLiteral("ZEV"));
+    condition.SetTableName(QStringLiteral("q72shldt.DB"));
+    condition.Open();
+    {
+        db::TTransaction tx({&condition});
+        EXPECT_EQ(nextDocumentNumber(kNotices, 0), 11);
+        condition.Append();
+        condition.FieldByName(QStringLiteral("SNO"))->SetAsFloat(11);
+        condition.Post();
+        // Not committed: the caller fails after the draw.
+    }
+    EXPECT_EQ(condition.RecordCount(), 0);
+    EXPECT_EQ(folderCount(kNotices), 10);
+    {
+        db::TTransaction tx({&condition});
+        EXPECT_EQ(nextDocumentNumber(kNotices, 0), 11);
+        tx.Commit();
+    }
+    EXPECT_EQ(folderCount(kNotices), 11);
+}
+
+TEST_F(SequenceNumbers, TwoProgramsIssuingAtOnceNeverShareADocumentNumber)
+{
+    {
+        db::TTable condition;
+        condition.SetDatabaseName(QStringLiteral("ZEV"));
+        condition.SetTableName(QStringLiteral("q72shldt.DB"));
+        condition.Open();
+        condition.Append();
+        condition.FieldByName(QStringLiteral("SNO"))->SetAsFloat(200);
+        condition.Post();
+    }
+    const int each = 40;
+    QProcess a, b;
+    const QStringList args{data.path(), program.path(), QStringLiteral("doc:") + kNotices, QString::number(each)};
+    a.start(QStringLiteral(ZEV_SEQUENCE_PROBE), args);
+    b.start(QStringLiteral(ZEV_SEQUENCE_PROBE), args);
+    ASSERT_TRUE(a.waitForFinished(60000));
+    ASSERT_TRUE(b.waitForFinished(60000));
+    ASSERT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+    ASSERT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+    QSet<qint64> numbers;
+    for (QProcess *p : {&a, &b})
+        for (const QByteArray &line : p->readAllStandardOutput().split('\n'))
+            if (!line.isEmpty())
+                numbers.insert(line.toLongLong());
+    ASSERT_EQ(numbers.size(), 2 * each);
+    // The second source and the counter stayed in step: the numbers run on without a gap.
+    EXPECT_EQ(*std::min_element(numbers.begin(), numbers.end()), 201);
+    EXPECT_EQ(*std::max_element(numbers.begin(), numbers.end()), 200 + 2 * each);
+    EXPECT_EQ(folderCount(kNotices), 200 + 2 * each);
 }

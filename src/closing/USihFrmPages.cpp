@@ -1,0 +1,337 @@
+// The controls of the payments window's five pages and its bottom bar, with their designed
+// captions, places and bindings.
+#include "closing/USihFrm.h"
+
+#include "core/data/UDatSih.h"
+#include "masters/GridColumnsFromSettings.h"
+#include "platform/ui/UButton.h"
+#include "platform/ui/UCheckBox.h"
+#include "platform/ui/UComboBox.h"
+#include "platform/ui/UDBCheckBox.h"
+#include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDBGrid.h"
+#include "platform/ui/UDBNavigator.h"
+#include "platform/ui/UDBText.h"
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/UEdit.h"
+#include "platform/ui/ULabel.h"
+#include "platform/ui/UMaskEdit.h"
+#include "platform/ui/UPageControl.h"
+#include "platform/ui/UPanel.h"
+#include "platform/ui/USpeedButton.h"
+
+using namespace zev;
+using namespace zev::ui;
+
+namespace {
+
+TSpeedButton *button(QWidget *parent, const char *name, const QString &caption, int left, int top, int width = 80,
+                     int height = 25)
+{
+    auto *b = new TSpeedButton(parent, QString::fromLatin1(name), caption);
+    b->SetBounds(left, top, width, height);
+    return b;
+}
+
+TDBEdit *edit(QWidget *parent, const char *name, const char *field, db::TDataSource *source, int left, int top,
+              int width = 90)
+{
+    auto *e = new TDBEdit(parent, QString::fromLatin1(name));
+    e->SetBounds(left, top, width, 24);
+    e->SetDataField(QString::fromLatin1(field));
+    e->SetDataSource(source);
+    return e;
+}
+
+TDBText *text(QWidget *parent, const char *name, const char *field, db::TDataSource *source, int left, int top,
+              int width = 120)
+{
+    auto *t = new TDBText(parent, QString::fromLatin1(name));
+    t->SetBounds(left, top + 4, width, 18);
+    t->SetDataField(QString::fromLatin1(field));
+    t->SetDataSource(source);
+    return t;
+}
+
+TLabel *caption(QWidget *parent, const QString &text, int left, int top, const char *name = nullptr, int width = 80)
+{
+    auto *l = new TLabel(parent, name ? QString::fromLatin1(name) : QString(), text);
+    l->SetBounds(left, top + 4, width, 18);
+    return l;
+}
+
+// The 外注/仕入 pair of a page: one group, 外注 pressed at start.
+void kindPair(QWidget *parent, const char *outsourcers, const char *suppliers, int left, int top, TSpeedButton *&a,
+              TSpeedButton *&b, int group)
+{
+    a = button(parent, outsourcers, QStringLiteral("外注"), left, top, 50);
+    b = button(parent, suppliers, QStringLiteral("仕入"), left + 52, top, 50);
+    a->SetGroupIndex(group);
+    b->SetGroupIndex(group);
+    a->SetDown(true);
+}
+
+TDBGrid *grid(QWidget *parent, const char *name, int left, int top, int width, int height)
+{
+    auto *g = new TDBGrid(parent, QString::fromLatin1(name));
+    g->SetBounds(left, top, width, height);
+    return g;
+}
+
+} // namespace
+
+void TSihFrm::buildNoticePage()
+{
+    QWidget *p = SihSih;
+    db::TDataSource *c = DatSih ? DatSih->SSHL : nullptr;
+    kindPair(p, "SpeedButton17", "SpeedButton18", 8, 6, SpeedButton17, SpeedButton18, 1);
+    SpeedButton28 = button(p, "SpeedButton28", QStringLiteral("支払先ｺｰﾄﾞ"), 115, 6, 85);
+    DBEdit13 = edit(p, "DBEdit13", "TCDF", c, 202, 6);
+    caption(p, QStringLiteral("～"), 295, 6, nullptr, 15);
+    DBEdit14 = edit(p, "DBEdit14", "TCDT", c, 312, 6);
+    caption(p, QStringLiteral("締日"), 410, 6, nullptr, 30);
+    DBEdit15 = edit(p, "DBEdit15", "SME", c, 442, 6, 36);
+    caption(p, QStringLiteral("日 (末:99)"), 480, 6, nullptr, 70);
+    caption(p, QStringLiteral("支払No."), 555, 6, nullptr, 50);
+    DBEdit16 = edit(p, "DBEdit16", "SNO", c, 605, 6, 70);
+    DBEdit16->SetReadOnly(true);
+    DBEdit16->SetTabStop(false);
+    BitBtn1 = new TBitBtn(p, QStringLiteral("BitBtn1"), QStringLiteral("読込み"));
+    BitBtn1->SetBounds(690, 6, 90, 54);
+
+    caption(p, QStringLiteral("期間"), 8, 34, nullptr, 30);
+    DateTimePicker2 = new TDateTimePicker(p, QStringLiteral("DateTimePicker2"));
+    DateTimePicker2->SetBounds(40, 34, 110, 24);
+    caption(p, QStringLiteral("～"), 152, 34, nullptr, 15);
+    DateTimePicker3 = new TDateTimePicker(p, QStringLiteral("DateTimePicker3"));
+    DateTimePicker3->SetBounds(168, 34, 110, 24);
+    caption(p, QStringLiteral("通知日"), 290, 34, nullptr, 45);
+    DateTimePicker4 = new TDateTimePicker(p, QStringLiteral("DateTimePicker4"));
+    DateTimePicker4->SetBounds(338, 34, 110, 24);
+    caption(p, QStringLiteral("摘要①"), 455, 34, nullptr, 45);
+    DBEdit17 = edit(p, "DBEdit17", "TEK1", c, 500, 34, 180);
+
+    caption(p, QStringLiteral("摘要②"), 455, 62, nullptr, 45);
+    DBEdit18 = edit(p, "DBEdit18", "TEK2", c, 500, 62, 180);
+    DBEdit17->SetImeMode(TImeMode::imHira);
+    DBEdit18->SetImeMode(TImeMode::imHira);
+
+    // The check boxes of the views and the issue.
+    struct Box {
+        TDBCheckBox **box;
+        const char *name, *caption, *field;
+    };
+    const Box boxes[] = {{&DBCheckBox1, "DBCheckBox1", "伝票計", "DGA"},     {&DBCheckBox2, "DBCheckBox2", "消費税", "DSA"},
+                         {&DBCheckBox3, "DBCheckBox3", "明細計", "MGA"},     {&DBCheckBox4, "DBCheckBox4", "税合計", "ZGA"},
+                         {&DBCheckBox5, "DBCheckBox5", "出金明細", "NMA"},   {&DBCheckBox6, "DBCheckBox6", "連続印刷", "MRA"},
+                         {&DBCheckBox7, "DBCheckBox7", "0金額非表示", "ZRO"}, {&DBCheckBox8, "DBCheckBox8", "印刷する", "SHC"},
+                         {&DBCheckBox9, "DBCheckBox9", "繰越なし", "KSA"}};
+    int left = 8;
+    for (const Box &b : boxes) {
+        auto *box = new TDBCheckBox(p, QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
+        const int width = QString::fromUtf8(b.caption).size() * 14 + 24;
+        box->SetBounds(left, 92, width, 22);
+        box->SetDataField(QString::fromLatin1(b.field));
+        box->SetDataSource(c);
+        *b.box = box;
+        left += width + 4;
+    }
+    CheckBox1 = new TCheckBox(p, QStringLiteral("CheckBox1"), QStringLiteral("転送ﾓｰﾄﾞ"));
+    CheckBox1->SetBounds(left + 8, 92, 100, 22);
+
+    SpeedButton12 = button(p, "SpeedButton12", QStringLiteral("合計支払"), 8, 120);
+    SpeedButton11 = button(p, "SpeedButton11", QStringLiteral("明細支払"), 90, 120);
+    SpeedButton15 = button(p, "SpeedButton15", QStringLiteral("元  帳"), 172, 120);
+    SpeedButton13 = button(p, "SpeedButton13", QStringLiteral("支払書発行"), 270, 120, 90);
+    SpeedButton14 = button(p, "SpeedButton14", QStringLiteral("元  帳 "), 362, 120);
+    SpeedButton16 = button(p, "SpeedButton16", QStringLiteral("支払一覧"), 444, 120);
+    SpeedButton21 = button(p, "SpeedButton21", QStringLiteral("出金一覧"), 526, 120);
+    SpeedButton10 = button(p, "SpeedButton10", QStringLiteral("仕訳ﾃﾞｰﾀ転送"), 620, 120, 100);
+    SpeedButton10->SetEnabled(false);
+    Panel12 = new TPanel(p, QStringLiteral("Panel12"));
+    Panel12->SetBounds(730, 120, 100, 25);
+    Panel12->SetCaption(QStringLiteral("支払書"));
+    Panel12->SetColor(clNavy);
+    Panel12->SetFontColor(clWhite);
+
+    DBGrid2 = grid(p, "DBGrid2", 8, 150, 960, 300);
+    DBGrid2->SetReadOnly(true);
+    DBGrid3 = grid(p, "DBGrid3", 8, 455, 960, 70);
+    DBGrid3->SetReadOnly(true);
+    masters::setDesignColumns(*DBGrid2, {{"STCD", "ｺｰﾄﾞ", 70}, {"NAM", "支払先名", 180}, {"SNO", "支払No.", 60},
+                                         {"ZSK", "前回支払額", 90}, {"NKG", "出金額", 90}, {"KKZ", "繰越額", 90},
+                                         {"DUG", "仕入計", 90}, {"SZG", "消費税", 80}, {"SKG", "今月支払計", 90},
+                                         {"KSK", "差引支払計", 90}});
+    masters::setDesignColumns(*DBGrid3, {{"GNG", "現金", 90}, {"TNG", "手形", 90}, {"SNG", "相殺", 90},
+                                         {"NNG", "調整", 90}, {"DCT", "伝票数", 60}});
+
+    Label49 = caption(p, QStringLiteral("仕入計"), 8, 530, "Label49", 50);
+    Label53 = caption(p, QStringLiteral("0"), 60, 530, "Label53", 110);
+    Label50 = caption(p, QStringLiteral("消費税"), 190, 530, "Label50", 50);
+    Label54 = caption(p, QStringLiteral("0"), 242, 530, "Label54", 110);
+    Label51 = caption(p, QStringLiteral("今月支払計"), 372, 530, "Label51", 70);
+    Label55 = caption(p, QStringLiteral("0"), 444, 530, "Label55", 110);
+    Label52 = caption(p, QStringLiteral("差引支払計"), 574, 530, "Label52", 70);
+    Label56 = caption(p, QStringLiteral("0"), 646, 530, "Label56", 110);
+    for (TLabel *l : {Label53, Label54, Label55, Label56})
+        l->SetAlignment(Qt::AlignRight);
+
+    Panel21 = new TPanel(p, QStringLiteral("Panel21"));
+    Panel21->SetBounds(330, 260, 300, 60);
+    Panel21->SetCaption(QStringLiteral("しばらくお待ち下さい...."));
+    Panel21->SetVisible(false);
+}
+
+void TSihFrm::buildPaymentPage()
+{
+    QWidget *p = SihSkn;
+    db::TDataSource *s = DatSih ? DatSih->SSKN : nullptr;
+    caption(p, QStringLiteral("出金No."), 8, 6, nullptr, 50);
+    DBEdit1 = edit(p, "DBEdit1", "NNO", s, 60, 6, 70);
+    DBEdit1->SetReadOnly(true);
+    DBEdit1->SetTabStop(false);
+    caption(p, QStringLiteral("出金日"), 140, 6, nullptr, 45);
+    MaskEdit1 = new TMaskEdit(p, QStringLiteral("MaskEdit1"));
+    MaskEdit1->SetBounds(188, 6, 90, 24);
+    MaskEdit1->SetEditMask(QStringLiteral("!9999/99/00;1;_"));
+    DateTimePicker1 = new TDateTimePicker(p, QStringLiteral("DateTimePicker1"));
+    DateTimePicker1->SetBounds(280, 6, 24, 24);
+    DateTimePicker1->SetTabStop(false);
+    DBNavigator2 = new TDBNavigator(p, QStringLiteral("DBNavigator2"));
+    DBNavigator2->SetBounds(320, 6, 150, 25);
+    DBNavigator2->SetVisibleButtons(
+        {TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast, TNavigateBtn::nbPost});
+    DBNavigator2->SetDataSource(s);
+    caption(p, QStringLiteral("伝No.検索"), 480, 6, nullptr, 65);
+    Edit2 = new TEdit(p, QStringLiteral("Edit2"));
+    Edit2->SetBounds(548, 6, 60, 24);
+    Edit2->SetText(QStringLiteral("1"));
+    caption(p, QStringLiteral("登録数"), 620, 6, nullptr, 45);
+    Label4 = caption(p, QStringLiteral("0"), 668, 6, "Label4", 60);
+    kindPair(p, "SpeedButton19", "SpeedButton20", 740, 6, SpeedButton19, SpeedButton20, 2);
+
+    SpeedButton4 = button(p, "SpeedButton4", QStringLiteral("支 払 先"), 8, 36);
+    DBEdit2 = edit(p, "DBEdit2", "STCD", s, 90, 36);
+    Edit1 = new TEdit(p, QStringLiteral("Edit1"));
+    Edit1->SetBounds(182, 36, 220, 24);
+    Edit1->SetImeMode(TImeMode::imHira);
+    caption(p, QStringLiteral("締日"), 410, 36, nullptr, 30);
+    Label13 = caption(p, QString(), 442, 36, "Label13", 50);
+    caption(p, QStringLiteral("税"), 500, 36, nullptr, 20);
+    Label14 = caption(p, QString(), 522, 36, "Label14", 70);
+    db::TDataSource *payee = DatSih ? DatSih->SGAIL1 : nullptr;
+    caption(p, QStringLiteral("担当"), 8, 64, nullptr, 35);
+    DBText1 = text(p, "DBText1", "TAN", payee, 45, 64, 110);
+    caption(p, QStringLiteral("TEL"), 160, 64, nullptr, 30);
+    DBText2 = text(p, "DBText2", "TEL", payee, 192, 64, 110);
+    caption(p, QStringLiteral("FAX"), 306, 64, nullptr, 30);
+    DBText3 = text(p, "DBText3", "FAX", payee, 338, 64, 110);
+    caption(p, QStringLiteral("前回支払"), 455, 64, nullptr, 55);
+    DBText4 = text(p, "DBText4", "ZSF", payee, 512, 64, 80);
+    caption(p, QStringLiteral("～"), 594, 64, nullptr, 15);
+    DBText5 = text(p, "DBText5", "ZST", payee, 610, 64, 80);
+    DBText6 = text(p, "DBText6", "ZSK", payee, 694, 64, 100);
+
+    struct Kind {
+        TSpeedButton **picker;
+        const char *pickerName, *caption;
+        TDBEdit **code, **amount;
+        const char *codeName, *codeField, *amountName, *amountField;
+        TDBText **kindName;
+        const char *kindNameName;
+        db::TDataSource *lookup;
+    };
+    const Kind kinds[] = {
+        {&SpeedButton5, "SpeedButton5", "現 金", &DBEdit3, &DBEdit7, "DBEdit3", "KCG", "DBEdit7", "GNK", &DBText7,
+         "DBText7", DatSih ? DatSih->SKNSL1 : nullptr},
+        {&SpeedButton6, "SpeedButton6", "手 形", &DBEdit4, &DBEdit8, "DBEdit4", "KCT", "DBEdit8", "TNK", &DBText8,
+         "DBText8", DatSih ? DatSih->SKNSL2 : nullptr},
+        {&SpeedButton7, "SpeedButton7", "相 殺", &DBEdit5, &DBEdit9, "DBEdit5", "KCS", "DBEdit9", "SNK", &DBText9,
+         "DBText9", DatSih ? DatSih->SKNSL3 : nullptr},
+        {&SpeedButton8, "SpeedButton8", "調 整", &DBEdit6, &DBEdit10, "DBEdit6", "KCN", "DBEdit10", "NNK", &DBText10,
+         "DBText10", DatSih ? DatSih->SKNSL4 : nullptr},
+    };
+    int top = 94;
+    for (const Kind &k : kinds) {
+        *k.picker = button(p, k.pickerName, QString::fromUtf8(k.caption), 8, top);
+        *k.code = edit(p, k.codeName, k.codeField, s, 90, top, 40);
+        *k.kindName = text(p, k.kindNameName, "KNS", k.lookup, 134, top, 100);
+        *k.amount = edit(p, k.amountName, k.amountField, s, 240, top, 110);
+        top += 28;
+    }
+    caption(p, QStringLiteral("出金計"), 170, top, nullptr, 60);
+    DBText11 = text(p, "DBText11", "NKK", s, 240, top, 110);
+    DBText11->SetAlignment(Qt::AlignRight);
+
+    SpeedButton9 = button(p, "SpeedButton9", QStringLiteral("銀 行"), 380, 94);
+    DBEdit11 = edit(p, "DBEdit11", "BKC", s, 462, 94, 50);
+    DBText12 = text(p, "DBText12", "BKN", DatSih ? DatSih->SBNKL : nullptr, 516, 94, 160);
+    caption(p, QStringLiteral("備考"), 380, 122, nullptr, 40);
+    DBEdit12 = edit(p, "DBEdit12", "BIK", s, 462, 122, 260);
+    DBEdit12->SetImeMode(TImeMode::imHira);
+    caption(p, QStringLiteral("振込料"), 380, 150, nullptr, 50);
+    DBEdit23 = edit(p, "DBEdit23", "FTR", s, 462, 150, 90);
+    caption(p, QStringLiteral("口座"), 560, 150, nullptr, 35);
+    Label40 = caption(p, QString(), 598, 150, "Label40", 50);
+
+    SpeedButton2 = button(p, "SpeedButton2", QStringLiteral("新規伝票"), 760, 94, 90, 30);
+    SpeedButton3 = button(p, "SpeedButton3", QStringLiteral("伝票削除"), 760, 130, 90, 30);
+
+    DBGrid1 = grid(p, "DBGrid1", 8, 240, 960, 280);
+    DBGrid1->SetDataSource(s);
+    masters::setDesignColumns(*DBGrid1,
+                              {{"NNO", "出金No.", 60}, {"STCD", "ｺｰﾄﾞ", 70}, {"SNA", "支払先名", 160},
+                               {"DTE", "日付", 80}, {"KCG", "", 15}, {"GNK", "現金出金", 80}, {"KCT", "", 15},
+                               {"TNK", "手形出金", 80}, {"KCS", "", 15}, {"SNK", "相殺額", 80}, {"KCN", "", 15},
+                               {"NNK", "調整額", 80}, {"NKK", "出金計", 80}, {"BA1", "銀行", 100}, {"BIK", "備考", 120}});
+    DBNavigator1 = new TDBNavigator(p, QStringLiteral("DBNavigator1"));
+    DBNavigator1->SetBounds(8, 525, 120, 25);
+    DBNavigator1->SetVisibleButtons({TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast});
+    DBNavigator1->SetDataSource(s);
+}
+
+void TSihFrm::buildListPages()
+{
+    db::TDataSource *c = DatSih ? DatSih->SSHL : nullptr;
+    struct ListPage {
+        TTabSheet *page;
+        const char *pick, *from, *to, *outsourcers, *suppliers, *grid;
+        TSpeedButton **pickButton;
+        TDBEdit **fromEdit, **toEdit;
+        TSpeedButton **a, **b;
+        TDBGrid **gridOut;
+        int group;
+    };
+    const ListPage pages[] = {
+        {SihKkk, "SpeedButton23", "DBEdit19", "DBEdit20", "SpeedButton30", "SpeedButton31", "DBGrid4", &SpeedButton23,
+         &DBEdit19, &DBEdit20, &SpeedButton30, &SpeedButton31, &DBGrid4, 3},
+        {SihSic, "SpeedButton25", "DBEdit21", "DBEdit22", "SpeedButton32", "SpeedButton33", "DBGrid5", &SpeedButton25,
+         &DBEdit21, &DBEdit22, &SpeedButton32, &SpeedButton33, &DBGrid5, 4},
+        {SihIri, "SpeedButton37", "DBEdit24", "DBEdit25", "SpeedButton38", "SpeedButton39", "DBGrid6", &SpeedButton37,
+         &DBEdit24, &DBEdit25, &SpeedButton38, &SpeedButton39, &DBGrid6, 5},
+    };
+    for (const ListPage &l : pages) {
+        QWidget *p = l.page;
+        kindPair(p, l.outsourcers, l.suppliers, 8, 6, *l.a, *l.b, l.group);
+        *l.pickButton = button(p, l.pick, QStringLiteral("支払先ｺｰﾄﾞ"), 115, 6, 85);
+        *l.fromEdit = edit(p, l.from, "TCDF", c, 202, 6);
+        caption(p, QStringLiteral("～"), 295, 6, nullptr, 15);
+        *l.toEdit = edit(p, l.to, "TCDT", c, 312, 6);
+        *l.gridOut = grid(p, l.grid, 8, 40, 960, 480);
+        (*l.gridOut)->SetReadOnly(true);
+    }
+    DBGrid6->SetReadOnly(false);
+    caption(SihIri, QStringLiteral("地区"), 410, 6, nullptr, 30);
+    ComboBox1 = new TComboBox(SihIri, QStringLiteral("ComboBox1"));
+    ComboBox1->SetBounds(442, 6, 160, 24);
+}
+
+void TSihFrm::buildBottomBar()
+{
+    auto *bar = new TPanel(this, QStringLiteral("Panel1"));
+    bar->SetHeight(40);
+    bar->SetAlign(TAlign::alBottom);
+    SpeedButton22 = button(bar, "SpeedButton22", QStringLiteral("伝票修正(&D)"), 760, 7, 100, 26);
+    SpeedButton22->SetVisible(false);
+    SpeedButton1 = button(bar, "SpeedButton1", QStringLiteral("終了(&Q)"), 870, 7, 100, 26);
+}

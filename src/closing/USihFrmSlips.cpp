@@ -1,0 +1,471 @@
+// The page "出  金": payment slips in "q72skndt.DB", one per payment, split by money kind,
+// with the payee's bank data copied in. Every change is posted at once; a slip without a
+// payee is dropped again when the user moves on.
+#include "closing/USihFrm.h"
+
+#include "closing/USelSih.h"
+#include "core/data/UDatSih.h"
+#include "platform/db/UField.h"
+#include "platform/db/UQuery.h"
+#include "platform/db/UTable.h"
+#include "platform/db/UTransaction.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sys/DateTime.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDBGrid.h"
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/UEdit.h"
+#include "platform/ui/ULabel.h"
+#include "platform/ui/UMaskEdit.h"
+#include "platform/ui/UPageControl.h"
+#include "platform/ui/USpeedButton.h"
+
+#include <QDate>
+
+using namespace zev;
+using namespace zev::ui;
+using db::TTable;
+
+namespace {
+
+const QString kSlipSettingsFile = QStringLiteral("Q7SihFrm.ini");
+const QString kDateFormat = QStringLiteral("yyyy/MM/dd");
+
+TTable &slips() { return *DatSih->TSKN; }
+db::TField *slipField(const char *name) { return slips().FieldByName(QString::fromLatin1(name)); }
+
+QString formSetting(const char *key, const QString &def)
+{
+    return ini::IniFile(kSlipSettingsFile).ReadString(USihFrm::FormSection, QString::fromUtf8(key), def);
+}
+
+int formInteger(const char *key, int def)
+{
+    return ini::IniFile(kSlipSettingsFile).ReadInteger(USihFrm::FormSection, QString::fromUtf8(key), def);
+}
+
+bool hasAmounts()
+{
+    for (const char *f : {"GNK", "TNK", "SNK", "NNK"})
+        if (slipField(f)->AsFloat() != 0)
+            return true;
+    return false;
+}
+
+void setTotal()
+{
+    slipField("NKK")->SetAsFloat(slipField("GNK")->AsFloat() + slipField("TNK")->AsFloat()
+                                 + slipField("SNK")->AsFloat() + slipField("NNK")->AsFloat());
+}
+
+// One money kind of a slip: its amount, its kind code and the settings key of that code.
+struct MoneyKind {
+    const char *amount, *code, *defaultKey, *builtIn;
+};
+constexpr MoneyKind kKinds[] = {{"GNK", "KCG", "出金現金No_Default", "1"},
+                                {"TNK", "KCT", "出金手形No_Default", "5"},
+                                {"SNK", "KCS", "出金相殺No_Default", "6"},
+                                {"NNK", "KCN", "出金調整No_Default", "8"}};
+
+const MoneyKind *kindOfAmount(const QString &field)
+{
+    for (const MoneyKind &k : kKinds)
+        if (field == QLatin1String(k.amount))
+            return &k;
+    return nullptr;
+}
+
+void fillKindCode(const MoneyKind &k)
+{
+    if (slipField(k.code)->AsString().isEmpty())
+        slipField(k.code)->SetAsString(formSetting(k.defaultKey, QString::fromLatin1(k.builtIn)));
+}
+
+// The highest slip number stored, whatever order, range or filter the table shows.
+qint64 highestSlipNumber()
+{
+    db::TQuery q;
+    q.SetSessionName(slips().SessionName());
+    q.SetDatabaseName(slips().DatabaseName());
+    q.SQL().Add(QStringLiteral("SELECT MAX(NNO) FROM \"q72skndt.DB\""));
+    q.Open();
+    const qint64 n = q.Fields(0)->IsNull() ? 0 : qint64(q.Fields(0)->AsFloat());
+    q.Close();
+    return n;
+}
+
+} // namespace
+
+void TSihFrm::HTableNewRecord()
+{
+    TTable &t = slips();
+    QDate previous;
+    if (!t.IsEmpty()) {
+        t.Edit();
+        t.Post();
+        previous = dateTimeToDate(slipField("DTE")->AsDateTime());
+    }
+    {
+        // The number and the new slip in one transaction: another workstation numbering at
+        // the same moment waits and takes the next one.
+        db::TTransaction tx({&t});
+        const qint64 number = highestSlipNumber() + 1;
+        t.Append();
+        slipField("NNO")->SetAsFloat(double(number));
+        const QDate date = formInteger("出金伝票Date", 0) == 1 && previous.isValid() ? previous
+                                                                                    : dateTimeToDate(zev::Date());
+        slipField("DTE")->SetAsDateTime(dateToDateTime(date));
+        for (const char *f : {"GNK", "TNK", "SNK", "NNK", "NKK"})
+            slipField(f)->SetAsFloat(0);
+        slipField("DP3")->SetAsInteger(SpeedButton19->Down() ? 2 : 0);
+        t.Post();
+        tx.Commit();
+    }
+    DispH();
+}
+
+void TSihFrm::startPaymentPage()
+{
+    if (formInteger("出金伝票MakeNew", 1) != 1)
+        return;
+    TTable &t = slips();
+    t.Last();
+    if (t.IsEmpty() || slipField("STCD")->AsString().isEmpty())
+        return;
+    HTableNewRecord();
+    t.Edit();
+    slipField("SNA")->Clear();
+    t.Post();
+}
+
+void TSihFrm::DenDelete()
+{
+    TTable &t = slips();
+    if (t.Active() && !t.IsEmpty() && slipField("STCD")->AsString().isEmpty())
+        t.Delete();
+}
+
+void TSihFrm::showPaymentSlip()
+{
+    TTable &t = slips();
+    USihFrm::OldText = DBEdit2->Text();
+    // With no slip shown there is no kind to follow.
+    if (formInteger("外注仕入_Button", 0) == 0 && !t.IsEmpty()) {
+        (slipField("DP3")->AsInteger() == 2 ? SpeedButton19 : SpeedButton20)->SetDown(true);
+        TableChange();
+    }
+    if (!slipField("DTE")->IsNull()) {
+        const QDate d = dateTimeToDate(slipField("DTE")->AsDateTime());
+        DateTimePicker1->SetQDate(d);
+        MaskEdit1->SetText(d.toString(kDateFormat));
+    }
+    Label4->SetCaption(QString::number(t.RecordCount()));
+
+    TTable *payee = USihFrm::PartnerTable;
+    const bool linked = payee && payee->Active() && !payee->IsEmpty() && !slipField("STCD")->AsString().isEmpty();
+    const auto payeeField = [&](const char *f) { return payee->FieldByName(QString::fromLatin1(f)); };
+    if (linked) {
+        const int closing = payeeField("SME")->AsInteger();
+        Label13->SetCaption(closing == 99 ? QStringLiteral("月 末") : QString::number(closing) + QStringLiteral("日"));
+        static const QStringList units{QStringLiteral("商品単位"), QStringLiteral("伝票単位"), QStringLiteral("請求単位"),
+                                       QStringLiteral("非 課 税")};
+        const int unit = payeeField("ZKB")->AsInteger();
+        if (unit >= 0 && unit < units.size())
+            Label14->SetCaption(units[unit]);
+    }
+    Edit1->SetText(linked ? payeeField("NAM")->AsString() : QString());
+    if (t.IsEmpty())
+        return;
+    t.Edit();
+    slipField("SNA")->SetAsString(Edit1->Text());
+    if (linked) {
+        for (const char *f : {"BA1", "BST", "BYS", "BKZ", "CBC", "CBN"})
+            slipField(f)->SetValue(payeeField(f)->Value());
+        if (slipField("FTR")->AsFloat() == 0)
+            slipField("FTR")->SetValue(payeeField("FTR")->Value());
+    } else {
+        for (const char *f : {"BA1", "BST", "BYS", "BKZ", "CBC", "CBN"})
+            slipField(f)->Clear();
+    }
+    const int kind = slipField("BYS")->AsInteger();
+    Label40->SetCaption(slipField("BYS")->IsNull() ? QString()
+                        : kind == 0                ? QStringLiteral("普通")
+                        : kind == 1                ? QStringLiteral("当座")
+                                                   : QString());
+    t.Post();
+}
+
+void TSihFrm::SpeedButton2Click()
+{
+    DenDelete();
+    HTableNewRecord();
+    MaskEdit1->SetFocus();
+}
+
+void TSihFrm::SpeedButton3Click()
+{
+    Beep();
+    if (AskYesNo(QStringLiteral("表示されているﾃﾞｰﾀが消されます!\r良いですか？")) != mrYes)
+        return;
+    if (!slips().IsEmpty())
+        slips().Delete();
+    DispH();
+}
+
+void TSihFrm::SpeedButton4Click(QObject *Sender)
+{
+    TTable &t = slips();
+    if (!SelSih)
+        return;
+    if (Sender == SpeedButton4) {
+        if (hasAmounts() && !DBEdit2->Text().isEmpty()) {
+            Beep();
+            ShowMessage(QStringLiteral("金額が入っているので変更出来ません！"));
+            return;
+        }
+        TTable *payees = USihFrm::PayeeTable;
+        const QString code = DBEdit2->Text().trimmed();
+        const QString name = Edit1->Text().trimmed();
+        const bool byReading = ini::IniFile(QStringLiteral("Q7InpFrm.ini"))
+                                   .ReadInteger(QStringLiteral("入力ﾌｫｰﾑ"), QStringLiteral("相手先読みCall"), 0) == 1;
+        if (!code.isEmpty() || name.isEmpty()) {
+            payees->SetIndexName(QStringLiteral("COD"));
+            payees->First();
+            if (!code.isEmpty())
+                payees->Locate(QStringLiteral("STCD"), code, db::loPartialKey);
+        } else {
+            payees->SetIndexName(byReading ? QStringLiteral("YMI") : QStringLiteral("STR"));
+            payees->First();
+            payees->Locate(byReading ? QStringLiteral("YMI") : QStringLiteral("NAM"), name, db::loPartialKey);
+        }
+        const bool chosen = SelSih->Pick(USihFrm::PayeeSource, {{"STCD", "ｺｰﾄﾞ", 70}, {"NAM", "内容", 300}});
+        if (chosen) {
+            t.Edit();
+            slipField("STCD")->SetAsString(payees->FieldByName(QStringLiteral("STCD"))->AsString());
+            slipField("SNA")->SetAsString(payees->FieldByName(QStringLiteral("NAM"))->AsString());
+            t.Post();
+        }
+        payees->SetFiltered(false);
+        DispH();
+        return;
+    }
+    // Money kinds by their class, and banks.
+    struct Picker {
+        TSpeedButton *button;
+        TDBEdit *edit;
+        const char *filter, *codeField, *nameField, *target;
+    };
+    const Picker pickers[] = {{SpeedButton5, DBEdit3, "KNB=0", "KNC", "KNS", "KCG"},
+                              {SpeedButton6, DBEdit4, "KNB=1", "KNC", "KNS", "KCT"},
+                              {SpeedButton7, DBEdit5, "KNB=2", "KNC", "KNS", "KCS"},
+                              {SpeedButton8, DBEdit6, "KNB=3", "KNC", "KNS", "KCN"},
+                              {SpeedButton9, DBEdit11, nullptr, "BKC", "BKN", "BKC"}};
+    for (const Picker &p : pickers) {
+        if (p.button != Sender)
+            continue;
+        TTable *list = p.filter ? SelSih->TKNS : SelSih->TBNK;
+        db::TDataSource *source = p.filter ? SelSih->SKNS : SelSih->SBNK;
+        if (p.filter) {
+            list->SetFilter(QString::fromLatin1(p.filter));
+            list->SetFiltered(true);
+        }
+        list->SetIndexName(QStringLiteral("COD"));
+        if (!list->Locate(QString::fromLatin1(p.codeField), p.edit->Text()))
+            list->First();
+        const bool chosen = SelSih->Pick(source, {{p.codeField, "ｺｰﾄﾞ", 70}, {p.nameField, "内容", 300}});
+        if (chosen && !list->IsEmpty()) {
+            t.Edit();
+            slipField(p.target)->SetValue(list->FieldByName(QString::fromLatin1(p.codeField))->Value());
+            t.Post();
+        }
+        list->SetFiltered(false);
+        list->SetFilter(QString());
+        DispH();
+        return;
+    }
+}
+
+void TSihFrm::DBEdit2Enter() { USihFrm::OldText = DBEdit2->Text(); }
+
+void TSihFrm::DBEdit2Exit()
+{
+    TTable &t = slips();
+    if (t.IsEmpty())
+        return;
+    if (!hasAmounts()) {
+        const QString padded = paddedCode(slipField("STCD")->AsString());
+        if (padded != slipField("STCD")->AsString()) {
+            t.Edit();
+            slipField("STCD")->SetAsString(padded);
+            t.Post();
+        }
+        DispH();
+        return;
+    }
+    // A slip with amounts keeps its payee.
+    if (slipField("STCD")->AsString() != USihFrm::OldText) {
+        t.Edit();
+        slipField("STCD")->SetAsString(USihFrm::OldText);
+        t.Post();
+        USihFrm::OldText.clear();
+    }
+}
+
+void TSihFrm::AmountExit(QObject *Sender)
+{
+    TTable &t = slips();
+    if (t.IsEmpty())
+        return;
+    const MoneyKind *kind = &kKinds[0];
+    if (Sender == DBEdit8)
+        kind = &kKinds[1];
+    else if (Sender == DBEdit9)
+        kind = &kKinds[2];
+    else if (Sender == DBEdit10)
+        kind = &kKinds[3];
+    t.Edit();
+    setTotal();
+    fillKindCode(*kind);
+    t.Post();
+}
+
+void TSihFrm::DBGrid1ColExit()
+{
+    TTable &t = slips();
+    if (t.IsEmpty())
+        return;
+    const QString column = DBGrid1->SelectedFieldName();
+    TTable *payees = USihFrm::PayeeTable;
+    if (column == QLatin1String("SNA") && payees) {
+        if (slipField("STCD")->AsString().isEmpty()
+            && payees->Locate(QStringLiteral("NAM"), slipField("SNA")->AsString())) {
+            t.Edit();
+            slipField("STCD")->SetAsString(payees->FieldByName(QStringLiteral("STCD"))->AsString());
+            t.Post();
+        }
+    } else if (column == QLatin1String("STCD") && payees) {
+        if (payees->Locate(QStringLiteral("STCD"), slipField("STCD")->AsString())) {
+            t.Edit();
+            for (const char *f : {"BA1", "BST", "BYS", "BKZ"})
+                slipField(f)->SetValue(payees->FieldByName(QString::fromLatin1(f))->Value());
+            slipField("SNA")->SetValue(payees->FieldByName(QStringLiteral("NAM"))->Value());
+            t.Post();
+        }
+    } else if (const MoneyKind *kind = kindOfAmount(column)) {
+        t.Edit();
+        setTotal();
+        if (slipField(kind->amount)->AsFloat() != 0)
+            fillKindCode(*kind);
+        t.Post();
+    }
+    DispH();
+}
+
+void TSihFrm::DBGrid1KeyUp(int key)
+{
+    if (key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+        DenDelete();
+        DispH();
+    }
+}
+
+void TSihFrm::DBGrid1CellClick() { DispH(); }
+
+void TSihFrm::DBNavigator1Click()
+{
+    DenDelete();
+    DispH();
+}
+
+void TSihFrm::Edit2Exit()
+{
+    bool ok = false;
+    const double number = Edit2->Text().trimmed().toDouble(&ok);
+    if (ok)
+        slips().Locate(QStringLiteral("NNO"), number);
+    DispH();
+}
+
+void TSihFrm::MaskEdit1Exit()
+{
+    TTable &t = slips();
+    if (t.IsEmpty())
+        return;
+    const QString typed = MaskEdit1->Text();
+    const QDate d = QDate::fromString(typed, kDateFormat);
+    if (!d.isValid()) {
+        ShowError(QStringLiteral("'%1' は正しい日付ではありません").arg(typed));
+        MaskEdit1->SetFocus();
+        return;
+    }
+    t.Edit();
+    slipField("DTE")->SetAsDateTime(dateToDateTime(d));
+    t.Post();
+    DateTimePicker1->SetQDate(d);
+}
+
+void TSihFrm::DateTimePicker1CloseUp()
+{
+    TTable &t = slips();
+    if (t.IsEmpty())
+        return;
+    const QDate d = DateTimePicker1->date();
+    t.Edit();
+    slipField("DTE")->SetAsDateTime(dateToDateTime(d));
+    t.Post();
+    MaskEdit1->SetText(d.toString(kDateFormat));
+    MaskEdit1->SetFocus();
+}
+
+namespace {
+
+// A kind button clicked while it was not the active kind; false when the slip's payee keeps
+// the kind (the other button is pressed again).
+bool kindMayChange(TSpeedButton *clicked, TSpeedButton *other, bool wasActive)
+{
+    if (wasActive)
+        return false;
+    if (!slipField("STCD")->AsString().isEmpty()) {
+        other->SetDown(true);
+        Beep();
+        ShowMessage(QStringLiteral("相手先が入っているので変更出来ません!"));
+        return false;
+    }
+    Q_UNUSED(clicked);
+    return true;
+}
+
+} // namespace
+
+void TSihFrm::SpeedButton19Click()
+{
+    // The active kind's caption is blue; the click has already pressed the button.
+    const bool wasActive = SpeedButton19->FontColor() == clBlue;
+    if (slips().IsEmpty() || !kindMayChange(SpeedButton19, SpeedButton20, wasActive)) {
+        if (slips().IsEmpty())
+            TableChange();
+        return;
+    }
+    slips().Edit();
+    slipField("DP3")->SetAsInteger(2);
+    slips().Post();
+    slips().Edit();
+    DispH();
+}
+
+void TSihFrm::SpeedButton20Click()
+{
+    const bool wasActive = SpeedButton20->FontColor() == clBlue;
+    if (slips().IsEmpty() || !kindMayChange(SpeedButton20, SpeedButton19, wasActive)) {
+        if (slips().IsEmpty())
+            TableChange();
+        return;
+    }
+    slips().Edit();
+    if (slipField("DP3")->AsInteger() == 2)
+        slipField("DP3")->SetAsInteger(0);
+    slips().Post();
+    slips().Edit();
+    DispH();
+}
