@@ -162,13 +162,16 @@ void TForm::showEvent(QShowEvent *e)
 
 void TForm::KeepButtonsInside()
 {
-    constexpr int margin = 8;
+    constexpr int margin = 8; // left beside a button the form had to grow for
     QSize needed = size();
     for (const QAbstractButton *button : findChildren<QAbstractButton *>()) {
         if (!button->isVisibleTo(this))
             continue;
         const QPoint bottomRight = button->mapTo(this, QPoint(button->width(), button->height()));
-        needed = needed.expandedTo(QSize(bottomRight.x() + margin, bottomRight.y() + margin));
+        if (bottomRight.x() > needed.width())
+            needed.setWidth(bottomRight.x() + margin);
+        if (bottomRight.y() > needed.height())
+            needed.setHeight(bottomRight.y() + margin);
     }
     if (needed != size())
         resize(needed);
