@@ -249,16 +249,6 @@ FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &reque
     return foot;
 }
 
-double lastDrawnNumber(const QString &sessionName, const QString &key)
-{
-    db::TTable counters;
-    counters.SetSessionName(sessionName);
-    counters.SetDatabaseName(QStringLiteral("ZEV"));
-    counters.SetTableName(QStringLiteral("ZevSeqNo.DB"));
-    counters.Open();
-    return counters.FindKey({key}) ? counters.FieldByName(QStringLiteral("LID"))->AsFloat() : 0;
-}
-
 QStringList codesWithoutHead(const TotalsSide &side, const TotalsRequest &request, const QString &sessionName,
                              db::TTable &headers)
 {
