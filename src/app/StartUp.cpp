@@ -44,6 +44,7 @@
 #include "print/UPrtDlg.h"
 #include "print/UPrtDlgR.h"
 #include "reports/UKanFrm.h"
+#include "reports/USelKan.h"
 #include "slips/UInpFrm.h"
 #include "slips/UMitFrm.h"
 #include "slips/USelInp.h"
@@ -151,6 +152,7 @@ bool createLongLivedObjects()
     new TDatTor(menu);   // 9
     new TSelTor(menu);   // 10
     new TDatSei(menu);   // 11
+    new TSelKan(menu);   // 12
     new TDatSih(menu);   // 13
     new TSelSih(menu);   // 14
     new TInpFrm(menu);   // 15

@@ -629,8 +629,12 @@ DemoRow newCompanyRecord(const QDate &today)
               {"KKF", start},
               {"KKT", start.addYears(1).addDays(-1)}};
     int n = 0;
-    for (const char *f : kFormNumberFields)
-        r.push_back({QString::fromLatin1(f), 10 * ++n});
+    for (const char *f : kFormNumberFields) {
+        ++n;
+        // The purchase list adds up to 11 for its modes and kinds: it gets a block of its own.
+        const bool purchaseList = qstrcmp(f, "KanSirFN") == 0;
+        r.push_back({QString::fromLatin1(f), purchaseList ? 610 : 10 * n});
+    }
     for (int i = 1; i <= 20; ++i)
         r.push_back({QStringLiteral("Yobi%1FN").arg(i), 10 * ++n});
     return r;

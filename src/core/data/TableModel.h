@@ -43,5 +43,8 @@ std::vector<zev::db::TableDef> layoutTables();
 // The reconciliation window's work tables ("Sei2tmp1.DB" …, each row stamped with its `WKS`).
 // Not part of a new data folder: the window creates each when the work database lacks it.
 std::vector<zev::db::TableDef> reconciliationWorkTables();
+// The management lists' work tables ("q73tmp04.DB" …), each row stamped with its `WKS`.
+// Not part of a new data folder: a list creates its table when the work database lacks it.
+std::vector<zev::db::TableDef> reportWorkTables();
 
 } // namespace zev::data

@@ -201,8 +201,9 @@ std::vector<TableDef> closingAndJobTables()
     t.push_back(reportConditions());
     {
         Fields foot;
-        foot.integer("SLN").fltRun("GF", 1, 10);
-        t.push_back(table("q72fotdt.db", foot, {primaryKey({"SLN"})}));
+        // One footer per page and workstation: each shows the totals of its own list.
+        foot.integer("SLN").fltRun("GF", 1, 10).str("WKS", WorkstationWidth);
+        t.push_back(table("q72fotdt.db", foot, {primaryKey({"SLN", "WKS"})}));
     }
     t.push_back(addressJob());
     t.push_back(courierJob());

@@ -194,7 +194,7 @@ std::vector<ExpectedTable> expectedDataFolder()
                         "HCDT:S30 HCDS:I JTCF:S JTCT:S CBCF:S CBCT:S SMES:I SMET:S JDP:I SRT:I "
                         "DGA:I DSA:I MRA:I TEK1:S TEK2:S"),
                  idx("*=SLN")});
-    e.push_back({"q72fotdt.db", QStringList{"SLN:I"} + run("GF", 1, 10, "N"), idx("*=SLN")});
+    e.push_back({"q72fotdt.db", QStringList{"SLN:I"} + run("GF", 1, 10, "N") + "WKS:S", idx("*=SLN,WKS")});
     e.push_back({"q72atedt.DB",
                  fields("SAS:I FNO:I BNS:I PQT:I KGT:N XQT:I YQT:I XPT:N YPT:N DTE:D HN1:S OKS:I "
                         "OTEL:S OFAX:S OJIP:S ODR1:S ODR2:S OBUS:S ONAM:S OTAN:S UKS:I UTEL:S "
