@@ -7,6 +7,7 @@
 #include "platform/db/UTable.h"
 #include "platform/ui/UCheckBox.h"
 #include "print/PrintCall.h"
+#include "slips/SlipCorrection.h"
 
 using namespace zev;
 using namespace zev::ui;
@@ -68,4 +69,9 @@ void TSeiFrm2::SpeedButton6Click()
     setConditions({{"SNO", double(number + 1)}});
 }
 
-void TSeiFrm2::SpeedButton18Click() {}
+void TSeiFrm2::SpeedButton18Click()
+{
+    if (!TNkSk->Active() || TNkSk->IsEmpty())
+        return;
+    SlipCorrection(SlipEntryTab::Sales, num(TNkSk, "DID"));
+}

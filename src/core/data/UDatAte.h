@@ -35,12 +35,8 @@ QString workstationOf(const QString &sessionName);
 // the session's workstation, a new record is stamped with it, and a table made before it
 // carried the field is made anew, empty.
 void keepToWorkstation(db::TTable *t);
-
-// Keeps a table component to the records of its workstation: on every open it filters on
-// "WKS" (a folder made before the table had the field gets the table anew, empty), and new
-// records are stamped. A filter set later must join this clause, never replace it.
-void keepToWorkstation(db::TTable *t);
-// "(WKS='…')": the clause that keeps the table to its workstation's records.
+// "(WKS='…')": the clause that keeps the table to its workstation's records; a filter set
+// later joins it, never replaces it.
 QString workstationClause(const db::TTable *t);
 
 } // namespace zev
