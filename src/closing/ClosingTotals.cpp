@@ -162,12 +162,6 @@ QDate dateOf(const db::TField *f)
     return f->IsNull() ? QDate() : dateTimeToDate(f->AsDateTime());
 }
 
-double sumOf(const db::TDataSet &q, const QString &column)
-{
-    const db::TField *f = q.FindField(column);
-    return f ? f->AsFloat() : 0;
-}
-
 // "DEST=SRC" or "NAME".
 std::pair<QString, QString> mappingOf(const QString &m)
 {
@@ -250,7 +244,7 @@ void TotalsReader::selectSlips(db::TTable &headers) const
     q.SQL().Add(QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"));
     q.SQL().Add(QStringLiteral("AND ") + partnerRange(QStringLiteral("D")));
     q.SQL().Add(QStringLiteral("AND (D1.%1 = D.%2)").arg(side_.slipLink, side_.partnerCode));
-    q.SQL().Add(QStringLiteral("AND (D1.DP1 = %1) AND (D1.DP2 <> 2)").arg(side_.slipClass));
+    q.SQL().Add(QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL))").arg(side_.slipClass));
     if (side_.cashSwitch && !req_.includeCash)
         q.SQL().Add(QStringLiteral("AND (D1.DP4 <> 0)"));
     q.SQL().Add(QStringLiteral("ORDER BY D.%1, D1.DID").arg(side_.billingCode));
@@ -397,13 +391,6 @@ std::vector<TotalsRow> TotalsReader::readTotals(db::TTable &headers,
     const QString groupBy = key + groupList(QStringLiteral("D1")) + QLatin1Char(',') + masterSources.join(u',');
 
     std::vector<TotalsRow> rows;
-    auto groupKey = [&](const db::TDataSet &q) {
-        QString k = q.Fields(0)->AsString();
-        for (int i = 0; i < side_.groupColumns.size(); ++i)
-            k += QLatin1Char('\x1f') + q.Fields(1 + i)->AsString();
-        return k;
-    };
-    QHash<QString, size_t> byGroup;      // code + groups -> row
     QHash<QString, size_t> firstOfCode;  // code -> first row
 
     {
@@ -427,7 +414,6 @@ std::vector<TotalsRow> TotalsReader::readTotals(db::TTable &headers,
             r.gross = q.Fields(3 + g)->AsFloat();
             for (int i = 0; i < side_.masterColumns.size(); ++i)
                 r.master.insert(mappingOf(side_.masterColumns[i]).first, q.Fields(4 + g + i)->Value());
-            byGroup.insert(groupKey(q), rows.size());
             if (!firstOfCode.contains(r.code))
                 firstOfCode.insert(r.code, rows.size());
             rows.push_back(std::move(r));
@@ -466,7 +452,7 @@ std::vector<TotalsRow> TotalsReader::readTotals(db::TTable &headers,
         q.SQL().Add(QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"));
         q.SQL().Add(QStringLiteral("AND ") + partnerRange(QStringLiteral("D")));
         q.SQL().Add(QStringLiteral("AND (D1.%1 = D.%2)").arg(side_.slipLink, side_.partnerCode));
-        q.SQL().Add(QStringLiteral("AND (D1.DP1 = %1) AND (D1.DP2 <> 2) AND (D1.DP4 <> 0)").arg(side_.slipClass));
+        q.SQL().Add(QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL)) AND (D1.DP4 <> 0)").arg(side_.slipClass));
         if (!extra.isEmpty())
             q.SQL().Add(QStringLiteral("AND ") + extra);
         q.SQL().Add(QStringLiteral("GROUP BY D.%1").arg(side_.billingCode));

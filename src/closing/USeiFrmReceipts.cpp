@@ -26,22 +26,24 @@
 
 #include <QKeyEvent>
 
+#include <array>
+
 using namespace zev;
 using namespace zev::ui;
 using db::TTable;
 
 namespace {
 
-const char *const kAmounts[4] = {"GNK", "TNK", "SNK", "NNK"};
-const char *const kKinds[4] = {"KCG", "KCT", "KCS", "KCN"};
-const char *const kKindDefaultKeys[4] = {"入金現金No_Default", "入金手形No_Default", "入金相殺No_Default",
+const char *const kReceiptAmounts[4] = {"GNK", "TNK", "SNK", "NNK"};
+const char *const kReceiptKindFields[4] = {"KCG", "KCT", "KCS", "KCN"};
+const char *const kReceiptKindDefaultKeys[4] = {"入金現金No_Default", "入金手形No_Default", "入金相殺No_Default",
                                          "入金調整No_Default"};
-const char *const kKindDefaults[4] = {"1", "5", "6", "8"};
+const char *const kReceiptKindDefaults[4] = {"1", "5", "6", "8"};
 
 int amountIndex(const QString &field)
 {
     for (int i = 0; i < 4; ++i) {
-        if (field.compare(QLatin1String(kAmounts[i]), Qt::CaseInsensitive) == 0)
+        if (field.compare(QLatin1String(kReceiptAmounts[i]), Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -49,7 +51,7 @@ int amountIndex(const QString &field)
 
 bool anyAmount(const TTable *t)
 {
-    for (const char *f : kAmounts) {
+    for (const char *f : kReceiptAmounts) {
         if (t->FieldByName(QLatin1String(f))->AsFloat() != 0)
             return true;
     }
@@ -59,7 +61,7 @@ bool anyAmount(const TTable *t)
 void sumAmounts(TTable *t)
 {
     double total = 0;
-    for (const char *f : kAmounts)
+    for (const char *f : kReceiptAmounts)
         total += t->FieldByName(QLatin1String(f))->AsFloat();
     t->FieldByName(QStringLiteral("NKK"))->SetAsFloat(total);
 }
@@ -107,8 +109,9 @@ void TSeiFrm::wireReceiptPage(bool site)
     TSpeedButton *del = site ? SpeedButton40 : SpeedButton3;
     newSlip->OnClick = [this](QObject *) { SpeedButton2Click(); };
     del->OnClick = [this](QObject *) { SpeedButton3Click(); };
-    for (TDBNavigator *n : site ? std::initializer_list<TDBNavigator *>{DBNavigator4, DBNavigator5}
-                                : std::initializer_list<TDBNavigator *>{DBNavigator1, DBNavigator2})
+    const std::array<TDBNavigator *, 2> navigators = site ? std::array<TDBNavigator *, 2>{DBNavigator4, DBNavigator5}
+                                                          : std::array<TDBNavigator *, 2>{DBNavigator1, DBNavigator2};
+    for (TDBNavigator *n : navigators)
         n->OnClick = [this](QObject *, TNavigateBtn) { DBNavigator1Click(); };
     TDBGrid *grid = site ? DBGrid9 : DBGrid1;
     grid->OnCellClick = [this](QObject *, TColumn *) { DispH(); };
@@ -127,7 +130,7 @@ void TSeiFrm::wireReceiptPage(bool site)
     TDBEdit *amounts[4] = {site ? DBEdit49 : DBEdit7, site ? DBEdit50 : DBEdit8, site ? DBEdit51 : DBEdit9,
                            site ? DBEdit52 : DBEdit10};
     for (int i = 0; i < 4; ++i)
-        amounts[i]->OnExit = [this, i](QObject *) { AmountExit(QLatin1String(kAmounts[i])); };
+        amounts[i]->OnExit = [this, i](QObject *) { AmountExit(QLatin1String(kReceiptAmounts[i])); };
     (site ? MaskEdit2 : MaskEdit1)->OnExit = [this](QObject *) { MaskEdit1Exit(); };
     TDateTimePicker *date = site ? DateTimePicker14 : DateTimePicker1;
     date->OnCloseUp = [this](QObject *) { DateTimePicker1CloseUp(); };
@@ -291,8 +294,8 @@ void TSeiFrm::SpeedButton4Click(TSpeedButton *Sender)
         for (int k = 0; k < 4; ++k) {
             if (Sender == kindButtons[k][0] || Sender == kindButtons[k][1])
                 pick = {SelSei->TKNS, SelSei->SKNS, "KNC", "KNS",
-                        {QLatin1String(kKinds[k]), QLatin1String(kindNames[k])}, QStringLiteral("KNB=%1").arg(k),
-                        QLatin1String(kKinds[k])};
+                        {QLatin1String(kReceiptKindFields[k]), QLatin1String(kindNames[k])}, QStringLiteral("KNB=%1").arg(k),
+                        QLatin1String(kReceiptKindFields[k])};
         }
     }
     if (!pick.table)
@@ -383,9 +386,9 @@ void TSeiFrm::AmountExit(const QString &amountField)
     const int i = amountIndex(amountField);
     h->Edit();
     sumAmounts(h);
-    if (i >= 0 && h->FieldByName(QLatin1String(kKinds[i]))->IsNull())
-        h->FieldByName(QLatin1String(kKinds[i]))
-            ->SetAsString(settingText(QString::fromUtf8(kKindDefaultKeys[i]), QLatin1String(kKindDefaults[i])));
+    if (i >= 0 && h->FieldByName(QLatin1String(kReceiptKindFields[i]))->IsNull())
+        h->FieldByName(QLatin1String(kReceiptKindFields[i]))
+            ->SetAsString(settingText(QString::fromUtf8(kReceiptKindDefaultKeys[i]), QLatin1String(kReceiptKindDefaults[i])));
     h->Post();
 }
 
@@ -411,9 +414,9 @@ void TSeiFrm::DBGrid1ColExit(TDBGrid *, const QString &field)
     } else if (const int i = amountIndex(field); i >= 0) {
         h->Edit();
         sumAmounts(h);
-        if (h->FieldByName(QLatin1String(kKinds[i]))->IsNull() && h->FieldByName(field)->AsFloat() != 0)
-            h->FieldByName(QLatin1String(kKinds[i]))
-                ->SetAsString(settingText(QString::fromUtf8(kKindDefaultKeys[i]), QLatin1String(kKindDefaults[i])));
+        if (h->FieldByName(QLatin1String(kReceiptKindFields[i]))->IsNull() && h->FieldByName(field)->AsFloat() != 0)
+            h->FieldByName(QLatin1String(kReceiptKindFields[i]))
+                ->SetAsString(settingText(QString::fromUtf8(kReceiptKindDefaultKeys[i]), QLatin1String(kReceiptKindDefaults[i])));
         h->Post();
     }
     DispH();

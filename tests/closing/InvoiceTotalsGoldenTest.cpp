@@ -114,7 +114,7 @@ const std::vector<History> kHistory = {
     {6, "D04", d(2023, 6, 1), d(2023, 6, 20), 60, 100},   // covers the period in part
 };
 
-struct Run {
+struct ReadCase {
     const char *name;
     int sme;
     QDate from, to;
@@ -122,7 +122,7 @@ struct Run {
     bool keepZero;
 };
 
-const Run kRuns[] = {
+const ReadCase kRuns[] = {
     {"closing day 20", 20, d(2023, 5, 21), d(2023, 6, 20), 0, false},
     {"closing day 20, SKRead 1", 20, d(2023, 5, 21), d(2023, 6, 20), 1, false},
     {"closing day 20, SKRead 2, zero amounts kept", 20, d(2023, 5, 21), d(2023, 6, 20), 2, true},
@@ -181,7 +181,7 @@ const Customer *head(const QString &code)
 
 int salesClass(const Slip &s) { return s.dp4 < 0 ? 1 : s.dp4; }
 
-std::vector<Expected> oracle(const Run &run, double rate)
+std::vector<Expected> oracle(const ReadCase &run, double rate)
 {
     std::map<QString, std::vector<const Slip *>> slips; // billing code -> selected slips
     for (const Slip &s : kSlips) {
@@ -355,7 +355,7 @@ protected:
         company->Post();
     }
 
-    FooterTotals read(const Run &run, db::TTable &totals)
+    FooterTotals read(const ReadCase &run, db::TTable &totals)
     {
         TotalsRequest req;
         req.codeFrom = QStringLiteral("00000");
@@ -399,7 +399,7 @@ QString footerText(const FooterTotals &f)
 TEST_F(InvoiceTotals, RowsAndFooterEqualTheGoldenAndTheOracleFigureForFigureGolden)
 {
     QString dump;
-    for (const Run &run : kRuns) {
+    for (const ReadCase &run : kRuns) {
         SCOPED_TRACE(run.name);
         db::TTable totals;
         const FooterTotals foot = read(run, totals);
@@ -466,6 +466,7 @@ TEST_F(InvoiceTotals, TheLinesFromTheFirstSelectedSlipOnAreCopied)
     read(kRuns[0], totals);
     db::TTable lines;
     lines.SetDatabaseName(QStringLiteral("ZEV"));
+    lines.SetSessionName(sessionName());
     lines.SetTableName(QStringLiteral("q73tmp01a.DB"));
     keepToWorkstation(lines);
     lines.Open();
@@ -473,7 +474,7 @@ TEST_F(InvoiceTotals, TheLinesFromTheFirstSelectedSlipOnAreCopied)
     for (lines.First(); !lines.Eof(); lines.Next())
         ids << lines.FieldByName(QStringLiteral("DID"))->AsString();
     // The smallest selected slip is 101: every line from it on, in slip order.
-    EXPECT_EQ(ids, (QStringList{"301", "301", "302", "303", "1101"}));
+    EXPECT_EQ(ids, (QStringList{"301", "301", "302", "303", "303", "1101"}));
 }
 
 } // namespace
@@ -494,7 +495,7 @@ TEST_F(InvoiceTotals, AnotherWorkstationsReadLeavesThisWorkstationsRowsAlone)
         req.codeTo = QStringLiteral("ZZZZZ");
         req.from = from;
         req.to = to;
-        req.closingDay = 99;
+        req.closingDay = 20;
         InvoiceRunOptions options;
         options.invoiceDate = to;
         options.keepZero = true;
@@ -521,13 +522,13 @@ TEST_F(InvoiceTotals, AnotherWorkstationsReadLeavesThisWorkstationsRowsAlone)
         }
         return out;
     };
-    readOn(a, d(2023, 5, 1), d(2023, 5, 31));
+    readOn(a, d(2023, 4, 21), d(2023, 5, 20));
     const QString mayOnA = dumpOf(a);
-    EXPECT_TRUE(mayOnA.contains(QStringLiteral("2023-05-31")));
-    readOn(b, d(2023, 6, 1), d(2023, 6, 30));
+    EXPECT_TRUE(mayOnA.contains(QStringLiteral("2023-05-20")));
+    readOn(b, d(2023, 5, 21), d(2023, 6, 20));
     EXPECT_EQ(dumpOf(a), mayOnA);
     EXPECT_NE(dumpOf(b), mayOnA);
-    EXPECT_TRUE(dumpOf(b).contains(QStringLiteral("2023-06-30")));
+    EXPECT_TRUE(dumpOf(b).contains(QStringLiteral("2023-06-20")));
 }
 
 } // namespace

@@ -138,9 +138,9 @@ TEST_F(SeiFrmTest, AReadProposesNumbersAfterTheHigherOfTheCounterAndTheCondition
     openForm();
     conditions()->Edit();
     conditions()->FieldByName(QStringLiteral("SNO"))->SetAsFloat(40);
-    conditions()->FieldByName(QStringLiteral("SME"))->SetAsInteger(99);
-    conditions()->FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(QDate(2023, 6, 1)));
-    conditions()->FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(QDate(2023, 6, 30)));
+    conditions()->FieldByName(QStringLiteral("SME"))->SetAsInteger(20);
+    conditions()->FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(QDate(2023, 5, 21)));
+    conditions()->FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(QDate(2023, 6, 20)));
     conditions()->Post();
     form->BitBtn1->click();
     EXPECT_EQ(USeiFrm::CalcDone, 1);
@@ -190,8 +190,10 @@ TEST_F(SeiFrmTest, TheReceiptListNarrowsToACodePrefixAndInclusiveDatesAndKeysOnl
     for (const char *c : {"1", "2", "20", "2999", "2A", "2'B", "3"})
         customer(QString::fromUtf8(c), QStringLiteral("得意先") + QString::fromUtf8(c));
     int n = 0;
-    for (const char *c : {"1", "2", "20", "2999", "2A", "2'B", "3"})
-        receipt(++n, QString::fromUtf8(c), QDate(2023, 6, 1), 100 * n);
+    for (const char *c : {"1", "2", "20", "2999", "2A", "2'B", "3"}) {
+        ++n;
+        receipt(n, QString::fromUtf8(c), QDate(2023, 6, 1), 100 * n);
+    }
     receipt(++n, QStringLiteral("2"), QDate(2023, 5, 31), 1);
     receipt(++n, QStringLiteral("2"), QDate(2023, 7, 1), 1);
     receipt(++n, QStringLiteral("2"), QDate(2023, 6, 30), 10000);
@@ -206,14 +208,106 @@ TEST_F(SeiFrmTest, TheReceiptListNarrowsToACodePrefixAndInclusiveDatesAndKeysOnl
     form->SpeedButton23Click();
     QStringList codes;
     db::TTable *r = DatSei->TNKN;
-    for (r->First(); !r->Eof(); r->Next())
+    double sum = 0;
+    for (r->First(); !r->Eof(); r->Next()) {
         codes << field(r, "STCD");
+        sum += r->FieldByName(QStringLiteral("NKK"))->AsFloat();
+    }
     EXPECT_EQ(codes, (QStringList{"1", "2", "2", "2'B", "20", "2999", "2A"}));
+    EXPECT_EQ(sum, 12100);
     EXPECT_EQ(form->EditHex1->Text().trimmed(), QStringLiteral("12,100"));
     form->DBGrid1KeyUp(Qt::Key_Down);
     EXPECT_EQ(conditions()->RecordCount(), 1);
     form->SpeedButton24Click();
     EXPECT_EQ(r->RecordCount(), 10);
+}
+
+} // namespace
+
+#include "core/ModuleForms.h"
+#include "platform/ui/UMaskEdit.h"
+
+namespace {
+
+// The menu's "Seikyuu" opens billing over its tables: the condition row is made, closing day
+// 20 sets the period, a picked customer is read with its slips, a receipt is entered, and a
+// second read shows it. The receipts and the condition row end as the golden says.
+TEST_F(SeiFrmTest, TheMenuOpensBillingAndAReadAndAReceiptGoThroughGolden)
+{
+    writeSettings(QStringLiteral("Q7MenFrm.ini"),
+                  QStringLiteral("[NETDIR]\nPass=Pass\n[Menu_Function]\nButton1_Event=Seikyuu\nButton1_Visible=1\n"));
+    writeSettings(QStringLiteral("Q7TorFrm.ini"), QStringLiteral("[登録ﾌｫｰﾑ]\n得意先ｺｰﾄﾞ_Default=00001\n"));
+    shippedSettings();
+    customer(QStringLiteral("00012"), QStringLiteral("十二商店"));
+    customer(QStringLiteral("00013"), QStringLiteral("十三商店"));
+    appendTo(QStringLiteral("q72udhdt.DB"), {"DID", 1, "TCD", "00012", "DTE", QDate(2023, 6, 1), "DP1", 1, "DP4", 1,
+                                             "DUK", 10000, "DSZ", 1000, "DGK", 11000});
+    receipt(1, QStringLiteral("00013"), QDate(2023, 6, 2), 50);
+    TMenFrm menu;
+    menu.INIRead();
+    new TDatSei(&modules);
+    selSei = std::make_unique<TSelSei>(nullptr);
+    menu::registerModuleForm(QStringLiteral("SeiFrm"), [](QWidget *owner) { return new TSeiFrm(owner); });
+    QString footer, receiptsFooter, refusal, name;
+    int rowsAfterNavigation = 0;
+    ui.onModal(QStringLiteral("SeiFrm"), [&](TForm &f) {
+        auto &s = dynamic_cast<TSeiFrm &>(f);
+        db::TTable *c = DatSei->TSSL;
+        EXPECT_EQ(field(c, "TCDF"), QStringLiteral("00000"));
+        s.DateTimePicker2->SetQDate(QDate(2023, 5, 10));
+        s.DateTimePicker2Exit();
+        c->Edit();
+        c->FieldByName(QStringLiteral("SME"))->SetAsInteger(20);
+        c->Post();
+        s.DBEdit15Exit();
+        s.DBEdit13->SetFocus();
+        s.DBEdit13->SetText(QStringLiteral("00012"));
+        ui.onModal(QStringLiteral("SelSei"), [&](TForm &) { selSei->BitBtn1->click(); });
+        s.SpeedButton28->Click();
+        s.BitBtn1->click();
+        footer = s.DBEdit64->Text();
+
+        s.PageControl1->SetActivePage(s.SeiNkn);
+        s.PageControl1Change();
+        s.SpeedButton2Click();
+        s.MaskEdit1->SetText(QStringLiteral("2023/06/10"));
+        s.MaskEdit1Exit();
+        s.DBEdit2->SetText(QStringLiteral("12"));
+        s.DBEdit2Exit();
+        name = s.Edit1->Text();
+        s.DBEdit2Enter();
+        db::TTable *r = DatSei->TNKN;
+        r->Edit();
+        r->FieldByName(QStringLiteral("GNK"))->SetAsFloat(3000);
+        r->Post();
+        s.AmountExit(QStringLiteral("GNK"));
+        s.SpeedButton4->Click();
+        refusal = ui.lastText();
+        s.SpeedButton2Click();
+        s.DBNavigator1Click();
+        rowsAfterNavigation = r->RecordCount();
+
+        s.PageControl1->SetActivePage(s.SeiSei);
+        s.PageControl1Change();
+        c->Edit();
+        c->FieldByName(QStringLiteral("TCDT"))->SetAsString(QStringLiteral("00012"));
+        c->Post();
+        s.BitBtn1->click();
+        receiptsFooter = s.DBEdit59->Text();
+        s.SpeedButton1->Click();
+    });
+    menu.CuteButtonClick(menu.CuteButton[1]);
+    menu::clearModuleForms();
+    EXPECT_EQ(ui.modalRuns().first(), QStringLiteral("SeiFrm"));
+    EXPECT_EQ(name, QStringLiteral("十二商店"));
+    EXPECT_EQ(refusal, QStringLiteral("金額が入っているので変更出来ません！"));
+    EXPECT_EQ(rowsAfterNavigation, 2);
+    EXPECT_NE(footer.remove(u',').toDouble(), 0);
+    EXPECT_EQ(receiptsFooter.remove(u',').toDouble(), 3000);
+    auto receipts = openTable(QStringLiteral("q72nkndt.DB"));
+    auto conditionRow = openTable(QStringLiteral("q72ssldt.DB"));
+    test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("BillingEndToEnd.txt"),
+                           test::dumpTable(*receipts) + test::dumpTable(*conditionRow));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/db/TableFiles.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
+#include "platform/db/USession.h"
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
 
@@ -17,9 +18,16 @@ const QString kWorkstationField = QStringLiteral("WKS");
 
 namespace {
 
+// The workstation of a session named as a component names it ("" is the default session).
+QString workstationOfSession(const QString &name)
+{
+    const db::TSession *s = db::TSession::FindSession(name);
+    return workstationOf(s ? s->SessionName() : name);
+}
+
 QString workstationOfTable(const db::TTable &table)
 {
-    return workstationOf(table.SessionName());
+    return workstationOfSession(table.SessionName());
 }
 
 const db::TableDef &modelOf(const db::TTable &table)
@@ -195,7 +203,7 @@ qint64 copyIntoWorkTable(db::TQuery &select, db::TTable &table, const QStringLis
 
 void bindWorkstation(db::TQuery &query)
 {
-    query.ParamByName(kWorkstationField)->SetAsString(workstationOf(query.SessionName()));
+    query.ParamByName(kWorkstationField)->SetAsString(workstationOfSession(query.SessionName()));
 }
 
 } // namespace zev
