@@ -53,6 +53,35 @@ TotalsSide siteSide()
     return s;
 }
 
+TotalsSide paymentSide(bool outsourcers)
+{
+    TotalsSide s;
+    s.partnerFile = outsourcers ? QStringLiteral("q71gaidt.DB") : QStringLiteral("q71sisdt.DB");
+    s.partnerCode = outsourcers ? QStringLiteral("GCD") : QStringLiteral("SCD");
+    s.billingCode = QStringLiteral("STCD");
+    s.slipFile = QStringLiteral("q72sdhdt.DB");
+    s.lineFile = QStringLiteral("q72sdmdt.DB");
+    s.slipLink = s.partnerCode;
+    s.slipClass = 2;
+    s.byStaff = false;
+    s.receiptFile = QStringLiteral("q72skndt.DB");
+    // Payment slips, history and the slips between notices of the kind; an empty DP3 is a
+    // supplier's payment or notice, but never an outsourcer's or supplier's slip between notices.
+    s.receiptCondition = outsourcers ? QStringLiteral("(D.DP3 = 2)") : QStringLiteral("((D.DP3 <> 2) OR (D.DP3 IS NULL))");
+    s.historyCondition = outsourcers ? QStringLiteral("(H.DP3 = 2)") : QStringLiteral("((H.DP3 <> 2) OR (H.DP3 IS NULL))");
+    s.gapSlipCondition = outsourcers ? QStringLiteral("(D1.DP3 = 2)") : QStringLiteral("(D1.DP3 <> 2)");
+    s.historyFile = QStringLiteral("q72sihdt.DB");
+    s.historyCode = QStringLiteral("STCD");
+    s.workCode = QStringLiteral("STCD");
+    s.masterColumns = QStringList{"NAM", "SKD", "SKK", "ZKB", "HSR2", "SSU2", "GokFN", "SeiFN", "MotFN"};
+    s.groupColumns = QStringList{"DP3"};
+    if (outsourcers)
+        s.codeOnlyValues = QVariantMap{{QStringLiteral("DP3"), 2}};
+    s.discount = false;
+    s.materialsAsProducts = true;
+    return s;
+}
+
 // ---------------------------------------------------------------- amounts
 
 namespace {
@@ -337,6 +366,17 @@ QHash<QString, ReceiptSums> TotalsReader::addCodesWithoutSlips(db::TTable &heade
     return receipts;
 }
 
+void TotalsReader::materialsAsProducts(db::TTable &headers) const
+{
+    db::TQuery q;
+    prepare(q);
+    q.SQL().Add(QStringLiteral("UPDATE ") + quoted(headers.TableName()));
+    q.SQL().Add(QStringLiteral("SET DP3 = 0"));
+    q.SQL().Add(QStringLiteral("WHERE (DP3 = 1) AND (WKS = :WKS)"));
+    bindWorkstation(q);
+    q.ExecSQL();
+}
+
 std::vector<TotalsRow> TotalsReader::readTotals(db::TTable &headers,
                                                 const QHash<QString, ReceiptSums> &receipts) const
 {
@@ -539,7 +579,7 @@ QHash<QString, GapSums> TotalsReader::gapSums(db::TTable &totals) const
             q.SQL().Add(QStringLiteral("AND ") + side_.gapSlipCondition);
         if (lines)
             q.SQL().Add(QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非') AND (D.ZKB = 2)"));
-        q.SQL().Add(QStringLiteral("GROUP BY ") + key);
+        q.SQL().Add(QStringLiteral("GROUP BY ") + key + groupList(QStringLiteral("T")));
         bindRange(q);
     };
     QHash<QString, GapSums> out;

@@ -55,11 +55,14 @@ struct TotalsSide {
     QStringList groupColumns;    // header work columns that split a code's rows ("DP3")
     QVariantMap codeOnlyValues;  // further values of a row holding only a code ({"DP3": 2})
     bool discount = true;        // the partner's discount percent SWB applies
+    bool materialsAsProducts = false; // slips of materials (DP3 1) count in the products' group (0)
 };
 
 // Invoices by closing day and invoices per construction site.
 TotalsSide invoiceSide();
 TotalsSide siteSide();
+// Payment notices to outsourcers (true) or suppliers.
+TotalsSide paymentSide(bool outsourcers);
 
 struct TotalsRequest {
     QString codeFrom, codeTo;
@@ -154,6 +157,8 @@ public:
     void selectSlips(db::TTable &headers) const;
     void copyLines(db::TTable &headers, db::TTable &lines) const;
     QHash<QString, ReceiptSums> addCodesWithoutSlips(db::TTable &headers) const;
+    // Materials count as products: the header work table's DP3 1 becomes 0.
+    void materialsAsProducts(db::TTable &headers) const;
     std::vector<TotalsRow> readTotals(db::TTable &headers, const QHash<QString, ReceiptSums> &receipts) const;
     // The number of a history row covering the whole period, by code (first by DID).
     QHash<QString, double> invoiceNumbers() const;

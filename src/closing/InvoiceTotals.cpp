@@ -163,6 +163,8 @@ FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &reque
     if (lines)
         reader.copyLines(headers, *lines);
     const QHash<QString, ReceiptSums> receipts = reader.addCodesWithoutSlips(headers);
+    if (side.materialsAsProducts)
+        reader.materialsAsProducts(headers);
     const std::vector<TotalsRow> rows = reader.readTotals(headers, receipts);
     const double rate = rateOfPeriod(sessionName, request.to).value;
     const QHash<QString, double> numbers = reader.invoiceNumbers();

@@ -4,6 +4,8 @@
 #include "core/data/TableModel.h"
 #include "core/data/TableModelBuild.h"
 
+#include <QSet>
+
 namespace zev::data {
 
 using namespace model;
@@ -103,6 +105,32 @@ TableDef workTable(const QString &fileName, std::vector<FieldDef> fields)
     return table(fileName, Fields().append(fields).str("WKS", WorkstationWidth), {index("WKS", {"WKS"})});
 }
 
+// Columns of several tables in a row, a repeated name numbered as the query engine numbers a
+// repeated result column ("DID_1", then "_2").
+std::vector<FieldDef> engineJoin(std::initializer_list<std::vector<FieldDef>> parts)
+{
+    std::vector<FieldDef> out;
+    QSet<QString> used;
+    for (const auto &part : parts) {
+        for (FieldDef f : part) {
+            const QString base = f.name;
+            for (int k = 1; used.contains(f.name.toUpper()); ++k)
+                f.name = base + QStringLiteral("_") + QString::number(k);
+            used.insert(f.name.toUpper());
+            out.push_back(f);
+        }
+    }
+    return out;
+}
+
+// The statement of one paying party: its code, name and tax class, then its purchase slips'
+// header and line columns ("SELECT D.STCD, D.NAM AS TNA, D.ZKB, D1.*, D2.*").
+std::vector<FieldDef> paymentStatementFields()
+{
+    const auto party = Fields().str("STCD", CodeWidth).str("TNA", NameWidth).integer("ZKB").list();
+    return engineJoin({party, slipHeaderFields(SlipKind::Purchases), slipLineFields(SlipKind::Purchases)});
+}
+
 // The closing work tables. The billing and the payments screens build tables of the same
 // names, so each holds the columns of both: the selected slip headers followed by their
 // partner's record ("D1.*, D.*", a repeated name with "_1"), the selected slip lines, and the
@@ -121,6 +149,7 @@ std::vector<TableDef> closingWorkTableDefs()
     return {workTable("q73tmp01.DB", headers),
             workTable("q73tmp01a.DB", lines),
             workTable("q73tmp02.DB", totals),
+            workTable("q73tmp03.DB", paymentStatementFields()),
             workTable("Ktmp01.DB", joinedFields(sales, partnerFields("NCD", DeliveryPlacePartner))),
             workTable("Ktmp02.DB", history("Kseidt.DB", History::ProjectInvoices).fields)};
 }
