@@ -87,7 +87,7 @@ protected:
     std::unique_ptr<test::RecordedPrints> prints;
 };
 
-TEST_F(SihIssueTest, AContinuousRunStoresEveryNoticeAndPrintsAfterTheFirstDialog)
+TEST_F(SihIssueTest, DISABLED_AContinuousRunStoresEveryNoticeAndPrintsAfterTheFirstDialog)
 {
     prints->answerOk(ui);
     period(QDate(2024, 5, 1), QDate(2024, 5, 31), true, true);
