@@ -13,6 +13,7 @@
 #include "platform/db/UTable.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/DateTime.h"
+#include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UComboBox.h"
 #include "platform/ui/UDBEdit.h"
