@@ -141,6 +141,7 @@ public:
         items();
         slips();
         emitItems(); // after the slips, which fix the stock figures
+        receipts();
         return counters_;
     }
 
@@ -472,6 +473,8 @@ private:
                 h.insert(h.end(), {{"MCD", m.code}, {"MNA", m.name}});
             }
             add("q72udhdt.DB", h);
+            if (c.slipClass == 1)
+                creditSales_[{c.code, QDate(d.year(), d.month(), 1)}] += t.goods + t.tax;
             // The prices a customer was last given, remembered per product.
             for (const Line &l : lines)
                 lastPrice_[{l.item->code, c.code}] = l.price;
@@ -587,7 +590,48 @@ private:
     Dice dice_;
     DemoCounters counters_;
     std::vector<QString> staffCodes_;
+    // Receipts: most credit customers pay a month's sales in the next month, by transfer or
+    // (every fourth) by bill; every tenth customer has not paid yet. Written last and without
+    // dice, so the rest of the firm stays as it was.
+    void receipts()
+    {
+        std::vector<std::pair<QDate, DemoRow>> rows;
+        for (auto it = creditSales_.cbegin(); it != creditSales_.cend(); ++it) {
+            const QString &customer = it.key().first;
+            int index = 0;
+            while (index < int(customers_.size()) && customers_[size_t(index)].code != customer)
+                ++index;
+            if (index % 10 == 9)
+                continue;
+            const QDate paid = it.key().second.addMonths(1).addDays(9 + index % 15);
+            if (paid > today_)
+                continue;
+            const double amount = std::round(it.value());
+            const bool bill = index % 4 == 3;
+            DemoRow r{{"STCD", customer},
+                      {"SNA", customers_[size_t(index)].name},
+                      {"DTE", paid},
+                      {"GNK", bill ? 0.0 : amount},
+                      {"TNK", bill ? amount : 0.0},
+                      {"SNK", 0.0},
+                      {"NNK", 0.0},
+                      {"NKK", amount}};
+            if (bill)
+                r.insert(r.end(), {{"KCT", QStringLiteral("5")}, {"KST", u("手形")}});
+            else
+                r.insert(r.end(), {{"KCG", QStringLiteral("3")}, {"KSG", u("振込")}, {"BKC", 1 + index % 5}});
+            rows.push_back({paid, r});
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        int number = 0;
+        for (auto &[date, row] : rows) {
+            row.insert(row.begin(), {"NNO", double(++number)});
+            add("q72nkndt.DB", row);
+        }
+    }
+
     std::vector<Partner> customers_, subcontractors_, suppliers_, deliveryPlaces_;
+    QMap<std::pair<QString, QDate>, double> creditSales_; // customer, month -> sales with tax
     std::vector<Item> products_, materials_;
     QMap<std::pair<QString, QString>, double> lastPrice_;
 };
@@ -629,8 +673,12 @@ DemoRow newCompanyRecord(const QDate &today)
               {"KKF", start},
               {"KKT", start.addYears(1).addDays(-1)}};
     int n = 0;
-    for (const char *f : kFormNumberFields)
-        r.push_back({QString::fromLatin1(f), 10 * ++n});
+    for (const char *f : kFormNumberFields) {
+        ++n;
+        // The purchase list adds up to 11 for its modes and kinds: it gets a block of its own.
+        const bool purchaseList = qstrcmp(f, "KanSirFN") == 0;
+        r.push_back({QString::fromLatin1(f), purchaseList ? 610 : 10 * n});
+    }
     for (int i = 1; i <= 20; ++i)
         r.push_back({QStringLiteral("Yobi%1FN").arg(i), 10 * ++n});
     return r;

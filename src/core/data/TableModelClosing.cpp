@@ -47,8 +47,7 @@ enum class History { Invoices, ProjectInvoices, PaymentNotices, Receivables, Pay
 // work table that the closing screens create as a copy of its structure.
 TableDef history(const QString &fileName, History kind)
 {
-    const bool numbered = kind == History::Invoices || kind == History::ProjectInvoices
-                          || kind == History::PaymentNotices; // DID from a settings counter
+    const bool numbered = kind == History::Invoices || kind == History::PaymentNotices; // DID from a counter
     Fields f;
     if (numbered)
         f.flt("DID");
@@ -75,7 +74,55 @@ TableDef history(const QString &fileName, History kind)
             .strRun("FS", 1, 5, NameWidth)
             .flt("SWB");
     }
+    if (kind == History::ProjectInvoices)
+        f.str("STNA", NameWidth); // the billing customer's name under the delivery-contract variant
     return table(fileName, f, {primaryKey({"DID"}), index("DTT", {"DTT"})});
+}
+
+// Fields of `more` that `fields` lacks, appended (one work table serving two screens).
+std::vector<FieldDef> unionOf(std::vector<FieldDef> fields, const std::vector<FieldDef> &more)
+{
+    for (const FieldDef &m : more) {
+        bool have = false;
+        for (const FieldDef &f : fields)
+            have = have || f.name.compare(m.name, Qt::CaseInsensitive) == 0;
+        if (!have)
+            fields.push_back(m);
+    }
+    return fields;
+}
+
+// A work table shared by the workstations of a folder: each row names its workstation.
+// A history's engine-numbered id is a plain number there (the issue fills it).
+TableDef workTable(const QString &fileName, std::vector<FieldDef> fields)
+{
+    for (FieldDef &f : fields) {
+        if (f.type == TFieldType::ftAutoInc)
+            f.type = TFieldType::ftFloat;
+    }
+    return table(fileName, Fields().append(fields).str("WKS", WorkstationWidth), {index("WKS", {"WKS"})});
+}
+
+// The closing work tables. The billing and the payments screens build tables of the same
+// names, so each holds the columns of both: the selected slip headers followed by their
+// partner's record ("D1.*, D.*", a repeated name with "_1"), the selected slip lines, and the
+// totals with the columns of the invoice and the payment-notice history. The construction
+// twins hold the sales headers with their delivery place and the site-invoice history.
+std::vector<TableDef> closingWorkTableDefs()
+{
+    const auto sales = slipHeaderFields(SlipKind::Sales);
+    const auto purchases = slipHeaderFields(SlipKind::Purchases);
+    std::vector<FieldDef> headers = joinedFields(sales, partnerFields("TCD", CustomerPartner));
+    headers = unionOf(headers, joinedFields(purchases, partnerFields("SCD", SupplierPartner)));
+    headers = unionOf(headers, joinedFields(purchases, partnerFields("GCD", SubcontractorPartner)));
+    const auto lines = unionOf(slipLineFields(SlipKind::Sales), slipLineFields(SlipKind::Purchases));
+    const auto totals = unionOf(history("q72seidt.DB", History::Invoices).fields,
+                                history("q72sihdt.DB", History::PaymentNotices).fields);
+    return {workTable("q73tmp01.DB", headers),
+            workTable("q73tmp01a.DB", lines),
+            workTable("q73tmp02.DB", totals),
+            workTable("Ktmp01.DB", joinedFields(sales, partnerFields("NCD", DeliveryPlacePartner))),
+            workTable("Ktmp02.DB", history("Kseidt.DB", History::ProjectInvoices).fields)};
 }
 
 // The condition record of the billing and payment screens (no key; one record).
@@ -201,12 +248,18 @@ std::vector<TableDef> closingAndJobTables()
     t.push_back(reportConditions());
     {
         Fields foot;
-        foot.integer("SLN").fltRun("GF", 1, 10);
-        t.push_back(table("q72fotdt.db", foot, {primaryKey({"SLN"})}));
+        // One footer per page and workstation: each shows the totals of its own list.
+        foot.integer("SLN").fltRun("GF", 1, 10).str("WKS", WorkstationWidth);
+        t.push_back(table("q72fotdt.db", foot, {primaryKey({"SLN", "WKS"})}));
     }
     t.push_back(addressJob());
     t.push_back(courierJob());
     return t;
+}
+
+std::vector<TableDef> closingWorkTables()
+{
+    return closingWorkTableDefs();
 }
 
 std::vector<TableDef> screenAndExchangeTables()

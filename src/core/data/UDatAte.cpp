@@ -31,6 +31,8 @@ void recreateWithoutOldJobs(db::TTable *t)
     t->Open();
 }
 
+} // namespace
+
 void keepToWorkstation(db::TTable *t)
 {
     t->AfterOpen = [t](db::TDataSet *) {
@@ -46,8 +48,6 @@ void keepToWorkstation(db::TTable *t)
         t->FieldByName(kWorkstationField)->SetAsString(workstationOf(t->SessionName()));
     };
 }
-
-} // namespace
 
 QString workstationOf(const QString &sessionName)
 {

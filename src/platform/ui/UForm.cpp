@@ -1,4 +1,5 @@
 #include "platform/ui/UForm.h"
+#include "platform/ui/EngineWaits.h"
 
 #include "platform/ui/FontNames.h"
 #include "platform/ui/ModalDriver.h"
@@ -45,6 +46,7 @@ TForm *TForm::activeModalForm()
 
 int TForm::ShowModal()
 {
+    checkNoWriteAcrossInput(QStringLiteral("form %1").arg(objectName()));
     modalResult_ = mrNone;
     inModal_ = true;
     g_modalStack.push_back(this);
