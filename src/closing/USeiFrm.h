@@ -1,12 +1,71 @@
 #pragma once
-// The 請求処理 window ("SeiFrm"), opened by the main menu modally over its tables. Its pages
-// come with its own work; what the menu relies on is here: class, name, owner, start page
-// and the hidden maintenance key on "Q7SeiFrm.ini".
+// The billing window "請 求" ("SeiFrm", menu module "Seikyuu"): closing-day invoices on one
+// page control of seven pages: invoices and ledgers, receipts, the receivables list, the
+// receipt detail list, the gross-profit report, and the two construction-site pages (site
+// invoices and site receipts). Its settings file is "Q7SeiFrm.ini". The invoice, receivables,
+// receipt-detail and gross-profit pages share the condition row of q72ssldt.DB; the site
+// pages have their own in Kssldt.DB.
+//
+// The form is split by concern: USeiFrm.cpp (frame: show, pages, binding, refresh, grid
+// layouts, keys), USeiFrmBuild.cpp (the controls of the pages), USeiFrmInvoice.cpp (period
+// rule, code picks, read, views, transfer mode), USeiFrmTotals.cpp (invoice totals of both
+// invoice pages), USeiFrmReceipts.cpp (the receipt pages), USeiFrmReceiptList.cpp (the
+// receipt detail list).
 #include "core/ModuleWindow.h"
 
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace zev::db {
+class TBatchMove;
+class TDataSource;
+class TQuery;
+class TTable;
+} // namespace zev::db
+namespace zev::ui {
+class TBitBtn;
+class TCheckBox;
+class TDBCheckBox;
+class TDBEdit;
+class TDBGrid;
+class TDBNavigator;
+class TDBText;
+class TDateTimePicker;
+class TEdit;
+class TLabel;
+class TMaskEdit;
+class TPageControl;
+class TPanel;
+class TRadioGroup;
+class TSpeedButton;
+class TTabSheet;
+} // namespace zev::ui
+namespace zev::ini {
+class IniFile;
+} // namespace zev::ini
+
 namespace USeiFrm {
-// The settings section the hidden key opens the settings file at.
-extern QString GridSection;
+extern QString FormSection;            // "請求ﾌｫｰﾑ"
+extern QString GridSection;            // the active page's grid section
+extern zev::db::TTable *HTable;        // header table of the active page
+extern zev::db::TDataSource *HSource;
+extern zev::ui::TDBGrid *CurGrid;
+extern zev::ui::TDateTimePicker *PeriodFromDtp, *PeriodToDtp, *IssueDateDtp;
+extern zev::ui::TDBEdit *CodeEdit;
+// Receipt pages.
+extern zev::ui::TDateTimePicker *SlipDateDtp;
+extern zev::ui::TMaskEdit *SlipDateEdit;
+extern zev::db::TTable *PartnerTable, *KindTable1, *KindTable2, *KindTable3, *KindTable4, *BankTable;
+extern zev::ui::TLabel *CountLabel, *CloseDayLabel, *TaxUnitLabel;
+extern zev::ui::TEdit *PartnerNameEdit;
+extern QString OldText;
+// Invoice pages.
+extern int CalcDone;   // 1 after a read that found data
+extern int LedgerMode; // 0 totals or detail invoice, 1 customer ledger, 2 ledger with site subtotals
+extern int PrintCount, PrintPages, TensouSkipDlg, TensouCancel;
+extern double MinDID;
 } // namespace USeiFrm
 
 class TSeiFrm : public zev::ModuleWindow {
@@ -15,8 +74,218 @@ public:
     explicit TSeiFrm(QWidget *owner);
     ~TSeiFrm() override;
 
+    zev::ui::TPageControl *PageControl1 = nullptr;
+    zev::ui::TTabSheet *SeiSei = nullptr, *SeiNkn = nullptr, *SeiUkk = nullptr, *SeiNic = nullptr, *SeiUar = nullptr,
+                       *SeiKoj = nullptr, *SeiKnk = nullptr;
+    zev::ui::TSpeedButton *SpeedButton1 = nullptr; // "終了(&Q)"
+
+    // Invoice page.
+    zev::ui::TPanel *Panel12 = nullptr; // title "請求書" / "元 帳"
+    zev::ui::TSpeedButton *SpeedButton28 = nullptr; // "請求先ｺｰﾄﾞ"
+    zev::ui::TDBEdit *DBEdit13 = nullptr, *DBEdit14 = nullptr, *DBEdit15 = nullptr, *DBEdit16 = nullptr;
+    zev::ui::TDBEdit *DBEdit17 = nullptr, *DBEdit18 = nullptr; // TEK1, TEK2
+    zev::ui::TLabel *Label27 = nullptr, *Label28 = nullptr;
+    zev::ui::TDateTimePicker *DateTimePicker2 = nullptr, *DateTimePicker3 = nullptr, *DateTimePicker4 = nullptr;
+    zev::ui::TPanel *GroupBox2 = nullptr; // "明細条件"
+    zev::ui::TDBCheckBox *DBCheckBox1 = nullptr, *DBCheckBox2 = nullptr, *DBCheckBox3 = nullptr, *DBCheckBox4 = nullptr,
+                         *DBCheckBox5 = nullptr, *DBCheckBox6 = nullptr, *DBCheckBox7 = nullptr, *DBCheckBox8 = nullptr,
+                         *DBCheckBox17 = nullptr;
+    zev::ui::TBitBtn *BitBtn1 = nullptr; // "読込み"
+    zev::ui::TSpeedButton *SpeedButton10 = nullptr, *SpeedButton11 = nullptr, *SpeedButton12 = nullptr,
+                          *SpeedButton13 = nullptr, *SpeedButton14 = nullptr, *SpeedButton15 = nullptr,
+                          *SpeedButton16 = nullptr, *SpeedButton17 = nullptr, *SpeedButton18 = nullptr,
+                          *SpeedButton37 = nullptr;
+    zev::ui::TCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr, *CheckBox5 = nullptr, *CheckBox7 = nullptr;
+    zev::ui::TDBGrid *DBGrid2 = nullptr, *DBGrid3 = nullptr;
+    zev::ui::TPanel *Panel18 = nullptr; // footer
+    zev::ui::TLabel *Label101 = nullptr, *Label102 = nullptr, *Label103 = nullptr, *Label104 = nullptr,
+                    *Label105 = nullptr, *Label106 = nullptr, *Label107 = nullptr;
+    zev::ui::TDBEdit *DBEdit58 = nullptr, *DBEdit59 = nullptr, *DBEdit60 = nullptr, *DBEdit61 = nullptr,
+                     *DBEdit62 = nullptr, *DBEdit63 = nullptr, *DBEdit64 = nullptr;
+    zev::ui::TPanel *Panel19 = nullptr; // "しばらくお待ち下さい...."
+
+    // Receipt page.
+    zev::ui::TDBEdit *DBEdit1 = nullptr, *DBEdit2 = nullptr, *DBEdit3 = nullptr, *DBEdit4 = nullptr, *DBEdit5 = nullptr,
+                     *DBEdit6 = nullptr, *DBEdit7 = nullptr, *DBEdit8 = nullptr, *DBEdit9 = nullptr, *DBEdit10 = nullptr,
+                     *DBEdit11 = nullptr, *DBEdit12 = nullptr, *DBEdit36 = nullptr, *DBEdit37 = nullptr,
+                     *DBEdit57 = nullptr;
+    zev::ui::TDateTimePicker *DateTimePicker1 = nullptr;
+    zev::ui::TMaskEdit *MaskEdit1 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton2 = nullptr, *SpeedButton3 = nullptr, *SpeedButton4 = nullptr,
+                          *SpeedButton5 = nullptr, *SpeedButton6 = nullptr, *SpeedButton7 = nullptr,
+                          *SpeedButton8 = nullptr, *SpeedButton9 = nullptr;
+    zev::ui::TLabel *Label4 = nullptr, *Label13 = nullptr, *Label14 = nullptr, *Label81 = nullptr;
+    zev::ui::TEdit *Edit1 = nullptr, *Edit2 = nullptr;
+    zev::ui::TDBNavigator *DBNavigator1 = nullptr, *DBNavigator2 = nullptr;
+    zev::ui::TDBGrid *DBGrid1 = nullptr;
+
+    // Receivables page.
+    zev::ui::TDBEdit *DBEdit19 = nullptr, *DBEdit20 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton19 = nullptr;
+    zev::ui::TDateTimePicker *DateTimePicker5 = nullptr;
+    zev::ui::TCheckBox *CheckBox6 = nullptr;
+    zev::ui::TDBGrid *DBGrid4 = nullptr;
+
+    // Receipt detail page.
+    zev::ui::TDBEdit *DBEdit21 = nullptr, *DBEdit22 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton21 = nullptr, *SpeedButton22 = nullptr, *SpeedButton23 = nullptr,
+                          *SpeedButton24 = nullptr;
+    zev::ui::TDateTimePicker *DateTimePicker6 = nullptr, *DateTimePicker7 = nullptr;
+    zev::ui::TRadioGroup *RadioGroup1 = nullptr;
+    zev::ui::TEdit *EditHex1 = nullptr; // "入金合計"
+    zev::ui::TDBGrid *DBGrid5 = nullptr;
+    zev::ui::TDBNavigator *DBNavigator3 = nullptr;
+
+    // Gross-profit page.
+    zev::ui::TDBEdit *DBEdit25 = nullptr, *DBEdit26 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton26 = nullptr;
+    zev::ui::TDateTimePicker *DateTimePicker8 = nullptr, *DateTimePicker9 = nullptr, *DateTimePicker10 = nullptr;
+    zev::ui::TDBGrid *DBGrid6 = nullptr;
+
+    // Site-invoice page.
+    zev::ui::TPanel *Panel21 = nullptr, *Panel24 = nullptr;
+    zev::ui::TDBEdit *DBEdit38 = nullptr, *DBEdit39 = nullptr, *DBEdit40 = nullptr, *DBEdit41 = nullptr,
+                     *DBEdit42 = nullptr;
+    zev::ui::TDateTimePicker *DateTimePicker11 = nullptr, *DateTimePicker12 = nullptr, *DateTimePicker13 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton30 = nullptr;
+    zev::ui::TBitBtn *BitBtn4 = nullptr;
+    zev::ui::TDBCheckBox *DBCheckBox9 = nullptr, *DBCheckBox10 = nullptr, *DBCheckBox11 = nullptr,
+                         *DBCheckBox12 = nullptr, *DBCheckBox13 = nullptr, *DBCheckBox14 = nullptr,
+                         *DBCheckBox15 = nullptr, *DBCheckBox16 = nullptr;
+    zev::ui::TDBGrid *DBGrid7 = nullptr, *DBGrid8 = nullptr;
+    zev::ui::TLabel *Label71 = nullptr, *Label72 = nullptr, *Label73 = nullptr, *Label74 = nullptr;
+
+    // Site-receipt page.
+    zev::ui::TDBEdit *DBEdit43 = nullptr, *DBEdit44 = nullptr, *DBEdit45 = nullptr, *DBEdit46 = nullptr,
+                     *DBEdit47 = nullptr, *DBEdit48 = nullptr, *DBEdit49 = nullptr, *DBEdit50 = nullptr,
+                     *DBEdit51 = nullptr, *DBEdit52 = nullptr, *DBEdit53 = nullptr, *DBEdit54 = nullptr,
+                     *DBEdit55 = nullptr, *DBEdit56 = nullptr;
+    zev::ui::TDateTimePicker *DateTimePicker14 = nullptr;
+    zev::ui::TMaskEdit *MaskEdit2 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton39 = nullptr, *SpeedButton40 = nullptr, *SpeedButton41 = nullptr,
+                          *SpeedButton42 = nullptr, *SpeedButton43 = nullptr, *SpeedButton44 = nullptr,
+                          *SpeedButton45 = nullptr, *SpeedButton46 = nullptr;
+    zev::ui::TLabel *Label77 = nullptr, *Label84 = nullptr;
+    zev::ui::TEdit *Edit3 = nullptr, *Edit4 = nullptr;
+    zev::ui::TDBNavigator *DBNavigator4 = nullptr, *DBNavigator5 = nullptr;
+    zev::ui::TDBGrid *DBGrid9 = nullptr;
+
+    // Work tables and queries (stored layouts name them "SeiFrm.TSGoukei" …).
+    zev::db::TTable *TSGoukei = nullptr, *TSMeisai = nullptr, *TKGoukei = nullptr, *TKMeisai = nullptr,
+                    *TUrikake = nullptr, *TArari = nullptr, *Table1 = nullptr, *Table2 = nullptr,
+                    *Table1a = nullptr, *KTable1 = nullptr;
+    zev::db::TDataSource *SSGoukei = nullptr, *SSMeisai = nullptr, *SKGoukei = nullptr, *SKMeisai = nullptr,
+                         *SUrikake = nullptr, *SArari = nullptr;
+    zev::db::TTable *TTOK = nullptr, *TNHN = nullptr, *TNHN2 = nullptr; // lookups following the work tables
+    zev::db::TDataSource *STOK = nullptr, *SNHN = nullptr, *SNHN2 = nullptr;
+    zev::db::TQuery *Query1 = nullptr, *Query2 = nullptr, *Query3 = nullptr, *Query4 = nullptr, *Query5 = nullptr,
+                    *Query6 = nullptr, *Query7 = nullptr, *Query8 = nullptr;
+    zev::db::TBatchMove *BatchMove1 = nullptr;
+
+    // Frame.
+    void FormShow();
+    void FormClose();
+    void PageControl1Change();
+    void SectionInit();
+    void TableInit();
+    void FrmSet();
+    void DispH();
+    void GridSet();
+    void GridSet2();
+    void FormKeyPress(QObject *Sender, QChar &Key);
+    void SpeedButton1Click();
+
+    // Invoice pages.
+    void DBEdit15Exit();
+    void DateTimePicker2Exit();
+    void DateTimePicker3Exit();
+    void DateTimePicker4Exit();
+    void SpeedButton28Click();
+    void SpeedButton19Click(zev::ui::TSpeedButton *Sender);
+    void BitBtn1Click();
+    void SpeedButton11Click(zev::ui::TSpeedButton *Sender);
+    void CheckBox1Click();
+    void SGoukei(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
+                 const QString &staffFrom, const QString &staffTo, int closingDay);
+    void KGoukei(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
+    void BitBtn4Click();
+    void SpeedButton30Click();
+    // Seams of the statements and the receivables list.
+    void SMeisai(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to, int closingDay);
+    void SMeisai2(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to, int closingDay);
+    void DateTimePicker5Exit();
+    void SpeedButton18Click();
+
+    // Receipt pages.
+    void HTableNewRecord();
+    void DenDelete();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void DBNavigator1Click();
+    void DBGrid1KeyUp(int key);
+    void DBGrid1ColExit(zev::ui::TDBGrid *grid, const QString &field);
+    void SpeedButton4Click(zev::ui::TSpeedButton *Sender);
+    void DBEdit2Enter();
+    void DBEdit2Exit();
+    void AmountExit(const QString &amountField);
+    void MaskEdit1Exit();
+    void DateTimePicker1CloseUp();
+    void Edit2Exit();
+    void DBEdit11Exit();
+
+    // Receipt detail list.
+    void DateTimePicker6CloseUp();
+    void DateTimePicker7CloseUp();
+    void SpeedButton23Click();
+    void SpeedButton24Click();
+    void RadioGroup1Click();
+    void SpeedButton22Click();
+
+    // Whether the active page is one of the receipt pages / the site pages.
+    bool OnReceiptPage() const;
+    bool OnSitePage() const;
+
 protected:
     QString MaintenanceSection() const override;
+    void SettingsEdited() override { GridSet(); }
+
+private:
+    void buildInvoicePage();
+    void buildReceiptPage(bool site);
+    void buildReceivablesPage();
+    void buildReceiptListPage();
+    void buildGrossProfitPage();
+    void buildSiteInvoicePage();
+    void buildComponents();
+    void wireInvoicePage();
+    void wireReceiptPage(bool site);
+    void wireReceiptListPage();
+
+    void dispInvoicePage(bool site);
+    void dispReceiptPage();
+    void dispReceiptListPage();
+    // Creates the condition row of an empty condition table.
+    void ensureConditionRow(zev::db::TTable *table);
+    void postHeader();
+    // The period rule on the active page's condition row.
+    void applyClosingDay();
+    void showPeriod();
+    void pickCustomerCode(zev::ui::TDBEdit *fromEdit, zev::ui::TDBEdit *toEdit, bool prefix, bool focusedTest);
+    void receiptTotal();
+    // The active receipt page's own controls.
+    struct ReceiptControls {
+        bool site = false;
+        zev::ui::TDBEdit *number = nullptr, *code = nullptr, *bank = nullptr;
+        zev::ui::TDBEdit *kinds[4] = {}, *amounts[4] = {};
+        zev::ui::TDateTimePicker *date = nullptr;
+        zev::ui::TMaskEdit *dateEdit = nullptr;
+        zev::ui::TEdit *name = nullptr, *search = nullptr;
+        zev::ui::TDBGrid *grid = nullptr;
+    };
+    ReceiptControls receiptControls() const;
+    void runWithWaitPanel(zev::ui::TPanel *panel, const std::function<void()> &work);
+    int settingInt(const QString &key, int fallback) const;
+    QString settingText(const QString &key, const QString &fallback) const;
 };
 
 extern TSeiFrm *SeiFrm;

@@ -134,13 +134,28 @@ void TSihFrm::bindEvents()
     for (TSpeedButton *b : {SpeedButton28, SpeedButton23, SpeedButton25, SpeedButton37})
         b->OnClick = [this](QObject *sender) { SpeedButton28Click(sender); };
     DBEdit13->OnExit = [this](QObject *) { DBEdit13Exit(); };
+    DBEdit15->OnExit = [this](QObject *) { DBEdit15Exit(); };
+    BitBtn1->OnClick = [this](QObject *) { BitBtn1Click(); };
+    DateTimePicker2->OnCloseUp = [this](QObject *) { DateTimePicker2Exit(); };
+    DateTimePicker2->OnExit = [this](QObject *) { DateTimePicker2Exit(); };
+    DateTimePicker3->OnCloseUp = [this](QObject *) { DateTimePicker3Exit(); };
+    DateTimePicker3->OnExit = [this](QObject *) { DateTimePicker3Exit(); };
+    DateTimePicker4->OnCloseUp = [this](QObject *) { DateTimePicker4Exit(); };
+    DateTimePicker4->OnExit = [this](QObject *) { DateTimePicker4Exit(); };
+    SpeedButton11->OnClick = [this](QObject *sender) { SpeedButton11Click(sender); };
+    SpeedButton15->OnClick = [this](QObject *sender) { SpeedButton11Click(sender); };
+    SpeedButton12->OnClick = [this](QObject *) { SpeedButton12Click(); };
+    SpeedButton13->OnClick = [this](QObject *) { SpeedButton13Click(); };
+    SpeedButton14->OnClick = [this](QObject *) { SpeedButton14Click(); };
+    SpeedButton16->OnClick = [this](QObject *) { SpeedButton16Click(); };
+    SpeedButton21->OnClick = [this](QObject *) { SpeedButton21Click(); };
     DBEdit14->OnExit = [this](QObject *) { DBEdit14Exit(); };
     // The remark lines only post what was typed.
     for (TDBEdit *e : {DBEdit17, DBEdit18})
         e->OnExit = [this](QObject *) { postHeader(); };
     for (TDBCheckBox *box : {DBCheckBox1, DBCheckBox2, DBCheckBox3, DBCheckBox4, DBCheckBox5, DBCheckBox6, DBCheckBox7,
                              DBCheckBox8, DBCheckBox9})
-        box->OnExit = [this](QObject *) { postHeader(); };
+        box->OnExit = [this](QObject *) { DBCheckBox1Exit(); };
 
     // Payment page.
     SpeedButton2->OnClick = [this](QObject *) { SpeedButton2Click(); };

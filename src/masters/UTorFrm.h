@@ -246,6 +246,7 @@ protected:
     void hideEvent(QHideEvent *e) override;
 
 private:
+    QString codeOnEnter_; // the partner code as it was when its edit was entered
     void buildPages();
     void bindDesignedSources();
     void buildPartnerPage();

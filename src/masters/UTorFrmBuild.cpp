@@ -341,6 +341,7 @@ void TTorFrm::buildPartnerPage()
     SpeedButton10->OnClick = [this](QObject *) { SpeedButton10Click(); };
     SpeedButton26->OnClick = [this](QObject *) { SpeedButton26Click(); };
     SpeedButton29->OnClick = [this](QObject *) { SpeedButton29Click(); };
+    ADBEdit6->OnEnter = [this](QObject *) { codeOnEnter_ = ADBEdit6->Text(); };
     ADBEdit6->OnExit = [this](QObject *) { ADBEdit6Exit(); };
     ADBEdit19->OnExit = [this](QObject *) { DispH(); };
     ADBEdit21->OnExit = [this](QObject *) { ADBEdit21Exit(); };

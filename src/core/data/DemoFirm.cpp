@@ -107,6 +107,7 @@ struct Item {
     QString classification;
     double cost = 0;
     double price = 0;
+    double caseSize = 0; // pieces in a case ("IRI"); 0: sold loose
     bool exempt = false;
     double received = 0;
     double shipped = 0;
@@ -138,9 +139,15 @@ public:
         codeLists();
         staff();
         partners();
+        customerManagement();
         items();
-        slips();
+        orders();
+        sales();
+        purchases();
+        productions();
+        estimates();
         emitItems(); // after the slips, which fix the stock figures
+        receipts();
         return counters_;
     }
 
@@ -255,6 +262,22 @@ private:
         make("q71nhndt.DB", "NCD", "N", size_.deliveryPlaces, 3, deliveryPlaces_);
     }
 
+    // Management items of every fourth customer (the registration form's customer panel).
+    void customerManagement()
+    {
+        static const char *const kinds[] = {"常連", "新規", "休眠"};
+        static const char *const ranks[] = {"A", "B", "C"};
+        for (size_t i = 0; i < customers_.size(); i += 4) {
+            const Partner &c = customers_[i];
+            add("Kkrtok.db", {{"TCD", c.code},
+                              {"NAM", c.name},
+                              {"CB1", u(kinds[i % 3])},
+                              {"CB2", u(ranks[(i / 4) % 3])},
+                              {"DT1", today_.addDays(-int(i) * 7)},
+                              {"ST1", c.department}});
+        }
+    }
+
     void items()
     {
         static const char *const goods[] = {"ボールペン", "ノート", "ファイル", "コピー用紙", "ホチキス", "蛍光灯",
@@ -265,6 +288,8 @@ private:
                                             "50mm×25m", "12桁", "純正", "60W相当", "200mm"};
         static const char *const units[] = {"本", "冊", "冊", "箱", "個", "本", "本", "本", "本", "組",
                                             "枚", "巻", "台", "個", "個", "袋"};
+        // Pieces per case; tools, cords, calculators and toner go out loose.
+        static const int caseSizes[] = {10, 10, 10, 5, 10, 25, 0, 0, 0, 12, 20, 30, 0, 0, 10, 0};
         for (int i = 0; i < size_.products; ++i) {
             Item it;
             const size_t k = size_t(i) % 16;
@@ -272,6 +297,7 @@ private:
             it.name = u(goods[k]) + (i >= 16 ? QString::number(i / 16 + 1) : QString());
             it.spec = u(specs[k]);
             it.unit = u(units[k]);
+            it.caseSize = caseSizes[k];
             it.classification = code("", int(k % 6) + 1, 2);
             it.cost = 10.0 * dice_.between(5, 2000);
             it.price = std::ceil(it.cost * (1.25 + dice_.between(0, 30) / 100.0) / 10.0) * 10.0;
@@ -296,7 +322,24 @@ private:
         const Item *item;
         double qty;
         double price;
+        double cases = 0; // "HKO": whole cases of the item's case size
     };
+
+    // A line's case size and cases as the line fields "IRI" and "HKO".
+    static void addCaseFields(DemoRow &r, const Line &l)
+    {
+        r.push_back({"IRI", l.item->caseSize > 0 ? l.item->caseSize : 1.0});
+        if (l.cases > 0)
+            r.push_back({"HKO", l.cases});
+    }
+
+    static double casesOf(const std::vector<Line> &lines)
+    {
+        double cases = 0;
+        for (const Line &l : lines)
+            cases += l.cases;
+        return cases;
+    }
 
     struct Totals {
         double goods = 0, tax = 0, cost = 0;
@@ -325,7 +368,6 @@ private:
                       {"HCD", l.item->code},
                       {"NAM", l.item->name},
                       {"KIK", l.item->spec},
-                      {"IRI", 1.0},
                       {"QTY", l.qty},
                       {"TNI", l.item->unit},
                       {"UTK", priced ? l.price : 0.0},
@@ -339,6 +381,7 @@ private:
                       {"GKN", cost},
                       {"ARK", amount - cost},
                       {"ARR", amount != 0 ? std::round((amount - cost) / amount * 10000.0) / 100.0 : 0.0}};
+            addCaseFields(r, l);
             if (l.item->exempt)
                 r.push_back({"ZKB", u("非")});
             if (estimate)
@@ -373,7 +416,10 @@ private:
         const int n = dice_.between(1, maxLines);
         for (int i = 0; i < n && !pool.empty(); ++i) {
             Item &it = pool[size_t(dice_.between(0, int(pool.size()) - 1))];
-            lines.push_back({&it, double(dice_.between(1, 24)), purchase ? it.cost : it.price});
+            const int pieces = dice_.between(1, 24);
+            // An item with a case size goes in whole cases: one to four.
+            const double cases = it.caseSize > 0 ? double((pieces - 1) / 6 + 1) : 0.0;
+            lines.push_back({&it, cases > 0 ? cases * it.caseSize : double(pieces), purchase ? it.cost : it.price, cases});
         }
         return lines;
     }
@@ -387,10 +433,10 @@ private:
         return d;
     }
 
-    void slips()
+    // Orders: older ones complete, recent ones open.
+    void orders()
     {
-        // Orders: older ones complete, recent ones open.
-        std::vector<QDate> dates = datesOfYear(size_.orders);
+        const std::vector<QDate> dates = datesOfYear(size_.orders);
         for (int i = 0; i < size_.orders; ++i) {
             const QDate d = dates[size_t(i)];
             const Partner &c = customers_[size_t(dice_.between(0, int(customers_.size()) - 1))];
@@ -415,7 +461,6 @@ private:
                               {"HCD", l.item->code},
                               {"NAM", l.item->name},
                               {"KIK", l.item->spec},
-                              {"IRI", 1.0},
                               {"QTY", l.qty},
                               {"TNI", l.item->unit},
                               {"UTK", l.price},
@@ -431,6 +476,7 @@ private:
                               {"GKN", l.qty * l.item->cost},
                               {"ARK", amount - l.qty * l.item->cost},
                               {"DTE", d}};
+                    addCaseFields(r, l);
                     if (done)
                         r.push_back({"KND", d.addDays(14)});
                     if (l.item->exempt)
@@ -450,9 +496,12 @@ private:
                 h.push_back({"KND", d.addDays(14)});
             add("q72jdhdt.DB", h);
         }
+    }
 
-        // Sales.
-        dates = datesOfYear(size_.sales);
+    // Sales, with the prices each customer was last given.
+    void sales()
+    {
+        const std::vector<QDate> dates = datesOfYear(size_.sales);
         for (int i = 0; i < size_.sales; ++i) {
             const QDate d = dates[size_t(i)];
             const Partner &c = customers_[size_t(dice_.between(0, int(customers_.size()) - 1))];
@@ -467,7 +516,7 @@ private:
                                {"DP1", 1}, {"DP2", 1}, {"DP3", 0}, {"DP4", c.slipClass}, {"DP5", 0},
                                {"DKB", c.slipClass == 0 ? u("現金") : u("掛売")},
                                {"DAZ", u("出荷")},
-                               {"KGT", double(dice_.between(1, 4))},
+                               {"KGT", casesOf(lines)},
                                {"TKN", dice_.between(0, 2)}});
             if (!deliveryPlaces_.empty() && dice_.chance(30)) {
                 const Partner &n = dice_.pick(deliveryPlaces_);
@@ -478,15 +527,20 @@ private:
                 h.insert(h.end(), {{"MCD", m.code}, {"MNA", m.name}});
             }
             add("q72udhdt.DB", h);
+            if (c.slipClass == 1)
+                creditSales_[{c.code, QDate(d.year(), d.month(), 1)}] += t.goods + t.tax;
             // The prices a customer was last given, remembered per product.
             for (const Line &l : lines)
                 lastPrice_[{l.item->code, c.code}] = l.price;
         }
         for (auto it = lastPrice_.cbegin(); it != lastPrice_.cend(); ++it)
             add("q72tnkdt.db", {{"HCD", it.key().first}, {"TCD", it.key().second}, {"UTK", it.value()}});
+    }
 
-        // Purchases: products from suppliers, now and then materials, some outsourcing.
-        dates = datesOfYear(size_.purchases);
+    // Purchases: products from suppliers, now and then materials, some outsourcing.
+    void purchases()
+    {
+        const std::vector<QDate> dates = datesOfYear(size_.purchases);
         QMap<std::pair<QString, QString>, double> bought;
         for (int i = 0; i < size_.purchases; ++i) {
             const QDate d = dates[size_t(i)];
@@ -515,9 +569,12 @@ private:
         for (auto it = bought.cbegin(); it != bought.cend(); ++it)
             add("q72tnkdt.db", {{"HCD", it.key().first}, {"TCD", it.key().second}, {"UTK", it.value()},
                                 {"USS", QStringLiteral("1")}});
+    }
 
-        // Production: no prices on production slips.
-        dates = datesOfYear(size_.productions);
+    // Production: no prices on production slips.
+    void productions()
+    {
+        const std::vector<QDate> dates = datesOfYear(size_.productions);
         for (int i = 0; i < size_.productions; ++i) {
             const QDate d = dates[size_t(i)];
             const double did = i + 1;
@@ -530,9 +587,12 @@ private:
             h.insert(h.end(), {{"DP1", 3}, {"DP2", 0}, {"DAZ", u("製品のみ")}});
             add("q72sshdt.DB", h);
         }
+    }
 
-        // Estimates with consecutive line numbers.
-        dates = datesOfYear(size_.estimates);
+    // Estimates with consecutive line numbers.
+    void estimates()
+    {
+        const std::vector<QDate> dates = datesOfYear(size_.estimates);
         for (int i = 0; i < size_.estimates; ++i) {
             const QDate d = dates[size_t(i)];
             const Partner &c = dice_.pick(customers_);
@@ -559,7 +619,7 @@ private:
                           {"NAM", it.name},
                           {"KIK", it.spec},
                           {"MAK", products ? u("国内メーカー") : QString()},
-                          {"IRI", 1.0},
+                          {"IRI", it.caseSize > 0 ? it.caseSize : 1.0},
                           {"TNI", it.unit},
                           {"BU1", it.classification},
                           {"BU2", QStringLiteral("01")},
@@ -593,7 +653,48 @@ private:
     Dice dice_;
     DemoCounters counters_;
     std::vector<QString> staffCodes_;
+    // Receipts: most credit customers pay a month's sales in the next month, by transfer or
+    // (every fourth) by bill; every tenth customer has not paid yet. Written last and without
+    // dice, so the rest of the firm stays as it was.
+    void receipts()
+    {
+        std::vector<std::pair<QDate, DemoRow>> rows;
+        for (auto it = creditSales_.cbegin(); it != creditSales_.cend(); ++it) {
+            const QString &customer = it.key().first;
+            int index = 0;
+            while (index < int(customers_.size()) && customers_[size_t(index)].code != customer)
+                ++index;
+            if (index % 10 == 9)
+                continue;
+            const QDate paid = it.key().second.addMonths(1).addDays(9 + index % 15);
+            if (paid > today_)
+                continue;
+            const double amount = std::round(it.value());
+            const bool bill = index % 4 == 3;
+            DemoRow r{{"STCD", customer},
+                      {"SNA", customers_[size_t(index)].name},
+                      {"DTE", paid},
+                      {"GNK", bill ? 0.0 : amount},
+                      {"TNK", bill ? amount : 0.0},
+                      {"SNK", 0.0},
+                      {"NNK", 0.0},
+                      {"NKK", amount}};
+            if (bill)
+                r.insert(r.end(), {{"KCT", QStringLiteral("5")}, {"KST", u("手形")}});
+            else
+                r.insert(r.end(), {{"KCG", QStringLiteral("3")}, {"KSG", u("振込")}, {"BKC", 1 + index % 5}});
+            rows.push_back({paid, r});
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        int number = 0;
+        for (auto &[date, row] : rows) {
+            row.insert(row.begin(), {"NNO", double(++number)});
+            add("q72nkndt.DB", row);
+        }
+    }
+
     std::vector<Partner> customers_, subcontractors_, suppliers_, deliveryPlaces_;
+    QMap<std::pair<QString, QDate>, double> creditSales_; // customer, month -> sales with tax
     std::vector<Item> products_, materials_;
     QMap<std::pair<QString, QString>, double> lastPrice_;
 };
@@ -635,8 +736,12 @@ DemoRow newCompanyRecord(const QDate &today)
               {"KKF", start},
               {"KKT", start.addYears(1).addDays(-1)}};
     int n = 0;
-    for (const char *f : kFormNumberFields)
-        r.push_back({QString::fromLatin1(f), 10 * ++n});
+    for (const char *f : kFormNumberFields) {
+        ++n;
+        // The purchase list adds up to 11 for its modes and kinds: it gets a block of its own.
+        const bool purchaseList = qstrcmp(f, "KanSirFN") == 0;
+        r.push_back({QString::fromLatin1(f), purchaseList ? 610 : 10 * n});
+    }
     for (int i = 1; i <= 20; ++i)
         r.push_back({QStringLiteral("Yobi%1FN").arg(i), 10 * ++n});
     return r;

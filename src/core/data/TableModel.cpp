@@ -51,6 +51,12 @@ const std::vector<zev::db::TableDef> &dataFolderTables()
     return tables;
 }
 
+const std::vector<zev::db::TableDef> &workTables()
+{
+    static const std::vector<zev::db::TableDef> tables = closingWorkTables();
+    return tables;
+}
+
 const std::vector<zev::db::TableDef> &backSideFolderTables()
 {
     static const std::vector<zev::db::TableDef> tables = buildBackSide();
@@ -67,6 +73,12 @@ const zev::db::TableDef *findTable(const QString &fileName, TableFolder folder)
     for (const zev::db::TableDef &t : folderTables(folder)) {
         if (t.fileName.compare(fileName, Qt::CaseInsensitive) == 0)
             return &t;
+    }
+    if (folder == TableFolder::Data) {
+        for (const zev::db::TableDef &t : workTables()) {
+            if (t.fileName.compare(fileName, Qt::CaseInsensitive) == 0)
+                return &t;
+        }
     }
     return nullptr;
 }

@@ -29,6 +29,11 @@ const std::vector<zev::db::TableDef> &folderTables(TableFolder folder);
 // The names of the back-side folder are looked up with the folder given.
 const zev::db::TableDef *findTable(const QString &fileName, TableFolder folder = TableFolder::Data);
 
+// The work tables the model defines: files that several workstations build at run time, each
+// row naming its workstation ("WKS"). They are not part of a new folder: the screens make
+// them on first use (WorkTables.h). findTable finds them too.
+const std::vector<zev::db::TableDef> &workTables();
+
 // The work tables: table files the screens create anew at run time ("q73tmp01.DB",
 // "Sei2tmp1.DB", "Sei2Stk.DB" ...), rebuilt from the slips and kept in the folder's work
 // database apart from the data. The engine learns these masks when the model is loaded.
@@ -39,6 +44,13 @@ std::vector<zev::db::TableDef> codeAndMasterTables();
 std::vector<zev::db::TableDef> slipTables();
 std::vector<zev::db::TableDef> closingAndJobTables();
 std::vector<zev::db::TableDef> screenAndExchangeTables();
+std::vector<zev::db::TableDef> closingWorkTables();
 std::vector<zev::db::TableDef> layoutTables();
+// The management lists' work tables ("q73tmp04.DB" …), each row stamped with its `WKS`.
+// Not part of a new data folder: a list creates its table when the work database lacks it.
+std::vector<zev::db::TableDef> reportWorkTables();
+// The reconciliation window's work tables ("Sei2tmp1.DB" …, each row stamped with its `WKS`).
+// Not part of a new data folder: the window creates each when the work database lacks it.
+std::vector<zev::db::TableDef> reconciliationWorkTables();
 
 } // namespace zev::data

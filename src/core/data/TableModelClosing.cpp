@@ -4,6 +4,8 @@
 #include "core/data/TableModel.h"
 #include "core/data/TableModelBuild.h"
 
+#include <QSet>
+
 namespace zev::data {
 
 using namespace model;
@@ -47,8 +49,7 @@ enum class History { Invoices, ProjectInvoices, PaymentNotices, Receivables, Pay
 // work table that the closing screens create as a copy of its structure.
 TableDef history(const QString &fileName, History kind)
 {
-    const bool numbered = kind == History::Invoices || kind == History::ProjectInvoices
-                          || kind == History::PaymentNotices; // DID from a settings counter
+    const bool numbered = kind == History::Invoices || kind == History::PaymentNotices; // DID from a counter
     Fields f;
     if (numbered)
         f.flt("DID");
@@ -75,7 +76,82 @@ TableDef history(const QString &fileName, History kind)
             .strRun("FS", 1, 5, NameWidth)
             .flt("SWB");
     }
+    if (kind == History::ProjectInvoices)
+        f.str("STNA", NameWidth); // the billing customer's name under the delivery-contract variant
     return table(fileName, f, {primaryKey({"DID"}), index("DTT", {"DTT"})});
+}
+
+// Fields of `more` that `fields` lacks, appended (one work table serving two screens).
+std::vector<FieldDef> unionOf(std::vector<FieldDef> fields, const std::vector<FieldDef> &more)
+{
+    for (const FieldDef &m : more) {
+        bool have = false;
+        for (const FieldDef &f : fields)
+            have = have || f.name.compare(m.name, Qt::CaseInsensitive) == 0;
+        if (!have)
+            fields.push_back(m);
+    }
+    return fields;
+}
+
+// A work table shared by the workstations of a folder: each row names its workstation.
+// A history's engine-numbered id is a plain number there (the issue fills it).
+TableDef workTable(const QString &fileName, std::vector<FieldDef> fields)
+{
+    for (FieldDef &f : fields) {
+        if (f.type == TFieldType::ftAutoInc)
+            f.type = TFieldType::ftFloat;
+    }
+    return table(fileName, Fields().append(fields).str("WKS", WorkstationWidth), {index("WKS", {"WKS"})});
+}
+
+// Columns of several tables in a row, a repeated name numbered as the query engine numbers a
+// repeated result column ("DID_1", then "_2").
+std::vector<FieldDef> engineJoin(std::initializer_list<std::vector<FieldDef>> parts)
+{
+    std::vector<FieldDef> out;
+    QSet<QString> used;
+    for (const auto &part : parts) {
+        for (FieldDef f : part) {
+            const QString base = f.name;
+            for (int k = 1; used.contains(f.name.toUpper()); ++k)
+                f.name = base + QStringLiteral("_") + QString::number(k);
+            used.insert(f.name.toUpper());
+            out.push_back(f);
+        }
+    }
+    return out;
+}
+
+// The statement of one paying party: its code, name and tax class, then its purchase slips'
+// header and line columns ("SELECT D.STCD, D.NAM AS TNA, D.ZKB, D1.*, D2.*").
+std::vector<FieldDef> paymentStatementFields()
+{
+    const auto party = Fields().str("STCD", CodeWidth).str("TNA", NameWidth).integer("ZKB").list();
+    return engineJoin({party, slipHeaderFields(SlipKind::Purchases), slipLineFields(SlipKind::Purchases)});
+}
+
+// The closing work tables. The billing and the payments screens build tables of the same
+// names, so each holds the columns of both: the selected slip headers followed by their
+// partner's record ("D1.*, D.*", a repeated name with "_1"), the selected slip lines, and the
+// totals with the columns of the invoice and the payment-notice history. The construction
+// twins hold the sales headers with their delivery place and the site-invoice history.
+std::vector<TableDef> closingWorkTableDefs()
+{
+    const auto sales = slipHeaderFields(SlipKind::Sales);
+    const auto purchases = slipHeaderFields(SlipKind::Purchases);
+    std::vector<FieldDef> headers = joinedFields(sales, partnerFields("TCD", CustomerPartner));
+    headers = unionOf(headers, joinedFields(purchases, partnerFields("SCD", SupplierPartner)));
+    headers = unionOf(headers, joinedFields(purchases, partnerFields("GCD", SubcontractorPartner)));
+    const auto lines = unionOf(slipLineFields(SlipKind::Sales), slipLineFields(SlipKind::Purchases));
+    const auto totals = unionOf(history("q72seidt.DB", History::Invoices).fields,
+                                history("q72sihdt.DB", History::PaymentNotices).fields);
+    return {workTable("q73tmp01.DB", headers),
+            workTable("q73tmp01a.DB", lines),
+            workTable("q73tmp02.DB", totals),
+            workTable("q73tmp03.DB", paymentStatementFields()),
+            workTable("Ktmp01.DB", joinedFields(sales, partnerFields("NCD", DeliveryPlacePartner))),
+            workTable("Ktmp02.DB", history("Kseidt.DB", History::ProjectInvoices).fields)};
 }
 
 // The condition record of the billing and payment screens (no key; one record).
@@ -174,7 +250,8 @@ TableDef courierJob()
         .str("NO1", 10)
         .flt("CAS")
         .dates({"OFD", "OTD"})
-        .str("WKS", WorkstationWidth); // the workstation whose job the record is
+        .str("WKS", WorkstationWidth) // the workstation whose job the record is
+        .strs({"OJIP", "UJIP"}, PostcodeWidth); // the postal codes the courier slip prints
     return table("q72okrdt.DB", f);
 }
 
@@ -201,12 +278,18 @@ std::vector<TableDef> closingAndJobTables()
     t.push_back(reportConditions());
     {
         Fields foot;
-        foot.integer("SLN").fltRun("GF", 1, 10);
-        t.push_back(table("q72fotdt.db", foot, {primaryKey({"SLN"})}));
+        // One footer per page and workstation: each shows the totals of its own list.
+        foot.integer("SLN").fltRun("GF", 1, 10).str("WKS", WorkstationWidth);
+        t.push_back(table("q72fotdt.db", foot, {primaryKey({"SLN", "WKS"})}));
     }
     t.push_back(addressJob());
     t.push_back(courierJob());
     return t;
+}
+
+std::vector<TableDef> closingWorkTables()
+{
+    return closingWorkTableDefs();
 }
 
 std::vector<TableDef> screenAndExchangeTables()
@@ -253,7 +336,7 @@ std::vector<TableDef> screenAndExchangeTables()
     t.push_back(table("DaiUri.DB", Fields().append(headerAndLines(SlipKind::Sales))));
     t.push_back(table("DaiSir.DB", Fields().append(headerAndLines(SlipKind::Purchases))));
 
-    // Reconciliation conditions (three records).
+    // Reconciliation conditions: three records per workstation.
     {
         Fields f;
         f.small("ID")
@@ -268,8 +351,9 @@ std::vector<TableDef> screenAndExchangeTables()
             .str("JTNT", NameWidth)
             .dates({"NKD", "SKD"})
             .flt("SNO")
-            .flts({"KING", "NKKG", "NKGG", "SZKG", "ZNKG", "NKG", "NKZ", "TNKG"});
-        t.push_back(table("Sei2ssl.DB", f, {primaryKey({"ID"})}));
+            .flts({"KING", "NKKG", "NKGG", "SZKG", "ZNKG", "NKG", "NKZ", "TNKG"})
+            .str("WKS", WorkstationWidth);
+        t.push_back(table("Sei2ssl.DB", f, {primaryKey({"WKS", "ID"})}));
     }
 
     // Exchange tables between PCs: plain copies of sales slips, customers and products.
@@ -277,6 +361,36 @@ std::vector<TableDef> screenAndExchangeTables()
     t.push_back(table("Clientudm.DB", Fields().append(slipLineFields(SlipKind::Sales))));
     t.push_back(table("Clienttok.DB", Fields().append(partnerFields("TCD", CustomerPartner))));
     t.push_back(table("Clientshn.DB", Fields().append(productFields(ProductCodeWidth))));
+    return t;
+}
+
+} // namespace zev::data
+
+namespace zev::data {
+
+using namespace model;
+
+std::vector<TableDef> reconciliationWorkTables()
+{
+    // The lead columns, then every column of the sales header and of the sales line, as the
+    // statements that fill them name them; each row carries its workstation.
+    const auto slipAfter = [](const Fields &lead) {
+        const auto withHeader = joinedFields(lead.list(), slipHeaderFields(SlipKind::Sales));
+        return Fields().append(joinedFields(withHeader, slipLineFields(SlipKind::Sales))).str("WKS", WorkstationWidth);
+    };
+    std::vector<TableDef> t;
+    t.push_back(table("Sei2tmp1.DB", slipAfter(Fields().str("STCD", CodeWidth).flt("KSZ"))));
+    t.push_back(table("Sei2Stk.DB",
+                      Fields().str("STCD", CodeWidth).str("NAM", NameWidth).flt("KSZ").str("WKS", WorkstationWidth)));
+    t.push_back(table("Sei2tmp2.DB", slipAfter(Fields().str("STCD", CodeWidth).str("TNA", NameWidth).flt("KSZ"))));
+    t.push_back(table("Sei2tmp3.DB", Fields()
+                                         .str("STCD", CodeWidth)
+                                         .str("TNA", NameWidth)
+                                         .flt("KSZ")
+                                         .fltRun("MT", 1, 6)
+                                         .str("WKS", WorkstationWidth)));
+    t.push_back(table("Sei2tmp4.DB",
+                      slipAfter(Fields().str("STCD", CodeWidth).str("TNA", NameWidth).flt("KSZ").str("JTN", NameWidth))));
     return t;
 }
 

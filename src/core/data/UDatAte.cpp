@@ -31,6 +31,8 @@ void recreateWithoutOldJobs(db::TTable *t)
     t->Open();
 }
 
+} // namespace
+
 void keepToWorkstation(db::TTable *t)
 {
     t->AfterOpen = [t](db::TDataSet *) {
@@ -38,8 +40,7 @@ void keepToWorkstation(db::TTable *t)
             recreateWithoutOldJobs(t);
             return; // the reopening ran this handler again
         }
-        t->SetFilter(QLatin1Char('(') + kWorkstationField + QLatin1Char('=')
-                     + util::filterQuoted(workstationOf(t->SessionName())) + QLatin1Char(')'));
+        t->SetFilter(workstationClause(t));
         t->SetFiltered(true);
     };
     t->OnNewRecord = [t](db::TDataSet *) {
@@ -47,7 +48,11 @@ void keepToWorkstation(db::TTable *t)
     };
 }
 
-} // namespace
+QString workstationClause(const db::TTable *t)
+{
+    return QLatin1Char('(') + kWorkstationField + QLatin1Char('=') + util::filterQuoted(workstationOf(t->SessionName()))
+           + QLatin1Char(')');
+}
 
 QString workstationOf(const QString &sessionName)
 {

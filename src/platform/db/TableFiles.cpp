@@ -77,6 +77,11 @@ void setWorkTableMasks(const QString &masks)
     store::setWorkTableMasks(masks);
 }
 
+bool isWorkTableFile(const QString &fileName)
+{
+    return store::isWorkTable(fileName);
+}
+
 QStringList matchFiles(const QString &folder, const QString &masks)
 {
     QStringList out;
@@ -114,7 +119,16 @@ void copyTableFile(const QString &sourcePath, const QString &destPath)
     const TableDef def = work::readDefinition(src.conn->db(), src.entry.name, src.path);
     const QString srcTable = layout::tableSqlName(src.entry.name);
     work::writeTable(destPath, def, false, [&](sqlite3 *db, const QString &table) {
-        copyRows(*src.conn, srcTable, db, table, storedColumns(def), destPath);
+        // Read in the snapshot the rows come from.
+        sqlite::exec(src.conn->db(), QStringLiteral("BEGIN"), src.path);
+        try {
+            copyRows(*src.conn, srcTable, db, table, storedColumns(def), destPath);
+            work::keepNumberGiven(db, table, work::highestNumberGiven(src.conn->db(), def, src.path), destPath);
+        } catch (...) {
+            sqlite3_exec(src.conn->db(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        sqlite::exec(src.conn->db(), QStringLiteral("COMMIT"), src.path);
     });
 }
 

@@ -24,6 +24,8 @@ bool isTableSideFile(const QString &fileName);
 // The work tables, rebuilt at run time and kept in the folder's work database
 // ("q73tmp*.DB;Sei2tmp*.DB"); the table model sets them.
 void setWorkTableMasks(const QString &masks);
+// True for a work table's name: it lives apart from the data, never in a data transaction.
+bool isWorkTableFile(const QString &fileName);
 
 // Copies a table file to destPath as one consistent snapshot, also while other sessions
 // read and write it: into the destination folder's database when it has one, else as a

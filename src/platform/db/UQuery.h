@@ -126,6 +126,9 @@ public:
     int RowsAffected() const { return rowsAffected_; }
     // Checks the statement (tables, fields, syntax) without running it.
     void Prepare();
+    // The result columns of a SELECT as the engine names them ("_1", "DUKの合計"), without
+    // running it.
+    std::vector<FieldDef> ResultColumns() const;
 
     // Engine-internal: the file behind a written table name, for this query's database.
     QString ResolvePath(const QString &writtenName) const;

@@ -1,6 +1,7 @@
 #include "UTable.h"
 #include "DbErrors.h"
 #include "StorageLayout.h"
+#include "StorableText.h"
 #include "TableCursor.h"
 #include "TableHandle.h"
 #include "UDataSource.h"
@@ -322,6 +323,12 @@ void TTable::applyCursorSpec()
     order.push_back(id);
 
     std::vector<SqlCondition> base;
+    if (!scopeField_.isEmpty()) {
+        const int fi = fieldIndex(def, scopeField_);
+        if (fi < 0)
+            throw EDatabaseError(QStringLiteral("ﾌｨｰﾙﾄﾞ '%1' が見つかりません。\nﾃｰﾌﾞﾙ: %2").arg(scopeField_, handle_->path()));
+        base.push_back({layout::quoted(def.fields[fi].name) + QStringLiteral(" = ?"), {scopeValue_}});
+    }
     // Master-detail link: the leading index fields equal the master's fields.
     linkHasMaster_ = false;
     linkValues_.clear();
@@ -521,6 +528,15 @@ qint64 scalar(detail::TableHandle &h, const QString &sql, const QVariantList &pa
     return v;
 }
 
+// Texts of the record (those changed, when `changed` is given) the code page can hold.
+void checkStorableTexts(const TableDef &def, const QVariantList &values, const std::vector<bool> &changed)
+{
+    for (int i = 0; i < int(def.fields.size()) && i < values.size(); ++i) {
+        if (layout::isTextType(def.fields[i].type) && (changed.empty() || (i < int(changed.size()) && changed[i])))
+            checkStorableText(def.fields[i].name, values[i]);
+    }
+}
+
 } // namespace
 
 qint64 TTable::InsertRecord(const TRecord &r, const TRecord *before)
@@ -542,6 +558,7 @@ qint64 TTable::InsertRecord(const TRecord &r, const TRecord *before)
         numbered = std::max(given, highest) + 1;
         rec.values[i] = numbered;
     }
+    checkStorableTexts(def, rec.values, {});
     h.checkBlankKeys(rec.values, -1);
     QStringList cols, marks;
     QVariantList params;
@@ -600,6 +617,7 @@ void TTable::UpdateRecord(const TRecord &r, const std::vector<bool> &changed)
     }
     if (sets.isEmpty())
         return;
+    checkStorableTexts(def, r.values, changed);
     store::WriteScope scope(h.connection());
     h.checkBlankKeys(r.values, r.id);
     params << r.id;
@@ -707,8 +725,22 @@ void TTable::FilterChanged()
     applyCursorSpec();
 }
 
+void TTable::SetScope(const QString &field, const QVariant &value)
+{
+    scopeField_ = field;
+    scopeValue_ = value;
+    if (Active()) {
+        applyCursorSpec();
+        restart();
+    }
+}
+
 void TTable::InitNewRecord(TRecord &r)
 {
+    if (!scopeField_.isEmpty()) {
+        if (TField *f = FindField(scopeField_); f && f->FieldNo() >= 0 && f->FieldNo() < int(r.values.size()))
+            r.values[f->FieldNo()] = f->Normalize(scopeValue_);
+    }
     if (masterFields_.isEmpty() || !masterSource_ || !linkHasMaster_)
         return;
     const QStringList fields = IndexFields();

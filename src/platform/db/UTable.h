@@ -57,6 +57,13 @@ public:
     const QString &MasterFields() const { return masterFields_; }
     void SetMasterFields(const QString &v);
 
+    // A scope: the component sees only the records whose field holds the value, whatever its
+    // filter, range or link, and a new record gets the value (work tables shared by several
+    // workstations, each seeing its own rows). An empty field name removes the scope.
+    void SetScope(const QString &field, const QVariant &value);
+    const QString &ScopeField() const { return scopeField_; }
+    const QVariant &ScopeValue() const { return scopeValue_; }
+
     // Ranges over the leading fields of the active index.
     void SetRangeStart();   // dsSetKey: assignments to index fields set the start
     void SetRangeEnd();     // ... the end
@@ -121,6 +128,8 @@ private:
     QString indexName_;
     QString indexFieldNames_;
     QString masterFields_;
+    QString scopeField_;
+    QVariant scopeValue_;
     QPointer<TDataSource> masterSource_;
     QMetaObject::Connection masterConns_[4];
     bool exclusive_ = false;

@@ -58,7 +58,7 @@ TDateTimePicker::TDateTimePicker(QWidget *parent, const QString &name)
     setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     setMinimumDate(QDate(1900, 1, 1));
     setMaximumDate(QDate(9999, 12, 31));
-    setDate(QDate::currentDate());
+    setDate(Today());
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QDateEdit::dateChanged, this, [this] { fire(OnChange, static_cast<QObject *>(this)); });
     watchCalendar();

@@ -80,7 +80,12 @@ TEST(TableModel, NamesResolveWithoutCase)
         ASSERT_NE(t, nullptr) << c.asked;
         EXPECT_EQ(t->fileName, QString::fromLatin1(c.found));
     }
-    EXPECT_EQ(data::findTable("q73tmp01.DB"), nullptr); // rebuilt by its screens
+    // Work tables rebuilt by their screens are defined, with their workstation, outside a new folder.
+    const db::TableDef *work = data::findTable("q73tmp01.DB");
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->fields.back().name, QStringLiteral("WKS"));
+    for (const db::TableDef &t : data::dataFolderTables())
+        EXPECT_NE(t.fileName, QStringLiteral("q73tmp01.DB"));
     EXPECT_EQ(data::findTable("PGFrm.DB"), nullptr);    // lives in the back-side folder only
 }
 

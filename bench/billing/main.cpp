@@ -1,0 +1,225 @@
+// Speed of the invoice totals read (closing day 99, the last full month, every code) on a
+// folder of about 100 thousand and one of about a million sales lines, each against a
+// hand-written INSERT ... SELECT of the same rows into the same work tables (after the same
+// delete of this workstation's rows), and the large read against the small one.
+//
+//   bench_billing [--data DIR]   (DIR keeps the two folders for later runs; default: temporary)
+//
+// Prints lines_large, read_ms_large, read_over_sql (goal <= 2) and read_1m_over_100k (goal <= 12).
+#include "closing/InvoiceTotals.h"
+#include "core/data/DataFolderBuilder.h"
+#include "core/data/WorkTables.h"
+#include "platform/db/UField.h"
+#include "platform/db/UQuery.h"
+#include "platform/db/USession.h"
+#include "platform/db/UTable.h"
+#include "platform/db/UTransaction.h"
+#include "platform/sys/DateTime.h"
+#include "platform/sys/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+using namespace zev;
+
+namespace {
+
+constexpr int kLinesPerSlip = 5;
+
+void fill(const QString &file, qint64 n, const std::function<void(db::TTable &, qint64)> &row)
+{
+    db::TTable t;
+    t.SetDatabaseName(QStringLiteral("ZEV"));
+    t.SetTableName(file);
+    t.Open();
+    db::TTransaction tx({&t});
+    for (qint64 i = 0; i < n; ++i) {
+        t.Append();
+        row(t, i);
+        t.Post();
+    }
+    tx.Commit();
+}
+
+QString customer(qint64 i) { return QStringLiteral("C%1").arg(i, 6, 10, QChar(u'0')); }
+
+// A year of sales slips up to `lastDay`, five lines each, over lines/200 customers; half the
+// customers have an invoice closed the day before the last full month.
+void makeFolder(const QString &folder, qint64 lines, const QDate &monthStart)
+{
+    data::buildDataFolder(folder);
+    db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
+    const qint64 slips = lines / kLinesPerSlip;
+    const qint64 customers = std::max<qint64>(50, lines / 200);
+    const QDate first = monthStart.addMonths(-11);
+    const int days = int(first.daysTo(monthStart.addMonths(1)));
+    fill(QStringLiteral("q71tokdt.DB"), customers, [&](db::TTable &t, qint64 i) {
+        t.FieldByName("TCD")->SetAsString(customer(i));
+        t.FieldByName("STCD")->SetAsString(customer(i));
+        t.FieldByName("NAM")->SetAsString(QStringLiteral("得意先%1").arg(i));
+        t.FieldByName("SME")->SetAsInteger(99);
+        t.FieldByName("ZKB")->SetAsInteger(int(i % 3));
+        t.FieldByName("SKD")->SetAsDateTime(dateToDateTime(first.addDays(-1)));
+    });
+    fill(QStringLiteral("q72udhdt.DB"), slips, [&](db::TTable &t, qint64 i) {
+        t.FieldByName("DID")->SetAsFloat(double(i + 1));
+        t.FieldByName("TCD")->SetAsString(customer(i % customers));
+        t.FieldByName("DTE")->SetAsDateTime(dateToDateTime(first.addDays(int(i * days / slips))));
+        t.FieldByName("DP1")->SetAsInteger(1);
+        t.FieldByName("DP4")->SetAsInteger(1);
+        t.FieldByName("DUK")->SetAsFloat(5000);
+        t.FieldByName("DSZ")->SetAsFloat(500);
+        t.FieldByName("DGK")->SetAsFloat(5500);
+    });
+    fill(QStringLiteral("q72udmdt.DB"), slips * kLinesPerSlip, [&](db::TTable &t, qint64 i) {
+        t.FieldByName("MID")->SetAsFloat(double(i + 1));
+        t.FieldByName("DID")->SetAsFloat(double(i / kLinesPerSlip + 1));
+        t.FieldByName("KIN")->SetAsFloat(1000);
+        if (i % 17 == 0)
+            t.FieldByName("ZKB")->SetAsString(QStringLiteral("非"));
+    });
+    fill(QStringLiteral("q72seidt.DB"), customers / 2, [&](db::TTable &t, qint64 i) {
+        t.FieldByName("DID")->SetAsFloat(double(i + 1));
+        t.FieldByName("STCD")->SetAsString(customer(i * 2));
+        t.FieldByName("DTF")->SetAsDateTime(dateToDateTime(monthStart.addMonths(-1)));
+        t.FieldByName("DTT")->SetAsDateTime(dateToDateTime(monthStart.addDays(-1)));
+        t.FieldByName("SNO")->SetAsFloat(double(i + 1));
+        t.FieldByName("KSK")->SetAsFloat(10000);
+    });
+}
+
+db::TTable *workTable(std::unique_ptr<db::TTable> &t, const char *file)
+{
+    t = std::make_unique<db::TTable>();
+    t->SetDatabaseName(QStringLiteral("ZEV"));
+    t->SetTableName(QLatin1String(file));
+    keepToWorkstation(*t);
+    t->Open();
+    return t.get();
+}
+
+struct Result {
+    qint64 lines = 0;
+    qint64 readMs = 0;
+    qint64 sqlMs = 0;
+};
+
+// The same rows by hand-written statements, each an INSERT ... SELECT into the work table
+// with the workstation stamped: the period's slips with their customer, the lines from the
+// first of them on, and the sums per billing code.
+qint64 handWritten(const QDate &from, const QDate &to)
+{
+    std::unique_ptr<db::TTable> h, l, s;
+    db::TTable *headers = workTable(h, "q73tmp01.DB");
+    db::TTable *lines = workTable(l, "q73tmp01a.DB");
+    db::TTable *totals = workTable(s, "q73tmp02.DB");
+    QElapsedTimer timer;
+    timer.start();
+    const auto period = [&](db::TQuery &q) {
+        q.ParamByName(QStringLiteral("F"))->SetAsDate(from);
+        q.ParamByName(QStringLiteral("T"))->SetAsDate(to);
+    };
+    for (db::TTable *t : {headers, lines, totals}) {
+        db::TTransaction tx({t});
+        emptyWorkTable(*t);
+        if (t == headers) {
+            db::TQuery q;
+            q.SetDatabaseName(QStringLiteral("ZEV"));
+            q.SQL().Add(QStringLiteral("SELECT D1.*, D.* FROM \"q71tokdt.DB\" D, \"q72udhdt.DB\" D1"));
+            q.SQL().Add(QStringLiteral("WHERE (D1.DTE >= :F) AND (D1.DTE <= :T) AND (D1.TCD = D.TCD) AND (D.SME = 99)"));
+            period(q);
+            appendIntoWorkTable(q, *headers);
+        } else if (t == lines) {
+            db::TQuery first;
+            first.SetDatabaseName(QStringLiteral("ZEV"));
+            first.SQL().Add(QStringLiteral("SELECT MIN(DID) FROM \"q72udhdt.DB\" WHERE (DTE >= :F) AND (DTE <= :T)"));
+            period(first);
+            first.Open();
+            const double minDid = first.Fields(0)->AsFloat();
+            db::TQuery q;
+            q.SetDatabaseName(QStringLiteral("ZEV"));
+            q.SQL().Add(QStringLiteral("SELECT * FROM \"q72udmdt.DB\" WHERE DID >= :M"));
+            q.ParamByName(QStringLiteral("M"))->SetAsFloat(minDid);
+            appendIntoWorkTable(q, *lines);
+        } else {
+            db::TQuery q;
+            q.SetDatabaseName(QStringLiteral("ZEV"));
+            q.SQL().Add(QStringLiteral("SELECT D.STCD, SUM(D1.DUK), SUM(D1.DSZ), SUM(D1.DGK) FROM \"q71tokdt.DB\" D, \"q72udhdt.DB\" D1"));
+            q.SQL().Add(QStringLiteral("WHERE (D1.DTE >= :F) AND (D1.DTE <= :T) AND (D1.TCD = D.TCD) GROUP BY D.STCD"));
+            period(q);
+            appendIntoWorkTable(q, *totals, {QStringLiteral("STCD"), QStringLiteral("DUG=DUKの合計"),
+                                             QStringLiteral("SZG=DSZの合計"), QStringLiteral("SKG=DGKの合計")});
+        }
+        tx.Commit();
+    }
+    return timer.elapsed();
+}
+
+Result measure(const QString &folder, qint64 lines, bool make, const QDate &monthStart)
+{
+    if (make)
+        makeFolder(folder, lines, monthStart);
+    db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
+    const QDate to = monthStart.addMonths(1).addDays(-1);
+    Result r;
+    r.lines = lines;
+    r.sqlMs = handWritten(monthStart, to);
+    closing::TotalsRequest req;
+    req.codeFrom = QStringLiteral("");
+    req.codeTo = QStringLiteral("ﾝ");
+    req.from = monthStart;
+    req.to = to;
+    req.closingDay = 99;
+    closing::InvoiceRunOptions options;
+    options.invoiceDate = to;
+    db::TTable headers, lineTable, totals;
+    headers.SetDatabaseName(QStringLiteral("ZEV"));
+    headers.SetTableName(QStringLiteral("q73tmp01.DB"));
+    lineTable.SetDatabaseName(QStringLiteral("ZEV"));
+    lineTable.SetTableName(QStringLiteral("q73tmp01a.DB"));
+    totals.SetDatabaseName(QStringLiteral("ZEV"));
+    totals.SetTableName(QStringLiteral("q73tmp02.DB"));
+    QElapsedTimer timer;
+    timer.start();
+    closing::runInvoiceTotals(closing::invoiceSide(), req, options, QString(), headers, &lineTable, totals);
+    r.readMs = timer.elapsed();
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QString keep;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--data")
+            keep = QString::fromLocal8Bit(argv[i + 1]);
+    QTemporaryDir temp, programDir;
+    sys::setProgramFolder(programDir.path());
+    const QString root = keep.isEmpty() ? temp.path() : keep;
+    const QDate today = QDate::currentDate();
+    const QDate monthStart = QDate(today.year(), today.month(), 1).addMonths(-1);
+    const auto folderFor = [&](const char *name, bool &make) {
+        const QString f = QDir(root).filePath(QLatin1String(name));
+        make = !QFileInfo::exists(QDir(f).filePath(QStringLiteral("zev.zdb")));
+        QDir().mkpath(f);
+        return f;
+    };
+    bool makeSmall = false, makeLarge = false;
+    const QString small = folderFor("billing100k", makeSmall);
+    const QString large = folderFor("billing1m", makeLarge);
+    const Result s = measure(small, 100000, makeSmall, monthStart);
+    const Result l = measure(large, 1000000, makeLarge, monthStart);
+    std::printf("lines_large %lld\n", l.lines);
+    std::printf("read_ms_large %lld\n", l.readMs);
+    std::printf("read_over_sql %.2f\n", double(l.readMs) / std::max<qint64>(1, l.sqlMs));
+    std::printf("read_1m_over_100k %.2f\n", double(l.readMs) / std::max<qint64>(1, s.readMs));
+    return 0;
+}

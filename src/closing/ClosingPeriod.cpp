@@ -1,0 +1,43 @@
+#include "closing/ClosingPeriod.h"
+
+namespace zev::closing {
+
+namespace {
+
+// Day `day` of the month of `month`, or its last day when the month lacks that day.
+QDate dayOrLast(const QDate &month, int day)
+{
+    const QDate first(month.year(), month.month(), 1);
+    if (day >= 1 && day <= first.daysInMonth())
+        return first.addDays(day - 1);
+    return first.addDays(first.daysInMonth() - 1);
+}
+
+} // namespace
+
+QDate periodEndFrom(int closingDay, const QDate &start)
+{
+    if (!start.isValid())
+        return {};
+    if (closingDay == kMonthEnd)
+        return dayOrLast(start, 31);
+    return dayOrLast(QDate(start.year(), start.month(), 1).addMonths(1), closingDay);
+}
+
+ClosingPeriod periodOfClosingDay(int closingDay, const QDate &inMonth)
+{
+    if (!inMonth.isValid())
+        return {};
+    const QDate first(inMonth.year(), inMonth.month(), 1);
+    ClosingPeriod p;
+    if (closingDay == kMonthEnd) {
+        p.from = first;
+    } else {
+        const int startDay = closingDay + 1;
+        p.from = startDay >= 1 && startDay <= first.daysInMonth() ? first.addDays(startDay - 1) : first.addMonths(1);
+    }
+    p.to = periodEndFrom(closingDay, first);
+    return p;
+}
+
+} // namespace zev::closing

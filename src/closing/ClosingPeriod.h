@@ -1,0 +1,26 @@
+#pragma once
+// The closing period of a closing day, shared by invoices and payment notices.
+//
+// A period runs from the day after the closing day of one month to the closing day of the
+// next (closing day 99: the calendar month). A closing day the end month lacks ends the
+// period on that month's last day. A start day the month lacks (closing day 30 in February,
+// 31 in April) starts the period on the 1st of the following month: the period before
+// already ended on the last day of that month, so no day falls into two periods.
+#include <QDate>
+
+namespace zev::closing {
+
+inline constexpr int kMonthEnd = 99; // closing day "末"
+
+struct ClosingPeriod {
+    QDate from;
+    QDate to; // also the invoice (notice) date
+};
+
+// The period of the closing day that starts in the month of `inMonth`.
+ClosingPeriod periodOfClosingDay(int closingDay, const QDate &inMonth);
+
+// The end of the period that starts in the month of `start` (the start chosen by hand).
+QDate periodEndFrom(int closingDay, const QDate &start);
+
+} // namespace zev::closing

@@ -1,0 +1,607 @@
+#include "closing/ClosingTotals.h"
+
+#include "core/data/WorkTables.h"
+#include "platform/db/UField.h"
+#include "platform/db/UQuery.h"
+#include "platform/db/UTable.h"
+#include "platform/db/UTransaction.h"
+#include "platform/sys/DateTime.h"
+#include "slips/AmountRounding.h"
+
+#include <QSet>
+
+#include <functional>
+
+namespace zev::closing {
+
+TotalsSide invoiceSide()
+{
+    TotalsSide s;
+    s.partnerFile = QStringLiteral("q71tokdt.DB");
+    s.partnerCode = QStringLiteral("TCD");
+    s.billingCode = QStringLiteral("STCD");
+    s.slipFile = QStringLiteral("q72udhdt.DB");
+    s.lineFile = QStringLiteral("q72udmdt.DB");
+    s.slipLink = QStringLiteral("TCD");
+    s.receiptFile = QStringLiteral("q72nkndt.DB");
+    s.historyFile = QStringLiteral("q72seidt.DB");
+    s.historyCode = QStringLiteral("STCD");
+    s.workCode = QStringLiteral("STCD");
+    s.masterColumns = QStringList{"NAM", "SKD", "SKK", "ZKB", "HSR2", "SSU2", "GokFN", "SeiFN", "MotFN",
+                                  "FS1", "FS2", "FS3", "FS4", "FS5", "SWB"};
+    return s;
+}
+
+TotalsSide siteSide()
+{
+    TotalsSide s = invoiceSide();
+    s.partnerFile = QStringLiteral("q71nhndt.DB");
+    s.partnerCode = QStringLiteral("NCD");
+    s.billingCode = QStringLiteral("NCD");
+    s.slipLink = QStringLiteral("NCD");
+    s.byClosingDay = false;
+    s.byStaff = false;
+    s.cashSwitch = false;
+    s.receiptFile = QStringLiteral("Knkndt.DB");
+    s.receiptsOfHeads = false;
+    s.historyFile = QStringLiteral("Kseidt.DB");
+    s.historyCode = QStringLiteral("NCD");
+    s.workCode = QStringLiteral("NCD");
+    s.masterColumns = QStringList{"NAM", "SKD", "SKK", "ZKB", "HSR2", "SSU2", "GokFN", "SeiFN", "MotFN",
+                                  "FS1", "FS2", "FS3", "FS4", "FS5", "STCD=KSTCD"};
+    s.discount = false;
+    return s;
+}
+
+TotalsSide paymentSide(bool outsourcers)
+{
+    TotalsSide s;
+    s.partnerFile = outsourcers ? QStringLiteral("q71gaidt.DB") : QStringLiteral("q71sisdt.DB");
+    s.partnerCode = outsourcers ? QStringLiteral("GCD") : QStringLiteral("SCD");
+    s.billingCode = QStringLiteral("STCD");
+    s.slipFile = QStringLiteral("q72sdhdt.DB");
+    s.lineFile = QStringLiteral("q72sdmdt.DB");
+    s.slipLink = s.partnerCode;
+    s.slipClass = 2;
+    s.byStaff = false;
+    s.receiptFile = QStringLiteral("q72skndt.DB");
+    // Payment slips, history and the slips between notices of the kind; an empty DP3 is a
+    // supplier's payment or notice, but never an outsourcer's or supplier's slip between notices.
+    s.receiptCondition = outsourcers ? QStringLiteral("(D.DP3 = 2)") : QStringLiteral("((D.DP3 <> 2) OR (D.DP3 IS NULL))");
+    s.historyCondition = outsourcers ? QStringLiteral("(H.DP3 = 2)") : QStringLiteral("((H.DP3 <> 2) OR (H.DP3 IS NULL))");
+    s.gapSlipCondition = outsourcers ? QStringLiteral("(D1.DP3 = 2)") : QStringLiteral("(D1.DP3 <> 2)");
+    s.historyFile = QStringLiteral("q72sihdt.DB");
+    s.historyCode = QStringLiteral("STCD");
+    s.workCode = QStringLiteral("STCD");
+    s.masterColumns = QStringList{"NAM", "SKD", "SKK", "ZKB", "HSR2", "SSU2", "GokFN", "SeiFN", "MotFN"};
+    s.groupColumns = QStringList{"DP3"};
+    if (outsourcers)
+        s.codeOnlyValues = QVariantMap{{QStringLiteral("DP3"), 2}};
+    s.discount = false;
+    s.materialsAsProducts = true;
+    return s;
+}
+
+// ---------------------------------------------------------------- amounts
+
+namespace {
+
+struct Modes {
+    int period; // sales, tax and discount of the period
+    int gap;    // the gap's total and tax
+};
+
+Modes modesOf(int roundingMode)
+{
+    switch (roundingMode) {
+    case 1: return {1, 1};
+    case 2: return {2, 1};
+    default: return {0, 0};
+    }
+}
+
+double rounded(long double v, int unit, int mode)
+{
+    return double(roundAmountByUnit(v, unit, mode));
+}
+
+} // namespace
+
+TotalsRowAmounts computeTotalsRow(const TotalsRowInputs &in)
+{
+    const bool discounted = in.discountPercent > 0;
+    const long double sales = in.sales;
+    const long double discount = discounted ? -(sales * (static_cast<long double>(in.discountPercent) / 100)) : 0;
+    long double tax = in.tax;
+    if (in.taxClass == 2)
+        tax = (sales - (in.hasExempt ? in.exempt : 0)) * in.rate;
+    if (discounted)
+        tax = (sales + discount) * in.rate;
+
+    const Modes m = modesOf(in.roundingMode);
+    TotalsRowAmounts out;
+    out.sales = rounded(sales, in.roundingUnit, m.period);
+    out.tax = rounded(tax, in.roundingUnit, m.period);
+    out.discount = rounded(discount, in.roundingUnit, m.period);
+
+    const bool gapCounts = in.gap.gross != 0;
+    if (in.taxClass == 2) {
+        const long double exempt = in.gap.sales != 0 ? in.gap.exempt : 0;
+        long double gapTax = (static_cast<long double>(in.gap.sales) - exempt) * in.rate;
+        if (gapCounts)
+            gapTax = rounded(gapTax, in.roundingUnit, m.gap);
+        out.carriedIn = double(static_cast<long double>(in.previous) + in.gap.sales + gapTax);
+    } else {
+        const long double gross = gapCounts ? rounded(in.gap.gross, in.roundingUnit, m.gap) : 0;
+        out.carriedIn = double(static_cast<long double>(in.previous) + gross);
+    }
+    out.carried = out.carriedIn - in.receipts;
+    out.periodTotal = out.sales + out.tax + out.discount;
+    out.invoiced = out.carried + out.sales + out.tax + out.discount;
+    return out;
+}
+
+double taxRateFor(const QDate &changeDate, double oldPercent, double newPercent, const QDate &periodEnd)
+{
+    const bool before = changeDate.isValid() && periodEnd.isValid() && changeDate > periodEnd;
+    const double percent = before ? oldPercent : newPercent;
+    return percent != 0 ? percent / 100 : 0.05;
+}
+
+// ---------------------------------------------------------------- statements
+
+namespace {
+
+QString quoted(const QString &file)
+{
+    return QLatin1Char('"') + file + QLatin1Char('"');
+}
+
+QDate dateOf(const db::TField *f)
+{
+    return f->IsNull() ? QDate() : dateTimeToDate(f->AsDateTime());
+}
+
+// "DEST=SRC" or "NAME".
+std::pair<QString, QString> mappingOf(const QString &m)
+{
+    const int eq = m.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return {m, m};
+    return {m.left(eq), m.mid(eq + 1)};
+}
+
+} // namespace
+
+TotalsReader::TotalsReader(const TotalsSide &side, const TotalsRequest &request, const QString &sessionName,
+                           const QString &databaseName)
+    : side_(side), req_(request), session_(sessionName), database_(databaseName)
+{
+}
+
+void TotalsReader::prepare(db::TQuery &q) const
+{
+    q.SetSessionName(session_);
+    q.SetDatabaseName(database_);
+}
+
+// The conditions choosing partners D: code range, closing day, staff.
+QString TotalsReader::partnerRange(const QString &d) const
+{
+    const QString code = d + QLatin1Char('.') + side_.billingCode;
+    QString s = QStringLiteral("(%1 >= :MTCDF) AND (%1 <= :MTCDT)").arg(code);
+    if (side_.byClosingDay)
+        s += QStringLiteral(" AND (%1.SME = :MSMET)").arg(d);
+    if (side_.byStaff && !req_.staffFrom.isEmpty())
+        s += QStringLiteral(" AND (%1.JTC >= :MSJTF) AND (%1.JTC <= :MSJTT)").arg(d);
+    return s;
+}
+
+void TotalsReader::bindRange(db::TQuery &q) const
+{
+    auto set = [&](const char *name, const QVariant &v) {
+        if (db::TParam *p = q.Params().FindParam(QLatin1String(name)))
+            p->SetValue(v);
+    };
+    set("MTCDF", req_.codeFrom);
+    set("MTCDT", req_.codeTo);
+    set("MSMET", req_.closingDay);
+    set("MSJTF", req_.staffFrom);
+    set("MSJTT", req_.staffTo);
+    if (db::TParam *p = q.Params().FindParam(QStringLiteral("MSDTF")))
+        p->SetAsDate(req_.from);
+    if (db::TParam *p = q.Params().FindParam(QStringLiteral("MSDTT")))
+        p->SetAsDate(req_.to);
+    if (q.Params().FindParam(kWorkstationField))
+        bindWorkstation(q);
+}
+
+QString TotalsReader::groupList(const QString &alias) const
+{
+    QString s;
+    for (const QString &g : side_.groupColumns)
+        s += QLatin1Char(',') + alias + QLatin1Char('.') + g;
+    return s;
+}
+
+void TotalsReader::normaliseSalesClass() const
+{
+    db::TQuery q;
+    prepare(q);
+    q.SQL().Add(QStringLiteral("UPDATE ") + quoted(side_.slipFile));
+    q.SQL().Add(QStringLiteral("SET DP4 = 1"));
+    q.SQL().Add(QStringLiteral("WHERE DP4 IS NULL"));
+    q.ExecSQL();
+}
+
+void TotalsReader::selectSlips(db::TTable &headers) const
+{
+    db::TQuery q;
+    prepare(q);
+    q.SQL().Add(QStringLiteral("SELECT D1.*, D.*"));
+    q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D, ") + quoted(side_.slipFile)
+                + QStringLiteral(" D1"));
+    q.SQL().Add(QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"));
+    q.SQL().Add(QStringLiteral("AND ") + partnerRange(QStringLiteral("D")));
+    q.SQL().Add(QStringLiteral("AND (D1.%1 = D.%2)").arg(side_.slipLink, side_.partnerCode));
+    q.SQL().Add(QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL))").arg(side_.slipClass));
+    if (side_.cashSwitch && !req_.includeCash)
+        q.SQL().Add(QStringLiteral("AND (D1.DP4 <> 0)"));
+    q.SQL().Add(QStringLiteral("ORDER BY D.%1, D1.DID").arg(side_.billingCode));
+    bindRange(q);
+    copyIntoWorkTable(q, headers);
+}
+
+void TotalsReader::copyLines(db::TTable &headers, db::TTable &lines) const
+{
+    db::TQuery first;
+    prepare(first);
+    first.SQL().Add(QStringLiteral("SELECT MIN(DID)"));
+    first.SQL().Add(QStringLiteral("FROM ") + quoted(headers.TableName()));
+    first.SQL().Add(QStringLiteral("WHERE (WKS = :WKS)"));
+    bindWorkstation(first);
+    first.Open();
+    const double minDid = first.Fields(0)->AsFloat();
+    first.Close();
+
+    db::TQuery q;
+    prepare(q);
+    q.SQL().Add(QStringLiteral("SELECT *"));
+    q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.lineFile));
+    q.SQL().Add(QStringLiteral("WHERE (DID >= :MDID)"));
+    q.SQL().Add(QStringLiteral("ORDER BY DID, MID"));
+    q.ParamByName(QStringLiteral("MDID"))->SetAsFloat(minDid);
+    copyIntoWorkTable(q, lines);
+}
+
+QHash<QString, ReceiptSums> TotalsReader::addCodesWithoutSlips(db::TTable &headers) const
+{
+    // The codes the header work table holds already.
+    QSet<QString> have;
+    {
+        db::TQuery q;
+        prepare(q);
+        q.SQL().Add(QStringLiteral("SELECT %1").arg(side_.workCode));
+        q.SQL().Add(QStringLiteral("FROM ") + quoted(headers.TableName()));
+        q.SQL().Add(QStringLiteral("WHERE (WKS = :WKS)"));
+        q.SQL().Add(QStringLiteral("GROUP BY %1").arg(side_.workCode));
+        bindWorkstation(q);
+        for (q.Open(); !q.Eof(); q.Next())
+            have.insert(q.Fields(0)->AsString());
+    }
+    QStringList added;
+    auto addCode = [&](const QString &code) {
+        if (code.isEmpty() || have.contains(code))
+            return;
+        have.insert(code);
+        added << code;
+    };
+
+    QHash<QString, ReceiptSums> receipts;
+    {
+        db::TQuery q;
+        prepare(q);
+        q.SQL().Add(QStringLiteral("SELECT D.STCD,SUM(D.GNK),SUM(D.TNK),SUM(D.SNK),SUM(D.NNK),SUM(D.NKK)"));
+        if (side_.receiptsOfHeads) {
+            q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.receiptFile) + QStringLiteral(" D, ")
+                        + quoted(side_.partnerFile) + QStringLiteral(" D1"));
+        } else {
+            q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.receiptFile) + QStringLiteral(" D"));
+        }
+        q.SQL().Add(QStringLiteral("WHERE (D.DTE >= :MSDTF) AND (D.DTE <= :MSDTT)"));
+        q.SQL().Add(QStringLiteral("AND (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)"));
+        if (side_.receiptsOfHeads) {
+            if (side_.byClosingDay)
+                q.SQL().Add(QStringLiteral("AND (D1.SME = :MSMET)"));
+            if (side_.byStaff && !req_.staffFrom.isEmpty())
+                q.SQL().Add(QStringLiteral("AND (D1.JTC >= :MSJTF) AND (D1.JTC <= :MSJTT)"));
+            q.SQL().Add(QStringLiteral("AND (D.STCD = D1.%1)").arg(side_.partnerCode));
+            q.SQL().Add(QStringLiteral("AND (D1.%1 = D1.%2)").arg(side_.partnerCode, side_.billingCode));
+        }
+        if (!side_.receiptCondition.isEmpty())
+            q.SQL().Add(QStringLiteral("AND ") + side_.receiptCondition);
+        q.SQL().Add(QStringLiteral("GROUP BY D.STCD"));
+        q.SQL().Add(QStringLiteral("ORDER BY D.STCD"));
+        bindRange(q);
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const QString code = q.Fields(0)->AsString();
+            ReceiptSums r;
+            r.cash = q.Fields(1)->AsFloat();
+            r.bill = q.Fields(2)->AsFloat();
+            r.offset = q.Fields(3)->AsFloat();
+            r.adjustment = q.Fields(4)->AsFloat();
+            r.total = q.Fields(5)->AsFloat();
+            receipts.insert(code, r);
+            addCode(code);
+        }
+    }
+
+    if (req_.listWithoutSlips == 1 || req_.listWithoutSlips == 2) {
+        db::TQuery q;
+        prepare(q);
+        q.SQL().Add(QStringLiteral("SELECT D.%1").arg(side_.billingCode));
+        q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D"));
+        q.SQL().Add(QStringLiteral("WHERE ") + partnerRange(QStringLiteral("D")));
+        if (side_.headsOnly)
+            q.SQL().Add(QStringLiteral("AND (D.%1 = D.%2)").arg(side_.partnerCode, side_.billingCode));
+        if (req_.listWithoutSlips == 1)
+            q.SQL().Add(QStringLiteral("AND (D.ZSK <> 0)"));
+        q.SQL().Add(QStringLiteral("ORDER BY D.%1").arg(side_.billingCode));
+        bindRange(q);
+        for (q.Open(); !q.Eof(); q.Next())
+            addCode(q.Fields(0)->AsString());
+    }
+
+    if (!added.isEmpty()) {
+        db::TTransaction tx({&headers});
+        for (const QString &code : added) {
+            headers.Append();
+            headers.FieldByName(side_.workCode)->SetAsString(code);
+            for (auto it = side_.codeOnlyValues.begin(); it != side_.codeOnlyValues.end(); ++it)
+                headers.FieldByName(it.key())->SetValue(it.value());
+            headers.Post();
+        }
+        tx.Commit();
+    }
+    return receipts;
+}
+
+void TotalsReader::materialsAsProducts(db::TTable &headers) const
+{
+    db::TQuery q;
+    prepare(q);
+    q.SQL().Add(QStringLiteral("UPDATE ") + quoted(headers.TableName()));
+    q.SQL().Add(QStringLiteral("SET DP3 = 0"));
+    q.SQL().Add(QStringLiteral("WHERE (DP3 = 1) AND (WKS = :WKS)"));
+    bindWorkstation(q);
+    q.ExecSQL();
+}
+
+std::vector<TotalsRow> TotalsReader::readTotals(db::TTable &headers,
+                                                const QHash<QString, ReceiptSums> &receipts) const
+{
+    const QString work = quoted(headers.TableName());
+    const QString key = QStringLiteral("D1.") + side_.workCode;
+    const QString join = QStringLiteral("(%1 = D.%2)").arg(key, side_.partnerCode)
+                         + (side_.headsOnly ? QStringLiteral(" AND (D.%1 = D.%2)").arg(side_.partnerCode, side_.billingCode)
+                                            : QString());
+    QStringList masterSources;
+    for (const QString &m : side_.masterColumns)
+        masterSources << QStringLiteral("D.") + mappingOf(m).second;
+    const QString groupBy = key + groupList(QStringLiteral("D1")) + QLatin1Char(',') + masterSources.join(u',');
+
+    std::vector<TotalsRow> rows;
+    QHash<QString, size_t> firstOfCode;  // code -> first row
+
+    {
+        db::TQuery q;
+        prepare(q);
+        q.SQL().Add(QStringLiteral("SELECT ") + key + groupList(QStringLiteral("D1"))
+                    + QStringLiteral(",SUM(D1.DUK),SUM(D1.DSZ),SUM(D1.DGK),") + masterSources.join(u','));
+        q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D, ") + work + QStringLiteral(" D1"));
+        q.SQL().Add(QStringLiteral("WHERE (D1.WKS = :WKS) AND ") + join);
+        q.SQL().Add(QStringLiteral("GROUP BY ") + groupBy);
+        q.SQL().Add(QStringLiteral("ORDER BY ") + key + groupList(QStringLiteral("D1")));
+        bindWorkstation(q);
+        const int g = int(side_.groupColumns.size());
+        for (q.Open(); !q.Eof(); q.Next()) {
+            TotalsRow r;
+            r.code = q.Fields(0)->AsString();
+            for (int i = 0; i < g; ++i)
+                r.groups.insert(side_.groupColumns[i], q.Fields(1 + i)->Value());
+            r.sales = q.Fields(1 + g)->AsFloat();
+            r.tax = q.Fields(2 + g)->AsFloat();
+            r.gross = q.Fields(3 + g)->AsFloat();
+            for (int i = 0; i < side_.masterColumns.size(); ++i)
+                r.master.insert(mappingOf(side_.masterColumns[i]).first, q.Fields(4 + g + i)->Value());
+            if (!firstOfCode.contains(r.code))
+                firstOfCode.insert(r.code, rows.size());
+            rows.push_back(std::move(r));
+        }
+    }
+    auto firstRow = [&](const QString &code) -> TotalsRow * {
+        const auto it = firstOfCode.find(code);
+        return it == firstOfCode.end() ? nullptr : &rows[*it];
+    };
+
+    // Returns and discounts: to the first row of the code.
+    {
+        db::TQuery q;
+        prepare(q);
+        q.SQL().Add(QStringLiteral("SELECT ") + key + QStringLiteral(",SUM(D1.DUK)"));
+        q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D, ") + work + QStringLiteral(" D1"));
+        q.SQL().Add(QStringLiteral("WHERE (D1.WKS = :WKS) AND ") + join);
+        q.SQL().Add(QStringLiteral("AND (D1.DP4 > 1)"));
+        q.SQL().Add(QStringLiteral("GROUP BY ") + key);
+        bindWorkstation(q);
+        for (q.Open(); !q.Eof(); q.Next()) {
+            if (TotalsRow *r = firstRow(q.Fields(0)->AsString())) {
+                r->hasReturns = true;
+                r->returns = q.Fields(1)->AsFloat();
+            }
+        }
+    }
+
+    // Slips that are not cash slips, counted for every row of the code.
+    auto counts = [&](const QString &extra, const std::function<void(TotalsRow &, int)> &put) {
+        db::TQuery q;
+        prepare(q);
+        q.SQL().Add(QStringLiteral("SELECT D.%1, COUNT(D1.DID)").arg(side_.billingCode));
+        q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D, ") + quoted(side_.slipFile)
+                    + QStringLiteral(" D1"));
+        q.SQL().Add(QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"));
+        q.SQL().Add(QStringLiteral("AND ") + partnerRange(QStringLiteral("D")));
+        q.SQL().Add(QStringLiteral("AND (D1.%1 = D.%2)").arg(side_.slipLink, side_.partnerCode));
+        q.SQL().Add(QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL)) AND (D1.DP4 <> 0)").arg(side_.slipClass));
+        if (!extra.isEmpty())
+            q.SQL().Add(QStringLiteral("AND ") + extra);
+        q.SQL().Add(QStringLiteral("GROUP BY D.%1").arg(side_.billingCode));
+        bindRange(q);
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const QString code = q.Fields(0)->AsString();
+            for (TotalsRow &r : rows) {
+                if (r.code == code)
+                    put(r, q.Fields(1)->AsInteger());
+            }
+        }
+    };
+    counts(QString(), [](TotalsRow &r, int n) { r.hasCount = true; r.count = n; });
+
+    if (req_.deliveryContract) {
+        auto grossBy = [&](int dp5, const std::function<void(TotalsRow &, double)> &put) {
+            db::TQuery q;
+            prepare(q);
+            q.SQL().Add(QStringLiteral("SELECT ") + key + QStringLiteral(",SUM(D1.DGK)"));
+            q.SQL().Add(QStringLiteral("FROM ") + work + QStringLiteral(" D1"));
+            q.SQL().Add(QStringLiteral("WHERE (D1.WKS = :WKS) AND (D1.DP4 = 1) AND (D1.DP5 = %1)").arg(dp5));
+            q.SQL().Add(QStringLiteral("GROUP BY ") + key);
+            bindWorkstation(q);
+            for (q.Open(); !q.Eof(); q.Next()) {
+                if (TotalsRow *r = firstRow(q.Fields(0)->AsString()))
+                    put(*r, q.Fields(1)->AsFloat());
+            }
+        };
+        grossBy(0, [](TotalsRow &r, double v) { r.hasDelivery = true; r.deliveryGross = v; });
+        grossBy(1, [](TotalsRow &r, double v) { r.hasContract = true; r.contractGross = v; });
+        counts(QStringLiteral("(D1.DP5 = 0)"), [](TotalsRow &r, int n) { r.deliveryCount = n; });
+        counts(QStringLiteral("(D1.DP5 = 1)"), [](TotalsRow &r, int n) { r.contractCount = n; });
+    }
+
+    // Tax-exempt lines of tax class 2.
+    {
+        db::TQuery q;
+        prepare(q);
+        q.SQL().Add(QStringLiteral("SELECT ") + key + QStringLiteral(",SUM(D2.KIN)"));
+        q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D, ") + work + QStringLiteral(" D1, ")
+                    + quoted(side_.lineFile) + QStringLiteral(" D2"));
+        q.SQL().Add(QStringLiteral("WHERE (D1.WKS = :WKS) AND ") + join);
+        q.SQL().Add(QStringLiteral("AND (D1.DID = D2.DID) AND (D2.ZKB = '非') AND (D.ZKB = 2)"));
+        q.SQL().Add(QStringLiteral("GROUP BY ") + key);
+        bindWorkstation(q);
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const QString code = q.Fields(0)->AsString();
+            for (TotalsRow &r : rows) {
+                if (r.code == code) {
+                    r.hasExempt = true;
+                    r.exempt = q.Fields(1)->AsFloat();
+                }
+            }
+        }
+    }
+
+    for (auto it = receipts.begin(); it != receipts.end(); ++it) {
+        if (TotalsRow *r = firstRow(it.key())) {
+            r->hasReceipts = true;
+            r->receipts = it.value();
+        }
+    }
+    return rows;
+}
+
+QHash<QString, double> TotalsReader::invoiceNumbers() const
+{
+    db::TQuery q;
+    prepare(q);
+    q.SQL().Add(QStringLiteral("SELECT H.%1, H.SNO, H.DID").arg(side_.historyCode));
+    q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.historyFile) + QStringLiteral(" H"));
+    q.SQL().Add(QStringLiteral("WHERE (H.DTF <= :MSDTF) AND (H.DTT >= :MSDTT) AND (H.SNO > 0)"));
+    q.SQL().Add(QStringLiteral("AND (H.%1 >= :MTCDF) AND (H.%1 <= :MTCDT)").arg(side_.historyCode));
+    if (!side_.historyCondition.isEmpty())
+        q.SQL().Add(QStringLiteral("AND ") + side_.historyCondition);
+    q.SQL().Add(QStringLiteral("ORDER BY H.DID"));
+    bindRange(q);
+    QHash<QString, double> out;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const QString code = q.Fields(0)->AsString();
+        if (!out.contains(code))
+            out.insert(code, q.Fields(1)->AsFloat());
+    }
+    return out;
+}
+
+QHash<QString, PreviousDocument> TotalsReader::previousDocuments() const
+{
+    db::TQuery q;
+    prepare(q);
+    q.SQL().Add(QStringLiteral("SELECT H.%1, H.DTT, H.KSK, H.DID").arg(side_.historyCode));
+    q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.historyFile) + QStringLiteral(" H"));
+    q.SQL().Add(QStringLiteral("WHERE (H.DTT < :MSDTF) AND (H.SNO > 0)"));
+    q.SQL().Add(QStringLiteral("AND (H.%1 >= :MTCDF) AND (H.%1 <= :MTCDT)").arg(side_.historyCode));
+    if (!side_.historyCondition.isEmpty())
+        q.SQL().Add(QStringLiteral("AND ") + side_.historyCondition);
+    q.SQL().Add(QStringLiteral("ORDER BY H.DTT, H.DID"));
+    bindRange(q);
+    QHash<QString, PreviousDocument> out;
+    // Ascending: the last row seen of a code is its latest.
+    for (q.Open(); !q.Eof(); q.Next())
+        out.insert(q.Fields(0)->AsString(), PreviousDocument{dateOf(q.Fields(1)), q.Fields(2)->AsFloat()});
+    return out;
+}
+
+QHash<QString, GapSums> TotalsReader::gapSums(db::TTable &totals) const
+{
+    const QString key = QStringLiteral("T.") + side_.workCode;
+    auto gapQuery = [&](db::TQuery &q, const QString &items, bool lines) {
+        prepare(q);
+        q.SQL().Add(QStringLiteral("SELECT ") + key + QLatin1Char(',') + items);
+        q.SQL().Add(QStringLiteral("FROM ") + quoted(totals.TableName()) + QStringLiteral(" T, ") + quoted(side_.partnerFile)
+                    + QStringLiteral(" D, ") + quoted(side_.slipFile) + QStringLiteral(" D1")
+                    + (lines ? QStringLiteral(", ") + quoted(side_.lineFile) + QStringLiteral(" D2") : QString()));
+        q.SQL().Add(QStringLiteral("WHERE (T.WKS = :WKS)"));
+        q.SQL().Add(QStringLiteral("AND (D.%1 = %2)").arg(side_.billingCode, key));
+        if (side_.headsOnly)
+            q.SQL().Add(QStringLiteral("AND (D.%1 = D.%2)").arg(side_.partnerCode, side_.billingCode));
+        q.SQL().Add(QStringLiteral("AND (D1.%1 = D.%2)").arg(side_.slipLink, side_.partnerCode));
+        q.SQL().Add(QStringLiteral("AND (D1.DP4 <> 0)"));
+        q.SQL().Add(QStringLiteral("AND ((T.ZST IS NULL) OR (D1.DTE > T.ZST))"));
+        q.SQL().Add(QStringLiteral("AND (D1.DTE < :MSDTF)"));
+        if (!side_.gapSlipCondition.isEmpty())
+            q.SQL().Add(QStringLiteral("AND ") + side_.gapSlipCondition);
+        if (lines)
+            q.SQL().Add(QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非') AND (D.ZKB = 2)"));
+        q.SQL().Add(QStringLiteral("GROUP BY ") + key + groupList(QStringLiteral("T")));
+        bindRange(q);
+    };
+    QHash<QString, GapSums> out;
+    {
+        db::TQuery q;
+        gapQuery(q, QStringLiteral("SUM(D1.DUK),SUM(D1.DGK)"), false);
+        for (q.Open(); !q.Eof(); q.Next()) {
+            GapSums &g = out[q.Fields(0)->AsString()];
+            g.sales = q.Fields(1)->AsFloat();
+            g.gross = q.Fields(2)->AsFloat();
+        }
+    }
+    {
+        db::TQuery q;
+        gapQuery(q, QStringLiteral("SUM(D2.KIN)"), true);
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const auto it = out.find(q.Fields(0)->AsString());
+            if (it != out.end())
+                it->exempt = q.Fields(1)->AsFloat();
+        }
+    }
+    return out;
+}
+
+} // namespace zev::closing

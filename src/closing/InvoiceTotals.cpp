@@ -1,0 +1,311 @@
+#include "closing/InvoiceTotals.h"
+
+#include "core/data/WorkTables.h"
+#include "platform/db/UField.h"
+#include "platform/db/UQuery.h"
+#include "platform/db/UTable.h"
+#include "platform/db/UTransaction.h"
+#include "platform/sys/DateTime.h"
+
+#include <QSet>
+
+namespace zev::closing {
+
+namespace {
+
+// A totals row as it is written.
+struct RowOut {
+    const TotalsRow *in = nullptr;
+    double number = 0;
+    QDate previousClosed;
+    double previous = 0;
+    TotalsRowAmounts amounts;
+    double returns = 0, withoutReturns = 0;
+};
+
+struct Rate {
+    double value = 0.05;
+};
+
+Rate rateOfPeriod(const QString &session, const QDate &periodEnd)
+{
+    db::TTable company;
+    company.SetSessionName(session);
+    company.SetDatabaseName(QStringLiteral("ZEV"));
+    company.SetTableName(QStringLiteral("q71jsadt.DB"));
+    company.Open();
+    Rate r;
+    if (!company.IsEmpty()) {
+        company.First();
+        const db::TField *changed = company.FieldByName(QStringLiteral("SZF"));
+        r.value = taxRateFor(changed->IsNull() ? QDate() : dateTimeToDate(changed->AsDateTime()),
+                             company.FieldByName(QStringLiteral("SZ1"))->AsFloat(),
+                             company.FieldByName(QStringLiteral("SZ2"))->AsFloat(), periodEnd);
+    }
+    return r;
+}
+
+void setDate(db::TTable &t, const char *field, const QDate &d)
+{
+    if (d.isValid())
+        t.FieldByName(QLatin1String(field))->SetAsDateTime(dateToDateTime(d));
+}
+
+void setNumber(db::TTable &t, const char *field, double v)
+{
+    t.FieldByName(QLatin1String(field))->SetAsFloat(v);
+}
+
+double numberOf(const QVariant &v)
+{
+    return v.isNull() ? 0 : v.toDouble();
+}
+
+// The billing customer's name of each site row (the first customer of that billing code).
+QHash<QString, QString> customerNames(const QString &session)
+{
+    db::TQuery q;
+    q.SetSessionName(session);
+    q.SetDatabaseName(QStringLiteral("ZEV"));
+    q.SQL().Add(QStringLiteral("SELECT STCD, NAM"));
+    q.SQL().Add(QStringLiteral("FROM \"q71tokdt.DB\""));
+    q.SQL().Add(QStringLiteral("ORDER BY STCD, TCD"));
+    QHash<QString, QString> names;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const QString code = q.Fields(0)->AsString();
+        if (!names.contains(code))
+            names.insert(code, q.Fields(1)->AsString());
+    }
+    return names;
+}
+
+void writeRow(db::TTable &totals, const TotalsSide &side, const RowOut &r, const InvoiceRunOptions &options,
+              bool final, bool deliveryContract)
+{
+    const TotalsRow &in = *r.in;
+    totals.Append();
+    totals.FieldByName(side.workCode)->SetAsString(in.code);
+    for (auto it = in.groups.begin(); it != in.groups.end(); ++it)
+        totals.FieldByName(it.key())->SetValue(it.value());
+    for (auto it = in.master.begin(); it != in.master.end(); ++it) {
+        if (!side.discount && it.key() == QLatin1String("SWB"))
+            continue;
+        totals.FieldByName(it.key())->SetValue(it.value());
+    }
+    setNumber(totals, "SNO", r.number);
+    setDate(totals, "DTE", options.invoiceDate);
+    setDate(totals, "ZST", r.previousClosed);
+    setNumber(totals, "ZSK", r.previous);
+    if (!final) {
+        totals.Post();
+        return;
+    }
+    const TotalsRowAmounts &a = r.amounts;
+    setNumber(totals, "DUG", a.sales);
+    setNumber(totals, "SZG", a.tax);
+    if (side.discount)
+        setNumber(totals, "SNB", a.discount);
+    setNumber(totals, "SKG", a.periodTotal);
+    setNumber(totals, "KZK", a.carriedIn);
+    setNumber(totals, "KKZ", a.carried);
+    setNumber(totals, "KSK", a.invoiced);
+    if (in.hasReturns || r.withoutReturns != 0) {
+        setNumber(totals, "MUG", r.returns);
+        setNumber(totals, "PUG", r.withoutReturns);
+    }
+    if (in.hasReceipts) {
+        setNumber(totals, "GNG", in.receipts.cash);
+        setNumber(totals, "TNG", in.receipts.bill);
+        setNumber(totals, "SNG", in.receipts.offset);
+        setNumber(totals, "NNG", in.receipts.adjustment);
+        setNumber(totals, "NKG", in.receipts.total);
+    }
+    if (in.hasCount)
+        totals.FieldByName(QStringLiteral("DCT"))->SetAsInteger(in.count);
+    if (deliveryContract) {
+        if (in.hasDelivery)
+            setNumber(totals, "SKG2", in.deliveryGross);
+        if (in.hasContract)
+            setNumber(totals, "SKG3", in.contractGross);
+        if (in.hasCount) {
+            totals.FieldByName(QStringLiteral("DCT2"))->SetAsInteger(in.deliveryCount);
+            totals.FieldByName(QStringLiteral("DCT3"))->SetAsInteger(in.contractCount);
+        }
+    }
+    totals.Post();
+}
+
+} // namespace
+
+FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &request, const InvoiceRunOptions &options,
+                              const QString &sessionName, db::TTable &headers, db::TTable *lines, db::TTable &totals)
+{
+    for (db::TTable *t : {&headers, lines, &totals}) {
+        if (t && t->ScopeField().isEmpty()) {
+            t->Close();
+            keepToWorkstation(*t);
+        }
+        if (t && !t->Active())
+            t->Open();
+    }
+    const TotalsReader reader(side, request, sessionName);
+    reader.normaliseSalesClass();
+    if (options.normaliseSites) {
+        db::TQuery q;
+        q.SetSessionName(sessionName);
+        q.SetDatabaseName(QStringLiteral("ZEV"));
+        q.SQL().Add(QStringLiteral("UPDATE \"") + side.slipFile + QLatin1Char('"'));
+        q.SQL().Add(QStringLiteral("SET NCD ='zzzz'"));
+        q.SQL().Add(QStringLiteral("WHERE NCD IS NULL"));
+        q.ExecSQL();
+    }
+    reader.selectSlips(headers);
+    if (lines)
+        reader.copyLines(headers, *lines);
+    const QHash<QString, ReceiptSums> receipts = reader.addCodesWithoutSlips(headers);
+    if (side.materialsAsProducts)
+        reader.materialsAsProducts(headers);
+    const std::vector<TotalsRow> rows = reader.readTotals(headers, receipts);
+    const double rate = rateOfPeriod(sessionName, request.to).value;
+    const QHash<QString, double> numbers = reader.invoiceNumbers();
+    const QHash<QString, PreviousDocument> previous = reader.previousDocuments();
+
+    std::vector<RowOut> out(rows.size());
+    double counter = options.lastNumber;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        RowOut &r = out[i];
+        r.in = &rows[i];
+        const auto n = numbers.find(rows[i].code);
+        r.number = n != numbers.end() ? *n : ++counter;
+        const auto p = previous.find(rows[i].code);
+        if (p != previous.end()) {
+            r.previousClosed = p->closedOn;
+            r.previous = p->amount;
+        } else {
+            const QVariant skd = rows[i].master.value(QStringLiteral("SKD"));
+            r.previousClosed = skd.isNull() ? QDate() : dateTimeToDate(skd.toDouble());
+            r.previous = numberOf(rows[i].master.value(QStringLiteral("SKK")));
+        }
+    }
+
+    // The rows with the previous document's date: the gap is read against them.
+    {
+        db::TTransaction tx({&totals});
+        emptyWorkTable(totals, side.historyFile);
+        for (const RowOut &r : out)
+            writeRow(totals, side, r, options, false, request.deliveryContract);
+        tx.Commit();
+    }
+    const QHash<QString, GapSums> gaps = reader.gapSums(totals);
+
+    QHash<QString, QString> names;
+    if (options.customerNames)
+        names = customerNames(sessionName);
+    FooterTotals foot;
+    {
+        db::TTransaction tx({&totals});
+        emptyWorkTable(totals);
+        for (RowOut &r : out) {
+            const TotalsRow &in = *r.in;
+            TotalsRowInputs ri;
+            ri.taxClass = int(numberOf(in.master.value(QStringLiteral("ZKB"))));
+            ri.roundingMode = int(numberOf(in.master.value(QStringLiteral("HSR2"))));
+            ri.roundingUnit = int(numberOf(in.master.value(QStringLiteral("SSU2"))));
+            ri.discountPercent = side.discount ? numberOf(in.master.value(QStringLiteral("SWB"))) : 0;
+            ri.sales = in.sales;
+            ri.tax = in.tax;
+            ri.hasExempt = in.hasExempt;
+            ri.exempt = in.exempt;
+            ri.previous = r.previous;
+            ri.gap = gaps.value(in.code);
+            ri.receipts = in.hasReceipts ? in.receipts.total : 0;
+            ri.rate = rate;
+            r.amounts = computeTotalsRow(ri);
+            if (in.hasReturns) {
+                r.returns = in.returns;
+                r.withoutReturns = in.sales - in.returns;
+            }
+            if (r.returns == 0 && r.withoutReturns == 0 && in.sales != 0)
+                r.withoutReturns = in.sales;
+            if (!options.keepZero && r.amounts.invoiced == 0)
+                continue;
+            writeRow(totals, side, r, options, true, request.deliveryContract);
+            if (options.customerNames) {
+                totals.Edit();
+                totals.FieldByName(QStringLiteral("STNA"))
+                    ->SetAsString(names.value(in.master.value(QStringLiteral("STCD")).toString()));
+                totals.Post();
+            }
+            foot.previous += r.previous;
+            foot.receipts += ri.receipts;
+            foot.carried += r.amounts.carried;
+            foot.sales += r.amounts.sales;
+            foot.tax += r.amounts.tax;
+            foot.periodTotal += r.amounts.periodTotal;
+            foot.invoiced += r.amounts.invoiced;
+            ++foot.rows;
+        }
+        tx.Commit();
+    }
+    totals.First();
+    return foot;
+}
+
+QStringList codesWithoutHead(const TotalsSide &side, const TotalsRequest &request, const QString &sessionName,
+                             db::TTable &headers)
+{
+    // The codes of the header work table that have no billing head.
+    db::TQuery q;
+    q.SetSessionName(sessionName);
+    q.SetDatabaseName(QStringLiteral("ZEV"));
+    q.SQL().Add(QStringLiteral("SELECT D1.%1").arg(side.workCode));
+    q.SQL().Add(QStringLiteral("FROM \"%1\" D1").arg(headers.TableName()));
+    q.SQL().Add(QStringLiteral("WHERE (D1.WKS = :WKS)"));
+    q.SQL().Add(QStringLiteral("GROUP BY D1.%1").arg(side.workCode));
+    bindWorkstation(q);
+    QStringList codes;
+    for (q.Open(); !q.Eof(); q.Next())
+        codes << q.Fields(0)->AsString();
+
+    db::TQuery heads;
+    heads.SetSessionName(sessionName);
+    heads.SetDatabaseName(QStringLiteral("ZEV"));
+    heads.SQL().Add(QStringLiteral("SELECT D.%1").arg(side.billingCode));
+    heads.SQL().Add(QStringLiteral("FROM \"%1\" D").arg(side.partnerFile));
+    if (side.headsOnly)
+        heads.SQL().Add(QStringLiteral("WHERE (D.%1 = D.%2)").arg(side.partnerCode, side.billingCode));
+    QSet<QString> known;
+    for (heads.Open(); !heads.Eof(); heads.Next())
+        known.insert(heads.Fields(0)->AsString());
+    // Receipts of the period whose code has no head never reach the header work table.
+    if (side.receiptsOfHeads) {
+        db::TQuery r;
+        r.SetSessionName(sessionName);
+        r.SetDatabaseName(QStringLiteral("ZEV"));
+        r.SQL().Add(QStringLiteral("SELECT D.STCD"));
+        r.SQL().Add(QStringLiteral("FROM \"%1\" D").arg(side.receiptFile));
+        r.SQL().Add(QStringLiteral("WHERE (D.DTE >= :MSDTF) AND (D.DTE <= :MSDTT)"));
+        r.SQL().Add(QStringLiteral("AND (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)"));
+        if (!side.receiptCondition.isEmpty())
+            r.SQL().Add(QStringLiteral("AND ") + side.receiptCondition);
+        r.SQL().Add(QStringLiteral("GROUP BY D.STCD"));
+        r.ParamByName(QStringLiteral("MSDTF"))->SetAsDate(request.from);
+        r.ParamByName(QStringLiteral("MSDTT"))->SetAsDate(request.to);
+        r.ParamByName(QStringLiteral("MTCDF"))->SetAsString(request.codeFrom);
+        r.ParamByName(QStringLiteral("MTCDT"))->SetAsString(request.codeTo);
+        for (r.Open(); !r.Eof(); r.Next()) {
+            const QString c = r.Fields(0)->AsString();
+            if (!c.isEmpty() && !codes.contains(c))
+                codes << c;
+        }
+        codes.sort();
+    }
+    QStringList missing;
+    for (const QString &c : codes) {
+        if (!c.isEmpty() && !known.contains(c))
+            missing << c;
+    }
+    return missing;
+}
+
+} // namespace zev::closing

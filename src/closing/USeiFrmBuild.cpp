@@ -1,0 +1,514 @@
+// The controls of the billing window's pages and its table components.
+#include "closing/USeiFrm.h"
+
+#include "core/data/DataModuleSupport.h"
+#include "core/data/UDatSei.h"
+#include "masters/GridColumnsFromSettings.h"
+#include "platform/db/UBatchMove.h"
+#include "platform/db/UDataSource.h"
+#include "platform/db/UQuery.h"
+#include "platform/db/UTable.h"
+#include "platform/ui/UButton.h"
+#include "platform/ui/UCheckBox.h"
+#include "platform/ui/UDBCheckBox.h"
+#include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDBGrid.h"
+#include "platform/ui/UDBNavigator.h"
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/UEdit.h"
+#include "platform/ui/ULabel.h"
+#include "platform/ui/UMaskEdit.h"
+#include "platform/ui/UPageControl.h"
+#include "platform/ui/UPanel.h"
+#include "platform/ui/URadioGroup.h"
+#include "platform/ui/USpeedButton.h"
+
+using namespace zev;
+using namespace zev::ui;
+
+namespace {
+
+TSpeedButton *button(QWidget *parent, const char *name, const QString &caption, int left, int top, int width = 80,
+                     int height = 25)
+{
+    auto *b = new TSpeedButton(parent, QString::fromLatin1(name), caption);
+    b->SetBounds(left, top, width, height);
+    return b;
+}
+
+TDBEdit *edit(QWidget *parent, const char *name, const char *field, db::TDataSource *source, int left, int top,
+              int width = 90)
+{
+    auto *e = new TDBEdit(parent, QString::fromLatin1(name));
+    e->SetBounds(left, top, width, 24);
+    e->SetDataField(QString::fromLatin1(field));
+    e->SetDataSource(source);
+    return e;
+}
+
+TLabel *label(QWidget *parent, const char *name, const QString &text, int left, int top, int width = 70)
+{
+    auto *l = new TLabel(parent, QString::fromLatin1(name), text);
+    l->SetBounds(left, top + 4, width, 20);
+    return l;
+}
+
+TDateTimePicker *picker(QWidget *parent, const char *name, int left, int top)
+{
+    auto *d = new TDateTimePicker(parent, QString::fromLatin1(name));
+    d->SetBounds(left, top, 110, 24);
+    return d;
+}
+
+TDBCheckBox *check(QWidget *parent, const char *name, const QString &caption, const char *field,
+                   db::TDataSource *source, int left, int top)
+{
+    auto *c = new TDBCheckBox(parent, QString::fromLatin1(name), caption);
+    c->SetBounds(left, top, 90, 20);
+    c->SetDataField(QString::fromLatin1(field));
+    c->SetDataSource(source);
+    return c;
+}
+
+TDBGrid *grid(QWidget *parent, const char *name, int left, int top, int width, int height, bool readOnly = true)
+{
+    auto *g = new TDBGrid(parent, QString::fromLatin1(name));
+    g->SetBounds(left, top, width, height);
+    if (readOnly) {
+        g->SetEditing(false);
+        g->SetReadOnly(true);
+    }
+    return g;
+}
+
+TPanel *waitPanel(QWidget *parent, const char *name)
+{
+    auto *p = new TPanel(parent, QString::fromLatin1(name));
+    p->SetCaption(QStringLiteral("しばらくお待ち下さい...."));
+    p->SetBounds(300, 250, 300, 60);
+    p->Hide();
+    return p;
+}
+
+// The receipt grid's columns (without the cash remark on the site page and the detail list).
+void receiptColumns(TDBGrid *g, bool cashRemark)
+{
+    g->ClearColumns();
+    const struct {
+        const char *field;
+        const char *caption;
+        int width;
+    } cols[] = {{"NNO", "入金No.", 56}, {"STCD", "ｺｰﾄﾞ", 70},     {"SNA", "請求先名", 130}, {"DTE", "日付", 76},
+                {"KCG", " ", 15},        {"GNK", "現金入金", 70}, {"KCT", " ", 15},        {"TNK", "手形入金", 70},
+                {"KCS", " ", 15},        {"SNK", "相殺額", 70},   {"KCN", " ", 15},        {"NNK", "調整額", 70},
+                {"NKK", "入金計", 75},   {"BKC", "銀行No.", 30},  {"BK4", "現金備考", 70}, {"BK2", "手形備考", 70},
+                {"BK3", "相殺備考", 70}, {"BIK", "調整備考", 70}};
+    for (const auto &c : cols) {
+        if (!cashRemark && QLatin1String(c.field) == QLatin1String("BK4"))
+            continue;
+        TColumn *col = g->AddColumn(QString::fromLatin1(c.field));
+        col->SetTitleCaption(QString::fromUtf8(c.caption));
+        col->SetWidth(c.width);
+        if (c.width != 15) {
+            col->SetTitleColor(clNavy);
+            col->SetTitleFontColor(clWhite);
+        }
+    }
+}
+
+} // namespace
+
+void TSeiFrm::buildComponents()
+{
+    auto work = [this](const char *name, const char *file) {
+        auto *t = new db::TTable(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->SetDatabaseName(QStringLiteral("ZEV"));
+        t->SetSessionName(QStringLiteral("Session1"));
+        t->SetTableName(QString::fromLatin1(file));
+        return t;
+    };
+    TSGoukei = work("TSGoukei", "q73tmp02.DB");
+    TSMeisai = work("TSMeisai", "q73tmp03.DB");
+    TKGoukei = work("TKGoukei", "Ktmp02.DB");
+    TKMeisai = work("TKMeisai", "Ktmp03.DB");
+    TUrikake = work("TUrikake", "q73tmp13.DB");
+    TArari = work("TArari", "q73tmp17.DB");
+    Table1 = work("Table1", "q73tmp01.DB");
+    Table2 = work("Table2", "q73tmp16.DB");
+    Table1a = work("Table1a", "q73tmp01a.DB");
+    KTable1 = work("KTable1", "Ktmp01.DB");
+    SSGoukei = data::addSource(this, "SSGoukei", TSGoukei);
+    SSMeisai = data::addSource(this, "SSMeisai", TSMeisai);
+    SKGoukei = data::addSource(this, "SKGoukei", TKGoukei);
+    SKMeisai = data::addSource(this, "SKMeisai", TKMeisai);
+    SUrikake = data::addSource(this, "SUrikake", TUrikake);
+    SArari = data::addSource(this, "SArari", TArari);
+    // The customer and the delivery places following the totals and the statement lines.
+    TTOK = work("TTOK", "q71tokdt.DB");
+    TTOK->SetIndexName(QStringLiteral("STCD"));
+    TTOK->SetMasterSource(SSGoukei);
+    TTOK->SetMasterFields(QStringLiteral("STCD"));
+    TNHN = work("TNHN", "q71nhndt.DB");
+    TNHN->SetIndexName(QStringLiteral("COD"));
+    TNHN->SetMasterSource(SKGoukei);
+    TNHN->SetMasterFields(QStringLiteral("NCD"));
+    TNHN2 = work("TNHN2", "q71nhndt.DB");
+    TNHN2->SetIndexName(QStringLiteral("COD"));
+    STOK = data::addSource(this, "STOK", TTOK);
+    SNHN = data::addSource(this, "SNHN", TNHN);
+    SNHN2 = data::addSource(this, "SNHN2", TNHN2);
+    db::TQuery **queries[8] = {&Query1, &Query2, &Query3, &Query4, &Query5, &Query6, &Query7, &Query8};
+    for (int i = 0; i < 8; ++i) {
+        *queries[i] = new db::TQuery(this);
+        (*queries[i])->setObjectName(QStringLiteral("Query%1").arg(i + 1));
+        (*queries[i])->SetDatabaseName(QStringLiteral("ZEV"));
+    }
+    BatchMove1 = new db::TBatchMove(this);
+    BatchMove1->setObjectName(QStringLiteral("BatchMove1"));
+}
+
+void TSeiFrm::buildInvoicePage()
+{
+    QWidget *p = SeiSei;
+    db::TDataSource *s = DatSei ? DatSei->SSSL : nullptr;
+    Panel12 = new TPanel(p, QStringLiteral("Panel12"));
+    Panel12->SetBounds(5, 5, 120, 40);
+    Panel12->SetCaption(QStringLiteral("請求書"));
+    Panel12->SetColor(clNavy);
+    Panel12->SetFontColor(clWhite);
+    SpeedButton28 = button(p, "SpeedButton28", QStringLiteral("請求先ｺｰﾄﾞ"), 135, 5);
+    DBEdit13 = edit(p, "DBEdit13", "TCDF", s, 220, 5);
+    label(p, nullptr, QStringLiteral("～"), 312, 5, 15);
+    DBEdit14 = edit(p, "DBEdit14", "TCDT", s, 330, 5);
+    label(p, nullptr, QStringLiteral("締切日"), 430, 5, 45);
+    DBEdit15 = edit(p, "DBEdit15", "SME", s, 475, 5, 35);
+    label(p, nullptr, QStringLiteral("日(末:99)"), 512, 5, 60);
+    label(p, nullptr, QStringLiteral("期間から"), 135, 35, 60);
+    DateTimePicker2 = picker(p, "DateTimePicker2", 195, 35);
+    label(p, nullptr, QStringLiteral("～まで"), 308, 35, 45);
+    DateTimePicker3 = picker(p, "DateTimePicker3", 355, 35);
+    label(p, nullptr, QStringLiteral("請求日"), 470, 35, 45);
+    DateTimePicker4 = picker(p, "DateTimePicker4", 515, 35);
+    label(p, nullptr, QStringLiteral("請求No."), 630, 35, 55);
+    DBEdit16 = edit(p, "DBEdit16", "SNO", s, 685, 35, 80);
+    BitBtn1 = new TBitBtn(p, QStringLiteral("BitBtn1"), QStringLiteral("読込み"));
+    BitBtn1->SetBounds(780, 5, 90, 55);
+    SpeedButton1 = button(p, "SpeedButton1", QStringLiteral("終了(&Q)"), 880, 5, 90, 55);
+
+    GroupBox2 = new TPanel(p, QStringLiteral("GroupBox2"));
+    GroupBox2->SetBounds(5, 65, 560, 50);
+    label(GroupBox2, nullptr, QStringLiteral("明細条件"), 2, 0, 60);
+    DBCheckBox4 = check(GroupBox2, "DBCheckBox4", QStringLiteral("伝票計"), "DGA", s, 65, 2);
+    DBCheckBox5 = check(GroupBox2, "DBCheckBox5", QStringLiteral("消費税"), "DSA", s, 160, 2);
+    DBCheckBox6 = check(GroupBox2, "DBCheckBox6", QStringLiteral("明細計"), "MGA", s, 255, 2);
+    DBCheckBox7 = check(GroupBox2, "DBCheckBox7", QStringLiteral("税合計"), "ZGA", s, 350, 2);
+    DBCheckBox8 = check(GroupBox2, "DBCheckBox8", QStringLiteral("入金明細"), "NMA", s, 445, 2);
+    DBCheckBox3 = check(GroupBox2, "DBCheckBox3", QStringLiteral("連続印刷"), "MRA", s, 65, 25);
+    DBCheckBox17 = check(GroupBox2, "DBCheckBox17", QStringLiteral("0金額非表示"), "ZRO", s, 160, 25);
+    label(p, nullptr, QStringLiteral("請求発行条件"), 570, 65, 90);
+    DBCheckBox1 = check(p, "DBCheckBox1", QStringLiteral("印刷する"), "SHC", s, 570, 90);
+    DBCheckBox2 = check(p, "DBCheckBox2", QStringLiteral("繰越なし"), "KSA", s, 665, 90);
+    Label27 = label(p, "Label27", QStringLiteral("摘要①"), 5, 120, 50);
+    DBEdit17 = edit(p, "DBEdit17", "TEK1", s, 55, 120, 300);
+    Label28 = label(p, "Label28", QStringLiteral("摘要②"), 365, 120, 50);
+    DBEdit18 = edit(p, "DBEdit18", "TEK2", s, 415, 120, 300);
+
+    SpeedButton11 = button(p, "SpeedButton11", QStringLiteral("明細請求"), 5, 150, 85, 38);
+    SpeedButton37 = button(p, "SpeedButton37", QStringLiteral("工事小計"), 5, 150, 85, 38);
+    SpeedButton37->Hide();
+    SpeedButton12 = button(p, "SpeedButton12", QStringLiteral("合計請求"), 95, 150, 85, 38);
+    SpeedButton15 = button(p, "SpeedButton15", QStringLiteral("得意先元帳"), 185, 150, 85, 38);
+    SpeedButton13 = button(p, "SpeedButton13", QStringLiteral("請求発行"), 275, 150, 85, 38);
+    SpeedButton14 = button(p, "SpeedButton14", QStringLiteral("元  帳"), 365, 150, 85, 38);
+    SpeedButton16 = button(p, "SpeedButton16", QStringLiteral("請求一覧"), 455, 150, 85, 38);
+    SpeedButton17 = button(p, "SpeedButton17", QStringLiteral("入金一覧"), 545, 150, 85, 38);
+    SpeedButton18 = button(p, "SpeedButton18", QStringLiteral("伝票修正(&D)"), 635, 150, 95, 38);
+    SpeedButton18->Hide();
+    SpeedButton10 = button(p, "SpeedButton10", QStringLiteral("仕訳ﾃﾞｰﾀ転送"), 735, 150, 100, 38);
+    SpeedButton10->SetEnabled(false);
+    CheckBox1 = new TCheckBox(p, QStringLiteral("CheckBox1"), QStringLiteral("転送ﾓｰﾄﾞ"));
+    CheckBox1->SetBounds(840, 150, 90, 20);
+    CheckBox2 = new TCheckBox(p, QStringLiteral("CheckBox2"), QStringLiteral("連続転送"));
+    CheckBox2->SetBounds(840, 170, 90, 20);
+    CheckBox2->Hide();
+    CheckBox5 = new TCheckBox(p, QStringLiteral("CheckBox5"), QStringLiteral("工事小計"));
+    CheckBox5->SetBounds(5, 192, 90, 20);
+    CheckBox5->SetChecked(true);
+    CheckBox7 = new TCheckBox(p, QStringLiteral("CheckBox7"), QStringLiteral("請求額０読込み"));
+    CheckBox7->SetBounds(100, 192, 130, 20);
+
+    DBGrid3 = grid(p, "DBGrid3", 5, 215, 980, 60);
+    DBGrid2 = grid(p, "DBGrid2", 5, 280, 980, 300);
+    masters::setDesignColumns(*DBGrid2, {{"STCD", "ｺｰﾄﾞ", 70}, {"NAM", "請求先名", 160}, {"ZSK", "前回請求額", 90},
+                                         {"NKG", "入金額", 90}, {"KKZ", "繰越額", 90}, {"DUG", "今回売上", 90},
+                                         {"SZG", "消費税", 80}, {"SKG", "今回総売上", 90}, {"KSK", "今回請求額", 90},
+                                         {"SNO", "請求No.", 60}});
+    masters::setDesignColumns(*DBGrid3, {{"STCD", "ｺｰﾄﾞ", 70}, {"NAM", "請求先名", 160}, {"KSK", "今回請求額", 90}});
+
+    Panel18 = new TPanel(p, QStringLiteral("Panel18"));
+    Panel18->SetBounds(5, 585, 980, 60);
+    TLabel **labels[7] = {&Label101, &Label102, &Label103, &Label104, &Label105, &Label106, &Label107};
+    TDBEdit **values[7] = {&DBEdit58, &DBEdit59, &DBEdit60, &DBEdit61, &DBEdit62, &DBEdit63, &DBEdit64};
+    const char *captions[7] = {"前回請求計", "入金額計", "繰越額計", "今回売上計", "今回消費税", "今回総売上", "今回請求計"};
+    const char *fields[7] = {"SZSK", "SNKG", "SKKZ", "SDUG", "SSZG", "SSKG", "SKSK"};
+    for (int i = 0; i < 7; ++i) {
+        *labels[i] = label(Panel18, QStringLiteral("Label%1").arg(101 + i).toLatin1().constData(),
+                           QString::fromUtf8(captions[i]), 5 + i * 138, 2, 130);
+        *values[i] = edit(Panel18, QStringLiteral("DBEdit%1").arg(58 + i).toLatin1().constData(), fields[i], s,
+                          5 + i * 138, 28, 130);
+        (*values[i])->SetReadOnly(true);
+    }
+    Panel19 = waitPanel(p, "Panel19");
+}
+
+void TSeiFrm::buildReceiptPage(bool site)
+{
+    QWidget *p = site ? SeiKnk : SeiNkn;
+    db::TDataSource *s = DatSei ? (site ? DatSei->SKNKN : DatSei->SNKN) : nullptr;
+    auto n = [site](int receipt, int siteNo, const char *kind) {
+        return QStringLiteral("%1%2").arg(QLatin1String(kind)).arg(site ? siteNo : receipt).toLatin1();
+    };
+    label(p, nullptr, QStringLiteral("伝No."), 5, 5, 45);
+    TDBEdit *number = edit(p, n(1, 43, "DBEdit").constData(), "NNO", s, 50, 5, 70);
+    label(p, nullptr, QStringLiteral("入金日"), 130, 5, 45);
+    TDateTimePicker *date = picker(p, site ? "DateTimePicker14" : "DateTimePicker1", 175, 5);
+    auto *dateEdit = new TMaskEdit(p, site ? QStringLiteral("MaskEdit2") : QStringLiteral("MaskEdit1"));
+    dateEdit->SetBounds(290, 5, 90, 24);
+    dateEdit->SetEditMask(QStringLiteral("!9999/99/00;1;_"));
+    TSpeedButton *newSlip = button(p, n(2, 39, "SpeedButton").constData(), QStringLiteral("新規伝票"), 390, 5);
+    TSpeedButton *del = button(p, n(3, 40, "SpeedButton").constData(), QStringLiteral("伝票削除"), 475, 5);
+    label(p, nullptr, QStringLiteral("登録数"), 560, 5, 45);
+    TLabel *count = label(p, site ? "Label77" : "Label4", QString(), 605, 5, 50);
+    label(p, nullptr, QStringLiteral("伝No.検索"), 660, 5, 70);
+    auto *search = new TEdit(p, site ? QStringLiteral("Edit3") : QStringLiteral("Edit2"));
+    search->SetBounds(730, 5, 70, 24);
+    auto *nav = new TDBNavigator(p, site ? QStringLiteral("DBNavigator4") : QStringLiteral("DBNavigator2"));
+    nav->SetBounds(810, 5, 160, 25);
+    nav->SetVisibleButtons({TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast});
+    nav->SetDataSource(s);
+
+    TSpeedButton *partner = button(p, n(4, 41, "SpeedButton").constData(),
+                                   site ? QStringLiteral("工事名") : QStringLiteral("請 求 先"), 5, 40);
+    TDBEdit *code = edit(p, n(2, 44, "DBEdit").constData(), "STCD", s, 90, 40);
+    auto *name = new TEdit(p, site ? QStringLiteral("Edit4") : QStringLiteral("Edit1"));
+    name->SetBounds(185, 40, 250, 24);
+    TLabel *taxUnit = label(p, site ? "Label84" : "Label14", QString(), 560, 40, 80);
+    if (!site) {
+        label(p, nullptr, QStringLiteral("締切日"), 445, 40, 45);
+        Label13 = label(p, "Label13", QString(), 490, 40, 60);
+    }
+    label(p, nullptr, QStringLiteral("入金計"), 650, 40, 50);
+    edit(p, nullptr, "NKK", s, 700, 40, 100)->SetReadOnly(true);
+
+    const char *kindCaptions[4] = {"現 金", "手 形", "相 殺", "調 整"};
+    const char *kindFields[4] = {"KCG", "KCT", "KCS", "KCN"};
+    const char *amountFields[4] = {"GNK", "TNK", "SNK", "NNK"};
+    const char *remarkFields[4] = {"BK4", "BK2", "BK3", "BIK"};
+    const int remarkNumbers[4] = {57, 36, 37, 12};
+    const int siteRemarkNumbers[4] = {0, 55, 56, 54};
+    TSpeedButton *kindButtons[4];
+    TDBEdit *kinds[4], *amounts[4], *remarks[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const int top = 75 + i * 30;
+        kindButtons[i] = button(p, n(5 + i, 42 + i, "SpeedButton").constData(), QString::fromUtf8(kindCaptions[i]), 5, top);
+        kinds[i] = edit(p, n(3 + i, 45 + i, "DBEdit").constData(), kindFields[i], s, 90, top, 50);
+        amounts[i] = edit(p, n(7 + i, 49 + i, "DBEdit").constData(), amountFields[i], s, 150, top, 110);
+        const int remarkNo = site ? siteRemarkNumbers[i] : remarkNumbers[i];
+        if (remarkNo) {
+            label(p, i == 0 ? "Label81" : nullptr, QStringLiteral("備考"), 270, top, 35);
+            remarks[i] = edit(p, QStringLiteral("DBEdit%1").arg(remarkNo).toLatin1().constData(), remarkFields[i], s,
+                              305, top, 250);
+        }
+    }
+    TSpeedButton *bankButton = button(p, n(9, 46, "SpeedButton").constData(), QStringLiteral("銀 行"), 5, 195);
+    TDBEdit *bank = edit(p, n(11, 53, "DBEdit").constData(), "BKC", s, 90, 195, 50);
+
+    TDBGrid *g = grid(p, site ? "DBGrid9" : "DBGrid1", 5, 230, 980, 380, false);
+    g->SetDataSource(s);
+    receiptColumns(g, !site);
+    auto *gridNav = new TDBNavigator(p, site ? QStringLiteral("DBNavigator5") : QStringLiteral("DBNavigator1"));
+    gridNav->SetBounds(5, 615, 160, 25);
+    gridNav->SetVisibleButtons({TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast});
+    gridNav->SetDataSource(s);
+
+    if (site) {
+        DBEdit43 = number;
+        DateTimePicker14 = date;
+        MaskEdit2 = dateEdit;
+        SpeedButton39 = newSlip;
+        SpeedButton40 = del;
+        Label77 = count;
+        Edit3 = search;
+        DBNavigator4 = nav;
+        SpeedButton41 = partner;
+        DBEdit44 = code;
+        Edit4 = name;
+        Label84 = taxUnit;
+        SpeedButton42 = kindButtons[0];
+        SpeedButton43 = kindButtons[1];
+        SpeedButton44 = kindButtons[2];
+        SpeedButton45 = kindButtons[3];
+        DBEdit45 = kinds[0];
+        DBEdit46 = kinds[1];
+        DBEdit47 = kinds[2];
+        DBEdit48 = kinds[3];
+        DBEdit49 = amounts[0];
+        DBEdit50 = amounts[1];
+        DBEdit51 = amounts[2];
+        DBEdit52 = amounts[3];
+        DBEdit55 = remarks[1];
+        DBEdit56 = remarks[2];
+        DBEdit54 = remarks[3];
+        SpeedButton46 = bankButton;
+        DBEdit53 = bank;
+        DBGrid9 = g;
+        DBNavigator5 = gridNav;
+    } else {
+        DBEdit1 = number;
+        DateTimePicker1 = date;
+        MaskEdit1 = dateEdit;
+        SpeedButton2 = newSlip;
+        SpeedButton3 = del;
+        Label4 = count;
+        Edit2 = search;
+        DBNavigator2 = nav;
+        SpeedButton4 = partner;
+        DBEdit2 = code;
+        Edit1 = name;
+        Label14 = taxUnit;
+        SpeedButton5 = kindButtons[0];
+        SpeedButton6 = kindButtons[1];
+        SpeedButton7 = kindButtons[2];
+        SpeedButton8 = kindButtons[3];
+        DBEdit3 = kinds[0];
+        DBEdit4 = kinds[1];
+        DBEdit5 = kinds[2];
+        DBEdit6 = kinds[3];
+        DBEdit7 = amounts[0];
+        DBEdit8 = amounts[1];
+        DBEdit9 = amounts[2];
+        DBEdit10 = amounts[3];
+        DBEdit57 = remarks[0];
+        DBEdit36 = remarks[1];
+        DBEdit37 = remarks[2];
+        DBEdit12 = remarks[3];
+        Label81 = findChild<TLabel *>(QStringLiteral("Label81"));
+        SpeedButton9 = bankButton;
+        DBEdit11 = bank;
+        DBGrid1 = g;
+        DBNavigator1 = gridNav;
+    }
+}
+
+void TSeiFrm::buildReceivablesPage()
+{
+    QWidget *p = SeiUkk;
+    db::TDataSource *s = DatSei ? DatSei->SSSL : nullptr;
+    SpeedButton19 = button(p, "SpeedButton19", QStringLiteral("請求先ｺｰﾄﾞ"), 5, 5);
+    DBEdit19 = edit(p, "DBEdit19", "TCDF", s, 90, 5);
+    label(p, nullptr, QStringLiteral("～"), 182, 5, 15);
+    DBEdit20 = edit(p, "DBEdit20", "TCDT", s, 200, 5);
+    DateTimePicker5 = picker(p, "DateTimePicker5", 300, 5);
+    CheckBox6 = new TCheckBox(p, QStringLiteral("CheckBox6"), QStringLiteral("年度替り"));
+    CheckBox6->SetBounds(420, 5, 90, 20);
+    CheckBox6->Hide();
+    DBGrid4 = grid(p, "DBGrid4", 5, 40, 980, 560);
+    DBGrid4->SetDataSource(SUrikake);
+}
+
+void TSeiFrm::buildReceiptListPage()
+{
+    QWidget *p = SeiNic;
+    db::TDataSource *s = DatSei ? DatSei->SSSL : nullptr;
+    SpeedButton21 = button(p, "SpeedButton21", QStringLiteral("請求先ｺｰﾄﾞ"), 5, 5);
+    DBEdit21 = edit(p, "DBEdit21", "TCDF", s, 90, 5);
+    label(p, nullptr, QStringLiteral("～"), 182, 5, 15);
+    DBEdit22 = edit(p, "DBEdit22", "TCDT", s, 200, 5);
+    label(p, nullptr, QStringLiteral("期間"), 300, 5, 35);
+    DateTimePicker6 = picker(p, "DateTimePicker6", 335, 5);
+    label(p, nullptr, QStringLiteral("～"), 447, 5, 15);
+    DateTimePicker7 = picker(p, "DateTimePicker7", 465, 5);
+    SpeedButton23 = button(p, "SpeedButton23", QStringLiteral("範囲設定"), 585, 5);
+    SpeedButton24 = button(p, "SpeedButton24", QStringLiteral("範囲解除"), 670, 5);
+    SpeedButton22 = button(p, "SpeedButton22", QStringLiteral("印刷"), 755, 5);
+    RadioGroup1 = new TRadioGroup(p, QStringLiteral("RadioGroup1"), QStringLiteral("並び順"));
+    RadioGroup1->SetBounds(5, 35, 300, 45);
+    RadioGroup1->SetColumns(3);
+    RadioGroup1->SetItems({QStringLiteral("入金No"), QStringLiteral("日付"), QStringLiteral("請求先")});
+    label(p, nullptr, QStringLiteral("入金合計"), 320, 45, 60);
+    EditHex1 = new TEdit(p, QStringLiteral("EditHex1"));
+    EditHex1->SetBounds(380, 45, 120, 24);
+    EditHex1->SetReadOnly(true);
+    DBGrid5 = grid(p, "DBGrid5", 5, 85, 980, 520);
+    DBNavigator3 = new TDBNavigator(p, QStringLiteral("DBNavigator3"));
+    DBNavigator3->SetBounds(5, 610, 160, 25);
+    DBNavigator3->SetVisibleButtons({TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext,
+                                     TNavigateBtn::nbLast});
+    if (DatSei) {
+        DBGrid5->SetDataSource(DatSei->SNKN);
+        DBNavigator3->SetDataSource(DatSei->SNKN);
+    }
+    receiptColumns(DBGrid5, false);
+}
+
+void TSeiFrm::buildGrossProfitPage()
+{
+    QWidget *p = SeiUar;
+    db::TDataSource *s = DatSei ? DatSei->SSSL : nullptr;
+    SpeedButton26 = button(p, "SpeedButton26", QStringLiteral("請求先ｺｰﾄﾞ"), 5, 5);
+    DBEdit25 = edit(p, "DBEdit25", "TCDF", s, 90, 5);
+    label(p, nullptr, QStringLiteral("～"), 182, 5, 15);
+    DBEdit26 = edit(p, "DBEdit26", "TCDT", s, 200, 5);
+    DateTimePicker8 = picker(p, "DateTimePicker8", 300, 5);
+    DateTimePicker9 = picker(p, "DateTimePicker9", 420, 5);
+    DateTimePicker10 = picker(p, "DateTimePicker10", 540, 5);
+    DBGrid6 = grid(p, "DBGrid6", 5, 40, 980, 560);
+    DBGrid6->SetDataSource(SArari);
+}
+
+void TSeiFrm::buildSiteInvoicePage()
+{
+    QWidget *p = SeiKoj;
+    db::TDataSource *s = DatSei ? DatSei->SKSSL : nullptr;
+    Panel21 = new TPanel(p, QStringLiteral("Panel21"));
+    Panel21->SetBounds(5, 5, 120, 40);
+    Panel21->SetCaption(QStringLiteral("工事請求書"));
+    Panel21->SetColor(clNavy);
+    Panel21->SetFontColor(clWhite);
+    SpeedButton30 = button(p, "SpeedButton30", QStringLiteral("工事ｺｰﾄﾞ"), 135, 5);
+    DBEdit38 = edit(p, "DBEdit38", "TCDF", s, 220, 5);
+    label(p, nullptr, QStringLiteral("～"), 312, 5, 15);
+    DBEdit39 = edit(p, "DBEdit39", "TCDT", s, 330, 5);
+    label(p, nullptr, QStringLiteral("期間から"), 135, 35, 60);
+    DateTimePicker11 = picker(p, "DateTimePicker11", 195, 35);
+    DateTimePicker12 = picker(p, "DateTimePicker12", 355, 35);
+    label(p, nullptr, QStringLiteral("請求日"), 470, 35, 45);
+    DateTimePicker13 = picker(p, "DateTimePicker13", 515, 35);
+    label(p, nullptr, QStringLiteral("請求No."), 630, 35, 55);
+    DBEdit40 = edit(p, "DBEdit40", "SNO", s, 685, 35, 80);
+    DBEdit41 = edit(p, "DBEdit41", "TEK1", s, 55, 120, 300);
+    DBEdit42 = edit(p, "DBEdit42", "TEK2", s, 415, 120, 300);
+    BitBtn4 = new TBitBtn(p, QStringLiteral("BitBtn4"), QStringLiteral("読込み"));
+    BitBtn4->SetBounds(780, 5, 90, 55);
+    const char *fields[8] = {"DGA", "DSA", "MGA", "ZGA", "NMA", "MRA", "SHC", "KSA"};
+    const char *captions[8] = {"伝票計", "消費税", "明細計", "税合計", "入金明細", "連続印刷", "印刷する", "繰越なし"};
+    TDBCheckBox **boxes[8] = {&DBCheckBox9, &DBCheckBox10, &DBCheckBox11, &DBCheckBox12,
+                              &DBCheckBox13, &DBCheckBox14, &DBCheckBox15, &DBCheckBox16};
+    for (int i = 0; i < 8; ++i)
+        *boxes[i] = check(p, QStringLiteral("DBCheckBox%1").arg(9 + i).toLatin1().constData(),
+                          QString::fromUtf8(captions[i]), fields[i], s, 5 + i * 95, 70);
+    DBGrid7 = grid(p, "DBGrid7", 5, 150, 980, 60);
+    DBGrid8 = grid(p, "DBGrid8", 5, 215, 980, 360);
+    masters::setDesignColumns(*DBGrid8, {{"NCD", "ｺｰﾄﾞ", 70}, {"NAM", "工事名", 160}, {"ZSK", "前回請求額", 90},
+                                         {"NKG", "入金額", 90}, {"KKZ", "繰越額", 90}, {"DUG", "今回売上", 90},
+                                         {"SZG", "消費税", 80}, {"KSK", "今回請求額", 90}, {"SNO", "請求No.", 60}});
+    masters::setDesignColumns(*DBGrid7, {{"NCD", "ｺｰﾄﾞ", 70}, {"NAM", "工事名", 160}, {"KSK", "今回請求額", 90}});
+    const char *footCaptions[4] = {"売上計", "消費税", "今回請求計", "差引請求計"};
+    TLabel **foot[4] = {&Label71, &Label72, &Label73, &Label74};
+    for (int i = 0; i < 4; ++i) {
+        label(p, nullptr, QString::fromUtf8(footCaptions[i]), 5 + i * 240, 590, 80);
+        *foot[i] = label(p, QStringLiteral("Label%1").arg(71 + i).toLatin1().constData(), QString(), 90 + i * 240, 590, 140);
+    }
+    Panel24 = waitPanel(p, "Panel24");
+}

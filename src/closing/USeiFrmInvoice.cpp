@@ -1,0 +1,321 @@
+// The invoice page of the billing window: the closing-period rule of the condition row, the
+// customer code picks, the read, the three views and the transfer mode.
+#include "closing/USeiFrm.h"
+
+#include "closing/ClosingPeriod.h"
+#include "closing/USelSei.h"
+#include "core/data/UDatSei.h"
+#include "platform/db/UDataSource.h"
+#include "platform/db/UField.h"
+#include "platform/db/UTable.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sys/DateTime.h"
+#include "platform/ui/UButton.h"
+#include "platform/ui/UCheckBox.h"
+#include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDBGrid.h"
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/UPageControl.h"
+#include "platform/ui/UPanel.h"
+#include "platform/ui/USpeedButton.h"
+
+using namespace zev;
+using namespace zev::ui;
+using db::TTable;
+
+namespace {
+
+QDate dateField(TTable *t, const char *field)
+{
+    const db::TField *f = t->FieldByName(QLatin1String(field));
+    return f->IsNull() ? QDate() : dateTimeToDate(f->AsDateTime());
+}
+
+void setDateField(TTable *t, const char *field, const QDate &d)
+{
+    if (d.isValid())
+        t->FieldByName(QLatin1String(field))->SetAsDateTime(dateToDateTime(d));
+    else
+        t->FieldByName(QLatin1String(field))->Clear();
+}
+
+} // namespace
+
+void TSeiFrm::wireInvoicePage()
+{
+    SpeedButton1->OnClick = [this](QObject *) { SpeedButton1Click(); };
+    DBEdit15->OnExit = [this](QObject *) { DBEdit15Exit(); };
+    for (TDateTimePicker *d : {DateTimePicker2, DateTimePicker11}) {
+        d->OnCloseUp = [this](QObject *) { DateTimePicker2Exit(); };
+        d->OnExit = [this](QObject *) { DateTimePicker2Exit(); };
+    }
+    for (TDateTimePicker *d : {DateTimePicker3, DateTimePicker12}) {
+        d->OnCloseUp = [this](QObject *) { DateTimePicker3Exit(); };
+        d->OnExit = [this](QObject *) { DateTimePicker3Exit(); };
+    }
+    for (TDateTimePicker *d : {DateTimePicker4, DateTimePicker13}) {
+        d->OnCloseUp = [this](QObject *) { DateTimePicker4Exit(); };
+        d->OnExit = [this](QObject *) { DateTimePicker4Exit(); };
+    }
+    SpeedButton28->OnClick = [this](QObject *) { SpeedButton28Click(); };
+    for (TSpeedButton *b : {SpeedButton19, SpeedButton21, SpeedButton26})
+        b->OnClick = [this, b](QObject *) { SpeedButton19Click(b); };
+    DBEdit19->OnExit = [this](QObject *) { DateTimePicker5Exit(); };
+    DBEdit20->OnExit = [this](QObject *) { DateTimePicker5Exit(); };
+    BitBtn1->OnClick = [this](QObject *) { BitBtn1Click(); };
+    for (TSpeedButton *b : {SpeedButton11, SpeedButton15, SpeedButton37})
+        b->OnClick = [this, b](QObject *) { SpeedButton11Click(b); };
+    CheckBox1->OnClick = [this](QObject *) { CheckBox1Click(); };
+    SpeedButton18->OnClick = [this](QObject *) { SpeedButton18Click(); };
+    BitBtn4->OnClick = [this](QObject *) { BitBtn4Click(); };
+    SpeedButton30->OnClick = [this](QObject *) { SpeedButton30Click(); };
+}
+
+// ---------------------------------------------------------------- period
+
+void TSeiFrm::showPeriod()
+{
+    TTable *h = USeiFrm::HTable;
+    const auto show = [&](TDateTimePicker *dtp, const char *field) {
+        const QDate d = dateField(h, field);
+        if (dtp && d.isValid())
+            dtp->SetQDate(d);
+    };
+    show(USeiFrm::PeriodFromDtp, "SDTF");
+    show(USeiFrm::PeriodToDtp, "SDTT");
+    show(USeiFrm::IssueDateDtp, "DTE");
+}
+
+void TSeiFrm::applyClosingDay()
+{
+    TTable *h = USeiFrm::HTable;
+    h->Edit();
+    QDate start = dateField(h, "SDTF");
+    if (!start.isValid())
+        start = QDate::currentDate();
+    const closing::ClosingPeriod p =
+        closing::periodOfClosingDay(h->FieldByName(QStringLiteral("SME"))->AsInteger(), start);
+    setDateField(h, "SDTF", p.from);
+    setDateField(h, "SDTT", p.to);
+    setDateField(h, "DTE", p.to);
+    showPeriod();
+    h->Post();
+}
+
+void TSeiFrm::DBEdit15Exit()
+{
+    if (!USeiFrm::HTable)
+        return;
+    applyClosingDay();
+}
+
+void TSeiFrm::DateTimePicker2Exit()
+{
+    TTable *h = USeiFrm::HTable;
+    if (!h || !USeiFrm::PeriodFromDtp)
+        return;
+    h->Edit();
+    const QDate start = USeiFrm::PeriodFromDtp->AsQDate();
+    const QDate end = closing::periodEndFrom(h->FieldByName(QStringLiteral("SME"))->AsInteger(), start);
+    setDateField(h, "SDTF", start);
+    setDateField(h, "SDTT", end);
+    setDateField(h, "DTE", end);
+    showPeriod();
+    h->Post();
+}
+
+void TSeiFrm::DateTimePicker3Exit()
+{
+    TTable *h = USeiFrm::HTable;
+    if (!h || !USeiFrm::PeriodToDtp)
+        return;
+    h->Edit();
+    const QDate end = USeiFrm::PeriodToDtp->AsQDate();
+    setDateField(h, "SDTT", end);
+    setDateField(h, "DTE", end);
+    showPeriod();
+    h->Post();
+}
+
+void TSeiFrm::DateTimePicker4Exit()
+{
+    TTable *h = USeiFrm::HTable;
+    if (!h || !USeiFrm::IssueDateDtp)
+        return;
+    h->Edit();
+    setDateField(h, "DTE", USeiFrm::IssueDateDtp->AsQDate());
+    h->Post();
+}
+
+// ---------------------------------------------------------------- code picks
+
+void TSeiFrm::pickCustomerCode(TDBEdit *fromEdit, TDBEdit *toEdit, bool prefix, bool focusedTest)
+{
+    TTable *h = USeiFrm::HTable;
+    if (!SelSei || !h)
+        return;
+    TTable *t = SelSei->TTOK;
+    t->SetIndexName(QStringLiteral("STCD"));
+    SelSei->Configure(SelSei->STOK, {{QStringLiteral("ｺｰﾄﾞ"), 70, QStringLiteral("STCD")},
+                                     {QStringLiteral("名称"), 300, QStringLiteral("NAM")}});
+    const bool toFocused = toEdit->Focused();
+    const QString target = toFocused ? QStringLiteral("TCDT") : QStringLiteral("TCDF");
+    const QString search = toFocused ? toEdit->Text() : fromEdit->Focused() ? fromEdit->Text() : QString();
+    const TDBEdit *test = focusedTest ? (toFocused ? toEdit : fromEdit) : fromEdit;
+    if (!test->Text().isEmpty()) {
+        // A text that matches no code leaves the list where it was.
+        if (prefix)
+            t->Locate(QStringLiteral("STCD"), search, db::loPartialKey);
+        else
+            t->Locate(QStringLiteral("STCD"), search);
+    } else {
+        t->First();
+    }
+    if (SelSei->ShowModal() != mrOk)
+        return;
+    h->Edit();
+    h->FieldByName(target)->SetAsString(t->FieldByName(QStringLiteral("STCD"))->AsString());
+    h->Post();
+}
+
+void TSeiFrm::SpeedButton28Click()
+{
+    pickCustomerCode(DBEdit13, DBEdit14, true, false);
+}
+
+void TSeiFrm::SpeedButton19Click(TSpeedButton *Sender)
+{
+    if (Sender == SpeedButton19)
+        pickCustomerCode(DBEdit19, DBEdit20, false, false);
+    else if (Sender == SpeedButton21)
+        pickCustomerCode(DBEdit21, DBEdit22, false, false);
+    else
+        pickCustomerCode(DBEdit25, DBEdit26, false, true);
+}
+
+// ---------------------------------------------------------------- read and views
+
+void TSeiFrm::BitBtn1Click()
+{
+    TTable *h = DatSei->TSSL;
+    SpeedButton10->SetEnabled(false);
+    USeiFrm::CalcDone = 1;
+    USeiFrm::LedgerMode = 0;
+    TSGoukei->DisableControls();
+    Table1->Close();
+    TSGoukei->Close();
+    try {
+        runWithWaitPanel(Panel19, [&] {
+            SGoukei(h->FieldByName(QStringLiteral("TCDF"))->AsString(), h->FieldByName(QStringLiteral("TCDT"))->AsString(),
+                    dateField(h, "SDTF"), dateField(h, "SDTT"), h->FieldByName(QStringLiteral("JTCF"))->AsString(),
+                    h->FieldByName(QStringLiteral("JTCT"))->AsString(), h->FieldByName(QStringLiteral("SME"))->AsInteger());
+        });
+    } catch (...) {
+        // A failed read leaves nothing to view or print.
+        USeiFrm::CalcDone = 0;
+        TSGoukei->EnableControls();
+        throw;
+    }
+    DBGrid2->SetDataSource(SSGoukei);
+    DBGrid3->SetDataSource(SSGoukei);
+    SpeedButton18->Hide();
+    GridSet();
+    TSGoukei->First();
+    if (TSGoukei->IsEmpty() || TSGoukei->FieldByName(QStringLiteral("STCD"))->IsNull())
+        USeiFrm::CalcDone = 0;
+    if (DBGrid2->CanFocus())
+        DBGrid2->SetFocus();
+    TSGoukei->EnableControls();
+}
+
+void TSeiFrm::SpeedButton11Click(TSpeedButton *Sender)
+{
+    if (USeiFrm::CalcDone == 0)
+        return;
+    TSMeisai->DisableControls();
+    TSMeisai->Close();
+    if (!TSGoukei->Active())
+        TSGoukei->Open();
+    TSMeisai->SetFilter(QString());
+    if (Sender == SpeedButton11) {
+        USeiFrm::LedgerMode = 0;
+        SpeedButton10->SetEnabled(false);
+    } else if (Sender == SpeedButton15 || (Sender == SpeedButton37 && !CheckBox5->Checked())) {
+        USeiFrm::LedgerMode = 1;
+        if (CheckBox1->Checked()) {
+            USeiFrm::TensouSkipDlg = 0;
+            SpeedButton10->SetEnabled(true);
+            if (TSGoukei->FieldByName(QStringLiteral("ZKB"))->AsInteger() == 2)
+                applyClosingDay();
+        }
+    } else {
+        SpeedButton10->SetEnabled(false);
+        USeiFrm::LedgerMode = 2;
+    }
+    TTable *h = DatSei->TSSL;
+    const QString code = TSGoukei->FieldByName(QStringLiteral("STCD"))->AsString();
+    const bool productStatements = settingInt(QStringLiteral("請求Type"), 0) == 1;
+    if (productStatements) {
+        SMeisai2(code, code, dateField(h, "SDTF"), dateField(h, "SDTT"), h->FieldByName(QStringLiteral("SME"))->AsInteger());
+        SpeedButton18->Hide();
+    } else {
+        SMeisai(code, code, dateField(h, "SDTF"), dateField(h, "SDTT"), h->FieldByName(QStringLiteral("SME"))->AsInteger());
+        SpeedButton18->Show();
+    }
+    // The statement lines come from the statements' own builder; without one there is nothing to show.
+    try {
+        TSMeisai->Open();
+    } catch (...) {
+        TSMeisai->EnableControls();
+        throw;
+    }
+    DBGrid2->SetDataSource(SSMeisai);
+    GridSet();
+    TSMeisai->First();
+    if (DBGrid2->CanFocus())
+        DBGrid2->SetFocus();
+    TSMeisai->EnableControls();
+    if (!productStatements) {
+        TNHN2->SetMasterSource(SSMeisai);
+        TNHN2->SetMasterFields(QStringLiteral("NCD"));
+        if (!TNHN2->Active())
+            TNHN2->Open();
+    }
+}
+
+void TSeiFrm::CheckBox1Click()
+{
+    if (CheckBox1->Checked()) {
+        TTable *h = DatSei->TSSL;
+        h->Edit();
+        for (const char *f : {"DGA", "DSA", "ZGA", "NMA"})
+            h->FieldByName(QLatin1String(f))->SetAsInteger(1);
+        h->Post();
+        CheckBox2->Show();
+        for (TSpeedButton *b : {SpeedButton11, SpeedButton12, SpeedButton13})
+            b->SetEnabled(false);
+    } else {
+        CheckBox2->Hide();
+        for (TSpeedButton *b : {SpeedButton11, SpeedButton12, SpeedButton13})
+            b->SetEnabled(true);
+    }
+}
+
+// Statements of one customer: built by the statements' own unit.
+void TSeiFrm::SMeisai(const QString &, const QString &, const QDate &, const QDate &, int)
+{
+}
+
+void TSeiFrm::SMeisai2(const QString &, const QString &, const QDate &, const QDate &, int)
+{
+}
+
+// The receivables page's month: built with the receivables list.
+void TSeiFrm::DateTimePicker5Exit()
+{
+}
+
+// The slip behind a statement line opened in slip entry: the correction jump of the lists.
+void TSeiFrm::SpeedButton18Click()
+{
+}

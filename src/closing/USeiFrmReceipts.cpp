@@ -1,0 +1,471 @@
+// The receipt pages of the billing window: new receipts, deleting, browsing, picks, the code,
+// amount and column exits, the date and the number search. The site page works the same
+// way on the site receipts, its codes being delivery places.
+#include "closing/USeiFrm.h"
+
+#include "closing/USelSei.h"
+#include "core/data/UDatSei.h"
+#include "core/util/Func.h"
+#include "core/util/FuncData.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/UDataSource.h"
+#include "platform/db/UField.h"
+#include "platform/db/UTable.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sys/DateTime.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDBGrid.h"
+#include "platform/ui/UDBNavigator.h"
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/UEdit.h"
+#include "platform/ui/ULabel.h"
+#include "platform/ui/UMaskEdit.h"
+#include "platform/ui/UPageControl.h"
+#include "platform/ui/USpeedButton.h"
+
+#include <QKeyEvent>
+
+#include <array>
+
+using namespace zev;
+using namespace zev::ui;
+using db::TTable;
+
+namespace {
+
+const char *const kReceiptAmounts[4] = {"GNK", "TNK", "SNK", "NNK"};
+const char *const kReceiptKindFields[4] = {"KCG", "KCT", "KCS", "KCN"};
+const char *const kReceiptKindDefaultKeys[4] = {"入金現金No_Default", "入金手形No_Default", "入金相殺No_Default",
+                                         "入金調整No_Default"};
+const char *const kReceiptKindDefaults[4] = {"1", "5", "6", "8"};
+
+int amountIndex(const QString &field)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (field.compare(QLatin1String(kReceiptAmounts[i]), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool anyAmount(const TTable *t)
+{
+    for (const char *f : kReceiptAmounts) {
+        if (t->FieldByName(QLatin1String(f))->AsFloat() != 0)
+            return true;
+    }
+    return false;
+}
+
+void sumAmounts(TTable *t)
+{
+    double total = 0;
+    for (const char *f : kReceiptAmounts)
+        total += t->FieldByName(QLatin1String(f))->AsFloat();
+    t->FieldByName(QStringLiteral("NKK"))->SetAsFloat(total);
+}
+
+QString slashDate(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+} // namespace
+
+TSeiFrm::ReceiptControls TSeiFrm::receiptControls() const
+{
+    ReceiptControls c;
+    c.site = PageControl1->ActivePage() == SeiKnk;
+    if (c.site) {
+        c.number = DBEdit43;
+        c.code = DBEdit44;
+        c.bank = DBEdit53;
+        c.kinds[0] = DBEdit45, c.kinds[1] = DBEdit46, c.kinds[2] = DBEdit47, c.kinds[3] = DBEdit48;
+        c.amounts[0] = DBEdit49, c.amounts[1] = DBEdit50, c.amounts[2] = DBEdit51, c.amounts[3] = DBEdit52;
+        c.date = DateTimePicker14;
+        c.dateEdit = MaskEdit2;
+        c.name = Edit4;
+        c.search = Edit3;
+        c.grid = DBGrid9;
+    } else {
+        c.number = DBEdit1;
+        c.code = DBEdit2;
+        c.bank = DBEdit11;
+        c.kinds[0] = DBEdit3, c.kinds[1] = DBEdit4, c.kinds[2] = DBEdit5, c.kinds[3] = DBEdit6;
+        c.amounts[0] = DBEdit7, c.amounts[1] = DBEdit8, c.amounts[2] = DBEdit9, c.amounts[3] = DBEdit10;
+        c.date = DateTimePicker1;
+        c.dateEdit = MaskEdit1;
+        c.name = Edit1;
+        c.search = Edit2;
+        c.grid = DBGrid1;
+    }
+    return c;
+}
+
+void TSeiFrm::wireReceiptPage(bool site)
+{
+    TSpeedButton *newSlip = site ? SpeedButton39 : SpeedButton2;
+    TSpeedButton *del = site ? SpeedButton40 : SpeedButton3;
+    newSlip->OnClick = [this](QObject *) { SpeedButton2Click(); };
+    del->OnClick = [this](QObject *) { SpeedButton3Click(); };
+    const std::array<TDBNavigator *, 2> navigators = site ? std::array<TDBNavigator *, 2>{DBNavigator4, DBNavigator5}
+                                                          : std::array<TDBNavigator *, 2>{DBNavigator1, DBNavigator2};
+    for (TDBNavigator *n : navigators)
+        n->OnClick = [this](QObject *, TNavigateBtn) { DBNavigator1Click(); };
+    TDBGrid *grid = site ? DBGrid9 : DBGrid1;
+    grid->OnCellClick = [this](QObject *, TColumn *) { DispH(); };
+    grid->OnKeyUp = [this](QObject *, int &key, TShiftState) { DBGrid1KeyUp(key); };
+    grid->OnColExit = [this, grid](QObject *) {
+        DBGrid1ColExit(grid, grid->SelectedColumn() ? grid->SelectedColumn()->FieldName() : QString());
+    };
+    TSpeedButton *picks[6] = {site ? SpeedButton41 : SpeedButton4, site ? SpeedButton42 : SpeedButton5,
+                              site ? SpeedButton43 : SpeedButton6, site ? SpeedButton44 : SpeedButton7,
+                              site ? SpeedButton45 : SpeedButton8, site ? SpeedButton46 : SpeedButton9};
+    for (TSpeedButton *b : picks)
+        b->OnClick = [this, b](QObject *) { SpeedButton4Click(b); };
+    TDBEdit *code = site ? DBEdit44 : DBEdit2;
+    code->OnEnter = [this](QObject *) { DBEdit2Enter(); };
+    code->OnExit = [this](QObject *) { DBEdit2Exit(); };
+    TDBEdit *amounts[4] = {site ? DBEdit49 : DBEdit7, site ? DBEdit50 : DBEdit8, site ? DBEdit51 : DBEdit9,
+                           site ? DBEdit52 : DBEdit10};
+    for (int i = 0; i < 4; ++i)
+        amounts[i]->OnExit = [this, i](QObject *) { AmountExit(QLatin1String(kReceiptAmounts[i])); };
+    (site ? MaskEdit2 : MaskEdit1)->OnExit = [this](QObject *) { MaskEdit1Exit(); };
+    TDateTimePicker *date = site ? DateTimePicker14 : DateTimePicker1;
+    date->OnCloseUp = [this](QObject *) { DateTimePicker1CloseUp(); };
+    date->OnExit = [this](QObject *) { DateTimePicker1CloseUp(); };
+    (site ? Edit3 : Edit2)->OnExit = [this](QObject *) { Edit2Exit(); };
+    (site ? DBEdit53 : DBEdit11)->OnExit = [this](QObject *) { DBEdit11Exit(); };
+}
+
+void TSeiFrm::HTableNewRecord()
+{
+    TTable *h = USeiFrm::HTable;
+    if (!h->IsEmpty() || h->State() == db::dsInsert) {
+        h->Edit();
+        h->Post();
+        h->Edit();
+    }
+    const db::TField *dateField = h->IsEmpty() ? nullptr : h->FieldByName(QStringLiteral("DTE"));
+    const QDate before = dateField && !dateField->IsNull() ? dateTimeToDate(dateField->AsDateTime()) : QDate();
+    h->Post();
+    double number = 1;
+    if (h->IsEmpty()) {
+        h->Append();
+    } else {
+        h->Last();
+        QVariant next;
+        Func::NextFieldValue(h, QStringLiteral("NNO"), next);
+        number = next.toDouble();
+        h->Insert();
+    }
+    h->FieldByName(QStringLiteral("NNO"))->SetAsFloat(number);
+    const bool keepDate = settingInt(QStringLiteral("入金伝票Date"), 0) == 1;
+    const QDate d = keepDate && before.isValid() ? before : QDate::currentDate();
+    h->FieldByName(QStringLiteral("DTE"))->SetAsDateTime(dateToDateTime(d));
+    for (const char *f : {"GNK", "TNK", "SNK", "NNK", "NKK"})
+        h->FieldByName(QLatin1String(f))->SetAsFloat(0);
+    h->Post();
+    DispH();
+}
+
+void TSeiFrm::DenDelete()
+{
+    TTable *h = USeiFrm::HTable;
+    if (!h || !h->Active() || h->IsEmpty())
+        return;
+    if (h->State() != db::dsBrowse)
+        h->Post();
+    if (h->FieldByName(QStringLiteral("STCD"))->IsNull())
+        h->Delete();
+}
+
+void TSeiFrm::SpeedButton2Click()
+{
+    DenDelete();
+    HTableNewRecord();
+    if (USeiFrm::SlipDateEdit && USeiFrm::SlipDateEdit->CanFocus())
+        USeiFrm::SlipDateEdit->SetFocus();
+}
+
+void TSeiFrm::SpeedButton3Click()
+{
+    TTable *h = USeiFrm::HTable;
+    if (!h || h->IsEmpty())
+        return;
+    ui::Beep();
+    if (ui::AskYesNo(QStringLiteral("表示されているﾃﾞｰﾀが消されます!\r良いですか？"), QString(), false,
+                     ui::MessageKind::Warning) != mrYes)
+        return;
+    if (h->State() != db::dsBrowse)
+        h->Cancel();
+    h->Delete();
+    DispH();
+}
+
+void TSeiFrm::DBNavigator1Click()
+{
+    DenDelete();
+    DispH();
+}
+
+void TSeiFrm::DBGrid1KeyUp(int key)
+{
+    if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_PageUp && key != Qt::Key_PageDown)
+        return;
+    // On the receipt detail list the header is the condition row: the keys only refresh.
+    if (OnReceiptPage())
+        DenDelete();
+    DispH();
+}
+
+void TSeiFrm::dispReceiptPage()
+{
+    TTable *h = USeiFrm::HTable;
+    const ReceiptControls c = receiptControls();
+    USeiFrm::OldText = c.code->Text();
+    if (!h->IsEmpty()) {
+        const db::TField *d = h->FieldByName(QStringLiteral("DTE"));
+        if (!d->IsNull()) {
+            const QDate date = dateTimeToDate(d->AsDateTime());
+            c.date->SetQDate(date);
+            c.dateEdit->SetText(slashDate(date));
+        }
+    }
+    USeiFrm::CountLabel->SetCaption(QString::number(h->RecordCount()));
+    TTable *partner = USeiFrm::PartnerTable;
+    const bool found = partner && partner->Active() && !partner->IsEmpty() && !h->IsEmpty()
+                       && !h->FieldByName(QStringLiteral("STCD"))->IsNull();
+    if (USeiFrm::CloseDayLabel && found) {
+        const int sme = partner->FieldByName(QStringLiteral("SME"))->AsInteger();
+        USeiFrm::CloseDayLabel->SetCaption(sme == 99 ? QStringLiteral("月 末") : QString::number(sme) + QStringLiteral("日"));
+    }
+    if (found) {
+        static const char *const units[4] = {"商品単位", "伝票単位", "請求単位", "非 課 税"};
+        const int zkb = partner->FieldByName(QStringLiteral("ZKB"))->AsInteger();
+        if (zkb >= 0 && zkb <= 3)
+            USeiFrm::TaxUnitLabel->SetCaption(QString::fromUtf8(units[zkb]));
+    }
+    c.name->SetText(found ? partner->FieldByName(QStringLiteral("NAM"))->AsString() : QString());
+    if (!h->IsEmpty()) {
+        h->Edit();
+        h->FieldByName(QStringLiteral("SNA"))->SetAsString(c.name->Text());
+        h->Post();
+    }
+    if (!c.site) {
+        const bool bank = !h->IsEmpty() && !h->FieldByName(QStringLiteral("BKC"))->IsNull();
+        DBEdit57->SetEnabled(!bank);
+        if (Label81)
+            Label81->SetEnabled(!bank);
+    }
+}
+
+void TSeiFrm::SpeedButton4Click(TSpeedButton *Sender)
+{
+    TTable *h = USeiFrm::HTable;
+    if (!SelSei || !h || h->IsEmpty())
+        return;
+    const ReceiptControls c = receiptControls();
+    const bool partnerButton = Sender == SpeedButton4 || Sender == SpeedButton41;
+    if (partnerButton && anyAmount(h) && !c.code->Text().isEmpty()) {
+        ui::Beep();
+        ui::ShowMessage(QStringLiteral("金額が入っているので変更出来ません！"));
+        return;
+    }
+    struct Pick {
+        TTable *table;
+        db::TDataSource *source;
+        QString codeColumn, nameColumn;
+        QStringList written; // code field, name field
+        QString filter;
+        QString startField; // the receipt's field the list starts on
+    } pick;
+    const TSpeedButton *kindButtons[4][2] = {{SpeedButton5, SpeedButton42}, {SpeedButton6, SpeedButton43},
+                                             {SpeedButton7, SpeedButton44}, {SpeedButton8, SpeedButton45}};
+    const char *kindNames[4] = {"KSG", "KST", "KSS", "KSN"};
+    if (Sender == SpeedButton4) {
+        pick = {SelSei->TTOK, SelSei->STOK, "STCD", "NAM", {"STCD", "SNA"}, QString(), QString()};
+    } else if (Sender == SpeedButton41) {
+        pick = {SelSei->TNHN, SelSei->SNHN, "STCD", "NAM", {"STCD", "SNA"}, QString(), "STCD"};
+    } else if (Sender == SpeedButton9 || Sender == SpeedButton46) {
+        pick = {SelSei->TBNK, SelSei->SBNK, "BKC", "BKN", {"BKC"}, QString(), "BKC"};
+    } else {
+        for (int k = 0; k < 4; ++k) {
+            if (Sender == kindButtons[k][0] || Sender == kindButtons[k][1])
+                pick = {SelSei->TKNS, SelSei->SKNS, "KNC", "KNS",
+                        {QLatin1String(kReceiptKindFields[k]), QLatin1String(kindNames[k])}, QStringLiteral("KNB=%1").arg(k),
+                        QLatin1String(kReceiptKindFields[k])};
+        }
+    }
+    if (!pick.table)
+        return;
+    TTable *t = pick.table;
+    if (!pick.filter.isEmpty()) {
+        t->SetFilter(pick.filter);
+        t->SetFiltered(true);
+    }
+    if (Sender == SpeedButton4) {
+        // From the code typed, else by the name typed (its reading or its name).
+        const QString code = c.code->Text();
+        const QString name = c.name->Text();
+        if (!code.isEmpty()) {
+            t->SetIndexName(QStringLiteral("COD"));
+            t->Locate(QStringLiteral("STCD"), code, db::loPartialKey);
+        } else if (name.isEmpty()) {
+            t->SetIndexName(QStringLiteral("COD"));
+            t->First();
+        } else if (ini::IniFile(QStringLiteral("Q7InpFrm.ini")).ReadInteger(QStringLiteral("入力ﾌｫｰﾑ"),
+                                                                             QStringLiteral("相手先読みCall"), 0) == 1) {
+            t->SetIndexName(QStringLiteral("YMI"));
+            t->Locate(QStringLiteral("YMI"), name, db::loPartialKey);
+        } else {
+            t->SetIndexName(QStringLiteral("STR"));
+            t->Locate(QStringLiteral("NAM"), name, db::loPartialKey);
+        }
+    } else {
+        if (t != SelSei->TBNK && t != SelSei->TKNS)
+            t->SetIndexName(QStringLiteral("COD"));
+        const QString start = h->FieldByName(pick.startField)->AsString();
+        if (start.isEmpty() || !t->Locate(pick.codeColumn, start))
+            t->First();
+    }
+    SelSei->Configure(pick.source, {{QStringLiteral("ｺｰﾄﾞ"), 70, pick.codeColumn},
+                                    {QStringLiteral("内容"), 300, pick.nameColumn}});
+    if (SelSei->ShowModal() == mrOk && !t->IsEmpty()) {
+        h->Edit();
+        h->FieldByName(pick.written[0])->SetValue(t->FieldByName(pick.codeColumn)->Value());
+        if (pick.written.size() > 1)
+            h->FieldByName(pick.written[1])->SetValue(t->FieldByName(pick.nameColumn)->Value());
+        h->Post();
+    }
+    t->SetFiltered(false);
+    t->SetFilter(QString());
+    DispH();
+}
+
+void TSeiFrm::DBEdit2Enter()
+{
+    USeiFrm::OldText = receiptControls().code->Text();
+}
+
+void TSeiFrm::DBEdit2Exit()
+{
+    TTable *h = USeiFrm::HTable;
+    if (!h || h->IsEmpty())
+        return;
+    const ReceiptControls c = receiptControls();
+    if (!anyAmount(h)) {
+        const QString text = c.code->Text().trimmed();
+        const QString model = ini::IniFile(QStringLiteral("Q7TorFrm.ini"))
+                                  .ReadString(QStringLiteral("登録ﾌｫｰﾑ"), QStringLiteral("得意先ｺｰﾄﾞ_Default"), QString());
+        QString code = text;
+        if (!text.isEmpty() && text[0] != QLatin1Char('0') && text[0] <= QLatin1Char('9') && model.size() > 1)
+            code = Func::ZeroPad(int(model.size()), text);
+        h->Edit();
+        h->FieldByName(QStringLiteral("STCD"))->SetAsString(code);
+        h->Post();
+        DispH();
+        return;
+    }
+    // A receipt with amounts keeps its customer.
+    if (h->FieldByName(QStringLiteral("STCD"))->AsString() != USeiFrm::OldText) {
+        h->Edit();
+        h->FieldByName(QStringLiteral("STCD"))->SetAsString(USeiFrm::OldText);
+        h->Post();
+        h->Edit();
+        USeiFrm::OldText.clear();
+    }
+}
+
+void TSeiFrm::AmountExit(const QString &amountField)
+{
+    TTable *h = USeiFrm::HTable;
+    if (!h || h->IsEmpty())
+        return;
+    const int i = amountIndex(amountField);
+    h->Edit();
+    sumAmounts(h);
+    if (i >= 0 && h->FieldByName(QLatin1String(kReceiptKindFields[i]))->IsNull())
+        h->FieldByName(QLatin1String(kReceiptKindFields[i]))
+            ->SetAsString(settingText(QString::fromUtf8(kReceiptKindDefaultKeys[i]), QLatin1String(kReceiptKindDefaults[i])));
+    h->Post();
+}
+
+void TSeiFrm::DBGrid1ColExit(TDBGrid *, const QString &field)
+{
+    TTable *h = USeiFrm::HTable;
+    if (!h || h->IsEmpty() || !SelSei)
+        return;
+    TTable *customers = SelSei->TTOK;
+    if (field.compare(QLatin1String("SNA"), Qt::CaseInsensitive) == 0) {
+        if (customers->Locate(QStringLiteral("NAM"), h->FieldByName(QStringLiteral("SNA"))->AsString())
+            && h->FieldByName(QStringLiteral("STCD"))->IsNull()) {
+            h->Edit();
+            h->FieldByName(QStringLiteral("STCD"))->SetAsString(customers->FieldByName(QStringLiteral("STCD"))->AsString());
+            h->Post();
+        }
+    } else if (field.compare(QLatin1String("STCD"), Qt::CaseInsensitive) == 0) {
+        if (customers->Locate(QStringLiteral("STCD"), h->FieldByName(QStringLiteral("STCD"))->AsString())) {
+            h->Edit();
+            h->FieldByName(QStringLiteral("SNA"))->SetAsString(customers->FieldByName(QStringLiteral("NAM"))->AsString());
+            h->Post();
+        }
+    } else if (const int i = amountIndex(field); i >= 0) {
+        h->Edit();
+        sumAmounts(h);
+        if (h->FieldByName(QLatin1String(kReceiptKindFields[i]))->IsNull() && h->FieldByName(field)->AsFloat() != 0)
+            h->FieldByName(QLatin1String(kReceiptKindFields[i]))
+                ->SetAsString(settingText(QString::fromUtf8(kReceiptKindDefaultKeys[i]), QLatin1String(kReceiptKindDefaults[i])));
+        h->Post();
+    }
+    DispH();
+}
+
+void TSeiFrm::MaskEdit1Exit()
+{
+    TTable *h = USeiFrm::HTable;
+    if (!h || h->IsEmpty())
+        return;
+    const ReceiptControls c = receiptControls();
+    const QDate d = QDate::fromString(c.dateEdit->Text(), QStringLiteral("yyyy/MM/dd"));
+    if (!d.isValid())
+        throw db::EDatabaseError(QStringLiteral("'%1' は正しい日付ではありません").arg(c.dateEdit->Text()));
+    h->Edit();
+    h->FieldByName(QStringLiteral("DTE"))->SetAsDateTime(dateToDateTime(d));
+    c.date->SetQDate(d);
+    h->Post();
+}
+
+void TSeiFrm::DateTimePicker1CloseUp()
+{
+    TTable *h = USeiFrm::HTable;
+    if (!h || h->IsEmpty())
+        return;
+    const ReceiptControls c = receiptControls();
+    const QDate d = c.date->AsQDate();
+    h->Edit();
+    h->FieldByName(QStringLiteral("DTE"))->SetAsDateTime(dateToDateTime(d));
+    c.dateEdit->SetText(slashDate(d));
+    h->Post();
+    if (c.dateEdit->CanFocus())
+        c.dateEdit->SetFocus();
+}
+
+void TSeiFrm::Edit2Exit()
+{
+    TTable *h = USeiFrm::HTable;
+    if (!h)
+        return;
+    const ReceiptControls c = receiptControls();
+    bool ok = false;
+    const double number = c.search->Text().trimmed().toDouble(&ok);
+    if (ok)
+        h->Locate(QStringLiteral("NNO"), number);
+    DispH();
+}
+
+void TSeiFrm::DBEdit11Exit()
+{
+    DispH();
+}

@@ -1,0 +1,211 @@
+// Invoice totals of the billing window: by closing day on the invoice page, per site on the
+// site-invoice page.
+#include "closing/USeiFrm.h"
+
+#include "closing/InvoiceTotals.h"
+#include "closing/USelSei.h"
+#include "core/UMenFrm.h"
+#include "core/data/SequenceNumbers.h"
+#include "core/data/UDatSei.h"
+#include "core/data/WorkTables.h"
+#include "platform/db/UField.h"
+#include "platform/db/UQuery.h"
+#include "platform/db/UTable.h"
+#include "platform/sys/DateTime.h"
+#include "platform/text/Format.h"
+#include "platform/ui/Messages.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/UButton.h"
+#include "platform/ui/UCheckBox.h"
+#include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDBGrid.h"
+#include "platform/ui/ULabel.h"
+#include "platform/ui/UPanel.h"
+#include "platform/ui/USpeedButton.h"
+
+#include <algorithm>
+
+using namespace zev;
+using namespace zev::ui;
+using db::TTable;
+
+namespace {
+
+constexpr int kDeliveryContractVariant = 3;
+
+bool deliveryContract()
+{
+    return MenFrm && (MenFrm->TypeNo1 == kDeliveryContractVariant || MenFrm->TypeNo2 == kDeliveryContractVariant);
+}
+
+QString sessionOf(const TTable *t)
+{
+    return t->SessionName();
+}
+
+void warnWithoutHead(const QStringList &codes)
+{
+    if (codes.isEmpty())
+        return;
+    ui::Beep();
+    ui::ShowWarning(QStringLiteral("請求先が登録されていない請求先ｺｰﾄﾞ: ") + codes.join(QStringLiteral(", ")));
+}
+
+QString amountText(double v)
+{
+    return text::Format(QStringLiteral("%10.0n"), v);
+}
+
+} // namespace
+
+void TSeiFrm::SGoukei(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
+                      const QString &staffFrom, const QString &staffTo, int closingDay)
+{
+    TTable *conditions = DatSei->TSSL;
+    closing::TotalsRequest req;
+    req.codeFrom = codeFrom;
+    req.codeTo = codeTo;
+    req.from = from;
+    req.to = to;
+    req.staffFrom = staffFrom;
+    req.staffTo = staffTo;
+    req.closingDay = closingDay;
+    req.includeCash = CheckBox1->Checked() || ini::IniFile(QStringLiteral("Q7SeiFrm.ini"))
+                                                  .ReadBool(USeiFrm::FormSection, QStringLiteral("現金表示"), false);
+    req.listWithoutSlips = settingInt(QStringLiteral("SKRead"), 0);
+    req.deliveryContract = deliveryContract();
+
+    closing::InvoiceRunOptions options;
+    options.lastNumber = std::max(conditions->FieldByName(QStringLiteral("SNO"))->AsFloat(),
+                                  double(lastDocumentNumber(QStringLiteral("請求書No."))));
+    const db::TField *issued = conditions->FieldByName(QStringLiteral("DTE"));
+    options.invoiceDate = issued->IsNull() ? QDate() : dateTimeToDate(issued->AsDateTime());
+    options.keepZero = CheckBox7->Checked();
+    options.normaliseSites = CheckBox5->Visible() && CheckBox5->Checked();
+
+    const closing::TotalsSide side = closing::invoiceSide();
+    const QString session = sessionOf(conditions);
+    for (TTable *t : {Table1, Table1a, TSGoukei})
+        t->SetSessionName(session);
+    const closing::FooterTotals foot =
+        closing::runInvoiceTotals(side, req, options, session, *Table1, Table1a, *TSGoukei);
+    const QStringList missing = closing::codesWithoutHead(side, req, session, *Table1);
+    Table1->Close();
+    Table1a->Close();
+
+    conditions->Edit();
+    conditions->FieldByName(QStringLiteral("SZSK"))->SetAsFloat(foot.previous);
+    conditions->FieldByName(QStringLiteral("SNKG"))->SetAsFloat(foot.receipts);
+    conditions->FieldByName(QStringLiteral("SKKZ"))->SetAsFloat(foot.carried);
+    conditions->FieldByName(QStringLiteral("SDUG"))->SetAsFloat(foot.sales);
+    conditions->FieldByName(QStringLiteral("SSZG"))->SetAsFloat(foot.tax);
+    conditions->FieldByName(QStringLiteral("SSKG"))->SetAsFloat(foot.periodTotal);
+    conditions->FieldByName(QStringLiteral("SKSK"))->SetAsFloat(foot.invoiced);
+    conditions->Post();
+    TTOK->SetSessionName(session);
+    if (!TTOK->Active())
+        TTOK->Open();
+    warnWithoutHead(missing);
+}
+
+void TSeiFrm::KGoukei(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
+{
+    TTable *conditions = DatSei->TKSSL;
+    closing::TotalsRequest req;
+    req.codeFrom = codeFrom;
+    req.codeTo = codeTo;
+    req.from = from;
+    req.to = to;
+    req.listWithoutSlips = settingInt(QStringLiteral("SKRead"), 0);
+    req.deliveryContract = deliveryContract();
+
+    closing::InvoiceRunOptions options;
+    options.lastNumber = std::max(conditions->FieldByName(QStringLiteral("SNO"))->AsFloat(),
+                                  double(lastDocumentNumber(QStringLiteral("工事請求書No."))));
+    const db::TField *issued = conditions->FieldByName(QStringLiteral("DTE"));
+    options.invoiceDate = issued->IsNull() ? QDate() : dateTimeToDate(issued->AsDateTime());
+    options.keepZero = true;
+    options.customerNames = req.deliveryContract;
+
+    const closing::TotalsSide side = closing::siteSide();
+    const QString session = sessionOf(conditions);
+    for (TTable *t : {KTable1, TKGoukei})
+        t->SetSessionName(session);
+    const closing::FooterTotals foot = closing::runInvoiceTotals(side, req, options, session, *KTable1, nullptr, *TKGoukei);
+    const QStringList missing = closing::codesWithoutHead(side, req, session, *KTable1);
+    KTable1->Close();
+
+    Label71->SetCaption(amountText(foot.sales));
+    Label72->SetCaption(amountText(foot.tax));
+    Label73->SetCaption(amountText(foot.periodTotal));
+    Label74->SetCaption(amountText(foot.invoiced));
+    for (TLabel *l : {Label71, Label72, Label73, Label74})
+        l->repaint();
+    warnWithoutHead(missing);
+}
+
+void TSeiFrm::BitBtn4Click()
+{
+    TTable *h = DatSei->TKSSL;
+    SpeedButton10->SetEnabled(false);
+    USeiFrm::CalcDone = 1;
+    USeiFrm::LedgerMode = 0;
+    TKGoukei->DisableControls();
+    KTable1->Close();
+    TKGoukei->Close();
+    const auto date = [h](const char *f) {
+        const db::TField *d = h->FieldByName(QLatin1String(f));
+        return d->IsNull() ? QDate() : dateTimeToDate(d->AsDateTime());
+    };
+    try {
+        runWithWaitPanel(Panel24, [&] {
+            KGoukei(h->FieldByName(QStringLiteral("TCDF"))->AsString(), h->FieldByName(QStringLiteral("TCDT"))->AsString(),
+                    date("SDTF"), date("SDTT"));
+        });
+    } catch (...) {
+        USeiFrm::CalcDone = 0;
+        TKGoukei->EnableControls();
+        throw;
+    }
+    DBGrid8->SetDataSource(SKGoukei);
+    DBGrid7->SetDataSource(SKGoukei);
+    SpeedButton18->Hide();
+    GridSet();
+    TKGoukei->First();
+    if (TKGoukei->IsEmpty() || TKGoukei->FieldByName(QStringLiteral("NCD"))->IsNull())
+        USeiFrm::CalcDone = 0;
+    if (DBGrid8->CanFocus())
+        DBGrid8->SetFocus();
+    TKGoukei->EnableControls();
+}
+
+void TSeiFrm::SpeedButton30Click()
+{
+    TTable *h = USeiFrm::HTable;
+    if (!SelSei || !h)
+        return;
+    SelSei->SetTag(2);
+    TTable *t = SelSei->TNHN;
+    t->SetIndexName(QStringLiteral("STCD"));
+    SelSei->Configure(SelSei->SNHN, {{QStringLiteral("ｺｰﾄﾞ"), 70, QStringLiteral("STCD")},
+                                     {QStringLiteral("名称"), 300, QStringLiteral("NAM")}});
+    QString target = QStringLiteral("TCDF");
+    QString search;
+    if (DBEdit38->Focused()) {
+        search = DBEdit38->Text();
+    } else if (DBEdit39->Focused()) {
+        search = DBEdit39->Text();
+        target = QStringLiteral("TCDT");
+    }
+    if (!DBEdit38->Text().isEmpty())
+        t->Locate(QStringLiteral("STCD"), search);
+    else
+        t->First();
+    const bool ok = SelSei->ShowModal() == mrOk;
+    SelSei->SetTag(0);
+    if (!ok)
+        return;
+    h->Edit();
+    h->FieldByName(target)->SetAsString(t->FieldByName(QStringLiteral("STCD"))->AsString());
+    h->Post();
+}

@@ -1,0 +1,164 @@
+// The notice page's totals run: one row per paying party (and purchase-kind group) of the
+// closing day and code range, computed by the closing totals engine with the payments side,
+// and the page's period pickers and closing-day rule.
+#include "closing/USihFrm.h"
+
+#include "closing/ClosingPeriod.h"
+#include "closing/InvoiceTotals.h"
+#include "core/data/SequenceNumbers.h"
+#include "core/data/UDatSih.h"
+#include "platform/db/UField.h"
+#include "platform/db/UTable.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sys/DateTime.h"
+#include "platform/text/Format.h"
+#include "platform/ui/UButton.h"
+#include "platform/ui/UCheckBox.h"
+#include "platform/ui/UDBGrid.h"
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/ULabel.h"
+#include "platform/ui/UPanel.h"
+#include "platform/ui/USpeedButton.h"
+#include "platform/ui/Events.h"
+
+using namespace zev;
+using namespace zev::ui;
+using db::TTable;
+
+namespace {
+
+TTable &conditions() { return *DatSih->TSHL; }
+
+QDate conditionDate(const char *field)
+{
+    const db::TField *f = conditions().FieldByName(QLatin1String(field));
+    return f->IsNull() ? QDate() : dateTimeToDate(f->AsDateTime());
+}
+
+void setConditionDate(const char *field, const QDate &d)
+{
+    conditions().FieldByName(QLatin1String(field))->SetAsDateTime(dateToDateTime(d));
+}
+
+QString footer(double v) { return text::Format(QStringLiteral("%10.0n"), v).trimmed(); }
+
+} // namespace
+
+void TSihFrm::DBEdit15Exit()
+{
+    TTable &c = conditions();
+    const QDate start = conditionDate("SDTF");
+    if (!start.isValid())
+        return;
+    const closing::ClosingPeriod p =
+        closing::periodOfClosingDay(c.FieldByName(QStringLiteral("SME"))->AsInteger(), start);
+    c.Edit();
+    setConditionDate("SDTF", p.from);
+    setConditionDate("SDTT", p.to);
+    setConditionDate("DTE", p.to);
+    c.Post();
+    DateTimePicker2->SetQDate(p.from);
+    DateTimePicker3->SetQDate(p.to);
+    DateTimePicker4->SetQDate(p.to);
+}
+
+void TSihFrm::DateTimePicker2Exit()
+{
+    TTable &c = conditions();
+    c.Edit();
+    const QDate start = DateTimePicker2->date();
+    const QDate end = closing::periodEndFrom(c.FieldByName(QStringLiteral("SME"))->AsInteger(), start);
+    setConditionDate("SDTF", start);
+    setConditionDate("SDTT", end);
+    setConditionDate("DTE", end);
+    DateTimePicker3->SetQDate(end);
+    DateTimePicker4->SetQDate(end);
+    c.Post();
+}
+
+void TSihFrm::DateTimePicker3Exit()
+{
+    TTable &c = conditions();
+    c.Edit();
+    setConditionDate("SDTT", DateTimePicker3->date());
+    setConditionDate("DTE", DateTimePicker3->date());
+    DateTimePicker4->SetQDate(DateTimePicker3->date());
+    c.Post();
+}
+
+void TSihFrm::DateTimePicker4Exit()
+{
+    TTable &c = conditions();
+    c.Edit();
+    setConditionDate("DTE", DateTimePicker4->date());
+    c.Post();
+}
+
+void TSihFrm::BitBtn1Click()
+{
+    Panel21->SetVisible(true);
+    Panel21->repaint();
+    SpeedButton10->SetEnabled(false);
+    USihFrm::CalcDone = 1;
+    USihFrm::LedgerMode = 0;
+    TSGoukei->DisableControls();
+    Table1->Close();
+    TSGoukei->Close();
+    TTable &c = conditions();
+    postHeader();
+    try {
+        SGoukei(c.FieldByName(QStringLiteral("TCDF"))->AsString(), c.FieldByName(QStringLiteral("TCDT"))->AsString(),
+                conditionDate("SDTF"), conditionDate("SDTT"), c.FieldByName(QStringLiteral("SME"))->AsInteger());
+    } catch (...) {
+        // A failed run leaves nothing to issue or print, and the page as it was before.
+        USihFrm::CalcDone = 0;
+        TSGoukei->EnableControls();
+        Panel21->SetVisible(false);
+        throw;
+    }
+    DBGrid2->SetDataSource(SSGoukei);
+    DBGrid3->SetDataSource(SSGoukei);
+    SpeedButton22->SetVisible(false);
+    GridSet();
+    TSGoukei->First();
+    if (TSGoukei->FieldByName(QStringLiteral("STCD"))->AsString().isEmpty())
+        USihFrm::CalcDone = 0;
+    DBGrid2->SetFocus();
+    TSGoukei->EnableControls();
+    Panel21->SetVisible(false);
+}
+
+void TSihFrm::SGoukei(const QString &codeFrom, const QString &codeTo, const QDate &periodFrom, const QDate &periodTo,
+                      int closingDay)
+{
+    const bool outsourcers = SpeedButton17->Down();
+    closing::TotalsRequest request;
+    request.codeFrom = codeFrom;
+    request.codeTo = codeTo;
+    request.from = periodFrom;
+    request.to = periodTo;
+    request.closingDay = closingDay;
+    request.includeCash = CheckBox1->Checked();
+    request.listWithoutSlips =
+        ini::IniFile(QStringLiteral("Q7SihFrm.ini")).ReadInteger(USihFrm::FormSection, QStringLiteral("SKRead"), 0);
+
+    closing::InvoiceRunOptions options;
+    // Proposals continue from the higher of the counter and the condition's last number;
+    // the issue draws the numbers it stores.
+    options.lastNumber = std::max<double>(double(lastDocumentNumber(QStringLiteral("支払通知No."))),
+                                          conditions().FieldByName(QStringLiteral("SNO"))->AsFloat());
+    options.invoiceDate = conditionDate("DTE");
+    options.keepZero = true;
+    const closing::FooterTotals foot =
+        closing::runInvoiceTotals(closing::paymentSide(outsourcers), request, options,
+                                  conditions().SessionName(), *Table1, nullptr, *TSGoukei);
+    TGAI->Open();
+    TSIS->Open();
+    Label53->SetCaption(footer(foot.sales));
+    Label54->SetCaption(footer(foot.tax));
+    Label55->SetCaption(footer(foot.periodTotal));
+    Label56->SetCaption(footer(foot.invoiced));
+    for (TLabel *l : {Label53, Label54, Label55, Label56})
+        l->repaint();
+    Table1->Close();
+}

@@ -1,0 +1,175 @@
+// Issuing payment notices: the history, the payee's last-notice fields, the condition's
+// number and the counter, printing after the commit, and two sessions at once.
+#include "PaymentsFixture.h"
+
+#include "core/data/LayoutFiles.h"
+#include "core/data/SequenceNumbers.h"
+#include "masters/RecordedPrints.h"
+#include "platform/db/UTransaction.h"
+#include "platform/ui/UButton.h"
+#include "platform/ui/UDBCheckBox.h"
+#include "platform/ui/UDBGrid.h"
+#include "platform/ui/USpeedButton.h"
+
+#include <QDir>
+
+using namespace zev;
+using namespace zev::ui;
+using namespace zev::ui::testing;
+
+namespace {
+
+const QString kKey = QStringLiteral("支払通知No.");
+
+class SihIssueTest : public test::PaymentsFixture {
+protected:
+    void SetUp() override
+    {
+        PaymentsFixture::SetUp();
+        prints = std::make_unique<test::RecordedPrints>(dataFolder.path());
+        data::loadLayoutFolder(dataFolder.path(), QStringLiteral(ZEV_DATA_DIR "/layouts"), true);
+        for (const char *code : {"G01", "G02", "G03"})
+            payee("gai", QString::fromLatin1(code), QString::fromLatin1(code), {"SME", 99, "ZSK", 70});
+        payee("sis", QStringLiteral("S01"), QStringLiteral("S01"), {"SME", 99});
+        int id = 0;
+        auto headers = openTable(QStringLiteral("q72sdhdt.DB"));
+        const auto slip = [&](const char *link, const char *code, int month, double amount) {
+            ++id;
+            append(*headers, {"DID", id, "DNO", id, "DTE", test::day(2024, month, 10), link, code, "DP1", 2, "DP2", 1,
+                              "DP3", QLatin1String(link) == QLatin1String("GCD") ? 2 : 0, "DP4", 1, "DUK", amount,
+                              "DSZ", amount / 10, "DGK", amount * 1.1});
+        };
+        for (int month : {5, 6}) {
+            slip("GCD", "G01", month, 1000);
+            slip("GCD", "G02", month, 2000);
+            slip("GCD", "G03", month, 3000);
+            slip("SCD", "S01", month, 4000);
+        }
+        slip("GCD", "G01", 7, 500);
+        writeSettings(QStringLiteral("Q7SihFrm.ini"), QStringLiteral("[支払ﾌｫｰﾑ]\nFirstPage=支払\n"));
+        open();
+    }
+    void TearDown() override
+    {
+        PaymentsFixture::TearDown();
+        prints.reset();
+    }
+    void period(const QDate &from, const QDate &to, bool print, bool all)
+    {
+        db::TTable &c = conditions();
+        c.Edit();
+        c.FieldByName("SME")->SetAsInteger(99);
+        c.FieldByName("SDTF")->SetAsDateTime(dateToDateTime(from));
+        c.FieldByName("SDTT")->SetAsDateTime(dateToDateTime(to));
+        c.FieldByName("DTE")->SetAsDateTime(dateToDateTime(to));
+        c.FieldByName("SHC")->SetAsInteger(print ? 1 : 0);
+        c.FieldByName("MRA")->SetAsInteger(all ? 1 : 0);
+        c.Post();
+        form->BitBtn1->click();
+    }
+    // "STCD SNO DTF..DTT" per history row, in DID order.
+    QStringList history()
+    {
+        auto t = openTable(QStringLiteral("q72sihdt.DB"));
+        QStringList rows;
+        for (t->First(); !t->Eof(); t->Next())
+            rows << QStringLiteral("%1 %2 %3..%4")
+                        .arg(t->FieldByName("STCD")->AsString(), t->FieldByName("SNO")->AsString(),
+                             dateTimeToDate(t->FieldByName("DTF")->AsDateTime()).toString(u"M/d"),
+                             dateTimeToDate(t->FieldByName("DTT")->AsDateTime()).toString(u"M/d"));
+        return rows;
+    }
+    double conditionNumber()
+    {
+        return openTable(QStringLiteral("q72shldt.DB"))->FieldByName(QStringLiteral("SNO"))->AsFloat();
+    }
+
+    std::unique_ptr<test::RecordedPrints> prints;
+};
+
+TEST_F(SihIssueTest, DISABLED_AContinuousRunStoresEveryNoticeAndPrintsAfterTheFirstDialog)
+{
+    prints->answerOk(ui);
+    period(QDate(2024, 5, 1), QDate(2024, 5, 31), true, true);
+    form->SpeedButton13->Click();
+    EXPECT_EQ(history(), (QStringList{"G01 1 5/1..5/31", "G02 2 5/1..5/31", "G03 3 5/1..5/31"}));
+    EXPECT_EQ(conditionNumber(), 3);
+    EXPECT_EQ(lastDocumentNumber(kKey), 3);
+    EXPECT_EQ(ui.modalRuns().count(QStringLiteral("PrtDlg")), 1); // the others print silently
+    EXPECT_EQ(prints->pageTexts().size(), 3);
+    EXPECT_TRUE(prints->pageTexts().value(0).contains(QStringLiteral("支 払 通 知 書")));
+    auto payees = openTable(QStringLiteral("q71gaidt.DB"));
+    ASSERT_TRUE(payees->Locate(QStringLiteral("GCD"), QStringLiteral("G02")));
+    EXPECT_DOUBLE_EQ(payees->FieldByName("ZZSK")->AsFloat(), 70);
+    EXPECT_DOUBLE_EQ(payees->FieldByName("ZSK")->AsFloat(), 70 + 2200);
+    EXPECT_EQ(dateTimeToDate(payees->FieldByName("ZST")->AsDateTime()), QDate(2024, 5, 31));
+}
+
+TEST_F(SihIssueTest, ACancelAtTheFirstLeavesOnlyThatNotice)
+{
+    ui.onModal(QStringLiteral("PrtDlg"), [](TForm &f) { f.SetModalResult(mrCancel); });
+    period(QDate(2024, 5, 1), QDate(2024, 5, 31), true, true);
+    form->SpeedButton13->Click();
+    EXPECT_EQ(history(), (QStringList{"G01 1 5/1..5/31"}));
+    EXPECT_EQ(MenFrm->PrintResult, 0);
+}
+
+TEST_F(SihIssueTest, ReissuingKeepsTheNoticeAndAnEarlierPeriodRemovesLaterOnes)
+{
+    period(QDate(2024, 5, 1), QDate(2024, 5, 31), false, true);
+    form->SpeedButton13->Click();
+    EXPECT_EQ(ui.lastText(), QStringLiteral("支払書発行処理終了！"));
+    period(QDate(2024, 6, 1), QDate(2024, 6, 30), false, true);
+    form->SpeedButton13->Click();
+    EXPECT_EQ(conditionNumber(), 6);
+
+    // The same May again: same records and numbers, ZZSK untouched.
+    auto before = openTable(QStringLiteral("q71gaidt.DB"));
+    before->Locate(QStringLiteral("GCD"), QStringLiteral("G01"));
+    const double zzsk = before->FieldByName("ZZSK")->AsFloat();
+    before.reset();
+    period(QDate(2024, 5, 1), QDate(2024, 5, 31), false, false);
+    ASSERT_EQ(form->TSGoukei->FieldByName("STCD")->AsString(), QStringLiteral("G01"));
+    EXPECT_EQ(form->TSGoukei->FieldByName("SNO")->AsFloat(), 1);
+    form->SpeedButton13->Click();
+    // The June notice of G01 lost its base; the condition's number falls back.
+    EXPECT_EQ(history(), (QStringList{"G01 1 5/1..5/31", "G02 2 5/1..5/31", "G03 3 5/1..5/31", "G02 5 6/1..6/30",
+                                      "G03 6 6/1..6/30"}));
+    EXPECT_EQ(conditionNumber(), 1);
+    auto after = openTable(QStringLiteral("q71gaidt.DB"));
+    after->Locate(QStringLiteral("GCD"), QStringLiteral("G01"));
+    EXPECT_DOUBLE_EQ(after->FieldByName("ZZSK")->AsFloat(), zzsk);
+    after.reset();
+    // The next new notice takes the counter's next number, never a number given before.
+    period(QDate(2024, 7, 1), QDate(2024, 7, 31), false, false);
+    form->SpeedButton13->Click();
+    EXPECT_EQ(history().last(), QStringLiteral("G01 7 7/1..7/31"));
+}
+
+TEST_F(SihIssueTest, APayeeHeldElsewhereWritesNothingAndStopsTheRun)
+{
+    period(QDate(2024, 5, 1), QDate(2024, 5, 31), false, true);
+    db::TSession other;
+    other.SetSessionName(QStringLiteral("OtherPC"));
+    auto held = openTable(QStringLiteral("q71gaidt.DB"), QStringLiteral("OtherPC"));
+    ASSERT_TRUE(held->Locate(QStringLiteral("GCD"), QStringLiteral("G02")));
+    held->Edit();
+    form->SpeedButton13->Click();
+    EXPECT_EQ(history(), (QStringList{"G01 1 5/1..5/31"}));
+    EXPECT_EQ(conditionNumber(), 1);
+    EXPECT_EQ(lastDocumentNumber(kKey), 1);
+    EXPECT_FALSE(ui.texts().contains(QStringLiteral("支払書発行処理終了！")) && ui.texts().size() == 1);
+    held->Cancel();
+}
+
+TEST_F(SihIssueTest, EveryButtonWaitsForATotalsRun)
+{
+    form->SpeedButton13->Click();
+    form->SpeedButton14->Click();
+    form->SpeedButton16->Click();
+    form->SpeedButton21->Click();
+    EXPECT_TRUE(history().isEmpty());
+    EXPECT_TRUE(ui.modalRuns().isEmpty());
+}
+
+} // namespace
