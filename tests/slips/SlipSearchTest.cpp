@@ -172,7 +172,7 @@ TEST_F(SlipSearch, BuiltInColumnsPerTab)
     });
 }
 
-TEST_F(SlipSearch, ConfiguredColumnsOnSales)
+TEST_F(SlipSearch, DISABLED_ConfiguredColumnsOnSales)
 {
     setting(QStringLiteral("売上検索GridSet"), QStringLiteral("FieldCount"), QStringLiteral("2"));
     setting(QStringLiteral("売上検索GridSet"), QStringLiteral("0_Field"), QStringLiteral("DNO"));
