@@ -188,7 +188,7 @@ private:
     QString menuSession() const;
     // The money-kind list of ComboBox1.
     void fillMoneyKinds();
-    // The Part's statement lines on Query1, in the screen's session.
+    // The open-item statement lines on Query1, in the screen's session.
     void setSql(std::initializer_list<const char *> lines);
     // Query1's result into a work table of the workstation, then the query closed.
     void copyQueryInto(zev::db::TTable *target);

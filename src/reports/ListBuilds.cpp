@@ -271,7 +271,7 @@ void buildList(db::TTable *list, ListSource source, const ListConditions &c, con
             if (const std::optional<ListKind> kind = listKind(source, c, s.branch)) {
                 const ListShape shape = buildGroups(list, *kind, ws, productNames);
                 const QString table = quotedTable(list->TableName());
-                // The specification and the remark stand on the product's header row.
+                // The grade (`KIK`) and the remark (`BIK`) stand on the product's header row.
                 if (c.kind == 1 || c.kind == 4)
                     execOnList(list, QStringLiteral("UPDATE %1 SET KIK = '', BIK = ''").arg(table),
                                QStringLiteral("SGS = 0 AND ((TNA IS NULL) OR (LTRIM(TNA) NOT LIKE '[%'))"));

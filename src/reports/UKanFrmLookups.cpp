@@ -37,7 +37,7 @@ std::vector<PickerColumn> codeAndName(const QString &code, const QString &name, 
     return {{QStringLiteral("ｺｰﾄﾞ"), code, 70}, {nameTitle, name, nameWidth}};
 }
 
-// Products and materials: code, name and specification at the widths of the slip entry's
+// Products and materials: code, name and grade (`KIK`) at the widths of the slip entry's
 // sales lines ("売上_明細" of "Q7InpFrm.ini"); a column no entry names is not shown.
 std::vector<PickerColumn> productColumns(const ini::IniFile &inp)
 {

@@ -18,7 +18,7 @@ const QString kLineFields = QStringLiteral("MID ZDK NKG ZNK FF5 NDT KNC KSN TZDK
 
 class AllocationTest : public ReconciliationHarness {
 protected:
-    // The Part's customer: open balances 10,000, 5,000 and 3,000 in slip-date order, seven
+    // The worked customer: open balances 10,000, 5,000 and 3,000 in slip-date order, seven
     // receipts stored before.
     void SetUp() override
     {
