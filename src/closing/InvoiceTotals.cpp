@@ -143,7 +143,7 @@ FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &reque
     for (db::TTable *t : {&headers, lines, &totals}) {
         if (t && t->ScopeField().isEmpty()) {
             t->Close();
-            keepToWorkstation(*t);
+            scopeToWorkstation(*t);
         }
         if (t && !t->Active())
             t->Open();

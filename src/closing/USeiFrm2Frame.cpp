@@ -6,7 +6,7 @@
 #include "core/AccessCodes.h"
 #include "core/UMenFrm.h"
 #include "core/data/TableModel.h"
-#include "core/data/WorkstationRows.h"
+#include "core/data/WorkTables.h"
 #include "platform/db/UBatchMove.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/USession.h"
@@ -64,7 +64,7 @@ void TSeiFrm2::bindSessions()
     for (TTable *t : {TNkSk, TSTK, Table1, TSAI, TNich}) {
         for (const db::TableDef &def : workTables)
             if (def.fileName.compare(t->TableName(), Qt::CaseInsensitive) == 0)
-                data::ensureWorkTable(*t, def);
+                ensureWorkTable(*t, def);
     }
     if (SelSei2) {
         for (TTable *t : {SelSei2->TTOK, SelSei2->TBNK, SelSei2->TKNS, SelSei2->TJTN}) {

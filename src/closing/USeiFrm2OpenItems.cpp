@@ -5,7 +5,7 @@
 #include "closing/USeiFrm2Fields.h"
 
 #include "core/data/UDatAte.h"
-#include "core/data/WorkstationRows.h"
+#include "core/data/WorkTables.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
@@ -56,7 +56,7 @@ void TSeiFrm2::copyQueryInto(TTable *target)
     Query1->Open();
     if (!target->Active())
         target->Open();
-    data::replaceWorkstationRows(*Query1, *target, [](qint64, qint64) { ProcessMessages(); });
+    replaceWorkstationRows(*Query1, *target, [](qint64, qint64) { ProcessMessages(); });
     Query1->Close();
 }
 

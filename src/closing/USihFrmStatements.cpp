@@ -325,7 +325,7 @@ void TSihFrm::SMeisai(const QString &codeFrom, const QString &codeTo, const QDat
     TTable &st = *TSMeisai;
     const bool wasOpen = st.Active();
     if (!wasOpen && st.ScopeField().isEmpty())
-        keepToWorkstation(st);
+        scopeToWorkstation(st);
     db::TTransaction tx({&st});
     emptyWorkTable(st);
     for (const Row &r : rows) {

@@ -2,41 +2,11 @@
 
 #include "core/data/TableModel.h"
 #include "core/data/UDatAte.h"
-#include "core/util/DatasetText.h"
-#include "platform/db/TableFiles.h"
+#include "core/data/WorkTables.h"
 #include "platform/db/UQuery.h"
-#include "platform/db/USession.h"
 #include "platform/db/UTable.h"
 
-#include <QDir>
-
 namespace zev::reports {
-
-namespace {
-
-QString folderOf(const db::TTable *table)
-{
-    const QString name = table->DatabaseName();
-    return db::TSession::IsAlias(name) ? db::TSession::AliasPath(name) : name;
-}
-
-QString workstationClause(const db::TTable *table)
-{
-    return QLatin1Char('(') + kWorkstationField + QLatin1Char('=')
-           + util::filterQuoted(workstationOfTable(table)) + QLatin1Char(')');
-}
-
-bool sameColumns(const db::TableDef &a, const db::TableDef &b)
-{
-    if (a.fields.size() != b.fields.size())
-        return false;
-    for (size_t i = 0; i < a.fields.size(); ++i)
-        if (a.fields[i].name.compare(b.fields[i].name, Qt::CaseInsensitive) != 0 || a.fields[i].type != b.fields[i].type)
-            return false;
-    return true;
-}
-
-} // namespace
 
 const db::TableDef *listTableDef(const QString &fileName)
 {
@@ -54,22 +24,8 @@ QString workstationOfTable(const db::TTable *table)
 
 void ensureListTable(db::TTable *table)
 {
-    const db::TableDef *def = listTableDef(table->TableName());
-    if (!def)
-        return;
-    const QString folder = folderOf(table);
-    if (!db::matchFiles(folder, table->TableName()).isEmpty()) {
-        db::TTable probe;
-        probe.SetDatabaseName(table->DatabaseName());
-        probe.SetSessionName(table->SessionName());
-        probe.SetTableName(table->TableName());
-        probe.Open();
-        const bool current = sameColumns(probe.Definition(), *def);
-        probe.Close();
-        if (current)
-            return;
-    }
-    db::createTableFile(QDir(folder).filePath(def->fileName), *def, true);
+    if (const db::TableDef *def = listTableDef(table->TableName()))
+        ensureWorkTable(*table, *def);
 }
 
 void setListFilter(db::TTable *table, const QString &condition)

@@ -2,6 +2,8 @@
 // The work tables of the management lists ("q73tmp04.DB" …): kept per workstation. Each row
 // carries the workstation whose load wrote it (`WKS`); a load replaces only its own rows, and
 // the screen's components show only those, whatever filter a view adds.
+#include "core/data/WorkTables.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -13,16 +15,14 @@ struct TableDef;
 
 namespace zev::reports {
 
-inline const QString kWorkstationField = QStringLiteral("WKS");
-
 // The model's definition of a list work table (nullptr for another name).
 const db::TableDef *listTableDef(const QString &fileName);
 
 // The workstation of a component's session.
 QString workstationOfTable(const db::TTable *table);
 
-// Makes the work table of a (closed) component exist with the model's columns: a table that
-// is missing, or that an older program made with other columns, is made anew.
+// Makes the work table of a (closed) component exist with the model's columns (ensureWorkTable
+// of core/data/WorkTables.h over the list's definition).
 void ensureListTable(db::TTable *table);
 
 // The component's filter: its workstation's rows, and of those the ones `condition` (in the

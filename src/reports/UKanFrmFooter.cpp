@@ -35,7 +35,7 @@ std::array<double, 11> columnSums(db::TTable *table, const std::array<QString, 1
     q.SetSessionName(table->SessionName());
     q.SQL().Add(QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")));
     q.SQL().Add(QStringLiteral("FROM \"") + table->TableName() + QLatin1Char('"'));
-    const bool perWorkstation = table->FindField(reports::kWorkstationField) != nullptr;
+    const bool perWorkstation = table->FindField(kWorkstationField) != nullptr;
     q.SQL().Add(perWorkstation ? QStringLiteral("WHERE (WKS = :WKS)") : QStringLiteral("WHERE (1 = 1)"));
     if (lineRowsOnly)
         q.SQL().Add(QStringLiteral("AND (SGS = 0)"));

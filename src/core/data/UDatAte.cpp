@@ -3,6 +3,7 @@
 #include "core/data/DataModuleSupport.h"
 #include "core/data/NamedObjects.h"
 #include "core/data/TableModel.h"
+#include "core/data/WorkTables.h"
 #include "core/util/DatasetText.h"
 #include "platform/db/TableFiles.h"
 
@@ -15,8 +16,6 @@ TDatAte *DatAte = nullptr;
 using namespace zev::data;
 
 namespace {
-
-const QString kWorkstationField = QStringLiteral("WKS");
 
 // A folder made before the tables carried their workstation holds them without the field:
 // they hold nothing but the last job, so they are made anew, empty.

@@ -2,7 +2,7 @@
 #include "core/data/DataFolderBuilder.h"
 #include "core/data/TableModel.h"
 #include "core/data/UDatAte.h"
-#include "core/data/WorkstationRows.h"
+#include "core/data/WorkTables.h"
 #include "platform/db/TableFiles.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/USession.h"
@@ -48,7 +48,7 @@ protected:
         t->SetTableName("Sei2Stk.DB");
         for (const db::TableDef &def : data::reconciliationWorkTables())
             if (def.fileName == QStringLiteral("Sei2Stk.DB"))
-                data::ensureWorkTable(*t, def); // made on first use
+                ensureWorkTable(*t, def); // made on first use
         keepToWorkstation(t.get());
         t->Open();
         return t;
@@ -62,7 +62,7 @@ protected:
         q.SQL().Add("SELECT STCD, NAM, KSZ FROM \"q71tokdt.DB\" WHERE STCD >= :F ORDER BY STCD");
         q.ParamByName("F")->SetAsString(QString::fromLatin1(from));
         q.Open();
-        data::replaceWorkstationRows(q, target);
+        replaceWorkstationRows(q, target);
     }
     static QStringList codes(db::TTable &t)
     {
@@ -96,7 +96,7 @@ TEST_F(WorkstationRowsTest, EachWorkstationReplacesOnlyItsOwnRows)
     b->Post();
     EXPECT_EQ(codes(*b), (QStringList{"B2", "C3", "Z9"}));
     EXPECT_EQ(codes(*a), QStringList{"C3"});
-    data::deleteWorkstationRows(*b);
+    deleteWorkstationRows(*b);
     b->Refresh();
     EXPECT_TRUE(codes(*b).isEmpty());
     a->Refresh();
