@@ -1,9 +1,7 @@
 #include "reports/USelKan.h"
 
 #include "core/data/DataModuleSupport.h"
-#include "platform/ui/UButton.h"
-#include "platform/ui/UDBGrid.h"
-#include "platform/ui/UDBNavigator.h"
+#include "platform/ui/PickList.h"
 
 using namespace zev;
 using namespace zev::ui;
@@ -15,25 +13,11 @@ TSelKan::TSelKan(QWidget *owner)
 {
     if (!SelKan)
         SelKan = this;
-    setWindowTitle(QStringLiteral("選択"));
-    resize(631, 432);
-    SetPosition(TPosition::poScreenCenter);
-
-    DBGrid1 = new TDBGrid(this, QStringLiteral("DBGrid1"));
-    DBGrid1->SetBounds(5, 5, 620, 340);
-    DBGrid1->SetEditing(false);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBNavigator1 = new TDBNavigator(this, QStringLiteral("DBNavigator1"));
-    DBNavigator1->SetBounds(5, 355, 160, 25);
-    DBNavigator1->SetVisibleButtons({TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast});
-    BitBtn1 = new TBitBtn(this, QStringLiteral("BitBtn1"), QStringLiteral("O K"));
-    BitBtn1->SetBounds(400, 355, 100, 30);
-    BitBtn1->SetModalResult(mrOk);
-    BitBtn1->SetCancel(true); // Escape chooses as OK does
-    BitBtn2 = new TBitBtn(this, QStringLiteral("BitBtn2"), QStringLiteral("ｷｬﾝｾﾙ"));
-    BitBtn2->SetBounds(510, 355, 100, 30);
-    BitBtn2->SetModalResult(mrCancel);
+    const ui::PickListControls list = ui::buildPickList(*this, 631, 432);
+    DBGrid1 = list.grid;
+    DBNavigator1 = list.navigator;
+    BitBtn1 = list.ok;
+    BitBtn2 = list.cancel;
 
     const auto master = [this](const char *name, const char *file, db::TDataSource *&source, const char *sourceName) {
         db::TTable *t = data::addTable(this, QString::fromLatin1(name), QString::fromLatin1(file));
@@ -50,15 +34,6 @@ TSelKan::TSelKan(QWidget *owner)
     TBU2 = master("TBU2", "q70bu2dt.DB", SBU2, "SBU2");
     TBU3 = master("TBU3", "q70bu3dt.DB", SBU3, "SBU3");
     TCBU = master("TCBU", "q71cbudt.DB", SCBU, "SCBU");
-
-    OnActivate = [this](QObject *) { DBGrid1->SetFocus(); };
-    DBGrid1->OnDblClick = [this](QObject *) { SetModalResult(mrOk); };
-    DBGrid1->OnKeyPress = [this](QObject *, QChar &key) {
-        if (key == QLatin1Char('\r')) {
-            key = QChar();
-            SetModalResult(mrOk);
-        }
-    };
 }
 
 TSelKan::~TSelKan()
