@@ -12,6 +12,7 @@
 #include "platform/ui/USpeedButton.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -108,6 +109,88 @@ TEST_F(ReconciliationFrameTest, LookupAndCodeExitsFillTheRange)
     formA->DBEdit3Exit(); // no match: the typed text stays
     EXPECT_EQ(conditionText("TCDT") + conditionText("TNAT"), QStringLiteral("X得意先B002"));
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+}
+
+TEST_F(ReconciliationFrameTest, TheStaffLookupFillsTheStaffRange)
+{
+    append(*openTable(QStringLiteral("q71jtndt.DB")), {"JTC", "02", "JTN", QStringLiteral("支店")});
+    openA(3);
+    const auto pick = [&](ui::TSpeedButton *button, const char *code, int result) {
+        ui.onModal(QStringLiteral("SelSei2"), [code, result](ui::TForm &f) {
+            SelSei2->TJTN->Locate(QStringLiteral("JTC"), QString::fromLatin1(code));
+            f.SetModalResult(result);
+        });
+        button->Click();
+    };
+    pick(formA->SpeedButton12, "02", ui::mrOk); // from: both ends
+    EXPECT_EQ(conditionText("JTCF") + conditionText("JTNF") + conditionText("JTCT") + conditionText("JTNT"),
+              QStringLiteral("02支店02支店"));
+    pick(formA->SpeedButton13, "01", ui::mrCancel); // to, cancelled
+    EXPECT_EQ(conditionText("JTCT"), QStringLiteral("02"));
+    pick(formA->SpeedButton13, "01", ui::mrOk);
+    EXPECT_EQ(conditionText("JTCF") + conditionText("JTCT") + conditionText("JTNT"), QStringLiteral("0201本店"));
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+}
+
+// Enter in the open-item grid posts the typed allocation and recalculates the remainder at
+// once; typing alone leaves it.
+TEST_F(ReconciliationFrameTest, EnterInTheGridRecalculatesTheRemainder)
+{
+    addLines({{"A001", 10000, 0, day(2004, 4, 1)}, {"A001", 5000, 0, day(2004, 4, 2)}});
+    openA(1);
+    load(*formA, QStringLiteral("A001"), QStringLiteral("A001"));
+    receiptAmount(*formA, 12000);
+    ui::TDBGrid *grid = formA->DBGrid1;
+    grid->SetFocus();
+    ui::testing::processEvents();
+    formA->TNkSk->First();
+    const int column = grid->FindColumn(QStringLiteral("NKK"))->Index();
+    ui::testing::typeIntoGridCell(*grid, column, QStringLiteral("3000"), false);
+    EXPECT_EQ(conditionValue(*formA, "NKZ"), 12000);
+    ui::testing::pressKey(ui::testing::focused(*formA), Qt::Key_Return);
+    ui::testing::processEvents();
+    EXPECT_EQ(rows(*formA->TNkSk, QStringLiteral("MID NKK")), (QStringList{"1/3000", "2/0"}));
+    EXPECT_EQ(conditionValue(*formA, "NKZ"), 9000);
+}
+
+// The hidden settings key opens "SeiFrm2.ini" with the caret on the shown page's grid section.
+TEST_F(ReconciliationFrameTest, TheSettingsKeyOpensTheShownGridsSection)
+{
+    QStringList opened;
+    const SettingsEditorRun previous = setSettingsEditor([&](const QString &path, const QString &section) {
+        opened << QFileInfo(path).fileName() + u'|' + section;
+        return false;
+    });
+    writeSettings(QStringLiteral("AccessCodes.ini"), QStringLiteral("[AccessCodes]\nSettings=setcode SETCODE\n"));
+    TPasDlg passwords;
+    openA(1);
+    for (ui::TTabSheet *page : {formA->Sei2NkSk, formA->Sei2Saik, formA->Sei2Nich}) {
+        switchPage(*formA, page);
+        ui.onModal(QStringLiteral("PasDlg"), [&](ui::TForm &) {
+            passwords.Password->setText(QStringLiteral("SETCODE"));
+            passwords.SetModalResult(ui::mrOk);
+        });
+        const auto chord = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+        ui::testing::keyDown(formA.get(), Qt::Key_F12, chord);
+        ui::testing::keyUp(formA.get(), Qt::Key_F12, chord);
+    }
+    setSettingsEditor(previous);
+    EXPECT_EQ(opened, (QStringList{"SeiFrm2.ini|[入金請求明細]", "SeiFrm2.ini|[債権管理明細]", "SeiFrm2.ini|[入金一覧明細]"}));
+}
+
+// Start page 4 (the receipt records) shows the range of condition record 1.
+TEST_F(ReconciliationFrameTest, StartPageFourShowsTheFirstConditionRecordsRange)
+{
+    openA(1);
+    formA->TSSL->Edit();
+    formA->TSSL->FieldByName(QStringLiteral("TCDF"))->SetAsString(QStringLiteral("B002"));
+    formA->TSSL->FieldByName(QStringLiteral("TCDT"))->SetAsString(QStringLiteral("D004"));
+    formA->TSSL->Post();
+    formA.reset();
+    openA(4);
+    EXPECT_EQ(formA->ActivePageNo(), 4);
+    EXPECT_EQ(conditionText("ID"), QStringLiteral("1"));
+    EXPECT_EQ(formA->DBEdit20->Text() + u'-' + formA->DBEdit22->Text(), QStringLiteral("B002-D004"));
 }
 
 TEST_F(ReconciliationFrameTest, F12ReloadsAndTheRecalculationCodeWritesBalances)

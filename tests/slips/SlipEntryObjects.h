@@ -24,21 +24,27 @@ namespace zev::test {
 // The long-lived objects slip entry needs, in their start-up order, over a data folder.
 class SlipEntryObjects {
 public:
-    SlipEntryObjects()
+    SlipEntryObjects() : SlipEntryObjects(nullptr) {}
+    // Beside a menu the test made already: the objects then live as long as that menu.
+    explicit SlipEntryObjects(TMenFrm *existingMenu)
     {
-        menu = std::make_unique<TMenFrm>();
-        new TPasDlg(menu.get());
-        new TDatUri(menu.get());
-        new TSelInp(menu.get());
-        new TDatSir(menu.get());
-        new TDatSsn(menu.get());
-        new TDatJty(menu.get());
-        new TInpFrm(menu.get());
-        new TDatAte(menu.get());
-        new TTnkDlg(menu.get());
-        new TUmeDlg(menu.get());
-        new TPrtDlg(menu.get());
-        new TTTrDlg(menu.get());
+        if (!existingMenu) {
+            menu = std::make_unique<TMenFrm>();
+            existingMenu = menu.get();
+        }
+        TMenFrm *owner = existingMenu;
+        new TPasDlg(owner);
+        new TDatUri(owner);
+        new TSelInp(owner);
+        new TDatSir(owner);
+        new TDatSsn(owner);
+        new TDatJty(owner);
+        new TInpFrm(owner);
+        new TDatAte(owner);
+        new TTnkDlg(owner);
+        new TUmeDlg(owner);
+        new TPrtDlg(owner);
+        new TTTrDlg(owner);
     }
     ~SlipEntryObjects() { closeTables(); }
     // What the menu does before it shows slip entry.
