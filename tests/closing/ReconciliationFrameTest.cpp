@@ -10,6 +10,9 @@
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/USpeedButton.h"
+#include "slips/SlipCorrection.h"
+#include "slips/SlipEntryObjects.h"
+#include "slips/UInpFrm.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -149,7 +152,7 @@ TEST_F(ReconciliationFrameTest, EnterInTheGridRecalculatesTheRemainder)
     EXPECT_EQ(conditionValue(*formA, "NKZ"), 12000);
     ui::testing::pressKey(ui::testing::focused(*formA), Qt::Key_Return);
     ui::testing::processEvents();
-    EXPECT_EQ(rows(*formA->TNkSk, QStringLiteral("MID NKK")), (QStringList{"1/3000", "2/0"}));
+    EXPECT_EQ(rows(*formA->TNkSk, QStringLiteral("MID NKK")), (QStringList{"1/3000", "2/"}));
     EXPECT_EQ(conditionValue(*formA, "NKZ"), 9000);
 }
 
@@ -162,6 +165,7 @@ TEST_F(ReconciliationFrameTest, TheSettingsKeyOpensTheShownGridsSection)
         return false;
     });
     writeSettings(QStringLiteral("AccessCodes.ini"), QStringLiteral("[AccessCodes]\nSettings=setcode SETCODE\n"));
+    writeSettings(QStringLiteral("SeiFrm2.ini"), QStringLiteral("[入金請求ﾌｫｰﾑ]\n"));
     TPasDlg passwords;
     openA(1);
     for (ui::TTabSheet *page : {formA->Sei2NkSk, formA->Sei2Saik, formA->Sei2Nich}) {
@@ -246,6 +250,32 @@ TEST_F(ReconciliationFrameTest, ADoubleClickClosesAndReopensALine)
     formA->TNkSk->First();
     formA->DBGrid1DblClick();
     EXPECT_EQ(tableRows(QStringLiteral("q72udmdt.DB"), QStringLiteral("MID CCL")), (QStringList{"1/", "2/"}));
+}
+
+// "伝票修正(&D)" opens the current line's slip on slip entry's sales tab; the lines stay shown.
+TEST_F(ReconciliationFrameTest, SlipCorrectionOpensTheLinesSlipOnTheSalesTab)
+{
+    addLines({{"A001", 1000, 0, day(2004, 4, 1)}, {"A001", 500, 0, day(2004, 4, 2)}});
+    // Slip entry as shipped: its settings file places the tabs and the start page.
+    writeSettings(QStringLiteral("Q7InpFrm.ini"), QStringLiteral("[入力ﾌｫｰﾑ]\n受注ﾍﾟｰｼﾞ=1\n"));
+    test::SlipEntryObjects slipEntry(menu.get());
+    openA(1);
+    load(*formA, QStringLiteral("A001"), QStringLiteral("A001"));
+    formA->TNkSk->Last();
+    double located = 0;
+    bool onSales = false;
+    ui.onModal(QStringLiteral("InpFrm"), [&](ui::TForm &f) {
+        auto &inp = dynamic_cast<TInpFrm &>(f);
+        onSales = inp.PageControl1->ActivePage() == inp.InpUri;
+        located = UInpFrm::HTable->FieldByName(QStringLiteral("DID"))->AsFloat();
+        inp.SpeedButton13Click(&inp);
+    });
+    formA->SpeedButton18->Click();
+    EXPECT_TRUE(onSales);
+    EXPECT_EQ(located, 2);
+    EXPECT_EQ(menu->StartPageNo, slipEntryTabNo(SlipEntryTab::Sales));
+    EXPECT_EQ(rows(*formA->TNkSk, QStringLiteral("MID")), (QStringList{"1", "2"}));
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
 }
 
 TEST_F(ReconciliationFrameTest, AnEmptyLoadSaysSoAndKeepsTheGridsEmpty)

@@ -19,6 +19,8 @@
 #include "slips/UInpFrm.h"
 #include "support/TableDump.h"
 
+#include <QTest>
+
 using namespace zev;
 using namespace zev::ui;
 
@@ -205,10 +207,12 @@ TEST_F(SeiFrmTest, TheReceiptListNarrowsToACodePrefixAndInclusiveDatesAndKeysOnl
     openForm();
     form->PageControl1->SetActivePage(form->SeiNic);
     form->PageControl1Change();
-    form->DBEdit21->SetText(QString());
-    form->DBEdit22->SetText(QStringLiteral("2"));
     form->DateTimePicker6->SetQDate(QDate(2023, 6, 1));
     form->DateTimePicker7->SetQDate(QDate(2023, 6, 30));
+    form->DateTimePicker6CloseUp();
+    form->DateTimePicker7CloseUp();
+    form->DBEdit21->SetText(QString());
+    form->DBEdit22->SetText(QStringLiteral("2"));
     form->RadioGroup1->SetItemIndex(2);
     form->SpeedButton23Click();
     QStringList codes;
@@ -244,9 +248,12 @@ TEST_F(SeiFrmTest, SlipCorrectionOpensTheSlipOfTheStatementLineOnTheSalesTab)
 {
     test::SlipEntryObjects slipEntry;
     customer(QStringLiteral("00012"), QStringLiteral("十二商店"));
-    for (int did : {7, 9})
+    for (int did : {7, 9}) {
         appendTo(QStringLiteral("q72udhdt.DB"), {"DID", did, "DNO", did, "TCD", "00012", "DTE", QDate(2023, 6, did),
-                                                 "DP1", 1, "DP4", 1});
+                                                 "DP1", 1, "DP4", 1, "DUK", 1000, "DGK", 1000});
+        appendTo(QStringLiteral("q72udmdt.DB"), {"MID", did, "DID", did, "NAM", QStringLiteral("品"), "QTY", 1, "UTK", 1000,
+                                                 "KIN", 1000});
+    }
     openForm();
     db::TTable *lines = form->TSMeisai;
     scopeToWorkstation(*lines);
@@ -328,7 +335,9 @@ TEST_F(SeiFrmTest, TheMenuOpensBillingAndAReadAndAReceiptGoThroughGolden)
         s.MaskEdit1Exit();
         // The clerk types the code and the cash amount, each left with Enter.
         db::TTable *r = DatSei->TNKN;
-        const auto typeAndLeave = [](TDBEdit *edit, const QString &text) {
+        const auto typeAndLeave = [&s](TDBEdit *edit, const QString &text) {
+            s.activateWindow(); // the window active again after the pick list
+            QTest::qWaitForWindowActive(&s, 2000);
             edit->SetFocus();
             ui::testing::processEvents();
             ui::testing::typeText(edit, text);

@@ -96,8 +96,9 @@ TEST(DemoOpenItems, TheReceiptsSettleTheOldestLinesAndTheBalancesAreTheOpenRest)
             EXPECT_EQ(l.nkg + l.zdk, l.kin);
             EXPECT_GE(l.nkg, 0);
             // Oldest first: after the first line left open, nothing later received anything.
-            if (openSeen)
+            if (openSeen) {
                 EXPECT_EQ(l.nkg, 0);
+            }
             openSeen = openSeen || l.zdk > 0;
             if (l.nkg > 0) {
                 // The last receipt that reached the line: of its billing code, its date, at most the sum.
@@ -113,8 +114,9 @@ TEST(DemoOpenItems, TheReceiptsSettleTheOldestLinesAndTheBalancesAreTheOpenRest)
         }
         // No receipt is used twice; a code with open lines has used all its receipts.
         EXPECT_LE(used, received.value(it.key()));
-        if (openSeen)
+        if (openSeen) {
             EXPECT_EQ(used, received.value(it.key()));
+        }
     }
     EXPECT_GT(settled, 0);
     EXPECT_GT(open, 0);
