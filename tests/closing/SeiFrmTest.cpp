@@ -337,7 +337,7 @@ TEST_F(SeiFrmTest, TheMenuOpensBillingAndAReadAndAReceiptGoThroughGolden)
         db::TTable *r = DatSei->TNKN;
         const auto typeAndLeave = [&s](TDBEdit *edit, const QString &text) {
             s.activateWindow(); // the window active again after the pick list
-            QTest::qWaitForWindowActive(&s, 2000);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&s, 2000));
             edit->SetFocus();
             ui::testing::processEvents();
             ui::testing::typeText(edit, text);
