@@ -264,12 +264,7 @@ TEST_F(ReconciliationFrameTest, SlipCorrectionOpensTheLinesSlipOnTheSalesTab)
     formA->TNkSk->Last();
     double located = 0;
     bool onSales = false;
-    ui.onModal(QStringLiteral("InpFrm"), [&](ui::TForm &f) {
-        auto &inp = dynamic_cast<TInpFrm &>(f);
-        onSales = inp.PageControl1->ActivePage() == inp.InpUri;
-        located = UInpFrm::HTable->FieldByName(QStringLiteral("DID"))->AsFloat();
-        inp.SpeedButton13Click(&inp);
-    });
+    test::noteShownSlip(ui, onSales, located);
     formA->SpeedButton18->Click();
     EXPECT_TRUE(onSales);
     EXPECT_EQ(located, 2);

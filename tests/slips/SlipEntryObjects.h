@@ -9,6 +9,10 @@
 #include "core/data/UDatSir.h"
 #include "core/data/UDatSsn.h"
 #include "core/data/UDatUri.h"
+#include "platform/db/UField.h"
+#include "platform/db/UTable.h"
+#include "platform/ui/UPageControl.h"
+#include "platform/ui/testing/ScriptedUi.h"
 #include "print/UPrtDlg.h"
 #include "slips/UInpFrm.h"
 #include "slips/USelInp.h"
@@ -62,5 +66,17 @@ public:
 
     std::unique_ptr<TMenFrm> menu;
 };
+
+// Lets the next modal run of slip entry note whether it shows the sales tab and the id of the
+// slip header it shows, then close again (what the correction jump is looked at by).
+inline void noteShownSlip(ui::testing::ScriptedUi &ui, bool &onSales, double &did)
+{
+    ui.onModal(QStringLiteral("InpFrm"), [&onSales, &did](ui::TForm &f) {
+        auto &inp = dynamic_cast<TInpFrm &>(f);
+        onSales = inp.PageControl1->ActivePage() == inp.InpUri;
+        did = UInpFrm::HTable->FieldByName(QStringLiteral("DID"))->AsFloat();
+        inp.SpeedButton13Click(&inp);
+    });
+}
 
 } // namespace zev::test
