@@ -27,6 +27,17 @@ namespace {
 class ReconciliationFrameTest : public ReconciliationHarness {
 protected:
     QString conditionText(const char *field) { return formA->TSSL->FieldByName(QString::fromLatin1(field))->AsString(); }
+    // The hidden key pressed on window A and `code` typed into the access-code dialog.
+    void pressHiddenKeyWith(TPasDlg &passwords, const QString &code)
+    {
+        ui.onModal(QStringLiteral("PasDlg"), [&passwords, code](ui::TForm &) {
+            passwords.Password->setText(code);
+            passwords.SetModalResult(ui::mrOk);
+        });
+        const auto chord = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+        ui::testing::keyDown(formA.get(), Qt::Key_F12, chord);
+        ui::testing::keyUp(formA.get(), Qt::Key_F12, chord);
+    }
 };
 
 TEST_F(ReconciliationFrameTest, StartPageFromTheMenuOrFirstPage)
@@ -170,13 +181,7 @@ TEST_F(ReconciliationFrameTest, TheSettingsKeyOpensTheShownGridsSection)
     openA(1);
     for (ui::TTabSheet *page : {formA->Sei2NkSk, formA->Sei2Saik, formA->Sei2Nich}) {
         switchPage(*formA, page);
-        ui.onModal(QStringLiteral("PasDlg"), [&](ui::TForm &) {
-            passwords.Password->setText(QStringLiteral("SETCODE"));
-            passwords.SetModalResult(ui::mrOk);
-        });
-        const auto chord = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
-        ui::testing::keyDown(formA.get(), Qt::Key_F12, chord);
-        ui::testing::keyUp(formA.get(), Qt::Key_F12, chord);
+        pressHiddenKeyWith(passwords, QStringLiteral("SETCODE"));
     }
     setSettingsEditor(previous);
     EXPECT_EQ(opened, (QStringList{"SeiFrm2.ini|[入金請求明細]", "SeiFrm2.ini|[債権管理明細]", "SeiFrm2.ini|[入金一覧明細]"}));
@@ -223,13 +228,7 @@ TEST_F(ReconciliationFrameTest, F12ReloadsAndTheRecalculationCodeWritesBalances)
 
     writeSettings(QStringLiteral("AccessCodes.ini"), QStringLiteral("[AccessCodes]\nRecalculation=recalcs RECALCS\n"));
     TPasDlg passwords;
-    ui.onModal(QStringLiteral("PasDlg"), [&](ui::TForm &) {
-        passwords.Password->setText(QStringLiteral("RECALCS"));
-        passwords.SetModalResult(ui::mrOk);
-    });
-    const auto chord = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
-    ui::testing::keyDown(formA.get(), Qt::Key_F12, chord);
-    ui::testing::keyUp(formA.get(), Qt::Key_F12, chord);
+    pressHiddenKeyWith(passwords, QStringLiteral("RECALCS"));
     // A001's lines are settled: its stored balance becomes 0; B002 keeps 2,000.
     EXPECT_EQ(tableRows(QStringLiteral("q71tokdt.DB"), QStringLiteral("TCD KSZ TKSZ")).mid(0, 2),
               (QStringList{"A001/0/0", "B002/2000/2000"}));
