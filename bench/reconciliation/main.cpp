@@ -245,10 +245,15 @@ int main(int argc, char **argv)
     ui::testing::ScriptedUi answers; // a message box would otherwise wait for a hand
     const QString root = bench::benchRoot(argc, argv, temp.path());
     const QDate monthStart = bench::lastFullMonthStart();
+    const auto show = [](const char *size, const Times &t) {
+        std::printf("%s: load_ms %lld (sql %lld), aging_ms %lld (sql %lld), receipts_ms %lld (sql %lld)\n", size, t.load,
+                    t.loadSql, t.aging, t.agingSql, t.receipts, t.receiptsSql);
+        std::fflush(stdout);
+    };
     const Times s = measure(root, "billing100k", 100000, monthStart);
+    show("100k", s);
     const Times l = measure(root, "billing1m", 1000000, monthStart);
-    std::printf("load_ms_large %lld (sql %lld), aging_ms_large %lld (sql %lld), receipts_ms_large %lld (sql %lld)\n",
-                l.load, l.loadSql, l.aging, l.agingSql, l.receipts, l.receiptsSql);
+    show("1m", l);
     std::printf("load_over_sql %.2f\n", ratio(l.load, l.loadSql));
     std::printf("aging_over_sql %.2f\n", ratio(l.aging, l.agingSql));
     std::printf("receipts_over_sql %.2f\n", ratio(l.receipts, l.receiptsSql));

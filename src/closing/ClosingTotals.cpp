@@ -10,6 +10,7 @@
 
 #include <QSet>
 
+#include <array>
 #include <functional>
 
 namespace zev::closing {
@@ -560,47 +561,68 @@ QHash<QString, PreviousDocument> TotalsReader::previousDocuments() const
 
 QHash<QString, GapSums> TotalsReader::gapSums(db::TTable &totals) const
 {
-    const QString key = QStringLiteral("T.") + side_.workCode;
+    // The end of each code's previous document (ZST) from this workstation's totals rows.
+    QHash<QString, QDate> previousEnd;
+    {
+        db::TQuery q;
+        prepare(q);
+        q.SQL().Add(QStringLiteral("SELECT T.%1, T.ZST FROM ").arg(side_.workCode) + quoted(totals.TableName())
+                    + QStringLiteral(" T WHERE (T.WKS = :WKS)"));
+        bindWorkstation(q);
+        for (q.Open(); !q.Eof(); q.Next())
+            previousEnd.insert(q.Fields(0)->AsString(), dateOf(q.Fields(1)));
+    }
+    // The slips before the period, summed per code and day, then kept per code from the day
+    // after its previous document. (Joining the totals rows into the statement makes the engine
+    // scan the slips once per code: the slip headers have no index on the partner code.)
     auto gapQuery = [&](db::TQuery &q, const QString &items, bool lines) {
         prepare(q);
-        q.SQL().Add(QStringLiteral("SELECT ") + key + QLatin1Char(',') + items);
-        q.SQL().Add(QStringLiteral("FROM ") + quoted(totals.TableName()) + QStringLiteral(" T, ") + quoted(side_.partnerFile)
-                    + QStringLiteral(" D, ") + quoted(side_.slipFile) + QStringLiteral(" D1")
-                    + (lines ? QStringLiteral(", ") + quoted(side_.lineFile) + QStringLiteral(" D2") : QString()));
-        q.SQL().Add(QStringLiteral("WHERE (T.WKS = :WKS)"));
-        q.SQL().Add(QStringLiteral("AND (D.%1 = %2)").arg(side_.billingCode, key));
+        q.SQL().Add(QStringLiteral("SELECT D.%1, D1.DTE,").arg(side_.billingCode) + items);
+        q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D, ") + quoted(side_.slipFile)
+                    + QStringLiteral(" D1") + (lines ? QStringLiteral(", ") + quoted(side_.lineFile) + QStringLiteral(" D2") : QString()));
+        q.SQL().Add(QStringLiteral("WHERE (D1.%1 = D.%2)").arg(side_.slipLink, side_.partnerCode));
         if (side_.headsOnly)
             q.SQL().Add(QStringLiteral("AND (D.%1 = D.%2)").arg(side_.partnerCode, side_.billingCode));
-        q.SQL().Add(QStringLiteral("AND (D1.%1 = D.%2)").arg(side_.slipLink, side_.partnerCode));
         q.SQL().Add(QStringLiteral("AND (D1.DP4 <> 0)"));
-        q.SQL().Add(QStringLiteral("AND ((T.ZST IS NULL) OR (D1.DTE > T.ZST))"));
         q.SQL().Add(QStringLiteral("AND (D1.DTE < :MSDTF)"));
         if (!side_.gapSlipCondition.isEmpty())
             q.SQL().Add(QStringLiteral("AND ") + side_.gapSlipCondition);
         if (lines)
             q.SQL().Add(QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非') AND (D.ZKB = 2)"));
-        q.SQL().Add(QStringLiteral("GROUP BY ") + key + groupList(QStringLiteral("T")));
+        q.SQL().Add(QStringLiteral("GROUP BY D.%1, D1.DTE").arg(side_.billingCode));
         bindRange(q);
     };
-    QHash<QString, GapSums> out;
+    // Each day's sums of the codes that have a totals row, from the day after their previous document.
+    const auto eachGapDay = [&](db::TQuery &q, const std::function<void(const QString &, db::TQuery &)> &add) {
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const QString code = q.Fields(0)->AsString();
+            const auto end = previousEnd.constFind(code);
+            if (end == previousEnd.cend() || (end->isValid() && dateOf(q.Fields(1)) <= *end))
+                continue;
+            add(code, q);
+        }
+    };
+    QHash<QString, std::array<long double, 3>> sums; // sales, gross, exempt
     {
         db::TQuery q;
         gapQuery(q, QStringLiteral("SUM(D1.DUK),SUM(D1.DGK)"), false);
-        for (q.Open(); !q.Eof(); q.Next()) {
-            GapSums &g = out[q.Fields(0)->AsString()];
-            g.sales = q.Fields(1)->AsFloat();
-            g.gross = q.Fields(2)->AsFloat();
-        }
+        eachGapDay(q, [&](const QString &code, db::TQuery &row) {
+            auto &s = sums[code];
+            s[0] += row.Fields(2)->AsFloat();
+            s[1] += row.Fields(3)->AsFloat();
+        });
     }
     {
         db::TQuery q;
         gapQuery(q, QStringLiteral("SUM(D2.KIN)"), true);
-        for (q.Open(); !q.Eof(); q.Next()) {
-            const auto it = out.find(q.Fields(0)->AsString());
-            if (it != out.end())
-                it->exempt = q.Fields(1)->AsFloat();
-        }
+        eachGapDay(q, [&](const QString &code, db::TQuery &row) {
+            if (const auto it = sums.find(code); it != sums.end())
+                (*it)[2] += row.Fields(2)->AsFloat();
+        });
     }
+    QHash<QString, GapSums> out;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        out.insert(it.key(), GapSums{double((*it)[0]), double((*it)[1]), double((*it)[2])});
     return out;
 }
 
