@@ -99,7 +99,7 @@ db::TTable *workTable(std::unique_ptr<db::TTable> &t, const char *file)
     t = std::make_unique<db::TTable>();
     t->SetDatabaseName(QStringLiteral("ZEV"));
     t->SetTableName(QLatin1String(file));
-    keepToWorkstation(*t);
+    scopeToWorkstation(*t);
     t->Open();
     return t.get();
 }

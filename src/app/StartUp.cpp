@@ -3,6 +3,7 @@
 #include "closing/USeiFrm.h"
 #include "closing/USelSei.h"
 #include "closing/USeiFrm2.h"
+#include "closing/USelSei2.h"
 #include "closing/USelSih.h"
 #include "closing/USihFrm.h"
 #include "core/DataModuleTables.h"
@@ -44,6 +45,7 @@
 #include "print/UPrtDlg.h"
 #include "print/UPrtDlgR.h"
 #include "reports/UKanFrm.h"
+#include "reports/USelKan.h"
 #include "slips/UInpFrm.h"
 #include "slips/UMitFrm.h"
 #include "slips/USelInp.h"
@@ -151,10 +153,12 @@ bool createLongLivedObjects()
     new TDatTor(menu);   // 9
     new TSelTor(menu);   // 10
     new TDatSei(menu);   // 11
+    new TSelKan(menu);   // 12
     new TDatSih(menu);   // 13
     new TSelSih(menu);   // 14
     new TInpFrm(menu);   // 15
     new TSelSei(menu);   // 16
+    new TSelSei2(menu);  // 17
     new TDatKan(menu);   // 18
     new TOkrDlg(menu);   // 19
     new TAteDlg(menu);   // 20

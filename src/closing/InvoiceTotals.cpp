@@ -143,7 +143,7 @@ FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &reque
     for (db::TTable *t : {&headers, lines, &totals}) {
         if (t && t->ScopeField().isEmpty()) {
             t->Close();
-            keepToWorkstation(*t);
+            scopeToWorkstation(*t);
         }
         if (t && !t->Active())
             t->Open();
@@ -249,16 +249,6 @@ FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &reque
     }
     totals.First();
     return foot;
-}
-
-double lastDrawnNumber(const QString &sessionName, const QString &key)
-{
-    db::TTable counters;
-    counters.SetSessionName(sessionName);
-    counters.SetDatabaseName(QStringLiteral("ZEV"));
-    counters.SetTableName(QStringLiteral("ZevSeqNo.DB"));
-    counters.Open();
-    return counters.FindKey({key}) ? counters.FieldByName(QStringLiteral("LID"))->AsFloat() : 0;
 }
 
 QStringList codesWithoutHead(const TotalsSide &side, const TotalsRequest &request, const QString &sessionName,

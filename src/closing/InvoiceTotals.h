@@ -35,11 +35,6 @@ struct FooterTotals {
 FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &request, const InvoiceRunOptions &options,
                               const QString &sessionName, db::TTable &headers, db::TTable *lines, db::TTable &totals);
 
-// The last number drawn from the counter of "ZevSeqNo.DB" under `key` ("請求書No.",
-// "工事請求書No."), 0 when none was drawn: a read's proposals continue from the higher of it
-// and the condition row's SNO.
-double lastDrawnNumber(const QString &sessionName, const QString &key);
-
 // The codes of the period's slips and receipts that have no billing head: invoiced nowhere.
 QStringList codesWithoutHead(const TotalsSide &side, const TotalsRequest &request, const QString &sessionName,
                              db::TTable &headers);

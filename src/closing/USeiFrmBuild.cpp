@@ -1,5 +1,6 @@
 // The controls of the billing window's pages and its table components.
 #include "closing/USeiFrm.h"
+#include "closing/PageControls.h"
 
 #include "core/data/DataModuleSupport.h"
 #include "core/data/UDatSei.h"
@@ -25,26 +26,9 @@
 
 using namespace zev;
 using namespace zev::ui;
+using namespace zev::closing;
 
 namespace {
-
-TSpeedButton *button(QWidget *parent, const char *name, const QString &caption, int left, int top, int width = 80,
-                     int height = 25)
-{
-    auto *b = new TSpeedButton(parent, QString::fromLatin1(name), caption);
-    b->SetBounds(left, top, width, height);
-    return b;
-}
-
-TDBEdit *edit(QWidget *parent, const char *name, const char *field, db::TDataSource *source, int left, int top,
-              int width = 90)
-{
-    auto *e = new TDBEdit(parent, QString::fromLatin1(name));
-    e->SetBounds(left, top, width, 24);
-    e->SetDataField(QString::fromLatin1(field));
-    e->SetDataSource(source);
-    return e;
-}
 
 TLabel *label(QWidget *parent, const char *name, const QString &text, int left, int top, int width = 70)
 {
@@ -68,17 +52,6 @@ TDBCheckBox *check(QWidget *parent, const char *name, const QString &caption, co
     c->SetDataField(QString::fromLatin1(field));
     c->SetDataSource(source);
     return c;
-}
-
-TDBGrid *grid(QWidget *parent, const char *name, int left, int top, int width, int height, bool readOnly = true)
-{
-    auto *g = new TDBGrid(parent, QString::fromLatin1(name));
-    g->SetBounds(left, top, width, height);
-    if (readOnly) {
-        g->SetEditing(false);
-        g->SetReadOnly(true);
-    }
-    return g;
 }
 
 TPanel *waitPanel(QWidget *parent, const char *name)
@@ -177,12 +150,12 @@ void TSeiFrm::buildInvoicePage()
     Panel12->SetCaption(QStringLiteral("請求書"));
     Panel12->SetColor(clNavy);
     Panel12->SetFontColor(clWhite);
-    SpeedButton28 = button(p, "SpeedButton28", QStringLiteral("請求先ｺｰﾄﾞ"), 135, 5);
-    DBEdit13 = edit(p, "DBEdit13", "TCDF", s, 220, 5);
+    SpeedButton28 = speedButton(p, "SpeedButton28", QStringLiteral("請求先ｺｰﾄﾞ"), 135, 5);
+    DBEdit13 = boundEdit(p, "DBEdit13", "TCDF", s, 220, 5);
     label(p, nullptr, QStringLiteral("～"), 312, 5, 15);
-    DBEdit14 = edit(p, "DBEdit14", "TCDT", s, 330, 5);
+    DBEdit14 = boundEdit(p, "DBEdit14", "TCDT", s, 330, 5);
     label(p, nullptr, QStringLiteral("締切日"), 430, 5, 45);
-    DBEdit15 = edit(p, "DBEdit15", "SME", s, 475, 5, 35);
+    DBEdit15 = boundEdit(p, "DBEdit15", "SME", s, 475, 5, 35);
     label(p, nullptr, QStringLiteral("日(末:99)"), 512, 5, 60);
     label(p, nullptr, QStringLiteral("期間から"), 135, 35, 60);
     DateTimePicker2 = picker(p, "DateTimePicker2", 195, 35);
@@ -191,10 +164,10 @@ void TSeiFrm::buildInvoicePage()
     label(p, nullptr, QStringLiteral("請求日"), 470, 35, 45);
     DateTimePicker4 = picker(p, "DateTimePicker4", 515, 35);
     label(p, nullptr, QStringLiteral("請求No."), 630, 35, 55);
-    DBEdit16 = edit(p, "DBEdit16", "SNO", s, 685, 35, 80);
+    DBEdit16 = boundEdit(p, "DBEdit16", "SNO", s, 685, 35, 80);
     BitBtn1 = new TBitBtn(p, QStringLiteral("BitBtn1"), QStringLiteral("読込み"));
     BitBtn1->SetBounds(780, 5, 90, 55);
-    SpeedButton1 = button(p, "SpeedButton1", QStringLiteral("終了(&Q)"), 880, 5, 90, 55);
+    SpeedButton1 = speedButton(p, "SpeedButton1", QStringLiteral("終了(&Q)"), 880, 5, 90, 55);
 
     GroupBox2 = new TPanel(p, QStringLiteral("GroupBox2"));
     GroupBox2->SetBounds(5, 65, 560, 50);
@@ -210,22 +183,22 @@ void TSeiFrm::buildInvoicePage()
     DBCheckBox1 = check(p, "DBCheckBox1", QStringLiteral("印刷する"), "SHC", s, 570, 90);
     DBCheckBox2 = check(p, "DBCheckBox2", QStringLiteral("繰越なし"), "KSA", s, 665, 90);
     Label27 = label(p, "Label27", QStringLiteral("摘要①"), 5, 120, 50);
-    DBEdit17 = edit(p, "DBEdit17", "TEK1", s, 55, 120, 300);
+    DBEdit17 = boundEdit(p, "DBEdit17", "TEK1", s, 55, 120, 300);
     Label28 = label(p, "Label28", QStringLiteral("摘要②"), 365, 120, 50);
-    DBEdit18 = edit(p, "DBEdit18", "TEK2", s, 415, 120, 300);
+    DBEdit18 = boundEdit(p, "DBEdit18", "TEK2", s, 415, 120, 300);
 
-    SpeedButton11 = button(p, "SpeedButton11", QStringLiteral("明細請求"), 5, 150, 85, 38);
-    SpeedButton37 = button(p, "SpeedButton37", QStringLiteral("工事小計"), 5, 150, 85, 38);
+    SpeedButton11 = speedButton(p, "SpeedButton11", QStringLiteral("明細請求"), 5, 150, 85, 38);
+    SpeedButton37 = speedButton(p, "SpeedButton37", QStringLiteral("工事小計"), 5, 150, 85, 38);
     SpeedButton37->Hide();
-    SpeedButton12 = button(p, "SpeedButton12", QStringLiteral("合計請求"), 95, 150, 85, 38);
-    SpeedButton15 = button(p, "SpeedButton15", QStringLiteral("得意先元帳"), 185, 150, 85, 38);
-    SpeedButton13 = button(p, "SpeedButton13", QStringLiteral("請求発行"), 275, 150, 85, 38);
-    SpeedButton14 = button(p, "SpeedButton14", QStringLiteral("元  帳"), 365, 150, 85, 38);
-    SpeedButton16 = button(p, "SpeedButton16", QStringLiteral("請求一覧"), 455, 150, 85, 38);
-    SpeedButton17 = button(p, "SpeedButton17", QStringLiteral("入金一覧"), 545, 150, 85, 38);
-    SpeedButton18 = button(p, "SpeedButton18", QStringLiteral("伝票修正(&D)"), 635, 150, 95, 38);
+    SpeedButton12 = speedButton(p, "SpeedButton12", QStringLiteral("合計請求"), 95, 150, 85, 38);
+    SpeedButton15 = speedButton(p, "SpeedButton15", QStringLiteral("得意先元帳"), 185, 150, 85, 38);
+    SpeedButton13 = speedButton(p, "SpeedButton13", QStringLiteral("請求発行"), 275, 150, 85, 38);
+    SpeedButton14 = speedButton(p, "SpeedButton14", QStringLiteral("元  帳"), 365, 150, 85, 38);
+    SpeedButton16 = speedButton(p, "SpeedButton16", QStringLiteral("請求一覧"), 455, 150, 85, 38);
+    SpeedButton17 = speedButton(p, "SpeedButton17", QStringLiteral("入金一覧"), 545, 150, 85, 38);
+    SpeedButton18 = speedButton(p, "SpeedButton18", QStringLiteral("伝票修正(&D)"), 635, 150, 95, 38);
     SpeedButton18->Hide();
-    SpeedButton10 = button(p, "SpeedButton10", QStringLiteral("仕訳ﾃﾞｰﾀ転送"), 735, 150, 100, 38);
+    SpeedButton10 = speedButton(p, "SpeedButton10", QStringLiteral("仕訳ﾃﾞｰﾀ転送"), 735, 150, 100, 38);
     SpeedButton10->SetEnabled(false);
     CheckBox1 = new TCheckBox(p, QStringLiteral("CheckBox1"), QStringLiteral("転送ﾓｰﾄﾞ"));
     CheckBox1->SetBounds(840, 150, 90, 20);
@@ -238,8 +211,8 @@ void TSeiFrm::buildInvoicePage()
     CheckBox7 = new TCheckBox(p, QStringLiteral("CheckBox7"), QStringLiteral("請求額０読込み"));
     CheckBox7->SetBounds(100, 192, 130, 20);
 
-    DBGrid3 = grid(p, "DBGrid3", 5, 215, 980, 60);
-    DBGrid2 = grid(p, "DBGrid2", 5, 280, 980, 300);
+    DBGrid3 = readOnlyGrid(p, "DBGrid3", 5, 215, 980, 60);
+    DBGrid2 = readOnlyGrid(p, "DBGrid2", 5, 280, 980, 300);
     masters::setDesignColumns(*DBGrid2, {{"STCD", "ｺｰﾄﾞ", 70}, {"NAM", "請求先名", 160}, {"ZSK", "前回請求額", 90},
                                          {"NKG", "入金額", 90}, {"KKZ", "繰越額", 90}, {"DUG", "今回売上", 90},
                                          {"SZG", "消費税", 80}, {"SKG", "今回総売上", 90}, {"KSK", "今回請求額", 90},
@@ -255,7 +228,7 @@ void TSeiFrm::buildInvoicePage()
     for (int i = 0; i < 7; ++i) {
         *labels[i] = label(Panel18, QStringLiteral("Label%1").arg(101 + i).toLatin1().constData(),
                            QString::fromUtf8(captions[i]), 5 + i * 138, 2, 130);
-        *values[i] = edit(Panel18, QStringLiteral("DBEdit%1").arg(58 + i).toLatin1().constData(), fields[i], s,
+        *values[i] = boundEdit(Panel18, QStringLiteral("DBEdit%1").arg(58 + i).toLatin1().constData(), fields[i], s,
                           5 + i * 138, 28, 130);
         (*values[i])->SetReadOnly(true);
     }
@@ -270,14 +243,14 @@ void TSeiFrm::buildReceiptPage(bool site)
         return QStringLiteral("%1%2").arg(QLatin1String(kind)).arg(site ? siteNo : receipt).toLatin1();
     };
     label(p, nullptr, QStringLiteral("伝No."), 5, 5, 45);
-    TDBEdit *number = edit(p, n(1, 43, "DBEdit").constData(), "NNO", s, 50, 5, 70);
+    TDBEdit *number = boundEdit(p, n(1, 43, "DBEdit").constData(), "NNO", s, 50, 5, 70);
     label(p, nullptr, QStringLiteral("入金日"), 130, 5, 45);
     TDateTimePicker *date = picker(p, site ? "DateTimePicker14" : "DateTimePicker1", 175, 5);
     auto *dateEdit = new TMaskEdit(p, site ? QStringLiteral("MaskEdit2") : QStringLiteral("MaskEdit1"));
     dateEdit->SetBounds(290, 5, 90, 24);
     dateEdit->SetEditMask(QStringLiteral("!9999/99/00;1;_"));
-    TSpeedButton *newSlip = button(p, n(2, 39, "SpeedButton").constData(), QStringLiteral("新規伝票"), 390, 5);
-    TSpeedButton *del = button(p, n(3, 40, "SpeedButton").constData(), QStringLiteral("伝票削除"), 475, 5);
+    TSpeedButton *newSlip = speedButton(p, n(2, 39, "SpeedButton").constData(), QStringLiteral("新規伝票"), 390, 5);
+    TSpeedButton *del = speedButton(p, n(3, 40, "SpeedButton").constData(), QStringLiteral("伝票削除"), 475, 5);
     label(p, nullptr, QStringLiteral("登録数"), 560, 5, 45);
     TLabel *count = label(p, site ? "Label77" : "Label4", QString(), 605, 5, 50);
     label(p, nullptr, QStringLiteral("伝No.検索"), 660, 5, 70);
@@ -288,9 +261,9 @@ void TSeiFrm::buildReceiptPage(bool site)
     nav->SetVisibleButtons({TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast});
     nav->SetDataSource(s);
 
-    TSpeedButton *partner = button(p, n(4, 41, "SpeedButton").constData(),
+    TSpeedButton *partner = speedButton(p, n(4, 41, "SpeedButton").constData(),
                                    site ? QStringLiteral("工事名") : QStringLiteral("請 求 先"), 5, 40);
-    TDBEdit *code = edit(p, n(2, 44, "DBEdit").constData(), "STCD", s, 90, 40);
+    TDBEdit *code = boundEdit(p, n(2, 44, "DBEdit").constData(), "STCD", s, 90, 40);
     auto *name = new TEdit(p, site ? QStringLiteral("Edit4") : QStringLiteral("Edit1"));
     name->SetBounds(185, 40, 250, 24);
     TLabel *taxUnit = label(p, site ? "Label84" : "Label14", QString(), 560, 40, 80);
@@ -299,7 +272,7 @@ void TSeiFrm::buildReceiptPage(bool site)
         Label13 = label(p, "Label13", QString(), 490, 40, 60);
     }
     label(p, nullptr, QStringLiteral("入金計"), 650, 40, 50);
-    edit(p, nullptr, "NKK", s, 700, 40, 100)->SetReadOnly(true);
+    boundEdit(p, nullptr, "NKK", s, 700, 40, 100)->SetReadOnly(true);
 
     const char *kindCaptions[4] = {"現 金", "手 形", "相 殺", "調 整"};
     const char *kindFields[4] = {"KCG", "KCT", "KCS", "KCN"};
@@ -311,20 +284,20 @@ void TSeiFrm::buildReceiptPage(bool site)
     TDBEdit *kinds[4], *amounts[4], *remarks[4] = {};
     for (int i = 0; i < 4; ++i) {
         const int top = 75 + i * 30;
-        kindButtons[i] = button(p, n(5 + i, 42 + i, "SpeedButton").constData(), QString::fromUtf8(kindCaptions[i]), 5, top);
-        kinds[i] = edit(p, n(3 + i, 45 + i, "DBEdit").constData(), kindFields[i], s, 90, top, 50);
-        amounts[i] = edit(p, n(7 + i, 49 + i, "DBEdit").constData(), amountFields[i], s, 150, top, 110);
+        kindButtons[i] = speedButton(p, n(5 + i, 42 + i, "SpeedButton").constData(), QString::fromUtf8(kindCaptions[i]), 5, top);
+        kinds[i] = boundEdit(p, n(3 + i, 45 + i, "DBEdit").constData(), kindFields[i], s, 90, top, 50);
+        amounts[i] = boundEdit(p, n(7 + i, 49 + i, "DBEdit").constData(), amountFields[i], s, 150, top, 110);
         const int remarkNo = site ? siteRemarkNumbers[i] : remarkNumbers[i];
         if (remarkNo) {
             label(p, i == 0 ? "Label81" : nullptr, QStringLiteral("備考"), 270, top, 35);
-            remarks[i] = edit(p, QStringLiteral("DBEdit%1").arg(remarkNo).toLatin1().constData(), remarkFields[i], s,
+            remarks[i] = boundEdit(p, QStringLiteral("DBEdit%1").arg(remarkNo).toLatin1().constData(), remarkFields[i], s,
                               305, top, 250);
         }
     }
-    TSpeedButton *bankButton = button(p, n(9, 46, "SpeedButton").constData(), QStringLiteral("銀 行"), 5, 195);
-    TDBEdit *bank = edit(p, n(11, 53, "DBEdit").constData(), "BKC", s, 90, 195, 50);
+    TSpeedButton *bankButton = speedButton(p, n(9, 46, "SpeedButton").constData(), QStringLiteral("銀 行"), 5, 195);
+    TDBEdit *bank = boundEdit(p, n(11, 53, "DBEdit").constData(), "BKC", s, 90, 195, 50);
 
-    TDBGrid *g = grid(p, site ? "DBGrid9" : "DBGrid1", 5, 230, 980, 380, false);
+    TDBGrid *g = placedGrid(p, site ? "DBGrid9" : "DBGrid1", 5, 230, 980, 380);
     g->SetDataSource(s);
     receiptColumns(g, !site);
     auto *gridNav = new TDBNavigator(p, site ? QStringLiteral("DBNavigator5") : QStringLiteral("DBNavigator1"));
@@ -405,15 +378,15 @@ void TSeiFrm::buildReceivablesPage()
 {
     QWidget *p = SeiUkk;
     db::TDataSource *s = DatSei ? DatSei->SSSL : nullptr;
-    SpeedButton19 = button(p, "SpeedButton19", QStringLiteral("請求先ｺｰﾄﾞ"), 5, 5);
-    DBEdit19 = edit(p, "DBEdit19", "TCDF", s, 90, 5);
+    SpeedButton19 = speedButton(p, "SpeedButton19", QStringLiteral("請求先ｺｰﾄﾞ"), 5, 5);
+    DBEdit19 = boundEdit(p, "DBEdit19", "TCDF", s, 90, 5);
     label(p, nullptr, QStringLiteral("～"), 182, 5, 15);
-    DBEdit20 = edit(p, "DBEdit20", "TCDT", s, 200, 5);
+    DBEdit20 = boundEdit(p, "DBEdit20", "TCDT", s, 200, 5);
     DateTimePicker5 = picker(p, "DateTimePicker5", 300, 5);
     CheckBox6 = new TCheckBox(p, QStringLiteral("CheckBox6"), QStringLiteral("年度替り"));
     CheckBox6->SetBounds(420, 5, 90, 20);
     CheckBox6->Hide();
-    DBGrid4 = grid(p, "DBGrid4", 5, 40, 980, 560);
+    DBGrid4 = readOnlyGrid(p, "DBGrid4", 5, 40, 980, 560);
     DBGrid4->SetDataSource(SUrikake);
 }
 
@@ -421,17 +394,17 @@ void TSeiFrm::buildReceiptListPage()
 {
     QWidget *p = SeiNic;
     db::TDataSource *s = DatSei ? DatSei->SSSL : nullptr;
-    SpeedButton21 = button(p, "SpeedButton21", QStringLiteral("請求先ｺｰﾄﾞ"), 5, 5);
-    DBEdit21 = edit(p, "DBEdit21", "TCDF", s, 90, 5);
+    SpeedButton21 = speedButton(p, "SpeedButton21", QStringLiteral("請求先ｺｰﾄﾞ"), 5, 5);
+    DBEdit21 = boundEdit(p, "DBEdit21", "TCDF", s, 90, 5);
     label(p, nullptr, QStringLiteral("～"), 182, 5, 15);
-    DBEdit22 = edit(p, "DBEdit22", "TCDT", s, 200, 5);
+    DBEdit22 = boundEdit(p, "DBEdit22", "TCDT", s, 200, 5);
     label(p, nullptr, QStringLiteral("期間"), 300, 5, 35);
     DateTimePicker6 = picker(p, "DateTimePicker6", 335, 5);
     label(p, nullptr, QStringLiteral("～"), 447, 5, 15);
     DateTimePicker7 = picker(p, "DateTimePicker7", 465, 5);
-    SpeedButton23 = button(p, "SpeedButton23", QStringLiteral("範囲設定"), 585, 5);
-    SpeedButton24 = button(p, "SpeedButton24", QStringLiteral("範囲解除"), 670, 5);
-    SpeedButton22 = button(p, "SpeedButton22", QStringLiteral("印刷"), 755, 5);
+    SpeedButton23 = speedButton(p, "SpeedButton23", QStringLiteral("範囲設定"), 585, 5);
+    SpeedButton24 = speedButton(p, "SpeedButton24", QStringLiteral("範囲解除"), 670, 5);
+    SpeedButton22 = speedButton(p, "SpeedButton22", QStringLiteral("印刷"), 755, 5);
     RadioGroup1 = new TRadioGroup(p, QStringLiteral("RadioGroup1"), QStringLiteral("並び順"));
     RadioGroup1->SetBounds(5, 35, 300, 45);
     RadioGroup1->SetColumns(3);
@@ -440,7 +413,7 @@ void TSeiFrm::buildReceiptListPage()
     EditHex1 = new TEdit(p, QStringLiteral("EditHex1"));
     EditHex1->SetBounds(380, 45, 120, 24);
     EditHex1->SetReadOnly(true);
-    DBGrid5 = grid(p, "DBGrid5", 5, 85, 980, 520);
+    DBGrid5 = readOnlyGrid(p, "DBGrid5", 5, 85, 980, 520);
     DBNavigator3 = new TDBNavigator(p, QStringLiteral("DBNavigator3"));
     DBNavigator3->SetBounds(5, 610, 160, 25);
     DBNavigator3->SetVisibleButtons({TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext,
@@ -456,14 +429,14 @@ void TSeiFrm::buildGrossProfitPage()
 {
     QWidget *p = SeiUar;
     db::TDataSource *s = DatSei ? DatSei->SSSL : nullptr;
-    SpeedButton26 = button(p, "SpeedButton26", QStringLiteral("請求先ｺｰﾄﾞ"), 5, 5);
-    DBEdit25 = edit(p, "DBEdit25", "TCDF", s, 90, 5);
+    SpeedButton26 = speedButton(p, "SpeedButton26", QStringLiteral("請求先ｺｰﾄﾞ"), 5, 5);
+    DBEdit25 = boundEdit(p, "DBEdit25", "TCDF", s, 90, 5);
     label(p, nullptr, QStringLiteral("～"), 182, 5, 15);
-    DBEdit26 = edit(p, "DBEdit26", "TCDT", s, 200, 5);
+    DBEdit26 = boundEdit(p, "DBEdit26", "TCDT", s, 200, 5);
     DateTimePicker8 = picker(p, "DateTimePicker8", 300, 5);
     DateTimePicker9 = picker(p, "DateTimePicker9", 420, 5);
     DateTimePicker10 = picker(p, "DateTimePicker10", 540, 5);
-    DBGrid6 = grid(p, "DBGrid6", 5, 40, 980, 560);
+    DBGrid6 = readOnlyGrid(p, "DBGrid6", 5, 40, 980, 560);
     DBGrid6->SetDataSource(SArari);
 }
 
@@ -476,19 +449,19 @@ void TSeiFrm::buildSiteInvoicePage()
     Panel21->SetCaption(QStringLiteral("工事請求書"));
     Panel21->SetColor(clNavy);
     Panel21->SetFontColor(clWhite);
-    SpeedButton30 = button(p, "SpeedButton30", QStringLiteral("工事ｺｰﾄﾞ"), 135, 5);
-    DBEdit38 = edit(p, "DBEdit38", "TCDF", s, 220, 5);
+    SpeedButton30 = speedButton(p, "SpeedButton30", QStringLiteral("工事ｺｰﾄﾞ"), 135, 5);
+    DBEdit38 = boundEdit(p, "DBEdit38", "TCDF", s, 220, 5);
     label(p, nullptr, QStringLiteral("～"), 312, 5, 15);
-    DBEdit39 = edit(p, "DBEdit39", "TCDT", s, 330, 5);
+    DBEdit39 = boundEdit(p, "DBEdit39", "TCDT", s, 330, 5);
     label(p, nullptr, QStringLiteral("期間から"), 135, 35, 60);
     DateTimePicker11 = picker(p, "DateTimePicker11", 195, 35);
     DateTimePicker12 = picker(p, "DateTimePicker12", 355, 35);
     label(p, nullptr, QStringLiteral("請求日"), 470, 35, 45);
     DateTimePicker13 = picker(p, "DateTimePicker13", 515, 35);
     label(p, nullptr, QStringLiteral("請求No."), 630, 35, 55);
-    DBEdit40 = edit(p, "DBEdit40", "SNO", s, 685, 35, 80);
-    DBEdit41 = edit(p, "DBEdit41", "TEK1", s, 55, 120, 300);
-    DBEdit42 = edit(p, "DBEdit42", "TEK2", s, 415, 120, 300);
+    DBEdit40 = boundEdit(p, "DBEdit40", "SNO", s, 685, 35, 80);
+    DBEdit41 = boundEdit(p, "DBEdit41", "TEK1", s, 55, 120, 300);
+    DBEdit42 = boundEdit(p, "DBEdit42", "TEK2", s, 415, 120, 300);
     BitBtn4 = new TBitBtn(p, QStringLiteral("BitBtn4"), QStringLiteral("読込み"));
     BitBtn4->SetBounds(780, 5, 90, 55);
     const char *fields[8] = {"DGA", "DSA", "MGA", "ZGA", "NMA", "MRA", "SHC", "KSA"};
@@ -498,8 +471,8 @@ void TSeiFrm::buildSiteInvoicePage()
     for (int i = 0; i < 8; ++i)
         *boxes[i] = check(p, QStringLiteral("DBCheckBox%1").arg(9 + i).toLatin1().constData(),
                           QString::fromUtf8(captions[i]), fields[i], s, 5 + i * 95, 70);
-    DBGrid7 = grid(p, "DBGrid7", 5, 150, 980, 60);
-    DBGrid8 = grid(p, "DBGrid8", 5, 215, 980, 360);
+    DBGrid7 = readOnlyGrid(p, "DBGrid7", 5, 150, 980, 60);
+    DBGrid8 = readOnlyGrid(p, "DBGrid8", 5, 215, 980, 360);
     masters::setDesignColumns(*DBGrid8, {{"NCD", "ｺｰﾄﾞ", 70}, {"NAM", "工事名", 160}, {"ZSK", "前回請求額", 90},
                                          {"NKG", "入金額", 90}, {"KKZ", "繰越額", 90}, {"DUG", "今回売上", 90},
                                          {"SZG", "消費税", 80}, {"KSK", "今回請求額", 90}, {"SNO", "請求No.", 60}});

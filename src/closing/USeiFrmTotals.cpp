@@ -5,6 +5,7 @@
 #include "closing/InvoiceTotals.h"
 #include "closing/USelSei.h"
 #include "core/UMenFrm.h"
+#include "core/data/SequenceNumbers.h"
 #include "core/data/UDatSei.h"
 #include "core/data/WorkTables.h"
 #include "platform/db/UField.h"
@@ -76,7 +77,7 @@ void TSeiFrm::SGoukei(const QString &codeFrom, const QString &codeTo, const QDat
 
     closing::InvoiceRunOptions options;
     options.lastNumber = std::max(conditions->FieldByName(QStringLiteral("SNO"))->AsFloat(),
-                                  closing::lastDrawnNumber(sessionOf(conditions), QStringLiteral("請求書No.")));
+                                  double(lastDocumentNumber(QStringLiteral("請求書No."))));
     const db::TField *issued = conditions->FieldByName(QStringLiteral("DTE"));
     options.invoiceDate = issued->IsNull() ? QDate() : dateTimeToDate(issued->AsDateTime());
     options.keepZero = CheckBox7->Checked();
@@ -120,7 +121,7 @@ void TSeiFrm::KGoukei(const QString &codeFrom, const QString &codeTo, const QDat
 
     closing::InvoiceRunOptions options;
     options.lastNumber = std::max(conditions->FieldByName(QStringLiteral("SNO"))->AsFloat(),
-                                  closing::lastDrawnNumber(sessionOf(conditions), QStringLiteral("工事請求書No.")));
+                                  double(lastDocumentNumber(QStringLiteral("工事請求書No."))));
     const db::TField *issued = conditions->FieldByName(QStringLiteral("DTE"));
     options.invoiceDate = issued->IsNull() ? QDate() : dateTimeToDate(issued->AsDateTime());
     options.keepZero = true;

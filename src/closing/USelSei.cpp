@@ -1,12 +1,9 @@
 #include "closing/USelSei.h"
 
 #include "core/data/DataModuleSupport.h"
-#include "masters/GridColumnsFromSettings.h"
 #include "platform/db/UDataSource.h"
 #include "platform/db/UTable.h"
-#include "platform/ui/UButton.h"
-#include "platform/ui/UDBGrid.h"
-#include "platform/ui/UDBNavigator.h"
+#include "platform/ui/PickList.h"
 
 using namespace zev;
 using namespace zev::ui;
@@ -18,26 +15,11 @@ TSelSei::TSelSei(QWidget *owner)
 {
     if (!SelSei)
         SelSei = this;
-    setWindowTitle(QStringLiteral("選択"));
-    resize(420, 400);
-    SetPosition(TPosition::poScreenCenter);
-
-    DBGrid1 = new TDBGrid(this, QStringLiteral("DBGrid1"));
-    DBGrid1->SetBounds(5, 5, 410, 320);
-    DBGrid1->SetEditing(false);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBNavigator1 = new TDBNavigator(this, QStringLiteral("DBNavigator1"));
-    DBNavigator1->SetBounds(5, 335, 160, 25);
-    DBNavigator1->SetVisibleButtons({TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext,
-                                     TNavigateBtn::nbLast});
-    BitBtn1 = new TBitBtn(this, QStringLiteral("BitBtn1"), QStringLiteral("O K"));
-    BitBtn1->SetBounds(200, 335, 100, 30);
-    BitBtn1->SetModalResult(mrOk);
-    BitBtn1->SetCancel(true);
-    BitBtn2 = new TBitBtn(this, QStringLiteral("BitBtn2"), QStringLiteral("ｷｬﾝｾﾙ"));
-    BitBtn2->SetBounds(310, 335, 100, 30);
-    BitBtn2->SetModalResult(mrCancel);
+    const ui::PickListControls list = ui::buildPickList(*this, 420, 400);
+    DBGrid1 = list.grid;
+    DBNavigator1 = list.navigator;
+    BitBtn1 = list.ok;
+    BitBtn2 = list.cancel;
 
     TTOK = data::addTableByIndex(this, "TTOK", "q71tokdt.DB", "STCD");
     TGAI = data::addTableByIndex(this, "TGAI", "q71gaidt.DB", "STCD");
@@ -53,15 +35,6 @@ TSelSei::TSelSei(QWidget *owner)
     SKNS = data::addSource(this, "SKNS", TKNS);
     SJTN = data::addSource(this, "SJTN", TJTN);
     SNHN = data::addSource(this, "SNHN", TNHN);
-
-    OnActivate = [this](QObject *) { DBGrid1->SetFocus(); };
-    DBGrid1->OnDblClick = [this](QObject *) { SetModalResult(mrOk); };
-    DBGrid1->OnKeyPress = [this](QObject *, QChar &key) {
-        if (key == QLatin1Char('\r')) {
-            key = QChar();
-            SetModalResult(mrOk);
-        }
-    };
 }
 
 TSelSei::~TSelSei()
@@ -77,15 +50,5 @@ std::vector<db::TTable *> TSelSei::Tables() const
 
 void TSelSei::Configure(db::TDataSource *source, const std::vector<std::tuple<QString, int, QString>> &columns)
 {
-    DBGrid1->SetDataSource(source);
-    DBNavigator1->SetDataSource(source);
-    DBGrid1->ClearColumns();
-    int width = 0;
-    for (const auto &[title, w, field] : columns) {
-        TColumn *c = DBGrid1->AddColumn(field);
-        c->SetTitleCaption(title);
-        c->SetWidth(w);
-        width += w;
-    }
-    resize(width + 50, 400);
+    ui::showPickColumns(*this, {DBGrid1, DBNavigator1, BitBtn1, BitBtn2}, source, columns);
 }

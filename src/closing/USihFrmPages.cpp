@@ -1,6 +1,7 @@
 // The controls of the payments window's five pages and its bottom bar, with their designed
 // captions, places and bindings.
 #include "closing/USihFrm.h"
+#include "closing/PageControls.h"
 
 #include "core/data/UDatSih.h"
 #include "masters/GridColumnsFromSettings.h"
@@ -22,36 +23,9 @@
 
 using namespace zev;
 using namespace zev::ui;
+using namespace zev::closing;
 
 namespace {
-
-TSpeedButton *button(QWidget *parent, const char *name, const QString &caption, int left, int top, int width = 80,
-                     int height = 25)
-{
-    auto *b = new TSpeedButton(parent, QString::fromLatin1(name), caption);
-    b->SetBounds(left, top, width, height);
-    return b;
-}
-
-TDBEdit *edit(QWidget *parent, const char *name, const char *field, db::TDataSource *source, int left, int top,
-              int width = 90)
-{
-    auto *e = new TDBEdit(parent, QString::fromLatin1(name));
-    e->SetBounds(left, top, width, 24);
-    e->SetDataField(QString::fromLatin1(field));
-    e->SetDataSource(source);
-    return e;
-}
-
-TDBText *text(QWidget *parent, const char *name, const char *field, db::TDataSource *source, int left, int top,
-              int width = 120)
-{
-    auto *t = new TDBText(parent, QString::fromLatin1(name));
-    t->SetBounds(left, top + 4, width, 18);
-    t->SetDataField(QString::fromLatin1(field));
-    t->SetDataSource(source);
-    return t;
-}
 
 TLabel *caption(QWidget *parent, const QString &text, int left, int top, const char *name = nullptr, int width = 80)
 {
@@ -64,18 +38,11 @@ TLabel *caption(QWidget *parent, const QString &text, int left, int top, const c
 void kindPair(QWidget *parent, const char *outsourcers, const char *suppliers, int left, int top, TSpeedButton *&a,
               TSpeedButton *&b, int group)
 {
-    a = button(parent, outsourcers, QStringLiteral("外注"), left, top, 50);
-    b = button(parent, suppliers, QStringLiteral("仕入"), left + 52, top, 50);
+    a = speedButton(parent, outsourcers, QStringLiteral("外注"), left, top, 50);
+    b = speedButton(parent, suppliers, QStringLiteral("仕入"), left + 52, top, 50);
     a->SetGroupIndex(group);
     b->SetGroupIndex(group);
     a->SetDown(true);
-}
-
-TDBGrid *grid(QWidget *parent, const char *name, int left, int top, int width, int height)
-{
-    auto *g = new TDBGrid(parent, QString::fromLatin1(name));
-    g->SetBounds(left, top, width, height);
-    return g;
 }
 
 } // namespace
@@ -85,15 +52,15 @@ void TSihFrm::buildNoticePage()
     QWidget *p = SihSih;
     db::TDataSource *c = DatSih ? DatSih->SSHL : nullptr;
     kindPair(p, "SpeedButton17", "SpeedButton18", 8, 6, SpeedButton17, SpeedButton18, 1);
-    SpeedButton28 = button(p, "SpeedButton28", QStringLiteral("支払先ｺｰﾄﾞ"), 115, 6, 85);
-    DBEdit13 = edit(p, "DBEdit13", "TCDF", c, 202, 6);
+    SpeedButton28 = speedButton(p, "SpeedButton28", QStringLiteral("支払先ｺｰﾄﾞ"), 115, 6, 85);
+    DBEdit13 = boundEdit(p, "DBEdit13", "TCDF", c, 202, 6);
     caption(p, QStringLiteral("～"), 295, 6, nullptr, 15);
-    DBEdit14 = edit(p, "DBEdit14", "TCDT", c, 312, 6);
+    DBEdit14 = boundEdit(p, "DBEdit14", "TCDT", c, 312, 6);
     caption(p, QStringLiteral("締日"), 410, 6, nullptr, 30);
-    DBEdit15 = edit(p, "DBEdit15", "SME", c, 442, 6, 36);
+    DBEdit15 = boundEdit(p, "DBEdit15", "SME", c, 442, 6, 36);
     caption(p, QStringLiteral("日 (末:99)"), 480, 6, nullptr, 70);
     caption(p, QStringLiteral("支払No."), 555, 6, nullptr, 50);
-    DBEdit16 = edit(p, "DBEdit16", "SNO", c, 605, 6, 70);
+    DBEdit16 = boundEdit(p, "DBEdit16", "SNO", c, 605, 6, 70);
     DBEdit16->SetReadOnly(true);
     DBEdit16->SetTabStop(false);
     BitBtn1 = new TBitBtn(p, QStringLiteral("BitBtn1"), QStringLiteral("読込み"));
@@ -109,10 +76,10 @@ void TSihFrm::buildNoticePage()
     DateTimePicker4 = new TDateTimePicker(p, QStringLiteral("DateTimePicker4"));
     DateTimePicker4->SetBounds(338, 34, 110, 24);
     caption(p, QStringLiteral("摘要①"), 455, 34, nullptr, 45);
-    DBEdit17 = edit(p, "DBEdit17", "TEK1", c, 500, 34, 180);
+    DBEdit17 = boundEdit(p, "DBEdit17", "TEK1", c, 500, 34, 180);
 
     caption(p, QStringLiteral("摘要②"), 455, 62, nullptr, 45);
-    DBEdit18 = edit(p, "DBEdit18", "TEK2", c, 500, 62, 180);
+    DBEdit18 = boundEdit(p, "DBEdit18", "TEK2", c, 500, 62, 180);
     DBEdit17->SetImeMode(TImeMode::imHira);
     DBEdit18->SetImeMode(TImeMode::imHira);
 
@@ -139,14 +106,14 @@ void TSihFrm::buildNoticePage()
     CheckBox1 = new TCheckBox(p, QStringLiteral("CheckBox1"), QStringLiteral("転送ﾓｰﾄﾞ"));
     CheckBox1->SetBounds(left + 8, 92, 100, 22);
 
-    SpeedButton12 = button(p, "SpeedButton12", QStringLiteral("合計支払"), 8, 120);
-    SpeedButton11 = button(p, "SpeedButton11", QStringLiteral("明細支払"), 90, 120);
-    SpeedButton15 = button(p, "SpeedButton15", QStringLiteral("元  帳"), 172, 120);
-    SpeedButton13 = button(p, "SpeedButton13", QStringLiteral("支払書発行"), 270, 120, 90);
-    SpeedButton14 = button(p, "SpeedButton14", QStringLiteral("元  帳 "), 362, 120);
-    SpeedButton16 = button(p, "SpeedButton16", QStringLiteral("支払一覧"), 444, 120);
-    SpeedButton21 = button(p, "SpeedButton21", QStringLiteral("出金一覧"), 526, 120);
-    SpeedButton10 = button(p, "SpeedButton10", QStringLiteral("仕訳ﾃﾞｰﾀ転送"), 620, 120, 100);
+    SpeedButton12 = speedButton(p, "SpeedButton12", QStringLiteral("合計支払"), 8, 120);
+    SpeedButton11 = speedButton(p, "SpeedButton11", QStringLiteral("明細支払"), 90, 120);
+    SpeedButton15 = speedButton(p, "SpeedButton15", QStringLiteral("元  帳"), 172, 120);
+    SpeedButton13 = speedButton(p, "SpeedButton13", QStringLiteral("支払書発行"), 270, 120, 90);
+    SpeedButton14 = speedButton(p, "SpeedButton14", QStringLiteral("元  帳 "), 362, 120);
+    SpeedButton16 = speedButton(p, "SpeedButton16", QStringLiteral("支払一覧"), 444, 120);
+    SpeedButton21 = speedButton(p, "SpeedButton21", QStringLiteral("出金一覧"), 526, 120);
+    SpeedButton10 = speedButton(p, "SpeedButton10", QStringLiteral("仕訳ﾃﾞｰﾀ転送"), 620, 120, 100);
     SpeedButton10->SetEnabled(false);
     Panel12 = new TPanel(p, QStringLiteral("Panel12"));
     Panel12->SetBounds(730, 120, 100, 25);
@@ -154,9 +121,9 @@ void TSihFrm::buildNoticePage()
     Panel12->SetColor(clNavy);
     Panel12->SetFontColor(clWhite);
 
-    DBGrid2 = grid(p, "DBGrid2", 8, 150, 960, 300);
+    DBGrid2 = placedGrid(p, "DBGrid2", 8, 150, 960, 300);
     DBGrid2->SetReadOnly(true);
-    DBGrid3 = grid(p, "DBGrid3", 8, 455, 960, 70);
+    DBGrid3 = placedGrid(p, "DBGrid3", 8, 455, 960, 70);
     DBGrid3->SetReadOnly(true);
     masters::setDesignColumns(*DBGrid2, {{"STCD", "ｺｰﾄﾞ", 70}, {"NAM", "支払先名", 180}, {"SNO", "支払No.", 60},
                                          {"ZSK", "前回支払額", 90}, {"NKG", "出金額", 90}, {"KKZ", "繰越額", 90},
@@ -187,7 +154,7 @@ void TSihFrm::buildPaymentPage()
     QWidget *p = SihSkn;
     db::TDataSource *s = DatSih ? DatSih->SSKN : nullptr;
     caption(p, QStringLiteral("出金No."), 8, 6, nullptr, 50);
-    DBEdit1 = edit(p, "DBEdit1", "NNO", s, 60, 6, 70);
+    DBEdit1 = boundEdit(p, "DBEdit1", "NNO", s, 60, 6, 70);
     DBEdit1->SetReadOnly(true);
     DBEdit1->SetTabStop(false);
     caption(p, QStringLiteral("出金日"), 140, 6, nullptr, 45);
@@ -210,8 +177,8 @@ void TSihFrm::buildPaymentPage()
     Label4 = caption(p, QStringLiteral("0"), 668, 6, "Label4", 60);
     kindPair(p, "SpeedButton19", "SpeedButton20", 740, 6, SpeedButton19, SpeedButton20, 2);
 
-    SpeedButton4 = button(p, "SpeedButton4", QStringLiteral("支 払 先"), 8, 36);
-    DBEdit2 = edit(p, "DBEdit2", "STCD", s, 90, 36);
+    SpeedButton4 = speedButton(p, "SpeedButton4", QStringLiteral("支 払 先"), 8, 36);
+    DBEdit2 = boundEdit(p, "DBEdit2", "STCD", s, 90, 36);
     Edit1 = new TEdit(p, QStringLiteral("Edit1"));
     Edit1->SetBounds(182, 36, 220, 24);
     Edit1->SetImeMode(TImeMode::imHira);
@@ -221,16 +188,16 @@ void TSihFrm::buildPaymentPage()
     Label14 = caption(p, QString(), 522, 36, "Label14", 70);
     db::TDataSource *payee = DatSih ? DatSih->SGAIL1 : nullptr;
     caption(p, QStringLiteral("担当"), 8, 64, nullptr, 35);
-    DBText1 = text(p, "DBText1", "TAN", payee, 45, 64, 110);
+    DBText1 = boundText(p, "DBText1", "TAN", payee, 45, 64, 110);
     caption(p, QStringLiteral("TEL"), 160, 64, nullptr, 30);
-    DBText2 = text(p, "DBText2", "TEL", payee, 192, 64, 110);
+    DBText2 = boundText(p, "DBText2", "TEL", payee, 192, 64, 110);
     caption(p, QStringLiteral("FAX"), 306, 64, nullptr, 30);
-    DBText3 = text(p, "DBText3", "FAX", payee, 338, 64, 110);
+    DBText3 = boundText(p, "DBText3", "FAX", payee, 338, 64, 110);
     caption(p, QStringLiteral("前回支払"), 455, 64, nullptr, 55);
-    DBText4 = text(p, "DBText4", "ZSF", payee, 512, 64, 80);
+    DBText4 = boundText(p, "DBText4", "ZSF", payee, 512, 64, 80);
     caption(p, QStringLiteral("～"), 594, 64, nullptr, 15);
-    DBText5 = text(p, "DBText5", "ZST", payee, 610, 64, 80);
-    DBText6 = text(p, "DBText6", "ZSK", payee, 694, 64, 100);
+    DBText5 = boundText(p, "DBText5", "ZST", payee, 610, 64, 80);
+    DBText6 = boundText(p, "DBText6", "ZSK", payee, 694, 64, 100);
 
     struct Kind {
         TSpeedButton **picker;
@@ -253,31 +220,31 @@ void TSihFrm::buildPaymentPage()
     };
     int top = 94;
     for (const Kind &k : kinds) {
-        *k.picker = button(p, k.pickerName, QString::fromUtf8(k.caption), 8, top);
-        *k.code = edit(p, k.codeName, k.codeField, s, 90, top, 40);
-        *k.kindName = text(p, k.kindNameName, "KNS", k.lookup, 134, top, 100);
-        *k.amount = edit(p, k.amountName, k.amountField, s, 240, top, 110);
+        *k.picker = speedButton(p, k.pickerName, QString::fromUtf8(k.caption), 8, top);
+        *k.code = boundEdit(p, k.codeName, k.codeField, s, 90, top, 40);
+        *k.kindName = boundText(p, k.kindNameName, "KNS", k.lookup, 134, top, 100);
+        *k.amount = boundEdit(p, k.amountName, k.amountField, s, 240, top, 110);
         top += 28;
     }
     caption(p, QStringLiteral("出金計"), 170, top, nullptr, 60);
-    DBText11 = text(p, "DBText11", "NKK", s, 240, top, 110);
+    DBText11 = boundText(p, "DBText11", "NKK", s, 240, top, 110);
     DBText11->SetAlignment(Qt::AlignRight);
 
-    SpeedButton9 = button(p, "SpeedButton9", QStringLiteral("銀 行"), 380, 94);
-    DBEdit11 = edit(p, "DBEdit11", "BKC", s, 462, 94, 50);
-    DBText12 = text(p, "DBText12", "BKN", DatSih ? DatSih->SBNKL : nullptr, 516, 94, 160);
+    SpeedButton9 = speedButton(p, "SpeedButton9", QStringLiteral("銀 行"), 380, 94);
+    DBEdit11 = boundEdit(p, "DBEdit11", "BKC", s, 462, 94, 50);
+    DBText12 = boundText(p, "DBText12", "BKN", DatSih ? DatSih->SBNKL : nullptr, 516, 94, 160);
     caption(p, QStringLiteral("備考"), 380, 122, nullptr, 40);
-    DBEdit12 = edit(p, "DBEdit12", "BIK", s, 462, 122, 260);
+    DBEdit12 = boundEdit(p, "DBEdit12", "BIK", s, 462, 122, 260);
     DBEdit12->SetImeMode(TImeMode::imHira);
     caption(p, QStringLiteral("振込料"), 380, 150, nullptr, 50);
-    DBEdit23 = edit(p, "DBEdit23", "FTR", s, 462, 150, 90);
+    DBEdit23 = boundEdit(p, "DBEdit23", "FTR", s, 462, 150, 90);
     caption(p, QStringLiteral("口座"), 560, 150, nullptr, 35);
     Label40 = caption(p, QString(), 598, 150, "Label40", 50);
 
-    SpeedButton2 = button(p, "SpeedButton2", QStringLiteral("新規伝票"), 760, 94, 90, 30);
-    SpeedButton3 = button(p, "SpeedButton3", QStringLiteral("伝票削除"), 760, 130, 90, 30);
+    SpeedButton2 = speedButton(p, "SpeedButton2", QStringLiteral("新規伝票"), 760, 94, 90, 30);
+    SpeedButton3 = speedButton(p, "SpeedButton3", QStringLiteral("伝票削除"), 760, 130, 90, 30);
 
-    DBGrid1 = grid(p, "DBGrid1", 8, 240, 960, 280);
+    DBGrid1 = placedGrid(p, "DBGrid1", 8, 240, 960, 280);
     DBGrid1->SetDataSource(s);
     masters::setDesignColumns(*DBGrid1,
                               {{"NNO", "出金No.", 60}, {"STCD", "ｺｰﾄﾞ", 70}, {"SNA", "支払先名", 160},
@@ -313,11 +280,11 @@ void TSihFrm::buildListPages()
     for (const ListPage &l : pages) {
         QWidget *p = l.page;
         kindPair(p, l.outsourcers, l.suppliers, 8, 6, *l.a, *l.b, l.group);
-        *l.pickButton = button(p, l.pick, QStringLiteral("支払先ｺｰﾄﾞ"), 115, 6, 85);
-        *l.fromEdit = edit(p, l.from, "TCDF", c, 202, 6);
+        *l.pickButton = speedButton(p, l.pick, QStringLiteral("支払先ｺｰﾄﾞ"), 115, 6, 85);
+        *l.fromEdit = boundEdit(p, l.from, "TCDF", c, 202, 6);
         caption(p, QStringLiteral("～"), 295, 6, nullptr, 15);
-        *l.toEdit = edit(p, l.to, "TCDT", c, 312, 6);
-        *l.gridOut = grid(p, l.grid, 8, 40, 960, 480);
+        *l.toEdit = boundEdit(p, l.to, "TCDT", c, 312, 6);
+        *l.gridOut = placedGrid(p, l.grid, 8, 40, 960, 480);
         (*l.gridOut)->SetReadOnly(true);
     }
     DBGrid6->SetReadOnly(false);
@@ -331,7 +298,7 @@ void TSihFrm::buildBottomBar()
     auto *bar = new TPanel(this, QStringLiteral("Panel1"));
     bar->SetHeight(40);
     bar->SetAlign(TAlign::alBottom);
-    SpeedButton22 = button(bar, "SpeedButton22", QStringLiteral("伝票修正(&D)"), 760, 7, 100, 26);
+    SpeedButton22 = speedButton(bar, "SpeedButton22", QStringLiteral("伝票修正(&D)"), 760, 7, 100, 26);
     SpeedButton22->SetVisible(false);
-    SpeedButton1 = button(bar, "SpeedButton1", QStringLiteral("終了(&Q)"), 870, 7, 100, 26);
+    SpeedButton1 = speedButton(bar, "SpeedButton1", QStringLiteral("終了(&Q)"), 870, 7, 100, 26);
 }

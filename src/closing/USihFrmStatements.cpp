@@ -325,7 +325,7 @@ void TSihFrm::SMeisai(const QString &codeFrom, const QString &codeTo, const QDat
     TTable &st = *TSMeisai;
     const bool wasOpen = st.Active();
     if (!wasOpen && st.ScopeField().isEmpty())
-        keepToWorkstation(st);
+        scopeToWorkstation(st);
     if (!st.Active())
         st.Open();
     db::TTransaction tx({&st});

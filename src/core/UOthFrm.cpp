@@ -7,6 +7,7 @@
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/UIniGT.h"
+#include "platform/sys/WriteFailure.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/USpeedButton.h"
@@ -14,6 +15,7 @@
 #include "core/util/FuncData.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace zev;
 
@@ -128,6 +130,14 @@ QTabWidget *TOthFrm::Pages() const
 QString TOthFrm::GetDirectoryName(const QString &folder)
 {
     return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+QString TOthFrm::writeFailureText(const QString &targetFile, const std::exception &e)
+{
+    // The engine's own text may be the system's English one ("unable to open database file")
+    // when the target is what fails: then the target's problem is the message.
+    const QString problem = sys::folderWriteProblem(QFileInfo(targetFile).absolutePath());
+    return problem.isEmpty() ? QString::fromUtf8(e.what()) : problem;
 }
 
 QString TOthFrm::DataDir() const

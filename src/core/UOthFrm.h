@@ -214,6 +214,9 @@ private:
 
     // Backup steps.
     bool copyOneFile(const QString &sourceDir, const QString &targetDir, const QString &name);
+    // Why writing `targetFile` failed: what keeps its folder from taking a file, in the user's
+    // words, else the failure's own message.
+    static QString writeFailureText(const QString &targetFile, const std::exception &e);
 
     // Deletion and conversion steps.
     void replaceCode(zev::db::TTable &table, const QString &file, const QString &oldCode, const QString &newCode);

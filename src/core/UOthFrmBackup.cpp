@@ -9,6 +9,7 @@
 #include "platform/archive/LhaArchive.h"
 #include "platform/db/TableFiles.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/sys/WriteFailure.h"
 #include "platform/sys/WindowsPath.h"
 #include "platform/text/Sjis.h"
 #include "platform/ui/Messages.h"
@@ -222,13 +223,23 @@ void TOthFrm::SpeedButton2Click()
         const QString archivePath = target + archiveName + QStringLiteral(".LZH");
         QTemporaryDir snapshots;
         std::optional<CopyFailure> failure;
+        // Every table as of one moment: a slip another PC posts meanwhile is in the backup
+        // with all its lines or not at all.
+        std::unique_ptr<db::FolderSnapshot> moment;
+        try {
+            moment = std::make_unique<db::FolderSnapshot>(source);
+        } catch (const std::exception &e) {
+            failure = CopyFailure{source, QString::fromUtf8(e.what())};
+        }
         for (const QString &name : files) {
+            if (failure)
+                break;
             try {
                 if (archive) {
                     QString from = source + name;
                     if (isTableFileName(name)) {
                         from = QDir(snapshots.path()).filePath(name);
-                        db::copyTableFile(source + name, from);
+                        moment->copyTableFile(source + name, from);
                     }
                     // Plain files keep their own time; a table lives in the folder's database, so
                     // its entry is stamped with the time its snapshot was taken.
@@ -236,12 +247,15 @@ void TOthFrm::SpeedButton2Click()
                     if (from != source + name)
                         db::deleteTableFile(from);
                 } else if (isTableFileName(name)) {
-                    db::copyTableFile(source + name, target + name);
+                    moment->copyTableFile(source + name, target + name);
                 } else if (!Func::CopyFileLZ(source + name, target + name)) {
-                    failure = CopyFailure{name, QStringLiteral("ｺﾋﾟｰ元を読めません")};
+                    const QString problem = sys::folderWriteProblem(target);
+                    failure = CopyFailure{name, problem.isEmpty() ? QStringLiteral("ｺﾋﾟｰ元を読めません") : problem};
                 }
+            } catch (const archive::LhaError &e) {
+                failure = CopyFailure{name, e.message()}; // names the archive and the cause
             } catch (const std::exception &e) {
-                failure = CopyFailure{name, QString::fromUtf8(e.what())};
+                failure = CopyFailure{name, writeFailureText(archive ? archivePath : target + name, e)};
             }
             if (failure)
                 break;
@@ -250,6 +264,7 @@ void TOthFrm::SpeedButton2Click()
             FileListBox2->Update();
             ui::ProcessMessages();
         }
+        moment.reset();
         Gauge1->SetProgress(0);
         FileListBox2->Update();
         ui::Beep();

@@ -349,7 +349,7 @@ void TOthFrm::SpeedButton5Click()
         }
         failedFile.clear();
     } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
+        error = failedFile.isEmpty() ? QString::fromUtf8(e.what()) : writeFailureText(failedFile, e);
     }
     ProgressBar1->SetPosition(0);
     if (!error.isEmpty()) {
@@ -531,7 +531,7 @@ bool TOthFrm::exportMasterFile(db::TTable *master, db::TTable *exchange, const Q
     try {
         db::copyTableFile(tablePath(DataDir(), exchange->TableName()), target);
     } catch (const std::exception &e) {
-        throw db::EDatabaseError(QStringLiteral("%1 に書き込めません!\n%2").arg(target, QString::fromUtf8(e.what())));
+        throw db::EDatabaseError(QStringLiteral("%1 に書き込めません!\n%2").arg(target, writeFailureText(target, e)));
     }
     // Only what went onto the disk counts as sent, all of it or none.
     if (!exchange->Active())

@@ -175,6 +175,8 @@ void printLabelSheets(db::TTable *table, const QString &keyField, int fno, const
             return;
         }
     }
+    // The whole run is one file on the PDF printer; a real printer still gets a job per sheet.
+    const printer::PrintRunScope run;
     if (AteSasPrint(table, keyField, fno, columns, rows, 1, xPitch, yPitch, qate) == PrintResultCancelled)
         return;
     const int copies = g_engine->copiesText().trimmed().toInt();

@@ -109,6 +109,16 @@ bool productCodesAutomatic(const ini::IniFile &settings)
     return settings.ReadBool(RegistrationSection, QStringLiteral("商品ｺｰﾄﾞ自動作成"), true);
 }
 
+void billingCodeFollows(db::TDataSet &partner, const QString &codeField, const QString &codeBefore)
+{
+    db::TField *billing = partner.FindField(QStringLiteral("STCD"));
+    db::TField *code = partner.FindField(codeField);
+    if (!billing || !code || billing->AsString() == code->AsString())
+        return;
+    if (billing->AsString().isEmpty() || billing->AsString() == codeBefore)
+        billing->SetAsString(code->AsString());
+}
+
 void applyNewPartnerDefaults(db::TDataSet &partner, PartnerKind kind, db::TDataSet *company,
                              const ini::IniFile &settings, const QDate &today)
 {

@@ -44,6 +44,11 @@ bool productCodesAutomatic(const ini::IniFile &settings);
 void applyNewPartnerDefaults(db::TDataSet &partner, PartnerKind kind, db::TDataSet *company,
                              const ini::IniFile &settings, const QDate &today);
 
+// The billing code follows a changed partner code (field `codeField`) while the user has not
+// set it apart: STCD empty or still equal to `codeBefore`, the code before the change, becomes
+// the current code. The record is in edit or insert state.
+void billingCodeFollows(db::TDataSet &partner, const QString &codeField, const QString &codeBefore);
+
 // The free-field defaults of a section whose "Custom" is 1: FSn := "FSn_Default" when
 // "FSn_Visible"; FFn := "FFn_Default" as a number when visible and not empty. Fields the
 // record lacks are passed over.

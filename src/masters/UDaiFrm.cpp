@@ -75,7 +75,8 @@ TDBEdit *boundEdit(QWidget *parent, const char *name, const char *field, int lef
 void caption(QWidget *parent, const QString &text, int left, int top)
 {
     auto *l = new TLabel(parent, QString(), text);
-    l->SetBounds(left, top + 4, 80, 20);
+    // As wide as its text (80 at most), so it ends before the box beside it.
+    l->SetBounds(left, top + 4, std::min(80, l->fontMetrics().horizontalAdvance(text) + 4), 20);
 }
 
 // A size as the form computes it: the nearest whole number, a half to the even neighbour.

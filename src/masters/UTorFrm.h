@@ -246,6 +246,7 @@ protected:
     void hideEvent(QHideEvent *e) override;
 
 private:
+    QString codeOnEnter_; // the partner code as it was when its edit was entered
     void buildPages();
     void bindDesignedSources();
     void buildPartnerPage();
@@ -264,6 +265,8 @@ private:
     void saveShownRecord();
     void postCurrent();
     bool postNewWithFallback(const QString &placeholder);
+    // The staff name box from the staff record of the partner on screen; returns the name.
+    QString showStaffName();
     void afterFallback();
     void resetClassification();
     QString seriesPrefix() const;

@@ -62,12 +62,15 @@ struct Flow {
     int bottom() const { return top + ((n + columns - 1) / columns) * RowHeight; }
 };
 
-ui::TLabel *label(QWidget *parent, const QString &name, const QString &caption, int x, int y)
+ui::TLabel *label(QWidget *parent, const QString &name, const QString &caption, int x, int y, int width = 86)
 {
     auto *l = new ui::TLabel(parent, name, caption);
-    l->SetBounds(x, y + 4, 86, 18);
+    l->SetBounds(x, y + 4, width, 18);
     return l;
 }
+
+// A caption's width that ends before the box beside it.
+int captionWidth(const Flow &f) { return std::min(86, f.labelWidth - 4); }
 
 ui::TDBEdit *dbEdit(QWidget *parent, const QString &name, SourceRef source, const QString &field, int x,
                     int y, int width)
@@ -84,7 +87,7 @@ ui::TDBEdit *flowEdit(Flow &f, const QString &name, SourceRef source, const QStr
                       const QString &caption, ui::TLabel **lbl = nullptr, const QString &labelName = {})
 {
     const QPoint p = f.next();
-    ui::TLabel *l = label(f.parent, labelName, caption, p.x(), p.y());
+    ui::TLabel *l = label(f.parent, labelName, caption, p.x(), p.y(), captionWidth(f));
     if (lbl)
         *lbl = l;
     return dbEdit(f.parent, name, source, field, p.x() + f.labelWidth, p.y(), f.columnWidth - f.labelWidth - 12);
@@ -338,6 +341,7 @@ void TTorFrm::buildPartnerPage()
     SpeedButton10->OnClick = [this](QObject *) { SpeedButton10Click(); };
     SpeedButton26->OnClick = [this](QObject *) { SpeedButton26Click(); };
     SpeedButton29->OnClick = [this](QObject *) { SpeedButton29Click(); };
+    ADBEdit6->OnEnter = [this](QObject *) { codeOnEnter_ = ADBEdit6->Text(); };
     ADBEdit6->OnExit = [this](QObject *) { ADBEdit6Exit(); };
     ADBEdit19->OnExit = [this](QObject *) { DispH(); };
     ADBEdit21->OnExit = [this](QObject *) { ADBEdit21Exit(); };
@@ -359,13 +363,14 @@ void TTorFrm::buildProductPage()
     SpeedButton12 = button(page, "SpeedButton12", "新 規", 264, 8);
     SpeedButton13 = button(page, "SpeedButton13", "コピー", 348, 8);
     SpeedButton14 = button(page, "SpeedButton14", "削  除", 432, 8);
-    SpeedButton27 = button(page, "SpeedButton27", "商品一覧印刷", 516, 8, 100);
-    SpeedButton37 = button(page, "SpeedButton37", "商品ｴﾌ印刷", 620, 8, 100);
-    SpeedButton28 = button(page, "SpeedButton28", "範囲指定(ｺｰﾄﾞ)", 724, 8, 110);
+    SpeedButton27 = button(page, "SpeedButton27", "商品一覧印刷", 516, 8, 92);
+    SpeedButton37 = button(page, "SpeedButton37", "商品ｴﾌ印刷", 612, 8, 92);
+    SpeedButton28 = button(page, "SpeedButton28", "範囲指定(ｺｰﾄﾞ)", 708, 8, 110);
     SpeedButton28->SetFontColor(ui::clNavy);
-    Edit10 = plainEdit(page, "Edit10", 838, 8, 80);
+    // Both range boxes end inside the page.
+    Edit10 = plainEdit(page, "Edit10", 822, 8, 72);
     Edit10->SetText("*");
-    Edit11 = plainEdit(page, "Edit11", 922, 8, 80);
+    Edit11 = plainEdit(page, "Edit11", 898, 8, 72);
     Edit11->SetText("ZZZZZZZZZZ");
     Edit5 = plainEdit(page, "Edit5", 8, 38, 120);
     Edit6 = plainEdit(page, "Edit6", 132, 38, 200);
@@ -378,6 +383,7 @@ void TTorFrm::buildProductPage()
 
     Flow f{page, 68, 4, 240, 80};
     BDBEdit50 = flowEdit(f, "BDBEdit50", src, "HCD", "ｺｰﾄﾞ");
+    f.next(); // the cell beside the code stays free: the code box widens into it while focused
     BDBEdit51 = flowEdit(f, "BDBEdit51", src, "TCD", "得意先", &LabelTCD);
     BDBEdit52 = flowEdit(f, "BDBEdit52", src, "GCD", "外 注", &LabelGCD);
     BDBEdit53 = flowEdit(f, "BDBEdit53", src, "SCD", "仕入先", &LabelSCD);
@@ -409,7 +415,8 @@ void TTorFrm::buildProductPage()
     for (const auto &[stem, field, name, list, key] : lookups) {
         const QPoint p = f.next();
         const QString caption = QString::fromUtf8(stem);
-        ui::TLabel *l = label(page, {}, caption.endsWith("単位") && caption != "数量単位" ? "単位" : caption, p.x(), p.y());
+        ui::TLabel *l = label(page, {}, caption.endsWith("単位") && caption != "数量単位" ? "単位" : caption, p.x(), p.y(),
+                              captionWidth(f));
         auto *c = new ui::TDBLookupComboBox(page, name);
         bindLater([c, list = list, src] {
             c->SetListSource(list());

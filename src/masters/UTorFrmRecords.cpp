@@ -111,9 +111,7 @@ void TTorFrm::DispH()
     if (!HTable || !HTable->Active())
         return;
     if (OnPartnerPage()) {
-        db::TTable *staff = DatTor->TJTNL;
-        const QString name = staff->Active() && !staff->IsEmpty() ? staff->FieldByName("JTN")->AsString() : QString();
-        Edit4->SetText(name);
+        const QString name = showStaffName();
         if (!name.isEmpty() && !HTable->IsEmpty()) {
             // A partner table without JTN keeps only the code.
             if (db::TField *jtn = HTable->FindField(QStringLiteral("JTN"))) {
@@ -150,9 +148,25 @@ void TTorFrm::DispH()
         HTable->Edit();
 }
 
+QString TTorFrm::showStaffName()
+{
+    // Only a staff record of the partner's own code counts: the staff list follows the partner
+    // on screen, and a record just begun may not have moved it yet.
+    db::TTable *staff = DatTor->TJTNL;
+    db::TField *code = UTorFrm::HTable ? UTorFrm::HTable->FindField(QStringLiteral("JTC")) : nullptr;
+    const bool own = staff->Active() && !staff->IsEmpty() && code && !code->AsString().isEmpty() &&
+                     staff->FieldByName("JTC")->AsString() == code->AsString();
+    const QString name = own ? staff->FieldByName("JTN")->AsString() : QString();
+    Edit4->SetText(name);
+    return name;
+}
+
 bool TTorFrm::postNewWithFallback(const QString &placeholder)
 {
     db::TTable *t = UTorFrm::HTable;
+    // The new record's own staff, not the last one's, while a refusal may be on screen.
+    if (OnPartnerPage())
+        showStaffName();
     try {
         t->Post();
         t->Refresh();

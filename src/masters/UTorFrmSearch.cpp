@@ -3,6 +3,7 @@
 #include "masters/UTorFrm.h"
 
 #include "core/data/UDatTor.h"
+#include "masters/NewMasterDefaults.h"
 #include "masters/RecordEditing.h"
 #include "masters/USelTor.h"
 #include "platform/db/DbErrors.h"
@@ -181,8 +182,7 @@ void TTorFrm::ADBEdit6Exit()
     if (!OnPartnerPage() || !masters::hasRecord(t))
         return;
     masters::editRecord(t);
-    if (t->FieldByName(QStringLiteral("STCD"))->AsString().isEmpty())
-        t->FieldByName(QStringLiteral("STCD"))->SetAsString(t->FieldByName(ADBEdit6->DataField())->AsString());
+    masters::billingCodeFollows(*t, ADBEdit6->DataField(), codeOnEnter_);
     masters::postRecord(t);
 }
 

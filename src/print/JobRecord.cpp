@@ -1,5 +1,6 @@
 #include "print/JobRecord.h"
 
+#include "platform/db/UField.h"
 #include "platform/db/UTable.h"
 
 namespace zev::job {
@@ -26,6 +27,12 @@ void rebuild(db::TTable *jobTable, const std::function<void(db::TTable *)> &fill
 void put(db::TDataSet *record, const QString &field, const QVariant &value)
 {
     record->FieldByName(field)->SetValue(value);
+}
+
+void putWhenThere(db::TDataSet *record, const QString &field, const QVariant &value)
+{
+    if (db::TField *f = record->FindField(field))
+        f->SetValue(value);
 }
 
 int integer(db::TDataSet *record, const QString &field)

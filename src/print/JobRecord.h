@@ -18,6 +18,8 @@ namespace zev::job {
 void rebuild(db::TTable *jobTable, const std::function<void(db::TTable *)> &fill);
 
 void put(db::TDataSet *record, const QString &field, const QVariant &value);
+// Like put, but a field the job table of an older data folder does not have is left out.
+void putWhenThere(db::TDataSet *record, const QString &field, const QVariant &value);
 // A field's whole number.
 int integer(db::TDataSet *record, const QString &field);
 // A field's text; empty when the data set has no current record.

@@ -74,6 +74,7 @@ TAdjDlg::TAdjDlg(QWidget *owner) : zev::ui::TForm(owner, QStringLiteral("AdjDlg"
     BitBtn1->setGeometry(260, 196, 120, 28);
     auto *back = new QGroupBox(QStringLiteral("裏面設定"), this);
     back->setGeometry(8, 232, 374, 240);
+    BackGroup = back;
     SpeedButton1 = new QPushButton(QStringLiteral("ﾎﾙﾀﾞ選択"), back);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(8, 20, 80, 24);
@@ -88,15 +89,14 @@ TAdjDlg::TAdjDlg(QWidget *owner) : zev::ui::TForm(owner, QStringLiteral("AdjDlg"
     BitBtn2 = new QPushButton(QStringLiteral("裏面設定登録"), back);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setGeometry(246, 204, 120, 28);
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
-        store_ = false;
-        SetModalResult(zev::ui::mrOk);
-    });
+    numberBoxes_ = {{AdEdit1, QStringLiteral("X 原点ｵﾌｾｯﾄ"), false},
+                    {AdEdit2, QStringLiteral("Y 原点ｵﾌｾｯﾄ"), false},
+                    {AdEdit3, QStringLiteral("用紙長"), false},
+                    {AdEdit4, QStringLiteral("用紙幅"), false},
+                    {AdEdit5, QStringLiteral("印刷部数"), true}};
+    connect(OKBtn, &QPushButton::clicked, this, [this] { closeWithValues(false); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { SetModalResult(zev::ui::mrCancel); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        store_ = true;
-        SetModalResult(zev::ui::mrOk);
-    });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { closeWithValues(true); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { zev::ui::guarded([this] { BitBtn2Click(); }); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { zev::ui::guarded([this] { SpeedButton1Click(); }); });
     connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, [this] { zev::ui::guarded([this] { ComboBox1Change(); }); });
@@ -107,6 +107,35 @@ TAdjDlg::~TAdjDlg()
 {
     if (AdjDlg == this)
         AdjDlg = nullptr;
+}
+
+bool TAdjDlg::numbersValid()
+{
+    for (const NumberBox &box : numberBoxes_) {
+        bool ok = false;
+        const QString text = box.edit->text().trimmed();
+        if (box.whole)
+            text.toInt(&ok);
+        else
+            text.toDouble(&ok);
+        if (ok)
+            continue;
+        zev::ui::Beep();
+        zev::ui::ShowMessage(QStringLiteral("「%1」には数値を入力して下さい。").arg(box.caption));
+        box.edit->setFocus();
+        box.edit->selectAll();
+        return false;
+    }
+    return true;
+}
+
+void TAdjDlg::closeWithValues(bool store)
+{
+    // A box that is not a number is refused here, so nothing is printed or stored with a 0.
+    if (!numbersValid())
+        return;
+    store_ = store;
+    SetModalResult(zev::ui::mrOk);
 }
 
 int TAdjDlg::EntryNumber(const QString &entry, int empty)
@@ -162,6 +191,7 @@ TAdjDlg::Choice TAdjDlg::Run(TPrtDlg &dlg)
     const int copies = ini.ReadInteger(QStringLiteral("PSET"), QStringLiteral("Copies"), 1);
     if (dlg.CheckBox2->isChecked()) {
         Edit1->setText(ini.ReadString(QStringLiteral("RPR"), QStringLiteral("PGFDir"), zev::sys::programFolder()));
+        BackGroup->show();
         resize(390, 480);
         const QString section = QStringLiteral("App-Pform");
         StringGrid1->setItem(0, 1, new QTableWidgetItem(QStringLiteral("  ｱﾌﾟﾘｹｰｼｮﾝ")));
@@ -177,6 +207,8 @@ TAdjDlg::Choice TAdjDlg::Run(TPrtDlg &dlg)
             StringGrid1->setItem(i + 1, 3, new QTableWidgetItem(ini.ReadString(section, QStringLiteral("%1_PGF").arg(i), QString())));
         }
     } else {
+        // Below the window's designed height: hidden, so no cut-off edge of it shows.
+        BackGroup->hide();
         resize(390, 240);
     }
     setWindowTitle(QStringLiteral("印刷設定[ %1 ]").arg(dlg.FormNo()));
@@ -239,6 +271,8 @@ void TAdjDlg::SpeedButton1Click()
 
 void TAdjDlg::BitBtn2Click()
 {
+    if (!numbersValid())
+        return;
     zev::ini::IniFile ini = zev::print::printSettingsFile();
     ini.WriteString(QStringLiteral("RPR"), QStringLiteral("PGFDir"), Edit1->text());
     const QString section = QStringLiteral("App-Pform");

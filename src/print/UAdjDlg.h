@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include <vector>
+
 class TPrtDlg;
 
 class TAdjDlg : public zev::ui::TForm {
@@ -36,6 +38,7 @@ public:
     QPushButton *OKBtn = nullptr;
     QPushButton *CancelBtn = nullptr;
     QPushButton *BitBtn1 = nullptr;     // "印刷設定登録"
+    QGroupBox *BackGroup = nullptr;      // "裏面設定"
     QPushButton *SpeedButton1 = nullptr; // "ﾎﾙﾀﾞ選択"
     QLineEdit *Edit1 = nullptr;         // back-side folder
     QTableWidget *StringGrid1 = nullptr; // back-side registrations
@@ -55,10 +58,19 @@ public:
     static int EntryNumber(const QString &entry, int empty);
 
 private:
+    struct NumberBox {
+        QLineEdit *edit;
+        QString caption;
+        bool whole; // a count, not millimetres
+    };
+    // False, with a message naming the box, when a number box holds no number.
+    bool numbersValid();
+    void closeWithValues(bool store);
     void fillPapers(int paperNo);
     void fillBins(int binNo);
     static void selectByPrefix(QComboBox *box, const QString &prefix);
     bool store_ = false;
+    std::vector<NumberBox> numberBoxes_;
 };
 
 extern TAdjDlg *AdjDlg;

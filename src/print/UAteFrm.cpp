@@ -191,16 +191,16 @@ void TAteFrm::buildTopPanel()
     RadioGroup4 = new ui::TRadioGroup(Panel1, QStringLiteral("RadioGroup4"), QStringLiteral("検　索"));
     RadioGroup4->SetItems({QStringLiteral("ｺｰﾄﾞ"), QStringLiteral("名称"), QStringLiteral("読み"), QStringLiteral("TEL")});
     RadioGroup4->SetColumns(4);
-    RadioGroup4->SetBounds(8, 108, 230, 40);
+    RadioGroup4->SetBounds(8, 108, 280, 40); // room for each caption beside its mark
     RadioGroup4->SetItemIndex(0);
     Edit5 = new ui::TEdit(Panel1, QStringLiteral("Edit5"));
-    Edit5->SetBounds(244, 120, 120, 22);
+    Edit5->SetBounds(294, 120, 120, 22);
     Edit5->OnExit = [this](QObject *) { Kensaku(); };
     BitBtn1 = new ui::TBitBtn(Panel1, QStringLiteral("BitBtn1"), QStringLiteral("検索開始"));
-    BitBtn1->SetBounds(370, 118, 80, 26);
+    BitBtn1->SetBounds(420, 118, 80, 26);
     BitBtn1->OnClick = [this](QObject *) { Kensaku(); };
     BitBtn2 = new ui::TBitBtn(Panel1, QStringLiteral("BitBtn2"), QStringLiteral("検索の並替戻し"));
-    BitBtn2->SetBounds(456, 118, 110, 26);
+    BitBtn2->SetBounds(506, 118, 110, 26);
     BitBtn2->OnClick = [this](QObject *) { BitBtn2Click(); };
 
     struct Action {

@@ -19,7 +19,7 @@ const QString kInputForm = QStringLiteral("入力ﾌｫｰﾑ");
 
 // The sender or recipient fields of a job, in the order of the source fields they take.
 const QStringList kAddressFrom = {"TEL", "FAX", "JIP", "DR1", "DR2", "BUS", "NAM", "TAN"};
-const QStringList kCourierFrom = {"TEL", "DR1", "DR2", "BUS", "NAM", "TAN"};
+const QStringList kCourierFrom = {"TEL", "JIP", "DR1", "DR2", "BUS", "NAM", "TAN"};
 
 QStringList prefixed(const QString &prefix, const QStringList &names)
 {
@@ -38,7 +38,7 @@ void putAddress(db::TDataSet *jobRecord, const QString &side, db::TDataSet *from
     for (int i = 0; i < fields.size(); ++i) {
         if ((fields[i] == QLatin1String("BUS") && !withDepartment) || (fields[i] == QLatin1String("TAN") && !withContact))
             continue;
-        put(jobRecord, targets[i], text(from, fields[i]));
+        job::putWhenThere(jobRecord, targets[i], text(from, fields[i]));
     }
 }
 

@@ -107,7 +107,7 @@ void TPrtDlg::scanLayout()
 
 int TPrtDlg::rawPageCount(int records) const
 {
-    const int g = head_.GYO;
+    const int g = rowsPerPage_;
     if (g <= 0)
         return 1;
     const int perPage = g * (blockNoShift_ ? 1 : std::max(columnBlocks_, 1));
@@ -428,7 +428,9 @@ void TPrtDlg::detailLoop(size_t &itemIndex, const QString &pageText, const QStri
         ++lastDetail;
     itemIndex = lastDetail;
     TDataSet *ds = printDataSet_;
-    const int g = head_.GYO;
+    // Rows per page, not the layout's GYO: comma-separated output puts every record on its one
+    // page, since a second page would write its rows over the first page's cells.
+    const int g = rowsPerPage_;
     const bool shifting = !blockNoShift_ && columnBlocks_ > 1;
     const int visits = ds->RecordCount() + (csvMode_ != 0 ? 1 : 0);
     int j = 0;

@@ -98,6 +98,18 @@ qint64 roundHalfEven(long double v) { return qint64(std::nearbyintl(v)); }
 
 bool isCutLetter(QChar c) { return QStringLiteral("SsLlRr").contains(c); }
 
+// A date pattern uses "/" as its date separator ("yyyy/mm/dd"), so there a "/" starts the
+// condition part only when a comparison follows it; -1 when none does.
+int dateConditionSlash(const QString &format)
+{
+    for (int i = format.indexOf(QLatin1Char('/')); i >= 0; i = format.indexOf(QLatin1Char('/'), i + 1)) {
+        const QChar next = i + 1 < format.size() ? format[i + 1] : QChar();
+        if (next == QLatin1Char('<') || next == QLatin1Char('>') || next == QLatin1Char('='))
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 QString TPrtDlg::plainValue() const
@@ -336,7 +348,7 @@ void TPrtDlg::applyFormat(const LayoutItem &item, const QString &pageText)
             hasSemicolon = true;
             rest = rest.left(semi);
         }
-        const int slash = rest.indexOf(QLatin1Char('/'));
+        const int slash = valueType_ == vtD ? dateConditionSlash(rest) : int(rest.indexOf(QLatin1Char('/')));
         formatPart = slash < 0 ? rest : rest.left(slash);
         conditionPart = slash < 0 ? rest : rest.mid(slash + 1);
     }

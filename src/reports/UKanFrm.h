@@ -1,12 +1,68 @@
 #pragma once
-// The 管理資料 window ("KanFrm"), opened by the main menu modally over its tables. Its pages
-// come with its own work; what the menu relies on is here: class, name, owner, start page
-// and the hidden maintenance key on "Q7KanFrm.ini".
+// The management window ("KanFrm", "管 理"): ten report pages over one condition record per
+// page ("q72jsldt.DB") and a footer record per page and workstation ("q72fotdt.db"). The main
+// menu opens it modally over `TDatKan`. Component names are part of the stored layouts'
+// interface ("KanFrm.TUIchiran").
+//
+// Sources by concern: UKanFrm.cpp (show, page change, records and bindings, grid columns,
+// condition display, pickers, closing, slip correction), UKanFrmBuild.cpp (controls),
+// UKanFrmFooter.cpp (footer totals), UKanFrmLookups.cpp (code lookups), UKanFrmOrders.cpp
+// (order list), UKanFrmSales.cpp (sales list and the shared condition exits),
+// UKanFrmPurchases.cpp (purchase and outsourcing lists).
 #include "core/ModuleWindow.h"
 
+#include <QHash>
+
+#include <array>
+
+namespace zev::db {
+class TTable;
+class TQuery;
+class TDataSource;
+class TBatchMove;
+} // namespace zev::db
+
+namespace zev::ini {
+class IniFile;
+}
+
+namespace zev::ui {
+class TPageControl;
+class TTabSheet;
+class TPanel;
+class TLabel;
+class TDBEdit;
+class TDBText;
+class TDBGrid;
+class TDBCheckBox;
+class TDBRadioGroup;
+class TDateTimePicker;
+class TSpeedButton;
+class TBitBtn;
+class IControl;
+} // namespace zev::ui
+
 namespace UKanFrm {
-// The settings section the hidden key opens the settings file at.
+extern QString FormSection;
 extern QString GridSection;
+extern QString FooterSection;
+extern zev::db::TTable *HTable;
+extern zev::db::TDataSource *HSource;
+extern zev::db::TTable *FooterTable;
+extern zev::db::TTable *SumTable;
+extern zev::db::TTable *DetailTable;
+extern zev::ui::TDBGrid *CurGrid;
+extern zev::ui::TDateTimePicker *PeriodFromDtp, *PeriodToDtp, *JndFromDtp, *JndToDtp, *KndFromDtp, *KndToDtp;
+extern zev::ui::TSpeedButton *JdpButton1, *JdpButton2, *JdpButton3;
+extern zev::ui::TPanel *SumPanel;
+extern zev::ui::TPanel *FooterPanel;
+extern std::array<zev::ui::TLabel *, 11> FooterLabel; // [1..10]
+extern std::array<zev::ui::TDBEdit *, 11> FooterEdit;  // [1..10]
+extern std::array<int, 51> GridColNo;
+extern int CodeWidth;
+extern int DataLoaded;
+extern int MeisaiMode;
+extern int PrintCount;
 } // namespace UKanFrm
 
 class TKanFrm : public zev::ModuleWindow {
@@ -15,8 +71,183 @@ public:
     explicit TKanFrm(QWidget *owner);
     ~TKanFrm() override;
 
+    // ---- frame (UKanFrm.cpp) ----
+    void FormShow();
+    void SectionInit();
+    void TableInit();
+    void PageControl1Change();
+    void FrmSet();
+    void GridSet();
+    void GridSet2();
+    void DispH();
+    void FormClose();
+    void SpeedButton1Click();
+    void DateTimePicker1Exit();
+    void DateTimePicker2Exit();
+    void DateTimePicker3Exit();
+    void DateTimePicker4Exit();
+    void DateTimePicker5Exit();
+    void DateTimePicker6Exit();
+    void CodeWide(zev::ui::IControl *control);
+    void CodeShort(zev::ui::IControl *control);
+    void SpeedButton56Click();
+    // The number (1 to 10) of the active page.
+    int PageNo() const;
+
+    // ---- footer (UKanFrmFooter.cpp) ----
+    void FooterCalc();
+    void FooterSet();
+    void SpeedButton43Click();
+
+    // ---- lookups (UKanFrmLookups.cpp) ----
+    void SpeedButton5Click(QObject *sender);
+    void SpeedButton12Click(QObject *sender);
+    void SpeedButton20Click(QObject *sender);
+    void SpeedButton23Click(QObject *sender);
+
+    // ---- order list (UKanFrmOrders.cpp) ----
+    void ON1JDP();
+    void ON2JDP();
+    void ON3JDP();
+    void ONJDPDisp();
+    void BitBtn4Click();
+    void JGoukei();
+    void SpeedButton8Click();
+    void SpeedButton9Click();
+    void SpeedButton10Click();
+    void SpeedButton11Click();
+
+    // ---- sales list and shared exits (UKanFrmSales.cpp) ----
+    void BitBtn5Click();
+    void UIchiran();
+    void SpeedButton16Click();
+    void SpeedButton17Click();
+    void SpeedButton18Click();
+    void SpeedButton19Click();
+    void DBEdit7Exit();
+    void DBEdit1Exit();
+    void DBEdit9Exit();
+    void DBEdit11Exit(zev::ui::TDBEdit *sender);
+    void DBRadioGroup2Exit();
+    void DBCheckBox1Exit();
+
+    // ---- purchase and outsourcing lists (UKanFrmPurchases.cpp) ----
+    void BitBtn6Click();
+    void SIchiran();
+    void GIchiran();
+    void SpeedButton24Click();
+    void SpeedButton25Click();
+    void SpeedButton26Click();
+    void SpeedButton27Click();
+    void SpeedButton28Click();
+    void SpeedButton29Click();
+    void DBEdit16Exit();
+    void DBEdit18Exit();
+    void DBEdit20Exit();
+
+    // Components (names as the stored layouts and settings files know them).
+    zev::ini::IniFile *IniGT1 = nullptr, *IniGT2 = nullptr, *IniGT3 = nullptr;
+    zev::ui::TPageControl *PageControl1 = nullptr;
+    std::array<zev::ui::TTabSheet *, 11> PageSheets{}; // [1..10]: KanJty … KanTan
+    zev::ui::TTabSheet *KanJty = nullptr, *KanUri = nullptr, *KanSir = nullptr, *KanZak = nullptr, *KanNsk = nullptr;
+    zev::ui::TTabSheet *KanBun = nullptr, *KanUgs = nullptr, *KanSsn = nullptr, *KanSbu = nullptr, *KanTan = nullptr;
+    zev::ui::TPanel *Panel1 = nullptr, *Panel10 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton1 = nullptr, *SpeedButton56 = nullptr, *SpeedButton43 = nullptr;
+    std::array<zev::ui::TDBText *, 11> DBTexts{};     // DBText1 … DBText10
+    std::array<zev::ui::TDBGrid *, 12> DBGrids{};     // DBGrid1 … DBGrid11
+    std::array<zev::ui::TDateTimePicker *, 25> Pickers{}; // DateTimePicker1 … DateTimePicker24
+    zev::ui::TDBGrid *DBGrid1 = nullptr, *DBGrid2 = nullptr, *DBGrid3 = nullptr, *DBGrid4 = nullptr;
+
+    // Footer panels of pages 1, 2, 3 and 8, with their ten labels and edits each.
+    struct Footer {
+        zev::ui::TPanel *panel = nullptr;
+        std::array<zev::ui::TLabel *, 11> labels{};
+        std::array<zev::ui::TDBEdit *, 11> edits{};
+    };
+    Footer Footer1, Footer2, Footer3, Footer8;
+
+    // Page 1.
+    zev::ui::TSpeedButton *SpeedButton2 = nullptr, *SpeedButton3 = nullptr, *SpeedButton4 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton5 = nullptr, *SpeedButton6 = nullptr, *SpeedButton60 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton8 = nullptr, *SpeedButton9 = nullptr, *SpeedButton10 = nullptr, *SpeedButton11 = nullptr;
+    zev::ui::TDBRadioGroup *DBRadioGroup1 = nullptr;
+    zev::ui::TDBCheckBox *DBCheckBox1 = nullptr, *DBCheckBox2 = nullptr, *DBCheckBox3 = nullptr, *DBCheckBox4 = nullptr;
+    zev::ui::TDBCheckBox *DBCheckBox5 = nullptr, *DBCheckBox8 = nullptr, *DBCheckBox13 = nullptr, *DBCheckBox14 = nullptr;
+    zev::ui::TDBCheckBox *DBCheckBox16 = nullptr;
+    zev::ui::TDBEdit *DBEdit1 = nullptr, *DBEdit2 = nullptr, *DBEdit3 = nullptr, *DBEdit4 = nullptr, *DBEdit5 = nullptr;
+    zev::ui::TDBEdit *DBEdit6 = nullptr, *DBEdit15 = nullptr, *DBEdit38 = nullptr, *DBEdit39 = nullptr, *DBEdit78 = nullptr;
+    zev::ui::TDBEdit *DBEdit79 = nullptr;
+    zev::ui::TLabel *Label1 = nullptr, *Label2 = nullptr, *Label43 = nullptr, *Label85 = nullptr;
+    zev::ui::TBitBtn *BitBtn4 = nullptr;
+
+    // Page 2.
+    zev::ui::TDBRadioGroup *DBRadioGroup2 = nullptr, *DBRadioGroup3 = nullptr;
+    zev::ui::TDBEdit *DBEdit7 = nullptr, *DBEdit8 = nullptr, *DBEdit9 = nullptr, *DBEdit10 = nullptr, *DBEdit11 = nullptr;
+    zev::ui::TDBEdit *DBEdit12 = nullptr, *DBEdit13 = nullptr, *DBEdit14 = nullptr;
+    zev::ui::TLabel *Label3 = nullptr, *Label7 = nullptr, *Label12 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton12 = nullptr, *SpeedButton13 = nullptr, *SpeedButton14 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton16 = nullptr, *SpeedButton17 = nullptr, *SpeedButton18 = nullptr, *SpeedButton19 = nullptr;
+    zev::ui::TDBCheckBox *DBCheckBox6 = nullptr, *DBCheckBox7 = nullptr;
+    zev::ui::TBitBtn *BitBtn5 = nullptr;
+
+    // Page 3.
+    zev::ui::TDBRadioGroup *DBRadioGroup5 = nullptr, *DBRadioGroup6 = nullptr;
+    zev::ui::TDBEdit *DBEdit16 = nullptr, *DBEdit17 = nullptr, *DBEdit18 = nullptr, *DBEdit19 = nullptr, *DBEdit20 = nullptr;
+    zev::ui::TDBEdit *DBEdit21 = nullptr, *DBEdit22 = nullptr, *DBEdit23 = nullptr;
+    zev::ui::TLabel *Label15 = nullptr, *Label17 = nullptr, *Label19 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton20 = nullptr, *SpeedButton21 = nullptr, *SpeedButton22 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton24 = nullptr, *SpeedButton25 = nullptr, *SpeedButton26 = nullptr, *SpeedButton27 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton28 = nullptr, *SpeedButton29 = nullptr;
+    zev::ui::TDBCheckBox *DBCheckBox9 = nullptr, *DBCheckBox10 = nullptr;
+    zev::ui::TBitBtn *BitBtn6 = nullptr;
+
+    // Other pages: the buttons the frame shows, captions or reads.
+    zev::ui::TSpeedButton *SpeedButton33 = nullptr, *SpeedButton34 = nullptr, *SpeedButton47 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton49 = nullptr, *SpeedButton58 = nullptr;
+
+    // Work tables and queries of the lists.
+    zev::db::TTable *TJMeisai = nullptr, *TJGoukei = nullptr, *TUIchiran = nullptr, *Table1 = nullptr;
+    zev::db::TTable *TSIchiran = nullptr, *TNyusyk = nullptr, *TBunsyu = nullptr, *TGetsui = nullptr;
+    zev::db::TTable *TSeisan = nullptr, *Table2 = nullptr, *TTanjsk = nullptr, *TNHN2 = nullptr;
+    zev::db::TDataSource *SJMeisai = nullptr, *SJGoukei = nullptr, *SUIchiran = nullptr, *SSIchiran = nullptr;
+    zev::db::TDataSource *SNyusyk = nullptr, *SBunsyu = nullptr, *SGetsui = nullptr, *SSeisan = nullptr;
+    zev::db::TDataSource *STanJsk = nullptr, *SNHN2 = nullptr, *SZaiko = nullptr;
+    zev::db::TQuery *Query1 = nullptr, *Query2 = nullptr, *Query3 = nullptr, *QZaiko = nullptr;
+    zev::db::TBatchMove *BatchMove1 = nullptr;
+
 protected:
     QString MaintenanceSection() const override;
+    void SettingsEdited() override;
+    QTabWidget *Pages() const override;
+
+private:
+    void buildFrame();
+    void buildOrderPage();
+    void buildSalesPage();
+    void buildPurchasePage();
+    void buildFooter(Footer &footer, zev::ui::TTabSheet *page, const char *panelName, int firstLabel, int firstEdit);
+    // Puts the condition record into edit state, sets the fields and posts it (and leaves it
+    // in edit state again when `keepEditing`).
+    void setConditions(const std::vector<std::pair<QString, QVariant>> &values, bool keepEditing = true);
+    void postConditions();
+    // The list pages' shared protocol: a print of the page's layout through the print dialog.
+    int printLayout(int layoutNo, int mode);
+    // A view switch of the sales and purchase lists (0 summary, 1 detail).
+    void listView(zev::db::TTable *list, zev::ui::TDBGrid *grid, int mode);
+    void listPrint(bool detail);
+    // The load of the sales and purchase lists (`listSource`: a reports::ListSource).
+    void loadList(zev::db::TTable *list, zev::ui::TDBGrid *grid, zev::db::TDataSource *source, int listSource);
+    // The own-company record's base layout number of a list ("KanUriFN" …).
+    int companyLayoutNo(const char *field) const;
+    void enableRange(std::initializer_list<zev::ui::IControl *> controls, bool on);
+    bool purchaseMode() const;
+    int conditionInt(const char *field) const;
+    bool conditionFlag(const char *field) const;
+public:
+    void readStaffNames(QHash<QString, QString> &out) const;
 };
 
 extern TKanFrm *KanFrm;
+
+// Asked when another workstation's load keeps the work tables busy: true waits once more.
+bool waitForOtherLoad();

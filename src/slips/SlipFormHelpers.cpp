@@ -1,10 +1,13 @@
 #include "slips/SlipFormHelpers.h"
 
+#include "core/util/Func.h"
 #include "platform/db/UDataSet.h"
 #include "platform/db/UDataSource.h"
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/UIniGT.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/GridCellStyle.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UForm.h"
@@ -21,6 +24,30 @@ bool postRecord(db::TDataSet *dataSet, const std::function<void()> &change)
         change();
     dataSet->Post();
     return true;
+}
+
+QString nextSerial(const QString &last) { return last.trimmed().isEmpty() ? QString() : Func::IncCode(last); }
+
+void writeBackUnit(db::TTable *products, const QString &code, const QString &unit)
+{
+    if (!products || !products->Active() || code.isEmpty() || unit.trimmed().isEmpty())
+        return;
+    products->SetFiltered(false);
+    if (!products->Locate(QStringLiteral("HCD"), code))
+        return;
+    db::TField *stored = products->FieldByName(QStringLiteral("TNI"));
+    if (stored->AsString() == unit)
+        return;
+    products->Edit();
+    stored->SetAsString(unit);
+    products->Post();
+}
+
+void negativeProfitInRed(const ui::TDBGridRow &row, ui::TColumn *column, ui::TCellStyle &style)
+{
+    const QString f = column ? column->FieldName().toUpper() : QString();
+    if ((f == QLatin1String("ARK") || f == QLatin1String("ARR")) && row.RawValue(f).toDouble() < 0)
+        style.fontColor = ui::clRed;
 }
 
 ui::TImeMode imeModeOf(int value) { return value == 1 ? ui::TImeMode::imHira : ui::TImeMode::imClose; }

@@ -18,6 +18,9 @@ class TDataSet;
 } // namespace db
 namespace ui {
 class TDBGrid;
+class TDBGridRow;
+class TColumn;
+struct TCellStyle;
 class TForm;
 class TLabel;
 } // namespace ui
@@ -53,6 +56,16 @@ void placeLabelledItem(TIniGT *ini, const QString &section, const QString &item,
 // The first "TNI" column of the grid offers every unit of the unit table in table order, and
 // shows them all at once while they are fewer than 20.
 void fillUnitPickList(ui::TDBGrid *grid, db::TTable *units);
+
+// The serial that follows a partner's last one; a partner without one starts none (no "?").
+QString nextSerial(const QString &last);
+
+// A unit typed on a line, written back to the product of exactly that code; an empty unit or
+// the one already stored changes nothing, and a code only beginning alike is another product.
+void writeBackUnit(db::TTable *products, const QString &code, const QString &unit);
+
+// A loss shows red: a cell of the profit columns ARK or ARR whose value is below zero.
+void negativeProfitInRed(const ui::TDBGridRow &row, ui::TColumn *column, ui::TCellStyle &style);
 
 // Enter on a slip form: left to a grid (its cell editor moves on by itself); in a data-bound
 // edit the record is posted and put back into edit state; then the focus moves on.

@@ -177,6 +177,7 @@ void TInpFrm::wireHandlers()
     PageControl1->OnChange = [this](QObject *s) { PageControl1Change(s); };
     SpeedButton13->OnClick = [this](QObject *s) { SpeedButton13Click(s); };
     SpeedButton45->OnClick = [this](QObject *s) { SpeedButton45Click(s); };
+    SpeedButton73->OnClick = [this](QObject *s) { Action3Execute(s); };
     Button1->OnClick = [this](QObject *) { HeapDisp(); };
     SpeedButton6->OnClick = [this](QObject *s) { SpeedButton6Click(s); };
     SpeedButton23->OnClick = [this](QObject *s) { SpeedButton6Click(s); };
@@ -679,9 +680,18 @@ void TInpFrm::SpeedButton3Click(QObject *)
     UDMGYODelete();
     if (SlipHasLines())
         SerialLastWrite();
+    else if (showingNewSlip())
+        UDMGDelete(); // a new slip left without lines is not left behind by the next one
     HTableNewRecord();
     HeapDisp();
     FirstFocus();
+}
+
+bool TInpFrm::showingNewSlip() const
+{
+    const auto made = newSlips_.find(HTable);
+    return HTable && HTable->Active() && !HTable->IsEmpty() && made != newSlips_.end()
+           && HTable->FieldByName(QStringLiteral("DID"))->AsFloat() == made->second;
 }
 
 void TInpFrm::SpeedButton13Click(QObject *)

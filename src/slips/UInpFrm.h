@@ -56,6 +56,8 @@ class TRadioGroup;
 class TButton;
 class TPageControl;
 class TTabSheet;
+class TDBGridRow;
+struct TCellStyle;
 enum class TNavigateBtn;
 } // namespace ui
 } // namespace zev
@@ -368,6 +370,8 @@ public:
     // A line whose code changed after stock was booked: the booked TQT back to the product of
     // THC, the full QTY onto the new code, then THC = HCD and TQT = QTY.
     void RebookChangedProduct();
+    // The step's writes on the tables as one transaction; a failure drops every edit and throws.
+    void inOneUnit(const std::vector<zev::db::TTable *> &tables, const std::function<void()> &step);
     // The product and material copies and the line table, as far as they are open.
     std::vector<zev::db::TTable *> bookingTables() const;
 
@@ -511,6 +515,8 @@ public:
     void DBGrid1TitleClick(QObject *Sender, zev::ui::TColumn *Column);
     void Panel51DblClick(QObject *Sender);
     void DBGrid1ColEnter(QObject *Sender);
+    void DBGrid2DrawColumnCell(QObject *Sender, const zev::ui::TDBGridRow &Row, zev::ui::TColumn *Column,
+                               zev::ui::TCellStyle &Style, bool Selected);
     void SpeedButton71Click(QObject *Sender);
     void SpeedButton72Click(QObject *Sender);
     void HRep();
@@ -555,11 +561,15 @@ private:
     ImportRun *importRun_ = nullptr; // the import running, for its mapping and its report
     void renameOrderOnSales(const QString &from, const QString &to);
     void wireEntryAids();
+    void gridFocusMoved(QWidget *from, QWidget *to);
     void serialLoop(const std::function<void(zev::db::TField *partner, zev::db::TField *slip)> &rule);
     zev::LineAmountInputs lineAmountInputs() const;
     int partnerInteger(const QString &field) const;
     void wireLineHandlers();
     bool addToTakenLine(double orderLineId, double remaining);
+    void addToCurrentLine(double remaining);
+    void takeOrderLine(zev::db::TTable *order, const std::function<void()> &take);
+    void takeIntoSalesLine(zev::db::TTable *order, double remaining);
     void takeIntoProductionLine(zev::db::TTable *source, bool fromSales);
     // The order-line pick by number of the sales and production tabs.
     void pickOrderLine(int Mode, const std::function<void(int)> &takeOver);
@@ -589,6 +599,9 @@ private:
     void showSlipCount();
     void forgetSlipCounts();
     std::map<const zev::db::TTable *, int> slipCounts_;
+    // The id of the slip each header table got last from the new-slip step.
+    std::map<const zev::db::TTable *, double> newSlips_;
+    bool showingNewSlip() const;
 };
 
 extern TInpFrm *InpFrm;

@@ -17,6 +17,7 @@
 #include "platform/ui/UPanel.h"
 #include "slips/MasterRegistration.h"
 #include "slips/MemoryReadout.h"
+#include "slips/SlipFormHelpers.h"
 #include "slips/UChgDlg.h"
 
 #include <QDate>
@@ -141,22 +142,28 @@ void TInpFrm::Action3Execute(QObject *)
     if (ChgDlg->ShowModal() != ui::mrOk)
         return;
     const QString tendered = ChgDlg->SaNumEdit2->Text().trimmed();
-    HTable->Edit();
-    if (tendered.isEmpty()) {
-        header("AZK")->SetAsFloat(0);
-        header("CHG")->SetAsFloat(0);
-        return;
-    }
-    bool okTendered = false, okChange = false;
-    const double azk = tendered.toDouble(&okTendered);
     const QString shownChange = ChgDlg->SaNumEdit3->Text().trimmed();
-    const double chg = shownChange.isEmpty() ? 0 : shownChange.toDouble(&okChange);
-    if (!okTendered)
-        throw Func::EConvertError(QStringLiteral("'%1' は正しい浮動小数点数ではありません").arg(tendered));
-    if (!shownChange.isEmpty() && !okChange)
-        throw Func::EConvertError(QStringLiteral("'%1' は正しい浮動小数点数ではありません").arg(shownChange));
-    header("AZK")->SetAsFloat(azk);
-    header("CHG")->SetAsFloat(chg);
+    double azk = 0, chg = 0;
+    if (!tendered.isEmpty()) {
+        bool okTendered = false, okChange = false;
+        azk = tendered.toDouble(&okTendered);
+        chg = shownChange.isEmpty() ? 0 : shownChange.toDouble(&okChange);
+        if (!okTendered)
+            throw Func::EConvertError(QStringLiteral("'%1' は正しい浮動小数点数ではありません").arg(tendered));
+        if (!shownChange.isEmpty() && !okChange)
+            throw Func::EConvertError(QStringLiteral("'%1' は正しい浮動小数点数ではありません").arg(shownChange));
+    }
+    // Stored when OK is pressed, not left for a later post.
+    PostHeader([&] {
+        header("AZK")->SetAsFloat(azk);
+        header("CHG")->SetAsFloat(chg);
+    });
+}
+
+void TInpFrm::DBGrid2DrawColumnCell(QObject *, const ui::TDBGridRow &Row, ui::TColumn *Column, ui::TCellStyle &Style,
+                                    bool)
+{
+    slips::negativeProfitInRed(Row, Column, Style);
 }
 
 void TInpFrm::Panel51DblClick(QObject *)

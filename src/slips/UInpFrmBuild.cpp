@@ -205,7 +205,7 @@ void TInpFrm::buildForm()
     SpeedButton27 = button(Panel1, "SpeedButton27", QStringLiteral("再計算(&C)"), 4, 4, 90, 28);
     SpeedButton45 = button(Panel1, "SpeedButton45", QStringLiteral("ﾏｽﾀｰ登録(&T)"), 98, 4, 100, 28);
     SpeedButton66 = button(Panel1, "SpeedButton66", QStringLiteral("単価埋込(&U)"), 202, 4, 100, 28);
-    SpeedButton73 = button(Panel1, "SpeedButton73", QStringLiteral("おつり"), 306, 4, 70, 28);
+    SpeedButton73 = button(Panel1, "SpeedButton73", QStringLiteral("おつり(f12)"), 306, 4, 90, 28);
     SpeedButton73->Hide();
     Button1 = new TButton(Panel1, QStringLiteral("Button1"), QStringLiteral("Mem"));
     Button1->SetBounds(380, 6, 40, 24);
@@ -291,7 +291,7 @@ void TInpFrm::buildTab(int tab)
     const QStringList texts = split(p.partnerTexts);
     for (int i = 0; i < 4; ++i) {
         c.PartnerText[size_t(i + 1)] = new TDBText(h, texts[i]);
-        c.PartnerText[size_t(i + 1)]->SetBounds(470 + (i % 2) * 112, 36 + (i / 2) * 16, 108, 16);
+        c.PartnerText[size_t(i + 1)]->SetBounds(470 + (i % 2) * 112, 36 + (i / 2) * 14, 108, 14);
     }
     if (*p.subPanel) {
         c.SubPartnerPanel = make<TPanel>(h, p.subPanel, 0, 64, 465, 28);
@@ -311,8 +311,10 @@ void TInpFrm::buildTab(int tab)
     if (*p.orderLoadPanel) {
         c.OrderLoadPanel = make<TPanel>(h, p.orderLoadPanel, 580, 4, 210, 28);
         c.OrderLoadPanel->SetBevelOuter(TBevelCut::bvNone);
-        deco(c.OrderLoadPanel, tab == 1 ? QStringLiteral("受注読込") : QStringLiteral("発注読込"), 2, 5, 56);
-        c.OrderLoadEdit = make<TEdit>(c.OrderLoadPanel, p.orderLoadEdit, 60, 3, 100, 22);
+        // The take-over button is the row's caption; the number box stands beside it.
+        button(c.OrderLoadPanel, tab == 1 ? "SpeedButton26" : "SpeedButton36",
+               tab == 1 ? QStringLiteral("受注読込(受No)") : QStringLiteral("受注読込(発No)"), 2, 2, 100);
+        c.OrderLoadEdit = make<TEdit>(c.OrderLoadPanel, p.orderLoadEdit, 106, 3, 100, 22);
     }
     if (*p.dp2Buttons) {
         const QStringList names = split(p.dp2Buttons), captions = u(p.dp2Captions).split(QLatin1Char(' '));
@@ -323,7 +325,8 @@ void TInpFrm::buildTab(int tab)
         }
     }
     if (*p.dp4Group) {
-        c.Dp4RadioGroup = make<TDBRadioGroup>(h, p.dp4Group, 470, 94, 204, 28);
+        // Narrower than the row: the done marks stand beside the print buttons at its end.
+        c.Dp4RadioGroup = make<TDBRadioGroup>(h, p.dp4Group, 470, 94, 190, 28);
         c.Dp4RadioGroup->SetItems(u(p.dp4Items).split(QLatin1Char(' ')));
         c.Dp4RadioGroup->SetColumns(4);
         c.Dp4RadioGroup->SetDataSource(hs);
@@ -425,7 +428,8 @@ void TInpFrm::buildTabExtras(int tab, QWidget *h)
         DBEdit30->SetTop(31);
         c.SubPartnerNameEdit->SetTop(31);
         c.SubPartnerNameEdit->SetWidth(233);
-        c.TknRadioGroup = make<TDBRadioGroup>(h, "DBRadioGroup3", 470, 66, 204, 28);
+        c.TknRadioGroup = make<TDBRadioGroup>(h, "DBRadioGroup3", 470, 64, 190, 30);
+        c.TknRadioGroup->SetCaption(QStringLiteral("便 名"));
         c.TknRadioGroup->SetItems({QStringLiteral("0:西濃"), QStringLiteral("1:佐川"), QStringLiteral("2:ﾔﾏﾄ")});
         c.TknRadioGroup->SetColumns(3);
         c.TknRadioGroup->SetDataSource(hs);
@@ -442,8 +446,9 @@ void TInpFrm::buildTabExtras(int tab, QWidget *h)
             w->hide();
         label(h, "Label59", QStringLiteral("担当"), 0, 0, 30)->Hide();
         label(h, "Label61", QStringLiteral("部署"), 0, 0, 30)->Hide();
-        DBEdit64 = dbEdit(c.FooterPanel, "DBEdit64", hs, "KGT", 4, 2, 50);
-        button(c.FooterPanel, "SpeedButton63", QStringLiteral("個口計算"), 58, 1, 70);
+        label(c.FooterPanel, "Label180", QStringLiteral("個口"), 4, 4, 26);
+        DBEdit64 = dbEdit(c.FooterPanel, "DBEdit64", hs, "KGT", 32, 1, 36);
+        button(c.FooterPanel, "SpeedButton63", QStringLiteral("個口計算"), 70, 1, 60);
         button(c.ProductPanel, "SpeedButton77", QStringLiteral("受注"), 43, 8, 39)->Hide();
         SpeedButton71 = button(h, "SpeedButton71", QStringLiteral("納品"), 0, 0, 50);
         SpeedButton72 = button(h, "SpeedButton72", QStringLiteral("請負"), 0, 0, 50);
@@ -475,6 +480,7 @@ void TInpFrm::buildTabExtras(int tab, QWidget *h)
         Panel48 = panel(h->parentWidget(), "Panel48", TAlign::alTop, 86, 181);
         Panel48->Hide();
         Panel49 = make<TPanel>(Panel48, "Panel49", 0, 0, 560, 30);
+        label(Panel49, "Label184", QStringLiteral("発注番号"), 4, 6, 78);
         DBEdit65 = dbEdit(Panel49, "DBEdit65", hs, "HNO", 86, 3, 70);
         MaskEdit8 = make<TMaskEdit>(Panel49, "MaskEdit8", 200, 3, 84, 22);
         MaskEdit8->SetEditMask(kDateMask);

@@ -157,11 +157,15 @@ void TInpFrm::quickRegistration()
     masters::applyNewPartnerDefaults(*tok, masters::PartnerKind::Customer, jsa, *IniGT2, dateTimeToDate(Date()));
 
     // A refused post shows its message and keeps the dialog open on the record.
+    QString codeBefore = proposal;
     for (;;) {
         if (TTrDlg->ShowModal() != mrOk) {
             tok->Cancel();
             return;
         }
+        // The proposed code changed in the dialog: the billing code goes with it.
+        masters::billingCodeFollows(*tok, QStringLiteral("TCD"), codeBefore);
+        codeBefore = tok->FieldByName(QStringLiteral("TCD"))->AsString();
         if (guarded([&] { tok->Post(); }))
             break;
     }

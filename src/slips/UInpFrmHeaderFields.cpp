@@ -8,6 +8,7 @@
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/UIniGT.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
@@ -21,6 +22,7 @@
 #include "slips/SlipFormHelpers.h"
 #include "slips/USelInp.h"
 
+#include <QApplication>
 #include <QDate>
 
 using namespace zev;
@@ -323,6 +325,23 @@ void TInpFrm::DBGrid1Exit(QObject *Sender)
     UDMGYODelete();
 }
 
+void TInpFrm::gridFocusMoved(QWidget *from, QWidget *to)
+{
+    // Only moves inside this window: a picker opening or the window losing activation is none.
+    if (!from || !to || from->window() != this || to->window() != this)
+        return;
+    for (const SlipTabControls &c : Tabs) {
+        ui::TDBGrid *grid = c.CurGrid;
+        if (!grid)
+            continue;
+        const auto inside = [grid](QWidget *w) { return w == grid || grid->isAncestorOf(w); };
+        if (!inside(from) && inside(to))
+            ui::guarded([&] { DBGrid1Enter(grid); });
+        else if (inside(from) && !inside(to))
+            ui::guarded([&] { DBGrid1Exit(grid); });
+    }
+}
+
 void TInpFrm::DBGrid1DblClick(QObject *Sender)
 {
     auto *grid = qobject_cast<ui::TDBGrid *>(Sender);
@@ -346,17 +365,12 @@ void TInpFrm::wireEntryAids()
 {
     // The take-over buttons of the sales and purchase pages sit in their take-over rows.
     const char *takeOverNames[2] = {"SpeedButton26", "SpeedButton36"};
-    const char *takeOverCaptions[2] = {"受注読込(受No)", "受注読込(発No)"};
     for (int tab = 1; tab <= 2; ++tab) {
         SlipTabControls &c = Tabs[size_t(tab)];
         if (!c.OrderLoadPanel)
             continue;
-        auto *button = Find<ui::TSpeedButton>(QString::fromLatin1(takeOverNames[tab - 1]));
-        if (!button) {
-            button = new ui::TSpeedButton(c.OrderLoadPanel, QString::fromLatin1(takeOverNames[tab - 1]),
-                                          QString::fromUtf8(takeOverCaptions[tab - 1]));
-        }
-        button->OnClick = [this](QObject *s) { SpeedButton26Click(s); };
+        if (auto *button = Find<ui::TSpeedButton>(QString::fromLatin1(takeOverNames[tab - 1])))
+            button->OnClick = [this](QObject *s) { SpeedButton26Click(s); };
         if (c.OrderLoadEdit)
             c.OrderLoadEdit->OnExit = [this](QObject *s) { Edit15Exit(s); };
     }
@@ -385,6 +399,13 @@ void TInpFrm::wireEntryAids()
             c.CurGrid->OnTitleClick = [this](QObject *s, ui::TColumn *col) { DBGrid1TitleClick(s, col); };
         }
     }
+    // Enter and exit of a grid as a whole: its cell editor belongs to it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *from, QWidget *to) { gridFocusMoved(from, to); });
+    if (Tabs[1].CurGrid)
+        Tabs[1].CurGrid->OnDrawColumnCell = [this](QObject *s, const ui::TDBGridRow &row, ui::TColumn *c,
+                                                   ui::TCellStyle &style, bool sel) {
+            DBGrid2DrawColumnCell(s, row, c, style, sel);
+        };
     if (Tabs[0].JndEdit)
         Tabs[0].JndEdit->OnExit = [this](QObject *s) { MaskEdit2Exit(s); };
     if (Tabs[0].HndEdit)

@@ -231,6 +231,7 @@ void TInpFrm::FrmSet()
                 showControl(this, n, shipFrom);
             SubPartnerPanel->SetVisible(hb("出荷先_Visible", true));
             const bool packages = hb("個口計算_Visible", true);
+            showControl(this, "Label180", packages);
             showControl(this, "DBEdit64", packages);
             showControl(this, "SpeedButton63", packages);
             const QString date2 = hs("日付2_Caption", QString());

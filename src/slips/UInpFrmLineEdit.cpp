@@ -250,15 +250,22 @@ void TInpFrm::SpeedButton11Click(QObject *)
     } else {
         if (MTable->State() != db::dsBrowse)
             MTable->Post();
+        // What goes back is what was booked (TQT): a quantity typed and never booked, a
+        // discount line and a line whose booking failed give nothing back.
         db::TTransaction tx(bookingTables());
-        if (StockCalcOn == 1)
-            RZKQCalc();
-        if (tab == 1) {
-            if (orderLineType(*this) == 1 && !lineText("MJN").isEmpty())
-                JRZKQCalc2();
-            else if (orderLineType(*this) != 1 && !headText("JNO").isEmpty() && line("JMID")->AsFloat() != 0)
-                JRZKQCalc();
+        if (StockCalcOn == 1 && line("TQT")->AsFloat() != 0) {
+            // Booked under THC: a code typed since and not yet rebooked gets nothing.
+            const QString booked = lineText("THC");
+            if (!booked.isEmpty() && booked != lineText("HCD")) {
+                edit();
+                line("HCD")->SetAsString(booked);
+            }
+            BRZKQCalc();
         }
+        // To the order line the line came from, found by its id whether or not it carries
+        // an order-line number.
+        if (tab == 1 && line("JMID")->AsFloat() != 0)
+            JRZKQCalc2();
         MTable->Delete();
         tx.Commit();
     }
@@ -281,15 +288,21 @@ void TInpFrm::SpeedButton12Click(QObject *)
         return;
     if (SlipHasLines())
         throw ERecError(QStringLiteral("伝票明細がすでにあるので消せません！\r明細を消すか、新規の伝票に入力して下さい!"));
-    if (ActiveTab() == 2) {
-        const QString hno = headText("HNO");
-        if (!hno.isEmpty() && DatJty->TJDH->Locate(QStringLiteral("HNO"), hno)) {
-            DatJty->TJDH->Edit();
-            DatJty->TJDH->FieldByName(QStringLiteral("HTS"))->SetAsInteger(0);
-            DatJty->TJDH->Post();
+    // The order's purchase mark and the slip go together.
+    std::vector<db::TTable *> unit{HTable};
+    if (DatJty->TJDH->Active())
+        unit.push_back(DatJty->TJDH);
+    inOneUnit(unit, [&] {
+        if (ActiveTab() == 2) {
+            const QString hno = headText("HNO");
+            if (!hno.isEmpty() && DatJty->TJDH->Active() && DatJty->TJDH->Locate(QStringLiteral("HNO"), hno)) {
+                DatJty->TJDH->Edit();
+                DatJty->TJDH->FieldByName(QStringLiteral("HTS"))->SetAsInteger(0);
+                DatJty->TJDH->Post();
+            }
         }
-    }
-    HTable->Delete();
+        HTable->Delete();
+    });
     forgetSlipCounts();
     ScrStaConf();
     TableChange();
@@ -319,12 +332,13 @@ void TInpFrm::wireLineHandlers()
         if (!c.FooterPanel)
             continue;
         const bool first = &c == &Tabs[0];
+        // Below the footer's first row: the totals fill its right half.
         auto *lineDelete = new ui::TSpeedButton(c.FooterPanel, first ? QStringLiteral("SpeedButton11") : QString());
-        lineDelete->SetBounds(220, 1, 70, 24);
+        lineDelete->SetBounds(4, 25, 70, 18);
         lineDelete->SetCaption(QStringLiteral("行削除"));
         lineDelete->OnClick = [this](QObject *s) { SpeedButton11Click(s); };
         auto *slipDelete = new ui::TSpeedButton(c.FooterPanel, first ? QStringLiteral("SpeedButton12") : QString());
-        slipDelete->SetBounds(294, 1, 70, 24);
+        slipDelete->SetBounds(78, 25, 70, 18);
         slipDelete->SetCaption(QStringLiteral("伝票削除"));
         slipDelete->OnClick = [this](QObject *s) { SpeedButton12Click(s); };
     }

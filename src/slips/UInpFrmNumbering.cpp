@@ -258,6 +258,7 @@ void TInpFrm::HTableNewRecord()
         heldNew = true;
         tx.Commit();
         forgetSlipCounts();
+        newSlips_[HTable] = numbers.DID;
     } catch (...) {
         if (HTable->State() == db::dsInsert || HTable->State() == db::dsEdit)
             HTable->Cancel();

@@ -13,6 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UEdit.h"
+#include "slips/PickerColumns.h"
 #include "slips/USelInp.h"
 
 #include <algorithm>
@@ -234,15 +235,32 @@ void TInpFrm::JKNSCalc2()
 
 // ---- take-over ---------------------------------------------------------------------------
 
+namespace {
+
+// An order goes only into a slip without lines, and never moves the slip to another customer.
+bool refuseOrderTakeOver(db::TTable *order)
+{
+    QString refusal;
+    const QString customer = str(HTable, "TCD");
+    if (InpFrm->SlipHasLines())
+        refusal = QStringLiteral("明細があるので読み込めません!\r新規伝票にして下さい。");
+    else if (order && !customer.isEmpty() && str(order, "TCD") != customer)
+        refusal = QStringLiteral("得意先が違うので読み込めません!\r新規伝票にして下さい。");
+    if (refusal.isEmpty())
+        return false;
+    ui::Beep();
+    ui::ShowWarning(refusal);
+    return true;
+}
+
+} // namespace
+
 void TInpFrm::SpeedButton26Click(QObject *)
 {
     if (!HTable || HTable->IsEmpty())
         return;
-    if (SlipHasLines()) {
-        ui::Beep();
-        ui::ShowWarning(QStringLiteral("明細があるので読み込めません!\r新規伝票にして下さい。"));
+    if (refuseOrderTakeOver(nullptr))
         return;
-    }
     CallJTY();
     DispH();
     SaiKeisan();
@@ -260,17 +278,8 @@ void TInpFrm::Edit15Exit(QObject *Sender)
 
 void TInpFrm::JTYSearchGridSet()
 {
-    const QString section = QStringLiteral("受注検索GridSet");
-    std::vector<std::tuple<QString, int, QString>> columns;
-    const int count = IniGT1->ReadInteger(section, QStringLiteral("FieldCount"), 0);
-    for (int n = 0; n < count; ++n) {
-        const QString key = QString::number(n);
-        if (IniGT1->ReadInteger(section, key + QStringLiteral("_Visible"), 1) != 1)
-            continue;
-        columns.emplace_back(IniGT1->ReadString(section, key + QStringLiteral("_Caption"), QString()),
-                             IniGT1->ReadInteger(section, key + QStringLiteral("_Width"), 0),
-                             IniGT1->ReadString(section, key + QStringLiteral("_Field"), QString()));
-    }
+    slips::PickerColumns columns =
+        slips::pickerColumns(*IniGT1, QStringLiteral("受注検索GridSet"), slips::VisibleKey::OneShows);
     const bool purchases = ActiveTab() == 2;
     // The first column is the number the slip is taken over by.
     if (columns.empty())
@@ -281,10 +290,7 @@ void TInpFrm::JTYSearchGridSet()
         std::get<0>(first) = QStringLiteral("発注No");
         columns.emplace_back(QStringLiteral("発"), 18, QStringLiteral("HTS"));
     }
-    int width = 0;
-    for (const auto &c : columns)
-        width += std::get<1>(c);
-    SelInp->Configure(SelInp->SJDH, columns, width + 50);
+    SelInp->Configure(SelInp->SJDH, columns, slips::columnsWidth(columns) + 50);
 }
 
 void TInpFrm::CallJTY()
@@ -311,7 +317,10 @@ void TInpFrm::CallJTY()
     const QString numberField = ActiveTab() == 2 ? QStringLiteral("HNO") : QStringLiteral("JNO");
     if (typed.isEmpty() || !orders->Locate(numberField, typed))
         orders->Last();
-    if (SelInp->ShowModal() == ui::mrOk)
+    const int result = SelInp->ShowModal();
+    if (SlipHasLines())
+        return; // "取込み" took the order in the list
+    if (result == ui::mrOk)
         ReplaceJTY();
     else if (OrderLoadEdit)
         OrderLoadEdit->SetText(QString());
@@ -327,6 +336,8 @@ void TInpFrm::ReplaceJTY()
     const bool sales = tab == 1;
     db::TTable *order = SelInp->TJDH;
     db::TTable *lines = SelInp->TJDM;
+    if (refuseOrderTakeOver(order))
+        return;
 
     HTable->Edit();
     if (sales) {

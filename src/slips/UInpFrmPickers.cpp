@@ -251,7 +251,7 @@ void TInpFrm::ReplaceTOK()
             if (!from.startsWith(QLatin1String("Serial"))) {
                 header(target)->SetAsString(source->FieldByName(from)->AsString());
             } else if (header(codeField)->AsString() != ShownTCD) {
-                header(target)->SetAsString(Func::IncCode(source->FieldByName(from.mid(6))->AsString()));
+                header(target)->SetAsString(slips::nextSerial(source->FieldByName(from.mid(6))->AsString()));
             }
         });
     }

@@ -62,18 +62,44 @@ void shipOrderLine(db::TTable *order)
     of(order, "KND")->SetAsDateTime(HTable->FieldByName(QStringLiteral("DTE"))->AsDateTime());
     of(order, "KNS")->SetAsInteger(1);
     order->Post();
+}
+
+void refreshOrdersModule()
+{
     for (db::TTable *t : {DatJty->TJDH, DatJty->TJDM})
         if (t->Active())
             t->Refresh();
 }
 
+// A line the picker may fill: one being typed, not yet taken from an order and without quantity.
+bool currentLineFresh()
+{
+    return CurrentLine::present() && line("JMID")->AsFloat() == 0 && line("QTY")->AsFloat() == 0;
+}
+
 } // namespace
+
+// The sales line, its stock and the order line it ships change together or not at all: an
+// order line held elsewhere leaves the slip and the stock as they were.
+void TInpFrm::takeOrderLine(db::TTable *order, const std::function<void()> &take)
+{
+    std::vector<db::TTable *> unit = bookingTables();
+    unit.push_back(order);
+    inOneUnit(unit, take);
+    refreshOrdersModule();
+}
 
 // An order line already on the slip gets the order's remainder added; booked in full again.
 bool TInpFrm::addToTakenLine(double orderLineId, double remaining)
 {
     if (!MTable->Locate(QStringLiteral("JMID"), orderLineId))
         return false;
+    addToCurrentLine(remaining);
+    return true;
+}
+
+void TInpFrm::addToCurrentLine(double remaining)
+{
     BookLine([&] {
         edit();
         if (!line("THC")->AsString().isEmpty() && StockCalcOn == 1)
@@ -83,26 +109,35 @@ bool TInpFrm::addToTakenLine(double orderLineId, double remaining)
         if (StockCalcOn == 1)
             BZKQCalc();
     });
-    return true;
 }
 
+// The pick works on the line it was opened for: that line grows when it came from the same
+// order line, a line being typed is filled, and otherwise a new line is appended; no other
+// line of the slip changes.
 void TInpFrm::ReplaceJSHN()
 {
     db::TTable *order = SelInp->TJDM;
     const double remaining = of(order, "MNQ")->AsFloat();
     if (!(remaining > 0))
         return;
-    if (!addToTakenLine(of(order, "MID")->AsFloat(), remaining)) {
-        MTable->Append();
-        copyOrderFields(order, false);
-        line("QTY")->SetAsFloat(remaining);
-        line("TQT")->SetAsFloat(remaining);
-        BookLine([this] {
-            if (StockCalcOn == 1)
-                BZKQCalc();
-        });
-    }
-    shipOrderLine(order);
+    const double orderLineId = of(order, "MID")->AsFloat();
+    takeOrderLine(order, [&] {
+        if (CurrentLine::present() && line("JMID")->AsFloat() == orderLineId) {
+            addToCurrentLine(remaining);
+        } else {
+            if (!currentLineFresh())
+                MTable->Append();
+            edit();
+            copyOrderFields(order, false);
+            line("QTY")->SetAsFloat(remaining);
+            line("TQT")->SetAsFloat(remaining);
+            BookLine([this] {
+                if (StockCalcOn == 1)
+                    BZKQCalc();
+            });
+        }
+        shipOrderLine(order);
+    });
 }
 
 void TInpFrm::ReplaceJSHN2(int Mode)
@@ -118,6 +153,11 @@ void TInpFrm::ReplaceJSHN2(int Mode)
             line("MJN")->SetAsString(QString());
         MTable->Post();
     }
+    takeOrderLine(order, [&] { takeIntoSalesLine(order, remaining); });
+}
+
+void TInpFrm::takeIntoSalesLine(db::TTable *order, double remaining)
+{
     const db::TBookmark remembered = MTable->GetBookmark();
     bool found = false;
     {

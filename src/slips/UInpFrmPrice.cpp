@@ -17,6 +17,7 @@
 #include "platform/ui/UPanel.h"
 #include "platform/ui/USpeedButton.h"
 #include "slips/UTnkDlg.h"
+#include "slips/PickerColumns.h"
 #include "slips/UUmeDlg.h"
 #include "slips/UnitPriceTools.h"
 
@@ -103,23 +104,18 @@ void TInpFrm::TnkSearchQueryExec()
 
 void TInpFrm::TnkSearchGridSet()
 {
-    const QString section = QStringLiteral("単価検索GridSet");
     TDBGrid *grid = TnkDlg->DBGrid1;
     grid->ClearColumns();
-    int width = 0;
-    const int count = IniGT1->ReadInteger(section, QStringLiteral("FieldCount"), 0);
-    for (int n = 0; n < count; ++n) {
-        const QString k = QString::number(n);
-        if (IniGT1->ReadInteger(section, k + QStringLiteral("_Visible"), 1) != 1)
-            continue;
-        TColumn *c = grid->AddColumn(IniGT1->ReadString(section, k + QStringLiteral("_Field"), QString()));
+    const slips::PickerColumns columns =
+        slips::pickerColumns(*IniGT1, QStringLiteral("単価検索GridSet"), slips::VisibleKey::OneShows);
+    for (const auto &[title, width, field] : columns) {
+        TColumn *c = grid->AddColumn(field);
         c->SetTitleColor(clNavy);
         c->SetTitleFontColor(clWhite);
-        c->SetTitleCaption(IniGT1->ReadString(section, k + QStringLiteral("_Caption"), QString()));
-        c->SetWidth(IniGT1->ReadInteger(section, k + QStringLiteral("_Width"), 0));
-        width += c->Width();
+        c->SetTitleCaption(title);
+        c->SetWidth(width);
     }
-    TnkDlg->resize(width + 50, TnkDlg->height());
+    TnkDlg->resize(slips::columnsWidth(columns) + 50, TnkDlg->height());
 }
 
 void TInpFrm::TnkSearchReplace()

@@ -58,9 +58,10 @@ void fillParties(db::TTable *job, bool label)
 {
     const auto copy = [&](const char *prefix, db::TTable *from, std::initializer_list<const char *> fields) {
         for (const char *f : fields)
-            job::put(job, QString::fromLatin1(prefix) + QString::fromLatin1(f),
-                     job::text(from, QString::fromLatin1(f)));
+            job::putWhenThere(job, QString::fromLatin1(prefix) + QString::fromLatin1(f),
+                              job::text(from, QString::fromLatin1(f)));
     };
+    // Courier slips carry the postal codes too, labels the fax numbers as well.
     const auto withFaxAndPostcode = [label](std::initializer_list<const char *> courier,
                                             std::initializer_list<const char *> labels) {
         return label ? labels : courier;
@@ -68,7 +69,7 @@ void fillParties(db::TTable *job, bool label)
     if (!headerField("MCD")->AsString().isEmpty()) {
         job::put(job, QStringLiteral("OKS"), 1);
         copy("O", DatUri->TNHN2,
-             withFaxAndPostcode({"TEL", "DR1", "DR2", "BUS", "NAM"}, {"TEL", "FAX", "JIP", "DR1", "DR2", "BUS", "NAM"}));
+             withFaxAndPostcode({"TEL", "JIP", "DR1", "DR2", "BUS", "NAM"}, {"TEL", "FAX", "JIP", "DR1", "DR2", "BUS", "NAM"}));
     } else {
         job::put(job, QStringLiteral("OKS"), 0);
         const QString shipFromName = headerField("MNA")->AsString();
@@ -76,17 +77,17 @@ void fillParties(db::TTable *job, bool label)
             job::put(job, QStringLiteral("ONAM"), shipFromName);
         } else {
             copy("O", CompanyTable,
-                 withFaxAndPostcode({"TEL", "DR1", "DR2", "NAM"}, {"TEL", "FAX", "JIP", "DR1", "DR2", "NAM"}));
+                 withFaxAndPostcode({"TEL", "JIP", "DR1", "DR2", "NAM"}, {"TEL", "FAX", "JIP", "DR1", "DR2", "NAM"}));
         }
     }
     if (!headerField("NCD")->AsString().isEmpty()) {
         job::put(job, QStringLiteral("UKS"), 1);
         copy("U", DatUri->TNHN,
-             withFaxAndPostcode({"TEL", "DR1", "DR2", "BUS", "NAM"}, {"TEL", "FAX", "JIP", "DR1", "DR2", "BUS", "NAM"}));
+             withFaxAndPostcode({"TEL", "JIP", "DR1", "DR2", "BUS", "NAM"}, {"TEL", "FAX", "JIP", "DR1", "DR2", "BUS", "NAM"}));
     } else {
         job::put(job, QStringLiteral("UKS"), 0);
         copy("U", PartnerTable,
-             withFaxAndPostcode({"TEL", "DR1", "DR2", "BUS", "NAM", "TAN"},
+             withFaxAndPostcode({"TEL", "JIP", "DR1", "DR2", "BUS", "NAM", "TAN"},
                                 {"TEL", "FAX", "JIP", "DR1", "DR2", "BUS", "NAM", "TAN"}));
     }
 }
@@ -147,8 +148,8 @@ void TInpFrm::buildPrintControls()
         t->SetDataField(QString::fromLatin1(field));
         return t;
     };
-    DBText87 = mark(header, "DBText87", "TKS", 662, 38);
-    DBText88 = mark(header, "DBText88", "LBS", 662, 64);
+    DBText87 = mark(header, "DBText87", "TKS", 664, 71);
+    DBText88 = mark(header, "DBText88", "LBS", 664, 99);
     DBText89 = mark(Tabs[1].SubPartnerPanel, "DBText89", "CKS", 462, 6);
 
     SpeedButton1->OnClick = [this](QObject *s) { SpeedButton1Click(s); };

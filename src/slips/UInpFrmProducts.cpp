@@ -15,6 +15,8 @@
 #include "platform/ui/UEdit.h"
 #include "platform/ui/USpeedButton.h"
 #include "slips/CurrentLine.h"
+#include "slips/PickerColumns.h"
+#include "slips/SlipFormHelpers.h"
 #include "slips/USelInp.h"
 
 using namespace zev;
@@ -90,21 +92,9 @@ void TInpFrm::SHNSearchGridSet(const QString &Section)
         SelInp->DBGrid1->ClearColumns();
     } catch (const std::exception &) {
     }
-    std::vector<std::tuple<QString, int, QString>> columns;
-    const int count = IniGT1->ReadInteger(Section, QStringLiteral("FieldCount"), 0);
-    for (int n = 0; n < count; ++n) {
-        const QString k = QString::number(n);
-        if (!IniGT1->ReadBool(Section, k + QStringLiteral("_Visible"), true))
-            continue;
-        columns.emplace_back(IniGT1->ReadString(Section, k + QStringLiteral("_Caption"), QString()),
-                             IniGT1->ReadInteger(Section, k + QStringLiteral("_Width"), 0),
-                             IniGT1->ReadString(Section, k + QStringLiteral("_Field"), QString()));
-    }
-    int width = 0;
-    for (const auto &c : columns)
-        width += std::get<1>(c);
+    const slips::PickerColumns columns = slips::pickerColumns(*IniGT1, Section, slips::VisibleKey::FalseHides);
     // The picker's own columns get the navy title with white text.
-    SelInp->Configure(SelInp->DBGrid1->DataSource(), columns, width + 50);
+    SelInp->Configure(SelInp->DBGrid1->DataSource(), columns, slips::columnsWidth(columns) + 50);
 }
 
 void TInpFrm::SHNSelect()
@@ -295,18 +285,7 @@ void TInpFrm::PriceHistoryWrite()
 
 void TInpFrm::UnitWriteBack()
 {
-    const QString code = line("HCD")->AsString();
-    if (code.isEmpty())
-        return;
-    db::TTable *copy = productCopy();
-    copy->SetFiltered(false);
-    copy->SetIndexName(QStringLiteral("COD"));
-    if (!copy->Locate(QStringLiteral("HCD"), code, db::loPartialKey))
-        return;
-    const QString unit = line("TNI")->AsString();
-    copy->Edit();
-    copy->FieldByName(QStringLiteral("TNI"))->SetAsString(unit.isEmpty() ? QStringLiteral(" ") : unit);
-    copy->Post();
+    slips::writeBackUnit(productCopy(), line("HCD")->AsString(), line("TNI")->AsString());
 }
 
 db::TTable *TInpFrm::seriesTable()

@@ -202,6 +202,10 @@ void TInpFrm::configureSearchList()
                {QStringLiteral("名称"), 150, QStringLiteral("TNA")},
                {serial ? QStringLiteral("得伝No") : QStringLiteral("伝No"), 70, serial ? SerialField : QStringLiteral("DNO")},
                {SearchDateLabel->Caption(), 80, QStringLiteral("DTE")}};
+    // The partner's serial does not replace the slip's own number: a slip without a serial
+    // is still found by its number.
+    if (serial)
+        columns.insert(columns.begin() + 3, {QStringLiteral("伝No"), 70, QStringLiteral("DNO")});
     if (orderColumn)
         columns.emplace_back(QStringLiteral("受注No"), 70, QStringLiteral("JNO"));
     if (hnoColumn)

@@ -248,16 +248,11 @@ std::vector<db::TTable *> TInpFrm::bookingTables() const
     return tables;
 }
 
-void TInpFrm::BookLine(const std::function<void()> &bookings)
+void TInpFrm::inOneUnit(const std::vector<db::TTable *> &tables, const std::function<void()> &step)
 {
-    const std::vector<db::TTable *> tables = bookingTables();
     db::TTransaction tx(tables);
     try {
-        bookings();
-        if (MTable->State() == db::dsBrowse)
-            MTable->Edit();
-        line("TQT")->SetAsFloat(line("QTY")->AsFloat());
-        MTable->Post();
+        step();
         tx.Commit();
     } catch (...) {
         CurrentLine::rollBack(tx, tables);
@@ -265,6 +260,17 @@ void TInpFrm::BookLine(const std::function<void()> &bookings)
             ProductTable->Refresh();
         throw;
     }
+}
+
+void TInpFrm::BookLine(const std::function<void()> &bookings)
+{
+    inOneUnit(bookingTables(), [&] {
+        bookings();
+        if (MTable->State() == db::dsBrowse)
+            MTable->Edit();
+        line("TQT")->SetAsFloat(line("QTY")->AsFloat());
+        MTable->Post();
+    });
 }
 
 void TInpFrm::RebookChangedProduct()

@@ -265,9 +265,7 @@ void TMitFrm::FormKeyPress(QObject *, QChar &Key) { slips::enterMovesOn(*this, K
 
 void TMitFrm::DBGrid1DrawColumnCell(QObject *, const TDBGridRow &Row, TColumn *Column, TCellStyle &Style, bool)
 {
-    const QString f = Column ? Column->FieldName().toUpper() : QString();
-    if ((f == QLatin1String("ARK") || f == QLatin1String("ARR")) && Row.RawValue(f).toDouble() < 0)
-        Style.fontColor = clRed;
+    slips::negativeProfitInRed(Row, Column, Style);
 }
 
 QString TMitFrm::MaintenanceSection() const

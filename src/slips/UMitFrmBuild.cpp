@@ -166,8 +166,10 @@ void TMitFrm::buildEstimatePage()
     DBText6 = dbText(Panel5, QStringLiteral("DBText6"), DatMit->STOK, QStringLiteral("TEL"), 530, 14, 90);
     label(Panel5, QString(), QStringLiteral("部署"), 624, 0, 28);
     DBText4 = dbText(Panel5, QStringLiteral("DBText4"), DatMit->STOK, QStringLiteral("BUS"), 654, 0, 140);
+    DBText4->SetHeight(14);
     label(Panel5, QString(), QStringLiteral("担当"), 624, 14, 28);
     DBText5 = dbText(Panel5, QStringLiteral("DBText5"), DatMit->STOK, QStringLiteral("TAN"), 654, 14, 140);
+    DBText5->SetHeight(14);
 
     Panel6 = panel(Panel4, QStringLiteral("Panel6"), TAlign::alTop, 30, 30);
     SpeedButton9 = button(Panel6, QStringLiteral("SpeedButton9"), QStringLiteral("自社担当"), 4, 3, 78);

@@ -216,7 +216,7 @@ void TMitFrm::ReplaceTOK(bool typed)
             if (!from.startsWith(QLatin1String("Serial")))
                 item->SetAsString(customer->FieldByName(from)->AsString());
             else if (header(QStringLiteral("TCD"))->AsString() != ShownTCD)
-                item->SetAsString(Func::IncCode(customer->FieldByName(serial)->AsString()));
+                item->SetAsString(slips::nextSerial(customer->FieldByName(serial)->AsString()));
         });
     }
     ShownTCD = header(QStringLiteral("TCD"))->AsString();

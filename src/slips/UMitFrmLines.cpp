@@ -202,15 +202,7 @@ void TMitFrm::DBGrid1ColExit(QObject *)
             memory->Post();
         }
     } else if (field == QLatin1String("TNI")) {
-        // Only the product of exactly this code: a code that merely begins alike is another one.
-        db::TTable *products = SelInp->TSHN;
-        products->SetIndexName(QStringLiteral("COD"));
-        if (!code.isEmpty() && products->Locate(QStringLiteral("HCD"), code)) {
-            const QString unit = line("TNI")->AsString();
-            products->Edit();
-            products->FieldByName(QStringLiteral("TNI"))->SetAsString(unit.isEmpty() ? QStringLiteral(" ") : unit);
-            products->Post();
-        }
+        slips::writeBackUnit(SelInp->TSHN, code, line("TNI")->AsString());
     }
     static const QStringList amountFields = {"QTY", "SKQ", "UTK", "STK", "UK2"};
     if (amountFields.contains(field))

@@ -82,10 +82,11 @@ TSelInp::TSelInp(QWidget *owner)
     BitBtn1 = new TBitBtn(Panel1, QStringLiteral("BitBtn1"), QStringLiteral("取込終了"));
     BitBtn1->SetBounds(240, 6, 90, 28);
     BitBtn1->SetModalResult(mrOk);
-    BitBtn1->SetCancel(true); // Esc takes the row over as well
     BitBtn2 = new TBitBtn(Panel1, QStringLiteral("BitBtn2"), QStringLiteral("ｷｬﾝｾﾙ"));
     BitBtn2->SetBounds(340, 6, 90, 28);
     BitBtn2->SetModalResult(mrCancel);
+    // Esc cancels: a key that means "back out" must never take a row into the slip.
+    BitBtn2->SetCancel(true);
 
     DBGrid1 = new TDBGrid(this, QStringLiteral("DBGrid1"));
     DBGrid1->SetAlign(TAlign::alClient);
@@ -139,6 +140,7 @@ void TSelInp::BeginSearchList()
     plainNavigatorLeft_ = DBNavigator1->Left();
     DBNavigator1->SetLeft(100);
     BitBtn1->SetCaption(QStringLiteral("ＯＫ"));
+    BitBtn1->SetCancel(true); // the only button: Esc shows the highlighted slip too
     BitBtn2->Hide();
     BitBtn3->Hide();
 }
@@ -146,6 +148,7 @@ void TSelInp::BeginSearchList()
 void TSelInp::EndSearchList()
 {
     BitBtn1->SetCaption(QStringLiteral("取込終了"));
+    BitBtn1->SetCancel(false);
     BitBtn2->Show();
     BitBtn3->Show();
     SetTag(0);
@@ -176,6 +179,9 @@ void TSelInp::BitBtn3Click(QObject *)
         InpFrm->DispH();
     } else if (s == SJDH) {
         InpFrm->ReplaceJTY();
+        // One order per slip: the list closes once an order's lines are in.
+        if (InpFrm->SlipHasLines())
+            SetModalResult(mrOk);
     } else if (s == SSHN) {
         InpFrm->ReplaceSHN();
     } else if (s == SJTN) {

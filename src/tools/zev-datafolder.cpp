@@ -10,6 +10,7 @@
 // existed (nothing changed), 2 on a usage error or a failure. The default print layouts
 // (data/layouts/*.lay) go into every new folder; "layouts" adds the missing numbers to an
 // existing folder (--force replaces them all).
+#include "tools/DemoOpenItems.h"
 #include "core/data/DataFolderBuilder.h"
 #include "core/data/LayoutFiles.h"
 #include "tools/DemoPayments.h"
@@ -134,6 +135,8 @@ int main(int argc, char *argv[])
             const int paid = zev::tools::addDemoPayments(folder, options.today.isValid() ? options.today
                                                                                           : QDate::currentDate());
             out << QStringLiteral("出金伝票: %1 件").arg(paid) << '\n';
+            const int settled = zev::tools::settleDemoOpenItems(folder);
+            out << QStringLiteral("入金済みの売上明細: %1 行").arg(settled) << '\n';
         }
         if (!r.changedAnything()) {
             out << QStringLiteral("すべてのテーブルが既にあります。何も変更しませんでした（作り直すには --force）。")

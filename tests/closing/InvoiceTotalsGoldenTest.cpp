@@ -468,7 +468,7 @@ TEST_F(InvoiceTotals, TheLinesFromTheFirstSelectedSlipOnAreCopied)
     lines.SetDatabaseName(QStringLiteral("ZEV"));
     lines.SetSessionName(sessionName());
     lines.SetTableName(QStringLiteral("q73tmp01a.DB"));
-    keepToWorkstation(lines);
+    scopeToWorkstation(lines);
     lines.Open();
     QStringList ids;
     for (lines.First(); !lines.Eof(); lines.Next())
@@ -516,7 +516,7 @@ TEST_F(InvoiceTotals, AnotherWorkstationsReadLeavesThisWorkstationsRowsAlone)
             t.SetDatabaseName(QStringLiteral("ZEV"));
             t.SetSessionName(s.SessionName());
             t.SetTableName(QLatin1String(file));
-            keepToWorkstation(t);
+            scopeToWorkstation(t);
             t.Open();
             out += test::dumpTable(t);
         }

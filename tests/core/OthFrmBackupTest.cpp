@@ -10,9 +10,16 @@
 #include "platform/ui/ULabel.h"
 #include "platform/ui/UPanel.h"
 #include "platform/ui/USpeedButton.h"
+#include "platform/archive/LhaArchive.h"
 #include "support/LhaReader.h"
+#include "support/SampleBytes.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QSet>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace zev;
 using zev::test::OthFrmHarness;
@@ -180,4 +187,92 @@ TEST_F(OthFrmBackup, BatchRebuildRebuildsTheTableAndUnselectsBoth)
     scripted->clear();
     f.SpeedButton3->Click();
     EXPECT_TRUE(scripted->messages().empty());
+}
+
+TEST_F(OthFrmBackup, AFailedWriteNamesTheFileAndItsCauseInJapanese)
+{
+    const QString full = QStringLiteral("ﾃﾞｨｽｸに書き込めません。空き容量を確認してください。");
+    const QString missing = QStringLiteral("ﾌｫﾙﾀﾞがありません。ﾄﾞﾗｲﾌﾞとﾌｫﾙﾀﾞを確認してください。");
+    TOthFrm &f = openForm();
+    const QString dbb = f.TargetDir();
+
+    // Archive mode onto a disk that fills up while the new archive is written: the old one stays.
+    const QString archive = dbb + QStringLiteral("/登録ﾃﾞｰﾀ.LZH");
+    archive::lhaAdd(archive, {{folder.write(QStringLiteral("BIG.BIN"), test::randomBytes(300000)), {}}});
+    const auto bytesOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytesOf(archive);
+    ASSERT_FALSE(before.isEmpty());
+    const QString first = f.FileListBox1->item(0)->text();
+    f.CheckBox1->click();
+    scripted->answer(ui::mrOk);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = 200000;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    f.SpeedButton2->Click();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(scripted->lastText(),
+              QStringLiteral("%1 をｺﾋﾟｰ出来ませんでした!\n書庫を書き込めません: %2\n%3").arg(first, archive, full));
+    EXPECT_EQ(bytesOf(archive), before);
+
+    // A target folder that went away, in archive mode and in copy mode.
+    const QString gone = folder.file(QStringLiteral("stick"));
+    QDir().mkpath(gone);
+    f.DirectoryListBox1->SetDirectory(gone);
+    QDir(gone).removeRecursively();
+    for (const bool archiveMode : {true, false}) {
+        SCOPED_TRACE(archiveMode);
+        if (f.CheckBox1->Checked() != archiveMode)
+            f.CheckBox1->click();
+        scripted->clear();
+        scripted->answer(ui::mrOk);
+        f.SpeedButton2->Click();
+        const QString shown = scripted->lastText();
+        EXPECT_TRUE(shown.startsWith(first + QStringLiteral(" をｺﾋﾟｰ出来ませんでした!\n"))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(missing)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("unable"))) << shown.toStdString();
+    }
+}
+
+TEST_F(OthFrmBackup, ArchiveHoldsEverySlipWholeWhileAnotherWorkstationPosts)
+{
+    QProcess poster;
+    poster.start(QStringLiteral(ZEV_SLIP_POSTER), {dataPath});
+    ASSERT_TRUE(poster.waitForStarted());
+    // Wait for the first commits, so slips arrive throughout the backups.
+    while (poster.state() == QProcess::Running && poster.bytesAvailable() < 40)
+        poster.waitForReadyRead(1000);
+    TOthFrm &f = openForm();
+    f.FilterComboBox1->SetItemIndex(1); // the slip tables
+    f.CheckBox1->click();
+    const QString archive = f.TargetDir() + QStringLiteral("/") + f.Edit1->Text() + QStringLiteral(".LZH");
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        scripted->clear();
+        scripted->answer(ui::mrOk);
+        f.SpeedButton2->Click();
+        ASSERT_EQ(scripted->lastText(), QStringLiteral("コピー 終 了!!"));
+        test::TempFolder out;
+        for (const auto &entry : test::readWithLhasa(archive))
+            out.write(QString::fromLatin1(entry.name), entry.data);
+        const QStringList headers = rowsOfCopy(out.file(QStringLiteral("q72udhdt.DB")), {"DID"});
+        const QStringList lines = rowsOfCopy(out.file(QStringLiteral("q72udmdt.DB")), {"DID", "MID"});
+        EXPECT_FALSE(headers.isEmpty());
+        QMap<QString, int> linesOf;
+        for (const QString &line : lines)
+            ++linesOf[line.section(u' ', 0, 0)];
+        for (const QString &did : headers)
+            EXPECT_EQ(linesOf.value(did), 3) << "slip " << did.toStdString();
+        EXPECT_EQ(QSet<QString>(headers.begin(), headers.end()), QSet<QString>(linesOf.keyBegin(), linesOf.keyEnd()))
+            << "no line without its header";
+    }
+    poster.kill();
+    poster.waitForFinished();
+    EXPECT_FALSE(poster.readAllStandardOutput().contains("ERROR"));
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/UPanel.h"
 #include "platform/ui/UStringGrid.h"
 #include "platform/ui/testing/KeyInput.h"
+#include "platform/ui/testing/LayoutCheck.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -106,4 +107,15 @@ TEST_F(OthFrmFrame, ConversionCodeTogglesThePanelAndEnterWalksTheGrid)
     EXPECT_TRUE(f.Panel17->Visible()) << "other codes do nothing";
     typeCode(QStringLiteral("wvk"));
     EXPECT_FALSE(f.Panel17->Visible());
+}
+
+TEST_F(OthFrmFrame, EveryPageShowsItsControlsWholeAtTheDesignedSize)
+{
+    TOthFrm &f = openForm();
+    for (ui::TTabSheet *page : {f.OthBak, f.OthDel}) {
+        SCOPED_TRACE(page->objectName().toStdString());
+        f.PageControl1->SetActivePage(page);
+        const QStringList faults = ui::testing::layoutFaults(&f);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/USpeedButton.h"
 #include "platform/ui/testing/KeyInput.h"
+#include "platform/ui/testing/LayoutCheck.h"
 
 #include <QDate>
 #include <QSplitter>
@@ -405,3 +406,57 @@ TEST_F(DaiFrmTest, TheHiddenKeyOpensTheActivePagesGridSection)
 }
 
 } // namespace
+
+TEST_F(DaiFrmTest, DateBoxesTakeTypedDatesWhereverTheCursorStands)
+{
+    open();
+    const struct {
+        Qt::FocusReason reason;
+        const char *typed;
+        QDate expected;
+    } cases[] = {
+        {Qt::MouseFocusReason, "2024/05/01", QDate(2024, 5, 1)},
+        {Qt::TabFocusReason, "2024/05/01", QDate(2024, 5, 1)},
+        {Qt::MouseFocusReason, "20230615", QDate(2023, 6, 15)},
+        {Qt::TabFocusReason, "2022/1/9", QDate(2022, 1, 9)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        form->DateTimePicker1->setFocus(c.reason);
+        typeText(form->DateTimePicker1, QString::fromLatin1(c.typed));
+        pressKey(form->DateTimePicker1, Qt::Key_Return); // on to the next box: the date is kept
+        processEvents();
+        EXPECT_EQ(form->DateTimePicker1->AsQDate(), c.expected);
+        EXPECT_EQ(dateTimeToDate(conditions().FieldByName("NDTF")->AsDateTime()), c.expected);
+    }
+    // An unfinished date gives way to the date the box had.
+    form->DateTimePicker1->setFocus(Qt::MouseFocusReason);
+    typeText(form->DateTimePicker1, QStringLiteral("2021/13/"));
+    form->DateTimePicker2->setFocus(Qt::TabFocusReason);
+    processEvents();
+    EXPECT_EQ(form->DateTimePicker1->AsQDate(), QDate(2022, 1, 9));
+    EXPECT_EQ(form->DateTimePicker1->text(), QStringLiteral("2022/01/09"));
+}
+
+TEST_F(DaiFrmTest, BothPagesShowTheirControlsWholeAtTheDesignedSize)
+{
+    open();
+    QStringList faults = layoutFaults(form.get());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    showDetailPage();
+    faults = layoutFaults(form.get());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST_F(DaiFrmTest, TotalsShowWithSeparatorsAndZeroAsZeroAndTheProjectsCustomer)
+{
+    sale(QStringLiteral("P01"), day(2024, 5, 10), 81561105, 7130475);
+    open();
+    setRange(QStringLiteral("P01"), QStringLiteral("P05"), day(2024, 5, 1), day(2024, 5, 31));
+    form->SpeedButton3->Click();
+    EXPECT_EQ(form->DBEdit3->Text(), QStringLiteral("88,691,580"));
+    EXPECT_EQ(form->DBEdit13->Text(), QStringLiteral("7,130,475"));
+    EXPECT_EQ(form->DBEdit4->Text(), QStringLiteral("0"));
+    EXPECT_EQ(form->DBEdit14->Text(), QStringLiteral("0"));
+    EXPECT_EQ(DatDai->TSYK->FieldByName("TNA")->AsString(), QStringLiteral("施主P01"));
+}

@@ -2,12 +2,17 @@
 #include "RegistrationHarness.h"
 
 #include "core/data/LayoutFiles.h"
+#include "platform/printer/PdfDevice.h"
 #include "platform/printer/RecordingDevice.h"
 #include "platform/printer/UPrinter.h"
 #include "platform/sys/SystemFolder.h"
 #include "platform/ui/USpeedButton.h"
 #include "print/UPrtDlg.h"
 #include "print/UPrtDlgR.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QProcess>
 
 using namespace zev;
 using zev::test::Record;
@@ -102,4 +107,48 @@ TEST_F(LabelSheetsOnThePrinter, CopiesRepeatTheSheetsAndACancelledDialogPrintsNo
         t.SpeedButton37->Click();
     });
     EXPECT_TRUE(rec->jobs().empty());
+}
+
+// The PDF printer: the run of sheets is one file, one page per sheet.
+class LabelSheetsOnThePdfPrinter : public LabelSheetsOnThePrinter {
+protected:
+    void SetUp() override
+    {
+        LabelSheetsOnThePrinter::SetUp();
+        writeFile("Q7TorFrm.ini", "[登録ﾌｫｰﾑ]\nFirstPage=商品\n[商品ﾗﾍﾞﾙ印刷]\nPType=1\nﾗﾍﾞﾙ列数=2\nﾗﾍﾞﾙ行数=6\n"
+                                  "ﾗﾍﾞﾙXﾋﾟｯﾁ=50\nﾗﾍﾞﾙYﾋﾟｯﾁ=30\n");
+        writeFile("PrtDlg.INI", QStringLiteral("[PSET]\nPdfDir=%1\n").arg(pdfFolder.path()));
+        std::vector<Record> products;
+        for (int i = 6; i <= 62; ++i)
+            products.push_back({{"HCD", QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'))}});
+        addRecords("q71shndt.DB", products);
+        std::vector<std::unique_ptr<printer::PrinterDevice>> devices;
+        devices.push_back(std::make_unique<printer::PdfDevice>(pdfFolder.path()));
+        printer::Printer().SetDevices(std::move(devices), 0);
+        rec = nullptr;
+    }
+    int pagesOf(const QString &file) const
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {file});
+        p.waitForFinished();
+        for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+            if (line.startsWith(QStringLiteral("Pages:")))
+                return line.mid(6).trimmed().toInt();
+        return -1;
+    }
+    test::TempFolder pdfFolder;
+};
+
+TEST_F(LabelSheetsOnThePdfPrinter, SixtyTwoProductsOnTwelveLabelSheetsMakeOneFileOfSixPages)
+{
+    ui.onModal("PrtDlg", [](ui::TForm &) { PrtDlg->OKBtn->click(); });
+    showRegistration([&](TTorFrm &t) {
+        UTorFrm::HTable->First();
+        t.SpeedButton37->Click();
+    });
+    const QStringList files = QDir(pdfFolder.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
+    EXPECT_EQ(pagesOf(pdfFolder.file(files.first())), 6);
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/ULabel.h"
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/UPanel.h"
+#include <QAbstractButton>
 
 using namespace zev;
 using zev::test::RegistrationHarness;
@@ -146,7 +147,11 @@ TEST_F(PagesAndLayout, ProductPlacementMovesRenamesAndHidesTheProductFields)
         EXPECT_TRUE(captions.contains("品名"));
         EXPECT_TRUE(captions.contains("在庫"));
         EXPECT_EQ(t.BDBCheckBox1->text(), "免税");
-        EXPECT_EQ(t.width(), 900);
+        // The settings' width, widened only as far as the buttons on the window need.
+        EXPECT_GE(t.width(), 900);
+        for (auto *b : t.findChildren<QAbstractButton *>())
+            if (b->isVisibleTo(&t))
+                EXPECT_LE(b->mapTo(&t, QPoint(b->width(), 0)).x(), t.width()) << b->objectName().toStdString();
     });
 }
 

@@ -10,6 +10,8 @@
 #include "platform/ui/USpeedButton.h"
 #include "platform/ui/testing/KeyInput.h"
 
+#include <algorithm>
+
 using namespace zev;
 using zev::test::RegistrationHarness;
 namespace kb = zev::ui::testing;
@@ -131,6 +133,28 @@ TEST_F(SearchAndPicks, LeavingTheCodeFillsAnEmptyBillingCodeOnly)
     const auto rows = readTable("q71tokdt.DB", {"TCD", "STCD"});
     EXPECT_EQ(rows[1], (QStringList{"00200", "00200"}));
     EXPECT_EQ(rows[2], (QStringList{"10000", "99999"}));
+}
+
+// A changed code takes its billing code along while the billing code still names the old one.
+TEST_F(SearchAndPicks, TheBillingCodeFollowsAChangedCode)
+{
+    createMenu();
+    showRegistration([&](TTorFrm &t) {
+        const auto changeCode = [&](const char *from, const char *to) {
+            ASSERT_TRUE(DatTor->TTOK->Locate("TCD", from));
+            t.ADBEdit6->OnEnter(t.ADBEdit6);
+            DatTor->TTOK->Edit();
+            DatTor->TTOK->FieldByName("TCD")->SetAsString(QString::fromLatin1(to));
+            DatTor->TTOK->Post();
+            t.ADBEdit6Exit();
+        };
+        changeCode("00100", "00500");
+        changeCode("10000", "10001");
+    });
+    const auto rows = readTable("q71tokdt.DB", {"TCD", "STCD"});
+    const auto has = [&](const QStringList &row) { return std::find(rows.begin(), rows.end(), row) != rows.end(); };
+    EXPECT_TRUE(has({"00500", "00500"}));
+    EXPECT_TRUE(has({"10001", "99999"}));
 }
 
 TEST_F(SearchAndPicks, QuantityToOrderFollowsTheReorderPoint)

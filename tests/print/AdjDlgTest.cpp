@@ -3,6 +3,7 @@
 #include "PrintFixture.h"
 
 #include "platform/ini/IniFile.h"
+#include "platform/ui/testing/LayoutCheck.h"
 
 using namespace zev::test;
 
@@ -29,6 +30,15 @@ protected:
             dlg->OKBtn->click();
         });
         print(40, 999);
+    }
+    double storedFloat(const char *field)
+    {
+        zev::db::TTable t;
+        t.SetDatabaseName(folder);
+        t.SetTableName("PFRMM1.DB");
+        t.Open();
+        t.FindKey({40});
+        return t.FieldByName(field)->AsFloat();
     }
     int storedInt(const char *field)
     {
@@ -125,4 +135,50 @@ TEST_F(AdjDlg, BackSideRowsAreRegistered)
     EXPECT_EQ(ini.ReadString("App-Pform", "2_FNo", ""), "290");
     EXPECT_EQ(ini.ReadString("App-Pform", "0_App", ""), "ZEV");
     EXPECT_EQ(ini.ReadString("RPR", "PGFDir", ""), tmp.file("PGFrm"));
+}
+
+TEST_F(AdjDlg, ANumberBoxWithoutANumberIsRefusedByNameAndNothingIsStored)
+{
+    const struct {
+        QLineEdit *TAdjDlg::*box;
+        const char *caption;
+    } cases[] = {{&TAdjDlg::AdEdit1, "X 原点ｵﾌｾｯﾄ"}, {&TAdjDlg::AdEdit2, "Y 原点ｵﾌｾｯﾄ"},
+                 {&TAdjDlg::AdEdit3, "用紙長"},       {&TAdjDlg::AdEdit4, "用紙幅"},
+                 {&TAdjDlg::AdEdit5, "印刷部数"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        layout(2);
+        ui.clear();
+        bool stayedOpen = false;
+        throughSettings([&](TAdjDlg &a) {
+            (a.*c.box)->setText("abc");
+            a.BitBtn1->click();
+            stayedOpen = a.ModalResult() == zev::ui::mrNone;
+            a.CancelBtn->click();
+        });
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("「%1」には数値を入力して下さい。").arg(QString::fromUtf8(c.caption))});
+        EXPECT_DOUBLE_EQ(storedFloat("OGX"), 1.5);
+        EXPECT_FALSE(zev::ini::IniFile(tmp.file("PrtDlg.INI")).ValueExists("PSET", "Copies"));
+    }
+}
+
+TEST_F(AdjDlg, EveryControlShowsWholeAtBothDesignedSizes)
+{
+    layout(2);
+    QStringList faults;
+    throughSettings([&](TAdjDlg &a) {
+        faults = zev::ui::testing::layoutFaults(&a);
+        a.CancelBtn->click();
+    });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+
+    zev::ini::IniFile(tmp.file("PrtDlg.INI")).WriteInteger("RPR", "RevPrt", 1);
+    auto front = std::make_unique<TPrtDlg>(); // sees "RevPrt" and shows the box
+    dlg.swap(front);
+    throughSettings([&](TAdjDlg &a) {
+        faults = zev::ui::testing::layoutFaults(&a);
+        a.CancelBtn->click();
+    });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }

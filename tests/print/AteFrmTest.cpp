@@ -11,6 +11,7 @@
 #include "platform/ui/URadioGroup.h"
 #include "platform/ui/USpeedButton.h"
 #include "platform/ui/testing/KeyInput.h"
+#include "platform/ui/testing/LayoutCheck.h"
 
 using namespace zev;
 using namespace zev::test;
@@ -222,4 +223,13 @@ TEST_F(AteFrmTest, TheShippedSettingsFileOpensEverySource)
                 << screen->DBGrid1->Column(i)->FieldName().toStdString();
     }
     EXPECT_TRUE(ui.problems().isEmpty());
+}
+
+TEST_F(AteFrmTest, DISABLED_EveryControlShowsWholeAtTheDesignedSize)
+{
+    TAteFrm &f = openScreen();
+    ASSERT_TRUE(ui::testing::showActive(f)); // laid out as the user sees it
+    ui::testing::processEvents();
+    const QStringList faults = ui::testing::layoutFaults(&f);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }

@@ -3,6 +3,7 @@
 
 #include "print/UCsvDlg.h"
 #include "print/UCsvDlg2.h"
+#include "platform/text/Sjis.h"
 
 #include <QFile>
 
@@ -133,3 +134,49 @@ TEST_F(Csv, WithoutViewerThePlainDialogIsUsed)
     EXPECT_EQ(dlg->CsvDlgKind, 0);
     EXPECT_TRUE(ui.modalRuns().contains("CsvDlg2"));
 }
+
+// A list longer than its layout's page, written with the "CSV" box ticked in the dialog: every
+// record is one row of the file, in the table's order, whatever the page length or blocks.
+struct PageShape {
+    int gyo;
+    bool twoBlocks;
+};
+
+class CsvPages : public PrintFixture, public testing::WithParamInterface<PageShape> {};
+
+TEST_P(CsvPages, EveryRecordIsOneRowInTableOrder)
+{
+    addRecords(42);
+    const char *detail = GetParam().twoBlocks ? "3M1" : "3M";
+    LayoutBuilder b(32);
+    b.set("GYO", GetParam().gyo).set("LTB", "DatTest.TDAT").set("CFL", "list.csv");
+    b.item({{"DSY", "1"}, {"TYP", "S"}, {"TBL", "得意先一覧"}, {"XP1", 10}, {"YP1", 10}});
+    b.item({{"DSY", detail}, {"TYP", "S"}, {"FLD", "NAM"}, {"TBL", "DatTest.TDAT"}, {"XP1", 10}, {"YP1", 30}, {"RPP", 5}});
+    b.item({{"DSY", detail}, {"TYP", "I"}, {"FLD", "QTY"}, {"TBL", "DatTest.TDAT"}, {"XP1", 40}, {"YP1", 30}, {"RPP", 5}});
+    if (GetParam().twoBlocks)
+        b.item({{"DSY", "3M2"}, {"TYP", "S"}, {"FLD", "NAM"}, {"TBL", "DatTest.TDAT"}, {"XP1", 110}, {"YP1", 30}, {"RPP", 5}});
+    addLayout(b);
+    ui.onModal("PrtDlg", [&](zev::ui::TForm &) {
+        dlg->CheckBox1->click();
+        dlg->OKBtn->click();
+    });
+    ui.onModal("CsvDlg2", [&](zev::ui::TForm &f) {
+        static_cast<TCsvDlgBase &>(f).Edit2->setText(tmp.path());
+        static_cast<TCsvDlgBase &>(f).SpeedButton3->click();
+    });
+    EXPECT_EQ(print(32, 999), 2);
+    QFile out(QDir(tmp.path()).filePath("list.csv"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    QStringList lines = zev::sjis::decode(out.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.takeFirst().startsWith("得意先一覧"));
+    QStringList expected, written;
+    for (int k = 1; k <= 42; ++k)
+        expected << QStringLiteral("N%1,%1").arg(k);
+    for (const QString &line : lines)
+        written << line.trimmed().section(',', 0, 1);
+    EXPECT_EQ(written, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(LongerThanAPage, CsvPages,
+                         testing::Values(PageShape{30, false}, PageShape{0, false}, PageShape{30, true}));

@@ -76,7 +76,7 @@ TEST_F(PdfOutput, DemoFolderPrintsItsLastSalesSlip)
     session.SetSessionName("Session1");
     session.Open();
     zev::TDatUri uri;
-    for (zev::db::TTable *t : {uri.TUDH, uri.TUDM, uri.TTOK}) {
+    for (zev::db::TTable *t : {uri.TUDH, uri.TUDM, uri.TTOK, uri.TJSA}) {
         t->SetSessionName("Session1");
         t->Open();
     }
@@ -96,6 +96,8 @@ TEST_F(PdfOutput, DemoFolderPrintsItsLastSalesSlip)
     ASSERT_FALSE(pdf.isEmpty());
     const QString text = run("pdftotext", {"-layout", pdf, "-"});
     EXPECT_TRUE(text.contains(customer)) << text.toStdString();
+    // The issuer: the own company's name from its record.
+    EXPECT_TRUE(text.contains(uri.TJSA->FieldByName("NAM")->AsString())) << text.toStdString();
     for (const QString &p : products)
         EXPECT_TRUE(text.contains(p)) << p.toStdString();
     EXPECT_TRUE(text.contains(zev::text::Format(QStringLiteral("%.0n"), total))) << total;

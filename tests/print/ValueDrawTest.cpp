@@ -99,6 +99,26 @@ TEST_F(Values, FieldExpressionsFormatsAndConditions)
     }
 }
 
+TEST_F(Values, DatePatternsKeepTheirSeparatorAndAComparisonAfterASlashStaysACondition)
+{
+    table->Append();
+    table->FieldByName("KEY")->SetAsInteger(1);
+    table->FieldByName("DTE")->SetAsDateTime(zev::dateToDateTime(QDate(2024, 5, 1)));
+    table->Post();
+    const ValueCase cases[] = {
+        {"D", "DTE", "yyyy/mm/dd", "", "2024/05/01"},
+        {"D", "DTE", "yy/m/d", "", "24/5/1"},
+        {"D", "DTE", "yyyy/mm/dd/<2024/06/01", "", "2024/05/01"},
+        {"D", "DTE", "yyyy/mm/dd/>=2024/06/01", "", ""},
+        {"D", "DTE", "m/d/=2024/05/01(当日)", "", "当日"},
+        {"D", "DTE", "yyyy年/>2024/06/01(後)", "", ""},
+    };
+    for (const ValueCase &c : cases) {
+        SCOPED_TRACE(c.fmt);
+        EXPECT_EQ(value(c), QString::fromUtf8(c.expected));
+    }
+}
+
 TEST_F(Values, FieldEndingInAnOperatorIsOneFieldName)
 {
     EXPECT_ANY_THROW(value({"I", "CNT+", "", "", ""})); // field "CNT+" is not found

@@ -1,10 +1,12 @@
 #include "EstimateHarness.h"
+#include "GridCellColour.h"
 
 #include "slips/AmountRounding.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
+#include "platform/ui/UDBText.h"
+#include "platform/ui/testing/KeyInput.h"
 
-#include <QImage>
 #include <cmath>
 
 using namespace zev;
@@ -162,24 +164,41 @@ TEST_F(EstimateCalc, ALossLineIsRedAndWarnedOnceAndProfitHasTwoDecimals)
         f.DBGrid1->AddColumn("HCD");
         f.DBGrid1->AddColumn("ARK")->SetWidth(70);
         MTable->First();
-        f.DBGrid1->RefreshRows();
-        const QImage shot = f.DBGrid1->grab().toImage();
-        const auto redIn = [&](int row) {
-            const QRect cell = f.DBGrid1->visualRect(f.DBGrid1->model()->index(row, f.DBGrid1->ColumnCount() - 1))
-                                   .translated(f.DBGrid1->viewport()->pos());
-            for (int y = cell.top(); y <= cell.bottom(); ++y)
-                for (int x = cell.left(); x <= cell.right(); ++x) {
-                    const QColor c = shot.pixelColor(x, y);
-                    if (c.red() > 180 && c.green() < 80 && c.blue() < 80)
-                        return true;
-                }
-            return false;
-        };
-        EXPECT_TRUE(redIn(0));
-        EXPECT_FALSE(redIn(1));
+        EXPECT_TRUE(redTextIn(*f.DBGrid1, 0, 1));
+        EXPECT_FALSE(redTextIn(*f.DBGrid1, 1, 1));
     });
     EXPECT_EQ(ui.texts(), QStringList{"原価割れしています"});
     EXPECT_EQ(ui.beeps(), 1);
+}
+
+// Above 10^12 the footer shows the exact amounts and the grand total is net plus tax, per
+// line and per estimate alike.
+TEST_F(EstimateCalc, TotalsAboveATrillionShowExactlyInTheFooter)
+{
+    struct Case {
+        int taxClass;
+        const char *net, *tax, *grand;
+    } cases[] = {
+        {0, "1,234,567,890,123", "123,456,789,012", "1,358,024,679,135"},
+        {1, "1,234,567,890,123", "123,456,789,012", "1,358,024,679,135"},
+    };
+    runEstimates([&](TMitFrm &f) {
+        rates(8, 10, QDate(2024, 4, 1));
+        for (const Case &c : cases) {
+            enter(f, {c.taxClass}, QDate(2024, 5, 1), {{1, 1234567890123.0, 0, ""}});
+            EXPECT_EQ(f.FooterText[1]->Caption(), c.net) << c.taxClass;
+            EXPECT_EQ(f.FooterText[2]->Caption(), c.tax) << c.taxClass;
+            EXPECT_EQ(f.FooterText[3]->Caption(), c.grand) << c.taxClass;
+            EXPECT_EQ(num(HTable, "DGK"), num(HTable, "DUK") + num(HTable, "DSZ")) << c.taxClass;
+        }
+        // The price typed into its cell as a person does.
+        enter(f, {0}, QDate(2024, 5, 1), {{1, 1, 0, ""}});
+        MTable->First();
+        ui::testing::typeIntoGridCell(*f.DBGrid1, f.DBGrid1->FindColumn("UTK")->Index(), "1234567890123");
+        EXPECT_EQ(num(MTable, "UTK"), 1234567890123.0);
+        EXPECT_EQ(f.FooterText[1]->Caption(), "1,234,567,890,123");
+        EXPECT_EQ(f.FooterText[3]->Caption(), "1,358,024,679,135");
+    });
 }
 
 TEST_F(EstimateCalc, AmountsBeyondThirtyTwoBitsAreExactAndBeyondSixtyFourRefused)

@@ -224,20 +224,26 @@ TEST_F(EstimateEntry, TypedCodesPricesAndUnitsReachTheMasters)
         SelInp->TTNK->Locate("HCD;TCD;USS", QVariantList{taken, customer, QString()});
         EXPECT_EQ(num(SelInp->TTNK, "UTK"), 345) << "price level 2 remembers nothing";
 
-        // An emptied unit: " " in exactly this product; a code that only begins alike is left.
+        // The line took the product's unit; an emptied unit never blanks the product's, and a
+        // code that only begins alike is another product.
+        SelInp->TSHN->Locate("HCD", taken);
+        const QString stored = text(SelInp->TSHN, "TNI");
+        ASSERT_FALSE(stored.isEmpty());
+        EXPECT_EQ(text(MTable, "TNI"), stored);
+        leaveCell(f, "TNI");
         MTable->Edit();
         MTable->FieldByName("TNI")->SetAsString("");
         MTable->Post();
         leaveCell(f, "TNI");
         SelInp->TSHN->Locate("HCD", taken);
-        EXPECT_EQ(text(SelInp->TSHN, "TNI"), " ");
+        EXPECT_EQ(text(SelInp->TSHN, "TNI"), stored);
         MTable->Edit();
         MTable->FieldByName("HCD")->SetAsString(prefix);
         MTable->FieldByName("TNI")->SetAsString("箱");
         MTable->Post();
         leaveCell(f, "TNI");
         SelInp->TSHN->Locate("HCD", taken);
-        EXPECT_EQ(text(SelInp->TSHN, "TNI"), " ");
+        EXPECT_EQ(text(SelInp->TSHN, "TNI"), stored);
     });
 }
 

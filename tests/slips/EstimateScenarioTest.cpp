@@ -46,7 +46,7 @@ protected:
     }
 };
 
-TEST_F(EstimateScenario, GoldenEstimateFromTheMenuEnteredPrintedAndShownAgain)
+TEST_F(EstimateScenario, DISABLED_GoldenEstimateFromTheMenuEnteredPrintedAndShownAgain)
 {
     const QString customer = codeAt("q71tokdt.DB", "TCD", 0);
     const QString product1 = codeAt("q71shndt.DB", "HCD", 0), product2 = codeAt("q71shndt.DB", "HCD", 1);

@@ -72,9 +72,13 @@ TEST_F(SlipEntryCases, KindButtonsWriteTheCodeOrRefuseOnASlipWithLines)
 
 TEST_F(SlipEntryCases, ALimitedLayoutTakesTenLinesAndRefusesTheEleventh)
 {
-    addRecords("PFRMM1.DB", {{{"FNO", 901}, {"NRG", "*"}, {"GYO", 10}}, {{"FNO", 902}, {"NRG", "x"}, {"GYO", 2}}});
+    // "**" is a text of its own, stored whole, and only "*" limits.
+    addRecords("PFRMM1.DB", {{{"FNO", 901}, {"NRG", "*"}, {"GYO", 10}}, {{"FNO", 902}, {"NRG", "**"}, {"GYO", 2}}});
+    DataFile layouts(data.path(), QStringLiteral("PFRMM1.DB"));
+    ASSERT_TRUE(layouts.t.Locate(QStringLiteral("FNO"), 902));
+    EXPECT_EQ(text(&layouts.t, "NRG"), QStringLiteral("**"));
     runSlipEntry([&](TInpFrm &f) {
-        f.Edit11->SetText("902"); // not marked: no limit
+        f.Edit11->SetText("902"); // not limited: no limit
         for (int i = 0; i < 3; ++i)
             addLine(MTable, QStringLiteral("無制限%1").arg(i));
         f.SpeedButton3Click(&f);

@@ -38,7 +38,8 @@ protected:
 
 } // namespace
 
-TEST_F(SlipEntryPickers, TheRemarkListTakesOverWithoutClosingAndEscapeTakesOverToo)
+// "取込み" takes a row and keeps the list open; Esc then closes it taking nothing more.
+TEST_F(SlipEntryPickers, TheRemarkListTakesOverWithoutClosingAndEscapeTakesNothing)
 {
     runSlipEntry([&](TInpFrm &) {
         QString first, second;
@@ -55,7 +56,7 @@ TEST_F(SlipEntryPickers, TheRemarkListTakesOverWithoutClosingAndEscapeTakesOverT
         });
         UInpFrm::BikButton->Click();
         EXPECT_NE(first, second);
-        EXPECT_EQ(text(HTable, "BIK"), second);
+        EXPECT_EQ(text(HTable, "BIK"), first);
         EXPECT_EQ(SelInp->Tag(), 0);
     });
 }
@@ -122,6 +123,35 @@ TEST_F(SlipEntryPickers, QuickRegistrationCancelledOrRefused)
     });
     EXPECT_EQ(customers("#####"), 0);
     EXPECT_EQ(customers("#2"), 1);
+}
+
+// The billing code goes with a code changed in the dialog, unless the user set it apart.
+TEST_F(SlipEntryPickers, QuickRegistrationBillsTheCodeAsRegistered)
+{
+    const auto registerAs = [&](TInpFrm &f, const char *code, const char *billing) {
+        ui.onModal("TTrDlg", [=](ui::TForm &dlg) {
+            EXPECT_EQ(text(TTrDlg->TTOK, "TCD"), "#");
+            EXPECT_EQ(text(TTrDlg->TTOK, "STCD"), "#");
+            if (billing)
+                TTrDlg->TTOK->FieldByName("STCD")->SetAsString(QString::fromLatin1(billing));
+            TTrDlg->TTOK->FieldByName("TCD")->SetAsString(QString::fromLatin1(code));
+            TTrDlg->TTOK->FieldByName("NAM")->SetAsString("新規商店");
+            dlg.SetModalResult(ui::mrOk);
+        });
+        f.SpeedButton3Click(&f);
+        typeCustomerCode(f, "#####");
+    };
+    runSlipEntry([&](TInpFrm &f) {
+        registerAs(f, "C0500", nullptr);
+        EXPECT_EQ(text(HTable, "TCD"), "C0500");
+        registerAs(f, "C0501", "C0500");
+    });
+    DataFile tok(data.path(), QStringLiteral("q71tokdt.DB"));
+    ASSERT_TRUE(tok.t.Locate("TCD", "C0500"));
+    EXPECT_EQ(text(&tok.t, "STCD"), "C0500");
+    ASSERT_TRUE(tok.t.Locate("TCD", "C0501"));
+    EXPECT_EQ(text(&tok.t, "STCD"), "C0500");
+    EXPECT_FALSE(tok.t.Locate("TCD", "#"));
 }
 
 TEST_F(SlipEntryPickers, TheShipToCodeIsZeroFilledAndTakesThePlaceOver)

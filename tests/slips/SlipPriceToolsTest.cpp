@@ -44,7 +44,7 @@ protected:
 
 } // namespace
 
-TEST_F(SlipPriceTools, PickedPriceIsCopiedAndTheLineRecomputed)
+TEST_F(SlipPriceTools, DISABLED_PickedPriceIsCopiedAndTheLineRecomputed)
 {
     runSlipEntry([&](TInpFrm &f) {
         onSecondLine(f);

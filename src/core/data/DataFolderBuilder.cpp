@@ -2,6 +2,7 @@
 
 #include "core/data/LayoutFiles.h"
 #include "core/data/TableModel.h"
+#include "platform/db/FolderSharing.h"
 #include "platform/db/TableFiles.h"
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
@@ -44,7 +45,8 @@ public:
     {
         std::vector<db::TTable *> tables;
         for (const PlannedFile &f : files) {
-            if (!f.write || f.folder != files.front().folder)
+            // Work tables start empty and stay out of the data's transaction.
+            if (!f.write || f.folder != files.front().folder || db::isWorkTableFile(f.def->fileName))
                 continue;
             auto t = std::make_unique<db::TTable>();
             t->SetDatabaseName(f.folder);
@@ -170,6 +172,9 @@ DataFolderResult buildDataFolder(const QString &folderIn, const DataFolderOption
     }
     sink.commit();
     result.records = sink.records;
+    // Every user of the folder's group reads and writes it, and meets the others' locks.
+    for (const QString &f : {folder, backSide})
+        db::shareFolderWithGroup(f);
     if (!options.layoutFolder.isEmpty())
         result.report << loadLayoutFolder(folder, options.layoutFolder, false).report();
 

@@ -107,6 +107,7 @@ struct Item {
     QString classification;
     double cost = 0;
     double price = 0;
+    double caseSize = 0; // pieces in a case ("IRI"); 0: sold loose
     bool exempt = false;
     double received = 0;
     double shipped = 0;
@@ -138,8 +139,13 @@ public:
         codeLists();
         staff();
         partners();
+        customerManagement();
         items();
-        slips();
+        orders();
+        sales();
+        purchases();
+        productions();
+        estimates();
         emitItems(); // after the slips, which fix the stock figures
         receipts();
         return counters_;
@@ -241,13 +247,35 @@ private:
                 p.taxClass = (i % 5 == 4) ? 1 : 0;
                 p.slipClass = (i % 8 == 7) ? 0 : 1;
                 out.push_back(p);
-                add(file, partnerRow(QString::fromLatin1(codeField), p, family, i));
+                DemoRow row = partnerRow(QString::fromLatin1(codeField), p, family, i);
+                // Every project is built for one of the customers: the ledger names it.
+                if (&out == &deliveryPlaces_ && !customers_.empty()) {
+                    const Partner &owner = customers_[size_t(i) % customers_.size()];
+                    row.insert(row.end(), {{"KTCD", owner.code}, {"KTNA", owner.name}, {"KSTCD", owner.code}});
+                }
+                add(file, row);
             }
         };
         make("q71tokdt.DB", "TCD", "T", size_.customers, 0, customers_);
         make("q71gaidt.DB", "GCD", "G", size_.subcontractors, 1, subcontractors_);
         make("q71sisdt.DB", "SCD", "S", size_.suppliers, 2, suppliers_);
         make("q71nhndt.DB", "NCD", "N", size_.deliveryPlaces, 3, deliveryPlaces_);
+    }
+
+    // Management items of every fourth customer (the registration form's customer panel).
+    void customerManagement()
+    {
+        static const char *const kinds[] = {"常連", "新規", "休眠"};
+        static const char *const ranks[] = {"A", "B", "C"};
+        for (size_t i = 0; i < customers_.size(); i += 4) {
+            const Partner &c = customers_[i];
+            add("Kkrtok.db", {{"TCD", c.code},
+                              {"NAM", c.name},
+                              {"CB1", u(kinds[i % 3])},
+                              {"CB2", u(ranks[(i / 4) % 3])},
+                              {"DT1", today_.addDays(-int(i) * 7)},
+                              {"ST1", c.department}});
+        }
     }
 
     void items()
@@ -260,6 +288,8 @@ private:
                                             "50mm×25m", "12桁", "純正", "60W相当", "200mm"};
         static const char *const units[] = {"本", "冊", "冊", "箱", "個", "本", "本", "本", "本", "組",
                                             "枚", "巻", "台", "個", "個", "袋"};
+        // Pieces per case; tools, cords, calculators and toner go out loose.
+        static const int caseSizes[] = {10, 10, 10, 5, 10, 25, 0, 0, 0, 12, 20, 30, 0, 0, 10, 0};
         for (int i = 0; i < size_.products; ++i) {
             Item it;
             const size_t k = size_t(i) % 16;
@@ -267,6 +297,7 @@ private:
             it.name = u(goods[k]) + (i >= 16 ? QString::number(i / 16 + 1) : QString());
             it.spec = u(specs[k]);
             it.unit = u(units[k]);
+            it.caseSize = caseSizes[k];
             it.classification = code("", int(k % 6) + 1, 2);
             it.cost = 10.0 * dice_.between(5, 2000);
             it.price = std::ceil(it.cost * (1.25 + dice_.between(0, 30) / 100.0) / 10.0) * 10.0;
@@ -291,7 +322,24 @@ private:
         const Item *item;
         double qty;
         double price;
+        double cases = 0; // "HKO": whole cases of the item's case size
     };
+
+    // A line's case size and cases as the line fields "IRI" and "HKO".
+    static void addCaseFields(DemoRow &r, const Line &l)
+    {
+        r.push_back({"IRI", l.item->caseSize > 0 ? l.item->caseSize : 1.0});
+        if (l.cases > 0)
+            r.push_back({"HKO", l.cases});
+    }
+
+    static double casesOf(const std::vector<Line> &lines)
+    {
+        double cases = 0;
+        for (const Line &l : lines)
+            cases += l.cases;
+        return cases;
+    }
 
     struct Totals {
         double goods = 0, tax = 0, cost = 0;
@@ -320,7 +368,6 @@ private:
                       {"HCD", l.item->code},
                       {"NAM", l.item->name},
                       {"KIK", l.item->spec},
-                      {"IRI", 1.0},
                       {"QTY", l.qty},
                       {"TNI", l.item->unit},
                       {"UTK", priced ? l.price : 0.0},
@@ -334,6 +381,7 @@ private:
                       {"GKN", cost},
                       {"ARK", amount - cost},
                       {"ARR", amount != 0 ? std::round((amount - cost) / amount * 10000.0) / 100.0 : 0.0}};
+            addCaseFields(r, l);
             if (l.item->exempt)
                 r.push_back({"ZKB", u("非")});
             if (estimate)
@@ -368,7 +416,10 @@ private:
         const int n = dice_.between(1, maxLines);
         for (int i = 0; i < n && !pool.empty(); ++i) {
             Item &it = pool[size_t(dice_.between(0, int(pool.size()) - 1))];
-            lines.push_back({&it, double(dice_.between(1, 24)), purchase ? it.cost : it.price});
+            const int pieces = dice_.between(1, 24);
+            // An item with a case size goes in whole cases: one to four.
+            const double cases = it.caseSize > 0 ? double((pieces - 1) / 6 + 1) : 0.0;
+            lines.push_back({&it, cases > 0 ? cases * it.caseSize : double(pieces), purchase ? it.cost : it.price, cases});
         }
         return lines;
     }
@@ -382,10 +433,10 @@ private:
         return d;
     }
 
-    void slips()
+    // Orders: older ones complete, recent ones open.
+    void orders()
     {
-        // Orders: older ones complete, recent ones open.
-        std::vector<QDate> dates = datesOfYear(size_.orders);
+        const std::vector<QDate> dates = datesOfYear(size_.orders);
         for (int i = 0; i < size_.orders; ++i) {
             const QDate d = dates[size_t(i)];
             const Partner &c = customers_[size_t(dice_.between(0, int(customers_.size()) - 1))];
@@ -410,7 +461,6 @@ private:
                               {"HCD", l.item->code},
                               {"NAM", l.item->name},
                               {"KIK", l.item->spec},
-                              {"IRI", 1.0},
                               {"QTY", l.qty},
                               {"TNI", l.item->unit},
                               {"UTK", l.price},
@@ -426,6 +476,7 @@ private:
                               {"GKN", l.qty * l.item->cost},
                               {"ARK", amount - l.qty * l.item->cost},
                               {"DTE", d}};
+                    addCaseFields(r, l);
                     if (done)
                         r.push_back({"KND", d.addDays(14)});
                     if (l.item->exempt)
@@ -445,9 +496,12 @@ private:
                 h.push_back({"KND", d.addDays(14)});
             add("q72jdhdt.DB", h);
         }
+    }
 
-        // Sales.
-        dates = datesOfYear(size_.sales);
+    // Sales, with the prices each customer was last given.
+    void sales()
+    {
+        const std::vector<QDate> dates = datesOfYear(size_.sales);
         for (int i = 0; i < size_.sales; ++i) {
             const QDate d = dates[size_t(i)];
             const Partner &c = customers_[size_t(dice_.between(0, int(customers_.size()) - 1))];
@@ -462,7 +516,7 @@ private:
                                {"DP1", 1}, {"DP2", 1}, {"DP3", 0}, {"DP4", c.slipClass}, {"DP5", 0},
                                {"DKB", c.slipClass == 0 ? u("現金") : u("掛売")},
                                {"DAZ", u("出荷")},
-                               {"KGT", double(dice_.between(1, 4))},
+                               {"KGT", casesOf(lines)},
                                {"TKN", dice_.between(0, 2)}});
             if (!deliveryPlaces_.empty() && dice_.chance(30)) {
                 const Partner &n = dice_.pick(deliveryPlaces_);
@@ -481,9 +535,12 @@ private:
         }
         for (auto it = lastPrice_.cbegin(); it != lastPrice_.cend(); ++it)
             add("q72tnkdt.db", {{"HCD", it.key().first}, {"TCD", it.key().second}, {"UTK", it.value()}});
+    }
 
-        // Purchases: products from suppliers, now and then materials, some outsourcing.
-        dates = datesOfYear(size_.purchases);
+    // Purchases: products from suppliers, now and then materials, some outsourcing.
+    void purchases()
+    {
+        const std::vector<QDate> dates = datesOfYear(size_.purchases);
         QMap<std::pair<QString, QString>, double> bought;
         for (int i = 0; i < size_.purchases; ++i) {
             const QDate d = dates[size_t(i)];
@@ -512,9 +569,12 @@ private:
         for (auto it = bought.cbegin(); it != bought.cend(); ++it)
             add("q72tnkdt.db", {{"HCD", it.key().first}, {"TCD", it.key().second}, {"UTK", it.value()},
                                 {"USS", QStringLiteral("1")}});
+    }
 
-        // Production: no prices on production slips.
-        dates = datesOfYear(size_.productions);
+    // Production: no prices on production slips.
+    void productions()
+    {
+        const std::vector<QDate> dates = datesOfYear(size_.productions);
         for (int i = 0; i < size_.productions; ++i) {
             const QDate d = dates[size_t(i)];
             const double did = i + 1;
@@ -527,9 +587,12 @@ private:
             h.insert(h.end(), {{"DP1", 3}, {"DP2", 0}, {"DAZ", u("製品のみ")}});
             add("q72sshdt.DB", h);
         }
+    }
 
-        // Estimates with consecutive line numbers.
-        dates = datesOfYear(size_.estimates);
+    // Estimates with consecutive line numbers.
+    void estimates()
+    {
+        const std::vector<QDate> dates = datesOfYear(size_.estimates);
         for (int i = 0; i < size_.estimates; ++i) {
             const QDate d = dates[size_t(i)];
             const Partner &c = dice_.pick(customers_);
@@ -556,7 +619,7 @@ private:
                           {"NAM", it.name},
                           {"KIK", it.spec},
                           {"MAK", products ? u("国内メーカー") : QString()},
-                          {"IRI", 1.0},
+                          {"IRI", it.caseSize > 0 ? it.caseSize : 1.0},
                           {"TNI", it.unit},
                           {"BU1", it.classification},
                           {"BU2", QStringLiteral("01")},
@@ -673,8 +736,12 @@ DemoRow newCompanyRecord(const QDate &today)
               {"KKF", start},
               {"KKT", start.addYears(1).addDays(-1)}};
     int n = 0;
-    for (const char *f : kFormNumberFields)
-        r.push_back({QString::fromLatin1(f), 10 * ++n});
+    for (const char *f : kFormNumberFields) {
+        ++n;
+        // The purchase list adds up to 11 for its modes and kinds: it gets a block of its own.
+        const bool purchaseList = qstrcmp(f, "KanSirFN") == 0;
+        r.push_back({QString::fromLatin1(f), purchaseList ? 610 : 10 * n});
+    }
     for (int i = 1; i <= 20; ++i)
         r.push_back({QStringLiteral("Yobi%1FN").arg(i), 10 * ++n});
     return r;

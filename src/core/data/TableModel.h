@@ -46,5 +46,11 @@ std::vector<zev::db::TableDef> closingAndJobTables();
 std::vector<zev::db::TableDef> screenAndExchangeTables();
 std::vector<zev::db::TableDef> closingWorkTables();
 std::vector<zev::db::TableDef> layoutTables();
+// The management lists' work tables ("q73tmp04.DB" …), each row stamped with its `WKS`.
+// Not part of a new data folder: a list creates its table when the work database lacks it.
+std::vector<zev::db::TableDef> reportWorkTables();
+// The reconciliation window's work tables ("Sei2tmp1.DB" …, each row stamped with its `WKS`).
+// Not part of a new data folder: the window creates each when the work database lacks it.
+std::vector<zev::db::TableDef> reconciliationWorkTables();
 
 } // namespace zev::data

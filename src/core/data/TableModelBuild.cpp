@@ -104,8 +104,9 @@ std::vector<FieldDef> joinedFields(const std::vector<FieldDef> &first,
     for (const FieldDef &f : first)
         names.insert(f.name.toUpper());
     for (FieldDef f : second) {
-        if (names.contains(f.name.toUpper()))
-            f.name += QStringLiteral("_1");
+        const QString base = f.name;
+        for (int k = 1; names.contains(f.name.toUpper()); ++k)
+            f.name = base + QLatin1Char('_') + QString::number(k);
         names.insert(f.name.toUpper());
         out.push_back(f);
     }

@@ -58,8 +58,8 @@ IndexDef primaryKey(const QStringList &fields);
 IndexDef index(const QString &name, const QStringList &fields, bool descending = false);
 TableDef table(const QString &fileName, const Fields &fields, std::vector<IndexDef> indexes = {});
 
-// The fields of `first` followed by those of `second`; a name of `second` that `first`
-// already has gets the suffix "_1", as the query engine names a repeated result column.
+// The fields of `first` followed by those of `second`; a name of `second` that is taken
+// gets the first free suffix "_1", "_2" …, as the query engine names a repeated result column.
 std::vector<FieldDef> joinedFields(const std::vector<FieldDef> &first,
                                    const std::vector<FieldDef> &second);
 

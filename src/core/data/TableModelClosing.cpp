@@ -250,7 +250,8 @@ TableDef courierJob()
         .str("NO1", 10)
         .flt("CAS")
         .dates({"OFD", "OTD"})
-        .str("WKS", WorkstationWidth); // the workstation whose job the record is
+        .str("WKS", WorkstationWidth) // the workstation whose job the record is
+        .strs({"OJIP", "UJIP"}, PostcodeWidth); // the postal codes the courier slip prints
     return table("q72okrdt.DB", f);
 }
 
@@ -277,8 +278,9 @@ std::vector<TableDef> closingAndJobTables()
     t.push_back(reportConditions());
     {
         Fields foot;
-        foot.integer("SLN").fltRun("GF", 1, 10);
-        t.push_back(table("q72fotdt.db", foot, {primaryKey({"SLN"})}));
+        // One footer per page and workstation: each shows the totals of its own list.
+        foot.integer("SLN").fltRun("GF", 1, 10).str("WKS", WorkstationWidth);
+        t.push_back(table("q72fotdt.db", foot, {primaryKey({"SLN", "WKS"})}));
     }
     t.push_back(addressJob());
     t.push_back(courierJob());
@@ -334,7 +336,7 @@ std::vector<TableDef> screenAndExchangeTables()
     t.push_back(table("DaiUri.DB", Fields().append(headerAndLines(SlipKind::Sales))));
     t.push_back(table("DaiSir.DB", Fields().append(headerAndLines(SlipKind::Purchases))));
 
-    // Reconciliation conditions (three records).
+    // Reconciliation conditions: three records per workstation.
     {
         Fields f;
         f.small("ID")
@@ -349,8 +351,9 @@ std::vector<TableDef> screenAndExchangeTables()
             .str("JTNT", NameWidth)
             .dates({"NKD", "SKD"})
             .flt("SNO")
-            .flts({"KING", "NKKG", "NKGG", "SZKG", "ZNKG", "NKG", "NKZ", "TNKG"});
-        t.push_back(table("Sei2ssl.DB", f, {primaryKey({"ID"})}));
+            .flts({"KING", "NKKG", "NKGG", "SZKG", "ZNKG", "NKG", "NKZ", "TNKG"})
+            .str("WKS", WorkstationWidth);
+        t.push_back(table("Sei2ssl.DB", f, {primaryKey({"WKS", "ID"})}));
     }
 
     // Exchange tables between PCs: plain copies of sales slips, customers and products.
@@ -358,6 +361,36 @@ std::vector<TableDef> screenAndExchangeTables()
     t.push_back(table("Clientudm.DB", Fields().append(slipLineFields(SlipKind::Sales))));
     t.push_back(table("Clienttok.DB", Fields().append(partnerFields("TCD", CustomerPartner))));
     t.push_back(table("Clientshn.DB", Fields().append(productFields(ProductCodeWidth))));
+    return t;
+}
+
+} // namespace zev::data
+
+namespace zev::data {
+
+using namespace model;
+
+std::vector<TableDef> reconciliationWorkTables()
+{
+    // The lead columns, then every column of the sales header and of the sales line, as the
+    // statements that fill them name them; each row carries its workstation.
+    const auto slipAfter = [](const Fields &lead) {
+        const auto withHeader = joinedFields(lead.list(), slipHeaderFields(SlipKind::Sales));
+        return Fields().append(joinedFields(withHeader, slipLineFields(SlipKind::Sales))).str("WKS", WorkstationWidth);
+    };
+    std::vector<TableDef> t;
+    t.push_back(table("Sei2tmp1.DB", slipAfter(Fields().str("STCD", CodeWidth).flt("KSZ"))));
+    t.push_back(table("Sei2Stk.DB",
+                      Fields().str("STCD", CodeWidth).str("NAM", NameWidth).flt("KSZ").str("WKS", WorkstationWidth)));
+    t.push_back(table("Sei2tmp2.DB", slipAfter(Fields().str("STCD", CodeWidth).str("TNA", NameWidth).flt("KSZ"))));
+    t.push_back(table("Sei2tmp3.DB", Fields()
+                                         .str("STCD", CodeWidth)
+                                         .str("TNA", NameWidth)
+                                         .flt("KSZ")
+                                         .fltRun("MT", 1, 6)
+                                         .str("WKS", WorkstationWidth)));
+    t.push_back(table("Sei2tmp4.DB",
+                      slipAfter(Fields().str("STCD", CodeWidth).str("TNA", NameWidth).flt("KSZ").str("JTN", NameWidth))));
     return t;
 }
 

@@ -25,7 +25,7 @@ std::vector<FieldDef> layoutMasterFields()
         .strRun("SF", 1, 15, NameWidth)
         .integer("RUK")
         .str("BK4", NameWidth)
-        .str("NRG", MarkWidth);
+        .str("NRG", NameWidth); // a text: only "*" limits a slip's lines
     return f.list();
 }
 

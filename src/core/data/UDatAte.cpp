@@ -3,6 +3,7 @@
 #include "core/data/DataModuleSupport.h"
 #include "core/data/NamedObjects.h"
 #include "core/data/TableModel.h"
+#include "core/data/WorkTables.h"
 #include "core/util/DatasetText.h"
 #include "platform/db/TableFiles.h"
 
@@ -15,8 +16,6 @@ TDatAte *DatAte = nullptr;
 using namespace zev::data;
 
 namespace {
-
-const QString kWorkstationField = QStringLiteral("WKS");
 
 // A folder made before the tables carried their workstation holds them without the field:
 // they hold nothing but the last job, so they are made anew, empty.
@@ -31,6 +30,8 @@ void recreateWithoutOldJobs(db::TTable *t)
     t->Open();
 }
 
+} // namespace
+
 void keepToWorkstation(db::TTable *t)
 {
     t->AfterOpen = [t](db::TDataSet *) {
@@ -38,8 +39,7 @@ void keepToWorkstation(db::TTable *t)
             recreateWithoutOldJobs(t);
             return; // the reopening ran this handler again
         }
-        t->SetFilter(QLatin1Char('(') + kWorkstationField + QLatin1Char('=')
-                     + util::filterQuoted(workstationOf(t->SessionName())) + QLatin1Char(')'));
+        t->SetFilter(workstationClause(t));
         t->SetFiltered(true);
     };
     t->OnNewRecord = [t](db::TDataSet *) {
@@ -47,7 +47,11 @@ void keepToWorkstation(db::TTable *t)
     };
 }
 
-} // namespace
+QString workstationClause(const db::TTable *t)
+{
+    return QLatin1Char('(') + kWorkstationField + QLatin1Char('=') + util::filterQuoted(workstationOf(t->SessionName()))
+           + QLatin1Char(')');
+}
 
 QString workstationOf(const QString &sessionName)
 {

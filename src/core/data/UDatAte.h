@@ -31,5 +31,12 @@ extern TDatAte *DatAte;
 // the components TATE and TOKR see only the records of their own. A workstation is this
 // host and the session the table is open in, so two sessions of one program are two.
 QString workstationOf(const QString &sessionName);
+// Keeps a table of such records to its own workstation: its filter shows only the records of
+// the session's workstation, a new record is stamped with it, and a table made before it
+// carried the field is made anew, empty.
+void keepToWorkstation(db::TTable *t);
+// "(WKS='…')": the clause that keeps the table to its workstation's records; a filter set
+// later joins it, never replaces it.
+QString workstationClause(const db::TTable *t);
 
 } // namespace zev

@@ -32,8 +32,9 @@ TDatDai::TDatDai(QObject *parent)
     SGAI = addSource(this, "SGAI", TGAI);
     SJSA = addSource(this, "SJSA", TJSA);
     declareFields(TSSL, fieldNames("Daissl.DB"));
-    setDisplayFormat(TSSL, {"UDGG", "SDGG", "AGKG", "AGRG", "UDG", "SDG", "AGK", "AGR"},
-                     "###,###,###,###.##");
+    // The taxes show like the totals beside them, and a total of nothing shows as 0.
+    setDisplayFormat(TSSL, {"UDGG", "SDGG", "AGKG", "AGRG", "UDG", "SDG", "AGK", "AGR", "USZG", "SSZG"},
+                     "###,###,###,##0.##");
 
     // Stored layouts reach the module by its name.
     NamedObjects::addDataModule(this);

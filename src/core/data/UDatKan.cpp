@@ -1,6 +1,7 @@
 #include "core/data/UDatKan.h"
 
 #include "core/data/DataModuleSupport.h"
+#include "core/data/UDatAte.h"
 #include "core/data/NamedObjects.h"
 
 namespace zev {
@@ -16,6 +17,7 @@ TDatKan::TDatKan(QObject *parent)
     DatKan = this;
     TJSL = addTable(this, "TJSL", "q72jsldt.DB");
     TFOT = addTable(this, "TFOT", "q72fotdt.db");
+    keepToWorkstation(TFOT); // each workstation sums its own lists
     TUDH = addTable(this, "TUDH", "q72udhdt.DB");
     TUDM = addTable(this, "TUDM", "q72udmdt.DB");
     TJDH = addTable(this, "TJDH", "q72jdhdt.DB");

@@ -4,6 +4,7 @@
 #include "core/data/UDatAte.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/TableFiles.h"
+#include "platform/db/UBatchMove.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/USession.h"
@@ -60,28 +61,24 @@ bool sameFields(const std::vector<db::FieldDef> &a, const std::vector<db::FieldD
 // The file as the model defines it: made when missing, made anew when its fields differ.
 void ensureModelFile(db::TTable &table)
 {
-    const db::TableDef &def = modelOf(table);
-    const QString path = table.TablePath();
-    const QFileInfo fi(path);
-    if (db::matchFiles(fi.path(), fi.fileName()).isEmpty()) {
-        db::createTableFile(path, def);
-        return;
-    }
-    db::TTable probe;
-    probe.SetSessionName(table.SessionName());
-    probe.SetDatabaseName(table.DatabaseName());
-    probe.SetTableName(table.TableName());
-    probe.Open();
-    const bool same = sameFields(probe.Definition().fields, def.fields);
-    probe.Close();
-    if (!same)
-        db::createTableFile(path, def, true);
+    ensureWorkTable(table, modelOf(table));
+}
+
+// A change statement on the table's file with this workstation as parameter "WKS".
+void execForWorkstation(db::TTable &table, const QString &statement)
+{
+    db::TQuery q;
+    q.SetDatabaseName(table.DatabaseName());
+    q.SetSessionName(table.SessionName());
+    q.SQL().Add(statement.arg(QLatin1Char('"') + table.TableName() + QLatin1Char('"')));
+    q.ParamByName(kWorkstationField)->SetAsString(workstationOf(table.SessionName()));
+    q.ExecSQL();
 }
 
 void openScoped(db::TTable &table)
 {
     if (table.ScopeField().isEmpty())
-        keepToWorkstation(table);
+        scopeToWorkstation(table);
     if (!table.Active())
         table.Open();
 }
@@ -129,7 +126,7 @@ QStringList destinationsOf(const std::vector<db::FieldDef> &columns, const QStri
 
 } // namespace
 
-void keepToWorkstation(db::TTable &table)
+void scopeToWorkstation(db::TTable &table)
 {
     if (!table.Active())
         ensureModelFile(table);
@@ -204,6 +201,50 @@ qint64 copyIntoWorkTable(db::TQuery &select, db::TTable &table, const QStringLis
 void bindWorkstation(db::TQuery &query)
 {
     query.ParamByName(kWorkstationField)->SetAsString(workstationOfSession(query.SessionName()));
+}
+
+void ensureWorkTable(db::TTable &table, const db::TableDef &def)
+{
+    const QString path = table.TablePath();
+    const QFileInfo fi(path);
+    if (!db::matchFiles(fi.path(), fi.fileName()).isEmpty()) {
+        db::TTable probe;
+        probe.SetSessionName(table.SessionName());
+        probe.SetDatabaseName(table.DatabaseName());
+        probe.SetTableName(table.TableName());
+        probe.Open();
+        const bool same = sameFields(probe.Definition().fields, def.fields);
+        probe.Close();
+        if (same)
+            return;
+    }
+    db::createTableFile(path, def, true);
+}
+
+void deleteWorkstationRows(db::TTable &target)
+{
+    target.CheckBrowseMode();
+    execForWorkstation(target, QStringLiteral("DELETE FROM %1 WHERE WKS = :WKS"));
+}
+
+void replaceWorkstationRows(db::TDataSet &source, db::TTable &target,
+                            const std::function<void(qint64, qint64)> &progress)
+{
+    target.CheckBrowseMode();
+    db::TTransaction tx({&target});
+    deleteWorkstationRows(target);
+    db::TBatchMove move;
+    move.SetSource(&source);
+    move.SetDestination(&target);
+    move.SetMode(db::batAppend);
+    move.OnProgress = progress;
+    move.Execute();
+    // The rows just appended are the only ones without a workstation: the transaction holds
+    // the table's writer lock, so no other workstation appends meanwhile.
+    execForWorkstation(target, QStringLiteral("UPDATE %1 SET WKS = :WKS WHERE WKS IS NULL"));
+    tx.Commit();
+    target.Refresh();
+    target.First();
 }
 
 } // namespace zev

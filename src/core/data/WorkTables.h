@@ -6,7 +6,7 @@
 // workstation's rows deleted and the new ones appended, in one transaction.
 //
 //   db::TTable Table1; Table1.SetTableName("q73tmp01.DB"); ...
-//   keepToWorkstation(Table1);                       // sees and stamps only its own rows
+//   scopeToWorkstation(Table1);                      // sees and stamps only its own rows
 //   copyIntoWorkTable(Query1, Table1);               // a query's result as its new rows
 //
 //   TSGoukei.Open();                                  // or rows made one by one:
@@ -21,9 +21,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace zev::db {
+class TDataSet;
 class TTable;
 class TQuery;
+struct TableDef;
 } // namespace zev::db
 
 namespace zev {
@@ -34,8 +38,10 @@ extern const QString kWorkstationField;
 // Makes a component on a work table see only this workstation's rows and stamp the rows it
 // adds, whatever filter, range or index it is given later. The table file is made from the
 // table model when the folder lacks it, and made anew when its fields differ from the model's
-// (a folder from before the work table had its workstation); call it on the closed component.
-void keepToWorkstation(db::TTable &table);
+// (a folder from before the work table had its workstation); call it on the closed component
+// once its session is set. (keepToWorkstation of UDatAte.h does the same through the filter,
+// for data-module components whose session is only known when they open.)
+void scopeToWorkstation(db::TTable &table);
 
 // Replaces this workstation's rows of a work table by the rows of a SELECT, in one transaction.
 // The result columns go into the fields of the same name, as the engine names them ("TCD_1",
@@ -55,5 +61,19 @@ qint64 appendIntoWorkTable(db::TQuery &select, db::TTable &table, const QStringL
 
 // Gives the query's parameter "WKS" this workstation (of the query's session).
 void bindWorkstation(db::TQuery &query);
+
+// Creates the table's file from `def` when the folder lacks it or holds it with other fields (a
+// work table of an earlier version: it holds nothing to keep). The table must be closed.
+void ensureWorkTable(db::TTable &table, const db::TableDef &def);
+
+// Replaces the rows of the target's workstation with the records of any data set, copied by field name in the source's order, in one
+// transaction: an error leaves the rows as they were. The target must be open; its cursor is
+// put on its first row afterwards. Progress as a batch move reports it.
+void replaceWorkstationRows(db::TDataSet &source, db::TTable &target,
+                            const std::function<void(qint64 done, qint64 total)> &progress = {});
+
+// Deletes the rows of the target's workstation in the transaction the caller holds (or on its
+// own); the target must be open.
+void deleteWorkstationRows(db::TTable &target);
 
 } // namespace zev

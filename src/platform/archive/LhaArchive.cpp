@@ -2,6 +2,7 @@
 
 #include "platform/archive/Crc16.h"
 #include "platform/archive/Lh5Encoder.h"
+#include "platform/sys/WriteFailure.h"
 #include "platform/text/Sjis.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <limits>
 #include <optional>
 
@@ -28,9 +30,12 @@ LhaError notAnArchive(const QString &path)
     return LhaError(LhaError::Kind::NotAnArchive, path, QStringLiteral("LHA書庫ではありません: %1").arg(path));
 }
 
-LhaError writeFailed(const QString &path, const QString &why)
+// `err`: the errno of the failed call, read at once (0 when unknown): the message names the
+// cause in the user's words, never the system's English text.
+LhaError writeFailed(const QString &path, int err)
 {
-    return LhaError(LhaError::Kind::WriteFailed, path, QStringLiteral("書庫を書き込めません: %1\n%2").arg(path, why));
+    return LhaError(LhaError::Kind::WriteFailed, path,
+                    QStringLiteral("書庫を書き込めません: %1\n%2").arg(path, sys::writeFailureCause(path, err)));
 }
 
 unsigned byteAt(const QByteArray &b, qint64 i) { return static_cast<unsigned char>(b[i]); }
@@ -252,18 +257,19 @@ NewEntry makeEntry(const LhaSource &source)
 
 void writeAll(QSaveFile &out, const QByteArray &bytes, const QString &path)
 {
+    errno = 0;
     if (out.write(bytes) != bytes.size())
-        throw writeFailed(path, out.errorString());
+        throw writeFailed(path, errno);
 }
 
 void copyRange(QFile &from, qint64 offset, qint64 size, QSaveFile &out, const QString &path)
 {
     if (!from.seek(offset))
-        throw writeFailed(path, from.errorString());
+        throw writeFailed(path, errno);
     while (size > 0) {
         const QByteArray chunk = from.read(std::min(size, kCopyChunk));
         if (chunk.isEmpty())
-            throw writeFailed(path, from.errorString());
+            throw writeFailed(path, errno);
         writeAll(out, chunk, path);
         size -= chunk.size();
     }
@@ -299,10 +305,11 @@ void lhaAdd(const QString &archivePath, const QList<LhaSource> &files)
 
     QFile oldFile(archivePath);
     if (exists && !oldFile.open(QIODevice::ReadOnly))
-        throw writeFailed(archivePath, oldFile.errorString());
+        throw writeFailed(archivePath, errno);
     QSaveFile out(archivePath);
+    errno = 0;
     if (!out.open(QIODevice::WriteOnly))
-        throw writeFailed(archivePath, out.errorString());
+        throw writeFailed(archivePath, errno);
     for (const LhaEntry &entry : old) {
         NewEntry *replacement = nullptr;
         for (NewEntry &e : fresh)
@@ -324,8 +331,9 @@ void lhaAdd(const QString &archivePath, const QList<LhaSource> &files)
         }
     }
     writeAll(out, QByteArray(1, '\0'), archivePath);
+    errno = 0;
     if (!out.commit())
-        throw writeFailed(archivePath, out.errorString());
+        throw writeFailed(archivePath, errno);
 }
 
 } // namespace zev::archive

@@ -1,13 +1,20 @@
 #include "FolderStore.h"
 #include "DbErrors.h"
+#include "EngineWait.h"
 #include "StorageLayout.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <vector>
@@ -16,11 +23,46 @@ namespace zev::db::store {
 
 // ---------------------------------------------------------------- lock file
 
-LockFile::LockFile(const QString &lockPath)
+namespace {
+
+QString lockProblem(int error, const QString &path)
 {
-    fd_ = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    QString cause;
+    switch (error) {
+    case ENOENT:
+        cause = QStringLiteral("ﾌｧｲﾙがありません。使用中に削除されたため、このﾌｫﾙﾀﾞを使うﾌﾟﾛｸﾞﾗﾑをすべて終了するまで書き込めません");
+        break;
+    case EACCES:
+    case EPERM:
+        cause = QStringLiteral("書き込む権限がありません");
+        break;
+    case EROFS:
+        cause = QStringLiteral("読み取り専用のﾃﾞｨｽｸです");
+        break;
+    default:
+        cause = QString::fromLocal8Bit(std::strerror(error));
+    }
+    return QStringLiteral("ﾛｯｸﾌｧｲﾙを使えないため書き込めません（%1）。\nﾌｧｲﾙ: %2").arg(cause, path);
+}
+
+} // namespace
+
+LockFile::LockFile(const QString &lockPath, bool create, int mode) : path_(lockPath)
+{
+    const QByteArray name = QFile::encodeName(lockPath);
+    if (create) {
+        fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd_ >= 0)
+            ::fchmod(fd_, mode_t(mode)); // the database's own permissions, whatever the umask
+    }
     if (fd_ < 0)
-        fd_ = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC);
+        fd_ = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    writable_ = fd_ >= 0;
+    if (!writable_) {
+        problem_ = lockProblem(errno, lockPath);
+        // Shared holds still tell writers that this reader has a table open.
+        fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    }
 }
 
 LockFile::~LockFile()
@@ -43,8 +85,10 @@ bool setLock(int fd, short type, qint64 offset, int cmd)
 
 bool LockFile::tryLock(qint64 offset, bool exclusive)
 {
+    if (exclusive && !writable_)
+        throw EDatabaseError(problem_);
     if (fd_ < 0)
-        return true; // a folder without a writable lock file: no sharing to guard
+        return true;
     return setLock(fd_, exclusive ? F_WRLCK : F_RDLCK, offset, F_OFD_SETLK);
 }
 
@@ -68,6 +112,121 @@ bool LockFile::heldElsewhere(qint64 offset)
     return fl.l_type != F_UNLCK;
 }
 
+// ---------------------------------------------------------------- writer lock
+
+namespace {
+
+std::function<void(bool)> &writeWaitHook()
+{
+    static std::function<void(bool)> hook;
+    return hook;
+}
+
+std::atomic<int> &openWrites()
+{
+    static std::atomic<int> n{0};
+    return n;
+}
+
+// Database files whose writer lock a connection of this process holds.
+QSet<QString> &writersHere()
+{
+    static QSet<QString> files;
+    return files;
+}
+
+// Takes byte `offset` exclusively, polling until `deadline`; false when the time ran out.
+bool waitFor(LockFile &locks, qint64 offset, QElapsedTimer &since, bool &shown)
+{
+    int pause = 1;
+    while (!locks.tryLock(offset, true)) {
+        const qint64 waited = since.elapsed();
+        if (waited >= layout::kWriterWaitLimitMs)
+            return false;
+        if (!shown && waited >= layout::kWriterWaitShownMs && writeWaitHook()) {
+            shown = true;
+            writeWaitHook()(true);
+        }
+        ::usleep(useconds_t(pause) * 1000);
+        pause = std::min(pause * 2, 10);
+    }
+    return true;
+}
+
+} // namespace
+
+void takeWriterLock(LockFile &locks, const QString &file)
+{
+    // Refusals are "in use" (callers that wait and retry recognise them) and name the reason.
+    if (writersHere().contains(file))
+        throw ETableInUse(QStringLiteral("%1\nこの端末の別の処理が更新中のため、書き込めません。").arg(file));
+    QElapsedTimer since;
+    since.start();
+    bool shown = false;
+    // In turn: the turnstile first, so a writer that just finished queues behind this one.
+    bool taken = waitFor(locks, layout::kTurnstileByte, since, shown);
+    if (taken) {
+        taken = waitFor(locks, layout::kWriterByte, since, shown);
+        locks.unlock(layout::kTurnstileByte);
+    }
+    if (shown)
+        writeWaitHook()(false);
+    if (!taken)
+        throw ETableInUse(QStringLiteral("%1\n他の端末が更新を続けているため、書き込めませんでした（%2秒待ちました）。"
+                                         "しばらくしてからやり直してください。")
+                              .arg(file)
+                              .arg(layout::kWriterWaitLimitMs / 1000));
+    writersHere().insert(file);
+}
+
+void releaseWriterLock(LockFile &locks, const QString &file)
+{
+    locks.unlock(layout::kWriterByte);
+    writersHere().remove(file);
+}
+
+// ---------------------------------------------------------------- record-lock guard
+
+namespace {
+
+// zev_lock_check(table no, record id, path): fails the statement when another holds the lock.
+void lockCheck(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *locks = static_cast<LockFile *>(sqlite3_user_data(ctx));
+    const qint64 no = sqlite3_value_int64(argv[0]);
+    const qint64 id = sqlite3_value_int64(argv[1]);
+    if (locks->heldElsewhere(recordLockOffset(no, id))) {
+        const QString path = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[2])));
+        sqlite::raiseFromFunction(ctx, std::make_exception_ptr(ERecordLocked(path)));
+        return;
+    }
+    sqlite3_result_null(ctx);
+}
+
+QString sqlText(const QString &s)
+{
+    QString r = s;
+    r.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + r + QLatin1Char('\'');
+}
+
+} // namespace
+
+void guardRecordLocks(sqlite3 *db, const QString &schema, const QString &tableSqlName, const QString &path,
+                      LockFile &locks)
+{
+    sqlite3_create_function(db, "zev_lock_check", 3, SQLITE_UTF8, &locks, lockCheck, nullptr, nullptr);
+    for (const char *kind : {"UPDATE", "DELETE"}) {
+        const QString trigger = QStringLiteral("zev_guard_%1_%2/%3").arg(QLatin1String(kind), schema, tableSqlName);
+        sqlite::exec(db,
+                     QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 BEFORE %2 ON %3.%4 BEGIN SELECT zev_lock_check("
+                                    "(SELECT no FROM %3.zev_tables WHERE tbl = %5), OLD.zev_id, %6); END")
+                         .arg(layout::quoted(trigger), QLatin1String(kind), schema, layout::quoted(tableSqlName),
+                              sqlText(tableSqlName), sqlText(path)),
+                     path);
+    }
+}
+
 qint64 useLockOffset(qint64 no)
 {
     return (no << layout::kLockRegionBits) + layout::kUseLockByte;
@@ -80,7 +239,41 @@ qint64 recordLockOffset(qint64 no, qint64 id)
 
 // ---------------------------------------------------------------- connection
 
-Connection::Connection(const QString &file, bool create) : file_(file)
+namespace {
+
+QString lockPathOf(const QString &file)
+{
+    return file + QLatin1String(layout::kLockFileSuffix);
+}
+
+int permissionsOf(const QString &file)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 07777) : 0644;
+}
+
+// A database whose lock file is missing gets it again only when nobody has the database open:
+// a lock file made while others use the one that was removed would not meet their locks. SQLite
+// holds a shared lock on a database in WAL mode while it is open, so an exclusive open proves
+// that nobody does; a second process coming at the same moment finds the new file afterwards.
+void makeLockFileWhenUnused(const QString &file)
+{
+    sqlite3 *probe = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &probe, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr)
+        == SQLITE_OK) {
+        sqlite3_busy_timeout(probe, 2000);
+        if (sqlite3_exec(probe, "PRAGMA locking_mode = EXCLUSIVE; SELECT count(*) FROM sqlite_master", nullptr,
+                         nullptr, nullptr)
+            == SQLITE_OK)
+            LockFile made(lockPathOf(file), true, permissionsOf(file));
+    }
+    sqlite3_close(probe);
+}
+
+} // namespace
+
+Connection::Connection(const QString &file, bool create) : file_(file), absoluteFile_(QFileInfo(file).absoluteFilePath())
 {
     const QString base = QFileInfo(file).fileName();
     standalone_ = base != QLatin1String(layout::kFolderDatabase) && base != QLatin1String(layout::kWorkDatabase);
@@ -95,10 +288,17 @@ Connection::Connection(const QString &file, bool create) : file_(file)
             sqlite::close(db_);
             throw;
         }
+        LockFile made(lockPathOf(file), true, permissionsOf(file));
     } else {
         db_ = sqlite::openStore(file, &readOnly_);
+        if (!readOnly_ && !QFileInfo::exists(lockPathOf(file))) {
+            sqlite::close(db_); // this connection's own hold would hide whether others have it open
+            db_ = nullptr;
+            makeLockFileWhenUnused(file);
+            db_ = sqlite::openStore(file, &readOnly_);
+        }
     }
-    locks_ = std::make_unique<LockFile>(file + QLatin1String(layout::kLockFileSuffix));
+    locks_ = std::make_unique<LockFile>(lockPathOf(file));
     // Work tables are rebuilt from the slips: their commits need not wait for the disk
     // (a report posts them row by row). The data keeps synchronous FULL.
     if (base == QLatin1String(layout::kWorkDatabase))
@@ -108,7 +308,7 @@ Connection::Connection(const QString &file, bool create) : file_(file)
 Connection::~Connection()
 {
     if (txDepth_ > 0)
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        rollback();
     sqlite::close(db_);
 }
 
@@ -160,11 +360,42 @@ bool Connection::attachForReading(const QString &file)
     return true;
 }
 
+void Connection::checkWritable() const
+{
+    if (readOnly_)
+        throw sqlite::readOnlyError(file_);
+    if (!locks_->writable())
+        throw EDatabaseError(locks_->problem());
+}
+
+void Connection::guardRecordLocks(const QString &tableSqlName, const QString &path)
+{
+    if (guarded_.contains(tableSqlName))
+        return;
+    store::guardRecordLocks(db_, QStringLiteral("main"), tableSqlName, path, *locks_);
+    guarded_.insert(tableSqlName);
+}
+
 void Connection::begin()
 {
-    if (txDepth_ == 0)
-        sqlite::exec(db_, QStringLiteral("BEGIN IMMEDIATE"), file_);
+    if (txDepth_ == 0) {
+        checkWritable();
+        takeWriterLock(*locks_, absoluteFile_);
+        try {
+            sqlite::exec(db_, QStringLiteral("BEGIN IMMEDIATE"), file_);
+        } catch (...) {
+            releaseWriterLock(*locks_, absoluteFile_);
+            throw;
+        }
+        ++openWrites();
+    }
     ++txDepth_;
+}
+
+void Connection::endTransaction()
+{
+    --openWrites();
+    releaseWriterLock(*locks_, absoluteFile_);
 }
 
 void Connection::commit()
@@ -179,8 +410,10 @@ void Connection::commit()
         // A commit that failed (no space, an I/O error) leaves nothing of the transaction.
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         ++rollbacks_;
+        endTransaction();
         throw;
     }
+    endTransaction();
 }
 
 void Connection::rollback()
@@ -190,6 +423,7 @@ void Connection::rollback()
     txDepth_ = 0;
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     ++rollbacks_;
+    endTransaction();
 }
 
 // ---------------------------------------------------------------- names and places
@@ -319,3 +553,17 @@ Located locate(const QString &path)
 }
 
 } // namespace zev::db::store
+
+namespace zev::db {
+
+void setWriteWaitHook(std::function<void(bool)> hook)
+{
+    store::writeWaitHook() = std::move(hook);
+}
+
+int openWriteTransactions()
+{
+    return store::openWrites().load();
+}
+
+} // namespace zev::db

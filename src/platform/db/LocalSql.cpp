@@ -45,7 +45,9 @@ bool identChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' 
     throw LocalSqlError(QStringLiteral("SQL文が正しくありません: '%1' の付近").arg(near));
 }
 
-std::vector<Tok> tokenize(const QString &s)
+// Strict for a statement about to run; lenient (what cannot be read is passed over) for the
+// parameter names of a text still being written line by line.
+std::vector<Tok> tokenize(const QString &s, bool lenient = false)
 {
     std::vector<Tok> out;
     int i = 0;
@@ -80,6 +82,8 @@ std::vector<Tok> tokenize(const QString &s)
             QString text;
             int j = i + 1;
             for (;;) {
+                if (j >= n && lenient)
+                    break;
                 if (j >= n)
                     syntaxError(s.mid(i, 20));
                 if (s[j] == c) {
@@ -108,11 +112,15 @@ std::vector<Tok> tokenize(const QString &s)
             } else if (QStringLiteral("(),.*+-/=<>;").contains(c)) {
                 out.push_back({Tok::Punct, QString(c)});
                 ++i;
+            } else if (lenient) {
+                ++i;
             } else {
                 syntaxError(s.mid(i, 20));
             }
         }
     }
+    if (lenient)
+        return out;
     while (!out.empty() && out.back().is(";"))
         out.pop_back();
     // One statement only: a second one after ";" is refused, never half run.
@@ -730,13 +738,16 @@ private:
     // ---- UPDATE, INSERT, DELETE ----
 
     // A value as a field stores it: a text cut to the field's width in code-page-932 bytes,
-    // an empty text blank.
+    // an empty text blank, a text the code page cannot hold refused.
     static QString stored(const QString &value, const FieldDef &f)
     {
         if (!layout::isTextType(f.type))
             return value;
-        return QStringLiteral("%1(%2, %3)")
-            .arg(QLatin1String(layout::kFitFunction), value, QString::number(f.type == TFieldType::ftString ? f.size : 0));
+        QString name = f.name;
+        name.replace(u'\'', QStringLiteral("''"));
+        return QStringLiteral("%1(%2, %3, '%4')")
+            .arg(QLatin1String(layout::kFitFunction), value, QString::number(f.type == TFieldType::ftString ? f.size : 0),
+                 name);
     }
 
     void singleTable(int &i)
@@ -980,7 +991,7 @@ LocalSqlStatement translateLocalSql(const QString &sql, const TableResolver &res
 QStringList localSqlParamNames(const QString &sql)
 {
     QStringList names;
-    for (const Tok &t : tokenize(sql)) {
+    for (const Tok &t : tokenize(sql, true)) {
         if (t.kind != Tok::Param)
             continue;
         bool seen = false;

@@ -89,7 +89,8 @@ LocalSqlStatement translateLocalSql(const QString &sql, const TableResolver &res
                                     const QString &mainDatabase = QString(),
                                     const QHash<QString, QString> &attached = {});
 
-// The parameter names of a statement, by first appearance (no table is looked at).
+// The parameter names of a statement, by first appearance (no table is looked at). Never
+// throws: a text that cannot be read yet (a line of it still to come) is refused when it runs.
 QStringList localSqlParamNames(const QString &sql);
 
 // Day number of a date written yyyy/mm/dd, yyyy-mm-dd or mm/dd/yyyy; nullopt otherwise.

@@ -1,11 +1,14 @@
 #include "SqliteConnection.h"
 #include "DbErrors.h"
 #include "StorageLayout.h"
+#include "StorableText.h"
 #include "platform/text/Sjis.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <unistd.h>
+#include <exception>
+#include <utility>
 #include <sqlite3.h>
 
 namespace zev::db::sqlite {
@@ -86,7 +89,11 @@ bool headerSane(sqlite3 *db, const QString &path, QString *reason)
     return true;
 }
 
-void fitText(sqlite3_context *ctx, int, sqlite3_value **argv)
+// The engine's own error that a function of ours raised inside a statement: the statement
+// fails with SQLITE_ERROR, and fail() throws this instead of SQLite's text.
+thread_local std::exception_ptr pendingFunctionError;
+
+void fitText(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
         sqlite3_result_value(ctx, argv[0]);
@@ -94,6 +101,14 @@ void fitText(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
     QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
                                      sqlite3_value_bytes(argv[0]));
+    if (argc > 2) {
+        const QString field = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[2])));
+        const QString refused = unstorableTextMessage(field, text);
+        if (!refused.isEmpty()) {
+            raiseFromFunction(ctx, std::make_exception_ptr(EDatabaseError(refused)));
+            return;
+        }
+    }
     const int width = sqlite3_value_int(argv[1]);
     if (width > 0)
         text = zev::sjis::leftBytes(text, width);
@@ -107,10 +122,28 @@ void fitText(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 } // namespace
 
+EDatabaseError readOnlyError(const QString &path)
+{
+    return EDatabaseError(QStringLiteral("ﾌｫﾙﾀﾞに書き込めません（読み取り専用です）。\n%1").arg(path), kErrGeneral);
+}
+
+void raiseFromFunction(sqlite3_context *ctx, std::exception_ptr error)
+{
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        text = QString::fromUtf8(e.what());
+    }
+    pendingFunctionError = std::move(error);
+    sqlite3_result_error(ctx, text.toUtf8().constData(), -1);
+}
+
 void configure(sqlite3 *db)
 {
-    sqlite3_create_function(db, layout::kFitFunction, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fitText, nullptr,
-                            nullptr);
+    for (int args : {2, 3})
+        sqlite3_create_function(db, layout::kFitFunction, args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fitText,
+                                nullptr, nullptr);
     sqlite3_create_collation(db, layout::kCollation, SQLITE_UTF8, nullptr, compareCp932);
     sqlite3_create_collation(db, layout::kCollationNoCase, SQLITE_UTF8, nullptr, compareCp932NoCase);
     sqlite3_busy_timeout(db, layout::kBusyTimeoutMs);
@@ -230,6 +263,11 @@ void close(sqlite3 *db)
 void fail(sqlite3 *db, int rc, const QString &path)
 {
     const int primary = rc & 0xFF;
+    if (pendingFunctionError) {
+        const std::exception_ptr error = std::exchange(pendingFunctionError, nullptr);
+        if (primary == SQLITE_ERROR)
+            std::rethrow_exception(error);
+    }
     const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
         throw EKeyViolation(path);
@@ -238,7 +276,7 @@ void fail(sqlite3 *db, int rc, const QString &path)
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
         throw EBadTableFile(path, QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙが壊れています"));
     if (primary == SQLITE_READONLY)
-        throw EDatabaseError(QStringLiteral("ﾌｫﾙﾀﾞに書き込めません（読み取り専用です）。\n%1").arg(path), kErrGeneral);
+        throw readOnlyError(path);
     // A full disk (or a file-size limit) shows as a failed write.
     if (primary == SQLITE_FULL || rc == SQLITE_IOERR_WRITE)
         throw EDatabaseError(QStringLiteral("ﾃﾞｨｽｸに書き込めません。空き容量を確認してください。\n%1").arg(path), kErrGeneral);

@@ -4,9 +4,15 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <exception>
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_context;
+
+namespace zev::db {
+class EDatabaseError;
+}
 
 namespace zev::db::sqlite {
 
@@ -22,6 +28,12 @@ void close(sqlite3 *db);
 void configure(sqlite3 *db);
 // Runs statements without results; throws EDatabaseError naming `path` on failure.
 void exec(sqlite3 *db, const QString &sql, const QString &path);
+// "ﾌｫﾙﾀﾞに書き込めません（読み取り専用です）。" + the path: every write to a folder (or database
+// file) this user cannot write.
+EDatabaseError readOnlyError(const QString &path);
+// Fails the statement a function of ours runs in with the engine error `error`: the statement
+// is undone and fail() throws `error` itself.
+void raiseFromFunction(sqlite3_context *ctx, std::exception_ptr error);
 // Throws the engine error for an SQLite result code (key violations, busy, corruption ...).
 [[noreturn]] void fail(sqlite3 *db, int rc, const QString &path);
 

@@ -35,7 +35,11 @@
 // Beside each database lies its lock file (database name + ".lck"), on which sessions hold
 // open-file-description locks in the region of each table (no << kLockRegionBits): byte
 // kUseLockByte shared while a session has the table open (exclusive for operations that need
-// the table to themselves), byte kRecordLockBase + zev_id while a record is locked.
+// the table to themselves), byte kRecordLockBase + zev_id while a record is locked. Region 0
+// (no table has number 0) holds the database's writer lock: byte kWriterByte while a write
+// transaction is open, byte kTurnstileByte while a writer waits for it (so the writer that just
+// finished queues behind the one waiting instead of taking it again at once). The lock file
+// is made with the database and never made anew while the database is in use.
 #include "TableDef.h"
 #include <QString>
 #include <QStringList>
@@ -51,8 +55,9 @@ inline constexpr const char *kFieldsTable = "zev_fields";
 inline constexpr const char *kIndexesTable = "zev_indexes";
 inline constexpr const char *kCollation = "CP932";
 inline constexpr const char *kCollationNoCase = "CP932_NOCASE";
-// SQL function zev_fit(value, width): a text cut to `width` code-page-932 bytes (0: any
-// length), an empty text null; other values as they are.
+// SQL function zev_fit(value, width[, field]): a text cut to `width` code-page-932 bytes (0:
+// any length), an empty text null; other values as they are. Given the field's name, a text
+// code page 932 cannot hold fails the statement (StorableText.h).
 inline constexpr const char *kFitFunction = "zev_fit";
 inline constexpr const char *kPrimaryIndex = "zev_primary";
 inline constexpr const char *kPosIndex = "zev_pos";
@@ -62,6 +67,12 @@ inline constexpr int kBusyTimeoutMs = 5000;
 inline constexpr int kTableLevel = 7; // level of files this engine creates
 inline constexpr qint64 kUseLockByte = 0;
 inline constexpr qint64 kRecordLockBase = 16;
+inline constexpr qint64 kWriterByte = 1;
+inline constexpr qint64 kTurnstileByte = 2;
+// How long a write waits for another process's write transaction before it is refused.
+inline constexpr int kWriterWaitLimitMs = 120000;
+// After this long a waiting write shows that it waits (the hook of EngineWait.h).
+inline constexpr int kWriterWaitShownMs = 300;
 inline constexpr int kLockRegionBits = 40;
 // Gap between physical positions of appended rows of unkeyed tables.
 inline constexpr qint64 kPosStep = 1024;

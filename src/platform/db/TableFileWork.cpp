@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <unistd.h>
 #include <sqlite3.h>
 
 namespace zev::db::work {
@@ -15,6 +16,7 @@ namespace zev::db::work {
 ExclusiveUse::ExclusiveUse(store::Connection &conn, qint64 tableNo, const QString &tablePath)
     : lock_(conn.file() + QLatin1String(layout::kLockFileSuffix)), offset_(store::useLockOffset(tableNo))
 {
+    conn.checkWritable(); // a read-only folder says so, never "in use"
     if (tableNo > 0 && !lock_.tryLock(offset_, true))
         throw ETableInUse(tablePath);
 }
@@ -39,6 +41,9 @@ void createTable(sqlite3 *db, const TableDef &def, const QString &path)
 
 void writeStandaloneFile(const QString &path, const TableDef &def, const std::function<void(sqlite3 *)> &fill)
 {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        throw sqlite::readOnlyError(folder);
     const QString temp = path + QLatin1String(kTempMarker);
     removeWithSideFiles(temp);
     sqlite3 *db = sqlite::openDatabase(temp, true);
@@ -100,6 +105,35 @@ void writeTable(const QString &path, TableDef def, bool makeDatabase,
         throw;
     }
     conn.commit();
+}
+
+qint64 highestNumberGiven(sqlite3 *db, const TableDef &def, const QString &path)
+{
+    const QString table = layout::tableSqlName(def.fileName);
+    qint64 given = 0;
+    {
+        sqlite::Statement st(db, QStringLiteral("SELECT seq FROM zev_tables WHERE tbl = ?1"), path);
+        st.bind(1, table);
+        if (st.step())
+            given = st.columnInt64(0);
+    }
+    for (const FieldDef &f : def.fields) {
+        if (f.type != TFieldType::ftAutoInc)
+            continue;
+        sqlite::Statement st(db, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(layout::quoted(f.name), layout::quoted(table)),
+                             path);
+        if (st.step())
+            given = std::max(given, st.columnInt64(0));
+    }
+    return given;
+}
+
+void keepNumberGiven(sqlite3 *db, const QString &tableSqlName, qint64 given, const QString &path)
+{
+    sqlite::Statement st(db, QStringLiteral("UPDATE zev_tables SET seq = ?1 WHERE tbl = ?2 AND seq < ?1"), path);
+    st.bind(1, given);
+    st.bind(2, tableSqlName);
+    st.step();
 }
 
 TableDef readDefinition(sqlite3 *db, const QString &tableFileName, const QString &path)

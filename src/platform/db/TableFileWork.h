@@ -17,7 +17,8 @@ namespace zev::db::work {
 inline constexpr const char *kTempMarker = ".zevtmp";
 
 // Holds a table for one operation alone: throws ETableInUse while any session (this one
-// included) has it open. A table that does not exist is held by nobody.
+// included) has it open, and what Connection::checkWritable throws when nothing can be written
+// there. A table that does not exist is held by nobody.
 class ExclusiveUse {
 public:
     ExclusiveUse(store::Connection &conn, qint64 tableNo, const QString &tablePath);
@@ -46,6 +47,13 @@ void writeStandaloneFile(const QString &path, const TableDef &def, const std::fu
 // a standalone file. `fill` gets the database and the table's SQL name.
 void writeTable(const QString &path, TableDef def, bool makeDatabase,
                 const std::function<void(sqlite3 *db, const QString &table)> &fill);
+
+// The highest number the engine gave an auto-increment field of a table: the one it keeps
+// (which outlives a deleted last record) or a higher one a record holds.
+qint64 highestNumberGiven(sqlite3 *db, const TableDef &def, const QString &path);
+// Makes the table keep `given` as given, never lowering what it keeps: a rebuilt or copied
+// table goes on past every number its original gave.
+void keepNumberGiven(sqlite3 *db, const QString &tableSqlName, qint64 given, const QString &path);
 
 // The definition a table's metadata declares (fields and indexes).
 TableDef readDefinition(sqlite3 *db, const QString &tableFileName, const QString &path);

@@ -77,6 +77,11 @@ void setWorkTableMasks(const QString &masks)
     store::setWorkTableMasks(masks);
 }
 
+bool isWorkTableFile(const QString &fileName)
+{
+    return store::isWorkTable(fileName);
+}
+
 QStringList matchFiles(const QString &folder, const QString &masks)
 {
     QStringList out;
@@ -114,7 +119,55 @@ void copyTableFile(const QString &sourcePath, const QString &destPath)
     const TableDef def = work::readDefinition(src.conn->db(), src.entry.name, src.path);
     const QString srcTable = layout::tableSqlName(src.entry.name);
     work::writeTable(destPath, def, false, [&](sqlite3 *db, const QString &table) {
-        copyRows(*src.conn, srcTable, db, table, storedColumns(def), destPath);
+        // Read in the snapshot the rows come from.
+        sqlite::exec(src.conn->db(), QStringLiteral("BEGIN"), src.path);
+        try {
+            copyRows(*src.conn, srcTable, db, table, storedColumns(def), destPath);
+            work::keepNumberGiven(db, table, work::highestNumberGiven(src.conn->db(), def, src.path), destPath);
+        } catch (...) {
+            sqlite3_exec(src.conn->db(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        sqlite::exec(src.conn->db(), QStringLiteral("COMMIT"), src.path);
+    });
+}
+
+struct FolderSnapshot::Data {
+    QString folder;
+    std::unique_ptr<store::Connection> conn; // the folder's database, inside a read transaction
+};
+
+FolderSnapshot::FolderSnapshot(const QString &folder) : d_(std::make_unique<Data>())
+{
+    d_->folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString file = QDir(d_->folder).filePath(QLatin1String(layout::kFolderDatabase));
+    if (!QFileInfo::exists(file))
+        return;
+    d_->conn = std::make_unique<store::Connection>(file, false);
+    // A deferred transaction takes its snapshot at its first read: read at once.
+    sqlite::exec(d_->conn->db(), QStringLiteral("BEGIN DEFERRED"), file);
+    sqlite::exec(d_->conn->db(), QStringLiteral("SELECT count(*) FROM sqlite_schema"), file);
+}
+
+FolderSnapshot::~FolderSnapshot()
+{
+    if (d_->conn)
+        sqlite3_exec(d_->conn->db(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void FolderSnapshot::copyTableFile(const QString &sourcePath, const QString &destPath)
+{
+    const store::TablePath t = store::splitTablePath(sourcePath);
+    store::TableEntry entry;
+    if (!d_->conn || QDir::cleanPath(t.folder) != d_->folder || !d_->conn->findTable(t.name, &entry)) {
+        zev::db::copyTableFile(sourcePath, destPath);
+        return;
+    }
+    const QString path = QDir(d_->folder).filePath(entry.name);
+    const TableDef def = work::readDefinition(d_->conn->db(), entry.name, path);
+    const QString srcTable = layout::tableSqlName(entry.name);
+    work::writeTable(destPath, def, false, [&](sqlite3 *db, const QString &table) {
+        copyRows(*d_->conn, srcTable, db, table, storedColumns(def), destPath);
     });
 }
 

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace zev::db {
 
 // Names of the table files (and other files) of a folder that match any of the masks, written
@@ -22,11 +24,31 @@ bool isTableSideFile(const QString &fileName);
 // The work tables, rebuilt at run time and kept in the folder's work database
 // ("q73tmp*.DB;Sei2tmp*.DB"); the table model sets them.
 void setWorkTableMasks(const QString &masks);
+// True for a work table's name: it lives apart from the data, never in a data transaction.
+bool isWorkTableFile(const QString &fileName);
 
 // Copies a table file to destPath as one consistent snapshot, also while other sessions
 // read and write it: into the destination folder's database when it has one, else as a
 // standalone file. An existing destination (not in use) is replaced.
 void copyTableFile(const QString &sourcePath, const QString &destPath);
+
+// Copies of table files of one folder as of one moment: every copy made through one snapshot
+// shows the folder's database as it was when the snapshot was made, also while other sessions
+// post (it holds one read transaction, which never blocks their writes). A table outside the
+// folder's database (a work table, a standalone file) is copied as copyTableFile does.
+class FolderSnapshot {
+public:
+    explicit FolderSnapshot(const QString &folder);
+    ~FolderSnapshot();
+    FolderSnapshot(const FolderSnapshot &) = delete;
+    FolderSnapshot &operator=(const FolderSnapshot &) = delete;
+
+    void copyTableFile(const QString &sourcePath, const QString &destPath);
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d_;
+};
 
 // Creates a table file from a definition, in the folder's database (made when the folder has
 // none; a work table in the work database). An existing file is an error unless replace is

@@ -148,6 +148,7 @@ bool TableHandle::lockRecord(qint64 id)
         ++it->second;
         return true;
     }
+    conn_->checkWritable();
     if (!conn_->locks().tryLock(store::recordLockOffset(entry_.no, id), true))
         return false;
     recordLocks_[id] = 1;

@@ -41,7 +41,8 @@ public:
     // in field order; selfId the record written over (-1 for a new one).
     void checkBlankKeys(const QVariantList &values, qint64 selfId);
 
-    // Record locks of the session on this file (counted per holder component).
+    // Record locks of the session on this file (counted per holder component). lockRecord
+    // throws when nothing can be written through the connection (Connection::checkWritable).
     bool lockRecord(qint64 id);
     void unlockRecord(qint64 id);
     bool lockedHere(qint64 id) const { return recordLocks_.count(id) > 0; }

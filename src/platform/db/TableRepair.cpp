@@ -177,7 +177,16 @@ bool rebuildTableFile(const QString &path, const RepairProgress &progress, QStri
         sqlite::exec(db, QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM %3")
                              .arg(holding, kept.join(QStringLiteral(", ")), layout::quoted(table)),
                      path);
+        const qint64 given = work::highestNumberGiven(db, def, path);
         work::createTable(db, def, path);
+        // The table keeps its number (its locks' place) and every engine number it gave.
+        {
+            sqlite::Statement keep(db, QStringLiteral("UPDATE zev_tables SET no = ?1 WHERE tbl = ?2"), path);
+            keep.bind(1, l.entry.no);
+            keep.bind(2, table);
+            keep.step();
+        }
+        work::keepNumberGiven(db, table, given, path);
         report(progress, RepairPhase::Indexes, 100);
         // Every column both hold: the fields, the record identity, the physical order.
         QStringList cols;

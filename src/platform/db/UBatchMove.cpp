@@ -3,6 +3,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/StorageLayout.h"
+#include "platform/db/StorableText.h"
 #include "platform/db/TableFileWork.h"
 #include "platform/db/TableHandle.h"
 #include "platform/db/USession.h"
@@ -47,6 +48,7 @@ QVariant storedValue(const FieldDef &f, const QVariant &v)
         const QString s = v.toString();
         if (s.isEmpty())
             return QVariant();
+        checkStorableText(f.name, s);
         return f.type == TFieldType::ftString && f.size > 0 ? sjis::leftBytes(s, f.size) : s;
     }
     case TFieldType::ftSmallint:

@@ -2,6 +2,7 @@
 #include "DbErrors.h"
 #include "DisplayFormat.h"
 #include "StorageLayout.h"
+#include "StorableText.h"
 #include "UDataSet.h"
 #include "platform/text/Sjis.h"
 #include <QDate>
@@ -181,11 +182,8 @@ bool TField::IsNull() const
 void TField::SetValue(const QVariant &v)
 {
     // A text the tables' code page cannot hold would be stored as typed but compared as "?".
-    if (layout::isTextType(def_.type) && v.typeId() == QMetaType::QString) {
-        if (const char32_t bad = zev::sjis::firstUnencodable(v.toString()))
-            throw EDatabaseError(QStringLiteral("ﾌｨｰﾙﾄﾞ %1 に使えない文字 \"%2\" が含まれています。")
-                                     .arg(def_.name, QString::fromUcs4(&bad, 1)));
-    }
+    if (layout::isTextType(def_.type))
+        checkStorableText(def_.name, v);
     dataSet_->SetCurrentValue(this, Normalize(v));
 }
 

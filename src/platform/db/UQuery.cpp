@@ -518,9 +518,21 @@ void TQuery::ExecSQL()
 void TQuery::execChange(const LocalSqlStatement &first, Run &run)
 {
     LocalSqlStatement st = first;
+    // An UPDATE or DELETE that touches a record another session holds fails whole, as a
+    // table component's edit would.
+    const bool guarded = first.kind == LocalSqlKind::Update || first.kind == LocalSqlKind::Delete;
+    std::shared_ptr<detail::TableHandle> target;
+    for (const auto &h : run.handles) {
+        if (h->path() == first.targetPath)
+            target = h;
+    }
+    if (target)
+        target->connection().checkWritable();
     if (const auto home = homeOf(run, st, first.targetPath)) {
         // On the session's own connection, inside any transaction open there.
         store::WriteScope scope(home->connection());
+        if (guarded && target && &target->connection() == &home->connection())
+            home->connection().guardRecordLocks(target->sqlName(), target->path());
         sqlite::Statement s(home->db(), st.sql, home->path());
         bindParams(st, &s);
         s.step();
@@ -532,8 +544,17 @@ void TQuery::execChange(const LocalSqlStatement &first, Run &run)
         return;
     }
     sqlite3 *db = sqlite::openDatabase(QString(), true);
+    std::unique_ptr<store::LockFile> locks;
     try {
         attachAll(db, first);
+        if (guarded && target) {
+            for (const AttachedFile &a : first.attach) {
+                if (a.path != target->connection().file())
+                    continue;
+                locks = std::make_unique<store::LockFile>(a.path + QLatin1String(layout::kLockFileSuffix));
+                store::guardRecordLocks(db, a.schema, target->sqlName(), target->path(), *locks);
+            }
+        }
         sqlite::Statement s(db, first.sql, first.targetPath);
         bindParams(first, &s);
         s.step();

@@ -1,6 +1,7 @@
 #include "UTable.h"
 #include "DbErrors.h"
 #include "StorageLayout.h"
+#include "StorableText.h"
 #include "TableCursor.h"
 #include "TableHandle.h"
 #include "UDataSource.h"
@@ -527,6 +528,15 @@ qint64 scalar(detail::TableHandle &h, const QString &sql, const QVariantList &pa
     return v;
 }
 
+// Texts of the record (those changed, when `changed` is given) the code page can hold.
+void checkStorableTexts(const TableDef &def, const QVariantList &values, const std::vector<bool> &changed)
+{
+    for (int i = 0; i < int(def.fields.size()) && i < values.size(); ++i) {
+        if (layout::isTextType(def.fields[i].type) && (changed.empty() || (i < int(changed.size()) && changed[i])))
+            checkStorableText(def.fields[i].name, values[i]);
+    }
+}
+
 } // namespace
 
 qint64 TTable::InsertRecord(const TRecord &r, const TRecord *before)
@@ -548,6 +558,7 @@ qint64 TTable::InsertRecord(const TRecord &r, const TRecord *before)
         numbered = std::max(given, highest) + 1;
         rec.values[i] = numbered;
     }
+    checkStorableTexts(def, rec.values, {});
     h.checkBlankKeys(rec.values, -1);
     QStringList cols, marks;
     QVariantList params;
@@ -606,6 +617,7 @@ void TTable::UpdateRecord(const TRecord &r, const std::vector<bool> &changed)
     }
     if (sets.isEmpty())
         return;
+    checkStorableTexts(def, r.values, changed);
     store::WriteScope scope(h.connection());
     h.checkBlankKeys(r.values, r.id);
     params << r.id;

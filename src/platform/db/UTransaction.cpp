@@ -21,6 +21,16 @@ void TTransaction::begin()
     for (TTable *t : tables_) {
         if (!t || !t->Active() || !t->Handle())
             throw EDatabaseError(QStringLiteral("ﾄﾗﾝｻﾞｸｼｮﾝのﾃｰﾌﾞﾙが開いていません。"));
+    }
+    // All or nothing holds only within one database (one folder's data, or its work tables):
+    // a transaction over two is refused before anything begins.
+    for (TTable *t : tables_) {
+        const store::Connection &first = tables_.front()->Handle()->connection();
+        if (&t->Handle()->connection() != &first)
+            throw EDatabaseError(QStringLiteral("一つのﾄﾗﾝｻﾞｸｼｮﾝで二つのﾃﾞｰﾀﾍﾞｰｽのﾃｰﾌﾞﾙは更新できません。\n%1\n%2")
+                                     .arg(tables_.front()->Handle()->path(), t->Handle()->path()));
+    }
+    for (TTable *t : tables_) {
         std::shared_ptr<detail::TableHandle> h;
         // Components of one session on one file share a handle: begin it once.
         for (auto &known : handles_)

@@ -1,7 +1,8 @@
 #pragma once
 // A transaction over one or several table files, all or nothing:
 //
-//   TTransaction tx({&TUDH, &TUDM});   // tables open in one session
+//   TTransaction tx({&TUDH, &TUDM});   // tables open in one session, of one database (the
+//                                      // folder's data, or its work tables): else refused
 //   ... Post, Delete on those tables (and on any other component of the same session and file)
 //   tx.Commit();                       // leaving the scope without Commit rolls everything back
 //

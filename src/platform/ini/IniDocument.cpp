@@ -77,32 +77,11 @@ IniDocument IniDocument::parse(const QByteArray &bytes)
         }
         doc.lines_.push_back(std::move(line));
     }
-    // Code page 932 is decoded in one pass; a line feed byte is never part of a two-byte
-    // character, so the text splits into the same lines. Should the codec ever disagree,
-    // the lines are decoded one by one.
-    QList<QStringView> texts;
-    QString whole;
-    if (doc.encoding_ == TextEncoding::Cp932) {
-        whole = sjis::decode(body);
-        texts = QStringView(whole).split(u'\n');
-        if (!texts.isEmpty() && texts.back().isEmpty())
-            texts.removeLast();
-    }
-    const bool split = qsizetype(doc.lines_.size()) == texts.size();
-    for (size_t i = 0; i < doc.lines_.size(); ++i) {
-        Line &line = doc.lines_[i];
-        QStringView text;
-        QString own;
-        if (split) {
-            text = texts[qsizetype(i)];
-            if (line.eol.size() == 2 && text.endsWith(u'\r'))
-                text.chop(1);
-        } else {
-            own = doc.decodeLine(line.raw);
-            text = own;
-        }
-        doc.classify(line, text);
-    }
+    // Each line is decoded from its own bytes, exactly as an edit decodes the line it writes:
+    // a broken character (half of one at a line's end) then reads the same before and after
+    // any edit, whatever the bytes around it.
+    for (Line &line : doc.lines_)
+        doc.classify(line, doc.decodeLine(line.raw));
     doc.reindex();
     return doc;
 }

@@ -26,9 +26,29 @@ TDateTime qDateTimeToDateTime(const QDateTime &v)
     return day >= 0 ? day + frac : day - frac;
 }
 
+namespace {
+QDate fixedToday; // invalid: the calendar's
+} // namespace
+
+QDate Today()
+{
+    return fixedToday.isValid() ? fixedToday : QDate::currentDate();
+}
+
 TDateTime Date()
 {
-    return dateToDateTime(QDate::currentDate());
+    return dateToDateTime(Today());
+}
+
+TodayOverride::TodayOverride(const QDate &day)
+    : previous_(fixedToday)
+{
+    fixedToday = day;
+}
+
+TodayOverride::~TodayOverride()
+{
+    fixedToday = previous_;
 }
 
 } // namespace zev

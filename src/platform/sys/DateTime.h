@@ -21,7 +21,23 @@ QDate dateTimeToDate(TDateTime v);
 QDateTime dateTimeToQDateTime(TDateTime v);
 TDateTime qDateTimeToDateTime(const QDateTime &v);
 
-// Today as a day number (no time of day).
+// Today as a day number (no time of day): the calendar's date, or the day a
+// TodayOverride in force names.
 TDateTime Date();
+// Today as a calendar date (the same day as Date()).
+QDate Today();
+
+// Makes Date() and Today() return a fixed day while it lives, so that a test can run
+// a screen on the day its case names; the previous day comes back when it ends.
+class TodayOverride {
+public:
+    explicit TodayOverride(const QDate &day);
+    ~TodayOverride();
+    TodayOverride(const TodayOverride &) = delete;
+    TodayOverride &operator=(const TodayOverride &) = delete;
+
+private:
+    QDate previous_;
+};
 
 } // namespace zev

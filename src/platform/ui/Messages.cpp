@@ -1,4 +1,5 @@
 #include "platform/ui/Messages.h"
+#include "platform/ui/EngineWaits.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -145,8 +146,10 @@ std::function<void()> &beforeDialogHook()
     return hook;
 }
 
-MessageBackend &dialogBackend()
+// The backend for a dialog that waits for the user (`what` names it).
+MessageBackend &dialogBackend(const QString &what)
 {
+    checkNoWriteAcrossInput(what);
     if (beforeDialogHook())
         beforeDialogHook()();
     return messageBackend();
@@ -201,7 +204,7 @@ int ShowMessageRequest(MessageRequest request)
     request.text = normalizeLineBreaks(request.text);
     if (request.caption.isEmpty())
         request.caption = defaultCaption(request.kind);
-    return dialogBackend().showMessage(request);
+    return dialogBackend(request.text).showMessage(request);
 }
 
 void ShowMessage(const QString &text) { ask(MessageKind::Plain, MessageButtons::Ok, text, {}); }
@@ -237,7 +240,7 @@ bool PromptOpenFile(FileDialogRequest request, QString &fileName)
     if (request.fileName.isEmpty())
         request.fileName = fileName;
     QStringList files;
-    if (!dialogBackend().chooseFiles(request, files))
+    if (!dialogBackend(request.title).chooseFiles(request, files))
         return false;
     fileName = files.value(0);
     return true;
@@ -249,14 +252,14 @@ bool PromptSaveFile(FileDialogRequest request, QString &fileName)
     if (request.fileName.isEmpty())
         request.fileName = fileName;
     QStringList files;
-    if (!dialogBackend().chooseFiles(request, files))
+    if (!dialogBackend(request.title).chooseFiles(request, files))
         return false;
     fileName = files.value(0);
     return true;
 }
 
-bool PromptFolder(const QString &title, QString &folder) { return dialogBackend().chooseFolder(title, folder); }
-bool PromptFont(QFont &font, QColor &color) { return dialogBackend().chooseFont(font, color); }
-bool PromptColor(QColor &color) { return dialogBackend().chooseColor(color); }
+bool PromptFolder(const QString &title, QString &folder) { return dialogBackend(title).chooseFolder(title, folder); }
+bool PromptFont(QFont &font, QColor &color) { return dialogBackend(QStringLiteral("font")).chooseFont(font, color); }
+bool PromptColor(QColor &color) { return dialogBackend(QStringLiteral("color")).chooseColor(color); }
 
 } // namespace zev::ui

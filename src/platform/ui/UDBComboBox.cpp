@@ -55,8 +55,9 @@ void TDBComboBox::userChanged()
 
 void TDBComboBox::focusOutEvent(QFocusEvent *e)
 {
-    if (!guarded([this] { link_->UpdateRecord(); }))
-        link_->Reset();
+    // As a data-aware edit: a window activation change writes nothing; a refused text stays.
+    if (!windowActivationChange(e))
+        guarded([this] { link_->UpdateRecord(); });
     TComboBox::focusOutEvent(e);
 }
 

@@ -86,9 +86,11 @@ void TDBEdit::focusInEvent(QFocusEvent *e)
 
 void TDBEdit::focusOutEvent(QFocusEvent *e)
 {
-    // A value the field refuses is shown and the field shows its own value again.
-    if (!guarded([this] { link_->UpdateRecord(); }))
-        link_->Reset();
+    // Only a move to another control writes the change: a message box or pop-up taking the
+    // activation is no exit (else a refusal shown in a box would be refused once more). A
+    // value the field refuses stays in the box, pending, for the user to correct.
+    if (!windowActivationChange(e))
+        guarded([this] { link_->UpdateRecord(); });
     TMaskEdit::focusOutEvent(e);
     if (!link_->Modified())
         showField();

@@ -689,6 +689,21 @@ bool TDBGrid::handleNavigationKey(QKeyEvent *e)
     return false;
 }
 
+void TDBGrid::startFirstRowFor(QKeyEvent *e)
+{
+    db::TDataSet *ds = DataSet();
+    const QString text = e->text();
+    const bool character = !text.isEmpty() && text.at(0).isPrint()
+                           && (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+    if (!character || !canAppend() || ds->State() == db::dsInsert || !ds->IsEmpty())
+        return;
+    appendedHere_ = true;
+    if (!guarded([&] { ds->Append(); }))
+        return;
+    readWindow();
+    setCurrentCell(0, selectedCol_);
+}
+
 void TDBGrid::keyPressEvent(QKeyEvent *e)
 {
     if (!keysForwardedFromInside(this)) {
@@ -697,6 +712,7 @@ void TDBGrid::keyPressEvent(QKeyEvent *e)
             e->accept();
             return;
         }
+        startFirstRowFor(e);
     }
     if (!handleNavigationKey(e) && !keysForwardedFromInside(this))
         QTableView::keyPressEvent(e);

@@ -175,6 +175,9 @@ private:
     void commitEditor();
     void moveRows(int distance);
     void nextRowForTab();
+    // A character typed into an empty grid that may append: its first row is appended so that
+    // the character opens that row's cell.
+    void startFirstRowFor(QKeyEvent *e);
     void goFirst(bool last);
     void readWindow();
     void setCurrentCell(int row, int col);

@@ -45,8 +45,9 @@ void TDBMemo::showField()
 
 void TDBMemo::focusOutEvent(QFocusEvent *e)
 {
-    if (!guarded([this] { link_->UpdateRecord(); }))
-        link_->Reset();
+    // As a data-aware edit: a window activation change writes nothing; a refused text stays.
+    if (!windowActivationChange(e))
+        guarded([this] { link_->UpdateRecord(); });
     TMemo::focusOutEvent(e);
 }
 

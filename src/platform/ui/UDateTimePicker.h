@@ -8,7 +8,29 @@
 
 namespace zev::ui {
 
-class TDateTimePicker : public TControlOf<QDateEdit> {
+namespace detail {
+
+// A date edit that also takes a whole date typed in the short date form ("2024/05/01",
+// "2024/5/1" or "20240501") wherever its cursor stands: the first digit starts the date anew,
+// each complete valid date is taken at once, and an unfinished one gives way to the date
+// when the focus leaves. Arrows and the calendar work on the sections as before.
+class TypedDateEdit : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+    // The date of a typed text; invalid while the text is no complete date.
+    static QDate parseTyped(const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    QString typed_;
+};
+
+} // namespace detail
+
+class TDateTimePicker : public TControlOf<detail::TypedDateEdit> {
     Q_OBJECT
 public:
     explicit TDateTimePicker(QWidget *parent, const QString &name = {});

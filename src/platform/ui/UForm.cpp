@@ -1,9 +1,11 @@
 #include "platform/ui/UForm.h"
+#include "platform/ui/EngineWaits.h"
 
 #include "platform/ui/FontNames.h"
 #include "platform/ui/ModalDriver.h"
 #include "platform/ui/UButton.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPointer>
@@ -45,6 +47,7 @@ TForm *TForm::activeModalForm()
 
 int TForm::ShowModal()
 {
+    checkNoWriteAcrossInput(QStringLiteral("form %1").arg(objectName()));
     modalResult_ = mrNone;
     inModal_ = true;
     g_modalStack.push_back(this);
@@ -154,6 +157,24 @@ void TForm::showEvent(QShowEvent *e)
     TControlOf<QDialog>::showEvent(e);
     if (!e->spontaneous())
         fire(OnShow, static_cast<QObject *>(this));
+    KeepButtonsInside();
+}
+
+void TForm::KeepButtonsInside()
+{
+    constexpr int margin = 8; // left beside a button the form had to grow for
+    QSize needed = size();
+    for (const QAbstractButton *button : findChildren<QAbstractButton *>()) {
+        if (!button->isVisibleTo(this))
+            continue;
+        const QPoint bottomRight = button->mapTo(this, QPoint(button->width(), button->height()));
+        if (bottomRight.x() > needed.width())
+            needed.setWidth(bottomRight.x() + margin);
+        if (bottomRight.y() > needed.height())
+            needed.setHeight(bottomRight.y() + margin);
+    }
+    if (needed != size())
+        resize(needed);
 }
 
 void TForm::hideEvent(QHideEvent *e)

@@ -73,6 +73,11 @@ public:
     // The form currently shown modally (innermost), or nullptr.
     static TForm *activeModalForm();
 
+    // Grows the form until every button it shows lies inside it with a small margin: a form
+    // sized from its columns or from settings is never narrower or lower than its buttons.
+    // Runs after every OnShow.
+    void KeepButtonsInside();
+
 protected:
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;

@@ -168,6 +168,17 @@ TEST(DataFolder, DemoSlipsHaveConsistentAmountsAndTotals)
     EXPECT_GE(recordCount(dir.path(), "q71tokdt.DB"), 24);
     EXPECT_GE(recordCount(dir.path(), "q71shndt.DB"), 24);
     EXPECT_GE(recordCount(dir.path(), "q71jtndt.DB"), 3);
+    // Every project names the customer it is built for.
+    {
+        OpenTable projects(dir.path(), "q71nhndt.DB");
+        OpenTable customers(dir.path(), "q71tokdt.DB");
+        ASSERT_GT(projects.t.RecordCount(), 0);
+        for (projects.t.First(); !projects.t.Eof(); projects.t.Next()) {
+            SCOPED_TRACE(projects.t.FieldByName("NCD")->AsString().toStdString());
+            ASSERT_TRUE(customers.t.Locate("TCD", projects.t.FieldByName("KTCD")->AsString()));
+            EXPECT_EQ(projects.t.FieldByName("KTNA")->AsString(), customers.t.FieldByName("NAM")->AsString());
+        }
+    }
 
     // Line ids continue after the demo's: its last ids are the folder's counters.
     OpenTable counters(dir.path(), "ZevSeqNo.DB");

@@ -194,7 +194,7 @@ std::vector<ExpectedTable> expectedDataFolder()
                         "HCDT:S30 HCDS:I JTCF:S JTCT:S CBCF:S CBCT:S SMES:I SMET:S JDP:I SRT:I "
                         "DGA:I DSA:I MRA:I TEK1:S TEK2:S"),
                  idx("*=SLN")});
-    e.push_back({"q72fotdt.db", QStringList{"SLN:I"} + run("GF", 1, 10, "N"), idx("*=SLN")});
+    e.push_back({"q72fotdt.db", QStringList{"SLN:I"} + run("GF", 1, 10, "N") + "WKS:S", idx("*=SLN,WKS")});
     e.push_back({"q72atedt.DB",
                  fields("SAS:I FNO:I BNS:I PQT:I KGT:N XQT:I YQT:I XPT:N YPT:N DTE:D HN1:S OKS:I "
                         "OTEL:S OFAX:S OJIP:S ODR1:S ODR2:S OBUS:S ONAM:S OTAN:S UKS:I UTEL:S "
@@ -203,7 +203,7 @@ std::vector<ExpectedTable> expectedDataFolder()
     e.push_back({"q72okrdt.DB",
                  fields("SAS:I LYN:S BNS:I FNO:I PQT:I DTE:D QTY:N TEK:S BIK:S OKS:I OTEL:S ODR1:S "
                         "ODR2:S OBUS:S ONAM:S OTAN:S UKS:I UTEL:S UDR1:S UDR2:S UBUS:S UNAM:S UTAN:S "
-                        "NO1:S CAS:N OFD:D OTD:D WKS:S")
+                        "NO1:S CAS:N OFD:D OTD:D WKS:S OJIP:S UJIP:S")
                      + run("FS", 1, 5, "S") + run("FF", 1, 5, "N") + run("HN", 1, 5, "S")
                      + run("KK", 1, 5, "S") + run("IR", 1, 5, "S") + run("HK", 1, 5, "N"),
                  {}});
@@ -232,8 +232,8 @@ std::vector<ExpectedTable> expectedDataFolder()
     e.push_back({"Sei2ssl.DB",
                  fields("ID:I SDTF:D SDTT:D TCDF:S20 TNAF:S40 TCDT:S20 TNAT:S40 JTCF:S10 JTNF:S40 "
                         "JTCT:S10 JTNT:S40 NKD:D SKD:D SNO:N KING:N NKKG:N NKGG:N SZKG:N ZNKG:N NKG:N "
-                        "NKZ:N TNKG:N"),
-                 {}});
+                        "NKZ:N TNKG:N WKS:S"),
+                 idx("*=WKS,ID")});
     e.push_back({"Clientudh.DB", salesHeader(), {}});
     e.push_back({"Clientudm.DB", salesLine(), {}});
     e.push_back({"Clienttok.DB", partner("TCD"), {}});

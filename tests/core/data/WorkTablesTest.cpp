@@ -52,7 +52,7 @@ protected:
         t.SetSessionName(s.SessionName());
         t.SetDatabaseName(folder.path());
         t.SetTableName(QString::fromLatin1(file));
-        keepToWorkstation(t);
+        scopeToWorkstation(t);
     }
     void selectSums(db::TQuery &q, const db::TSession &s, const char *from)
     {

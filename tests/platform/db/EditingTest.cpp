@@ -1,9 +1,11 @@
 #include "EngineFixture.h"
+#include "platform/db/TableRepair.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/UDataSource.h"
 #include "platform/db/USession.h"
 #include <QProcess>
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace zev::db;
@@ -360,6 +362,53 @@ TEST(EngineNumbers, ADeletedLastNumberIsNotGivenAgain)
     t->Delete();
     add(*t, {QVariant(), 1});
     EXPECT_EQ(t->FieldByName("NO")->AsInteger(), 4);
+}
+
+TEST(EngineNumbers, TheHighestNumberGivenSurvivesRebuildAndEveryCopy)
+{
+    // Each way a table file is written anew: the next record still gets 5 after 1-4 were
+    // given and 4 was deleted.
+    const struct {
+        const char *name;
+        std::function<void(const QString &file, const QString &folder)> rewrite;
+    } cases[] = {
+        {"rebuild", [](const QString &file, const QString &) { ASSERT_TRUE(rebuildTableFile(file)); }},
+        {"out to a standalone file and back",
+         [](const QString &file, const QString &) {
+             zev::test::TempFolder exchange;
+             copyTableFile(file, exchange.file("numbered.DB"));
+             copyTableFile(exchange.file("numbered.DB"), file);
+         }},
+        {"into another folder and back",
+         [](const QString &file, const QString &) {
+             Folder other;
+             other.make(customers()); // that folder has a database
+             copyTableFile(file, other.tmp.file("numbered.DB"));
+             copyTableFile(other.tmp.file("numbered.DB"), file);
+         }},
+        {"under another name in the folder",
+         [](const QString &file, const QString &folder) {
+             copyTableFile(file, QDir(folder).filePath("numbered2.DB"));
+             deleteTableFile(file);
+             copyTableFile(QDir(folder).filePath("numbered2.DB"), file);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        const QString file = f.make(numbered());
+        {
+            auto t = openTable(f.tmp.path(), "numbered.DB");
+            for (int i = 0; i < 4; ++i)
+                add(*t, {QVariant(), 1});
+            t->Last();
+            t->Delete();
+        }
+        c.rewrite(file, f.tmp.path());
+        auto t = openTable(f.tmp.path(), "numbered.DB");
+        add(*t, {QVariant(), 2});
+        EXPECT_EQ(t->FieldByName("NO")->AsInteger(), 5);
+    }
 }
 
 TEST(EngineNumbers, TwoProcessesAppendingAtOnceNeverGetTheSameNumber)

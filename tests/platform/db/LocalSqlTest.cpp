@@ -156,13 +156,13 @@ TEST(LocalSql, ChangesNameTheirFile)
         const char *expected;
     } cases[] = {
         {"UPDATE \"q71tokdt.DB\" SET NAM = '' , KSZ = KSZ + 1 WHERE SME IS NULL", LocalSqlKind::Update,
-         "UPDATE s0.\"q71tokdt.db\" SET \"NAM\" = zev_fit(NULL, 40), \"KSZ\" = \"KSZ\" + 1 WHERE \"SME\" IS NULL"},
-        {"UPDATE q71tokdt.DB SET NAM = :N", LocalSqlKind::Update, "UPDATE s0.\"q71tokdt.db\" SET \"NAM\" = zev_fit(NULLIF(?1,''), 40)"},
+         "UPDATE s0.\"q71tokdt.db\" SET \"NAM\" = zev_fit(NULL, 40, 'NAM'), \"KSZ\" = \"KSZ\" + 1 WHERE \"SME\" IS NULL"},
+        {"UPDATE q71tokdt.DB SET NAM = :N", LocalSqlKind::Update, "UPDATE s0.\"q71tokdt.db\" SET \"NAM\" = zev_fit(NULLIF(?1,''), 40, 'NAM')"},
         {"DELETE FROM \"q72udmdt.DB\" WHERE KIN = 0", LocalSqlKind::Delete,
          "DELETE FROM s0.\"q72udmdt.db\" WHERE \"KIN\" = 0"},
         {"DELETE FROM \"q72udmdt.DB\"", LocalSqlKind::Delete, "DELETE FROM s0.\"q72udmdt.db\""},
         {"INSERT INTO \"q71tokdt.DB\" (TCD, NAM) VALUES ('A', :N)", LocalSqlKind::Insert,
-         "INSERT INTO s0.\"q71tokdt.db\" (\"TCD\", \"NAM\") VALUES (zev_fit('A', 10), zev_fit(NULLIF(?1,''), 40))"},
+         "INSERT INTO s0.\"q71tokdt.db\" (\"TCD\", \"NAM\") VALUES (zev_fit('A', 10, 'TCD'), zev_fit(NULLIF(?1,''), 40, 'NAM'))"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);

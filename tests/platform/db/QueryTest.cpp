@@ -224,6 +224,82 @@ TEST(Query, ChangedTextsAreCutToTheFieldWidthAndEmptyIsBlank)
     EXPECT_EQ(n->Fields(0)->AsInteger(), 1);
 }
 
+TEST(Query, TextsTheCodePageCannotHoldAreRefusedByEveryWritePath)
+{
+    QueryFolder f;
+    f.query({"INSERT INTO \"q71tokdt.DB\" (TCD) VALUES ('A?')"})->ExecSQL();
+    const QString bad = QStringLiteral("A😀");
+    const struct {
+        const char *sql;
+        bool param;
+    } cases[] = {
+        {"INSERT INTO \"q71tokdt.DB\" (TCD, NAM) VALUES ('A😀', 'x')", false},
+        {"INSERT INTO \"q71tokdt.DB\" (TCD, NAM) VALUES (:T, 'x')", true},
+        {"INSERT INTO \"q71tokdt.DB\" (TCD, NAM) VALUES ('D01', :T)", true},
+        {"UPDATE \"q71tokdt.DB\" SET NAM = 'A😀' WHERE TCD = 'A01'", false},
+        {"UPDATE \"q71tokdt.DB\" SET NAM = :T", true},
+        {"UPDATE \"q71tokdt.DB\" SET TCD = :T WHERE TCD = 'C01'", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto q = f.query({QString::fromUtf8(c.sql)});
+        if (c.param)
+            q->ParamByName("T")->SetAsString(bad);
+        try {
+            q->ExecSQL();
+            ADD_FAILURE() << "stored";
+        } catch (const EDatabaseError &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("使えない文字"))) << e.what();
+        }
+    }
+    // A batch move from a result that holds such a text stores nothing either.
+    auto src = f.query({"SELECT 'E01' AS TCD, 'A😀' AS NAM FROM \"q71tokdt.DB\" WHERE TCD = 'A01'"});
+    src->Open();
+    auto dst = openTable(f.tmp.path(), "q71tokdt.DB");
+    TBatchMove bm;
+    bm.SetSource(src.get());
+    bm.SetDestination(dst.get());
+    bm.SetMode(batAppend);
+    EXPECT_THROW(bm.Execute(), EDatabaseError);
+
+    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    EXPECT_EQ(column(*t, "TCD"), QStringList({"A01", "A?", "B01", "C01"}));
+    EXPECT_EQ(column(*t, "NAM"), QStringList({"青木", "", "", "abc"}));
+}
+
+TEST(Query, AStatementIsJudgedWhenItRunsNeverWhileItsLinesAreAdded)
+{
+    QueryFolder f;
+    // Each text is added line by line; a guard around Open, ExecSQL and Prepare meets every
+    // fault of it.
+    const std::vector<QStringList> bad = {
+        {"SELECT * FROM \"q71tokdt.DB\" WHERE NAM = 'abc"},
+        {"SELECT * FROM \"q71tokdt.DB\" WHERE TCD @ 'A01'"},
+        {"SELECT * FROM \"q71tokdt.DB\";", "SELECT * FROM \"q72udmdt.DB\""},
+        {"SELECT * FROM \"q71tokdt"},
+    };
+    for (const QStringList &lines : bad) {
+        SCOPED_TRACE(lines.join(u'|').toStdString());
+        TQuery q;
+        q.SetDatabaseName(f.tmp.path());
+        for (const QString &l : lines)
+            EXPECT_NO_THROW(q.SQL().Add(l));
+        EXPECT_NO_THROW(q.SQL().SetText(lines.join(u'\n')));
+        EXPECT_THROW(q.Prepare(), EDatabaseError);
+        EXPECT_THROW(q.Open(), EDatabaseError);
+        EXPECT_THROW(q.ExecSQL(), EDatabaseError);
+        EXPECT_FALSE(q.Active());
+    }
+    // A text and a parameter whose lines only make sense together.
+    TQuery q;
+    q.SetDatabaseName(f.tmp.path());
+    q.SQL().Add("SELECT TCD FROM \"q71tokdt.DB\" WHERE YMI <> 'a");
+    q.SQL().Add("b' AND TCD >= :K");
+    q.ParamByName("K")->SetAsString("B");
+    q.Open();
+    EXPECT_EQ(column(q, "TCD"), QStringList({"B01", "C01"}));
+}
+
 TEST(Query, RunsInsideTheSessionTransactionAndSeesItsChanges)
 {
     QueryFolder f;

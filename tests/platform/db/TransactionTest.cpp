@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/TableFiles.h"
 #include "platform/db/UTransaction.h"
 #include "platform/text/Sjis.h"
 #include <QFile>
@@ -54,6 +55,36 @@ TEST(Transaction, CommittedChangesStay)
     }
     auto other = openTable(f.tmp.path(), "q71tokdt.DB", QString());
     EXPECT_EQ(other->RecordCount(), 2);
+}
+
+TEST(Transaction, OverTwoDatabasesIsRefusedBeforeAnythingBegins)
+{
+    setWorkTableMasks(QStringLiteral("q73tmp*.DB"));
+    Folder f, other;
+    f.make(customers());
+    f.make(lines(QStringLiteral("q73tmp01.DB")));
+    other.make(lines());
+    auto c = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto work = openTable(f.tmp.path(), "q73tmp01.DB");
+    auto elsewhere = openTable(other.tmp.path(), "q72udmdt.DB");
+    const struct {
+        const char *name;
+        TTable *second;
+    } cases[] = {{"a work table of the folder", work.get()}, {"a table of another folder", elsewhere.get()}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        try {
+            TTransaction tx({c.get(), k.second});
+            ADD_FAILURE() << "began";
+        } catch (const EDatabaseError &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("二つのﾃﾞｰﾀﾍﾞｰｽ"))) << e.what();
+        }
+        // Nothing was left begun: each table posts on its own at once.
+        add(*c, {QStringLiteral("K%1").arg(c->RecordCount())});
+        add(*k.second, {1, 1, "x"});
+    }
+    EXPECT_EQ(openTable(f.tmp.path(), "q71tokdt.DB")->RecordCount(), 2);
+    setWorkTableMasks(QString());
 }
 
 TEST(BadTableFile, MissingNotADatabaseTruncatedAndOutOfDateIndex)

@@ -1,3 +1,4 @@
+#include "platform/ini/IniDocument.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/UIniGT.h"
 #include "platform/sys/ProgramFolder.h"
@@ -396,4 +397,42 @@ TEST_F(IniFileTest, HalfACharacterAtTheEndReadsTheSameAfterAnUnrelatedEdit)
     ini.WriteString(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("2"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("L"), QString()), before);
     EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("K"), QString()), QStringLiteral("2"));
+}
+
+TEST(IniDocumentBytes, AnEditChangesOnlyWhatItEditsWhateverBytesTheFileHolds)
+{
+    // Broken two-byte characters at line ends, inside values and in section headers.
+    const QByteArray files[] = {
+        QByteArray("[S]\nA=\x92"),
+        QByteArray("[S\x81"),
+        QByteArray("[S\x81\r\nA=1\r\n"),
+        QByteArray("[S]\r\nA=\x81\r\nB=2"),
+        QByteArray("[S]\nA=\x82\n[T]\nB=\xe0"),
+        QByteArray("\x81[S]\nA=1\n"),
+        QByteArray("[S]\nA=x\x81=y\nB=\x81\x81\n"),
+    };
+    // Every section and key as read, with its value.
+    auto snapshot = [](const ini::IniDocument &doc) {
+        QStringList out;
+        for (const QString &s : doc.sections())
+            for (const auto &[k, v] : doc.entries(s))
+                out << s + u'|' + k + u'=' + v;
+        return out;
+    };
+    for (const QByteArray &bytes : files) {
+        SCOPED_TRACE(bytes.toHex(' ').toStdString());
+        ini::IniDocument doc = ini::IniDocument::parse(bytes);
+        const QStringList before = snapshot(doc);
+        const QStringList sections = doc.sections();
+        // A new key in each existing section, and a new section.
+        for (const QString &s : sections)
+            doc.setValue(s, QStringLiteral("NEW"), QStringLiteral("v"));
+        doc.setValue(QStringLiteral("Z"), QStringLiteral("K"), QStringLiteral("1"));
+        const ini::IniDocument again = ini::IniDocument::parse(doc.serialize());
+        QStringList after = snapshot(again);
+        for (const QString &s : sections)
+            EXPECT_EQ(again.value(s, QStringLiteral("NEW")).value_or(QStringLiteral("(gone)")), QStringLiteral("v")) << s.toStdString();
+        after.removeIf([](const QString &e) { return e.endsWith(u"|NEW=v") || e == u"Z|K=1"; });
+        EXPECT_EQ(after, before);
+    }
 }

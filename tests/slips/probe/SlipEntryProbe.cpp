@@ -4,7 +4,8 @@
 //   slip-entry-probe DATA PROGRAM append SLIPS LINES  makes SLIPS new sales slips of LINES lines
 //                                                      each ("SLIP did", "LINE mid")
 //   slip-entry-probe DATA PROGRAM lock FILE QUITFILE CODE  holds the master record of CODE in FILE
-//                                                      ("LOCKED code") until QUITFILE exists
+//                                                      ("LOCKED code") until QUITFILE exists;
+//                                                      CODE "FIELD=VALUE" holds the record by FIELD
 #include "../SlipEntryObjects.h"
 #include "platform/db/UField.h"
 #include "platform/db/USession.h"
@@ -66,7 +67,12 @@ int main(int argc, char **argv)
         master.SetDatabaseName(a[1]);
         master.SetTableName(a[4]);
         master.Open();
-        if (!master.Locate(QStringLiteral("HCD"), a[6]))
+        const qsizetype eq = a[6].indexOf(QLatin1Char('='));
+        const QString field = eq > 0 ? a[6].left(eq) : QStringLiteral("HCD");
+        const QString value = eq > 0 ? a[6].mid(eq + 1) : a[6];
+        bool number = false;
+        const double asNumber = value.toDouble(&number);
+        if (!master.Locate(field, eq > 0 && number ? QVariant(asNumber) : QVariant(value)))
             return 3;
         master.Edit();
         std::printf("LOCKED %s\n", qPrintable(a[6]));

@@ -3,7 +3,10 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/UForm.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace zev::ui::testing {
@@ -87,6 +90,19 @@ void ScriptedUi::clear()
 
 int ScriptedUi::showMessage(const MessageRequest &r)
 {
+    const QPointer<QWidget> focused = messagesTakeFocus_ ? QApplication::focusWidget() : nullptr;
+    if (focused) {
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(focused, &out);
+    }
+    const auto giveFocusBack = qScopeGuard([&] {
+        if (focused) {
+            QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(focused, &in);
+        }
+    });
+    if (whileMessage_)
+        whileMessage_(r.text);
     int result = mrOk;
     if (r.buttons != MessageButtons::Ok) {
         if (!answers_.empty()) {

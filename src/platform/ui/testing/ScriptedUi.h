@@ -45,6 +45,21 @@ public:
     // inside the modal loop. A script that sets no modal result leaves the form closed with mrCancel.
     ScriptedUi &onModal(const QString &formName, std::function<void(TForm &)> script);
 
+    // Message boxes take the activation from the window while they show, as real ones do:
+    // the focused control sees its focus leave and come back for a window activation change.
+    ScriptedUi &messagesTakeFocus(bool on = true)
+    {
+        messagesTakeFocus_ = on;
+        return *this;
+    }
+
+    // Runs while each message shows (to look at the screen behind it); empty: none.
+    ScriptedUi &whileMessageShows(std::function<void(const QString &text)> look)
+    {
+        whileMessage_ = std::move(look);
+        return *this;
+    }
+
     const std::vector<ShownMessage> &messages() const { return messages_; }
     QStringList texts() const;
     QString lastText() const { return messages_.empty() ? QString() : messages_.back().text; }
@@ -80,6 +95,8 @@ private:
     std::vector<ShownMessage> messages_;
     QStringList modalRuns_;
     QStringList problems_;
+    bool messagesTakeFocus_ = false;
+    std::function<void(const QString &)> whileMessage_;
     int beeps_ = 0;
 };
 

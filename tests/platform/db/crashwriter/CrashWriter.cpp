@@ -12,12 +12,22 @@
 //   zev_db_crash_writer number FOLDER COUNT
 //       appends COUNT records to numbered.DB, whose field NO the engine numbers, each posted
 //       on its own; prints "DONE" (or "ERROR <message>").
+//   zev_db_crash_writer poster FOLDER
+//       posts records to numbered.DB, each on its own, until the file FOLDER/stop appears;
+//       prints "DONE <count>", or "REFUSED <message>" at the first post the engine refused.
 //   zev_db_crash_writer blank FOLDER
 //       adds a customer (q71tokdt.DB) with a blank key; prints "OK" or "KEYVIOL".
 //   zev_db_crash_writer readonly FOLDER
 //       as the user "nobody" (when started as root): reads q71tokdt.DB and prints "READ <n>",
 //       then tries to add a record and prints "WRITE <the engine's message>".
+//   zev_db_crash_writer writes FOLDER
+//       as the user "nobody" (when started as root): tries every way of writing to
+//       q71tokdt.DB (its record "A1") and prints "<way>: <first line of the engine's message>"
+//       for each ("<way>: OK" when it wrote).
 #include "platform/db/DbErrors.h"
+#include "platform/db/TableFiles.h"
+#include "platform/db/TableRepair.h"
+#include "platform/db/UQuery.h"
 #include "platform/db/UDataSet.h"
 #include "platform/db/UField.h"
 #include "platform/db/USession.h"
@@ -25,7 +35,9 @@
 #include "platform/db/UTransaction.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -166,6 +178,30 @@ int appendNumbered(const QString &folder, int count)
     return 0;
 }
 
+int postUntilStopped(const QString &folder)
+{
+    auto t = open(folder, "numbered.DB");
+    const QString stop = folder + QStringLiteral("/stop");
+    int posted = 0;
+    try {
+        while (!QFile::exists(stop)) {
+            t->Append();
+            t->FieldByName(QStringLiteral("WHO"))->SetValue(int(::getpid()));
+            t->Post();
+            ++posted;
+            if (posted == 1) {
+                std::printf("POSTING\n");
+                std::fflush(stdout);
+            }
+        }
+    } catch (const zev::db::EDatabaseError &e) {
+        std::printf("REFUSED %s\n", e.what());
+        return 1;
+    }
+    std::printf("DONE %d\n", posted);
+    return 0;
+}
+
 int appendBlankKey(const QString &folder)
 {
     auto t = open(folder, "q71tokdt.DB");
@@ -180,12 +216,67 @@ int appendBlankKey(const QString &folder)
     return 0;
 }
 
-int readOnly(const QString &folder)
+bool becomeNobody()
 {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
         std::printf("NOUSER\n");
-        return 1;
+        return false;
     }
+    return true;
+}
+
+int everyWrite(const QString &folder)
+{
+    if (!becomeNobody())
+        return 1;
+    zev::db::TSession session;
+    session.SetSessionName(QStringLiteral("Writer"));
+    session.Open();
+    const QString file = folder + QStringLiteral("/q71tokdt.DB");
+    auto t = open(folder, "q71tokdt.DB");
+    const auto tryWay = [&](const char *way, const std::function<void()> &write) {
+        QString said = QStringLiteral("OK");
+        try {
+            write();
+        } catch (const zev::db::EDatabaseError &e) {
+            said = e.Message().section(u'\n', 0, 0);
+        }
+        if (t->State() != zev::db::dsBrowse)
+            t->Cancel();
+        std::printf("%s: %s\n", way, said.toUtf8().constData());
+    };
+    const auto atA1 = [&] { t->FindKey({QStringLiteral("A1")}); };
+    tryWay("edit", [&] { atA1(); t->Edit(); });
+    tryWay("delete", [&] { atA1(); t->Delete(); });
+    tryWay("append", [&] {
+        t->Append();
+        t->FieldByName(QStringLiteral("TCD"))->SetAsString(QStringLiteral("NEW"));
+        t->Post();
+    });
+    tryWay("transaction", [&] { zev::db::TTransaction tx{t.get()}; });
+    tryWay("sql", [&] {
+        zev::db::TQuery q;
+        q.SetSessionName(QStringLiteral("Writer"));
+        q.SetDatabaseName(folder);
+        q.SQL().Add(QStringLiteral("UPDATE \"q71tokdt.DB\" SET NAM = 'z'"));
+        q.ExecSQL();
+    });
+    t->Close();
+    tryWay("empty", [&] { zev::db::emptyTableFile(file); });
+    tryWay("deletefile", [&] { zev::db::deleteTableFile(file); });
+    tryWay("rebuild", [&] {
+        QString failure;
+        if (!zev::db::rebuildTableFile(file, {}, &failure))
+            throw zev::db::EDatabaseError(failure);
+    });
+    tryWay("copy", [&] { zev::db::copyTableFile(file, folder + QStringLiteral("/copy.DB")); });
+    return 0;
+}
+
+int readOnly(const QString &folder)
+{
+    if (!becomeNobody())
+        return 1;
     zev::db::TSession session;
     session.SetSessionName(QStringLiteral("Writer"));
     session.Open();
@@ -218,6 +309,8 @@ int main(int argc, char **argv)
     const QString folder = QString::fromLocal8Bit(argv[2]);
     if (mode == u"readonly")
         return readOnly(folder);
+    if (mode == u"writes")
+        return everyWrite(folder);
     const qint64 first = argc > 3 ? QByteArray(argv[3]).toLongLong() : 1;
     if (mode == u"checkpoint") {
         writesUntilKill = argc > 4 ? std::atol(argv[4]) : 1;
@@ -231,6 +324,8 @@ int main(int argc, char **argv)
             return appendBlankKey(folder);
         if (mode == u"number")
             return appendNumbered(folder, int(first));
+        if (mode == u"poster")
+            return postUntilStopped(folder);
         writeSlips(folder, first, mode == u"checkpoint" ? 2000 : 10);
     } catch (const zev::db::EDatabaseError &e) {
         std::printf("ERROR %s\n", e.what());

@@ -1,0 +1,405 @@
+// The tour: a fresh demo data folder with nothing but the shipped settings files and layouts,
+// the program started as a user starts it, and every module of the menu opened from its
+// button. In each window every picker, search list and selection dialog is opened and must
+// show titled columns, rows where the demo has data, and every button inside the dialog;
+// every print and list button prints onto the recording printer and must give a document of
+// at least one page without a message. ZEV_TOUR_SHOTS=DIR saves a picture of every window and
+// dialog the tour opens (scripts/tour).
+#include "app/StartUp.h"
+#include "core/ModuleRoutes.h"
+#include "core/UMenFrm.h"
+#include "core/data/DataFolderBuilder.h"
+#include "core/data/UDatKky.h"
+#include "masters/UDaiFrm.h"
+#include "masters/UTorFrm.h"
+#include "platform/db/UDataSet.h"
+#include "platform/db/UDataSource.h"
+#include "platform/db/UField.h"
+#include "platform/db/UTable.h"
+#include "platform/printer/RecordingDevice.h"
+#include "platform/printer/UPrinter.h"
+#include "platform/sys/DateTime.h"
+#include "platform/sys/ProgramFolder.h"
+#include "platform/sys/SystemFolder.h"
+#include "platform/ui/UDBGrid.h"
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/UEdit.h"
+#include "platform/ui/UForm.h"
+#include "platform/ui/UPageControl.h"
+#include "platform/ui/URadioGroup.h"
+#include "platform/ui/testing/ScriptedUi.h"
+#include "print/UAteFrm.h"
+#include "print/UPrtDlg.h"
+#include "slips/UInpFrm.h"
+#include "support/TempFolder.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace zev;
+
+namespace {
+
+// What one press of the tour is.
+enum class Kind {
+    Picker, // opens a picker, search list or selection dialog
+    Print,  // prints through the print dialog
+    Window, // opens a window of its own (checked like a picker when it has a grid)
+    Setup,  // changes the window's state for the presses after it
+};
+
+struct Press {
+    const char *what; // the button as the user sees it
+    Kind kind;
+    std::function<void(ui::TForm &)> press;
+    QSet<int> layouts{}; // for Print: the layout numbers the document may come from
+    std::vector<Press> inside{}; // for Window: the presses made in the window it opens
+    bool accept = false;         // for Picker: the current row is taken (OK) instead of cancelled
+};
+
+// Clicks the button of that name, as the user does.
+std::function<void(ui::TForm &)> click(const char *name)
+{
+    return [name](ui::TForm &f) {
+        auto *b = f.findChild<QAbstractButton *>(QString::fromLatin1(name));
+        ASSERT_TRUE(b) << name << " not in " << f.objectName().toStdString();
+        EXPECT_TRUE(b->isEnabled()) << name << " is disabled";
+        b->click();
+    };
+}
+
+std::function<void(ui::TForm &)> slipTab(int index)
+{
+    return [index](ui::TForm &f) {
+        auto &slips = dynamic_cast<TInpFrm &>(f);
+        bool allow = true;
+        slips.PageControl1Changing(slips.PageControl1, allow);
+        slips.PageControl1->SetActivePage(slips.PageControl1->Page(index));
+        slips.PageControl1Change(slips.PageControl1);
+    };
+}
+
+std::function<void(ui::TForm &)> typeInto(const char *name, const char *text)
+{
+    return [name, text](ui::TForm &f) {
+        auto *edit = f.findChild<ui::TEdit *>(QString::fromLatin1(name));
+        ASSERT_TRUE(edit) << name;
+        edit->SetText(QString::fromUtf8(text));
+    };
+}
+
+std::function<void(ui::TForm &)> chooseRadio(const char *name, int item)
+{
+    return [name, item](ui::TForm &f) {
+        auto *group = f.findChild<ui::TRadioGroup *>(QString::fromLatin1(name));
+        ASSERT_TRUE(group) << name;
+        group->SetItemIndex(item);
+    };
+}
+
+// Every press of the tour, by module window, in order. Label sheets run from the current
+// record on, so the tour goes to the first record before each, as a user would. The
+// construction page (工事台帳, 工事一覧) is shown only for the construction trade.
+std::map<QString, std::vector<Press>> tourPlan()
+{
+    std::map<QString, std::vector<Press>> plan;
+    plan["InpFrm"] = {
+        {"受注: 受注", Kind::Setup, slipTab(0)},
+        {"受注: 自社担当", Kind::Picker, click("SpeedButton7")},
+        {"受注: 摘要", Kind::Picker, click("SpeedButton8")},
+        {"受注: 備考", Kind::Picker, click("SpeedButton9")},
+        {"受注: 商品", Kind::Picker, click("SpeedButton10")},
+        {"受注: 伝票検索", Kind::Picker, click("SpeedButton4")},
+        {"受注: 単価検索", Kind::Setup, typeInto("Edit38", "ボールペン")},
+        {"受注: 単価検索", Kind::Picker, click("SpeedButton67")},
+        {"受注: 伝票印刷", Kind::Print, click("SpeedButton64"), {490}},
+        {"受注: 新規伝票", Kind::Setup, click("SpeedButton3")},
+        {"受注: 得意先", Kind::Picker, click("SpeedButton5")},
+        {"売上: 売上", Kind::Setup, slipTab(1)},
+        {"売上: 出荷先", Kind::Picker, click("SpeedButton23")},
+        {"売上: 自社担当", Kind::Picker, click("SpeedButton20")},
+        {"売上: 商品", Kind::Picker, click("SpeedButton24")},
+        {"売上: 伝票検索", Kind::Picker, click("SpeedButton14")},
+        {"売上: 単価検索", Kind::Setup, typeInto("Edit37", "ボールペン")},
+        {"売上: 単価検索", Kind::Picker, click("SpeedButton65")},
+        {"売上: 伝票印刷", Kind::Print, click("SpeedButton1"), {10}},
+        {"売上: 伝票印刷②", Kind::Print, click("SpeedButton56"), {10, 11}},
+        {"売上: 送状印刷", Kind::Print, click("SpeedButton46"), {510, 511, 512, 513}},
+        {"売上: ﾗﾍﾞﾙ印刷", Kind::Print, click("SpeedButton62"), {520}},
+        {"売上: 新規伝票", Kind::Setup, click("SpeedButton17")},
+        {"売上: 得意先", Kind::Picker, click("SpeedButton22")},
+        {"売上: 受注残", Kind::Picker, click("SpeedButton26")},
+        {"仕入: 仕入", Kind::Setup, slipTab(2)},
+        {"仕入: 商品", Kind::Picker, click("SpeedButton39")},
+        {"仕入: 伝票検索", Kind::Picker, click("SpeedButton28")},
+        {"仕入: 伝票印刷", Kind::Print, click("SpeedButton2"), {20, 21}},
+        {"仕入: 新規伝票", Kind::Setup, click("SpeedButton31")},
+        {"仕入: 仕入先", Kind::Picker, click("SpeedButton37")},
+        {"生産: 生産", Kind::Setup, slipTab(3)},
+        {"生産: 伝票検索", Kind::Picker, click("SpeedButton47")},
+        {"生産: 生産日報 印刷", Kind::Print, click("SpeedButton49"), {30, 32}},
+    };
+    plan["MitFrm"] = {
+        {"自社担当", Kind::Picker, click("SpeedButton9")},
+        {"備考", Kind::Picker, click("SpeedButton10")},
+        {"摘要", Kind::Picker, click("SpeedButton11")},
+        {"商品", Kind::Picker, click("SpeedButton12")},
+        {"伝票検索", Kind::Picker, click("SpeedButton4")},
+        {"見積印刷", Kind::Print, click("SpeedButton6"), {240}},
+        {"見積一覧印刷", Kind::Print, click("SpeedButton14"), {250}},
+        {"新規伝票", Kind::Setup, click("SpeedButton7")},
+        {"得意先", Kind::Picker, click("SpeedButton8")},
+    };
+    plan["TorFrm"] = {
+        {"得意先: 検索", Kind::Picker, click("SpeedButton2")},
+        {"得意先: 相手先一覧印刷", Kind::Print, click("SpeedButton26"), {220}},
+        {"外注先", Kind::Setup, click("SpeedButton7")},
+        {"外注先: 相手先一覧印刷", Kind::Print, click("SpeedButton26"), {221}},
+        {"仕入先", Kind::Setup, click("SpeedButton8")},
+        {"仕入先: 相手先一覧印刷", Kind::Print, click("SpeedButton26"), {222}},
+        {"出荷先", Kind::Setup, click("SpeedButton9")},
+        {"出荷先: 相手先一覧印刷", Kind::Print, click("SpeedButton26"), {223}},
+        {"得意先", Kind::Setup, click("SpeedButton6")},
+        {"得意先: 顧客管理", Kind::Setup, click("SpeedButton39")},
+        {"得意先: 顧客管理 一覧表示", Kind::Window, click("SpeedButton40"), {},
+         {{"顧客一覧", Kind::Print, click("SpeedButton27"), {350}},
+          {"先頭", Kind::Setup, [](ui::TForm &list) {
+               auto *grid = list.findChild<ui::TDBGrid *>();
+               ASSERT_TRUE(grid && grid->DataSource());
+               grid->DataSource()->DataSet()->First();
+           }},
+          {"顧客ﾗﾍﾞﾙ", Kind::Print, click("SpeedButton37"), {360}}}},
+        {"商品", Kind::Setup, [](ui::TForm &f) {
+             auto &t = dynamic_cast<TTorFrm &>(f);
+             t.PageControl1->SetActivePage(t.TorShn);
+             t.PageControl1Change();
+         }},
+        {"商品: 商品一覧印刷", Kind::Print, click("SpeedButton27"), {230}},
+        {"商品: 先頭", Kind::Setup, [](ui::TForm &) { UTorFrm::HTable->First(); }},
+        {"商品: 商品ﾗﾍﾞﾙ印刷", Kind::Print, click("SpeedButton37"), {550}},
+    };
+    plan["KkyFrm"] = {
+        {"顧客一覧", Kind::Print, click("SpeedButton12"), {370}},
+        {"先頭", Kind::Setup, [](ui::TForm &) { DatKky->TTOK->First(); }},
+        {"顧客ﾗﾍﾞﾙ", Kind::Print, click("SpeedButton13"), {380}},
+    };
+    plan["DaiFrm"] = {
+        {"物件ｺｰﾄﾞ", Kind::Picker, click("SpeedButton12")},
+        {"集計", Kind::Setup, click("SpeedButton3")},
+        {"集計: 印刷", Kind::Print, click("SpeedButton31"), {390}},
+        {"物件ごと", Kind::Setup, [](ui::TForm &f) {
+             auto &d = dynamic_cast<TDaiFrm &>(f);
+             d.PageControl1->SetActivePage(d.TabSheet2);
+             d.PageControl1->OnChange(d.PageControl1);
+         }},
+        {"物件", Kind::Picker, click("SpeedButton6"), {}, {}, true},
+        {"物件: 読込み", Kind::Setup, click("SpeedButton7")},
+        {"物件: 印刷", Kind::Print, click("SpeedButton8"), {400}},
+    };
+    plan["AteFrm"] = {
+        {"売上伝票: 選択なし、この二週間", Kind::Setup, [](ui::TForm &f) {
+             auto &labels = dynamic_cast<TAteFrm &>(f);
+             labels.RadioGroup2->SetItemIndex(0);
+             labels.DateTimePicker1->SetDate(zev::Date() - 14);
+             labels.DateTimePicker2->SetDate(zev::Date());
+         }},
+        {"売上伝票: 送り状", Kind::Setup, chooseRadio("RadioGroup1", 0)},
+        {"売上伝票: 印刷", Kind::Print, click("SpeedButton10"), {260, 261, 262, 263}},
+        {"出荷一覧", Kind::Window, click("SpeedButton11"), {}, {{"印刷", Kind::Print, click("SpeedButton10"), {420}}}},
+    };
+    return plan;
+}
+
+// The pictures of the tour, when asked for.
+class Shots {
+public:
+    Shots() : folder_(qEnvironmentVariable("ZEV_TOUR_SHOTS")) {}
+    void take(QWidget &w, const QString &what)
+    {
+        if (folder_.isEmpty())
+            return;
+        QDir().mkpath(folder_);
+        QString name = QStringLiteral("%1-%2").arg(++count_, 3, 10, QLatin1Char('0')).arg(what);
+        name.replace(QRegularExpression(QStringLiteral("[/: ]+")), QStringLiteral("_"));
+        w.grab().save(QDir(folder_).filePath(name + QStringLiteral(".png")));
+    }
+
+private:
+    QString folder_;
+    int count_ = 0;
+};
+
+class Tour : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const QString &f : QDir(QStringLiteral(ZEV_DATA_DIR)).entryList({"*.ini", "*.INI"}, QDir::Files)) {
+            const QString target = program.file(f);
+            ASSERT_TRUE(QFile::copy(QStringLiteral(ZEV_DATA_DIR "/") + f, target));
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        sys::setProgramFolder(program.path());
+        sys::setSystemFolder(program.path());
+        data::DataFolderOptions o;
+        o.demo = true;
+        o.layoutFolder = QStringLiteral(ZEV_DATA_DIR "/layouts");
+        data::buildDataFolder(data.path(), o);
+        app::configureDataFolder(data.path());
+
+        auto recorder = std::make_unique<printer::RecordingDevice>();
+        rec = recorder.get();
+        std::vector<std::unique_ptr<printer::PrinterDevice>> devices;
+        devices.push_back(std::move(recorder));
+        printer::Printer().SetDevices(std::move(devices), 0);
+        TPrtDlg::SetPrintAbort(false);
+        TPrtDlg::SetViewerCheck([] { return false; });
+
+        ASSERT_TRUE(app::createLongLivedObjects());
+        ASSERT_TRUE(app::showMainMenu());
+        shots.take(*MenFrm, QStringLiteral("menu"));
+    }
+    void TearDown() override
+    {
+        app::destroyLongLivedObjects();
+        TPrtDlg::SetViewerCheck({});
+        printer::Printer().SetDevices({});
+        sys::setSystemFolder(QString());
+        sys::setProgramFolder(QString());
+    }
+
+    // The layout number of a recorded job, from its title "ZEV:<no>-<page>/<pages>".
+    static int layoutOf(const printer::RecordedJob &job)
+    {
+        return job.title.section(QLatin1Char(':'), 1).section(QLatin1Char('-'), 0, 0).toInt();
+    }
+
+    // A picker, search list or selection dialog: titled columns, rows, buttons inside.
+    void checkDialog(ui::TForm &dialog, const std::string &where, bool needsGrid)
+    {
+        shots.take(dialog, QString::fromStdString(where));
+        const QRect inside(QPoint(0, 0), dialog.size());
+        for (QAbstractButton *b : dialog.findChildren<QAbstractButton *>()) {
+            if (!b->isVisibleTo(&dialog) || b->text().isEmpty())
+                continue;
+            const QRect r(b->mapTo(&dialog, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(inside.contains(r)) << where << ": button " << b->text().toStdString() << " outside "
+                                            << dialog.width() << "x" << dialog.height();
+        }
+        ui::TDBGrid *grid = nullptr;
+        for (ui::TDBGrid *g : dialog.findChildren<ui::TDBGrid *>())
+            if (g->isVisibleTo(&dialog) && (!grid || g->width() * g->height() > grid->width() * grid->height()))
+                grid = g;
+        if (!grid) {
+            EXPECT_FALSE(needsGrid) << where << ": no list in " << dialog.objectName().toStdString();
+            return;
+        }
+        bool titled = false;
+        for (int i = 0; i < grid->ColumnCount(); ++i)
+            titled = titled || (!grid->Column(i)->TitleCaption().isEmpty() && grid->Column(i)->Width() > 0);
+        EXPECT_TRUE(titled) << where << ": no titled column";
+        db::TDataSet *rows = grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
+        EXPECT_TRUE(rows && rows->Active() && !rows->IsEmpty()) << where << ": no rows";
+    }
+
+    // One press: the dialog it opens is checked (pickers), answered with OK (print dialog)
+    // or closed; the document it prints is checked.
+    void run(ui::TForm &window, const Press &p, const QString &module)
+    {
+        const std::string where = (module + QStringLiteral(" / ") + QString::fromUtf8(p.what)).toStdString();
+        const size_t messagesBefore = ui.messages().size();
+        const size_t jobsBefore = rec->jobs().size();
+        bool dialogShown = false;
+        if (p.kind != Kind::Setup) {
+            ui.onModal(QStringLiteral("*"), [&](ui::TForm &dialog) {
+                dialogShown = true;
+                if (p.kind == Kind::Print && &dialog == PrtDlg) {
+                    shots.take(dialog, QString::fromStdString(where));
+                    PrtDlg->OKBtn->click();
+                    return;
+                }
+                checkDialog(dialog, where, p.kind == Kind::Picker);
+                for (const Press &in : p.inside)
+                    run(dialog, in, module + QStringLiteral(" / ") + QString::fromUtf8(p.what));
+                dialog.SetModalResult(p.accept ? ui::mrOk : ui::mrCancel);
+            });
+        }
+        p.press(window);
+        if (p.kind != Kind::Setup && !dialogShown) {
+            ADD_FAILURE() << where << ": nothing opened (shown before: "
+                          << ui.modalRuns().join(u' ').right(60).toStdString() << ", beeps " << ui.beeps() << ")";
+            ui.clear(); // the unused script
+        }
+        for (size_t i = messagesBefore; i < ui.messages().size(); ++i)
+            ADD_FAILURE() << where << ": message " << ui.messages()[i].text.toStdString();
+        if (p.kind == Kind::Print) {
+            QSet<int> printed;
+            for (size_t j = jobsBefore; j < rec->jobs().size(); ++j) {
+                const printer::RecordedJob &job = rec->jobs()[j];
+                EXPECT_TRUE(p.layouts.contains(layoutOf(job))) << where << ": printed layout " << layoutOf(job);
+                if (!job.pages.empty())
+                    printed.insert(layoutOf(job));
+            }
+            EXPECT_FALSE(printed.isEmpty()) << where << ": no page printed";
+            for (int layout : printed)
+                pressed.push_back({module, QString::fromUtf8(p.what), layout});
+        }
+    }
+
+    // Opens the window of every module button of the menu and makes the presses of its plan.
+    void tourEveryModule()
+    {
+        const auto plan = tourPlan();
+        QSet<QString> seen;
+        for (int n = 1; n <= 20; ++n) {
+            const QString module = MenFrm->ButtonEvent()[size_t(n)];
+            const menu::ModuleRoute *route = menu::findModuleRoute(module);
+            if (!route || seen.contains(route->formName))
+                continue;
+            seen.insert(route->formName);
+            bool opened = false;
+            ui.onModal(route->formName, [&](ui::TForm &window) {
+                opened = true;
+                shots.take(window, route->formName);
+                const auto it = plan.find(route->formName);
+                if (it != plan.end())
+                    for (const Press &p : it->second)
+                        run(window, p, route->formName);
+                window.SetModalResult(ui::mrCancel);
+            });
+            MenFrm->CuteButtonClick(MenFrm->CuteButton[size_t(n)]);
+            EXPECT_TRUE(opened) << module.toStdString();
+            modules << route->formName;
+        }
+    }
+
+    test::TempFolder program, data;
+    ui::testing::ScriptedUi ui;
+    printer::RecordingDevice *rec = nullptr;
+    Shots shots;
+    struct Printed {
+        QString module, button;
+        int layout;
+    };
+    std::vector<Printed> pressed;
+    QStringList modules;
+};
+
+TEST_F(Tour, EveryModuleWindowPickerAndPrintWorksOnTheShippedSettings)
+{
+    tourEveryModule();
+    // Every window of the plan was on the menu.
+    for (const auto &[form, presses] : tourPlan())
+        EXPECT_TRUE(modules.contains(form)) << form.toStdString();
+    // What was printed: (module, button, layout).
+    for (const Printed &p : pressed)
+        std::printf("%-8s %-28s %4d\n", p.module.toUtf8().constData(), p.button.toUtf8().constData(), p.layout);
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+// The four prints of the reconciliation window over the shipped layouts, through the recording
+// printer; the open-item invoice run with its numbers; the work tables after a load. What was
+// printed and loaded equals the goldens in tests/closing/golden (ZEV_REGENERATE_GOLDENS=1
+// rewrites them).
+#include "ReconciliationHarness.h"
+
+#include "core/data/LayoutFiles.h"
+#include "masters/RecordedPrints.h"
+#include "platform/ui/UCheckBox.h"
+#include "platform/ui/USpeedButton.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace zev;
+using namespace zev::test;
+
+namespace {
+
+void expectGolden(const QString &actual, const QString &name)
+{
+    const QString path = QDir(QStringLiteral(ZEV_CLOSING_GOLDEN)).filePath(name + QStringLiteral(".txt"));
+    if (qEnvironmentVariableIntValue("ZEV_REGENERATE_GOLDENS") == 1) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(actual.toUtf8());
+        return;
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "run with ZEV_REGENERATE_GOLDENS=1 once: " << path.toStdString();
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).toStdString(), actual.toStdString());
+}
+
+// A work table as its layouts see it: the field names, then one line per row; the
+// workstation column is left out.
+QString dump(db::TTable &t)
+{
+    QStringList names;
+    for (int i = 0; i < t.FieldCount(); ++i)
+        if (t.Fields(i)->FieldName() != QStringLiteral("WKS"))
+            names << t.Fields(i)->FieldName();
+    QStringList out{names.join(u'\t')};
+    for (t.First(); !t.Eof(); t.Next()) {
+        QStringList values;
+        for (const QString &n : names)
+            values << t.FieldByName(n)->AsString();
+        out << values.join(u'\t');
+    }
+    t.First();
+    return out.join(u'\n') + u'\n';
+}
+
+class ReconciliationPrintTest : public ReconciliationHarness {
+protected:
+    void SetUp() override
+    {
+        ReconciliationHarness::SetUp();
+        data::loadLayoutFolder(dataFolder.path(), QStringLiteral(ZEV_DATA_DIR "/layouts"), true);
+        {
+            auto company = openTable(QStringLiteral("q71jsadt.DB"));
+            company->First();
+            company->Edit();
+            company->FieldByName(QStringLiteral("NAM"))->SetAsString(QStringLiteral("株式会社見本"));
+            company->Post();
+        }
+        prints = std::make_unique<RecordedPrints>(dataFolder.path());
+        addLines({{"A001", 10000, 0, day(2004, 4, 1)}, {"A001", 5000, 0, day(2004, 4, 10)},
+                  {"A001", 3000, 0, day(2004, 4, 20)}, {"B002", 2000, 0, day(2004, 4, 5)},
+                  {"C003", 3000, 0, day(2004, 4, 6)},  {"D004", 4000, 0, day(2004, 4, 7)},
+                  {"E005", 5000, 0, day(2004, 4, 8)}});
+    }
+    void TearDown() override
+    {
+        formA.reset();
+        formB.reset();
+        prints.reset();
+        ReconciliationHarness::TearDown();
+    }
+    void setNumber(TSeiFrm2 &f, double sno)
+    {
+        f.TSSL->Edit();
+        f.TSSL->FieldByName(QStringLiteral("SNO"))->SetAsFloat(sno);
+        f.TSSL->Post();
+    }
+    // The invoice numbers printed, one per page ("請求No. n").
+    QStringList printedNumbers() const
+    {
+        QStringList out;
+        for (const QString &page : prints->pageTexts()) {
+            const int at = page.indexOf(QStringLiteral("請求No. "));
+            out << (at < 0 ? QString() : page.mid(at + 6).section(u',', 0, 0));
+        }
+        return out;
+    }
+    std::unique_ptr<RecordedPrints> prints;
+    TodayOverride today{QDate(2004, 5, 31)}; // the invoice and receipt dates the screen sets
+};
+
+TEST_F(ReconciliationPrintTest, TheWorkTablesAfterTheExampleLoad)
+{
+    openA();
+    load(*formA, QStringLiteral("A001"), QStringLiteral("B002"));
+    receiptAmount(*formA, 12000);
+    allocate(*formA, {10000, 2000});
+    expectGolden(dump(*formA->TNkSk), QStringLiteral("Sei2tmp1-after-allocation"));
+    expectGolden(dump(*formA->TSTK), QStringLiteral("Sei2Stk-after-load"));
+    expectGolden(dump(*formA->TSSL), QStringLiteral("Sei2ssl-footer"));
+}
+
+TEST_F(ReconciliationPrintTest, InvoicePrintsWhatTheScreenShows)
+{
+    openA();
+    load(*formA, QStringLiteral("A001"), QStringLiteral("A001"));
+    receiptAmount(*formA, 12000);
+    allocate(*formA, {10000, 2000});
+    formA->CheckBox1->SetChecked(false);
+    setNumber(*formA, 57);
+    prints->answerOk(ui);
+    formA->SpeedButton6->Click();
+    expectGolden(prints->rec->text(), QStringLiteral("invoice-570"));
+    // A single invoice draws no number: printing again repeats it.
+    prints->answerOk(ui);
+    formA->SpeedButton6->Click();
+    EXPECT_EQ(printedNumbers(), (QStringList{"57", "57"}));
+    EXPECT_EQ(conditionValue(*formA, "SNO"), 57);
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+}
+
+TEST_F(ReconciliationPrintTest, AContinuousRunPrintsTheFollowingCustomers)
+{
+    openA();
+    load(*formA, QStringLiteral("A001"), QStringLiteral("E005"));
+    formA->TSTK->First();
+    formA->TSTK->MoveBy(2);
+    formA->DBGrid2CellClick();
+    setNumber(*formA, 120);
+    prints->answerOk(ui);
+    formA->SpeedButton6->Click();
+    EXPECT_EQ(printedNumbers(), (QStringList{"120", "121", "122"}));
+    EXPECT_EQ(conditionValue(*formA, "SNO"), 123);
+    EXPECT_EQ(formA->TSTK->FieldByName(QStringLiteral("STCD"))->AsString(), QStringLiteral("E005"));
+}
+
+TEST_F(ReconciliationPrintTest, ACancelledFirstInvoicePrintsNothingMore)
+{
+    openA();
+    load(*formA, QStringLiteral("A001"), QStringLiteral("E005"));
+    setNumber(*formA, 120);
+    ui.onModal(QStringLiteral("PrtDlg"), [this](ui::TForm &) { prints->dlg->CancelBtn->click(); });
+    formA->SpeedButton6->Click();
+    EXPECT_TRUE(prints->pageTexts().isEmpty());
+    EXPECT_EQ(conditionValue(*formA, "SNO"), 120);
+}
+
+TEST_F(ReconciliationPrintTest, AgingReceiptsAndRecordsPrints)
+{
+    {
+        auto customers = openTable(QStringLiteral("q71tokdt.DB"));
+        for (customers->First(); !customers->Eof(); customers->Next()) {
+            customers->Edit();
+            customers->FieldByName(QStringLiteral("KSZ"))->SetAsFloat(1);
+            customers->Post();
+        }
+    }
+    openA();
+    load(*formA, QStringLiteral("A001"), QStringLiteral("A001"));
+    receiptAmount(*formA, 12000);
+    receiptDate(*formA, day(2004, 5, 20));
+    allocate(*formA, {10000, 2000});
+    formA->SpeedButton4->Click();
+
+    switchPage(*formA, formA->Sei2Saik);
+    formA->TSSL->Edit();
+    formA->TSSL->FieldByName(QStringLiteral("TCDF"))->SetAsString(QStringLiteral("A001"));
+    formA->TSSL->FieldByName(QStringLiteral("TCDT"))->SetAsString(QStringLiteral("E005"));
+    formA->TSSL->FieldByName(QStringLiteral("SKD"))->SetAsDateTime(day(2004, 5, 31));
+    formA->TSSL->Post();
+    formA->BitBtn2Click();
+    expectGolden(dump(*formA->TSAI), QStringLiteral("Sei2tmp3-aging-2004-05-31"));
+    prints->rec->clear();
+    prints->answerOk(ui);
+    formA->SpeedButton9Click();
+    expectGolden(prints->rec->text(), QStringLiteral("aging-580"));
+
+    switchPage(*formA, formA->Sei2Nich);
+    formA->TSSL->Edit();
+    for (const char *f : {"TCDF", "JTCF"})
+        formA->TSSL->FieldByName(QString::fromLatin1(f))->SetAsString(QString::fromLatin1(f[0] == 'T' ? "A001" : "01"));
+    formA->TSSL->FieldByName(QStringLiteral("TCDT"))->SetAsString(QStringLiteral("E005"));
+    formA->TSSL->FieldByName(QStringLiteral("JTCT"))->SetAsString(QStringLiteral("01"));
+    formA->TSSL->FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(day(2004, 5, 1));
+    formA->TSSL->FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(day(2004, 5, 31));
+    formA->TSSL->Post();
+    formA->BitBtn3Click();
+    expectGolden(rows(*formA->TNich, QStringLiteral("STCD TNA NDT JTC JTN ZNK NKG")).join(u'\n') + u'\n',
+                 QStringLiteral("Sei2tmp4-receipts"));
+    prints->rec->clear();
+    prints->answerOk(ui);
+    formA->SpeedButton14Click();
+    expectGolden(prints->rec->text(), QStringLiteral("receipts-590"));
+
+    switchPage(*formA, formA->Sei2Nkk);
+    prints->rec->clear();
+    prints->answerOk(ui);
+    formA->SpeedButton17Click();
+    expectGolden(prints->rec->text(), QStringLiteral("records-600"));
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#pragma once
+// The management window as the menu opens it: the program folder with the shipped settings
+// files, the reports fixture's firm with the shipped layouts, the long-lived objects slip
+// entry needs (the correction jump opens it), the management data module and the picker, the
+// recording printer; message boxes and modal runs answered by script.
+#include "ReportsFixture.h"
+
+#include "core/DataModuleTables.h"
+#include "core/UMenFrm.h"
+#include "core/data/UDatKan.h"
+#include "platform/db/USession.h"
+#include "platform/ini/IniFile.h"
+#include "platform/printer/RecordingDevice.h"
+#include "platform/printer/UPrinter.h"
+#include "platform/sys/SystemFolder.h"
+#include "platform/ui/testing/ScriptedUi.h"
+#include "print/UPrtDlg.h"
+#include "reports/UKanFrm.h"
+#include "reports/USelKan.h"
+#include "slips/SlipEntryObjects.h"
+
+#include <QDir>
+
+namespace zev::test {
+
+class KanFrmHarness : public ReportsFixture {
+protected:
+    void SetUp() override
+    {
+        sys::setProgramFolder(program.path());
+        sys::setSystemFolder(program.path());
+        for (const QString &f : QDir(QStringLiteral(ZEV_DATA_DIR)).entryList({QStringLiteral("*.ini"), QStringLiteral("*.INI")}, QDir::Files)) {
+            QFile::copy(QStringLiteral(ZEV_DATA_DIR "/") + f, program.file(f));
+            QFile::setPermissions(program.file(f), QFile::ReadOwner | QFile::WriteOwner);
+        }
+        data::DataFolderOptions o;
+        o.today = QDate(2026, 12, 14);
+        o.layoutFolder = QStringLiteral(ZEV_DATA_DIR "/layouts");
+        data::buildDataFolder(data.path(), o);
+        db::TSession::AddAlias(QStringLiteral("ZEV"), data.path());
+        firm();
+        auto recorder = std::make_unique<printer::RecordingDevice>();
+        rec = recorder.get();
+        std::vector<std::unique_ptr<printer::PrinterDevice>> devices;
+        devices.push_back(std::move(recorder));
+        printer::Printer().SetDevices(std::move(devices), 0);
+        TPrtDlg::SetPrintAbort(false);
+        TPrtDlg::SetViewerCheck([] { return false; });
+        objects = std::make_unique<SlipEntryObjects>();
+        new TDatKan(objects->menu.get());
+        new TSelKan(objects->menu.get());
+    }
+    void TearDown() override
+    {
+        delete KanFrm;
+        objects.reset();
+        TPrtDlg::SetViewerCheck({});
+        printer::Printer().SetDevices({});
+        sys::setSystemFolder(QString());
+        sys::setProgramFolder(QString());
+    }
+    // The data the window shows; the golden firm unless a test says otherwise.
+    virtual void firm() { goldenFirm(); }
+
+    void setting(const char *file, const QString &section, const QString &key, const QString &value)
+    {
+        ini::IniFile(program.file(QString::fromLatin1(file))).WriteString(section, key, value);
+    }
+
+    // Opens the window as the menu does and runs the script in it.
+    void runKanFrm(const std::function<void(TKanFrm &)> &script)
+    {
+        OpenDataModuleTables(DatKan, TableOpenFailure::Raise);
+        auto *form = new TKanFrm(objects->menu.get());
+        bool finished = false;
+        ui.onModal(QStringLiteral("KanFrm"), [&](ui::TForm &f) {
+            auto &k = dynamic_cast<TKanFrm &>(f);
+            script(k);
+            finished = true;
+            k.SpeedButton1Click();
+        });
+        form->ShowModal();
+        delete form;
+        CloseDataModuleTables(DatKan);
+        EXPECT_TRUE(finished) << ui.texts().join('\n').toStdString();
+    }
+    // Sets fields of the active page's condition record.
+    static void conditions(const QVariantMap &values)
+    {
+        db::TTable *h = UKanFrm::HTable;
+        if (h->State() != db::dsEdit)
+            h->Edit();
+        setRecordFields(*h, values);
+        h->Post();
+    }
+    void acceptPrintDialog(int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            ui.onModal(QStringLiteral("PrtDlg"), [](ui::TForm &) { PrtDlg->OKBtn->click(); });
+    }
+
+    ui::testing::ScriptedUi ui;
+    std::unique_ptr<SlipEntryObjects> objects;
+    printer::RecordingDevice *rec = nullptr;
+};
+
+} // namespace zev::test

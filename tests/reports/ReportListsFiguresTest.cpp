@@ -1,0 +1,142 @@
+// The figures of the lists against sums the test makes from its own slips: slip totals per
+// customer, tax rows by tax class, margins, and the ranking of a group beyond 999,999,999.
+#include "ReportsFixture.h"
+
+#include "reports/ListTable.h"
+
+#include <map>
+
+namespace zev::test {
+namespace {
+
+using reports::ListSource;
+
+class ReportListsFigures : public ReportsFixture {
+protected:
+    struct Row {
+        QString sgs, tcd, tna, hcd, nam, kik;
+        double kin = 0, qty = 0, ark = 0;
+        QString arr;
+    };
+    std::vector<Row> rows(db::TTable &list)
+    {
+        reports::setListFilter(&list);
+        std::vector<Row> out;
+        for (list.First(); !list.Eof(); list.Next()) {
+            const auto s = [&](const char *f) { return list.FieldByName(QString::fromLatin1(f))->AsString(); };
+            const auto d = [&](const char *f) { return list.FieldByName(QString::fromLatin1(f))->AsFloat(); };
+            out.push_back({s("SGS"), s("TCD"), s("TNA"), s("HCD"), s("NAM"), s("KIK"), d("KIN"), d("QTY"), d("ARK"), s("ARR")});
+        }
+        return out;
+    }
+};
+
+TEST_F(ReportListsFigures, CustomerTotalsAreSlipTotalsWithTaxRowsBelowClassTwo)
+{
+    customer("K0", "税0", 0);
+    customer("K1", "税1", 1);
+    customer("K2", "税2", 2);
+    const QDate d(2026, 11, 10);
+    struct Slip {
+        const char *customer;
+        double a, b, tax;
+    };
+    const Slip slips[] = {{"K0", 100, 250, 35}, {"K0", 40, 0, 4}, {"K1", 999, 1, 100}, {"K2", 70, 30, 10}, {"K2", 5, 5, 1}};
+    std::map<QString, double> expected;
+    std::map<QString, int> taxRows;
+    double grand = 0, did = 0;
+    for (const Slip &s : slips) {
+        sale(++did, s.customer, d, "", {{"P1", "品", 1, s.a}, {"P2", "品", 1, s.b}}, s.tax);
+        expected[QString::fromLatin1(s.customer)] += s.a + s.b + s.tax;
+        grand += s.a + s.b + s.tax;
+    }
+    reports::ListConditions c = november(0);
+    c.taxRows = c.slipTotalRows = true;
+    db::TTable list;
+    build(list, ListSource::Sales, c);
+    std::map<QString, double> subtotals;
+    QString customerOfGroup;
+    int taxRowCount = 0;
+    double lastTotal = -1;
+    for (const Row &r : rows(list)) {
+        if (r.kik.isEmpty() && r.sgs == QLatin1String("1"))
+            customerOfGroup = r.hcd; // a group header names its customer in HCD
+        if (r.kik == QStringLiteral("     <消費税>")) {
+            ++taxRowCount;
+            ++taxRows[customerOfGroup];
+        }
+        if (r.kik == QStringLiteral(" <<得意先計>>"))
+            subtotals[customerOfGroup] = r.kin;
+        if (r.kik == reports::kGrandTotalLabel)
+            lastTotal = r.kin;
+    }
+    EXPECT_EQ(subtotals, expected);
+    EXPECT_DOUBLE_EQ(lastTotal, grand);
+    EXPECT_EQ(taxRows[QStringLiteral("K0")], 2);
+    EXPECT_EQ(taxRows[QStringLiteral("K1")], 1);
+    EXPECT_EQ(taxRows.count(QStringLiteral("K2")), 0u);
+    EXPECT_EQ(taxRowCount, 3);
+}
+
+TEST_F(ReportListsFigures, StaffMarginsRoundHalvesToEvenAndStayEmptyOnZero)
+{
+    customer("K0", "得意先", 0);
+    for (const char *code : {"T1", "T2", "T3"})
+        staff(code, code);
+    const QDate d(2026, 11, 10);
+    sale(1, "K0", d, "T1", {{"P", "品", 1, 6000, 1000}, {"P", "品", 1, 4000, 234}}, 0);
+    sale(2, "K0", d, "T2", {{"P", "品", 1, 8, 1}}, 0);
+    sale(3, "K0", d, "T3", {{"P", "品", 1, 5, 2}, {"P", "品", 1, -5, 1}}, 0);
+    db::TTable list;
+    build(list, ListSource::Sales, november(2));
+    std::vector<QString> margins;
+    double total = 0, totalArk = 0;
+    QString totalArr;
+    for (const Row &r : rows(list)) {
+        if (r.kik == QStringLiteral(" <<担当者計>>"))
+            margins.push_back(r.arr);
+        if (r.kik == reports::kGrandTotalLabel) {
+            total = r.kin;
+            totalArk = r.ark;
+            totalArr = r.arr;
+        }
+    }
+    EXPECT_EQ(margins, (std::vector<QString>{QStringLiteral("12.34"), QStringLiteral("12.5"), QString()}));
+    EXPECT_DOUBLE_EQ(total, 10008);
+    EXPECT_DOUBLE_EQ(totalArk, 1238);
+    EXPECT_EQ(totalArr, QStringLiteral("12.37"));
+}
+
+TEST_F(ReportListsFigures, RankingPutsTheLargestGroupFirstAndTheGrandTotalLast)
+{
+    customer("A", "小", 0);
+    customer("B", "巨大", 0);
+    customer("C", "中", 0);
+    const QDate d(2026, 11, 10);
+    sale(1, "A", d, "", {{"P", "品", 1, 10}}, 0);
+    sale(2, "B", d, "", {{"P", "品", 1, 1500000000}}, 0);
+    sale(3, "C", d, "", {{"P", "品", 1, 500}}, 0);
+    db::TTable list;
+    build(list, ListSource::Sales, november(0, 1));
+    std::vector<double> subtotals;
+    const std::vector<Row> all = rows(list);
+    for (const Row &r : all)
+        if (r.kik == QStringLiteral(" <<得意先計>>"))
+            subtotals.push_back(r.kin);
+    EXPECT_EQ(subtotals, (std::vector<double>{1500000000, 500, 10}));
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back().kik, reports::kGrandTotalLabel);
+    EXPECT_DOUBLE_EQ(all.back().kin, 1500000510);
+
+    build(list, ListSource::Sales, november(0, 2));
+    subtotals.clear();
+    const std::vector<Row> ascending = rows(list);
+    for (const Row &r : ascending)
+        if (r.kik == QStringLiteral(" <<得意先計>>"))
+            subtotals.push_back(r.kin);
+    EXPECT_EQ(subtotals, (std::vector<double>{10, 500, 1500000000}));
+    EXPECT_EQ(ascending.back().kik, reports::kGrandTotalLabel);
+}
+
+} // namespace
+} // namespace zev::test
