@@ -21,7 +21,6 @@
 #include "platform/sys/ProgramFolder.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -30,6 +29,7 @@
 
 using namespace zev;
 using bench::fill;
+using bench::workTable;
 
 namespace {
 
@@ -114,16 +114,6 @@ void makeFolder(const QString &folder, qint64 lines, const QDate &monthStart)
         t.FieldByName("GNK")->SetAsFloat(3000);
         t.FieldByName("NKK")->SetAsFloat(3000);
     });
-}
-
-db::TTable *workTable(std::unique_ptr<db::TTable> &t, const char *file)
-{
-    t = std::make_unique<db::TTable>();
-    t->SetDatabaseName(QStringLiteral("ZEV"));
-    t->SetTableName(QLatin1String(file));
-    scopeToWorkstation(*t);
-    t->Open();
-    return t.get();
 }
 
 struct Result {
@@ -218,24 +208,13 @@ Result measure(const QString &folder, qint64 lines, bool make, const QDate &mont
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QString keep;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (QByteArray(argv[i]) == "--data")
-            keep = QString::fromLocal8Bit(argv[i + 1]);
-    QTemporaryDir temp, programDir;
+    QTemporaryDir programDir;
     sys::setProgramFolder(programDir.path());
-    const QString root = keep.isEmpty() ? temp.path() : keep;
-    const QDate today = QDate::currentDate();
-    const QDate monthStart = QDate(today.year(), today.month(), 1).addMonths(-1);
-    const auto folderFor = [&](const char *name, bool &make) {
-        const QString f = QDir(root).filePath(QLatin1String(name));
-        make = !QFileInfo::exists(QDir(f).filePath(QStringLiteral("zev.zdb")));
-        QDir().mkpath(f);
-        return f;
-    };
+    const bench::KeptFolders folders(argc, argv);
+    const QDate monthStart = bench::lastFullMonthStart();
     bool makeSmall = false, makeLarge = false;
-    const QString small = folderFor("payments100k", makeSmall);
-    const QString large = folderFor("payments1m", makeLarge);
+    const QString small = folders.folder("payments100k", makeSmall);
+    const QString large = folders.folder("payments1m", makeLarge);
     const Result s = measure(small, 100000, makeSmall, monthStart);
     std::printf("lines_small %lld\ntotals_ms_small %lld\nsql_ms_small %lld\n", s.lines, s.totalsMs, s.sqlMs);
     std::fflush(stdout);
