@@ -6,8 +6,11 @@
 //   bench_billing [--data DIR]   (DIR keeps the two folders for later runs; default: temporary)
 //
 // Prints lines_large, read_ms_large, read_over_sql (goal <= 2) and read_1m_over_100k (goal <= 12).
-#include "BillingFolders.h"
+#include "BenchTables.h"
+#include "billing/BillingFolder.h"
+
 #include "closing/InvoiceTotals.h"
+#include "core/data/DataFolderBuilder.h"
 #include "core/data/WorkTables.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
@@ -27,18 +30,10 @@
 #include <memory>
 
 using namespace zev;
+using bench::fill;
+using bench::workTable;
 
 namespace {
-
-db::TTable *workTable(std::unique_ptr<db::TTable> &t, const char *file)
-{
-    t = std::make_unique<db::TTable>();
-    t->SetDatabaseName(QStringLiteral("ZEV"));
-    t->SetTableName(QLatin1String(file));
-    scopeToWorkstation(*t);
-    t->Open();
-    return t.get();
-}
 
 struct Result {
     qint64 lines = 0;
@@ -97,9 +92,11 @@ qint64 handWritten(const QDate &from, const QDate &to)
     return timer.elapsed();
 }
 
-Result measure(const QString &root, const char *name, qint64 lines, const QDate &monthStart)
+Result measure(const QString &folder, qint64 lines, bool make, const QDate &monthStart)
 {
-    bench::billingFolder(root, name, lines, monthStart);
+    if (make)
+        bench::makeBillingFolder(folder, lines, monthStart);
+    db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
     const QDate to = monthStart.addMonths(1).addDays(-1);
     Result r;
     r.lines = lines;
@@ -131,12 +128,15 @@ Result measure(const QString &root, const char *name, qint64 lines, const QDate 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir temp, programDir;
+    QTemporaryDir programDir;
     sys::setProgramFolder(programDir.path());
-    const QString root = bench::benchRoot(argc, argv, temp.path());
+    const bench::KeptFolders folders(argc, argv);
     const QDate monthStart = bench::lastFullMonthStart();
-    const Result s = measure(root, "billing100k", 100000, monthStart);
-    const Result l = measure(root, "billing1m", 1000000, monthStart);
+    bool makeSmall = false, makeLarge = false;
+    const QString small = folders.folder("billing100k", makeSmall);
+    const QString large = folders.folder("billing1m", makeLarge);
+    const Result s = measure(small, 100000, makeSmall, monthStart);
+    const Result l = measure(large, 1000000, makeLarge, monthStart);
     std::printf("lines_large %lld\n", l.lines);
     std::printf("read_ms_large %lld\n", l.readMs);
     std::printf("read_over_sql %.2f\n", double(l.readMs) / std::max<qint64>(1, l.sqlMs));

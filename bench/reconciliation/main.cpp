@@ -9,10 +9,12 @@
 //
 // Prints load_over_sql, aging_over_sql, receipts_over_sql (goal <= 2) and load_1m_over_100k,
 // aging_1m_over_100k, receipts_1m_over_100k (goal <= 12).
-#include "BillingFolders.h"
+#include "BenchTables.h"
+#include "billing/BillingFolder.h"
 #include "closing/USeiFrm2.h"
 #include "closing/USelSei2.h"
 #include "core/UMenFrm.h"
+#include "core/data/UDatAte.h"
 #include "core/data/WorkTables.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
@@ -139,7 +141,8 @@ qint64 loadBySql(const QDate &from, const QDate &to)
     db::TTable lines;
     lines.SetDatabaseName(QStringLiteral("ZEV"));
     lines.SetTableName(QStringLiteral("Sei2tmp1.DB"));
-    scopeToWorkstation(lines);
+    // The window made the table from its own definition; the rows are this workstation's.
+    lines.SetScope(kWorkstationField, workstationOf(lines.SessionName()));
     lines.Open();
     return timed([&] {
         db::TTransaction tx({&lines});
@@ -195,9 +198,13 @@ qint64 receiptsBySql(const QDate &from, const QDate &to)
     return timed([&] { readAll(q); });
 }
 
-Times measure(const QString &root, const char *name, qint64 lines, const QDate &monthStart)
+Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines, const QDate &monthStart)
 {
-    const QString folder = bench::billingFolder(root, name, lines, monthStart);
+    bool make = false;
+    const QString folder = folders.folder(name, make);
+    if (make)
+        bench::makeBillingFolder(folder, lines, monthStart);
+    db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
     prepare(folder, monthStart);
     const QDate yearStart = monthStart.addMonths(-11);
     const QDate yearEnd = monthStart.addMonths(1).addDays(-1);
@@ -235,7 +242,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir temp, programDir;
+    QTemporaryDir programDir;
     sys::setProgramFolder(programDir.path());
     {
         QFile menuSettings(QDir(programDir.path()).filePath(QStringLiteral("Q7MenFrm.ini")));
@@ -243,16 +250,16 @@ int main(int argc, char **argv)
         menuSettings.write(sjis::encode(QStringLiteral("[NETDIR]\r\n請求ﾀｲﾌﾟ=2\r\n")));
     }
     ui::testing::ScriptedUi answers; // a message box would otherwise wait for a hand
-    const QString root = bench::benchRoot(argc, argv, temp.path());
+    const bench::KeptFolders folders(argc, argv);
     const QDate monthStart = bench::lastFullMonthStart();
     const auto show = [](const char *size, const Times &t) {
         std::printf("%s: load_ms %lld (sql %lld), aging_ms %lld (sql %lld), receipts_ms %lld (sql %lld)\n", size, t.load,
                     t.loadSql, t.aging, t.agingSql, t.receipts, t.receiptsSql);
         std::fflush(stdout);
     };
-    const Times s = measure(root, "billing100k", 100000, monthStart);
+    const Times s = measure(folders, "billing100k", 100000, monthStart);
     show("100k", s);
-    const Times l = measure(root, "billing1m", 1000000, monthStart);
+    const Times l = measure(folders, "billing1m", 1000000, monthStart);
     show("1m", l);
     std::printf("load_over_sql %.2f\n", ratio(l.load, l.loadSql));
     std::printf("aging_over_sql %.2f\n", ratio(l.aging, l.agingSql));

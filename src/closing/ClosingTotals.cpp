@@ -10,8 +10,8 @@
 
 #include <QSet>
 
-#include <array>
 #include <functional>
+#include <optional>
 
 namespace zev::closing {
 
@@ -561,68 +561,61 @@ QHash<QString, PreviousDocument> TotalsReader::previousDocuments() const
 
 QHash<QString, GapSums> TotalsReader::gapSums(db::TTable &totals) const
 {
-    // The end of each code's previous document (ZST) from this workstation's totals rows.
-    QHash<QString, QDate> previousEnd;
-    {
-        db::TQuery q;
-        prepare(q);
-        q.SQL().Add(QStringLiteral("SELECT T.%1, T.ZST FROM ").arg(side_.workCode) + quoted(totals.TableName())
-                    + QStringLiteral(" T WHERE (T.WKS = :WKS)"));
-        bindWorkstation(q);
-        for (q.Open(); !q.Eof(); q.Next())
-            previousEnd.insert(q.Fields(0)->AsString(), dateOf(q.Fields(1)));
+    // Each row's previous date (none: every slip before the period counts). The slips are
+    // read once, summed per code and day, and each code keeps the days after its date: a
+    // join on the work table would read the slips once per code.
+    QHash<QString, std::optional<double>> since;
+    for (totals.First(); !totals.Eof(); totals.Next()) {
+        const db::TField *zst = totals.FieldByName(QStringLiteral("ZST"));
+        since.insert(totals.FieldByName(side_.workCode)->AsString(),
+                     zst->IsNull() ? std::nullopt : std::optional<double>(zst->AsFloat()));
     }
-    // The slips before the period, summed per code and day, then kept per code from the day
-    // after its previous document. (Joining the totals rows into the statement makes the engine
-    // scan the slips once per code: the slip headers have no index on the partner code.)
+    totals.First();
+    const QString code = QStringLiteral("D.") + side_.billingCode;
     auto gapQuery = [&](db::TQuery &q, const QString &items, bool lines) {
         prepare(q);
-        q.SQL().Add(QStringLiteral("SELECT D.%1, D1.DTE,").arg(side_.billingCode) + items);
+        q.SQL().Add(QStringLiteral("SELECT ") + code + QStringLiteral(", D1.DTE, ") + items);
         q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D, ") + quoted(side_.slipFile)
-                    + QStringLiteral(" D1") + (lines ? QStringLiteral(", ") + quoted(side_.lineFile) + QStringLiteral(" D2") : QString()));
+                    + QStringLiteral(" D1")
+                    + (lines ? QStringLiteral(", ") + quoted(side_.lineFile) + QStringLiteral(" D2") : QString()));
         q.SQL().Add(QStringLiteral("WHERE (D1.%1 = D.%2)").arg(side_.slipLink, side_.partnerCode));
         if (side_.headsOnly)
             q.SQL().Add(QStringLiteral("AND (D.%1 = D.%2)").arg(side_.partnerCode, side_.billingCode));
-        q.SQL().Add(QStringLiteral("AND (D1.DP4 <> 0)"));
-        q.SQL().Add(QStringLiteral("AND (D1.DTE < :MSDTF)"));
+        q.SQL().Add(QStringLiteral("AND (%1 >= :MTCDF) AND (%1 <= :MTCDT)").arg(code));
+        q.SQL().Add(QStringLiteral("AND (D1.DP4 <> 0) AND (D1.DTE < :MSDTF)"));
         if (!side_.gapSlipCondition.isEmpty())
             q.SQL().Add(QStringLiteral("AND ") + side_.gapSlipCondition);
         if (lines)
             q.SQL().Add(QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非') AND (D.ZKB = 2)"));
-        q.SQL().Add(QStringLiteral("GROUP BY D.%1, D1.DTE").arg(side_.billingCode));
+        q.SQL().Add(QStringLiteral("GROUP BY ") + code + QStringLiteral(", D1.DTE"));
         bindRange(q);
     };
-    // Each day's sums of the codes that have a totals row, from the day after their previous document.
-    const auto eachGapDay = [&](db::TQuery &q, const std::function<void(const QString &, db::TQuery &)> &add) {
-        for (q.Open(); !q.Eof(); q.Next()) {
-            const QString code = q.Fields(0)->AsString();
-            const auto end = previousEnd.constFind(code);
-            if (end == previousEnd.cend() || (end->isValid() && dateOf(q.Fields(1)) <= *end))
-                continue;
-            add(code, q);
-        }
+    // The code's gap sums when the day lies after its previous date, else nullptr.
+    QHash<QString, GapSums> out;
+    const auto gapOf = [&](db::TQuery &q) -> GapSums * {
+        const auto s = since.constFind(q.Fields(0)->AsString());
+        if (s == since.constEnd() || (*s && q.Fields(1)->AsFloat() <= **s))
+            return nullptr;
+        return &out[s.key()];
     };
-    QHash<QString, std::array<long double, 3>> sums; // sales, gross, exempt
     {
         db::TQuery q;
-        gapQuery(q, QStringLiteral("SUM(D1.DUK),SUM(D1.DGK)"), false);
-        eachGapDay(q, [&](const QString &code, db::TQuery &row) {
-            auto &s = sums[code];
-            s[0] += row.Fields(2)->AsFloat();
-            s[1] += row.Fields(3)->AsFloat();
-        });
+        gapQuery(q, QStringLiteral("SUM(D1.DUK), SUM(D1.DGK)"), false);
+        for (q.Open(); !q.Eof(); q.Next()) {
+            if (GapSums *g = gapOf(q)) {
+                g->sales += q.Fields(2)->AsFloat();
+                g->gross += q.Fields(3)->AsFloat();
+            }
+        }
     }
     {
         db::TQuery q;
         gapQuery(q, QStringLiteral("SUM(D2.KIN)"), true);
-        eachGapDay(q, [&](const QString &code, db::TQuery &row) {
-            if (const auto it = sums.find(code); it != sums.end())
-                (*it)[2] += row.Fields(2)->AsFloat();
-        });
+        for (q.Open(); !q.Eof(); q.Next()) {
+            if (GapSums *g = gapOf(q))
+                g->exempt += q.Fields(2)->AsFloat();
+        }
     }
-    QHash<QString, GapSums> out;
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-        out.insert(it.key(), GapSums{double((*it)[0]), double((*it)[1]), double((*it)[2])});
     return out;
 }
 

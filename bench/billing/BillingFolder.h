@@ -1,44 +1,25 @@
-#include "BillingFolders.h"
+#pragma once
+// The billing benches' folders (bench_billing, bench_reconciliation): a year of sales slips up
+// to the last full month, five lines each, over lines/200 customers with closing day 99; half
+// the customers have an invoice closed the day before that month.
+#include "BenchTables.h"
 
 #include "core/data/DataFolderBuilder.h"
 #include "platform/db/UField.h"
 #include "platform/db/USession.h"
-#include "platform/db/UTable.h"
-#include "platform/db/UTransaction.h"
 #include "platform/sys/DateTime.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <algorithm>
-#include <functional>
 
 namespace zev::bench {
 
-namespace {
-
 constexpr int kLinesPerSlip = 5;
 
-void fill(const QString &file, qint64 n, const std::function<void(db::TTable &, qint64)> &row)
-{
-    db::TTable t;
-    t.SetDatabaseName(QStringLiteral("ZEV"));
-    t.SetTableName(file);
-    t.Open();
-    db::TTransaction tx({&t});
-    for (qint64 i = 0; i < n; ++i) {
-        t.Append();
-        row(t, i);
-        t.Post();
-    }
-    tx.Commit();
-}
-
-QString customer(qint64 i) { return QStringLiteral("C%1").arg(i, 6, 10, QChar(u'0')); }
+inline QString customer(qint64 i) { return QStringLiteral("C%1").arg(i, 6, 10, QChar(u'0')); }
 
 // A year of sales slips up to `lastDay`, five lines each, over lines/200 customers; half the
 // customers have an invoice closed the day before the last full month.
-void makeFolder(const QString &folder, qint64 lines, const QDate &monthStart)
+inline void makeBillingFolder(const QString &folder, qint64 lines, const QDate &monthStart)
 {
     data::buildDataFolder(folder);
     db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
@@ -46,7 +27,7 @@ void makeFolder(const QString &folder, qint64 lines, const QDate &monthStart)
     const qint64 customers = std::max<qint64>(50, lines / 200);
     const QDate first = monthStart.addMonths(-11);
     const int days = int(first.daysTo(monthStart.addMonths(1)));
-    fill(QStringLiteral("q71tokdt.DB"), customers, [&](db::TTable &t, qint64 i) {
+    bench::fill(QStringLiteral("q71tokdt.DB"), customers, [&](db::TTable &t, qint64 i) {
         t.FieldByName("TCD")->SetAsString(customer(i));
         t.FieldByName("STCD")->SetAsString(customer(i));
         t.FieldByName("NAM")->SetAsString(QStringLiteral("得意先%1").arg(i));
@@ -54,7 +35,7 @@ void makeFolder(const QString &folder, qint64 lines, const QDate &monthStart)
         t.FieldByName("ZKB")->SetAsInteger(int(i % 3));
         t.FieldByName("SKD")->SetAsDateTime(dateToDateTime(first.addDays(-1)));
     });
-    fill(QStringLiteral("q72udhdt.DB"), slips, [&](db::TTable &t, qint64 i) {
+    bench::fill(QStringLiteral("q72udhdt.DB"), slips, [&](db::TTable &t, qint64 i) {
         t.FieldByName("DID")->SetAsFloat(double(i + 1));
         t.FieldByName("TCD")->SetAsString(customer(i % customers));
         t.FieldByName("DTE")->SetAsDateTime(dateToDateTime(first.addDays(int(i * days / slips))));
@@ -64,14 +45,14 @@ void makeFolder(const QString &folder, qint64 lines, const QDate &monthStart)
         t.FieldByName("DSZ")->SetAsFloat(500);
         t.FieldByName("DGK")->SetAsFloat(5500);
     });
-    fill(QStringLiteral("q72udmdt.DB"), slips * kLinesPerSlip, [&](db::TTable &t, qint64 i) {
+    bench::fill(QStringLiteral("q72udmdt.DB"), slips * kLinesPerSlip, [&](db::TTable &t, qint64 i) {
         t.FieldByName("MID")->SetAsFloat(double(i + 1));
         t.FieldByName("DID")->SetAsFloat(double(i / kLinesPerSlip + 1));
         t.FieldByName("KIN")->SetAsFloat(1000);
         if (i % 17 == 0)
             t.FieldByName("ZKB")->SetAsString(QStringLiteral("非"));
     });
-    fill(QStringLiteral("q72seidt.DB"), customers / 2, [&](db::TTable &t, qint64 i) {
+    bench::fill(QStringLiteral("q72seidt.DB"), customers / 2, [&](db::TTable &t, qint64 i) {
         t.FieldByName("DID")->SetAsFloat(double(i + 1));
         t.FieldByName("STCD")->SetAsString(customer(i * 2));
         t.FieldByName("DTF")->SetAsDateTime(dateToDateTime(monthStart.addMonths(-1)));
@@ -79,35 +60,6 @@ void makeFolder(const QString &folder, qint64 lines, const QDate &monthStart)
         t.FieldByName("SNO")->SetAsFloat(double(i + 1));
         t.FieldByName("KSK")->SetAsFloat(10000);
     });
-}
-
-} // namespace
-
-QDate lastFullMonthStart()
-{
-    const QDate today = QDate::currentDate();
-    return QDate(today.year(), today.month(), 1).addMonths(-1);
-}
-
-QString billingFolder(const QString &root, const char *name, qint64 lines, const QDate &monthStart, bool *made)
-{
-    const QString f = QDir(root).filePath(QLatin1String(name));
-    const bool make = !QFileInfo::exists(QDir(f).filePath(QStringLiteral("zev.zdb")));
-    QDir().mkpath(f);
-    if (make)
-        makeFolder(f, lines, monthStart);
-    db::TSession::AddAlias(QStringLiteral("ZEV"), f);
-    if (made)
-        *made = make;
-    return f;
-}
-
-QString benchRoot(int argc, char **argv, const QString &temporary)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (QByteArray(argv[i]) == "--data")
-            return QString::fromLocal8Bit(argv[i + 1]);
-    return temporary;
 }
 
 } // namespace zev::bench
