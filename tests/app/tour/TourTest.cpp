@@ -151,9 +151,10 @@ std::map<QString, std::vector<Press>> tourPlan()
         {"生産: 備考", Kind::Picker, click("SpeedButton52")},
         {"生産: 摘要", Kind::Picker, click("SpeedButton54")},
         {"生産: 商品", Kind::Picker, click("SpeedButton50")},
-        {"生産: 得意先", Kind::Picker, click("SpeedButton55")},
         {"生産: 伝票検索", Kind::Picker, click("SpeedButton47")},
         {"生産: 生産日報 印刷", Kind::Print, click("SpeedButton49"), {30, 32}},
+        {"生産: 新規伝票", Kind::Setup, click("SpeedButton59")},
+        {"生産: 得意先", Kind::Picker, click("SpeedButton55")},
     };
     plan["MitFrm"] = {
         {"自社担当", Kind::Picker, click("SpeedButton9")},
