@@ -91,7 +91,7 @@ private:
 // What the invoice page and the site page each use.
 struct TSeiFrm::InvoicePage {
     bool site = false;
-    TTable *conditions = nullptr, *totals = nullptr, *statement = nullptr, *lookup = nullptr;
+    TTable *conditions = nullptr, *totals = nullptr, *statement = nullptr;
     db::TDataSource *totalsSource = nullptr, *statementSource = nullptr;
     TDBGrid *grid = nullptr;
     QString code;                   // "STCD", "NCD"
@@ -100,13 +100,13 @@ struct TSeiFrm::InvoicePage {
 
 TSeiFrm::InvoicePage TSeiFrm::invoicePage() const
 {
-    return {false, DatSei->TSSL, TSGoukei, TSMeisai, TTOK, SSGoukei, SSMeisai, DBGrid2, QStringLiteral("STCD"),
+    return {false, DatSei->TSSL, TSGoukei, TSMeisai, SSGoukei, SSMeisai, DBGrid2, QStringLiteral("STCD"),
             "SeiGokFN", "SeiMeiFN", "SeiMotFN", "SeiIchFN", "SeiSnkFN"};
 }
 
 TSeiFrm::InvoicePage TSeiFrm::sitePage() const
 {
-    return {true, DatSei->TKSSL, TKGoukei, TKMeisai, TNHN, SKGoukei, SKMeisai, DBGrid8, QStringLiteral("NCD"),
+    return {true, DatSei->TKSSL, TKGoukei, TKMeisai, SKGoukei, SKMeisai, DBGrid8, QStringLiteral("NCD"),
             "KSeiGokFN", "KSeiMeiFN", "KSeiMotFN", "KSeiIchFN", "KSeiSnkFN"};
 }
 
@@ -125,7 +125,8 @@ bool TSeiFrm::issueCurrent(const InvoicePage &page)
     TTable *partners = SelSei ? (page.site ? SelSei->TNHN : SelSei->TTOK) : nullptr;
     if (partners) {
         partners->SetFiltered(false);
-        partners->SetIndexName(page.code);
+        // Customers in the order of their billing code, sites in the order of their code.
+        partners->SetIndexName(page.site ? QStringLiteral("COD") : QStringLiteral("STCD"));
         if (!partners->Active())
             partners->Open();
         partners->First();
@@ -191,9 +192,22 @@ void TSeiFrm::issueRun(const InvoicePage &page)
         totals.Locate(page.code, code);
         return ok;
     };
+    // The layouts name the customer (and on the site page the site) of the row being issued.
     const auto rebindLookup = [&]() {
-        page.lookup->Close();
-        page.lookup->Open();
+        const auto bind = [](TTable *t, db::TDataSource *source, const char *field) {
+            t->Close();
+            t->SetMasterSource(source);
+            t->SetMasterFields(QLatin1String(field));
+            t->Open();
+        };
+        bind(TTOK, page.totalsSource, "STCD");
+        if (page.site) {
+            try {
+                bind(TNHN, page.totalsSource, "NCD");
+            } catch (const std::exception &) {
+                // A site lookup that cannot open leaves the layouts without the site's fields.
+            }
+        }
     };
     {
         ControlsHeld held{page.statement, &totals};
@@ -211,6 +225,8 @@ void TSeiFrm::issueRun(const InvoicePage &page)
             totals.SetFiltered(false);
             totals.SetFilter(QString());
         } else if (statementView) {
+            if (page.site)
+                rebindLookup();
             issueCurrent(page);
         } else {
             rebindLookup();

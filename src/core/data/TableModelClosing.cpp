@@ -96,13 +96,14 @@ std::vector<FieldDef> unionOf(std::vector<FieldDef> fields, const std::vector<Fi
 
 // A work table shared by the workstations of a folder: each row names its workstation.
 // A history's engine-numbered id is a plain number there (the issue fills it).
-TableDef workTable(const QString &fileName, std::vector<FieldDef> fields)
+TableDef workTable(const QString &fileName, std::vector<FieldDef> fields, std::vector<IndexDef> more = {})
 {
     for (FieldDef &f : fields) {
         if (f.type == TFieldType::ftAutoInc)
             f.type = TFieldType::ftFloat;
     }
-    return table(fileName, Fields().append(fields).str("WKS", WorkstationWidth), {index("WKS", {"WKS"})});
+    more.insert(more.begin(), index("WKS", {"WKS"}));
+    return table(fileName, Fields().append(fields).str("WKS", WorkstationWidth), more);
 }
 
 // Columns of several tables in a row, a repeated name numbered as the query engine numbers a
@@ -155,7 +156,8 @@ std::vector<TableDef> closingWorkTableDefs()
     const auto totals = unionOf(history("q72seidt.DB", History::Invoices).fields,
                                 history("q72sihdt.DB", History::PaymentNotices).fields);
     return {workTable("q73tmp01.DB", headers),
-            workTable("q73tmp01a.DB", lines),
+            // Statements join a slip's lines by its id.
+            workTable("q73tmp01a.DB", lines, {index("DID", {"WKS", "DID"})}),
             workTable("q73tmp02.DB", totals),
             workTable("q73tmp03.DB", unionOf(invoiceStatementFields("STCD", "TNA", lines), paymentStatementFields())),
             workTable("Ktmp01.DB", joinedFields(sales, partnerFields("NCD", DeliveryPlacePartner))),
