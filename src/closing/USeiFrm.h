@@ -312,6 +312,7 @@ private:
     InvoicePage sitePage() const;
     void rebuildStatement(const InvoicePage &page, const QString &code);
     bool issueCurrent(const InvoicePage &page);
+    void bindLookups(const InvoicePage &page);
     void issueRun(const InvoicePage &page);
     void backToTotals(const InvoicePage &page);
     void ledgerPrint(const InvoicePage &page);

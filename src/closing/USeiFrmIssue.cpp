@@ -166,6 +166,26 @@ bool TSeiFrm::KHakkou()
     return issueCurrent(sitePage());
 }
 
+// The layouts name the customer (and on the site page the site) of the current totals row; the
+// lookups are bound again because a table whose controls are held does not move its details.
+void TSeiFrm::bindLookups(const InvoicePage &page)
+{
+    const auto bind = [](TTable *t, db::TDataSource *source, const char *field) {
+        t->Close();
+        t->SetMasterSource(source);
+        t->SetMasterFields(QLatin1String(field));
+        t->Open();
+    };
+    bind(TTOK, page.totalsSource, "STCD");
+    if (page.site) {
+        try {
+            bind(TNHN, page.totalsSource, "NCD");
+        } catch (const std::exception &) {
+            // A site lookup that cannot open leaves the layouts without the site's fields.
+        }
+    }
+}
+
 void TSeiFrm::issueRun(const InvoicePage &page)
 {
     TTable &totals = *page.totals;
@@ -192,23 +212,7 @@ void TSeiFrm::issueRun(const InvoicePage &page)
         totals.Locate(page.code, code);
         return ok;
     };
-    // The layouts name the customer (and on the site page the site) of the row being issued.
-    const auto rebindLookup = [&]() {
-        const auto bind = [](TTable *t, db::TDataSource *source, const char *field) {
-            t->Close();
-            t->SetMasterSource(source);
-            t->SetMasterFields(QLatin1String(field));
-            t->Open();
-        };
-        bind(TTOK, page.totalsSource, "STCD");
-        if (page.site) {
-            try {
-                bind(TNHN, page.totalsSource, "NCD");
-            } catch (const std::exception &) {
-                // A site lookup that cannot open leaves the layouts without the site's fields.
-            }
-        }
-    };
+    const auto rebindLookup = [&]() { bindLookups(page); };
     {
         ControlsHeld held{page.statement, &totals};
         if (flag(c, "MRA") == 1) {
@@ -296,6 +300,7 @@ void TSeiFrm::ledgerPrint(const InvoicePage &page)
         USeiFrm::PrintCount = 1;
         for (totals.First(); !totals.Eof(); totals.Next()) {
             rebuildStatement(page, totals.FieldByName(page.code)->AsString());
+            bindLookups(page);
             printInRun(layout, QStringLiteral("9999"));
             ++USeiFrm::PrintCount;
         }
