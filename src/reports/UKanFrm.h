@@ -249,5 +249,3 @@ public:
 
 extern TKanFrm *KanFrm;
 
-// Asked when another workstation's load keeps the work tables busy: true waits once more.
-bool waitForOtherLoad();
