@@ -7,6 +7,7 @@
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBRadioGroup.h"
 #include "platform/ui/UDBGrid.h"
+#include "platform/ui/UDBNavigator.h"
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/ULabel.h"
 #include "platform/ui/UPageControl.h"
@@ -163,9 +164,12 @@ TEST_F(ReportFrame, LookupsPositionAndFill)
             EXPECT_EQ(UKanFrm::HTable->FieldByName(QString::fromLatin1(c.from))->AsString(), c.fromAfter);
             EXPECT_EQ(UKanFrm::HTable->FieldByName(QString::fromLatin1(c.to))->AsString(), c.toAfter);
         }
-        // "ｷｬﾝｾﾙ" writes nothing.
+        // "ｷｬﾝｾﾙ" writes nothing. Narrow columns still leave the navigator beside the buttons.
         conditions({{"TCDF", QStringLiteral("C002")}, {"TCDT", QStringLiteral("C003")}});
-        ui.onModal(QStringLiteral("SelKan"), [](ui::TForm &) { SelKan->BitBtn2->click(); });
+        ui.onModal(QStringLiteral("SelKan"), [](ui::TForm &) {
+            EXPECT_LE(SelKan->DBNavigator1->geometry().right(), SelKan->BitBtn1->geometry().left());
+            SelKan->BitBtn2->click();
+        });
         f.SpeedButton12->Click();
         EXPECT_EQ(UKanFrm::HTable->FieldByName(QStringLiteral("TCDT"))->AsString(), QStringLiteral("C003"));
         // Product widths from the sales lines of slip entry: no "HCD" entry, a width of 0.

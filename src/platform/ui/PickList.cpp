@@ -5,6 +5,8 @@
 #include "platform/ui/UDBNavigator.h"
 #include "platform/ui/UForm.h"
 
+#include <algorithm>
+
 namespace zev::ui {
 
 namespace {
@@ -66,7 +68,9 @@ void showPickColumns(TForm &form, const PickListControls &list, db::TDataSource 
         c->SetWidth(w);
         width += w;
     }
-    form.resize(width + 50, height);
+    // Never narrower than the navigator and the two buttons side by side.
+    constexpr int narrowest = 5 + 160 + 10 + 220;
+    form.resize(std::max(width + 50, narrowest), height);
     layOutPickList(form, list);
 }
 
