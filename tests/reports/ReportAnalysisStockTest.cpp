@@ -126,7 +126,7 @@ TEST_F(ReportAnalysisScenarioStock, PrintNeedsARangeAndAChangeOfMasterReleasesIt
         EXPECT_TRUE(rec->jobs().empty());
 
         range(f, 0, 0, QString(), QStringLiteral("ﾝ"), QStringLiteral("0"), QStringLiteral("99999999"), false);
-        f.SpeedButton34Click(); // 材料
+        f.SpeedButton34->Click(); // 材料
         EXPECT_EQ(shownCodes(f), QStringList{QStringLiteral("M1")});
         EXPECT_EQ(f.SpeedButton30->Caption(), QStringLiteral("材料ｺｰﾄﾞ"));
         EXPECT_EQ(f.Panel13->Caption(), QStringLiteral("範囲未設定"));
@@ -137,7 +137,7 @@ TEST_F(ReportAnalysisScenarioStock, PrintNeedsARangeAndAChangeOfMasterReleasesIt
         // A range of materials.
         EXPECT_EQ(range(f, 0, 0, QString(), QStringLiteral("ﾝ"), QStringLiteral("0"), QStringLiteral("9"), false),
                   QStringList{QStringLiteral("M1")});
-        f.SpeedButton33Click();
+        f.SpeedButton33->Click();
         EXPECT_EQ(f.SpeedButton30->Caption(), QStringLiteral("商品ｺｰﾄﾞ"));
     });
 }

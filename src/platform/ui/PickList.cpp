@@ -68,10 +68,15 @@ void showPickColumns(TForm &form, const PickListControls &list, db::TDataSource 
         c->SetWidth(w);
         width += w;
     }
+    form.resize(pickListWidth(width), height);
+    layOutPickList(form, list);
+}
+
+int pickListWidth(int columnsWidth)
+{
     // Never narrower than the navigator and the two buttons side by side.
     constexpr int narrowest = 5 + 160 + 10 + 220;
-    form.resize(std::max(width + 50, narrowest), height);
-    layOutPickList(form, list);
+    return std::max(columnsWidth + 50, narrowest);
 }
 
 } // namespace zev::ui
