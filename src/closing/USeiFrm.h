@@ -10,13 +10,14 @@
 // layouts, keys), USeiFrmBuild.cpp (the controls of the pages), USeiFrmInvoice.cpp (period
 // rule, code picks, read, views, transfer mode), USeiFrmTotals.cpp (invoice totals of both
 // invoice pages), USeiFrmReceipts.cpp (the receipt pages), USeiFrmReceiptList.cpp (the
-// receipt detail list).
+// receipt detail list), USeiFrmJournal.cpp (the journal transfer).
 #include "core/ModuleWindow.h"
 
 #include <QDate>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace zev::db {
 class TBatchMove;
@@ -45,6 +46,9 @@ class TTabSheet;
 namespace zev::ini {
 class IniFile;
 } // namespace zev::ini
+namespace zev::closing {
+class JournalWriter;
+} // namespace zev::closing
 
 namespace USeiFrm {
 extern QString FormSection;            // "請求ﾌｫｰﾑ"
@@ -215,6 +219,9 @@ public:
     void SMeisai2(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to, int closingDay);
     void DateTimePicker5Exit();
     void SpeedButton18Click();
+    // Journal transfer (USeiFrmJournal.cpp).
+    void SpeedButton10Click();
+    void Tensou();
 
     // Receipt pages.
     void HTableNewRecord();
@@ -283,6 +290,7 @@ private:
         zev::ui::TDBGrid *grid = nullptr;
     };
     ReceiptControls receiptControls() const;
+    void tensouInto(std::optional<zev::closing::JournalWriter> &run);
     void runWithWaitPanel(zev::ui::TPanel *panel, const std::function<void()> &work);
     int settingInt(const QString &key, int fallback) const;
     QString settingText(const QString &key, const QString &fallback) const;

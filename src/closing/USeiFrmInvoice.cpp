@@ -66,6 +66,7 @@ void TSeiFrm::wireInvoicePage()
     for (TSpeedButton *b : {SpeedButton11, SpeedButton15, SpeedButton37})
         b->OnClick = [this, b](QObject *) { SpeedButton11Click(b); };
     CheckBox1->OnClick = [this](QObject *) { CheckBox1Click(); };
+    SpeedButton10->OnClick = [this](QObject *) { SpeedButton10Click(); };
     SpeedButton18->OnClick = [this](QObject *) { SpeedButton18Click(); };
     BitBtn4->OnClick = [this](QObject *) { BitBtn4Click(); };
     SpeedButton30->OnClick = [this](QObject *) { SpeedButton30Click(); };
