@@ -10,7 +10,8 @@
 // layouts, keys), USeiFrmBuild.cpp (the controls of the pages), USeiFrmInvoice.cpp (period
 // rule, code picks, read, views, transfer mode), USeiFrmTotals.cpp (invoice totals of both
 // invoice pages), USeiFrmReceipts.cpp (the receipt pages), USeiFrmReceiptList.cpp (the
-// receipt detail list), USeiFrmJournal.cpp (the journal transfer).
+// receipt detail list), USeiFrmJournal.cpp (the journal transfer),
+// USeiFrmReceivables.cpp (the receivables list and its history).
 #include "core/ModuleWindow.h"
 
 #include <QDate>
@@ -128,6 +129,9 @@ public:
     zev::ui::TSpeedButton *SpeedButton19 = nullptr;
     zev::ui::TDateTimePicker *DateTimePicker5 = nullptr;
     zev::ui::TCheckBox *CheckBox6 = nullptr;
+    zev::ui::TBitBtn *BitBtn2 = nullptr;       // "読込み"
+    zev::ui::TSpeedButton *SpeedButton20 = nullptr; // "印刷"
+    zev::ui::TLabel *Label82 = nullptr, *Label100 = nullptr; // the period
     zev::ui::TDBGrid *DBGrid4 = nullptr;
 
     // Receipt detail page.
@@ -219,6 +223,11 @@ public:
     void SMeisai2(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to, int closingDay);
     void DateTimePicker5Exit();
     void SpeedButton18Click();
+    // Receivables list (USeiFrmReceivables.cpp).
+    void BitBtn2Click();
+    void SpeedButton20Click();
+    void Urikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
+    void UkkHakkou(const QDate &from, const QDate &to);
     // Journal transfer (USeiFrmJournal.cpp).
     void SpeedButton10Click();
     void Tensou();
@@ -267,6 +276,7 @@ private:
     void wireInvoicePage();
     void wireReceiptPage(bool site);
     void wireReceiptListPage();
+    void wireReceivablesPage();
 
     void dispInvoicePage(bool site);
     void dispReceiptPage();

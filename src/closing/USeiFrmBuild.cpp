@@ -386,6 +386,12 @@ void TSeiFrm::buildReceivablesPage()
     CheckBox6 = new TCheckBox(p, QStringLiteral("CheckBox6"), QStringLiteral("年度替り"));
     CheckBox6->SetBounds(420, 5, 90, 20);
     CheckBox6->Hide();
+    BitBtn2 = new TBitBtn(p, QStringLiteral("BitBtn2"), QStringLiteral("読込み"));
+    BitBtn2->SetBounds(520, 3, 80, 28);
+    SpeedButton20 = speedButton(p, "SpeedButton20", QStringLiteral("印刷"), 610, 5);
+    Label82 = label(p, "Label82", QString(), 700, 5, 80);
+    label(p, nullptr, QStringLiteral("～"), 782, 5, 15);
+    Label100 = label(p, "Label100", QString(), 800, 5, 80);
     DBGrid4 = readOnlyGrid(p, "DBGrid4", 5, 40, 980, 560);
     DBGrid4->SetDataSource(SUrikake);
 }

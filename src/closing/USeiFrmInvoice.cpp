@@ -67,6 +67,7 @@ void TSeiFrm::wireInvoicePage()
         b->OnClick = [this, b](QObject *) { SpeedButton11Click(b); };
     CheckBox1->OnClick = [this](QObject *) { CheckBox1Click(); };
     SpeedButton10->OnClick = [this](QObject *) { SpeedButton10Click(); };
+    wireReceivablesPage();
     SpeedButton18->OnClick = [this](QObject *) { SpeedButton18Click(); };
     BitBtn4->OnClick = [this](QObject *) { BitBtn4Click(); };
     SpeedButton30->OnClick = [this](QObject *) { SpeedButton30Click(); };
@@ -308,11 +309,6 @@ void TSeiFrm::SMeisai(const QString &, const QString &, const QDate &, const QDa
 }
 
 void TSeiFrm::SMeisai2(const QString &, const QString &, const QDate &, const QDate &, int)
-{
-}
-
-// The receivables page's month: built with the receivables list.
-void TSeiFrm::DateTimePicker5Exit()
 {
 }
 

@@ -151,7 +151,8 @@ std::vector<TableDef> closingWorkTableDefs()
             workTable("q73tmp02.DB", totals),
             workTable("q73tmp03.DB", paymentStatementFields()),
             workTable("Ktmp01.DB", joinedFields(sales, partnerFields("NCD", DeliveryPlacePartner))),
-            workTable("Ktmp02.DB", history("Kseidt.DB", History::ProjectInvoices).fields)};
+            workTable("Ktmp02.DB", history("Kseidt.DB", History::ProjectInvoices).fields),
+            workTable("q73tmp13.DB", history("q72ukkdt.DB", History::Receivables).fields)};
 }
 
 // The condition record of the billing and payment screens (no key; one record).
