@@ -11,7 +11,8 @@
 // rule, code picks, read, views, transfer mode), USeiFrmTotals.cpp (invoice totals of both
 // invoice pages), USeiFrmReceipts.cpp (the receipt pages), USeiFrmReceiptList.cpp (the
 // receipt detail list), USeiFrmJournal.cpp (the journal transfer),
-// USeiFrmReceivables.cpp (the receivables list and its history).
+// USeiFrmReceivables.cpp (the receivables list and its history), USeiFrmProfit.cpp (the
+// gross-profit report).
 #include "core/ModuleWindow.h"
 
 #include <QDate>
@@ -148,6 +149,13 @@ public:
     zev::ui::TDBEdit *DBEdit25 = nullptr, *DBEdit26 = nullptr;
     zev::ui::TSpeedButton *SpeedButton26 = nullptr;
     zev::ui::TDateTimePicker *DateTimePicker8 = nullptr, *DateTimePicker9 = nullptr, *DateTimePicker10 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton29 = nullptr, *SpeedButton27 = nullptr; // "担当者ｺｰﾄﾞ", "印刷"
+    zev::ui::TDBEdit *DBEdit27 = nullptr, *DBEdit28 = nullptr; // JTCF, JTCT
+    zev::ui::TDBEdit *DBEdit29 = nullptr, *DBEdit30 = nullptr, *DBEdit31 = nullptr, *DBEdit32 = nullptr,
+                     *DBEdit33 = nullptr, *DBEdit34 = nullptr; // SUG, DUK, UAR, AGK, AGR, JTN
+    zev::ui::TCheckBox *CheckBox3 = nullptr, *CheckBox4 = nullptr; // "売上0表示", "月次"
+    zev::ui::TLabel *Label41 = nullptr, *Label42 = nullptr;
+    zev::ui::TBitBtn *BitBtn3 = nullptr; // "読込み"
     zev::ui::TDBGrid *DBGrid6 = nullptr;
 
     // Site-invoice page.
@@ -228,6 +236,17 @@ public:
     void SpeedButton20Click();
     void Urikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
     void UkkHakkou(const QDate &from, const QDate &to);
+    // Gross-profit report (USeiFrmProfit.cpp).
+    void StaffFromExit();
+    void StaffToExit(zev::ui::TDBEdit *fromEdit, zev::ui::TDBEdit *toEdit);
+    void CheckBox4Click();
+    void DateTimePicker8Exit();
+    void DateTimePicker9Exit();
+    void DateTimePicker10Exit();
+    void BitBtn3Click();
+    void SpeedButton27Click();
+    void Arari(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
+               const QString &staffFrom, const QString &staffTo);
     // Journal transfer (USeiFrmJournal.cpp).
     void SpeedButton10Click();
     void Tensou();
@@ -277,6 +296,8 @@ private:
     void wireReceiptPage(bool site);
     void wireReceiptListPage();
     void wireReceivablesPage();
+    void wireGrossProfitPage();
+    bool twentiethCut() const;
 
     void dispInvoicePage(bool site);
     void dispReceiptPage();

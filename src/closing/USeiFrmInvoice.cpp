@@ -68,6 +68,7 @@ void TSeiFrm::wireInvoicePage()
     CheckBox1->OnClick = [this](QObject *) { CheckBox1Click(); };
     SpeedButton10->OnClick = [this](QObject *) { SpeedButton10Click(); };
     wireReceivablesPage();
+    wireGrossProfitPage();
     SpeedButton18->OnClick = [this](QObject *) { SpeedButton18Click(); };
     BitBtn4->OnClick = [this](QObject *) { BitBtn4Click(); };
     SpeedButton30->OnClick = [this](QObject *) { SpeedButton30Click(); };
