@@ -6,6 +6,8 @@
 //   bench_billing [--data DIR]   (DIR keeps the two folders for later runs; default: temporary)
 //
 // Prints lines_large, read_ms_large, read_over_sql (goal <= 2) and read_1m_over_100k (goal <= 12).
+#include "BenchTables.h"
+
 #include "closing/InvoiceTotals.h"
 #include "core/data/DataFolderBuilder.h"
 #include "core/data/WorkTables.h"
@@ -27,25 +29,12 @@
 #include <memory>
 
 using namespace zev;
+using bench::fill;
+using bench::workTable;
 
 namespace {
 
 constexpr int kLinesPerSlip = 5;
-
-void fill(const QString &file, qint64 n, const std::function<void(db::TTable &, qint64)> &row)
-{
-    db::TTable t;
-    t.SetDatabaseName(QStringLiteral("ZEV"));
-    t.SetTableName(file);
-    t.Open();
-    db::TTransaction tx({&t});
-    for (qint64 i = 0; i < n; ++i) {
-        t.Append();
-        row(t, i);
-        t.Post();
-    }
-    tx.Commit();
-}
 
 QString customer(qint64 i) { return QStringLiteral("C%1").arg(i, 6, 10, QChar(u'0')); }
 
@@ -92,16 +81,6 @@ void makeFolder(const QString &folder, qint64 lines, const QDate &monthStart)
         t.FieldByName("SNO")->SetAsFloat(double(i + 1));
         t.FieldByName("KSK")->SetAsFloat(10000);
     });
-}
-
-db::TTable *workTable(std::unique_ptr<db::TTable> &t, const char *file)
-{
-    t = std::make_unique<db::TTable>();
-    t->SetDatabaseName(QStringLiteral("ZEV"));
-    t->SetTableName(QLatin1String(file));
-    scopeToWorkstation(*t);
-    t->Open();
-    return t.get();
 }
 
 struct Result {
@@ -197,24 +176,13 @@ Result measure(const QString &folder, qint64 lines, bool make, const QDate &mont
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QString keep;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (QByteArray(argv[i]) == "--data")
-            keep = QString::fromLocal8Bit(argv[i + 1]);
-    QTemporaryDir temp, programDir;
+    QTemporaryDir programDir;
     sys::setProgramFolder(programDir.path());
-    const QString root = keep.isEmpty() ? temp.path() : keep;
-    const QDate today = QDate::currentDate();
-    const QDate monthStart = QDate(today.year(), today.month(), 1).addMonths(-1);
-    const auto folderFor = [&](const char *name, bool &make) {
-        const QString f = QDir(root).filePath(QLatin1String(name));
-        make = !QFileInfo::exists(QDir(f).filePath(QStringLiteral("zev.zdb")));
-        QDir().mkpath(f);
-        return f;
-    };
+    const bench::KeptFolders folders(argc, argv);
+    const QDate monthStart = bench::lastFullMonthStart();
     bool makeSmall = false, makeLarge = false;
-    const QString small = folderFor("billing100k", makeSmall);
-    const QString large = folderFor("billing1m", makeLarge);
+    const QString small = folders.folder("billing100k", makeSmall);
+    const QString large = folders.folder("billing1m", makeLarge);
     const Result s = measure(small, 100000, makeSmall, monthStart);
     const Result l = measure(large, 1000000, makeLarge, monthStart);
     std::printf("lines_large %lld\n", l.lines);

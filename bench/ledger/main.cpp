@@ -3,6 +3,8 @@
 // data, not faster (a ratio near 10).
 //
 //   bench_ledger [slips]      (default 20000 sales slips; customers the same number)
+#include "BenchTables.h"
+
 #include "core/DataModuleTables.h"
 #include "core/data/DataFolderBuilder.h"
 #include "core/data/UDatDai.h"
@@ -24,23 +26,9 @@
 #include <memory>
 
 using namespace zev;
+using bench::fill;
 
 namespace {
-
-void fill(const QString &file, qint64 n, const std::function<void(db::TTable &, qint64)> &row)
-{
-    db::TTable t;
-    t.SetDatabaseName(QStringLiteral("ZEV"));
-    t.SetTableName(file);
-    t.Open();
-    db::TTransaction tx({&t});
-    for (qint64 i = 0; i < n; ++i) {
-        t.Append();
-        row(t, i);
-        t.Post();
-    }
-    tx.Commit();
-}
 
 QString project(qint64 i) { return QStringLiteral("P%1").arg(i % 100, 4, 10, QChar(u'0')); }
 

@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <functional>
+#include <optional>
 
 namespace zev::closing {
 
@@ -560,45 +561,59 @@ QHash<QString, PreviousDocument> TotalsReader::previousDocuments() const
 
 QHash<QString, GapSums> TotalsReader::gapSums(db::TTable &totals) const
 {
-    const QString key = QStringLiteral("T.") + side_.workCode;
+    // Each row's previous date (none: every slip before the period counts). The slips are
+    // read once, summed per code and day, and each code keeps the days after its date: a
+    // join on the work table would read the slips once per code.
+    QHash<QString, std::optional<double>> since;
+    for (totals.First(); !totals.Eof(); totals.Next()) {
+        const db::TField *zst = totals.FieldByName(QStringLiteral("ZST"));
+        since.insert(totals.FieldByName(side_.workCode)->AsString(),
+                     zst->IsNull() ? std::nullopt : std::optional<double>(zst->AsFloat()));
+    }
+    totals.First();
+    const QString code = QStringLiteral("D.") + side_.billingCode;
     auto gapQuery = [&](db::TQuery &q, const QString &items, bool lines) {
         prepare(q);
-        q.SQL().Add(QStringLiteral("SELECT ") + key + QLatin1Char(',') + items);
-        q.SQL().Add(QStringLiteral("FROM ") + quoted(totals.TableName()) + QStringLiteral(" T, ") + quoted(side_.partnerFile)
-                    + QStringLiteral(" D, ") + quoted(side_.slipFile) + QStringLiteral(" D1")
+        q.SQL().Add(QStringLiteral("SELECT ") + code + QStringLiteral(", D1.DTE, ") + items);
+        q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D, ") + quoted(side_.slipFile)
+                    + QStringLiteral(" D1")
                     + (lines ? QStringLiteral(", ") + quoted(side_.lineFile) + QStringLiteral(" D2") : QString()));
-        q.SQL().Add(QStringLiteral("WHERE (T.WKS = :WKS)"));
-        q.SQL().Add(QStringLiteral("AND (D.%1 = %2)").arg(side_.billingCode, key));
+        q.SQL().Add(QStringLiteral("WHERE (D1.%1 = D.%2)").arg(side_.slipLink, side_.partnerCode));
         if (side_.headsOnly)
             q.SQL().Add(QStringLiteral("AND (D.%1 = D.%2)").arg(side_.partnerCode, side_.billingCode));
-        q.SQL().Add(QStringLiteral("AND (D1.%1 = D.%2)").arg(side_.slipLink, side_.partnerCode));
-        q.SQL().Add(QStringLiteral("AND (D1.DP4 <> 0)"));
-        q.SQL().Add(QStringLiteral("AND ((T.ZST IS NULL) OR (D1.DTE > T.ZST))"));
-        q.SQL().Add(QStringLiteral("AND (D1.DTE < :MSDTF)"));
+        q.SQL().Add(QStringLiteral("AND (%1 >= :MTCDF) AND (%1 <= :MTCDT)").arg(code));
+        q.SQL().Add(QStringLiteral("AND (D1.DP4 <> 0) AND (D1.DTE < :MSDTF)"));
         if (!side_.gapSlipCondition.isEmpty())
             q.SQL().Add(QStringLiteral("AND ") + side_.gapSlipCondition);
         if (lines)
             q.SQL().Add(QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非') AND (D.ZKB = 2)"));
-        q.SQL().Add(QStringLiteral("GROUP BY ") + key + groupList(QStringLiteral("T")));
+        q.SQL().Add(QStringLiteral("GROUP BY ") + code + QStringLiteral(", D1.DTE"));
         bindRange(q);
     };
+    // The code's gap sums when the day lies after its previous date, else nullptr.
     QHash<QString, GapSums> out;
+    const auto gapOf = [&](db::TQuery &q) -> GapSums * {
+        const auto s = since.constFind(q.Fields(0)->AsString());
+        if (s == since.constEnd() || (*s && q.Fields(1)->AsFloat() <= **s))
+            return nullptr;
+        return &out[s.key()];
+    };
     {
         db::TQuery q;
-        gapQuery(q, QStringLiteral("SUM(D1.DUK),SUM(D1.DGK)"), false);
+        gapQuery(q, QStringLiteral("SUM(D1.DUK), SUM(D1.DGK)"), false);
         for (q.Open(); !q.Eof(); q.Next()) {
-            GapSums &g = out[q.Fields(0)->AsString()];
-            g.sales = q.Fields(1)->AsFloat();
-            g.gross = q.Fields(2)->AsFloat();
+            if (GapSums *g = gapOf(q)) {
+                g->sales += q.Fields(2)->AsFloat();
+                g->gross += q.Fields(3)->AsFloat();
+            }
         }
     }
     {
         db::TQuery q;
         gapQuery(q, QStringLiteral("SUM(D2.KIN)"), true);
         for (q.Open(); !q.Eof(); q.Next()) {
-            const auto it = out.find(q.Fields(0)->AsString());
-            if (it != out.end())
-                it->exempt = q.Fields(1)->AsFloat();
+            if (GapSums *g = gapOf(q))
+                g->exempt += q.Fields(2)->AsFloat();
         }
     }
     return out;

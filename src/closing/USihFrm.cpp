@@ -26,6 +26,7 @@
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/UPanel.h"
 #include "platform/ui/USpeedButton.h"
+#include "slips/SlipCorrection.h"
 
 using namespace zev;
 using namespace zev::ui;
@@ -614,6 +615,9 @@ void TSihFrm::SpeedButton1Click()
 void TSihFrm::SpeedButton22Click()
 {
     // The purchase slip behind the current statement line opens in slip entry.
+    if (!TSMeisai->Active())
+        return;
+    SlipCorrection(SlipEntryTab::Purchases, TSMeisai->FieldByName(QStringLiteral("DID"))->AsFloat());
 }
 
 void TSihFrm::FormClose()

@@ -244,6 +244,9 @@ private:
     QString paddedCode(const QString &typed) const;
     void padConditionCode(const char *field);
     bool onPaymentPage() const;
+    // The payee tables the layouts read follow the current totals row, also while the totals
+    // table's controls are held (a held master does not move its details).
+    void followTotalsRow();
     int activePageNumber() const;
 };
 

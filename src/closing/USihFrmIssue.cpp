@@ -108,6 +108,14 @@ int TSihFrm::LedgerLayout() const
     return own != 0 ? own : companyNumber("SihMotFN") + (SpeedButton17->Down() ? 0 : 1);
 }
 
+void TSihFrm::followTotalsRow()
+{
+    for (TTable *payees : {TGAI, TSIS}) {
+        payees->SetMasterSource(nullptr);
+        payees->SetMasterSource(SSGoukei);
+    }
+}
+
 bool TSihFrm::SHakkou()
 {
     TTable &totals = *TSGoukei;
@@ -173,8 +181,10 @@ bool TSihFrm::SHakkou()
     totals.Post();
     history.Refresh();
 
-    if (conditions.FieldByName(QStringLiteral("SHC"))->AsInteger() == 1)
+    if (conditions.FieldByName(QStringLiteral("SHC"))->AsInteger() == 1) {
+        followTotalsRow();
         printOne(NoticeLayout(DBGrid2->DataSource() == SSGoukei));
+    }
     return true;
 }
 
@@ -252,6 +262,7 @@ void TSihFrm::SpeedButton14Click()
         for (totals.First(); !totals.Eof(); totals.Next()) {
             const QString code = totals.FieldByName(QStringLiteral("STCD"))->AsString();
             SMeisai(code, code, from, to, closingDay);
+            followTotalsRow();
             printOne(layout);
             ++USihFrm::PrintCount;
         }

@@ -326,6 +326,8 @@ void TSihFrm::SMeisai(const QString &codeFrom, const QString &codeTo, const QDat
     const bool wasOpen = st.Active();
     if (!wasOpen && st.ScopeField().isEmpty())
         scopeToWorkstation(st);
+    if (!st.Active())
+        st.Open();
     db::TTransaction tx({&st});
     emptyWorkTable(st);
     for (const Row &r : rows) {

@@ -47,9 +47,10 @@ QString footer(double v) { return text::Format(QStringLiteral("%10.0n"), v).trim
 void TSihFrm::DBEdit15Exit()
 {
     TTable &c = conditions();
-    const QDate start = conditionDate("SDTF");
+    // A condition record without a period yet starts from the date its picker shows.
+    QDate start = conditionDate("SDTF");
     if (!start.isValid())
-        return;
+        start = DateTimePicker2->date();
     const closing::ClosingPeriod p =
         closing::periodOfClosingDay(c.FieldByName(QStringLiteral("SME"))->AsInteger(), start);
     c.Edit();

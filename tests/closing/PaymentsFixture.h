@@ -12,6 +12,7 @@
 #include "platform/sys/DateTime.h"
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/testing/KeyInput.h"
+#include "slips/SlipDetailEvents.h"
 
 #include <QDate>
 
@@ -30,6 +31,7 @@ protected:
             menu = std::make_unique<TMenFrm>();
         MenFrm->StartPageNo = 0;
         ui.clear(); // the menu's word on its own missing settings file
+        installSlipDetailEvents(); // as slip entry does at start-up: history ids from the counter
     }
     void TearDown() override
     {
@@ -37,6 +39,7 @@ protected:
         selSih.reset();
         closeModules();
         menu.reset();
+        removeSlipDetailEvents();
         MastersFixture::TearDown();
     }
     // The window shown as the menu shows it, over the data module's open tables.

@@ -2,7 +2,9 @@
 // hidden key.
 #include "PaymentsFixture.h"
 
+#include "platform/sys/DateTime.h"
 #include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/USpeedButton.h"
 
@@ -42,6 +44,46 @@ TEST_F(SihFrmTest, FirstPageReadTwice)
             open();
         EXPECT_EQ(form->PageControl1->ActivePage(), (*form).*c.expected);
         EXPECT_EQ(form->windowTitle(), QStringLiteral("支 払"));
+    }
+}
+
+// Leaving the closing-day edit sets the period from the month of its start; consecutive periods
+// never share a day (a closing day the month lacks starts the next month on its 1st).
+TEST_F(SihFrmTest, TheClosingDayGivesThePeriod)
+{
+    writeSettings(QStringLiteral("Q7SihFrm.ini"), QStringLiteral("[支払ﾌｫｰﾑ]\nFirstPage=支払\n"));
+    open();
+    // Before any period is stored, the month the picker shows.
+    form->DateTimePicker2->SetQDate(QDate(2024, 11, 15));
+    conditions().Edit();
+    conditions().FieldByName(QStringLiteral("SME"))->SetAsInteger(20);
+    conditions().Post();
+    form->DBEdit15Exit();
+    EXPECT_EQ(form->DateTimePicker2->date(), QDate(2024, 11, 21));
+    EXPECT_EQ(form->DateTimePicker3->date(), QDate(2024, 12, 20));
+    struct Case {
+        int closingDay;
+        QDate start, from, to;
+    } cases[] = {
+        {20, QDate(2003, 5, 10), QDate(2003, 5, 21), QDate(2003, 6, 20)},
+        {99, QDate(2003, 2, 14), QDate(2003, 2, 1), QDate(2003, 2, 28)},
+        {30, QDate(2004, 1, 5), QDate(2004, 1, 31), QDate(2004, 2, 29)},
+        {31, QDate(2003, 4, 10), QDate(2003, 5, 1), QDate(2003, 5, 31)},
+        {30, QDate(2004, 2, 5), QDate(2004, 3, 1), QDate(2004, 3, 30)},
+        {25, QDate(2003, 12, 5), QDate(2003, 12, 26), QDate(2004, 1, 25)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.start.toString(Qt::ISODate).toStdString() + " " + std::to_string(c.closingDay));
+        db::TTable &t = conditions();
+        t.Edit();
+        t.FieldByName(QStringLiteral("SME"))->SetAsInteger(c.closingDay);
+        t.FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(c.start));
+        t.Post();
+        form->DBEdit15Exit();
+        EXPECT_EQ(dateTimeToDate(t.FieldByName(QStringLiteral("SDTF"))->AsDateTime()), c.from);
+        EXPECT_EQ(dateTimeToDate(t.FieldByName(QStringLiteral("SDTT"))->AsDateTime()), c.to);
+        EXPECT_EQ(dateTimeToDate(t.FieldByName(QStringLiteral("DTE"))->AsDateTime()), c.to);
+        EXPECT_EQ(form->DateTimePicker3->date(), c.to);
     }
 }
 

@@ -2,7 +2,9 @@
 // number and the counter, printing after the commit, and two sessions at once.
 #include "PaymentsFixture.h"
 
+#include "closing/InvoiceTotals.h"
 #include "core/data/LayoutFiles.h"
+#include "core/data/WorkTables.h"
 #include "core/data/SequenceNumbers.h"
 #include "masters/RecordedPrints.h"
 #include "platform/db/UTransaction.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/UDBCheckBox.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/USpeedButton.h"
+#include "support/TableDump.h"
 
 #include <QDir>
 
@@ -87,7 +90,7 @@ protected:
     std::unique_ptr<test::RecordedPrints> prints;
 };
 
-TEST_F(SihIssueTest, DISABLED_AContinuousRunStoresEveryNoticeAndPrintsAfterTheFirstDialog)
+TEST_F(SihIssueTest, AContinuousRunStoresEveryNoticeAndPrintsAfterTheFirstDialog)
 {
     prints->answerOk(ui);
     period(QDate(2024, 5, 1), QDate(2024, 5, 31), true, true);
@@ -101,7 +104,7 @@ TEST_F(SihIssueTest, DISABLED_AContinuousRunStoresEveryNoticeAndPrintsAfterTheFi
     auto payees = openTable(QStringLiteral("q71gaidt.DB"));
     ASSERT_TRUE(payees->Locate(QStringLiteral("GCD"), QStringLiteral("G02")));
     EXPECT_DOUBLE_EQ(payees->FieldByName("ZZSK")->AsFloat(), 70);
-    EXPECT_DOUBLE_EQ(payees->FieldByName("ZSK")->AsFloat(), 70 + 2200);
+    EXPECT_DOUBLE_EQ(payees->FieldByName("ZSK")->AsFloat(), 2200); // no notice before: from the opening balance 0
     EXPECT_EQ(dateTimeToDate(payees->FieldByName("ZST")->AsDateTime()), QDate(2024, 5, 31));
 }
 
@@ -114,7 +117,7 @@ TEST_F(SihIssueTest, ACancelAtTheFirstLeavesOnlyThatNotice)
     EXPECT_EQ(MenFrm->PrintResult, 0);
 }
 
-TEST_F(SihIssueTest, DISABLED_ReissuingKeepsTheNoticeAndAnEarlierPeriodRemovesLaterOnes)
+TEST_F(SihIssueTest, ReissuingKeepsTheNoticeAndAnEarlierPeriodRemovesLaterOnes)
 {
     period(QDate(2024, 5, 1), QDate(2024, 5, 31), false, true);
     form->SpeedButton13->Click();
@@ -160,6 +163,76 @@ TEST_F(SihIssueTest, APayeeHeldElsewhereWritesNothingAndStopsTheRun)
     EXPECT_EQ(lastDocumentNumber(kKey), 1);
     EXPECT_FALSE(ui.texts().contains(QStringLiteral("支払書発行処理終了！")) && ui.texts().size() == 1);
     held->Cancel();
+}
+
+// Another workstation issues a notice between this totals run and this issue: the number the
+// totals proposed went to that notice, so this one draws the next.
+TEST_F(SihIssueTest, ANumberDrawnElsewhereAfterTheTotalsIsNotGivenAgain)
+{
+    period(QDate(2024, 5, 1), QDate(2024, 5, 31), false, false);
+    ASSERT_EQ(form->TSGoukei->FieldByName("SNO")->AsFloat(), 1);
+    EXPECT_EQ(nextDocumentNumber(kKey, 1), 1); // the other workstation's notice
+    form->SpeedButton13->Click();
+    EXPECT_EQ(history(), (QStringList{"G01 2 5/1..5/31"}));
+    EXPECT_EQ(form->TSGoukei->FieldByName("SNO")->AsFloat(), 2);
+    EXPECT_EQ(conditionNumber(), 2);
+}
+
+// Billing read on workstation A and payments read here: each keeps its own work rows.
+TEST_F(SihIssueTest, BillingOnAnotherWorkstationAndPaymentsLeaveEachOthersRowsAlone)
+{
+    auto customers = openTable(QStringLiteral("q71tokdt.DB"));
+    append(*customers, {"TCD", "C1", "STCD", "C1", "NAM", QStringLiteral("得意先"), "SME", 99});
+    auto sales = openTable(QStringLiteral("q72udhdt.DB"));
+    append(*sales, {"DID", 1, "DNO", 1, "DTE", test::day(2024, 5, 9), "TCD", "C1", "DP1", 1, "DP4", 1, "DUK", 100,
+                    "DSZ", 10, "DGK", 110});
+    db::TSession a;
+    a.SetSessionName(QStringLiteral("WorkstationA"));
+    a.Open();
+    const QStringList files{"q73tmp01.DB", "q73tmp02.DB", "q73tmp03.DB"};
+    const auto billOnA = [&] {
+        closing::TotalsRequest req;
+        req.codeFrom = QStringLiteral("00000");
+        req.codeTo = QStringLiteral("ZZZZZ");
+        req.from = QDate(2024, 5, 1);
+        req.to = QDate(2024, 5, 31);
+        req.closingDay = 99;
+        closing::InvoiceRunOptions options;
+        options.invoiceDate = req.to;
+        db::TTable headers, lines, totals;
+        const char *names[3] = {"q73tmp01.DB", "q73tmp01a.DB", "q73tmp02.DB"};
+        db::TTable *tables[3] = {&headers, &lines, &totals};
+        for (int i = 0; i < 3; ++i) {
+            tables[i]->SetDatabaseName(QStringLiteral("ZEV"));
+            tables[i]->SetSessionName(a.SessionName());
+            tables[i]->SetTableName(QLatin1String(names[i]));
+        }
+        closing::runInvoiceTotals(closing::invoiceSide(), req, options, a.SessionName(), headers, &lines, totals);
+    };
+    const auto rowsOf = [&](const QString &session) {
+        QString out;
+        for (const QString &file : files) {
+            db::TTable t;
+            t.SetDatabaseName(QStringLiteral("ZEV"));
+            t.SetSessionName(session);
+            t.SetTableName(file);
+            scopeToWorkstation(t);
+            t.Open();
+            out += test::dumpTable(t);
+        }
+        return out;
+    };
+    billOnA();
+    const QString billing = rowsOf(a.SessionName());
+    ASSERT_TRUE(billing.contains(QStringLiteral("C1")));
+    period(QDate(2024, 5, 1), QDate(2024, 5, 31), false, false);
+    form->SpeedButton11->Click();
+    const QString here = form->TSGoukei->SessionName();
+    const QString payments = rowsOf(here);
+    ASSERT_TRUE(payments.contains(QStringLiteral("G01")));
+    EXPECT_EQ(rowsOf(a.SessionName()), billing);
+    billOnA();
+    EXPECT_EQ(rowsOf(here), payments);
 }
 
 TEST_F(SihIssueTest, EveryButtonWaitsForATotalsRun)

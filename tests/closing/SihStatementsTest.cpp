@@ -7,7 +7,7 @@
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/USpeedButton.h"
 
-#include <QFile>
+#include "support/TableDump.h"
 
 using namespace zev;
 using namespace zev::ui;
@@ -77,7 +77,7 @@ protected:
     }
 };
 
-TEST_F(SihStatementsTest, DISABLED_NoticeViewWithoutSwitchesHoldsTheLinesOnly)
+TEST_F(SihStatementsTest, NoticeViewWithoutSwitchesHoldsTheLinesOnly)
 {
     switches({});
     form->SpeedButton11->Click();
@@ -86,7 +86,7 @@ TEST_F(SihStatementsTest, DISABLED_NoticeViewWithoutSwitchesHoldsTheLinesOnly)
     EXPECT_EQ(USihFrm::GridSection, QStringLiteral("明細支払"));
 }
 
-TEST_F(SihStatementsTest, DISABLED_NoticeViewWithEverySwitch)
+TEST_F(SihStatementsTest, NoticeViewWithEverySwitch)
 {
     switches({"DGA", "DSA", "MGA", "ZGA", "NMA", "ZRO"});
     form->SpeedButton11->Click();
@@ -109,7 +109,7 @@ TEST_F(SihStatementsTest, DISABLED_NoticeViewWithEverySwitch)
                       }));
 }
 
-TEST_F(SihStatementsTest, DISABLED_LedgerRunsTheBalance)
+TEST_F(SihStatementsTest, LedgerRunsTheBalance)
 {
     switches({"NMA"});
     form->SpeedButton15->Click();
@@ -118,6 +118,37 @@ TEST_F(SihStatementsTest, DISABLED_LedgerRunsTheBalance)
     ASSERT_FALSE(r.isEmpty());
     EXPECT_EQ(r.first(), QStringLiteral("|【 繰越残高 】|||||1000"));
     EXPECT_EQ(r.last(), QStringLiteral("|※※現金仕出金※※|||330||"));
+}
+
+// "支払出金別欄" 1: the payments stand in the paid column of the notice too.
+TEST_F(SihStatementsTest, PaymentsInTheirOwnColumn)
+{
+    writeSettings(QStringLiteral("Q7SihFrm.ini"), QStringLiteral("[支払ﾌｫｰﾑ]\nFirstPage=支払\n支払出金別欄=1\n"));
+    switches({"NMA", "MGA"});
+    form->SpeedButton11->Click();
+    const QStringList r = rows();
+    EXPECT_TRUE(r.contains(QStringLiteral("1|手形|5月分||400|5|"))) << r.join(u'\n').toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("1|振込|||700|5|"))) << r.join(u'\n').toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("|※※ 出金合計 ※※|||1100||"))) << r.join(u'\n').toStdString();
+}
+
+// The whole statement table of each view, as the layouts read it.
+TEST_F(SihStatementsTest, EveryViewEqualsItsGolden)
+{
+    QString out;
+    const auto view = [&](const char *title, std::initializer_list<const char *> on, TSpeedButton *button) {
+        switches(on);
+        button->Click();
+        out += QStringLiteral("## ") + QString::fromUtf8(title) + u'\n' + test::dumpTable(*form->TSMeisai);
+    };
+    view("notice view, every switch", {"DGA", "DSA", "MGA", "ZGA", "NMA", "KSA"}, form->SpeedButton11);
+    view("notice view, no switch", {}, form->SpeedButton11);
+    view("notice view, zero amounts hidden", {"ZRO", "MGA", "NMA"}, form->SpeedButton11);
+    view("ledger", {"DGA", "DSA", "MGA", "ZGA", "NMA"}, form->SpeedButton15);
+    view("ledger without payment lines", {}, form->SpeedButton15);
+    writeSettings(QStringLiteral("Q7SihFrm.ini"), QStringLiteral("[支払ﾌｫｰﾑ]\nFirstPage=支払\n支払出金別欄=1\n"));
+    view("notice view, payments in their own column", {"MGA", "NMA"}, form->SpeedButton11);
+    test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("q73tmp03-statements.txt"), out);
 }
 
 } // namespace

@@ -10,8 +10,8 @@
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/ULabel.h"
 #include "platform/ui/USpeedButton.h"
+#include "support/TableDump.h"
 
-#include <QFile>
 #include <QMap>
 
 #include <cmath>
@@ -326,23 +326,6 @@ protected:
         form->BitBtn1->click();
     }
 
-    QString dump()
-    {
-        db::TTable &t = *form->TSGoukei;
-        QStringList out;
-        QStringList names = t.FieldNames();
-        names.removeAll(QStringLiteral("WKS"));
-        out << names.join(u'\t');
-        for (t.First(); !t.Eof(); t.Next()) {
-            QStringList row;
-            for (const QString &n : names)
-                row << t.FieldByName(n)->AsString();
-            out << row.join(u'\t');
-        }
-        t.First();
-        return out.join(u'\n') + u'\n';
-    }
-
     void compare(const std::vector<Expected> &want)
     {
         db::TTable &t = *form->TSGoukei;
@@ -390,32 +373,28 @@ TEST_F(SihTotalsTest, EveryFigureAsTheOracleComputesIt)
     }
 }
 
-TEST_F(SihTotalsTest, DISABLED_TheTotalsTableEqualsItsGolden)
+TEST_F(SihTotalsTest, TheTotalsTableEqualsItsGolden)
 {
     run(1);
-    const QString golden = QStringLiteral(ZEV_CLOSING_GOLDEN "/q73tmp02-outsourcers.txt");
-    const QString text = dump();
-    if (qEnvironmentVariableIsSet("ZEV_REGENERATE_GOLDENS")) {
-        QFile out(golden);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(text.toUtf8());
-    }
-    QFile in(golden);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << golden.toStdString();
-    EXPECT_EQ(text, QString::fromUtf8(in.readAll()));
+    test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("q73tmp02-outsourcers.txt"),
+                           test::dumpTable(*form->TSGoukei));
     // Empty sales classes were made credit for good.
     auto headers = openTable(QStringLiteral("q72sdhdt.DB"));
     for (headers->First(); !headers->Eof(); headers->Next())
         EXPECT_FALSE(headers->FieldByName("DP4")->IsNull());
 }
 
-TEST_F(SihTotalsTest, DISABLED_TransferModeCountsCashButNotItsSlip)
+TEST_F(SihTotalsTest, TransferModeCountsCashButNotItsSlip)
 {
     open();
     form->CheckBox1->SetChecked(true);
     run(0);
     db::TTable &t = *form->TSGoukei;
+    // G01's rows: products first, then outsourcing.
     ASSERT_TRUE(t.Locate(QStringLiteral("STCD"), QStringLiteral("G01")));
+    EXPECT_DOUBLE_EQ(t.FieldByName("DUG")->AsFloat(), 700);
+    t.Next();
+    ASSERT_EQ(t.FieldByName("STCD")->AsString(), QStringLiteral("G01"));
     EXPECT_DOUBLE_EQ(t.FieldByName("DUG")->AsFloat(), 10000 - 2000 - 500 + 3000 + 1500);
     EXPECT_EQ(t.FieldByName("DCT")->AsInteger(), 5);
 }

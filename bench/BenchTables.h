@@ -1,0 +1,80 @@
+#pragma once
+// The benchmarks' data folders: where they are kept (`--data DIR`, else a temporary folder),
+// their tables filled in one transaction, and this workstation's view of a work table.
+#include "core/data/WorkTables.h"
+#include "platform/db/UTable.h"
+#include "platform/db/UTransaction.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace zev::bench {
+
+// Appends n records to the table file, each set by `row`(table, index), in one transaction.
+inline void fill(const QString &file, qint64 n, const std::function<void(db::TTable &, qint64)> &row)
+{
+    db::TTable t;
+    t.SetDatabaseName(QStringLiteral("ZEV"));
+    t.SetTableName(file);
+    t.Open();
+    db::TTransaction tx({&t});
+    for (qint64 i = 0; i < n; ++i) {
+        t.Append();
+        row(t, i);
+        t.Post();
+    }
+    tx.Commit();
+}
+
+// A work table of the alias "ZEV" as this workstation sees it, open.
+inline db::TTable *workTable(std::unique_ptr<db::TTable> &t, const char *file)
+{
+    t = std::make_unique<db::TTable>();
+    t->SetDatabaseName(QStringLiteral("ZEV"));
+    t->SetTableName(QLatin1String(file));
+    scopeToWorkstation(*t);
+    t->Open();
+    return t.get();
+}
+
+// The first day of the last full month.
+inline QDate lastFullMonthStart()
+{
+    const QDate today = QDate::currentDate();
+    return QDate(today.year(), today.month(), 1).addMonths(-1);
+}
+
+// The folders of a run: below DIR of `--data DIR` (kept for later runs), else below a
+// temporary folder removed at the end.
+class KeptFolders {
+public:
+    KeptFolders(int argc, char **argv)
+    {
+        for (int i = 1; i + 1 < argc; ++i)
+            if (QByteArray(argv[i]) == "--data")
+                root_ = QString::fromLocal8Bit(argv[i + 1]);
+        if (root_.isEmpty())
+            root_ = temp_.path();
+    }
+    // The folder `name`, made when missing; `make` tells whether it still lacks its data.
+    QString folder(const char *name, bool &make) const
+    {
+        const QString f = QDir(root_).filePath(QLatin1String(name));
+        make = !QFileInfo::exists(QDir(f).filePath(QStringLiteral("zev.zdb")));
+        QDir().mkpath(f);
+        return f;
+    }
+
+private:
+    QTemporaryDir temp_;
+    QString root_;
+};
+
+} // namespace zev::bench

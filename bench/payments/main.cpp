@@ -1,0 +1,227 @@
+// Speed of the payment-notice totals (the last full month, closing day 99, every code, both
+// payee kinds) on a folder of about 100 thousand and one of about a million sales lines, with
+// purchases and payments in proportion and no notice history yet; each against a hand-written
+// INSERT ... SELECT of the same rows into the same work tables (after the same delete of this
+// workstation's rows), and the large run against the small one.
+//
+//   bench_payments [--data DIR]   (DIR keeps the two folders for later runs; default: temporary)
+//
+// Prints lines_large, totals_ms_large, totals_over_sql (goal <= 2) and totals_1m_over_100k
+// (goal <= 12).
+#include "BenchTables.h"
+
+#include "closing/ClosingTotals.h"
+#include "closing/InvoiceTotals.h"
+#include "core/data/DataFolderBuilder.h"
+#include "core/data/WorkTables.h"
+#include "platform/db/UField.h"
+#include "platform/db/UQuery.h"
+#include "platform/db/USession.h"
+#include "platform/sys/DateTime.h"
+#include "platform/sys/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+using namespace zev;
+using bench::fill;
+using bench::workTable;
+
+namespace {
+
+constexpr int kLinesPerSlip = 5;
+
+QString code(char kind, qint64 i) { return QLatin1Char(kind) + QStringLiteral("%1").arg(i, 6, 10, QChar(u'0')); }
+
+// A year of sales slips up to the end of the last full month (five lines each, over lines/200
+// customers), half as many purchase lines over lines/400 outsourcers and as many suppliers,
+// and every payee paid once a month.
+void makeFolder(const QString &folder, qint64 lines, const QDate &monthStart)
+{
+    data::buildDataFolder(folder);
+    db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
+    const QDate first = monthStart.addMonths(-11);
+    const int days = int(first.daysTo(monthStart.addMonths(1)));
+    const auto dayOf = [&](qint64 i, qint64 n) { return dateToDateTime(first.addDays(int(i * days / n))); };
+
+    const qint64 salesSlips = lines / kLinesPerSlip;
+    const qint64 customers = std::max<qint64>(50, lines / 200);
+    fill(QStringLiteral("q71tokdt.DB"), customers, [&](db::TTable &t, qint64 i) {
+        t.FieldByName("TCD")->SetAsString(code('C', i));
+        t.FieldByName("STCD")->SetAsString(code('C', i));
+        t.FieldByName("SME")->SetAsInteger(99);
+    });
+    fill(QStringLiteral("q72udhdt.DB"), salesSlips, [&](db::TTable &t, qint64 i) {
+        t.FieldByName("DID")->SetAsFloat(double(i + 1));
+        t.FieldByName("TCD")->SetAsString(code('C', i % customers));
+        t.FieldByName("DTE")->SetAsDateTime(dayOf(i, salesSlips));
+        t.FieldByName("DP1")->SetAsInteger(1);
+        t.FieldByName("DP4")->SetAsInteger(1);
+        t.FieldByName("DUK")->SetAsFloat(5000);
+    });
+    fill(QStringLiteral("q72udmdt.DB"), salesSlips * kLinesPerSlip, [&](db::TTable &t, qint64 i) {
+        t.FieldByName("MID")->SetAsFloat(double(i + 1));
+        t.FieldByName("DID")->SetAsFloat(double(i / kLinesPerSlip + 1));
+        t.FieldByName("KIN")->SetAsFloat(1000);
+    });
+
+    // Payees of both kinds, each its own paying party; every third pays through its neighbour.
+    const qint64 payees = std::max<qint64>(25, lines / 400);
+    for (const char *file : {"q71gaidt.DB", "q71sisdt.DB"}) {
+        const bool outsourcers = QLatin1String(file) == QLatin1String("q71gaidt.DB");
+        const char kind = outsourcers ? 'G' : 'S';
+        fill(QLatin1String(file), payees, [&](db::TTable &t, qint64 i) {
+            t.FieldByName(outsourcers ? "GCD" : "SCD")->SetAsString(code(kind, i));
+            t.FieldByName("STCD")->SetAsString(code(kind, i % 3 == 2 ? i - 1 : i));
+            t.FieldByName("NAM")->SetAsString(QStringLiteral("支払先%1").arg(i));
+            t.FieldByName("SME")->SetAsInteger(99);
+            t.FieldByName("ZKB")->SetAsInteger(int(i % 3));
+            t.FieldByName("SKD")->SetAsDateTime(dateToDateTime(first.addDays(-1)));
+        });
+    }
+    const qint64 purchaseSlips = lines / 2 / kLinesPerSlip;
+    fill(QStringLiteral("q72sdhdt.DB"), purchaseSlips, [&](db::TTable &t, qint64 i) {
+        const bool outsourced = i % 2 == 0;
+        t.FieldByName("DID")->SetAsFloat(double(i + 1));
+        t.FieldByName(outsourced ? "GCD" : "SCD")->SetAsString(code(outsourced ? 'G' : 'S', (i / 2) % payees));
+        t.FieldByName("DTE")->SetAsDateTime(dayOf(i, purchaseSlips));
+        t.FieldByName("DP1")->SetAsInteger(2);
+        t.FieldByName("DP2")->SetAsInteger(1);
+        t.FieldByName("DP3")->SetAsInteger(outsourced ? 2 : 0);
+        t.FieldByName("DP4")->SetAsInteger(i % 20 == 0 ? 2 : 1);
+        t.FieldByName("DUK")->SetAsFloat(5000);
+        t.FieldByName("DSZ")->SetAsFloat(500);
+        t.FieldByName("DGK")->SetAsFloat(5500);
+    });
+    fill(QStringLiteral("q72sdmdt.DB"), purchaseSlips * kLinesPerSlip, [&](db::TTable &t, qint64 i) {
+        t.FieldByName("MID")->SetAsFloat(double(i + 1));
+        t.FieldByName("DID")->SetAsFloat(double(i / kLinesPerSlip + 1));
+        t.FieldByName("KIN")->SetAsFloat(1000);
+        if (i % 17 == 0)
+            t.FieldByName("ZKB")->SetAsString(QStringLiteral("非"));
+    });
+    const qint64 payments = 2 * payees * 12;
+    fill(QStringLiteral("q72skndt.DB"), payments, [&](db::TTable &t, qint64 i) {
+        const bool outsourcer = i % 2 == 0;
+        t.FieldByName("NNO")->SetAsFloat(double(i + 1));
+        t.FieldByName("STCD")->SetAsString(code(outsourcer ? 'G' : 'S', (i / 2) % payees));
+        t.FieldByName("DP3")->SetAsInteger(outsourcer ? 2 : 0);
+        t.FieldByName("DTE")->SetAsDateTime(dateToDateTime(first.addMonths(int(i / (2 * payees))).addDays(9)));
+        t.FieldByName("GNK")->SetAsFloat(3000);
+        t.FieldByName("NKK")->SetAsFloat(3000);
+    });
+}
+
+struct Result {
+    qint64 lines = 0;
+    qint64 totalsMs = 0;
+    qint64 sqlMs = 0;
+};
+
+// The same rows by hand-written statements, per payee kind: the period's credit purchase
+// slips with their payee into the slip work table, and the sums per paying party (with the
+// payments of the period) into the totals work table.
+qint64 handWritten(const QDate &from, const QDate &to)
+{
+    std::unique_ptr<db::TTable> h, s;
+    db::TTable *headers = workTable(h, "q73tmp01.DB");
+    db::TTable *totals = workTable(s, "q73tmp02.DB");
+    QElapsedTimer timer;
+    timer.start();
+    for (bool outsourcers : {true, false}) {
+        const QString master = outsourcers ? QStringLiteral("q71gaidt.DB") : QStringLiteral("q71sisdt.DB");
+        const QString link = outsourcers ? QStringLiteral("GCD") : QStringLiteral("SCD");
+        const auto statement = [&](db::TQuery &q, const QString &select, const QString &tail) {
+            q.SetDatabaseName(QStringLiteral("ZEV"));
+            q.SQL().Add(select + QStringLiteral(" FROM \"%1\" D, \"q72sdhdt.DB\" D1").arg(master));
+            q.SQL().Add(QStringLiteral("WHERE (D1.DTE >= :F) AND (D1.DTE <= :T) AND (D1.%1 = D.%1) AND (D.SME = 99)").arg(link));
+            q.SQL().Add(QStringLiteral("AND (D1.DP1 = 2) AND (D1.DP2 <> 2) AND (D1.DP4 <> 0) ") + tail);
+            q.ParamByName(QStringLiteral("F"))->SetAsDate(from);
+            q.ParamByName(QStringLiteral("T"))->SetAsDate(to);
+        };
+        {
+            db::TTransaction tx({headers});
+            emptyWorkTable(*headers);
+            db::TQuery q;
+            statement(q, QStringLiteral("SELECT D1.*, D.*"), QStringLiteral("ORDER BY D.STCD"));
+            appendIntoWorkTable(q, *headers);
+            tx.Commit();
+        }
+        db::TTransaction tx({totals});
+        emptyWorkTable(*totals);
+        db::TQuery q;
+        statement(q, QStringLiteral("SELECT D.STCD, D1.DP3, SUM(D1.DUK), SUM(D1.DSZ), SUM(D1.DGK)"),
+                  QStringLiteral("GROUP BY D.STCD, D1.DP3"));
+        appendIntoWorkTable(q, *totals, {QStringLiteral("STCD"), QStringLiteral("DP3"), QStringLiteral("DUG=DUKの合計"),
+                                         QStringLiteral("SZG=DSZの合計"), QStringLiteral("SKG=DGKの合計")});
+        db::TQuery paid;
+        paid.SetDatabaseName(QStringLiteral("ZEV"));
+        paid.SQL().Add(QStringLiteral("SELECT STCD, SUM(NKK) FROM \"q72skndt.DB\" WHERE (DTE >= :F) AND (DTE <= :T)"));
+        paid.SQL().Add(outsourcers ? QStringLiteral("AND (DP3 = 2)") : QStringLiteral("AND ((DP3 <> 2) OR (DP3 IS NULL))"));
+        paid.SQL().Add(QStringLiteral("GROUP BY STCD"));
+        paid.ParamByName(QStringLiteral("F"))->SetAsDate(from);
+        paid.ParamByName(QStringLiteral("T"))->SetAsDate(to);
+        appendIntoWorkTable(paid, *totals, {QStringLiteral("STCD"), QStringLiteral("NKG=NKKの合計")});
+        tx.Commit();
+    }
+    return timer.elapsed();
+}
+
+Result measure(const QString &folder, qint64 lines, bool make, const QDate &monthStart)
+{
+    if (make)
+        makeFolder(folder, lines, monthStart);
+    db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
+    const QDate to = monthStart.addMonths(1).addDays(-1);
+    Result r;
+    r.lines = lines;
+    r.sqlMs = handWritten(monthStart, to);
+    closing::TotalsRequest req;
+    req.codeFrom = QString();
+    req.codeTo = QStringLiteral("ﾝ");
+    req.from = monthStart;
+    req.to = to;
+    req.closingDay = 99;
+    closing::InvoiceRunOptions options;
+    options.invoiceDate = to;
+    options.keepZero = true;
+    QElapsedTimer timer;
+    timer.start();
+    for (bool outsourcers : {true, false}) {
+        db::TTable headers, totals;
+        headers.SetDatabaseName(QStringLiteral("ZEV"));
+        headers.SetTableName(QStringLiteral("q73tmp01.DB"));
+        totals.SetDatabaseName(QStringLiteral("ZEV"));
+        totals.SetTableName(QStringLiteral("q73tmp02.DB"));
+        closing::runInvoiceTotals(closing::paymentSide(outsourcers), req, options, QString(), headers, nullptr, totals);
+    }
+    r.totalsMs = timer.elapsed();
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir programDir;
+    sys::setProgramFolder(programDir.path());
+    const bench::KeptFolders folders(argc, argv);
+    const QDate monthStart = bench::lastFullMonthStart();
+    bool makeSmall = false, makeLarge = false;
+    const QString small = folders.folder("payments100k", makeSmall);
+    const QString large = folders.folder("payments1m", makeLarge);
+    const Result s = measure(small, 100000, makeSmall, monthStart);
+    std::printf("lines_small %lld\ntotals_ms_small %lld\nsql_ms_small %lld\n", s.lines, s.totalsMs, s.sqlMs);
+    std::fflush(stdout);
+    const Result l = measure(large, 1000000, makeLarge, monthStart);
+    std::printf("lines_large %lld\n", l.lines);
+    std::printf("totals_ms_large %lld\n", l.totalsMs);
+    std::printf("totals_over_sql %.2f\n", double(l.totalsMs) / std::max<qint64>(1, l.sqlMs));
+    std::printf("totals_1m_over_100k %.2f\n", double(l.totalsMs) / std::max<qint64>(1, s.totalsMs));
+    return 0;
+}
