@@ -1,5 +1,7 @@
 #include "closing/Receivables.h"
 
+#include "closing/FieldDates.h"
+
 #include "core/data/SequenceNumbers.h"
 #include "core/util/DatasetText.h"
 #include "core/util/Func.h"
@@ -20,11 +22,6 @@ namespace {
 QString inQuotes(const QString &file)
 {
     return QLatin1Char('"') + file + QLatin1Char('"');
-}
-
-QDate dateIn(const db::TField *f)
-{
-    return f->IsNull() ? QDate() : dateTimeToDate(f->AsDateTime());
 }
 
 struct Query {
@@ -158,7 +155,7 @@ std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const Rec
         range(p).set("MSDTF", r.byClosingPeriod ? r.from.addDays(-31) : r.from).q.Open();
         for (; !p.q.Eof(); p.q.Next()) {
             if (r.byClosingPeriod &&
-                !inOwnClosingPeriod(dateIn(p.q.Fields(1)), p.q.Fields(2)->AsInteger(), r.from, r.to))
+                !inOwnClosingPeriod(fieldDate(p.q.Fields(1)), p.q.Fields(2)->AsInteger(), r.from, r.to))
                 continue;
             Code &c = codes[p.str(0)];
             for (int k = 0; k < 5; ++k)
@@ -172,7 +169,7 @@ std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const Rec
                           QStringLiteral("WHERE (STCD >= :MTCDF) AND (STCD <= :MTCDT)"), QStringLiteral("ORDER BY DID")});
         range(h).q.Open();
         for (; !h.q.Eof(); h.q.Next())
-            history.push_back({h.str(0), h.num(1), h.num(2), dateIn(h.q.Fields(3)), dateIn(h.q.Fields(4))});
+            history.push_back({h.str(0), h.num(1), h.num(2), fieldDate(h.q.Fields(3)), fieldDate(h.q.Fields(4))});
     }
     const bool historyEmpty = receivablesHistoryEmpty(side, session);
     const QDate dayBefore = r.from.addDays(-1);
@@ -196,7 +193,7 @@ std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const Rec
         range(m).q.Open();
         for (; !m.q.Eof(); m.q.Next()) {
             Head hd{m.str(1),
-                    dateIn(m.q.Fields(2)),
+                    fieldDate(m.q.Fields(2)),
                     m.num(3),
                     m.q.Fields(4)->AsInteger(),
                     m.q.Fields(5)->AsInteger(),
@@ -323,17 +320,14 @@ double writeReceivablesRow(const ReceivablesSide &side, const QVariantMap &row, 
     const QString code = row.value(QStringLiteral("STCD")).toString();
     const QDate from = row.value(QStringLiteral("DTF")).toDate();
     const QDate to = row.value(QStringLiteral("DTT")).toDate();
-    const auto setDate = [](db::TField *f, const QDate &d) {
-        d.isValid() ? f->SetAsDateTime(dateToDateTime(d)) : f->Clear();
-    };
     db::TTransaction tx({&history, &conditions});
     history.SetFilter(QStringLiteral("STCD=") + util::filterQuoted(code));
     history.SetFiltered(true);
     double n = 0;
     bool found = false;
     for (history.First(); !history.Eof(); history.Next()) {
-        if (dateIn(history.FieldByName(QStringLiteral("DTF"))) == from &&
-            dateIn(history.FieldByName(QStringLiteral("DTT"))) == to &&
+        if (fieldDate(history.FieldByName(QStringLiteral("DTF"))) == from &&
+            fieldDate(history.FieldByName(QStringLiteral("DTT"))) == to &&
             history.FieldByName(QStringLiteral("SNO"))->AsFloat() > 0) {
             found = true;
             break;
@@ -350,9 +344,9 @@ double writeReceivablesRow(const ReceivablesSide &side, const QVariantMap &row, 
         history.FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);
     }
     history.FieldByName(QStringLiteral("STCD"))->SetAsString(code);
-    setDate(history.FieldByName(QStringLiteral("DTE")), dateIn(conditions.FieldByName(QStringLiteral("DTE"))));
-    setDate(history.FieldByName(QStringLiteral("DTF")), from);
-    setDate(history.FieldByName(QStringLiteral("DTT")), to);
+    setFieldDate(history.FieldByName(QStringLiteral("DTE")), fieldDate(conditions.FieldByName(QStringLiteral("DTE"))));
+    setFieldDate(history.FieldByName(QStringLiteral("DTF")), from);
+    setFieldDate(history.FieldByName(QStringLiteral("DTT")), to);
     for (const char *f : {"ZSK", "NKG", "GNG", "TNG", "SNG", "NNG", "KKZ", "DUG", "SZG", "SKG", "KSK", "DCT"}) {
         const QVariant v = row.value(QString::fromLatin1(f));
         db::TField *field = history.FieldByName(QString::fromLatin1(f));
@@ -361,7 +355,7 @@ double writeReceivablesRow(const ReceivablesSide &side, const QVariantMap &row, 
     history.Post();
     // Rebuilding a month removes the code's later months.
     for (history.First(); !history.Eof();) {
-        const QDate f = dateIn(history.FieldByName(QStringLiteral("DTF")));
+        const QDate f = fieldDate(history.FieldByName(QStringLiteral("DTF")));
         if (f.isValid() && f > from)
             history.Delete();
         else

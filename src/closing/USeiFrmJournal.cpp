@@ -3,6 +3,7 @@
 // choices asked in the shared transfer dialog.
 #include "closing/USeiFrm.h"
 
+#include "closing/FieldDates.h"
 #include "closing/JournalFile.h"
 #include "closing/USelSei.h"
 #include "closing/UTnsDlg.h"
@@ -24,11 +25,6 @@ using db::TTable;
 
 namespace {
 
-QDate dateOf(const db::TField *f)
-{
-    return f->IsNull() ? QDate() : dateTimeToDate(f->AsDateTime());
-}
-
 std::vector<closing::JournalRow> ledgerRows(TTable *statement)
 {
     std::vector<closing::JournalRow> rows;
@@ -40,7 +36,7 @@ std::vector<closing::JournalRow> ledgerRows(TTable *statement)
     const db::TField *mid = statement->FieldByName(QStringLiteral("MID"));
     const db::TField *nam = statement->FieldByName(QStringLiteral("NAM"));
     for (statement->First(); !statement->Eof(); statement->Next())
-        rows.push_back({kind->IsNull() ? 0 : kind->AsInteger(), dateOf(date), kin->AsFloat(), du2->AsFloat(),
+        rows.push_back({kind->IsNull() ? 0 : kind->AsInteger(), closing::fieldDate(date), kin->AsFloat(), du2->AsFloat(),
                         hcd->AsString(), mid->AsFloat(), nam->AsString()});
     return rows;
 }
@@ -73,8 +69,8 @@ void TSeiFrm::SpeedButton10Click()
             {
                 ControlsOff off({TSMeisai, TSGoukei});
                 TTable *h = DatSei->TSSL;
-                const QDate from = dateOf(h->FieldByName(QStringLiteral("SDTF")));
-                const QDate to = dateOf(h->FieldByName(QStringLiteral("SDTT")));
+                const QDate from = closing::fieldDate(h->FieldByName(QStringLiteral("SDTF")));
+                const QDate to = closing::fieldDate(h->FieldByName(QStringLiteral("SDTT")));
                 const int closingDay = h->FieldByName(QStringLiteral("SME"))->AsInteger();
                 for (; !TSGoukei->Eof(); TSGoukei->Next()) {
                     const QString code = TSGoukei->FieldByName(QStringLiteral("STCD"))->AsString();
@@ -123,7 +119,7 @@ void TSeiFrm::tensouInto(std::optional<closing::JournalWriter> &run)
     partner.code = code;
     partner.name = TSGoukei->FieldByName(QStringLiteral("NAM"))->AsString();
     partner.taxClass = TSGoukei->FieldByName(QStringLiteral("ZKB"))->AsInteger();
-    partner.invoiceDate = dateOf(TSGoukei->FieldByName(QStringLiteral("DTE")));
+    partner.invoiceDate = closing::fieldDate(TSGoukei->FieldByName(QStringLiteral("DTE")));
 
     // Each customer's own sub-account: the billing head's, "0" when it has none.
     dlg->Label2->SetCaption(partner.name);

@@ -3,8 +3,10 @@
 // condition row, and its print.
 #include "closing/USeiFrm.h"
 
+#include "closing/FieldDates.h"
 #include "closing/GrossProfit.h"
 #include "closing/USelSei.h"
+#include "core/util/Func.h"
 #include "core/data/UDatSei.h"
 #include "core/data/WorkTables.h"
 #include "platform/db/UField.h"
@@ -23,21 +25,6 @@
 using namespace zev;
 using namespace zev::ui;
 using db::TTable;
-
-namespace {
-
-QDate profitDate(TTable *h, const char *field)
-{
-    const db::TField *f = h->FieldByName(QLatin1String(field));
-    return f->IsNull() ? QDate() : dateTimeToDate(f->AsDateTime());
-}
-
-void setProfitDate(TTable *h, const char *field, const QDate &d)
-{
-    h->FieldByName(QLatin1String(field))->SetAsDateTime(dateToDateTime(d));
-}
-
-} // namespace
 
 void TSeiFrm::wireGrossProfitPage()
 {
@@ -99,13 +86,13 @@ void TSeiFrm::DateTimePicker10Exit()
     TTable *h = DatSei->TSSL;
     h->Edit();
     const QDate chosen = DateTimePicker10->AsQDate();
-    setProfitDate(h, "DTE", chosen);
+    closing::setFieldDate(h->FieldByName(QStringLiteral("DTE")), chosen);
     if (CheckBox4->Checked()) {
         const QDate first(chosen.year(), chosen.month(), 1);
         const QDate from = twentiethCut() ? first.addMonths(-1).addDays(20) : first;
         const QDate to = twentiethCut() ? first.addDays(19) : first.addMonths(1).addDays(-1);
-        setProfitDate(h, "SDTF", from);
-        setProfitDate(h, "SDTT", to);
+        closing::setFieldDate(h->FieldByName(QStringLiteral("SDTF")), from);
+        closing::setFieldDate(h->FieldByName(QStringLiteral("SDTT")), to);
         DateTimePicker8->SetQDate(from);
         DateTimePicker9->SetQDate(to);
     }
@@ -120,8 +107,8 @@ void TSeiFrm::DateTimePicker8Exit()
     const QDate from = DateTimePicker8->AsQDate();
     const QDate to = twentiethCut() ? Func::DateOfDay(20, Func::NextMonthDate(from))
                                     : QDate(from.year(), from.month(), from.daysInMonth());
-    setProfitDate(h, "SDTF", from);
-    setProfitDate(h, "SDTT", to);
+    closing::setFieldDate(h->FieldByName(QStringLiteral("SDTF")), from);
+    closing::setFieldDate(h->FieldByName(QStringLiteral("SDTT")), to);
     DateTimePicker9->SetQDate(to);
     h->Post();
 }
@@ -130,7 +117,7 @@ void TSeiFrm::DateTimePicker9Exit()
 {
     TTable *h = DatSei->TSSL;
     h->Edit();
-    setProfitDate(h, "SDTT", DateTimePicker9->AsQDate());
+    closing::setFieldDate(h->FieldByName(QStringLiteral("SDTT")), DateTimePicker9->AsQDate());
     h->Post();
 }
 
@@ -145,9 +132,9 @@ void TSeiFrm::BitBtn3Click()
     TArari->Close();
     TTable *h = DatSei->TSSL;
     const bool monthly = CheckBox4->Checked();
-    QDate from = profitDate(h, "SDTF"), to = profitDate(h, "SDTT");
+    QDate from = closing::fieldDate(h->FieldByName(QStringLiteral("SDTF"))), to = closing::fieldDate(h->FieldByName(QStringLiteral("SDTT")));
     if (monthly) {
-        const QDate d = profitDate(h, "DTE");
+        const QDate d = closing::fieldDate(h->FieldByName(QStringLiteral("DTE")));
         from = QDate(d.year(), d.month(), 1).addMonths(-1);
         to = QDate(d.year(), d.month(), d.daysInMonth());
     }
@@ -179,7 +166,7 @@ void TSeiFrm::Arari(const QString &codeFrom, const QString &codeTo, const QDate 
             customers->Open();
         customers->SetFilter(QString());
         customers->SetFiltered(false);
-        closing::writeProfitWindows(*customers, profitDate(h, "DTE"), twentiethCut());
+        closing::writeProfitWindows(*customers, closing::fieldDate(h->FieldByName(QStringLiteral("DTE"))), twentiethCut());
     }
     const closing::GrossProfit report = closing::grossProfit(r, h->SessionName());
     if (!TArari->Active()) {

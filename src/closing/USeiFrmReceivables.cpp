@@ -2,6 +2,7 @@
 // work table (per workstation) and the history write, and the list print.
 #include "closing/USeiFrm.h"
 
+#include "closing/FieldDates.h"
 #include "closing/Receivables.h"
 #include "core/data/UDatSei.h"
 #include "core/data/WorkTables.h"
@@ -25,13 +26,12 @@ namespace {
 
 QDate conditionDate(TTable *h, const char *field)
 {
-    const db::TField *f = h->FieldByName(QLatin1String(field));
-    return f->IsNull() ? QDate() : dateTimeToDate(f->AsDateTime());
+    return closing::fieldDate(h->FieldByName(QLatin1String(field)));
 }
 
 void setConditionDate(TTable *h, const char *field, const QDate &d)
 {
-    h->FieldByName(QLatin1String(field))->SetAsDateTime(dateToDateTime(d));
+    closing::setFieldDate(h->FieldByName(QLatin1String(field)), d);
 }
 
 TTable *company()
