@@ -9,6 +9,7 @@
 #include "platform/db/UQuery.h"
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
+#include "platform/sys/DateTime.h"
 #include "platform/sys/ProgramFolder.h"
 #include "reports/ListBuilds.h"
 #include "reports/ListTable.h"
@@ -53,13 +54,21 @@ QVariant single(const QStringList &sql, const QVariantMap &params = {})
     return v;
 }
 
+// An aggregate of a date column comes back as the engine's day number.
+QDate asDate(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QDate ? v.toDate() : dateTimeToDate(v.toDouble());
+}
+
 Run measure(const QString &folder)
 {
     db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
     Run r;
     // The demo's year: every slip date.
-    const QDate from = single({QStringLiteral("SELECT MIN(DTE) FROM \"q72udhdt.DB\"")}).toDate();
-    const QDate to = single({QStringLiteral("SELECT MAX(DTE) FROM \"q72udhdt.DB\"")}).toDate();
+    const QDate from = asDate(single({QStringLiteral("SELECT MIN(DTE) FROM \"q72udhdt.DB\"")}));
+    const QDate to = asDate(single({QStringLiteral("SELECT MAX(DTE) FROM \"q72udhdt.DB\"")}));
+    if (!from.isValid() || !to.isValid())
+        std::fprintf(stderr, "no slip dates in %s\n", qPrintable(folder));
     reports::ListConditions c;
     c.from = from;
     c.to = to;
@@ -114,7 +123,7 @@ Run measure(const QString &folder)
                                  QStringLiteral("AND (D.DTE >= :F) AND (D.DTE <= :T)")},
                                 {{QStringLiteral("F"), from}, {QStringLiteral("T"), to}})
                              .toDouble();
-    r.totalsMatch = qAbs(grand - bySql) < 0.5 && qAbs(footer - bySql) < 0.5;
+    r.totalsMatch = r.lines > 0 && qAbs(grand - bySql) < 0.5 && qAbs(footer - bySql) < 0.5;
     return r;
 }
 

@@ -11,7 +11,6 @@
 #include <QSet>
 
 #include <functional>
-#include <optional>
 
 namespace zev::closing {
 
@@ -559,18 +558,11 @@ QHash<QString, PreviousDocument> TotalsReader::previousDocuments() const
     return out;
 }
 
-QHash<QString, GapSums> TotalsReader::gapSums(db::TTable &totals) const
+QHash<QString, GapSums> TotalsReader::gapSums(const QHash<QString, QDate> &previousDates) const
 {
-    // Each row's previous date (none: every slip before the period counts). The slips are
-    // read once, summed per code and day, and each code keeps the days after its date: a
-    // join on the work table would read the slips once per code.
-    QHash<QString, std::optional<double>> since;
-    for (totals.First(); !totals.Eof(); totals.Next()) {
-        const db::TField *zst = totals.FieldByName(QStringLiteral("ZST"));
-        since.insert(totals.FieldByName(side_.workCode)->AsString(),
-                     zst->IsNull() ? std::nullopt : std::optional<double>(zst->AsFloat()));
-    }
-    totals.First();
+    // The slips are read once, summed per code and day, and each code keeps the days after its
+    // previous date (none: every slip before the period): a join on the totals rows would read
+    // the slips once per code.
     const QString code = QStringLiteral("D.") + side_.billingCode;
     auto gapQuery = [&](db::TQuery &q, const QString &items, bool lines) {
         prepare(q);
@@ -593,10 +585,10 @@ QHash<QString, GapSums> TotalsReader::gapSums(db::TTable &totals) const
     // The code's gap sums when the day lies after its previous date, else nullptr.
     QHash<QString, GapSums> out;
     const auto gapOf = [&](db::TQuery &q) -> GapSums * {
-        const auto s = since.constFind(q.Fields(0)->AsString());
-        if (s == since.constEnd() || (*s && q.Fields(1)->AsFloat() <= **s))
+        const auto p = previousDates.constFind(q.Fields(0)->AsString());
+        if (p == previousDates.constEnd() || (p->isValid() && dateOf(q.Fields(1)) <= *p))
             return nullptr;
-        return &out[s.key()];
+        return &out[p.key()];
     };
     {
         db::TQuery q;

@@ -164,9 +164,9 @@ public:
     QHash<QString, double> invoiceNumbers() const;
     // The latest history row closed before the period, by code.
     QHash<QString, PreviousDocument> previousDocuments() const;
-    // The gap of every row of the totals work table, by code, from each row's ZST to the day
-    // before the period start.
-    QHash<QString, GapSums> gapSums(db::TTable &totals) const;
+    // The gap of every code, from its previous date (exclusive; an invalid date: from the first
+    // slip) to the day before the period start.
+    QHash<QString, GapSums> gapSums(const QHash<QString, QDate> &previousDates) const;
 
 private:
     void prepare(db::TQuery &q) const;

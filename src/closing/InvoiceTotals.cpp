@@ -188,15 +188,10 @@ FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &reque
         }
     }
 
-    // The rows with the previous document's date: the gap is read against them.
-    {
-        db::TTransaction tx({&totals});
-        emptyWorkTable(totals, side.historyFile);
-        for (const RowOut &r : out)
-            writeRow(totals, side, r, options, false, request.deliveryContract);
-        tx.Commit();
-    }
-    const QHash<QString, GapSums> gaps = reader.gapSums(totals);
+    QHash<QString, QDate> previousDates;
+    for (const RowOut &r : out)
+        previousDates.insert(r.in->code, r.previousClosed);
+    const QHash<QString, GapSums> gaps = reader.gapSums(previousDates);
 
     QHash<QString, QString> names;
     if (options.customerNames)
@@ -204,7 +199,7 @@ FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &reque
     FooterTotals foot;
     {
         db::TTransaction tx({&totals});
-        emptyWorkTable(totals);
+        emptyWorkTable(totals, side.historyFile);
         for (RowOut &r : out) {
             const TotalsRow &in = *r.in;
             TotalsRowInputs ri;

@@ -227,28 +227,15 @@ ListStatement listStatement(ListSource source, const ListConditions &c, const Li
     return st;
 }
 
-void retryWhileBusy(const std::function<void()> &attempt, const BusyPrompt &whenBusy)
-{
-    for (;;) {
-        try {
-            attempt();
-            return;
-        } catch (const db::ETableInUse &) {
-            if (!whenBusy || !whenBusy())
-                throw;
-        }
-    }
-}
-
 void buildList(db::TTable *list, ListSource source, const ListConditions &c, const ListSettings &s,
-               const StaffNames &staff, const ProductNames &productNames, const BusyPrompt &whenBusy)
+               const StaffNames &staff, const ProductNames &productNames)
 {
     list->Close();
     ensureListTable(list);
     setListFilter(list);
     list->Open();
     const QString ws = workstationOfTable(list);
-    retryWhileBusy([&] {
+    {
         db::TTransaction tx({list});
         try {
             execOnList(list, QStringLiteral("DELETE FROM ") + quotedTable(list->TableName()), QString());
@@ -287,7 +274,7 @@ void buildList(db::TTable *list, ListSource source, const ListConditions &c, con
             list->Refresh();
             throw;
         }
-    }, whenBusy);
+    }
     setListFilter(list, QStringLiteral("SGS=1"));
     list->First();
 }

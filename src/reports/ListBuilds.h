@@ -49,19 +49,11 @@ ListStatement listStatement(ListSource source, const ListConditions &c, const Li
 // Staff code → name, as the picker's staff table holds them.
 using StaffNames = QHash<QString, QString>;
 
-// Asked when the work database stays busy with another workstation's load past the engine's
-// wait: true waits once more, false gives up (the load then fails).
-using BusyPrompt = std::function<bool()>;
-
 // Builds the list into `list` (a closed component on the work table) and leaves it open on
 // its first row in the summary view ("SGS=1"). An engine error rolls the load back: the
 // table shows the previous list, and the error reaches the caller.
 void buildList(db::TTable *list, ListSource source, const ListConditions &c, const ListSettings &s,
-               const StaffNames &staff, const ProductNames &productNames, const BusyPrompt &whenBusy = {});
-
-// Runs one load attempt after another while the work database is busy and `whenBusy` says to
-// wait; any other error, or giving up, reaches the caller.
-void retryWhileBusy(const std::function<void()> &attempt, const BusyPrompt &whenBusy);
+               const StaffNames &staff, const ProductNames &productNames);
 
 // The texts of the print: the layout offset from the base number and the title of the
 // summary or detail print (an empty title leaves the record's title as it is).

@@ -101,8 +101,7 @@ ListStatement orderStatement(const OrderConditions &c, bool standardVariant)
     return st;
 }
 
-void buildOrderList(db::TTable *detail, db::TTable *summary, const OrderConditions &c, bool standardVariant,
-                    const BusyPrompt &whenBusy)
+void buildOrderList(db::TTable *detail, db::TTable *summary, const OrderConditions &c, bool standardVariant)
 {
     for (db::TTable *t : {detail, summary}) {
         t->Close();
@@ -110,7 +109,7 @@ void buildOrderList(db::TTable *detail, db::TTable *summary, const OrderConditio
         setListFilter(t);
         t->Open();
     }
-    retryWhileBusy([&] { buildOrderTables(detail, summary, c, standardVariant); }, whenBusy);
+    buildOrderTables(detail, summary, c, standardVariant);
     detail->Refresh();
     summary->Refresh();
     summary->First();

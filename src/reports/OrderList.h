@@ -24,8 +24,7 @@ ListStatement orderStatement(const OrderConditions &c, bool standardVariant);
 
 // Builds both tables; `detail` and `summary` are closed components on them and end open,
 // the summary on its first row.
-void buildOrderList(db::TTable *detail, db::TTable *summary, const OrderConditions &c, bool standardVariant,
-                    const BusyPrompt &whenBusy = {});
+void buildOrderList(db::TTable *detail, db::TTable *summary, const OrderConditions &c, bool standardVariant);
 
 // The per-product line view names the customer where the product stood: every line of the
 // detail table gets `HCD` = `TCD` and `NAM` = `TNA`.

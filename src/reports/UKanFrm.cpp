@@ -117,6 +117,7 @@ TKanFrm::TKanFrm(QWidget *owner)
     buildOrderPage();
     buildSalesPage();
     buildPurchasePage();
+    buildStockPage();
     OnShow = [this](QObject *) { FormShow(); };
     OnClose = [this](QObject *, TCloseAction &) { FormClose(); };
     PageControl1->OnChange = [this](QObject *) { PageControl1Change(); };

@@ -40,6 +40,10 @@ class TDateTimePicker;
 class TSpeedButton;
 class TBitBtn;
 class IControl;
+class TEdit;
+class TCheckBox;
+class TDBGridRow;
+struct TCellStyle;
 } // namespace zev::ui
 
 namespace UKanFrm {
@@ -191,7 +195,7 @@ public:
     zev::ui::TBitBtn *BitBtn5 = nullptr;
 
     // Page 3.
-    zev::ui::TDBRadioGroup *DBRadioGroup5 = nullptr, *DBRadioGroup6 = nullptr;
+    zev::ui::TDBRadioGroup *DBRadioGroup5 = nullptr, *DBRadioGroup4 = nullptr;
     zev::ui::TDBEdit *DBEdit16 = nullptr, *DBEdit17 = nullptr, *DBEdit18 = nullptr, *DBEdit19 = nullptr, *DBEdit20 = nullptr;
     zev::ui::TDBEdit *DBEdit21 = nullptr, *DBEdit22 = nullptr, *DBEdit23 = nullptr;
     zev::ui::TLabel *Label15 = nullptr, *Label17 = nullptr, *Label19 = nullptr;
@@ -200,6 +204,23 @@ public:
     zev::ui::TSpeedButton *SpeedButton28 = nullptr, *SpeedButton29 = nullptr;
     zev::ui::TDBCheckBox *DBCheckBox9 = nullptr, *DBCheckBox10 = nullptr;
     zev::ui::TBitBtn *BitBtn6 = nullptr;
+
+    // Page 4 (UKanFrmStock.cpp).
+    void SpeedButton33Click();
+    void SpeedButton34Click();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void SpeedButton31Click();
+    void DBGrid5DrawColumnCell(const zev::ui::TDBGridRow &row, zev::ui::TCellStyle &style);
+    zev::ui::TSpeedButton *SpeedButton30 = nullptr, *SpeedButton31 = nullptr;
+    zev::ui::TDBRadioGroup *DBRadioGroup6 = nullptr, *DBRadioGroup7 = nullptr;
+    zev::ui::TDBEdit *DBEdit24 = nullptr, *DBEdit25 = nullptr;
+    zev::ui::TLabel *Label21 = nullptr;
+    zev::ui::TEdit *EditHex1 = nullptr, *EditHex2 = nullptr;
+    zev::ui::TCheckBox *CheckBox5 = nullptr;
+    zev::ui::TBitBtn *BitBtn1 = nullptr, *BitBtn2 = nullptr;
+    zev::ui::TPanel *Panel13 = nullptr;
+    zev::ui::TDBGrid *DBGrid5 = nullptr;
 
     // Other pages: the buttons the frame shows, captions or reads.
     zev::ui::TSpeedButton *SpeedButton33 = nullptr, *SpeedButton34 = nullptr, *SpeedButton47 = nullptr;
@@ -225,6 +246,10 @@ private:
     void buildOrderPage();
     void buildSalesPage();
     void buildPurchasePage();
+    void buildStockPage();
+    bool productsShown() const;
+    void chooseMaster(bool products);
+    void showWholeMaster();
     void buildFooter(Footer &footer, zev::ui::TTabSheet *page, const char *panelName, int firstLabel, int firstEdit);
     // Puts the condition record into edit state, sets the fields and posts it (and leaves it
     // in edit state again when `keepEditing`).
@@ -249,5 +274,3 @@ public:
 
 extern TKanFrm *KanFrm;
 
-// Asked when another workstation's load keeps the work tables busy: true waits once more.
-bool waitForOtherLoad();

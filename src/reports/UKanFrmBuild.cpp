@@ -1,6 +1,6 @@
 // The controls of the management window: the frame (ten pages, their grids, record numbers and
 // period pickers, the bottom bar, the footers) and the condition panels of the order, sales and
-// purchase lists. The other pages' panels are built by their own units.
+// purchase lists and the stock page.
 #include "reports/UKanFrm.h"
 
 #include "core/data/DataModuleSupport.h"
@@ -8,6 +8,8 @@
 #include "platform/db/UBatchMove.h"
 #include "platform/db/UQuery.h"
 #include "platform/ui/UButton.h"
+#include "platform/ui/UCheckBox.h"
+#include "platform/ui/UEdit.h"
 #include "platform/ui/UDBCheckBox.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
@@ -91,13 +93,14 @@ struct Range {
     }
 };
 Range codeRange(QWidget *p, const char *button, const QString &caption, const char *fromName, const char *fromField,
-                const char *toName, const char *toField, const char *labelName, int left, int top, int width = 84)
+                const char *toName, const char *toField, const char *labelName, int left, int top, int width = 84,
+                int buttonWidth = 90)
 {
     Range r;
-    r.button = speedButton(p, button, caption, left, top, 90);
-    r.from = conditionEdit(p, fromName, fromField, left + 95, top, width);
-    r.tilde = label(p, labelName, QStringLiteral("～"), left + 100 + width, top);
-    r.to = conditionEdit(p, toName, toField, left + 120 + width, top, width);
+    r.button = speedButton(p, button, caption, left, top, buttonWidth);
+    r.from = conditionEdit(p, fromName, fromField, left + buttonWidth + 5, top, width);
+    r.tilde = label(p, labelName, QStringLiteral("～"), left + buttonWidth + 10 + width, top);
+    r.to = conditionEdit(p, toName, toField, left + buttonWidth + 28 + width, top, width);
     return r;
 }
 
@@ -285,19 +288,19 @@ void TKanFrm::buildOrderPage()
     DBCheckBox2 = conditionCheck(p, "DBCheckBox2", QStringLiteral("納 期"), "JNDS", 4, 34, 56);
     DBCheckBox3 = conditionCheck(p, "DBCheckBox3", QStringLiteral("完納日"), "KNDS", 4, 60, 56);
     DBRadioGroup1 = conditionRadio(p, "DBRadioGroup1", QStringLiteral("並び順"), "SRT",
-                                   {QStringLiteral("受 注 順"), QStringLiteral("納 期 順"), QStringLiteral("完 納 順")}, 470, 0, 90, 84);
+                                   {QStringLiteral("受 注 順"), QStringLiteral("納 期 順"), QStringLiteral("完 納 順")}, 470, 0, 86, 84);
     DBCheckBox14 = conditionCheck(p, "DBCheckBox14", QStringLiteral("受注No."), "JNOS", 310, 34, 70);
-    DBEdit38 = conditionEdit(p, "DBEdit38", "JNOF", 382, 34, 40);
-    Label43 = label(p, "Label43", QStringLiteral("～"), 424, 34);
-    DBEdit39 = conditionEdit(p, "DBEdit39", "JNOT", 440, 34, 40);
-    DBCheckBox13 = conditionCheck(p, "DBCheckBox13", QString(), "TCDS", 566, 4, 16);
-    const Range customer = codeRange(p, "SpeedButton5", QStringLiteral("得意先ｺｰﾄﾞ"), "DBEdit1", "TCDF", "DBEdit2", "TCDT", "Label1", 584, 4, 40);
+    DBEdit38 = conditionEdit(p, "DBEdit38", "JNOF", 382, 34, 38);
+    Label43 = label(p, "Label43", QStringLiteral("～"), 421, 34);
+    DBEdit39 = conditionEdit(p, "DBEdit39", "JNOT", 432, 34, 36);
+    DBCheckBox13 = conditionCheck(p, "DBCheckBox13", QString(), "TCDS", 560, 4, 16);
+    const Range customer = codeRange(p, "SpeedButton5", QStringLiteral("得意先ｺｰﾄﾞ"), "DBEdit1", "TCDF", "DBEdit2", "TCDT", "Label1", 578, 4, 52, 80);
     customer.into(SpeedButton5, DBEdit1, DBEdit2, Label1);
-    DBCheckBox4 = conditionCheck(p, "DBCheckBox4", QString(), "GCDS", 566, 30, 16);
-    const Range orderee = codeRange(p, "SpeedButton6", QStringLiteral("発注先ｺｰﾄﾞ"), "DBEdit3", "GCDF", "DBEdit4", "GCDT", "Label2", 584, 30, 40);
+    DBCheckBox4 = conditionCheck(p, "DBCheckBox4", QString(), "GCDS", 560, 30, 16);
+    const Range orderee = codeRange(p, "SpeedButton6", QStringLiteral("発注先ｺｰﾄﾞ"), "DBEdit3", "GCDF", "DBEdit4", "GCDT", "Label2", 578, 30, 52, 80);
     orderee.into(SpeedButton6, DBEdit3, DBEdit4, Label2);
-    DBCheckBox16 = conditionCheck(p, "DBCheckBox16", QString(), "HCDS", 566, 56, 16);
-    const Range product = codeRange(p, "SpeedButton60", QStringLiteral("商  品ｺｰﾄﾞ"), "DBEdit78", "HCDF", "DBEdit79", "HCDT", "Label85", 584, 56, 40);
+    DBCheckBox16 = conditionCheck(p, "DBCheckBox16", QString(), "HCDS", 560, 56, 16);
+    const Range product = codeRange(p, "SpeedButton60", QStringLiteral("商  品ｺｰﾄﾞ"), "DBEdit78", "HCDF", "DBEdit79", "HCDT", "Label85", 578, 56, 52, 80);
     product.into(SpeedButton60, DBEdit78, DBEdit79, Label85);
     DBCheckBox8 = conditionCheck(p, "DBCheckBox8", QStringLiteral("締日"), "SMES", 310, 60, 50);
     DBEdit15 = conditionEdit(p, "DBEdit15", "SMET", 362, 60, 30);
@@ -330,20 +333,20 @@ void TKanFrm::buildSalesPage()
     DBRadioGroup2 = conditionRadio(p, "DBRadioGroup2", QStringLiteral("  種 類  "), "JDP",
                                    {QStringLiteral("得意先別"), QStringLiteral("商 品 別"), QStringLiteral("担当者別"),
                                     QStringLiteral("得意先－商品別"), QStringLiteral("商品－得意先別"), QStringLiteral("担当者－商品別")},
-                                   310, 0, 150, 104);
+                                   310, 0, 150, 140);
     DBRadioGroup3 = conditionRadio(p, "DBRadioGroup3", QStringLiteral("並び順"), "SRT",
                                    {QStringLiteral("ｺｰﾄﾞ 順"), QStringLiteral("売上多い順"), QStringLiteral("売上少ない順"), QStringLiteral("読込み順")},
-                                   464, 0, 100, 104);
+                                   464, 0, 118, 104);
     const Range customer = codeRange(p, "SpeedButton12", QStringLiteral("得意先ｺｰﾄﾞ"), "DBEdit7", "TCDF", "DBEdit8", "TCDT", "Label3", 4, 34);
     const Range product = codeRange(p, "SpeedButton13", QStringLiteral("商  品ｺｰﾄﾞ"), "DBEdit9", "HCDF", "DBEdit10", "HCDT", "Label7", 4, 60);
     const Range staff = codeRange(p, "SpeedButton14", QStringLiteral("担当者ｺｰﾄﾞ"), "DBEdit11", "JTCF", "DBEdit12", "JTCT", "Label12", 4, 86);
     customer.into(SpeedButton12, DBEdit7, DBEdit8, Label3);
     product.into(SpeedButton13, DBEdit9, DBEdit10, Label7);
     staff.into(SpeedButton14, DBEdit11, DBEdit12, Label12);
-    DBCheckBox6 = conditionCheck(p, "DBCheckBox6", QStringLiteral("伝票計"), "DGA", 570, 4, 70);
-    DBCheckBox7 = conditionCheck(p, "DBCheckBox7", QStringLiteral("消費税"), "DSA", 570, 28, 70);
-    DBEdit13 = conditionEdit(p, "DBEdit13", "TEK1", 570, 54, 110);
-    DBEdit14 = conditionEdit(p, "DBEdit14", "TEK2", 570, 80, 110);
+    DBCheckBox6 = conditionCheck(p, "DBCheckBox6", QStringLiteral("伝票計"), "DGA", 586, 4, 70);
+    DBCheckBox7 = conditionCheck(p, "DBCheckBox7", QStringLiteral("消費税"), "DSA", 586, 28, 70);
+    DBEdit13 = conditionEdit(p, "DBEdit13", "TEK1", 586, 54, 100);
+    DBEdit14 = conditionEdit(p, "DBEdit14", "TEK2", 586, 80, 100);
     BitBtn5 = new TBitBtn(p, n("BitBtn5"), QStringLiteral("読込み"));
     BitBtn5->SetBounds(690, 4, 90, 22);
     SpeedButton16 = speedButton(p, "SpeedButton16", QStringLiteral("集  計"), 690, 30, 44);
@@ -381,8 +384,8 @@ void TKanFrm::buildPurchasePage()
     DBRadioGroup5 = conditionRadio(p, "DBRadioGroup5", QStringLiteral("  種 類  "), "JDP",
                                    {QStringLiteral("仕入先別"), QStringLiteral("商 品 別"), QStringLiteral("担当者別"),
                                     QStringLiteral("仕入先－商品別"), QStringLiteral("商品－仕入先別"), QStringLiteral("担当者－商品別")},
-                                   416, 0, 150, 104);
-    DBRadioGroup6 = conditionRadio(p, "DBRadioGroup6", QStringLiteral("並び順"), "SRT",
+                                   416, 0, 150, 140);
+    DBRadioGroup4 = conditionRadio(p, "DBRadioGroup4", QStringLiteral("並び順"), "SRT",
                                    {QStringLiteral("ｺｰﾄﾞ 順"), QStringLiteral("仕入多い順"), QStringLiteral("仕入少ない順")}, 570, 0, 100, 104);
     const Range partner = codeRange(p, "SpeedButton20", QStringLiteral("仕入先ｺｰﾄﾞ"), "DBEdit16", "TCDF", "DBEdit17", "TCDT", "Label15", 4, 34);
     const Range product = codeRange(p, "SpeedButton21", QStringLiteral("商  品ｺｰﾄﾞ"), "DBEdit18", "HCDF", "DBEdit19", "HCDT", "Label17", 4, 60);
@@ -419,4 +422,63 @@ void TKanFrm::buildPurchasePage()
     DBRadioGroup5->OnExit = [this](QObject *) { DBRadioGroup2Exit(); };
     for (TDBCheckBox *c : {DBCheckBox9, DBCheckBox10})
         c->OnExit = [this](QObject *) { DBCheckBox1Exit(); };
+}
+
+void TKanFrm::buildStockPage()
+{
+    QWidget *p = KanZak;
+    DBRadioGroup7 = conditionRadio(p, "DBRadioGroup7", QStringLiteral("対象"), "JDP",
+                                   {QStringLiteral("在庫"), QStringLiteral("預在庫"), QStringLiteral("未入荷"), QStringLiteral("指定なし")},
+                                   4, 0, 100, 104);
+    DBRadioGroup6 = conditionRadio(p, "DBRadioGroup6", QStringLiteral("並び順"), "SRT",
+                                   {QStringLiteral("ｺｰﾄﾞ 順"), QStringLiteral("数量多い順"), QStringLiteral("数量少ない順")}, 108, 0, 110, 104);
+    const Range codes = codeRange(p, "SpeedButton30", QStringLiteral("商品ｺｰﾄﾞ"), "DBEdit24", "HCDF", "DBEdit25", "HCDT", "Label21", 230, 40);
+    codes.into(SpeedButton30, DBEdit24, DBEdit25, Label21);
+    label(p, "Label22", QStringLiteral("数量"), 230, 68)->SetWidth(60);
+    EditHex1 = new TEdit(p, n("EditHex1"));
+    EditHex1->SetBounds(325, 68, 84, 22);
+    EditHex1->SetText(QStringLiteral("0"));
+    label(p, "Label23", QStringLiteral("～"), 414, 68);
+    EditHex2 = new TEdit(p, n("EditHex2"));
+    EditHex2->SetBounds(434, 68, 84, 22);
+    EditHex2->SetText(QStringLiteral("99999999"));
+    CheckBox5 = new TCheckBox(p, n("CheckBox5"), QStringLiteral("発注点割れ"));
+    CheckBox5->SetBounds(230, 96, 110, 22);
+    BitBtn1 = new TBitBtn(p, n("BitBtn1"), QStringLiteral("範囲/並び 設定"));
+    BitBtn1->SetBounds(630, 4, 150, 24);
+    BitBtn2 = new TBitBtn(p, n("BitBtn2"), QStringLiteral("範囲/並び 解除"));
+    BitBtn2->SetBounds(630, 32, 150, 24);
+    Panel13 = new TPanel(p, n("Panel13"));
+    Panel13->SetBounds(630, 60, 150, 24);
+    Panel13->SetCaption(QStringLiteral("範囲未設定"));
+    SpeedButton31 = speedButton(p, "SpeedButton31", QStringLiteral(" 印 刷"), 630, 88, 150);
+    DBGrid5 = DBGrids[5];
+    // The designed columns, as long as the settings' grid section does not replace them.
+    static const struct {
+        const char *field, *caption;
+        int width;
+    } columns[] = {{"HCD", "品ｺｰﾄﾞ", 70}, {"NAM", "名 称", 159}, {"KIK", "規格・仕様", 100}, {"STK", "仕入単価", 70},
+                   {"TTK", "定 価", 54},   {"ZKQ", "在 庫", 56},   {"AZQ", "預在庫", 54},       {"ANQ", "未入荷数", 57},
+                   {"HTQ", "発注点", 48},  {"MXQ", "最高点", 64}};
+    for (const auto &c : columns) {
+        TColumn *col = DBGrid5->AddColumn(n(c.field));
+        col->SetTitleCaption(QString::fromUtf8(c.caption));
+        col->SetWidth(c.width);
+        col->SetTitleColor(clNavy);
+        col->SetTitleFontColor(clWhite);
+    }
+
+    SpeedButton33->OnClick = [this](QObject *) { SpeedButton33Click(); };
+    SpeedButton34->OnClick = [this](QObject *) { SpeedButton34Click(); };
+    SpeedButton30->OnClick = [this](QObject *s) { SpeedButton12Click(s); };
+    BitBtn1->OnClick = [this](QObject *) { BitBtn1Click(); };
+    BitBtn2->OnClick = [this](QObject *) { BitBtn2Click(); };
+    SpeedButton31->OnClick = [this](QObject *) { SpeedButton31Click(); };
+    for (TDBEdit *e : {DBEdit24, DBEdit25}) {
+        e->OnEnter = [this, e](QObject *) { CodeWide(e); };
+        e->OnExit = [this, e](QObject *) { CodeShort(e); };
+    }
+    DBGrid5->OnDrawColumnCell = [this](QObject *, const TDBGridRow &row, TColumn *, TCellStyle &style, bool) {
+        DBGrid5DrawColumnCell(row, style);
+    };
 }

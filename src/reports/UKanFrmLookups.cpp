@@ -7,6 +7,7 @@
 #include "platform/db/UTable.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/UDBEdit.h"
+#include "platform/ui/PickList.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UDBNavigator.h"
 #include "platform/ui/USpeedButton.h"
@@ -221,7 +222,7 @@ void runLookup(TKanFrm &f, QObject *sender, const ini::IniFile &inp)
         col->SetTitleFontColor(ui::clWhite);
         width += c.width;
     }
-    SelKan->resize(width + 50, 400);
+    SelKan->resize(ui::pickListWidth(width), 400);
     position(l.master, l.codeField, targetEdit ? targetEdit->Text() : QString(), l.exact);
     if (SelKan->ShowModal() != ui::mrOk)
         return;

@@ -16,6 +16,7 @@
 #include "print/UPrtDlg.h"
 #include "reports/ListTable.h"
 #include "reports/OrderList.h"
+#include "reports/OtherLoadWait.h"
 
 #include <QLineEdit>
 
@@ -89,7 +90,7 @@ void TKanFrm::JGoukei()
     if (h->FieldByName(QStringLiteral("SMES"))->AsInteger() == 1)
         c.closingDay = h->FieldByName(QStringLiteral("SMET"))->AsInteger();
     const bool standard = MenFrm && (MenFrm->TypeNo1 == 0 || MenFrm->TypeNo2 == 0);
-    reports::buildOrderList(TJMeisai, TJGoukei, c, standard, waitForOtherLoad);
+    reports::loadWaitingForOthers([&] { reports::buildOrderList(TJMeisai, TJGoukei, c, standard); });
 }
 
 void TKanFrm::BitBtn4Click()

@@ -15,6 +15,7 @@
 #include "print/PrintCall.h"
 #include "reports/ListBuilds.h"
 #include "reports/ListTable.h"
+#include "reports/OtherLoadWait.h"
 #include "reports/USelKan.h"
 
 using namespace zev;
@@ -58,12 +59,6 @@ reports::ListConditions listConditionsOf(TTable *h)
 
 } // namespace
 
-// Another workstation's load holds the work database: the user may wait for it once more.
-bool waitForOtherLoad()
-{
-    return ui::ConfirmOkCancel(QStringLiteral("他の端末で一覧を作成中です。\n終わるのを待って読込みますか？")) == ui::mrOk;
-}
-
 void TKanFrm::readStaffNames(QHash<QString, QString> &out) const
 {
     TTable *staff = SelKan ? SelKan->TJTN : DatKan->TJTN;
@@ -100,7 +95,8 @@ void TKanFrm::loadList(TTable *list, ui::TDBGrid *grid, db::TDataSource *source,
         TTable *t;
         ~Resume() { t->EnableControls(); }
     } resume{list};
-    reports::buildList(list, kind, listConditionsOf(UKanFrm::HTable), settings, staff, names, waitForOtherLoad);
+    reports::loadWaitingForOthers(
+        [&] { reports::buildList(list, kind, listConditionsOf(UKanFrm::HTable), settings, staff, names); });
     grid->SetDataSource(source);
     f.GridSet();
     if (!list->Active())

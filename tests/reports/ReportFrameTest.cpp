@@ -3,14 +3,20 @@
 // lookups, the start page and the condition records it makes.
 #include "KanFrmHarness.h"
 
+#include "platform/ui/UDBCheckBox.h"
 #include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDBRadioGroup.h"
 #include "platform/ui/UDBGrid.h"
+#include "platform/ui/UDBNavigator.h"
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/ULabel.h"
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/UPanel.h"
 #include "platform/ui/USpeedButton.h"
 #include "platform/ui/testing/KeyInput.h"
+
+#include <QRadioButton>
+#include <QTest>
 
 namespace zev::test {
 namespace {
@@ -158,9 +164,12 @@ TEST_F(ReportFrame, LookupsPositionAndFill)
             EXPECT_EQ(UKanFrm::HTable->FieldByName(QString::fromLatin1(c.from))->AsString(), c.fromAfter);
             EXPECT_EQ(UKanFrm::HTable->FieldByName(QString::fromLatin1(c.to))->AsString(), c.toAfter);
         }
-        // "ｷｬﾝｾﾙ" writes nothing.
+        // "ｷｬﾝｾﾙ" writes nothing. Narrow columns still leave the navigator beside the buttons.
         conditions({{"TCDF", QStringLiteral("C002")}, {"TCDT", QStringLiteral("C003")}});
-        ui.onModal(QStringLiteral("SelKan"), [](ui::TForm &) { SelKan->BitBtn2->click(); });
+        ui.onModal(QStringLiteral("SelKan"), [](ui::TForm &) {
+            EXPECT_LE(SelKan->DBNavigator1->geometry().right(), SelKan->BitBtn1->geometry().left());
+            SelKan->BitBtn2->click();
+        });
         f.SpeedButton12->Click();
         EXPECT_EQ(UKanFrm::HTable->FieldByName(QStringLiteral("TCDT"))->AsString(), QStringLiteral("C003"));
         // Product widths from the sales lines of slip entry: no "HCD" entry, a width of 0.
@@ -223,6 +232,49 @@ TEST_F(ReportFrame, StartPagesAndConditionRecords)
     EXPECT_EQ(conditionsFile.RecordCount(), 10);
     ASSERT_TRUE(conditionsFile.Locate(QStringLiteral("SLN"), 2));
     EXPECT_EQ(conditionsFile.FieldByName(QStringLiteral("TEK1"))->AsString(), QStringLiteral("残す"));
+}
+
+TEST_F(ReportFrame, EnterPostsTheConditionKeepsItEditableAndMovesOn)
+{
+    runKanFrm([&](TKanFrm &f) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 2000) || f.isActiveWindow());
+        // What another cursor on the condition table reads: what was posted.
+        const auto posted = [&](const char *field) {
+            db::TTable other;
+            other.SetSessionName(UKanFrm::HTable->SessionName());
+            other.SetDatabaseName(QStringLiteral("ZEV"));
+            other.SetTableName(QStringLiteral("q72jsldt.DB"));
+            other.Open();
+            EXPECT_TRUE(other.Locate(QStringLiteral("SLN"), 2));
+            return other.FieldByName(QString::fromLatin1(field))->AsString();
+        };
+        // An edit, a check box and a radio group of the sales page.
+        f.DBEdit7->SetFocus();
+        f.DBEdit7->selectAll();
+        ui::testing::typeText(f, QStringLiteral("C002"));
+        ui::testing::pressKey(f, Qt::Key_Return);
+        EXPECT_EQ(posted("TCDF"), QStringLiteral("C002"));
+        EXPECT_EQ(UKanFrm::HTable->State(), db::dsEdit);
+        EXPECT_NE(ui::testing::focused(f), f.DBEdit7);
+
+        for (int on : {1, 0}) {
+            f.DBCheckBox7->SetFocus();
+            ui::testing::pressKey(f.DBCheckBox7, Qt::Key_Space);
+            ui::testing::pressKey(f, Qt::Key_Return);
+            EXPECT_EQ(posted("DSA"), QString::number(on == 1 ? 1 : 0)) << on;
+            EXPECT_EQ(UKanFrm::HTable->State(), db::dsEdit);
+            EXPECT_NE(ui::testing::focused(f), f.DBCheckBox7);
+        }
+
+        conditions({{"JDP", 0}});
+        const QList<QRadioButton *> kinds = f.DBRadioGroup2->findChildren<QRadioButton *>();
+        ASSERT_GE(kinds.size(), 4);
+        kinds[3]->setFocus();
+        kinds[3]->click();
+        ui::testing::pressKey(f, Qt::Key_Return);
+        EXPECT_EQ(posted("JDP"), QStringLiteral("3"));
+        EXPECT_EQ(UKanFrm::HTable->State(), db::dsEdit);
+    });
 }
 
 } // namespace

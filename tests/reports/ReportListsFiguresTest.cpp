@@ -1,6 +1,7 @@
 // The figures of the lists against sums the test makes from its own slips: slip totals per
-// customer, tax rows by tax class, margins, and the ranking of a group beyond 999,999,999.
-#include "ReportsFixture.h"
+// customer, tax rows by tax class, margins, the ranking of a group beyond 999,999,999, and the
+// footer the window sums.
+#include "KanFrmHarness.h"
 
 #include "reports/ListTable.h"
 
@@ -136,6 +137,40 @@ TEST_F(ReportListsFigures, RankingPutsTheLargestGroupFirstAndTheGrandTotalLast)
             subtotals.push_back(r.kin);
     EXPECT_EQ(subtotals, (std::vector<double>{10, 500, 1500000000}));
     EXPECT_EQ(ascending.back().kik, reports::kGrandTotalLabel);
+}
+
+// The window's footer: quantity, amount and margin of the line and tax rows, in both views.
+class ReportListsFiguresFooter : public KanFrmHarness {
+protected:
+    void firm() override
+    {
+        customer("K0", "税0", 0);
+        customer("K2", "税2", 2);
+        const QDate d(2026, 11, 10);
+        sale(1, "K0", d, "", {{"P1", "品", 3, 100, 30}, {"P2", "品", 2, 250, 25}}, 35);
+        sale(2, "K2", d, "", {{"P1", "品", 5, 70, 7}}, 7);
+        sale(3, "K0", d.addDays(1), "", {{"P3", "品", -1, -40, -4}}, -4);
+    }
+};
+
+TEST_F(ReportListsFiguresFooter, FooterSumsTheLinesAndTaxRowsOfTheList)
+{
+    const double quantity = 3 + 2 + 5 - 1;
+    const double amount = 100 + 250 + 35 + 70 - 40 - 4; // K2's tax class 2: no tax row
+    const double margin = 30 + 25 + 7 - 4;
+    runKanFrm([&](TKanFrm &f) {
+        conditions({{"DTEF", QDate(2026, 11, 1)}, {"DTET", QDate(2026, 11, 30)}, {"JDP", 0}, {"SRT", 0}, {"DSA", 1},
+                    {"DGA", 1}, {"TCDF", QString()}, {"TCDT", QStringLiteral("ﾝ")}, {"JTCF", QString()},
+                    {"JTCT", QStringLiteral("ﾝ")}});
+        f.BitBtn5Click();
+        for (int detail : {0, 1}) {
+            detail ? f.SpeedButton17Click() : f.SpeedButton16Click();
+            const auto gf = [](int n) { return DatKan->TFOT->FieldByName(QStringLiteral("GF%1").arg(n))->AsFloat(); };
+            EXPECT_DOUBLE_EQ(gf(1), quantity) << detail;
+            EXPECT_DOUBLE_EQ(gf(2), amount) << detail;
+            EXPECT_DOUBLE_EQ(gf(3), margin) << detail;
+        }
+    });
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace zev::db::store {
@@ -122,6 +123,13 @@ std::function<void(bool)> &writeWaitHook()
     return hook;
 }
 
+// The current thread's watch over writer waits (WriterWaitWatch), empty when none.
+std::function<bool(qint64)> &writerWaitWatch()
+{
+    thread_local std::function<bool(qint64)> watch;
+    return watch;
+}
+
 std::atomic<int> &openWrites()
 {
     static std::atomic<int> n{0};
@@ -141,8 +149,12 @@ bool waitFor(LockFile &locks, qint64 offset, QElapsedTimer &since, bool &shown)
     int pause = 1;
     while (!locks.tryLock(offset, true)) {
         const qint64 waited = since.elapsed();
-        if (waited >= layout::kWriterWaitLimitMs)
+        if (const auto &watch = writerWaitWatch()) {
+            if (!watch(waited))
+                return false;
+        } else if (waited >= layout::kWriterWaitLimitMs) {
             return false;
+        }
         if (!shown && waited >= layout::kWriterWaitShownMs && writeWaitHook()) {
             shown = true;
             writeWaitHook()(true);
@@ -171,6 +183,8 @@ void takeWriterLock(LockFile &locks, const QString &file)
     }
     if (shown)
         writeWaitHook()(false);
+    if (!taken && writerWaitWatch())
+        throw ETableInUse(QStringLiteral("%1\n他の端末の更新を待つのをやめました。").arg(file));
     if (!taken)
         throw ETableInUse(QStringLiteral("%1\n他の端末が更新を続けているため、書き込めませんでした（%2秒待ちました）。"
                                          "しばらくしてからやり直してください。")
@@ -565,5 +579,12 @@ int openWriteTransactions()
 {
     return store::openWrites().load();
 }
+
+WriterWaitWatch::WriterWaitWatch(std::function<bool(qint64)> goOn)
+    : previous_(std::exchange(store::writerWaitWatch(), std::move(goOn)))
+{
+}
+
+WriterWaitWatch::~WriterWaitWatch() { store::writerWaitWatch() = std::move(previous_); }
 
 } // namespace zev::db

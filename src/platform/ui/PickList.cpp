@@ -5,6 +5,8 @@
 #include "platform/ui/UDBNavigator.h"
 #include "platform/ui/UForm.h"
 
+#include <algorithm>
+
 namespace zev::ui {
 
 namespace {
@@ -66,8 +68,15 @@ void showPickColumns(TForm &form, const PickListControls &list, db::TDataSource 
         c->SetWidth(w);
         width += w;
     }
-    form.resize(width + 50, height);
+    form.resize(pickListWidth(width), height);
     layOutPickList(form, list);
+}
+
+int pickListWidth(int columnsWidth)
+{
+    // Never narrower than the navigator and the two buttons side by side.
+    constexpr int narrowest = 5 + 160 + 10 + 220;
+    return std::max(columnsWidth + 50, narrowest);
 }
 
 } // namespace zev::ui

@@ -34,8 +34,12 @@ PickListControls buildPickList(TForm &form, int width, int height);
 // (caption, width, field) of one column.
 using PickColumn = std::tuple<QString, int, QString>;
 
+// The width of a pick list whose columns take `columnsWidth`: theirs + 50, and never so narrow
+// that the navigator and the buttons overlap.
+int pickListWidth(int columnsWidth);
+
 // Points grid and navigator at the source and replaces the columns; the dialog gets the
-// columns' width + 50 and the given height.
+// pickListWidth of the columns and the given height.
 void showPickColumns(TForm &form, const PickListControls &list, db::TDataSource *source,
                      const std::vector<PickColumn> &columns, int height = 400);
 

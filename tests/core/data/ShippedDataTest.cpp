@@ -38,7 +38,8 @@ const struct {
     {"Yobi12FN", {0}},          {"TorTokFN", {0, 1, 2, 3}}, {"TorShnFN", {0, 1}},       {"Yobi13FN", {0}},
     {"Yobi14FN", {0}},          {"Yobi15FN", {0}},          {"KkrIchFN", {0}},          {"KkrLblFN", {0}},
     {"KkyIchFN", {0}},          {"KkyLblFN", {0}},          {"DaiSykFN", {0}},          {"DaiMeiFN", {0}},
-    {"Yobi3FN", {0}},           {"Yobi10FN", {0}},
+    {"KanJtyFN", {0, 1, 2, 3}}, {"KanUriFN", {0, 1, 2, 3, 4, 5}}, {"KanSirFN", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+    {"ZakIchFN", {0}},          {"Yobi3FN", {0}},           {"Yobi10FN", {0}},
 };
 
 // Documents of screens that are still being built (billing, payments, reports, stock,
@@ -46,8 +47,8 @@ const struct {
 // into the table above then.
 const char *const kLayoutsOfScreensToCome[] = {
     "SeiGokFN",  "SeiMeiFN",  "SeiMotFN",  "SeiIchFN", "SeiSnkFN", "SihGokFN", "SihMeiFN", "SihMotFN",
-    "SihIchFN",  "SihSskFN",  "KanJtyFN",  "KanUriFN", "KanSirFN", "KanUhkFN", "KanShkFN", "KanSsnFN",
-    "ZakIchFN",  "ZakNskFN",  "KSeiGokFN", "KSeiMeiFN", "KSeiMotFN", "KSeiIchFN", "KSeiSnkFN", "Yobi1FN",
+    "SihIchFN",  "SihSskFN",  "KanUhkFN", "KanShkFN", "KanSsnFN",
+    "ZakNskFN",  "KSeiGokFN", "KSeiMeiFN", "KSeiMotFN", "KSeiIchFN", "KSeiSnkFN", "Yobi1FN",
     "Yobi4FN",   "Yobi5FN",   "Yobi6FN",  "Yobi7FN",  "Yobi8FN",  "Yobi16FN",
     "Yobi17FN",  "Yobi18FN",  "Yobi19FN",  "Yobi20FN"};
 
