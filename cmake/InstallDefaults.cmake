@@ -1,11 +1,41 @@
 # cmake -DSOURCE=<data folder> -DTARGET=<program folder> -P InstallDefaults.cmake
 # Copies every default settings and layout file into the program folder where it is missing,
-# so a user's edits there are never overwritten by a rebuild.
+# and replaces a copy made earlier when the default changed and the copy is still as it was
+# made (the list ".zev-defaults" in the program folder holds what each copy was). A file the
+# user edited there is never overwritten by a rebuild.
+set(manifest "${TARGET}/.zev-defaults")
+set(installed "")
+if(EXISTS "${manifest}")
+  file(STRINGS "${manifest}" installed)
+endif()
+set(kept "")
 file(GLOB_RECURSE defaults RELATIVE "${SOURCE}" "${SOURCE}/*")
 foreach(f ${defaults})
+  file(SHA1 "${SOURCE}/${f}" wanted)
+  set(copy FALSE)
   if(NOT EXISTS "${TARGET}/${f}")
+    set(copy TRUE)
+  else()
+    file(SHA1 "${TARGET}/${f}" present)
+    list(FIND installed "${f} ${present}" asMade)
+    if(NOT present STREQUAL wanted AND asMade GREATER -1)
+      set(copy TRUE)
+    endif()
+  endif()
+  if(copy)
     get_filename_component(dir "${TARGET}/${f}" DIRECTORY)
     file(MAKE_DIRECTORY "${dir}")
     file(COPY_FILE "${SOURCE}/${f}" "${TARGET}/${f}")
+    list(APPEND kept "${f} ${wanted}")
+  else()
+    # What the copy was made as stays on the list (an edited copy keeps its old entry, so it
+    # is never taken for an untouched one).
+    foreach(entry ${installed})
+      if(entry MATCHES "^(.*) [0-9a-f]+$" AND CMAKE_MATCH_1 STREQUAL f)
+        list(APPEND kept "${entry}")
+      endif()
+    endforeach()
   endif()
 endforeach()
+list(JOIN kept "\n" text)
+file(WRITE "${manifest}" "${text}\n")

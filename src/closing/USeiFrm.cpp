@@ -48,6 +48,7 @@ QString OldText;
 int CalcDone = 0;
 int LedgerMode = 0;
 int PrintCount = 0, PrintPages = 0, TensouSkipDlg = 0, TensouCancel = 0;
+int ScreenState = 0;
 double MinDID = 0;
 } // namespace USeiFrm
 

@@ -10,9 +10,13 @@
 // layouts, keys), USeiFrmBuild.cpp (the controls of the pages), USeiFrmInvoice.cpp (period
 // rule, code picks, read, views, transfer mode), USeiFrmTotals.cpp (invoice totals of both
 // invoice pages), USeiFrmReceipts.cpp (the receipt pages), USeiFrmReceiptList.cpp (the
+<<<<<<< HEAD
 // receipt detail list), USeiFrmJournal.cpp (the journal transfer),
 // USeiFrmReceivables.cpp (the receivables list and its history), USeiFrmProfit.cpp (the
 // gross-profit report).
+=======
+// receipt detail list), USeiFrmStatements.cpp (statements).
+>>>>>>> main
 #include "core/ModuleWindow.h"
 
 #include <QDate>
@@ -71,6 +75,7 @@ extern QString OldText;
 extern int CalcDone;   // 1 after a read that found data
 extern int LedgerMode; // 0 totals or detail invoice, 1 customer ledger, 2 ledger with site subtotals
 extern int PrintCount, PrintPages, TensouSkipDlg, TensouCancel;
+extern int ScreenState; // screen state of the statement line last examined
 extern double MinDID;
 } // namespace USeiFrm
 
@@ -164,6 +169,9 @@ public:
                      *DBEdit42 = nullptr;
     zev::ui::TDateTimePicker *DateTimePicker11 = nullptr, *DateTimePicker12 = nullptr, *DateTimePicker13 = nullptr;
     zev::ui::TSpeedButton *SpeedButton30 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton31 = nullptr, *SpeedButton32 = nullptr, *SpeedButton33 = nullptr,
+                          *SpeedButton34 = nullptr, *SpeedButton35 = nullptr, *SpeedButton36 = nullptr,
+                          *SpeedButton38 = nullptr;
     zev::ui::TBitBtn *BitBtn4 = nullptr;
     zev::ui::TDBCheckBox *DBCheckBox9 = nullptr, *DBCheckBox10 = nullptr, *DBCheckBox11 = nullptr,
                          *DBCheckBox12 = nullptr, *DBCheckBox13 = nullptr, *DBCheckBox14 = nullptr,
@@ -226,11 +234,14 @@ public:
     void KGoukei(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
     void BitBtn4Click();
     void SpeedButton30Click();
-    // Seams of the statements and the receivables list.
+    // Statements (USeiFrmStatements.cpp): invoice and ledger, products, a site.
     void SMeisai(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to, int closingDay);
     void SMeisai2(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to, int closingDay);
+    void KMeisai(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
+    void ScrStaConf();
     void DateTimePicker5Exit();
     void SpeedButton18Click();
+<<<<<<< HEAD
     // Receivables list (USeiFrmReceivables.cpp).
     void BitBtn2Click();
     void SpeedButton20Click();
@@ -250,6 +261,25 @@ public:
     // Journal transfer (USeiFrmJournal.cpp).
     void SpeedButton10Click();
     void Tensou();
+=======
+    // Issue and prints (USeiFrmIssue.cpp); false when an issue failed and the run ends.
+    bool SHakkou();
+    bool KHakkou();
+    void SpeedButton12Click();
+    void SpeedButton13Click();
+    void SpeedButton14Click();
+    void SpeedButton16Click();
+    void SpeedButton17Click();
+    void DBCheckBox1Exit();
+    void CheckBox5Click();
+    // The site page's buttons.
+    void SpeedButton31Click();
+    void SpeedButton32Click();
+    void SpeedButton33Click(zev::ui::TSpeedButton *Sender);
+    void SpeedButton34Click();
+    void SpeedButton36Click();
+    void SpeedButton38Click();
+>>>>>>> main
 
     // Receipt pages.
     void HTableNewRecord();
@@ -321,7 +351,22 @@ private:
         zev::ui::TDBGrid *grid = nullptr;
     };
     ReceiptControls receiptControls() const;
+<<<<<<< HEAD
     void tensouInto(std::optional<zev::closing::JournalWriter> &run);
+=======
+    // The invoice page or the site page, for the steps both run.
+    struct InvoicePage;
+    InvoicePage invoicePage() const;
+    InvoicePage sitePage() const;
+    void rebuildStatement(const InvoicePage &page, const QString &code);
+    bool issueCurrent(const InvoicePage &page);
+    void bindLookups(const InvoicePage &page);
+    void issueRun(const InvoicePage &page);
+    void backToTotals(const InvoicePage &page);
+    void ledgerPrint(const InvoicePage &page);
+    void listPrint(const InvoicePage &page, bool receiptsOnly);
+    void wireIssueButtons();
+>>>>>>> main
     void runWithWaitPanel(zev::ui::TPanel *panel, const std::function<void()> &work);
     int settingInt(const QString &key, int fallback) const;
     QString settingText(const QString &key, const QString &fallback) const;

@@ -501,6 +501,13 @@ void TSeiFrm::buildSiteInvoicePage()
     for (int i = 0; i < 8; ++i)
         *boxes[i] = check(p, QStringLiteral("DBCheckBox%1").arg(9 + i).toLatin1().constData(),
                           QString::fromUtf8(captions[i]), fields[i], s, 5 + i * 95, 70);
+    SpeedButton31 = speedButton(p, "SpeedButton31", QStringLiteral("合計請求"), 5, 95, 85, 24);
+    SpeedButton33 = speedButton(p, "SpeedButton33", QStringLiteral("明細請求"), 95, 95, 85, 24);
+    SpeedButton35 = speedButton(p, "SpeedButton35", QStringLiteral("工事別元帳"), 185, 95, 85, 24);
+    SpeedButton32 = speedButton(p, "SpeedButton32", QStringLiteral("請求発行"), 275, 95, 85, 24);
+    SpeedButton34 = speedButton(p, "SpeedButton34", QStringLiteral("元  帳"), 365, 95, 85, 24);
+    SpeedButton36 = speedButton(p, "SpeedButton36", QStringLiteral("請求一覧"), 455, 95, 85, 24);
+    SpeedButton38 = speedButton(p, "SpeedButton38", QStringLiteral("入金一覧"), 545, 95, 85, 24);
     DBGrid7 = readOnlyGrid(p, "DBGrid7", 5, 150, 980, 60);
     DBGrid8 = readOnlyGrid(p, "DBGrid8", 5, 215, 980, 360);
     masters::setDesignColumns(*DBGrid8, {{"NCD", "ｺｰﾄﾞ", 70}, {"NAM", "工事名", 160}, {"ZSK", "前回請求額", 90},

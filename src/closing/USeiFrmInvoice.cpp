@@ -72,6 +72,14 @@ void TSeiFrm::wireInvoicePage()
     SpeedButton18->OnClick = [this](QObject *) { SpeedButton18Click(); };
     BitBtn4->OnClick = [this](QObject *) { BitBtn4Click(); };
     SpeedButton30->OnClick = [this](QObject *) { SpeedButton30Click(); };
+    SpeedButton31->OnClick = [this](QObject *) { SpeedButton31Click(); };
+    SpeedButton32->OnClick = [this](QObject *) { SpeedButton32Click(); };
+    for (TSpeedButton *b : {SpeedButton33, SpeedButton35})
+        b->OnClick = [this, b](QObject *) { SpeedButton33Click(b); };
+    SpeedButton34->OnClick = [this](QObject *) { SpeedButton34Click(); };
+    SpeedButton36->OnClick = [this](QObject *) { SpeedButton36Click(); };
+    SpeedButton38->OnClick = [this](QObject *) { SpeedButton38Click(); };
+    wireIssueButtons();
 }
 
 // ---------------------------------------------------------------- period
@@ -304,12 +312,17 @@ void TSeiFrm::CheckBox1Click()
     }
 }
 
+<<<<<<< HEAD
 // Statements of one customer: built by the statements' own unit.
 void TSeiFrm::SMeisai(const QString &, const QString &, const QDate &, const QDate &, int)
 {
 }
 
 void TSeiFrm::SMeisai2(const QString &, const QString &, const QDate &, const QDate &, int)
+=======
+// The receivables page's month: built with the receivables list.
+void TSeiFrm::DateTimePicker5Exit()
+>>>>>>> main
 {
 }
 

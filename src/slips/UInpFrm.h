@@ -602,6 +602,11 @@ private:
     // The id of the slip each header table got last from the new-slip step.
     std::map<const zev::db::TTable *, double> newSlips_;
     bool showingNewSlip() const;
+    // The slip shown last and its partner code: a slip with lines keeps that code.
+    double partnerSlipShown_ = -1;
+    QString partnerCodeShown_;
+    void rememberShownPartner();
+    bool keepPartnerOfSlipWithLines();
 };
 
 extern TInpFrm *InpFrm;

@@ -27,6 +27,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 using namespace zev;
 using namespace zev::ui;
 
@@ -319,14 +321,18 @@ void TInpFrm::buildTab(int tab)
     if (*p.dp2Buttons) {
         const QStringList names = split(p.dp2Buttons), captions = u(p.dp2Captions).split(QLatin1Char(' '));
         TSpeedButton **targets[3] = {&c.Dp2Button1, &c.Dp2Button2, &c.Dp2Button3};
+        // Side by side, each at least as wide as its caption ("商品生産(同時材料減)").
+        int x = 290;
         for (int i = 0; i < 3; ++i) {
-            *targets[i] = button(h, names[i].toLatin1().constData(), captions[i], 290 + i * 96, 8, 94, 24);
+            const int w = std::max(94, h->fontMetrics().horizontalAdvance(captions[i]) + 16);
+            *targets[i] = button(h, names[i].toLatin1().constData(), captions[i], x, 8, w, 24);
             (*targets[i])->SetGroupIndex(10 + tab);
+            x += w + 2;
         }
     }
     if (*p.dp4Group) {
         // Narrower than the row: the done marks stand beside the print buttons at its end.
-        c.Dp4RadioGroup = make<TDBRadioGroup>(h, p.dp4Group, 470, 94, 190, 28);
+        c.Dp4RadioGroup = make<TDBRadioGroup>(h, p.dp4Group, 470, 100, 190, 24);
         c.Dp4RadioGroup->SetItems(u(p.dp4Items).split(QLatin1Char(' ')));
         c.Dp4RadioGroup->SetColumns(4);
         c.Dp4RadioGroup->SetDataSource(hs);
@@ -421,14 +427,14 @@ void TInpFrm::buildTabExtras(int tab, QWidget *h)
         SpeedButton61 = button(Panel19, "SpeedButton61", QStringLiteral("出 荷 元"), 4, 2, 78);
         DBEdit57 = dbEdit(Panel19, "DBEdit57", hs, "MCD", 86, 3, 70);
         Edit34 = make<TEdit>(Panel19, "Edit34", 161, 3, 233, 22);
-        auto *direct = make<TDBCheckBox>(Panel19, "DBCheckBox1", 400, 3, 60, 22);
+        auto *direct = make<TDBCheckBox>(Panel19, "DBCheckBox1", 400, 3, 48, 22); // its done mark beside it
         direct->SetCaption(QStringLiteral("直送"));
         SpeedButton23 = button(Panel19, "SpeedButton23", QStringLiteral("出 荷 先"), 4, 30, 78);
         DBEdit30 = c.SubPartnerCodeEdit;
         DBEdit30->SetTop(31);
         c.SubPartnerNameEdit->SetTop(31);
         c.SubPartnerNameEdit->SetWidth(233);
-        c.TknRadioGroup = make<TDBRadioGroup>(h, "DBRadioGroup3", 470, 64, 190, 30);
+        c.TknRadioGroup = make<TDBRadioGroup>(h, "DBRadioGroup3", 470, 64, 190, 36); // title above its row
         c.TknRadioGroup->SetCaption(QStringLiteral("便 名"));
         c.TknRadioGroup->SetItems({QStringLiteral("0:西濃"), QStringLiteral("1:佐川"), QStringLiteral("2:ﾔﾏﾄ")});
         c.TknRadioGroup->SetColumns(3);

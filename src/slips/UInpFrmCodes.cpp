@@ -63,7 +63,7 @@ void TInpFrm::zeroFill(TDBEdit *edit, const QString &widthKey, bool admit)
 void TInpFrm::DBEdit3Exit(QObject *)
 {
     // A lookup already running (it may move the focus, which fires this exit) is not started again.
-    if (Tag() == 33 || !HTable || HTable->IsEmpty() || SlipHasLines())
+    if (Tag() == 33 || !HTable || HTable->IsEmpty() || keepPartnerOfSlipWithLines())
         return;
     const QString text = PartnerCodeEdit->Text().trimmed();
     const QChar first = text.isEmpty() ? QChar() : text.at(0);

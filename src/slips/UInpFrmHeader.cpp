@@ -109,6 +109,7 @@ void TInpFrm::DispH()
     ONOFPDisp();
     ONDP2Disp();
     ONDP3Disp();
+    rememberShownPartner();
     // 3. Edit and post (a slip still held elsewhere fails here with the engine's message).
     HTable->Edit();
     HTable->Post();

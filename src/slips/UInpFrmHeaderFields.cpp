@@ -254,6 +254,33 @@ void TInpFrm::DBEdit3Enter(QObject *)
         focusNextChild();
 }
 
+void TInpFrm::rememberShownPartner()
+{
+    partnerSlipShown_ = hasHeader() ? HTable->FieldByName(QStringLiteral("DID"))->AsFloat() : -1;
+    partnerCodeShown_ = partnerSlipShown_ >= 0 && PartnerCodeEdit
+                            ? HTable->FieldByName(PartnerCodeEdit->DataField())->AsString()
+                            : QString();
+}
+
+// A slip with lines changes its partner only through the picker. A code typed into the edit
+// anyway (the focus was there when the slip was shown, or a click put it there) would be
+// stored without its partner, so the slip would be billed to no one: the code goes back.
+bool TInpFrm::keepPartnerOfSlipWithLines()
+{
+    if (!SlipHasLines() || !hasHeader() || !PartnerCodeEdit)
+        return false;
+    if (HTable->FieldByName(QStringLiteral("DID"))->AsFloat() != partnerSlipShown_)
+        return true;
+    db::TField *code = HTable->FieldByName(PartnerCodeEdit->DataField());
+    // Only what the user typed goes back (a take-over sets the code and shows the slip again).
+    if (PartnerCodeEdit->isModified() && code->AsString() != partnerCodeShown_) {
+        PostHeader([&] { code->SetAsString(partnerCodeShown_); });
+        ui::Beep();
+        ui::ShowWarning(QStringLiteral("明細があるので%1は変更出来ません！").arg(PartnerButton->Caption().remove(QLatin1Char(' '))));
+    }
+    return true;
+}
+
 void TInpFrm::DBEdit25Exit(QObject *) { HRep(); }
 
 void TInpFrm::DBEdit13Exit(QObject *) { HCalc(); }

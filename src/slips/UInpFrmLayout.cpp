@@ -76,7 +76,8 @@ void TInpFrm::FrmSet()
     SpeedButton66->SetVisible(ini->ReadBool(FormSection, QStringLiteral("単価埋込"), true));
     const bool csv = ini->ReadInteger(type, QStringLiteral("売上Type"), 0) == 1;
     SpeedButton74->SetVisible(csv);
-    SpeedButton17->SetHeight(csv ? 20 : 40);
+    // Lower with the import button shown; never past the search bar it stands in.
+    SpeedButton17->SetHeight(csv ? 20 : 28);
     const QString delivery = ini->ReadString(type, QStringLiteral("納品Caption"), QStringLiteral("納品"));
     const QString contract = ini->ReadString(type, QStringLiteral("請負Caption"), QStringLiteral("請負"));
     SpeedButton71->SetCaption(delivery);

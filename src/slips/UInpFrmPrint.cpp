@@ -150,7 +150,7 @@ void TInpFrm::buildPrintControls()
     };
     DBText87 = mark(header, "DBText87", "TKS", 664, 71);
     DBText88 = mark(header, "DBText88", "LBS", 664, 99);
-    DBText89 = mark(Tabs[1].SubPartnerPanel, "DBText89", "CKS", 462, 6);
+    DBText89 = mark(Tabs[1].SubPartnerPanel, "DBText89", "CKS", 450, 6);
 
     SpeedButton1->OnClick = [this](QObject *s) { SpeedButton1Click(s); };
     SpeedButton56->OnClick = [this](QObject *s) { SpeedButton56Click(s); };

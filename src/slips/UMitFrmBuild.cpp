@@ -164,6 +164,9 @@ void TMitFrm::buildEstimatePage()
     label(Panel5, QString(), QStringLiteral("請求先"), 426, 14, 38);
     DBText7 = dbText(Panel5, QStringLiteral("DBText7"), DatMit->STOK, QStringLiteral("STCD"), 466, 14, 60);
     DBText6 = dbText(Panel5, QStringLiteral("DBText6"), DatMit->STOK, QStringLiteral("TEL"), 530, 14, 90);
+    // The second row's read-outs end with the row.
+    DBText7->SetHeight(14);
+    DBText6->SetHeight(14);
     label(Panel5, QString(), QStringLiteral("部署"), 624, 0, 28);
     DBText4 = dbText(Panel5, QStringLiteral("DBText4"), DatMit->STOK, QStringLiteral("BUS"), 654, 0, 140);
     DBText4->SetHeight(14);

@@ -35,6 +35,51 @@ ui::TDBEdit *editOf(TTorFrm &t, const QString &field)
 
 } // namespace
 
+TEST_F(RegistrationHarness, ARefusedValueGivesOneMessageAndStaysInTheBox)
+{
+    addRecords("q71tokdt.DB", {{{"TCD", "00001"}, {"NAM", "山田商店"}, {"DR1", "大阪市"}, {"SME", 20}}});
+    addRecords("q71shndt.DB", {{{"HCD", "P1"}, {"NAM", "鉛筆"}, {"TTK", 100}}});
+    const RefusedCase cases[] = {
+        {"相手先", "q71tokdt.DB", "DR1", "東京都千代田区😀テスト", "😀"},
+        {"相手先", "q71tokdt.DB", "SME", "abc", "abc"},
+        {"相手先", "q71tokdt.DB", "SME", "99999999999999999999", "99999999999999999999"},
+        {"商品", "q71shndt.DB", "TTK", "1e400", "1e400"},
+    };
+    createMenu();
+    for (const RefusedCase &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        writeFile("Q7TorFrm.ini", QStringLiteral("[登録ﾌｫｰﾑ]\nFirstPage=%1\n").arg(QString::fromUtf8(c.page)));
+        const QString typed = QString::fromUtf8(c.typed);
+        const auto before = readTable(QString::fromLatin1(c.file), {c.field});
+        ui.clear();
+        ui.messagesTakeFocus();
+        QStringList afterEnter, afterExit;
+        QString keptAfterEnter, keptAfterExit;
+        runRegistration([&](TTorFrm &t) {
+            ui::TDBEdit *edit = editOf(t, QString::fromLatin1(c.field));
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus();
+            edit->selectAll();
+            kb::typeText(edit, typed);
+            kb::pressKey(edit, Qt::Key_Return);
+            afterEnter = ui.texts();
+            keptAfterEnter = edit->Text();
+            // Leaving the box refuses it once more, and keeps it again.
+            ui.clear();
+            ui.messagesTakeFocus();
+            editOf(t, QStringLiteral("NAM"))->setFocus();
+            afterExit = ui.texts();
+            keptAfterExit = edit->Text();
+        });
+        ASSERT_EQ(afterEnter.size(), 1) << afterEnter.join('|').toStdString();
+        EXPECT_TRUE(afterEnter.first().contains(QString::fromUtf8(c.named))) << afterEnter.first().toStdString();
+        EXPECT_EQ(keptAfterEnter, typed);
+        EXPECT_EQ(afterExit.size(), 1) << afterExit.join('|').toStdString();
+        EXPECT_EQ(keptAfterExit, typed);
+        EXPECT_EQ(readTable(QString::fromLatin1(c.file), {c.field}), before) << "nothing stored";
+    }
+}
+
 TEST_F(RegistrationHarness, ARefusedNewCustomerShowsOnlyItsOwnStaff)
 {
     addRecords("q71jtndt.DB", {{{"JTC", "01"}, {"JTN", "田中"}}});

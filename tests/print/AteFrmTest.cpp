@@ -225,8 +225,9 @@ TEST_F(AteFrmTest, TheShippedSettingsFileOpensEverySource)
     EXPECT_TRUE(ui.problems().isEmpty());
 }
 
-TEST_F(AteFrmTest, DISABLED_EveryControlShowsWholeAtTheDesignedSize)
+TEST_F(AteFrmTest, EveryControlShowsWholeAtTheDesignedSize)
 {
+    QFile::copy(QStringLiteral(ZEV_DATA_DIR "/Q7AteFrm.ini"), program.file("Q7AteFrm.ini"));
     TAteFrm &f = openScreen();
     ASSERT_TRUE(ui::testing::showActive(f)); // laid out as the user sees it
     ui::testing::processEvents();

@@ -46,7 +46,7 @@ protected:
     }
 };
 
-TEST_F(EstimateScenario, DISABLED_GoldenEstimateFromTheMenuEnteredPrintedAndShownAgain)
+TEST_F(EstimateScenario, GoldenEstimateFromTheMenuEnteredPrintedAndShownAgain)
 {
     const QString customer = codeAt("q71tokdt.DB", "TCD", 0);
     const QString product1 = codeAt("q71shndt.DB", "HCD", 0), product2 = codeAt("q71shndt.DB", "HCD", 1);
@@ -59,7 +59,10 @@ TEST_F(EstimateScenario, DISABLED_GoldenEstimateFromTheMenuEnteredPrintedAndShow
     });
     changeRecord("q71shndt.DB", "HCD", product2, [](db::TTable &t) { t.FieldByName("UT4")->SetAsFloat(777); });
     {
+        // The customer's remembered price of the product (the demo firm may have one already).
         DataFile tnk(data.path(), "q72tnkdt.db");
+        while (tnk.t.Locate(QStringLiteral("HCD;TCD"), QVariantList{product1, customer}))
+            tnk.t.Delete();
         tnk.t.Append();
         tnk.t.FieldByName("HCD")->SetAsString(product1);
         tnk.t.FieldByName("TCD")->SetAsString(customer);

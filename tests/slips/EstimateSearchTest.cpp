@@ -48,7 +48,7 @@ protected:
     }
 };
 
-TEST_F(EstimateSearch, DISABLED_GoldenListOfTheMonthsRangeAndEveryEstimateAfterReopening)
+TEST_F(EstimateSearch, GoldenListOfTheMonthsRangeAndEveryEstimateAfterReopening)
 {
     const int inMonth = estimatesInFile([](db::TTable &t) {
         const QDate d = dateTimeToDate(t.FieldByName("DTE")->AsDateTime());

@@ -1,13 +1,15 @@
 // Slip entry's four tabs and the estimate window at their designed sizes with the shipped
 // settings: every caption readable, nothing covering another control or leaving the window.
 #include "EstimateHarness.h"
-#include "LayoutFaults.h"
 
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/testing/KeyInput.h"
+#include "platform/ui/testing/LayoutCheck.h"
 
 using namespace zev;
 using namespace zev::test;
+using zev::ui::testing::captionShown;
+using zev::ui::testing::layoutFaults;
 
 namespace {
 

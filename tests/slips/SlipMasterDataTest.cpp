@@ -2,6 +2,8 @@
 // and the customer's serial.
 #include "SlipLinesFixture.h"
 
+#include "platform/ui/UDBNavigator.h"
+
 using namespace zev;
 using namespace zev::test;
 using UInpFrm::HTable;
@@ -94,4 +96,43 @@ TEST_F(SlipMasterData, ACustomerWithoutASerialGetsNone)
     DataFile tok(data.path(), QStringLiteral("q71tokdt.DB"));
     ASSERT_TRUE(tok.t.Locate(QStringLiteral("TCD"), QStringLiteral("T9001")));
     EXPECT_EQ(text(&tok.t, "FF1"), QString());
+}
+
+// The customer of a slip with lines changes only through the picker: a code typed into its
+// box anyway (the cursor stayed there while the user browsed onto the slip) goes back when
+// the box is left, with one message; a take-over's code is no typing and stays.
+TEST_F(SlipMasterData, ACodeTypedOverTheCustomerOfASlipWithLinesGoesBack)
+{
+    withClosedTables([&] {
+        addCustomer(QStringLiteral("T9001"), Rounding{});
+        addCustomer(QStringLiteral("T9002"), Rounding{});
+        addProduct(QStringLiteral("ZP01"), 100, 60, 100);
+    });
+    for (const char *typed : {"T9002", "NOSUCH"}) {
+        SCOPED_TRACE(typed);
+        QString kept, shown;
+        runToEnd([&](TInpFrm &f) {
+            openTab(f, 1);
+            f.SpeedButton3Click(&f);
+            chooseCustomer(f, QStringLiteral("T9001"));
+            enterLine(QStringLiteral("ZP01"), QStringLiteral("2"));
+            const double withLines = HTable->FieldByName("DID")->AsFloat();
+            f.SpeedButton3Click(&f); // a new slip: the cursor goes into the customer box
+            ui::TDBEdit *code = UInpFrm::PartnerCodeEdit;
+            code->setFocus(Qt::TabFocusReason);
+            f.Tabs[1].Navigator->BtnClick(ui::TNavigateBtn::nbPrior);
+            ASSERT_EQ(HTable->FieldByName("DID")->AsFloat(), withLines);
+            ASSERT_TRUE(code->hasFocus());
+            ui.clear();
+            code->selectAll();
+            ui::testing::typeText(code, QString::fromLatin1(typed));
+            ui::testing::pressKey(code, Qt::Key_Tab);
+            kept = text(HTable, "TCD");
+            shown = code->Text();
+        });
+        EXPECT_EQ(kept, QStringLiteral("T9001"));
+        EXPECT_EQ(shown, QStringLiteral("T9001"));
+        ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join('|').toStdString();
+        EXPECT_EQ(ui.texts().first(), QStringLiteral("明細があるので得意先は変更出来ません！"));
+    }
 }

@@ -29,9 +29,9 @@ protected:
         objects->openTables();
         setting(QStringLiteral("単価検索GridSet"), QStringLiteral("FieldCount"), QStringLiteral("2"));
         setting(QStringLiteral("単価検索GridSet"), QStringLiteral("0_Field"), QStringLiteral("NAM"));
-        setting(QStringLiteral("単価検索GridSet"), QStringLiteral("0_Width"), QStringLiteral("120"));
+        setting(QStringLiteral("単価検索GridSet"), QStringLiteral("0_Width"), QStringLiteral("420"));
         setting(QStringLiteral("単価検索GridSet"), QStringLiteral("1_Field"), QStringLiteral("UTK"));
-        setting(QStringLiteral("単価検索GridSet"), QStringLiteral("1_Width"), QStringLiteral("80"));
+        setting(QStringLiteral("単価検索GridSet"), QStringLiteral("1_Width"), QStringLiteral("280"));
     }
     // Shows the fixture slip on its second line ("みかん", 1 × 1100 before).
     static void onSecondLine(TInpFrm &f)
@@ -44,7 +44,7 @@ protected:
 
 } // namespace
 
-TEST_F(SlipPriceTools, DISABLED_PickedPriceIsCopiedAndTheLineRecomputed)
+TEST_F(SlipPriceTools, PickedPriceIsCopiedAndTheLineRecomputed)
 {
     runSlipEntry([&](TInpFrm &f) {
         onSecondLine(f);
@@ -56,7 +56,7 @@ TEST_F(SlipPriceTools, DISABLED_PickedPriceIsCopiedAndTheLineRecomputed)
             EXPECT_EQ(TnkDlg->Edit2->Text(), QStringLiteral("P001"));
             EXPECT_EQ(TnkDlg->DateTimePicker2->Date() - TnkDlg->DateTimePicker1->Date(), 364);
             EXPECT_EQ(TnkDlg->DBGrid1->ColumnCount(), 2);
-            EXPECT_EQ(TnkDlg->Width(), 120 + 80 + 50);
+            EXPECT_EQ(TnkDlg->Width(), 420 + 280 + 50); // wider than its buttons need
             rows = TnkDlg->Query1->RecordCount();
             dlg.SetModalResult(ui::mrOk);
         });

@@ -172,19 +172,21 @@ TEST_F(SlipSearch, BuiltInColumnsPerTab)
     });
 }
 
-TEST_F(SlipSearch, DISABLED_ConfiguredColumnsOnSales)
+// The list is as wide as its columns and 50 more (wider than its buttons need here: a
+// narrower list grows to hold them).
+TEST_F(SlipSearch, ConfiguredColumnsOnSales)
 {
     setting(QStringLiteral("売上検索GridSet"), QStringLiteral("FieldCount"), QStringLiteral("2"));
     setting(QStringLiteral("売上検索GridSet"), QStringLiteral("0_Field"), QStringLiteral("DNO"));
     setting(QStringLiteral("売上検索GridSet"), QStringLiteral("0_Caption"), QStringLiteral("番号"));
-    setting(QStringLiteral("売上検索GridSet"), QStringLiteral("0_Width"), QStringLiteral("60"));
+    setting(QStringLiteral("売上検索GridSet"), QStringLiteral("0_Width"), QStringLiteral("400"));
     setting(QStringLiteral("売上検索GridSet"), QStringLiteral("1_Field"), QStringLiteral("TNA"));
     runSlipEntry([&](TInpFrm &f) {
         show(f, kSlip);
         ListSeen seen = openList(f);
         EXPECT_EQ(seen.titles, (QStringList{"番号", ""}));
         EXPECT_EQ(seen.fields, (QStringList{"DNO", "TNA"}));
-        EXPECT_EQ(seen.width, 60 + 0 + 50);
+        EXPECT_EQ(seen.width, 400 + 0 + 50);
         expectListGone();
     });
 }

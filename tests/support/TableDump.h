@@ -33,6 +33,8 @@ inline QString fieldText(const db::TField &f)
     }
 }
 
+inline QString dumpColumns(db::TDataSet &t, const QStringList &names);
+
 inline QString dumpTable(db::TDataSet &t, const QStringList &omit = {QStringLiteral("WKS")})
 {
     QStringList names;
@@ -40,6 +42,12 @@ inline QString dumpTable(db::TDataSet &t, const QStringList &omit = {QStringLite
         if (!omit.contains(t.Fields(i)->FieldName(), Qt::CaseInsensitive))
             names << t.Fields(i)->FieldName();
     }
+    return dumpColumns(t, names);
+}
+
+// Only the named columns, in that order (a statement's roles out of its many columns).
+inline QString dumpColumns(db::TDataSet &t, const QStringList &names)
+{
     QString out = names.join(u'\t') + u'\n';
     for (t.First(); !t.Eof(); t.Next()) {
         QStringList values;

@@ -584,6 +584,12 @@ private:
             const Totals t = writeLines("q72ssmdt.DB", did, counters_.productionLines, lines, d, 0, false, false,
                                         false);
             DemoRow h = headerRow(did, i + 1, d, t);
+            // Made to a customer's order: the production tab's product picker asks for one.
+            // Chosen in turn, so the rest of the demo firm stays as it was.
+            if (!customers_.empty()) {
+                const Partner &c = customers_[size_t(i) % customers_.size()];
+                h.insert(h.end(), {{"TCD", c.code}, {"TNA", c.name}});
+            }
             h.insert(h.end(), {{"DP1", 3}, {"DP2", 0}, {"DAZ", u("製品のみ")}});
             add("q72sshdt.DB", h);
         }

@@ -96,13 +96,14 @@ std::vector<FieldDef> unionOf(std::vector<FieldDef> fields, const std::vector<Fi
 
 // A work table shared by the workstations of a folder: each row names its workstation.
 // A history's engine-numbered id is a plain number there (the issue fills it).
-TableDef workTable(const QString &fileName, std::vector<FieldDef> fields)
+TableDef workTable(const QString &fileName, std::vector<FieldDef> fields, std::vector<IndexDef> more = {})
 {
     for (FieldDef &f : fields) {
         if (f.type == TFieldType::ftAutoInc)
             f.type = TFieldType::ftFloat;
     }
-    return table(fileName, Fields().append(fields).str("WKS", WorkstationWidth), {index("WKS", {"WKS"})});
+    more.insert(more.begin(), index("WKS", {"WKS"}));
+    return table(fileName, Fields().append(fields).str("WKS", WorkstationWidth), more);
 }
 
 // Columns of several tables in a row, a repeated name numbered as the query engine numbers a
@@ -131,6 +132,14 @@ std::vector<FieldDef> paymentStatementFields()
     return engineJoin({party, slipHeaderFields(SlipKind::Purchases), slipLineFields(SlipKind::Purchases)});
 }
 
+// The statement of one billing customer (or site): its code, name and tax class, then the
+// sales slips' header and line columns ("SELECT D.STCD, D.NAM AS TNA, D.ZKB, D1.*, D2.*").
+std::vector<FieldDef> invoiceStatementFields(const char *code, const char *name, const std::vector<FieldDef> &lines)
+{
+    const auto party = Fields().str(code, CodeWidth).str(name, NameWidth).integer("ZKB").list();
+    return engineJoin({party, slipHeaderFields(SlipKind::Sales), lines});
+}
+
 // The closing work tables. The billing and the payments screens build tables of the same
 // names, so each holds the columns of both: the selected slip headers followed by their
 // partner's record ("D1.*, D.*", a repeated name with "_1"), the selected slip lines, and the
@@ -147,11 +156,13 @@ std::vector<TableDef> closingWorkTableDefs()
     const auto totals = unionOf(history("q72seidt.DB", History::Invoices).fields,
                                 history("q72sihdt.DB", History::PaymentNotices).fields);
     return {workTable("q73tmp01.DB", headers),
-            workTable("q73tmp01a.DB", lines),
+            // Statements join a slip's lines by its id.
+            workTable("q73tmp01a.DB", lines, {index("DID", {"WKS", "DID"})}),
             workTable("q73tmp02.DB", totals),
-            workTable("q73tmp03.DB", paymentStatementFields()),
+            workTable("q73tmp03.DB", unionOf(invoiceStatementFields("STCD", "TNA", lines), paymentStatementFields())),
             workTable("Ktmp01.DB", joinedFields(sales, partnerFields("NCD", DeliveryPlacePartner))),
             workTable("Ktmp02.DB", history("Kseidt.DB", History::ProjectInvoices).fields),
+            workTable("Ktmp03.DB", invoiceStatementFields("NCD", "NNA", slipLineFields(SlipKind::Sales))),
             workTable("q73tmp13.DB", history("q72ukkdt.DB", History::Receivables).fields),
             workTable("q73tmp17.DB", Fields()
                                          .str("STCD", CodeWidth)

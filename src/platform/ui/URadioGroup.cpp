@@ -90,7 +90,8 @@ void TRadioGroup::layoutButtons()
 {
     if (buttons_.empty())
         return;
-    const QRect area = contentsRect().adjusted(8, QFontMetrics(font()).height() / 2 + 2, -4, -2);
+    // The group box's contents rectangle already lies inside its frame and below its title.
+    const QRect area = contentsRect().adjusted(2, 0, -2, 0);
     const int rows = (int(buttons_.size()) + columns_ - 1) / columns_;
     const int colWidth = area.width() / columns_;
     const int rowHeight = rows > 0 ? std::max(1, area.height() / rows) : area.height();
@@ -125,6 +126,13 @@ void TRadioGroup::resizeEvent(QResizeEvent *e)
 {
     TControlOf<QGroupBox>::resizeEvent(e);
     layoutButtons();
+}
+
+void TRadioGroup::changeEvent(QEvent *e)
+{
+    TControlOf<QGroupBox>::changeEvent(e);
+    if (e->type() == QEvent::StyleChange || e->type() == QEvent::FontChange)
+        layoutButtons();
 }
 
 } // namespace zev::ui

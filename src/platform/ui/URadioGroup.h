@@ -18,7 +18,11 @@ public:
 
     bool HasCaption() const override { return true; }
     QString Caption() const override { return title(); }
-    void SetCaption(const QString &v) override { setTitle(v); }
+    void SetCaption(const QString &v) override
+    {
+        setTitle(v);
+        layoutButtons(); // a title takes room above the buttons
+    }
     bool HasReadOnly() const override { return true; }
     bool ReadOnly() const override { return readOnly_; }
     void SetReadOnly(bool v) override;
@@ -36,6 +40,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    // The frame and title take their room from the style and font.
+    void changeEvent(QEvent *e) override;
     // The arrow keys choose the next or previous item.
     void keyPressEvent(QKeyEvent *e) override;
     // Data-aware groups refuse a change here; returns whether the user's choice may stand.

@@ -250,3 +250,20 @@ TEST(Form, QtsOwnDialogsSpeakJapanese)
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
     EXPECT_NE(buttons.button(QDialogButtonBox::Open)->text(), QStringLiteral("&Open"));
 }
+
+// A form sized smaller than its buttons (from settings or its columns) grows to hold them
+// when shown; one that holds them keeps its size.
+TEST(Form, AShownFormIsNeverSmallerThanItsButtons)
+{
+    EntryForm small;
+    small.SetBounds(0, 0, 120, 80);
+    small.Show();
+    EXPECT_EQ(small.width(), 280 + 8);
+    EXPECT_EQ(small.height(), 245 + 8);
+    small.Close();
+
+    EntryForm roomy;
+    roomy.Show();
+    EXPECT_EQ(roomy.size(), QSize(400, 300));
+    roomy.Close();
+}

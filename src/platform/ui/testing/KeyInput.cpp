@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QStringList>
 #include <QTest>
 
 namespace zev::ui::testing {
@@ -36,6 +37,19 @@ int keyOf(QChar c)
     if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
         return QChar(c).toUpper().unicode();
     return Qt::Key_unknown;
+}
+
+// The text split into what one key press types: a character beyond 16 bits (an emoji) is one
+// press carrying both halves of its pair, as a keyboard or input method sends it.
+QStringList keystrokes(const QString &text)
+{
+    QStringList strokes;
+    for (int i = 0; i < text.size(); ++i) {
+        const int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        strokes << text.mid(i, n);
+        i += n - 1;
+    }
+    return strokes;
 }
 
 } // namespace
@@ -70,13 +84,13 @@ void pressKey(QWidget *target, int key, Qt::KeyboardModifiers mods)
 
 void typeText(QWidget *target, const QString &text)
 {
-    for (QChar c : text) {
+    for (const QString &stroke : keystrokes(text)) {
         QPointer<QWidget> alive(target);
         if (!alive)
             return;
-        keyDown(target, keyOf(c), Qt::NoModifier, QString(c));
+        keyDown(target, keyOf(stroke[0]), Qt::NoModifier, stroke);
         if (alive)
-            keyUp(target, keyOf(c), Qt::NoModifier);
+            keyUp(target, keyOf(stroke[0]), Qt::NoModifier);
     }
 }
 
@@ -87,8 +101,8 @@ void pressKey(TForm &form, int key, Qt::KeyboardModifiers mods)
 
 void typeText(TForm &form, const QString &text)
 {
-    for (QChar c : text)
-        typeText(focused(form), QString(c));
+    for (const QString &stroke : keystrokes(text))
+        typeText(focused(form), stroke);
 }
 
 void typeIntoGridCell(TDBGrid &grid, int column, const QString &text, bool commit)
@@ -96,8 +110,8 @@ void typeIntoGridCell(TDBGrid &grid, int column, const QString &text, bool commi
     grid.setFocus(Qt::OtherFocusReason);
     grid.SetSelectedIndex(column);
     QWidget *target = &grid;
-    for (QChar c : text) {
-        typeText(target, QString(c));
+    for (const QString &stroke : keystrokes(text)) {
+        typeText(target, stroke);
         // After the first key the cell editor has the focus.
         QWidget *f = grid.window()->focusWidget();
         if (f && grid.isAncestorOf(f))

@@ -17,7 +17,7 @@ void keyDown(QWidget *target, int key, Qt::KeyboardModifiers mods = Qt::NoModifi
 void keyUp(QWidget *target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 // Down and up.
 void pressKey(QWidget *target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
-// Types each character (any script) as a key press with its text.
+// Types each character (any script, beyond 16 bits included) as one key press with its text.
 void typeText(QWidget *target, const QString &text);
 
 // The same into whatever has the focus in the form.

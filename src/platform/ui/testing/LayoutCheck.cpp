@@ -19,9 +19,8 @@ namespace {
 // The controls whose own text must show whole.
 bool checked(const QWidget *w)
 {
-    return qobject_cast<const QLabel *>(w) || qobject_cast<const QRadioButton *>(w) ||
-           qobject_cast<const QCheckBox *>(w) || qobject_cast<const QLineEdit *>(w) ||
-           qobject_cast<const QAbstractSpinBox *>(w);
+    return qobject_cast<const QLabel *>(w) || qobject_cast<const QAbstractButton *>(w) ||
+           qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
 }
 
 // What they must not overlap: any control a user reads or clicks.
@@ -62,8 +61,19 @@ QString cutText(const QWidget *w)
         return {};
     }
     if (const auto *b = qobject_cast<const QAbstractButton *>(w)) {
-        // The mark, the gap after it and the caption: what the box draws from its left edge.
         const bool radio = qobject_cast<const QRadioButton *>(b) != nullptr;
+        const QString caption = QString(b->text()).remove(QLatin1Char('&')).trimmed();
+        if (!radio && !qobject_cast<const QCheckBox *>(b)) {
+            // A push or speed button: the caption and its frame, two pixels each side.
+            const int needed = fm.horizontalAdvance(caption) + 4;
+            if (!b->icon().isNull() || needed <= b->width())
+                return {};
+            return QStringLiteral("%1\" needs %2 pixels, has %3 \"").arg(caption).arg(needed).arg(b->width());
+        }
+        // A box too low for its mark and caption shows only a strip of them.
+        if (b->height() < std::min(fm.height(), b->sizeHint().height()))
+            return QStringLiteral("%1\" is %2 pixels high, needs %3 \"").arg(b->text()).arg(b->height()).arg(fm.height());
+        // The mark, the gap after it and the caption: what the box draws from its left edge.
         const QStyle *st = b->style();
         const int needed = st->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, b) +
                            st->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, b) +
@@ -116,6 +126,21 @@ QStringList layoutFaults(QWidget *window)
     QStringList faults;
     checkChildren(window, window, faults);
     return faults;
+}
+
+bool captionShown(QWidget *window, const QString &caption, bool shown)
+{
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (shown && !w->isVisibleTo(window))
+            continue;
+        if (auto *l = qobject_cast<QLabel *>(w); l && l->text() == caption)
+            return true;
+        if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->text() == caption)
+            return true;
+        if (w->property("title").toString() == caption)
+            return true;
+    }
+    return false;
 }
 
 } // namespace zev::ui::testing

@@ -1,7 +1,7 @@
 #pragma once
-// Checks a window at its designed size as a user would see it: every visible label, radio or
-// check box shows all of its text; they and every edit stay inside their parent and the window
-// and overlap no other visible control of the same parent.
+// Checks a window at its designed size as a user would see it: every visible label and button
+// (push, speed, radio, check box) shows all of its text; they and every edit stay inside their
+// parent and the window and overlap no other visible control of the same parent.
 #include <QStringList>
 #include <QWidget>
 
@@ -9,5 +9,9 @@ namespace zev::ui::testing {
 
 // One line per fault, naming the control (object name or text) and what is wrong.
 QStringList layoutFaults(QWidget *window);
+
+// Whether a caption, button or group title of the window reads exactly so; `shown`: one that
+// is visible now (else one the settings may show).
+bool captionShown(QWidget *window, const QString &caption, bool shown = true);
 
 } // namespace zev::ui::testing

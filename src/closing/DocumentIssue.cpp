@@ -1,0 +1,145 @@
+#include "closing/DocumentIssue.h"
+
+#include "core/data/SequenceNumbers.h"
+#include "platform/db/UField.h"
+#include "platform/db/UQuery.h"
+#include "platform/db/UTable.h"
+#include "platform/db/UTransaction.h"
+
+#include <algorithm>
+
+namespace zev::closing {
+
+namespace {
+
+const QStringList kInvoiceColumns = {"ZSK", "NKG", "GNG", "TNG", "SNG", "NNG", "KKZ", "DUG", "SZG", "SKG", "KSK", "DCT"};
+
+void prepare(db::TQuery &q, const db::TTable &like)
+{
+    q.SetSessionName(like.SessionName());
+    q.SetDatabaseName(like.DatabaseName());
+}
+
+QString extraCondition(const IssueSide &side)
+{
+    return side.historyCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + side.historyCondition;
+}
+
+// The first history row (by DID) of the code covering the whole period with a number; 0: none.
+QVariant coveringRow(const IssueSide &side, const db::TTable &history, const QString &code, const IssueRequest &r)
+{
+    db::TQuery q;
+    prepare(q, history);
+    q.SQL().Add(QStringLiteral("SELECT H.DID FROM \"%1\" H").arg(side.historyFile));
+    q.SQL().Add(QStringLiteral("WHERE (H.%1 = :CODE) AND (H.DTF <= :DTF) AND (H.DTT >= :DTT) AND (H.SNO > 0)")
+                    .arg(side.codeField) + extraCondition(side));
+    q.SQL().Add(QStringLiteral("ORDER BY H.DID"));
+    q.ParamByName(QStringLiteral("CODE"))->SetAsString(code);
+    q.ParamByName(QStringLiteral("DTF"))->SetAsDate(r.from);
+    q.ParamByName(QStringLiteral("DTT"))->SetAsDate(r.to);
+    q.Open();
+    return q.Eof() ? QVariant() : q.Fields(0)->Value();
+}
+
+void deleteLaterRows(const IssueSide &side, const db::TTable &history, const QString &code, const QDate &from)
+{
+    db::TQuery q;
+    prepare(q, history);
+    q.SQL().Add(QStringLiteral("DELETE FROM \"%1\" H").arg(side.historyFile));
+    q.SQL().Add(QStringLiteral("WHERE (H.%1 = :CODE) AND (H.DTF > :DTF)").arg(side.codeField) + extraCondition(side));
+    q.ParamByName(QStringLiteral("CODE"))->SetAsString(code);
+    q.ParamByName(QStringLiteral("DTF"))->SetAsDate(from);
+    q.ExecSQL();
+}
+
+void setDate(db::TTable &t, const char *field, TDateTime v)
+{
+    t.FieldByName(QLatin1String(field))->SetAsDateTime(v);
+}
+
+} // namespace
+
+IssueSide invoiceIssueSide()
+{
+    return {QStringLiteral("q72seidt.DB"), QStringLiteral("STCD"), QString(), QStringLiteral("請求書No."),
+            QStringLiteral("TCD"), kInvoiceColumns};
+}
+
+IssueSide siteIssueSide()
+{
+    return {QStringLiteral("Kseidt.DB"), QStringLiteral("NCD"), QString(), QStringLiteral("工事請求書No."),
+            QStringLiteral("NCD"), kInvoiceColumns};
+}
+
+double issueDocument(const IssueSide &side, const IssueTables &t, const IssueRequest &r)
+{
+    db::TTable &totals = *t.totals;
+    db::TTable &history = *t.history;
+    db::TTable &conditions = *t.conditions;
+    const QString code = totals.FieldByName(side.codeField)->AsString();
+    if (!history.Active())
+        history.Open();
+    std::vector<db::TTable *> written = {&history, &conditions};
+    if (t.partners) {
+        t.partners->SetFiltered(false);
+        written.push_back(t.partners);
+    }
+
+    double number = 0;
+    try {
+        db::TTransaction tx(written);
+        const QVariant covering = coveringRow(side, history, code, r);
+        const bool known = !covering.isNull() && history.Locate(QStringLiteral("DID"), covering);
+        if (t.partners && t.partners->Locate(side.partnerField, code)) {
+            db::TTable &p = *t.partners;
+            p.Edit();
+            setDate(p, "ZSD", r.issuedOn);
+            setDate(p, "ZSF", dateToDateTime(r.from));
+            setDate(p, "ZST", dateToDateTime(r.to));
+            if (!known)
+                p.FieldByName(QStringLiteral("ZZSK"))->SetValue(p.FieldByName(QStringLiteral("ZSK"))->Value());
+            p.FieldByName(QStringLiteral("ZSK"))->SetAsFloat(totals.FieldByName(QStringLiteral("KSK"))->AsFloat());
+            p.Post();
+        }
+        if (known) {
+            number = history.FieldByName(QStringLiteral("SNO"))->AsFloat();
+            history.Edit();
+        } else {
+            // A number no document ever had: the proposal of the read at least, and never one the
+            // condition record or the counter gave before.
+            const qint64 proposed = qint64(totals.FieldByName(QStringLiteral("SNO"))->AsFloat());
+            const qint64 afterLast = qint64(conditions.FieldByName(QStringLiteral("SNO"))->AsFloat()) + 1;
+            number = double(nextDocumentNumber(side.numberKey, std::max(proposed, afterLast)));
+            history.Append();
+        }
+        history.FieldByName(side.codeField)->SetAsString(code);
+        for (const QString &f : side.copied)
+            history.FieldByName(f)->SetValue(totals.FieldByName(f)->Value());
+        history.FieldByName(QStringLiteral("SNO"))->SetAsFloat(number);
+        setDate(history, "DTE", r.issuedOn);
+        setDate(history, "DTF", dateToDateTime(r.from));
+        setDate(history, "DTT", dateToDateTime(r.to));
+        history.Post();
+        deleteLaterRows(side, history, code, r.from);
+        conditions.Edit();
+        conditions.FieldByName(QStringLiteral("SNO"))->SetAsFloat(number);
+        conditions.Post();
+        tx.Commit();
+    } catch (...) {
+        // Rolled back: nothing stays half edited on screen.
+        for (db::TTable *x : written) {
+            if (x->State() == db::dsEdit || x->State() == db::dsInsert)
+                x->Cancel();
+        }
+        history.Refresh();
+        throw;
+    }
+    history.Refresh();
+    // The number the document got, in the row the layouts print.
+    totals.Edit();
+    totals.FieldByName(QStringLiteral("SNO"))->SetAsFloat(number);
+    totals.Post();
+    return number;
+}
+
+} // namespace zev::closing

@@ -1,0 +1,51 @@
+#pragma once
+// Issuing one closing document (an invoice, a site invoice, a payment notice) as one
+// transaction: the history row of the code and period written or rewritten, the code's rows
+// of later periods deleted, the partner's last-document fields (ZSD, ZSF, ZST, ZSK and, for a
+// new row, ZZSK), the condition record's number and the counter. Any error (a record held by
+// another session, a failing post) rolls everything back and reaches the caller; after the
+// commit the totals row carries the number the document got, ready for printing.
+//
+// A new document draws its number from the locked counter of `numberKey` (SequenceNumbers.h):
+// at least the number the read proposed in the totals row and one above the condition's last
+// number. A period a history row covers keeps that row's number and draws none.
+#include "platform/sys/DateTime.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace zev::db {
+class TTable;
+} // namespace zev::db
+
+namespace zev::closing {
+
+struct IssueSide {
+    QString historyFile;      // "q72seidt.DB"
+    QString codeField;        // the code in the totals row and the history ("STCD", "NCD")
+    QString historyCondition; // a further condition on history rows H ("(H.DP3 = 2)"), or empty
+    QString numberKey;        // the counter ("請求書No.", "工事請求書No.", "支払通知No.")
+    QString partnerField;     // the partner record's field equal to the code ("TCD", "NCD", "STCD")
+    QStringList copied;       // totals columns copied into the history row
+};
+
+IssueSide invoiceIssueSide();
+IssueSide siteIssueSide();
+
+struct IssueTables {
+    db::TTable *totals = nullptr;     // positioned on the row to issue
+    db::TTable *history = nullptr;    // the history file's component (new rows numbered by its events)
+    db::TTable *partners = nullptr;   // the partner master (may be null: no record to update)
+    db::TTable *conditions = nullptr; // the condition record (SNO written)
+};
+
+struct IssueRequest {
+    QDate from, to;       // the period
+    TDateTime issuedOn{}; // the document date
+};
+
+// Issues the current totals row; returns the document's number.
+double issueDocument(const IssueSide &side, const IssueTables &tables, const IssueRequest &request);
+
+} // namespace zev::closing

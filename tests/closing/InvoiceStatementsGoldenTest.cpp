@@ -1,0 +1,157 @@
+// Invoice statements over a fixture folder the test writes: the billing window reads the
+// totals, the view buttons build the statement of one customer, and the statement rows
+// (kinds, marks, texts, amounts, balance) equal goldens in tests/closing/golden byte for byte.
+#include "InvoiceStatementsFixture.h"
+
+#include "platform/ui/UCheckBox.h"
+#include "platform/ui/UDBGrid.h"
+#include "platform/ui/USpeedButton.h"
+
+using namespace zev;
+
+namespace {
+
+class InvoiceStatementsGoldenTest : public test::InvoiceStatementsFixture {};
+
+struct StatementCase {
+    const char *golden;
+    const char *customer;
+    bool ledger;
+    QVariantList conditions; // flags of the condition record
+    const char *settings;    // further keys of section "請求ﾌｫｰﾑ"
+};
+
+TEST_F(InvoiceStatementsGoldenTest, StatementsOfEachViewAndOptionEqualTheirGoldens)
+{
+    const StatementCase cases[] = {
+        {"statement-detail.txt", "A01", false, {"DGA", 1, "DSA", 1, "MGA", 1, "ZGA", 1, "NMA", 1}, ""},
+        {"statement-ledger.txt", "A01", true, {"DGA", 1, "DSA", 1, "MGA", 1, "ZGA", 1, "NMA", 1}, ""},
+        {"statement-ledger-no-receipt-lines.txt", "A01", true, {"DGA", 0, "DSA", 0, "NMA", 0}, ""},
+        {"statement-receipt-column.txt", "A01", false, {"DGA", 1, "DSA", 1, "MGA", 1, "ZGA", 1, "NMA", 1},
+         "請求入金別欄=1\n"},
+        {"statement-no-zero-lines.txt", "A01", false, {"DGA", 1, "DSA", 1, "MGA", 1, "NMA", 1, "ZRO", 1}, ""},
+        {"statement-lines-only.txt", "A01", false, {}, ""},
+        {"statement-no-carry.txt", "A01", false, {"MGA", 1, "KSA", 1}, ""},
+        {"statement-class2-discount.txt", "C03", false, {"DGA", 1, "DSA", 1, "MGA", 1, "ZGA", 1}, ""},
+        {"statement-class2-ledger.txt", "C03", true, {"DGA", 1, "NMA", 1}, ""},
+        {"statement-cash-listed.txt", "A01", false, {"DSA", 1, "MGA", 1}, "現金表示=yes\n"},
+    };
+    for (const StatementCase &c : cases) {
+        SCOPED_TRACE(c.golden);
+        formSettings(QString::fromUtf8(c.settings));
+        openForm();
+        read(c.conditions);
+        view(QString::fromLatin1(c.customer), c.ledger);
+        test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QString::fromLatin1(c.golden), statementDump());
+        closeForm();
+    }
+}
+
+TEST_F(InvoiceStatementsGoldenTest, AddedTextsTheSecondDateAndKindCaptionsFollowTheSettings)
+{
+    formSettings(QString(), QStringLiteral("[明細請求]\nAddField_1=NNA\nAddField_2=BIK\n"));
+    writeSettings(QStringLiteral("Q7InpFrm.ini"), QStringLiteral("[売上_ﾍｯﾀﾞｰ]\n日付2_Caption=納品日\n"));
+    writeSettings(QStringLiteral("Q7KanFrm.ini"), QStringLiteral("[管理ﾌｫｰﾑ]\n入出庫種別_預売上String=お預り\n"));
+    openForm();
+    read({"DGA", 1});
+    view(QStringLiteral("A01"), false);
+    test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("statement-texts-second-date.txt"),
+                           statementDump({"DT2"}));
+}
+
+TEST_F(InvoiceStatementsGoldenTest, SiteSubtotalsGroupTheStatementAndProposeItsPages)
+{
+    formSettings(QStringLiteral("工事小計=1\n"));
+    openForm();
+    ASSERT_TRUE(form->CheckBox5->Visible() && form->CheckBox5->Checked());
+    read({"DGA", 1, "DSA", 1, "MGA", 1, "ZGA", 1, "NMA", 1});
+    ASSERT_TRUE(form->TSGoukei->Locate(QStringLiteral("STCD"), QStringLiteral("S07")));
+    form->SpeedButton37->Click();
+    EXPECT_EQ(USeiFrm::LedgerMode, 2);
+    EXPECT_EQ(USeiFrm::PrintPages, 4); // the summary page and three sites
+    test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("statement-site-subtotals.txt"),
+                           statementDump());
+
+    view(QStringLiteral("S07"), true);
+    test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("statement-site-subtotals-ledger.txt"),
+                           statementDump());
+
+    // Without slip totals: no subtotals, no summary, one page.
+    read({"DSA", 1});
+    ASSERT_TRUE(form->TSGoukei->Locate(QStringLiteral("STCD"), QStringLiteral("S07")));
+    form->SpeedButton37->Click();
+    EXPECT_EQ(USeiFrm::PrintPages, 1);
+    test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("statement-site-taxes-only.txt"),
+                           statementDump());
+
+    // The box off: the button gives way to the detail button, the statement is the plain one.
+    form->CheckBox5->SetChecked(false);
+    form->CheckBox5Click();
+    EXPECT_FALSE(form->SpeedButton37->Visible());
+    EXPECT_EQ(form->SpeedButton11->Top(), 2);
+    view(QStringLiteral("S07"), false);
+    EXPECT_EQ(USeiFrm::PrintPages, 0);
+}
+
+TEST_F(InvoiceStatementsGoldenTest, TheProductStatementSumsEachProductAndPrice)
+{
+    formSettings(QStringLiteral("請求Type=1\n"));
+    openForm();
+    read({});
+    view(QStringLiteral("P05"), false);
+    EXPECT_FALSE(form->SpeedButton18->Visible());
+    test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("statement-products.txt"),
+                           test::dumpColumns(*form->TSMeisai, {"STCD", "TNA", "HCD", "NAM", "UTK", "QTY", "KIN"}));
+}
+
+// An oracle from the rules of invoicing: for a customer of tax class 0 without a discount,
+// the ledger ends on the amount to be paid.
+TEST_F(InvoiceStatementsGoldenTest, TheLedgerEndsOnTheAmountToBePaid)
+{
+    openForm();
+    read({"DGA", 1, "NMA", 1});
+    for (const char *code : {"A01", "B02"}) {
+        view(QString::fromLatin1(code), true);
+        double last = 0;
+        for (form->TSMeisai->First(); !form->TSMeisai->Eof(); form->TSMeisai->Next()) {
+            if (!form->TSMeisai->FieldByName(QStringLiteral("DG2"))->IsNull())
+                last = form->TSMeisai->FieldByName(QStringLiteral("DG2"))->AsFloat();
+        }
+        EXPECT_DOUBLE_EQ(last, form->TSGoukei->FieldByName(QStringLiteral("KSK"))->AsFloat()) << code;
+    }
+}
+
+TEST_F(InvoiceStatementsGoldenTest, TheScreenStateOfALineSelectsItsCaption)
+{
+    openForm();
+    read({});
+    view(QStringLiteral("A01"), false);
+    QList<int> states;
+    QStringList captions;
+    for (form->TSMeisai->First(); !form->TSMeisai->Eof(); form->TSMeisai->Next()) {
+        form->ScrStaConf();
+        states << USeiFrm::ScreenState;
+        captions << form->TSMeisai->FieldByName(QStringLiteral("FS5_1"))->AsString();
+    }
+    EXPECT_EQ(states, (QList<int>{1, 1, 1, 2, 2, 1}));
+    EXPECT_EQ(captions, (QStringList{"売上", "売上", "売上", "預売上", "預売上", "売上"}));
+}
+
+TEST_F(InvoiceStatementsGoldenTest, TwoWorkstationsKeepTheirOwnStatements)
+{
+    openForm();
+    read({});
+    view(QStringLiteral("A01"), false);
+    const int own = form->TSMeisai->RecordCount();
+    auto other = openTable(QStringLiteral("q73tmp03.DB"));
+    other->Append();
+    other->FieldByName(QStringLiteral("NAM"))->SetAsString(QStringLiteral("another PC"));
+    other->FieldByName(QStringLiteral("WKS"))->SetAsString(QStringLiteral("OTHER-PC"));
+    other->Post();
+    view(QStringLiteral("A01"), false);
+    EXPECT_EQ(form->TSMeisai->RecordCount(), own);
+    other->Refresh();
+    EXPECT_EQ(other->RecordCount(), own + 1);
+}
+
+} // namespace

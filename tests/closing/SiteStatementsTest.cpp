@@ -1,0 +1,188 @@
+// The construction page: a site's statement in both views (goldens), its issue into the site
+// history and the site record, and a site record held elsewhere.
+#include "SeiFrmHarness.h"
+
+#include "core/UMenFrm.h"
+#include "core/data/LayoutFiles.h"
+#include "core/data/SequenceNumbers.h"
+#include "masters/RecordedPrints.h"
+#include "platform/db/UField.h"
+#include "platform/db/USession.h"
+#include "platform/ui/UButton.h"
+#include "platform/ui/UDBGrid.h"
+#include "platform/ui/UPageControl.h"
+#include "platform/ui/USpeedButton.h"
+#include "support/TableDump.h"
+
+using namespace zev;
+
+namespace {
+
+class SiteStatementsTest : public test::SeiFrmHarness {
+protected:
+    void SetUp() override
+    {
+        SeiFrmHarness::SetUp();
+        writeSettings(QStringLiteral("Q7MenFrm.ini"), QStringLiteral("[NETDIR]\nPass=Pass\n"));
+        writeSettings(QStringLiteral("Q7SeiFrm.ini"), QStringLiteral("[請求ﾌｫｰﾑ]\n"));
+        menu = std::make_unique<TMenFrm>();
+        menu->TypeNo1 = 4; // the construction variant shows the site pages
+        appendTo(QStringLiteral("q71tokdt.DB"), {"TCD", "T1", "STCD", "T1", "NAM", QStringLiteral("施主一"), "SME", 20});
+        appendTo(QStringLiteral("q71tokdt.DB"), {"TCD", "T2", "STCD", "T2", "NAM", QStringLiteral("施主二"), "SME", 31});
+        for (const char *code : {"N1", "N2"})
+            appendTo(QStringLiteral("q71nhndt.DB"), {"NCD", code, "STCD", code, "NAM", QStringLiteral("現場") + QLatin1String(code),
+                                                     "ZKB", 0, "KSTCD", "T1", "ZSK", 99});
+        appendTo(QStringLiteral("q70knsdt.DB"), {"KNC", "01", "KNS", QStringLiteral("現金")});
+        // Two customers of other closing days deliver to N1; a cash sale with its tax.
+        slip(1, 11, "T1", "N1", QDate(2023, 6, 3), 1, 1000, 100, {600, 400});
+        slip(2, 12, "T2", "N1", QDate(2023, 6, 5), 1, 500, 50, {500});
+        slip(3, 13, "T1", "N1", QDate(2023, 6, 8), 0, 200, 20, {200});
+        slip(4, 14, "T1", "N2", QDate(2023, 6, 9), 1, 300, 30, {300});
+        // Two receipts: cash before the second slip, and one after every slip.
+        appendTo(QStringLiteral("Knkndt.DB"), {"NNO", 1, "STCD", "N1", "DTE", QDate(2023, 6, 5), "GNK", 400, "NKK", 400,
+                                               "KCG", "01"});
+        appendTo(QStringLiteral("Knkndt.DB"), {"NNO", 2, "STCD", "N1", "DTE", QDate(2023, 6, 30), "GNK", 100, "NKK", 100,
+                                               "KCG", "01"});
+        openForm();
+        form->PageControl1->SetActivePage(form->SeiKoj);
+        form->PageControl1Change();
+    }
+    void TearDown() override
+    {
+        SeiFrmHarness::TearDown();
+        menu.reset();
+    }
+    void slip(int did, double dno, const char *tcd, const char *ncd, const QDate &dte, int dp4, double duk, double dsz,
+              const std::vector<double> &lines)
+    {
+        appendTo(QStringLiteral("q72udhdt.DB"), {"DID", did, "DNO", dno, "TCD", tcd, "NCD", ncd, "DTE", dte, "DP1", 1, "DP2",
+                                                 1, "DP4", dp4, "DUK", duk, "DSZ", dsz, "DGK", duk + dsz});
+        for (double kin : lines)
+            appendTo(QStringLiteral("q72udmdt.DB"), {"MID", ++mid, "DID", did, "NAM", QStringLiteral("品"), "KIN", kin});
+    }
+    void read(const QVariantList &flags)
+    {
+        db::TTable *c = DatSei->TKSSL;
+        c->Edit();
+        for (const char *f : {"DGA", "DSA", "MGA", "ZGA", "NMA", "MRA", "SHC", "KSA"})
+            c->FieldByName(QLatin1String(f))->SetAsInteger(0);
+        for (int i = 0; i + 1 < flags.size(); i += 2)
+            c->FieldByName(flags[i].toString())->SetValue(flags[i + 1]);
+        c->FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(QDate(2023, 6, 1)));
+        c->FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(QDate(2023, 6, 30)));
+        c->FieldByName(QStringLiteral("DTE"))->SetAsDateTime(dateToDateTime(QDate(2023, 6, 30)));
+        c->FieldByName(QStringLiteral("TCDF"))->SetAsString(QStringLiteral("00000"));
+        c->FieldByName(QStringLiteral("TCDT"))->SetAsString(QStringLiteral("ZZZZZ"));
+        c->Post();
+        form->BitBtn4->click();
+    }
+    void view(const char *site, bool ledger)
+    {
+        ASSERT_TRUE(form->TKGoukei->Locate(QStringLiteral("NCD"), QString::fromLatin1(site)));
+        (ledger ? form->SpeedButton35 : form->SpeedButton33)->Click();
+        ASSERT_TRUE(form->TKMeisai->Active());
+    }
+    QString dump()
+    {
+        return test::dumpColumns(*form->TKMeisai, {"DP4", "DP1", "DKB", "DTE", "DNO", "HCD", "NAM", "KIK", "KIN", "DU2",
+                                                   "DG2", "FS5_1", "NCD"});
+    }
+
+    std::unique_ptr<TMenFrm> menu;
+    double mid = 0;
+};
+
+TEST_F(SiteStatementsTest, ASiteStatementListsEveryCustomersSlipsInBothViewsGolden)
+{
+    read({"DGA", 1, "DSA", 1, "MGA", 1, "ZGA", 1, "NMA", 1});
+    view("N1", false);
+    EXPECT_EQ(form->DBGrid8->DataSource(), form->SKMeisai);
+    test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("site-statement.txt"), dump());
+    view("N1", true);
+    test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("site-ledger.txt"), dump());
+    form->TKMeisai->Last();
+    form->ScrStaConf();
+    form->TKMeisai->First();
+    form->TKMeisai->Next();
+    form->ScrStaConf();
+    EXPECT_EQ(USeiFrm::ScreenState, 1);
+}
+
+TEST_F(SiteStatementsTest, IssuingASiteWritesItsHistoryAndRecordByItsCode)
+{
+    read({});
+    ASSERT_TRUE(form->TKGoukei->Locate(QStringLiteral("NCD"), QStringLiteral("N1")));
+    const double proposed = form->TKGoukei->FieldByName(QStringLiteral("SNO"))->AsFloat();
+    form->SpeedButton32->Click();
+    EXPECT_EQ(ui.lastText(), QStringLiteral("請求書発行処理終了！"));
+    auto history = openTable(QStringLiteral("Kseidt.DB"));
+    ASSERT_EQ(history->RecordCount(), 1);
+    EXPECT_EQ(history->FieldByName(QStringLiteral("NCD"))->AsString(), QStringLiteral("N1"));
+    EXPECT_EQ(history->FieldByName(QStringLiteral("SNO"))->AsFloat(), proposed);
+    EXPECT_EQ(lastDocumentNumber(QStringLiteral("工事請求書No.")), qint64(proposed));
+    EXPECT_EQ(DatSei->TKSSL->FieldByName(QStringLiteral("SNO"))->AsFloat(), proposed);
+    auto sites = openTable(QStringLiteral("q71nhndt.DB"));
+    ASSERT_TRUE(sites->Locate(QStringLiteral("NCD"), QStringLiteral("N1")));
+    EXPECT_DOUBLE_EQ(sites->FieldByName(QStringLiteral("ZZSK"))->AsFloat(), 99);
+    EXPECT_DOUBLE_EQ(sites->FieldByName(QStringLiteral("ZSK"))->AsFloat(),
+                     form->TKGoukei->FieldByName(QStringLiteral("KSK"))->AsFloat());
+    EXPECT_EQ(dateTimeToDate(sites->FieldByName(QStringLiteral("ZST"))->AsDateTime()), QDate(2023, 6, 30));
+}
+
+TEST_F(SiteStatementsTest, ASiteRecordHeldElsewhereWritesNothingAndEndsTheRun)
+{
+    read({"MRA", 1});
+    db::TSession other;
+    other.SetSessionName(QStringLiteral("OtherPC"));
+    auto held = openTable(QStringLiteral("q71nhndt.DB"), QStringLiteral("OtherPC"));
+    ASSERT_TRUE(held->Locate(QStringLiteral("NCD"), QStringLiteral("N1")));
+    held->Edit();
+    form->TKGoukei->First();
+    form->SpeedButton32->Click();
+    EXPECT_EQ(openTable(QStringLiteral("Kseidt.DB"))->RecordCount(), 0);
+    EXPECT_EQ(lastDocumentNumber(QStringLiteral("工事請求書No.")), 0);
+    held->Cancel();
+}
+
+TEST_F(SiteStatementsTest, EverySiteDocumentPrintsThroughItsButtonGolden)
+{
+    test::RecordedPrints prints(dataFolder.path());
+    data::loadLayoutFolder(dataFolder.path(), QStringLiteral(ZEV_DATA_DIR "/layouts"), true);
+    QString out;
+    const auto take = [&](const char *what) {
+        const QStringList pages = prints.pageTexts();
+        prints.rec->clear();
+        out += QStringLiteral("=== %1\n").arg(QLatin1String(what));
+        for (const QString &p : pages)
+            out += QStringLiteral("--- page\n") + p + u'\n';
+    };
+    struct Issue {
+        const char *what;
+        bool statement, noCarry;
+    };
+    for (const Issue &c : {Issue{"300", false, false}, Issue{"301", false, true}, Issue{"310", true, false},
+                           Issue{"311", true, true}}) {
+        prints.answerOk(ui);
+        read({"SHC", 1, "KSA", c.noCarry ? 1 : 0, "DGA", 1, "MGA", 1, "NMA", 1});
+        if (c.statement)
+            view("N1", false);
+        ASSERT_TRUE(form->TKGoukei->Locate(QStringLiteral("NCD"), QStringLiteral("N1")));
+        form->SpeedButton32->Click();
+        take(c.what);
+    }
+    // The ledger of every site in one run; the lists.
+    prints.answerOk(ui);
+    read({"MRA", 1, "NMA", 1});
+    view("N1", true);
+    form->SpeedButton34->Click();
+    take("320");
+    prints.answerOk(ui);
+    form->SpeedButton36->Click();
+    take("330");
+    prints.answerOk(ui);
+    form->SpeedButton38->Click();
+    take("340");
+    test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("site-prints.txt"), out);
+}
+
+} // namespace
