@@ -10,13 +10,9 @@
 // layouts, keys), USeiFrmBuild.cpp (the controls of the pages), USeiFrmInvoice.cpp (period
 // rule, code picks, read, views, transfer mode), USeiFrmTotals.cpp (invoice totals of both
 // invoice pages), USeiFrmReceipts.cpp (the receipt pages), USeiFrmReceiptList.cpp (the
-<<<<<<< HEAD
-// receipt detail list), USeiFrmJournal.cpp (the journal transfer),
-// USeiFrmReceivables.cpp (the receivables list and its history), USeiFrmProfit.cpp (the
-// gross-profit report).
-=======
-// receipt detail list), USeiFrmStatements.cpp (statements).
->>>>>>> main
+// receipt detail list), USeiFrmStatements.cpp (statements), USeiFrmJournal.cpp (the journal
+// transfer), USeiFrmReceivables.cpp (the receivables list and its history), USeiFrmProfit.cpp
+// (the gross-profit report).
 #include "core/ModuleWindow.h"
 
 #include <QDate>
@@ -241,7 +237,6 @@ public:
     void ScrStaConf();
     void DateTimePicker5Exit();
     void SpeedButton18Click();
-<<<<<<< HEAD
     // Receivables list (USeiFrmReceivables.cpp).
     void BitBtn2Click();
     void SpeedButton20Click();
@@ -261,7 +256,6 @@ public:
     // Journal transfer (USeiFrmJournal.cpp).
     void SpeedButton10Click();
     void Tensou();
-=======
     // Issue and prints (USeiFrmIssue.cpp); false when an issue failed and the run ends.
     bool SHakkou();
     bool KHakkou();
@@ -279,7 +273,6 @@ public:
     void SpeedButton34Click();
     void SpeedButton36Click();
     void SpeedButton38Click();
->>>>>>> main
 
     // Receipt pages.
     void HTableNewRecord();
@@ -351,9 +344,7 @@ private:
         zev::ui::TDBGrid *grid = nullptr;
     };
     ReceiptControls receiptControls() const;
-<<<<<<< HEAD
     void tensouInto(std::optional<zev::closing::JournalWriter> &run);
-=======
     // The invoice page or the site page, for the steps both run.
     struct InvoicePage;
     InvoicePage invoicePage() const;
@@ -366,7 +357,6 @@ private:
     void ledgerPrint(const InvoicePage &page);
     void listPrint(const InvoicePage &page, bool receiptsOnly);
     void wireIssueButtons();
->>>>>>> main
     void runWithWaitPanel(zev::ui::TPanel *panel, const std::function<void()> &work);
     int settingInt(const QString &key, int fallback) const;
     QString settingText(const QString &key, const QString &fallback) const;

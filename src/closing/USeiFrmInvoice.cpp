@@ -312,20 +312,6 @@ void TSeiFrm::CheckBox1Click()
     }
 }
 
-<<<<<<< HEAD
-// Statements of one customer: built by the statements' own unit.
-void TSeiFrm::SMeisai(const QString &, const QString &, const QDate &, const QDate &, int)
-{
-}
-
-void TSeiFrm::SMeisai2(const QString &, const QString &, const QDate &, const QDate &, int)
-=======
-// The receivables page's month: built with the receivables list.
-void TSeiFrm::DateTimePicker5Exit()
->>>>>>> main
-{
-}
-
 // The slip behind a statement line opened in slip entry: the correction jump of the lists.
 void TSeiFrm::SpeedButton18Click()
 {
