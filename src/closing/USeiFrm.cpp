@@ -500,13 +500,7 @@ void TSeiFrm::dispInvoicePage(bool site)
     }
     if (site)
         return;
-    if (CheckBox5->Checked()) {
-        SpeedButton37->SetBounds(SpeedButton37->Left(), 2, SpeedButton37->Width(), 38);
-        SpeedButton37->Show();
-    } else {
-        SpeedButton37->Hide();
-        SpeedButton11->SetBounds(SpeedButton11->Left(), 2, SpeedButton11->Width(), 38);
-    }
+    CheckBox5Click();
 }
 
 void TSeiFrm::GridSet()

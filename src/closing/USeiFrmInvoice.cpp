@@ -18,6 +18,7 @@
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/UPanel.h"
 #include "platform/ui/USpeedButton.h"
+#include "slips/SlipCorrection.h"
 
 using namespace zev;
 using namespace zev::ui;
@@ -312,7 +313,11 @@ void TSeiFrm::CheckBox1Click()
     }
 }
 
-// The slip behind a statement line opened in slip entry: the correction jump of the lists.
+// The slip behind the current statement line opened on slip entry's sales tab; the statement
+// shown stays as it is. A line without a slip passes its id as it stands.
 void TSeiFrm::SpeedButton18Click()
 {
+    TTable *lines = PageControl1->ActivePage() == SeiKoj ? TKMeisai : TSMeisai;
+    const double did = lines->Active() && !lines->IsEmpty() ? lines->FieldByName(QStringLiteral("DID"))->AsFloat() : 0;
+    SlipCorrection(SlipEntryTab::Sales, did);
 }

@@ -10,8 +10,12 @@
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/USpeedButton.h"
+#include "slips/SlipCorrection.h"
+#include "slips/SlipEntryObjects.h"
+#include "slips/UInpFrm.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -23,6 +27,17 @@ namespace {
 class ReconciliationFrameTest : public ReconciliationHarness {
 protected:
     QString conditionText(const char *field) { return formA->TSSL->FieldByName(QString::fromLatin1(field))->AsString(); }
+    // The hidden key pressed on window A and `code` typed into the access-code dialog.
+    void pressHiddenKeyWith(TPasDlg &passwords, const QString &code)
+    {
+        ui.onModal(QStringLiteral("PasDlg"), [&passwords, code](ui::TForm &) {
+            passwords.Password->setText(code);
+            passwords.SetModalResult(ui::mrOk);
+        });
+        const auto chord = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+        ui::testing::keyDown(formA.get(), Qt::Key_F12, chord);
+        ui::testing::keyUp(formA.get(), Qt::Key_F12, chord);
+    }
 };
 
 TEST_F(ReconciliationFrameTest, StartPageFromTheMenuOrFirstPage)
@@ -110,6 +125,83 @@ TEST_F(ReconciliationFrameTest, LookupAndCodeExitsFillTheRange)
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
 }
 
+TEST_F(ReconciliationFrameTest, TheStaffLookupFillsTheStaffRange)
+{
+    append(*openTable(QStringLiteral("q71jtndt.DB")), {"JTC", "02", "JTN", QStringLiteral("支店")});
+    openA(3);
+    const auto pick = [&](ui::TSpeedButton *button, const char *code, int result) {
+        ui.onModal(QStringLiteral("SelSei2"), [code, result](ui::TForm &f) {
+            SelSei2->TJTN->Locate(QStringLiteral("JTC"), QString::fromLatin1(code));
+            f.SetModalResult(result);
+        });
+        button->Click();
+    };
+    pick(formA->SpeedButton12, "02", ui::mrOk); // from: both ends
+    EXPECT_EQ(conditionText("JTCF") + conditionText("JTNF") + conditionText("JTCT") + conditionText("JTNT"),
+              QStringLiteral("02支店02支店"));
+    pick(formA->SpeedButton13, "01", ui::mrCancel); // to, cancelled
+    EXPECT_EQ(conditionText("JTCT"), QStringLiteral("02"));
+    pick(formA->SpeedButton13, "01", ui::mrOk);
+    EXPECT_EQ(conditionText("JTCF") + conditionText("JTCT") + conditionText("JTNT"), QStringLiteral("0201本店"));
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+}
+
+// Enter in the open-item grid posts the typed allocation and recalculates the remainder at
+// once; typing alone leaves it.
+TEST_F(ReconciliationFrameTest, EnterInTheGridRecalculatesTheRemainder)
+{
+    addLines({{"A001", 10000, 0, day(2004, 4, 1)}, {"A001", 5000, 0, day(2004, 4, 2)}});
+    openA(1);
+    load(*formA, QStringLiteral("A001"), QStringLiteral("A001"));
+    receiptAmount(*formA, 12000);
+    ui::TDBGrid *grid = formA->DBGrid1;
+    grid->SetFocus();
+    ui::testing::processEvents();
+    formA->TNkSk->First();
+    const int column = grid->FindColumn(QStringLiteral("NKK"))->Index();
+    ui::testing::typeIntoGridCell(*grid, column, QStringLiteral("3000"), false);
+    EXPECT_EQ(conditionValue(*formA, "NKZ"), 12000);
+    ui::testing::pressKey(ui::testing::focused(*formA), Qt::Key_Return);
+    ui::testing::processEvents();
+    EXPECT_EQ(rows(*formA->TNkSk, QStringLiteral("MID NKK")), (QStringList{"1/3000", "2/"}));
+    EXPECT_EQ(conditionValue(*formA, "NKZ"), 9000);
+}
+
+// The hidden settings key opens "SeiFrm2.ini" with the caret on the shown page's grid section.
+TEST_F(ReconciliationFrameTest, TheSettingsKeyOpensTheShownGridsSection)
+{
+    QStringList opened;
+    const SettingsEditorRun previous = setSettingsEditor([&](const QString &path, const QString &section) {
+        opened << QFileInfo(path).fileName() + u'|' + section;
+        return false;
+    });
+    writeSettings(QStringLiteral("AccessCodes.ini"), QStringLiteral("[AccessCodes]\nSettings=setcode SETCODE\n"));
+    writeSettings(QStringLiteral("SeiFrm2.ini"), QStringLiteral("[入金請求ﾌｫｰﾑ]\n"));
+    TPasDlg passwords;
+    openA(1);
+    for (ui::TTabSheet *page : {formA->Sei2NkSk, formA->Sei2Saik, formA->Sei2Nich}) {
+        switchPage(*formA, page);
+        pressHiddenKeyWith(passwords, QStringLiteral("SETCODE"));
+    }
+    setSettingsEditor(previous);
+    EXPECT_EQ(opened, (QStringList{"SeiFrm2.ini|[入金請求明細]", "SeiFrm2.ini|[債権管理明細]", "SeiFrm2.ini|[入金一覧明細]"}));
+}
+
+// Start page 4 (the receipt records) shows the range of condition record 1.
+TEST_F(ReconciliationFrameTest, StartPageFourShowsTheFirstConditionRecordsRange)
+{
+    openA(1);
+    formA->TSSL->Edit();
+    formA->TSSL->FieldByName(QStringLiteral("TCDF"))->SetAsString(QStringLiteral("B002"));
+    formA->TSSL->FieldByName(QStringLiteral("TCDT"))->SetAsString(QStringLiteral("D004"));
+    formA->TSSL->Post();
+    formA.reset();
+    openA(4);
+    EXPECT_EQ(formA->ActivePageNo(), 4);
+    EXPECT_EQ(conditionText("ID"), QStringLiteral("1"));
+    EXPECT_EQ(formA->DBEdit20->Text() + u'-' + formA->DBEdit22->Text(), QStringLiteral("B002-D004"));
+}
+
 TEST_F(ReconciliationFrameTest, F12ReloadsAndTheRecalculationCodeWritesBalances)
 {
     addLines({{"A001", 1000, 1000, day(2004, 4, 1)}, {"B002", 2000, 0, day(2004, 4, 1)}});
@@ -136,13 +228,7 @@ TEST_F(ReconciliationFrameTest, F12ReloadsAndTheRecalculationCodeWritesBalances)
 
     writeSettings(QStringLiteral("AccessCodes.ini"), QStringLiteral("[AccessCodes]\nRecalculation=recalcs RECALCS\n"));
     TPasDlg passwords;
-    ui.onModal(QStringLiteral("PasDlg"), [&](ui::TForm &) {
-        passwords.Password->setText(QStringLiteral("RECALCS"));
-        passwords.SetModalResult(ui::mrOk);
-    });
-    const auto chord = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
-    ui::testing::keyDown(formA.get(), Qt::Key_F12, chord);
-    ui::testing::keyUp(formA.get(), Qt::Key_F12, chord);
+    pressHiddenKeyWith(passwords, QStringLiteral("RECALCS"));
     // A001's lines are settled: its stored balance becomes 0; B002 keeps 2,000.
     EXPECT_EQ(tableRows(QStringLiteral("q71tokdt.DB"), QStringLiteral("TCD KSZ TKSZ")).mid(0, 2),
               (QStringList{"A001/0/0", "B002/2000/2000"}));
@@ -163,6 +249,27 @@ TEST_F(ReconciliationFrameTest, ADoubleClickClosesAndReopensALine)
     formA->TNkSk->First();
     formA->DBGrid1DblClick();
     EXPECT_EQ(tableRows(QStringLiteral("q72udmdt.DB"), QStringLiteral("MID CCL")), (QStringList{"1/", "2/"}));
+}
+
+// "伝票修正(&D)" opens the current line's slip on slip entry's sales tab; the lines stay shown.
+TEST_F(ReconciliationFrameTest, SlipCorrectionOpensTheLinesSlipOnTheSalesTab)
+{
+    addLines({{"A001", 1000, 0, day(2004, 4, 1)}, {"A001", 500, 0, day(2004, 4, 2)}});
+    // Slip entry as shipped: its settings file places the tabs and the start page.
+    writeSettings(QStringLiteral("Q7InpFrm.ini"), QStringLiteral("[入力ﾌｫｰﾑ]\n受注ﾍﾟｰｼﾞ=1\n"));
+    test::SlipEntryObjects slipEntry(menu.get());
+    openA(1);
+    load(*formA, QStringLiteral("A001"), QStringLiteral("A001"));
+    formA->TNkSk->Last();
+    double located = 0;
+    bool onSales = false;
+    test::noteShownSlip(ui, onSales, located);
+    formA->SpeedButton18->Click();
+    EXPECT_TRUE(onSales);
+    EXPECT_EQ(located, 2);
+    EXPECT_EQ(menu->StartPageNo, slipEntryTabNo(SlipEntryTab::Sales));
+    EXPECT_EQ(rows(*formA->TNkSk, QStringLiteral("MID")), (QStringList{"1", "2"}));
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
 }
 
 TEST_F(ReconciliationFrameTest, AnEmptyLoadSaysSoAndKeepsTheGridsEmpty)

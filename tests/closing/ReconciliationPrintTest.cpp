@@ -141,6 +141,46 @@ TEST_F(ReconciliationPrintTest, AContinuousRunPrintsTheFollowingCustomers)
     EXPECT_EQ(formA->TSTK->FieldByName(QStringLiteral("STCD"))->AsString(), QStringLiteral("E005"));
 }
 
+// Workstation B runs its invoices while A's run is between two invoices (A has drawn its
+// second number and not yet printed it): every invoice of both runs carries its own number,
+// and each condition record continues after its own last one.
+TEST_F(ReconciliationPrintTest, TwoWorkstationsRunningAtOnceGetDistinctNumbers)
+{
+    openA();
+    load(*formA, QStringLiteral("A001"), QStringLiteral("E005"));
+    openB();
+    load(*formB, QStringLiteral("A001"), QStringLiteral("E005"));
+    setNumber(*formA, 120);
+    setNumber(*formB, 120);
+    // Both windows are "SeiFrm2" to the layouts: while one prints, only it is registered (two
+    // PCs are two processes, each with its own registry).
+    const auto printOn = [&](TSeiFrm2 &printing, TSeiFrm2 &other, db::TSession *session) {
+        data::NamedObjects::remove(&other);
+        data::NamedObjects::addForm(&printing);
+        menu->Session1 = session;
+        prints->answerOk(ui);
+        printing.SpeedButton6->Click();
+    };
+    bool bRan = false;
+    formA->TSSL->AfterPost = [&](db::TDataSet *) {
+        if (bRan || conditionValue(*formA, "SNO") != 121)
+            return;
+        bRan = true;
+        printOn(*formB, *formA, sessionB);
+        data::NamedObjects::remove(formB.get());
+        data::NamedObjects::addForm(formA.get());
+        menu->Session1 = sessionA;
+    };
+    printOn(*formA, *formB, sessionA);
+    formA->TSSL->AfterPost = nullptr;
+    ASSERT_TRUE(bRan);
+    EXPECT_EQ(printedNumbers(),
+              (QStringList{"120", "122", "123", "124", "125", "126", "121", "127", "128", "129"}));
+    EXPECT_EQ(conditionValue(*formA, "SNO"), 130);
+    EXPECT_EQ(conditionValue(*formB, "SNO"), 127);
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+}
+
 TEST_F(ReconciliationPrintTest, ACancelledFirstInvoicePrintsNothingMore)
 {
     openA();

@@ -12,7 +12,14 @@
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/URadioGroup.h"
 #include "platform/ui/USpeedButton.h"
+#include "core/data/LayoutFiles.h"
+#include "core/data/WorkTables.h"
+#include "masters/RecordedPrints.h"
+#include "slips/SlipEntryObjects.h"
+#include "slips/UInpFrm.h"
 #include "support/TableDump.h"
+
+#include <QTest>
 
 using namespace zev;
 using namespace zev::ui;
@@ -200,26 +207,74 @@ TEST_F(SeiFrmTest, TheReceiptListNarrowsToACodePrefixAndInclusiveDatesAndKeysOnl
     openForm();
     form->PageControl1->SetActivePage(form->SeiNic);
     form->PageControl1Change();
-    form->DBEdit21->SetText(QString());
-    form->DBEdit22->SetText(QStringLiteral("2"));
     form->DateTimePicker6->SetQDate(QDate(2023, 6, 1));
     form->DateTimePicker7->SetQDate(QDate(2023, 6, 30));
+    form->DateTimePicker6CloseUp();
+    form->DateTimePicker7CloseUp();
+    form->DBEdit21->SetText(QString());
+    form->DBEdit22->SetText(QStringLiteral("2"));
     form->RadioGroup1->SetItemIndex(2);
     form->SpeedButton23Click();
     QStringList codes;
     db::TTable *r = DatSei->TNKN;
     double sum = 0;
     for (r->First(); !r->Eof(); r->Next()) {
-        codes << field(r, "STCD");
+        codes << field(r, "STCD") + u':' + field(r, "NNO");
         sum += r->FieldByName(QStringLiteral("NKK"))->AsFloat();
     }
-    EXPECT_EQ(codes, (QStringList{"1", "2", "2", "2'B", "20", "2999", "2A"}));
+    // Sorted by code and date; every receipt keeps its number.
+    EXPECT_EQ(codes, (QStringList{"1:1", "2:2", "2:10", "2'B:6", "20:3", "2999:4", "2A:5"}));
     EXPECT_EQ(sum, 12100);
     EXPECT_EQ(form->EditHex1->Text().trimmed(), QStringLiteral("12,100"));
     form->DBGrid1KeyUp(Qt::Key_Down);
     EXPECT_EQ(conditions()->RecordCount(), 1);
+
+    // "印刷" prints the list as shown through the shipped layout 450.
+    data::loadLayoutFolder(dataFolder.path(), QStringLiteral(ZEV_DATA_DIR "/layouts"), true);
+    test::RecordedPrints prints(dataFolder.path());
+    prints.answerOk(ui);
+    form->SpeedButton22->Click();
+    EXPECT_EQ(ui.modalRuns().count(QStringLiteral("PrtDlg")), 1);
+    test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("receipt-list-450.txt"), prints.rec->text());
+
     form->SpeedButton24Click();
     EXPECT_EQ(r->RecordCount(), 10);
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+}
+
+// "伝票修正(&D)" opens the slip of the current statement line on slip entry's sales tab, with
+// the orders tab shown or not; the statement stays as it was.
+TEST_F(SeiFrmTest, SlipCorrectionOpensTheSlipOfTheStatementLineOnTheSalesTab)
+{
+    test::SlipEntryObjects slipEntry;
+    customer(QStringLiteral("00012"), QStringLiteral("十二商店"));
+    for (int did : {7, 9}) {
+        appendTo(QStringLiteral("q72udhdt.DB"), {"DID", did, "DNO", did, "TCD", "00012", "DTE", QDate(2023, 6, did),
+                                                 "DP1", 1, "DP4", 1, "DUK", 1000, "DGK", 1000});
+        appendTo(QStringLiteral("q72udmdt.DB"), {"MID", did, "DID", did, "NAM", QStringLiteral("品"), "QTY", 1, "UTK", 1000,
+                                                 "KIN", 1000});
+    }
+    openForm();
+    db::TTable *lines = form->TSMeisai;
+    scopeToWorkstation(*lines);
+    lines->Open();
+    for (int did : {9, 7})
+        append(*lines, {"DID", did, "STCD", "00012"});
+    for (const char *ordersTab : {"1", "0"}) {
+        SCOPED_TRACE(ordersTab);
+        writeSettings(QStringLiteral("Q7InpFrm.ini"), QStringLiteral("[入力ﾌｫｰﾑ]\n受注ﾍﾟｰｼﾞ=") + QLatin1String(ordersTab));
+        lines->Last();
+        double located = 0;
+        bool onSales = false;
+        test::noteShownSlip(ui, onSales, located);
+        form->SpeedButton18->Click();
+        EXPECT_TRUE(onSales);
+        EXPECT_EQ(located, 7);
+        EXPECT_EQ(MenFrm->StartPageNo, QLatin1String(ordersTab) == QLatin1String("1") ? 2 : 1);
+        ASSERT_TRUE(lines->Active());
+        EXPECT_EQ(lines->FieldByName(QStringLiteral("DID"))->AsInteger(), 7);
+    }
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
 }
 
 } // namespace
@@ -248,7 +303,8 @@ TEST_F(SeiFrmTest, TheMenuOpensBillingAndAReadAndAReceiptGoThroughGolden)
     new TDatSei(&modules);
     selSei = std::make_unique<TSelSei>(nullptr);
     menu::registerModuleForm(QStringLiteral("SeiFrm"), [](QWidget *owner) { return new TSeiFrm(owner); });
-    QString footer, receiptsFooter, refusal, name;
+    QString footer, receiptsFooter, refusal, name, typedCode, cashKind;
+    double cashTotal = 0;
     int rowsAfterNavigation = 0;
     ui.onModal(QStringLiteral("SeiFrm"), [&](TForm &f) {
         auto &s = dynamic_cast<TSeiFrm &>(f);
@@ -269,21 +325,29 @@ TEST_F(SeiFrmTest, TheMenuOpensBillingAndAReadAndAReceiptGoThroughGolden)
 
         s.PageControl1->SetActivePage(s.SeiNkn);
         s.PageControl1Change();
-        s.SpeedButton2Click();
+        s.SpeedButton2->Click();
         s.MaskEdit1->SetText(QStringLiteral("2023/06/10"));
         s.MaskEdit1Exit();
-        s.DBEdit2->SetText(QStringLiteral("12"));
-        s.DBEdit2Exit();
-        name = s.Edit1->Text();
-        s.DBEdit2Enter();
+        // The clerk types the code and the cash amount, each left with Enter.
         db::TTable *r = DatSei->TNKN;
-        r->Edit();
-        r->FieldByName(QStringLiteral("GNK"))->SetAsFloat(3000);
-        r->Post();
-        s.AmountExit(QStringLiteral("GNK"));
+        const auto typeAndLeave = [&s](TDBEdit *edit, const QString &text) {
+            s.activateWindow(); // the window active again after the pick list
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&s, 2000));
+            edit->SetFocus();
+            ui::testing::processEvents();
+            ui::testing::typeText(edit, text);
+            ui::testing::pressKey(edit, Qt::Key_Return);
+            ui::testing::processEvents();
+        };
+        typeAndLeave(s.DBEdit2, QStringLiteral("12"));
+        typedCode = field(r, "STCD");
+        name = s.Edit1->Text();
+        typeAndLeave(s.DBEdit7, QStringLiteral("3000"));
+        cashTotal = r->FieldByName(QStringLiteral("NKK"))->AsFloat();
+        cashKind = field(r, "KCG");
         s.SpeedButton4->Click();
         refusal = ui.lastText();
-        s.SpeedButton2Click();
+        s.SpeedButton2->Click();
         s.DBNavigator1Click();
         rowsAfterNavigation = r->RecordCount();
 
@@ -299,7 +363,10 @@ TEST_F(SeiFrmTest, TheMenuOpensBillingAndAReadAndAReceiptGoThroughGolden)
     menu.CuteButtonClick(menu.CuteButton[1]);
     menu::clearModuleForms();
     EXPECT_EQ(ui.modalRuns().first(), QStringLiteral("SeiFrm"));
+    EXPECT_EQ(typedCode, QStringLiteral("00012"));
     EXPECT_EQ(name, QStringLiteral("十二商店"));
+    EXPECT_EQ(cashTotal, 3000);
+    EXPECT_EQ(cashKind, QStringLiteral("1"));
     EXPECT_EQ(refusal, QStringLiteral("金額が入っているので変更出来ません！"));
     EXPECT_EQ(rowsAfterNavigation, 2);
     EXPECT_NE(footer.remove(u',').toDouble(), 0);

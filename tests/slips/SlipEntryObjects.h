@@ -9,6 +9,10 @@
 #include "core/data/UDatSir.h"
 #include "core/data/UDatSsn.h"
 #include "core/data/UDatUri.h"
+#include "platform/db/UField.h"
+#include "platform/db/UTable.h"
+#include "platform/ui/UPageControl.h"
+#include "platform/ui/testing/ScriptedUi.h"
 #include "print/UPrtDlg.h"
 #include "slips/UInpFrm.h"
 #include "slips/USelInp.h"
@@ -24,21 +28,27 @@ namespace zev::test {
 // The long-lived objects slip entry needs, in their start-up order, over a data folder.
 class SlipEntryObjects {
 public:
-    SlipEntryObjects()
+    SlipEntryObjects() : SlipEntryObjects(nullptr) {}
+    // Beside a menu the test made already: the objects then live as long as that menu.
+    explicit SlipEntryObjects(TMenFrm *existingMenu)
     {
-        menu = std::make_unique<TMenFrm>();
-        new TPasDlg(menu.get());
-        new TDatUri(menu.get());
-        new TSelInp(menu.get());
-        new TDatSir(menu.get());
-        new TDatSsn(menu.get());
-        new TDatJty(menu.get());
-        new TInpFrm(menu.get());
-        new TDatAte(menu.get());
-        new TTnkDlg(menu.get());
-        new TUmeDlg(menu.get());
-        new TPrtDlg(menu.get());
-        new TTTrDlg(menu.get());
+        if (!existingMenu) {
+            menu = std::make_unique<TMenFrm>();
+            existingMenu = menu.get();
+        }
+        TMenFrm *owner = existingMenu;
+        new TPasDlg(owner);
+        new TDatUri(owner);
+        new TSelInp(owner);
+        new TDatSir(owner);
+        new TDatSsn(owner);
+        new TDatJty(owner);
+        new TInpFrm(owner);
+        new TDatAte(owner);
+        new TTnkDlg(owner);
+        new TUmeDlg(owner);
+        new TPrtDlg(owner);
+        new TTTrDlg(owner);
     }
     ~SlipEntryObjects() { closeTables(); }
     // What the menu does before it shows slip entry.
@@ -56,5 +66,17 @@ public:
 
     std::unique_ptr<TMenFrm> menu;
 };
+
+// Lets the next modal run of slip entry note whether it shows the sales tab and the id of the
+// slip header it shows, then close again (what the correction jump is looked at by).
+inline void noteShownSlip(ui::testing::ScriptedUi &ui, bool &onSales, double &did)
+{
+    ui.onModal(QStringLiteral("InpFrm"), [&onSales, &did](ui::TForm &f) {
+        auto &inp = dynamic_cast<TInpFrm &>(f);
+        onSales = inp.PageControl1->ActivePage() == inp.InpUri;
+        did = UInpFrm::HTable->FieldByName(QStringLiteral("DID"))->AsFloat();
+        inp.SpeedButton13Click(&inp);
+    });
+}
 
 } // namespace zev::test

@@ -112,6 +112,25 @@ TEST(ShippedData, EveryShippedLayoutReadsAndCarriesItsFileNumber)
     }
 }
 
+// A fixed item prints the text of its TBL column; a text left in FLD prints nothing.
+TEST(ShippedData, FixedItemsHoldTheirTextInTheTableColumn)
+{
+    const QDir dir(QStringLiteral(ZEV_LAYOUTS));
+    for (const QString &f : dir.entryList({"*.lay"})) {
+        const data::LayoutText layout = data::readLayoutFile(dir.filePath(f));
+        const auto column = [&](const QStringList &item, const char *name) {
+            const qsizetype i = layout.itemFields.indexOf(QLatin1String(name));
+            return i >= 0 && i < item.size() ? item[i] : QString();
+        };
+        for (const QStringList &item : layout.items) {
+            if (column(item, "ATR") != QLatin1String("*") || !column(item, "DSY").startsWith(u'1'))
+                continue;
+            EXPECT_FALSE(!column(item, "FLD").isEmpty() && column(item, "TBL").isEmpty())
+                << f.toStdString() << " item " << column(item, "DNO").toStdString();
+        }
+    }
+}
+
 TEST(ShippedData, EveryPickerAndGridSectionHasTitledColumns)
 {
     // The sections the screens lay their pickers, lists and grids out from (grids with columns
