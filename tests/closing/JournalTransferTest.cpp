@@ -1,12 +1,17 @@
 // The invoice page's journal transfer through the real window: the ledger on screen for the
-// current totals row, the transfer dialog scripted, the file compared byte for byte.
+// current totals row (continuous runs rebuild each ledger from real slips), the transfer dialog
+// scripted, the file compared byte for byte.
 #include "SeiFrmHarness.h"
 
 #include "closing/UTnsDlg.h"
 #include "core/data/WorkTables.h"
+#include "platform/db/UField.h"
+#include "platform/sys/DateTime.h"
+#include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UEdit.h"
 #include "platform/ui/URadioGroup.h"
+#include "platform/ui/USpeedButton.h"
 #include "platform/ini/IniFile.h"
 
 using namespace zev;
@@ -28,10 +33,10 @@ protected:
     {
         SeiFrmHarness::SetUp();
         dlg = std::make_unique<TTnsDlg>(nullptr);
-        customer(QStringLiteral("00001"), QStringLiteral("一番商店"), 31, QString(), QStringLiteral("12"), 0);
-        customer(QStringLiteral("00002"), QStringLiteral("二番工業"), 31, QString(), QString(), 2);
-        customer(QStringLiteral("00003"), QStringLiteral("三番物産"), 31, QString(), QStringLiteral("7"), 2);
-        customer(QStringLiteral("00004"), QStringLiteral("四番"), 31, QString(), QStringLiteral("9"), 0);
+        customer(QStringLiteral("00001"), QStringLiteral("一番商店"), 99, QString(), QStringLiteral("12"), 0);
+        customer(QStringLiteral("00002"), QStringLiteral("二番工業"), 99, QString(), QString(), 2);
+        customer(QStringLiteral("00003"), QStringLiteral("三番物産"), 99, QString(), QStringLiteral("7"), 2);
+        customer(QStringLiteral("00004"), QStringLiteral("四番"), 99, QString(), QStringLiteral("9"), 0);
         openForm();
         selSei->TTOK->Open();
         zev::scopeToWorkstation(*form->TSGoukei);
@@ -128,6 +133,34 @@ protected:
             {{40, d, 50}, {60, d, 550}},
         };
     }
+    // A real slip of one line (credit when `credit`) and the totals of May 2024 read by the
+    // window, the ledger of customer `i` shown in transfer mode: the continuous run rebuilds
+    // each customer's ledger from the slips.
+    void slip(int did, int customerNo, bool credit, double amount, double tax)
+    {
+        const QDate d(2024, 5, 10);
+        appendTo(QStringLiteral("q72udhdt.DB"), {"DID", did, "DNO", 100 + did, "TCD", QStringLiteral("0000%1").arg(customerNo),
+                                                 "DTE", d, "DP1", 1, "DP2", 1, "DP3", 0, "DP4", credit ? 1 : 0, "DUK",
+                                                 amount, "DSZ", tax, "DGK", amount + tax});
+        appendTo(QStringLiteral("q72udmdt.DB"), {"MID", did, "DID", did, "HCD", "X1", "NAM", QStringLiteral("品"), "QTY", 1,
+                                                 "UTK", amount, "KIN", amount});
+    }
+    void readAndShowLedgerOf(int i)
+    {
+        db::TTable *c = DatSei->TSSL;
+        c->Edit();
+        c->FieldByName(QStringLiteral("SME"))->SetAsInteger(99);
+        c->FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(QDate(2024, 5, 1)));
+        c->FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(QDate(2024, 5, 31)));
+        c->FieldByName(QStringLiteral("DTE"))->SetAsDateTime(dateToDateTime(QDate(2024, 5, 31)));
+        c->FieldByName(QStringLiteral("TCDF"))->SetAsString(QStringLiteral("00000"));
+        c->FieldByName(QStringLiteral("TCDT"))->SetAsString(QStringLiteral("ZZZZZ"));
+        c->Post();
+        form->BitBtn1->click();
+        ASSERT_TRUE(form->TSGoukei->Locate(QStringLiteral("STCD"), QStringLiteral("0000%1").arg(i)));
+        form->SpeedButton15->Click();
+        ASSERT_TRUE(form->TSMeisai->Active());
+    }
     QByteArray written() const
     {
         QFile f(out.path() + QStringLiteral("/仕訳転送.TXT"));
@@ -178,10 +211,11 @@ TEST_F(JournalTransferTest, AContinuousRunFromTheThirdCustomerWritesThirdToLastT
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old\r\n");
     old.close();
-    ledger({{40, QDate(2024, 5, 10), 50}, {60, QDate(2024, 5, 10), 550}});
+    slip(1, 1, true, 1000, 100);
+    slip(2, 3, true, 500, 0);
+    slip(3, 4, false, 50, 5);
+    readAndShowLedgerOf(3);
     form->CheckBox2->SetChecked(true);
-    USeiFrm::TensouSkipDlg = 0;
-    onCustomer(3);
     ui.onModal(QStringLiteral("TnsDlg"), [](TForm &f) {
         EXPECT_FALSE(static_cast<TTnsDlg &>(f).CheckBox1->isVisibleTo(&f));
         f.SetModalResult(mrOk);
@@ -190,27 +224,32 @@ TEST_F(JournalTransferTest, AContinuousRunFromTheThirdCustomerWritesThirdToLastT
     EXPECT_EQ(ui.modalRuns(), QStringList{QStringLiteral("TnsDlg")});
     const QList<QByteArray> lines = written().split('\n');
     ASSERT_EQ(lines.size(), 3); // two lines and the end
-    EXPECT_TRUE(lines[0].endsWith(sjis::encode(QStringLiteral("三番物産\r"))));
+    EXPECT_TRUE(lines[0].endsWith(sjis::encode(QStringLiteral("三番物産 5月分\r"))));
     EXPECT_TRUE(lines[1].endsWith(sjis::encode(QStringLiteral("四番\r"))));
     EXPECT_EQ(USeiFrm::TensouSkipDlg, 1);
-    // The sub-account of each customer is its own.
-    EXPECT_EQ(lines[0].mid(28, 4), QByteArray("    ")); // cash: none
+    // The sub-account of each customer is its own; a cash sale has none.
+    EXPECT_EQ(lines[0].mid(28, 4), QByteArray("   7"));
+    EXPECT_EQ(lines[1].mid(28, 4), QByteArray("    "));
     EXPECT_EQ(ui.lastText(), QStringLiteral("転送終了!"));
 }
 
 TEST_F(JournalTransferTest, EachCustomerGetsItsOwnSubAccountOrZero)
 {
     settings(0, 1, 0);
+    slip(1, 1, true, 1000, 100);
+    slip(2, 2, true, 2000, 0);
+    slip(3, 4, true, 300, 30);
+    readAndShowLedgerOf(1);
     form->CheckBox2->SetChecked(true);
-    ledger({{41, QDate(2024, 5, 10), 100}, {61, QDate(2024, 5, 10), 1100}});
-    onCustomer(1);
     ui.onModal(QStringLiteral("TnsDlg"), [](TForm &f) { f.SetModalResult(mrOk); });
     form->SpeedButton10Click();
-    // Customers 1 and 4 are taxed per slip: sub-accounts 12 and 9; 2 and 3 per invoice: no slips.
+    // Customers 1 and 4 are taxed per slip (sub-accounts 12 and 9), 2 per invoice without a
+    // sub-account of its own; 3 sold nothing.
     const QList<QByteArray> lines = written().split('\n');
-    ASSERT_EQ(lines.size(), 3);
+    ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0].mid(28, 4), QByteArray("  12"));
-    EXPECT_EQ(lines[1].mid(28, 4), QByteArray("   9"));
+    EXPECT_EQ(lines[1].mid(28, 4), QByteArray("   0"));
+    EXPECT_EQ(lines[2].mid(28, 4), QByteArray("   9"));
 }
 
 TEST_F(JournalTransferTest, ACancelledDialogWritesNothingAndKeepsItsChoices)
