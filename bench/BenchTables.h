@@ -1,17 +1,21 @@
 #pragma once
 // The benchmarks' data folders: where they are kept (`--data DIR`, else a temporary folder),
-// their tables filled in one transaction, and this workstation's view of a work table.
+// their tables filled in one transaction, and this workstation's view of a work table; the
+// timing helpers they share.
 #include "core/data/WorkTables.h"
+#include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -32,6 +36,27 @@ inline void fill(const QString &file, qint64 n, const std::function<void(db::TTa
     }
     tx.Commit();
 }
+
+// Milliseconds the work takes.
+inline qint64 timed(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.elapsed();
+}
+
+// Reads every row of a statement's result.
+inline void readAll(db::TQuery &q)
+{
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+    }
+    q.Close();
+}
+
+// a over b, a zero b counted as 1.
+inline double ratio(qint64 a, qint64 b) { return double(a) / double(std::max<qint64>(1, b)); }
 
 // A work table of the alias "ZEV" as this workstation sees it, open.
 inline db::TTable *workTable(std::unique_ptr<db::TTable> &t, const char *file)

@@ -43,25 +43,15 @@
 #include <memory>
 
 using namespace zev;
+using bench::ratio;
+using bench::readAll;
+using bench::timed;
 
 namespace {
 
 constexpr int kJournalCustomers = 100;
 
-qint64 timed(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.elapsed();
-}
 
-void readAll(db::TQuery &q)
-{
-    for (q.Open(); !q.Eof(); q.Next()) {
-    }
-    q.Close();
-}
 
 void bindDate(db::TQuery &q, const char *name, const QDate &d)
 {
@@ -222,8 +212,6 @@ Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines,
     t.journal = journalRun(monthStart, monthEnd, outFolder);
     return t;
 }
-
-double ratio(qint64 a, qint64 b) { return double(a) / double(std::max<qint64>(1, b)); }
 
 } // namespace
 

@@ -38,6 +38,9 @@
 #include <memory>
 
 using namespace zev;
+using bench::ratio;
+using bench::readAll;
+using bench::timed;
 
 namespace {
 
@@ -92,22 +95,7 @@ void prepare(const QString &folder, const QDate &monthStart)
     ready.open(QIODevice::WriteOnly);
 }
 
-qint64 timed(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.elapsed();
-}
 
-// Reads every row of a statement's result.
-void readAll(db::TQuery &q)
-{
-    q.Open();
-    for (; !q.Eof(); q.Next()) {
-    }
-    q.Close();
-}
 
 struct Times {
     qint64 load = 0, loadSql = 0, aging = 0, agingSql = 0, receipts = 0, receiptsSql = 0;
@@ -232,8 +220,6 @@ Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines,
     t.receiptsSql = receiptsBySql(yearStart, yearEnd);
     return t;
 }
-
-double ratio(qint64 a, qint64 b) { return double(a) / double(std::max<qint64>(1, b)); }
 
 } // namespace
 

@@ -34,15 +34,6 @@ protected:
         form->PageControl1->SetActivePage(page);
         form->PageControl1Change();
     }
-    QString printed()
-    {
-        const QStringList pages = prints->pageTexts();
-        prints->rec->clear();
-        QString out;
-        for (int i = 0; i < pages.size(); ++i)
-            out += QStringLiteral("--- page %1\n").arg(i + 1) + pages[i] + u'\n';
-        return out;
-    }
     void golden(const QString &name, const QString &text)
     {
         test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), name, text);
@@ -97,7 +88,7 @@ TEST_F(ReceivablesProfitPrintsTest, TheReceivablesListAndHistoryEqualTheirGolden
 
     prints->answerOk(ui);
     form->SpeedButton20->Click();
-    golden(QStringLiteral("print-430.txt"), printed());
+    golden(QStringLiteral("print-430.txt"), prints->takePages());
 }
 
 TEST_F(ReceivablesProfitPrintsTest, TheGrossProfitReportEqualsItsGoldenAndPrintsOnLayout500)
@@ -122,7 +113,7 @@ TEST_F(ReceivablesProfitPrintsTest, TheGrossProfitReportEqualsItsGoldenAndPrints
 
     prints->answerOk(ui);
     form->SpeedButton27->Click();
-    golden(QStringLiteral("print-500.txt"), printed());
+    golden(QStringLiteral("print-500.txt"), prints->takePages());
 }
 
 } // namespace
