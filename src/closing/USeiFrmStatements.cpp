@@ -64,17 +64,6 @@ bool cashListed()
     return ini::IniFile(kBillingSettings).ReadBool(QStringLiteral("請求ﾌｫｰﾑ"), QStringLiteral("現金表示"), false);
 }
 
-StatementRow currentRowOf(const TTable &t)
-{
-    StatementRow r;
-    for (int i = 0; i < t.FieldCount(); ++i) {
-        const db::TField *f = t.Fields(i);
-        if (!f->IsNull())
-            r.insert(f->FieldName(), f->Value());
-    }
-    return r;
-}
-
 void prepare(db::TQuery &q, const QString &session)
 {
     q.SetSessionName(session);
