@@ -1,7 +1,7 @@
 #pragma once
 // The benchmarks' data folders: where they are kept (`--data DIR`, else a temporary folder),
-// their tables filled in one transaction, and this workstation's view of a work table; the
-// timing helpers they share.
+// their tables filled in one transaction, this workstation's view of a work table, and every
+// row of a statement read.
 #include "core/data/WorkTables.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
@@ -10,12 +10,10 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -37,15 +35,6 @@ inline void fill(const QString &file, qint64 n, const std::function<void(db::TTa
     tx.Commit();
 }
 
-// Milliseconds the work takes.
-inline qint64 timed(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.elapsed();
-}
-
 // Reads every row of a statement's result.
 inline void readAll(db::TQuery &q)
 {
@@ -54,9 +43,6 @@ inline void readAll(db::TQuery &q)
     }
     q.Close();
 }
-
-// a over b, a zero b counted as 1.
-inline double ratio(qint64 a, qint64 b) { return double(a) / double(std::max<qint64>(1, b)); }
 
 // A work table of the alias "ZEV" as this workstation sees it, open.
 inline db::TTable *workTable(std::unique_ptr<db::TTable> &t, const char *file)

@@ -12,7 +12,7 @@
 //
 // Prints receivables_over_sql, profit_over_sql, journal_customer_1m_over_100k (goal <= 2) and
 // receivables_1m_over_100k, profit_1m_over_100k (goal <= 12).
-#include "BenchTables.h"
+#include "WindowBench.h"
 #include "billing/BillingFolder.h"
 #include "closing/GrossProfit.h"
 #include "closing/Receivables.h"
@@ -26,13 +26,9 @@
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
 #include "platform/sys/DateTime.h"
-#include "platform/sys/ProgramFolder.h"
-#include "platform/text/Sjis.h"
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/USpeedButton.h"
-#include "platform/ui/testing/ScriptedUi.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -217,34 +213,23 @@ Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines,
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir programDir;
-    sys::setProgramFolder(programDir.path());
-    {
-        QFile settings(QDir(programDir.path()).filePath(QStringLiteral("Q7SeiFrm.ini")));
-        settings.open(QIODevice::WriteOnly);
-        settings.write(sjis::encode(QStringLiteral("[仕訳転送]\r\nﾌｫﾙﾀﾞ=%1\r\n").arg(programDir.path())));
-    }
-    ui::testing::ScriptedUi answers; // a message box would otherwise wait for a hand
-    const bench::KeptFolders folders(argc, argv);
-    const QDate monthStart = bench::lastFullMonthStart();
+    bench::WindowBench run(argc, argv);
+    const QTemporaryDir journalFolder; // where the journal runs write their file
+    const QString out = journalFolder.path();
+    run.writeSettings(QStringLiteral("Q7SeiFrm.ini"), QStringLiteral("[仕訳転送]\nﾌｫﾙﾀﾞ=%1\n").arg(out));
     const auto show = [](const char *size, const Times &t) {
         std::printf("%s: receivables_ms %lld (sql %lld), profit_ms %lld (sql %lld), journal_ms_%d_customers %lld\n", size,
                     t.receivables, t.receivablesSql, t.profit, t.profitSql, kJournalCustomers, t.journal);
         std::fflush(stdout);
     };
-    const Times s = measure(folders, "billing100k", 100000, monthStart, programDir.path());
+    const Times s = measure(run.folders, "billing100k", 100000, run.monthStart, out);
     show("100k", s);
-    const Times l = measure(folders, "billing1m", 1000000, monthStart, programDir.path());
+    const Times l = measure(run.folders, "billing1m", 1000000, run.monthStart, out);
     show("1m", l);
     std::printf("receivables_over_sql %.2f\n", ratio(l.receivables, l.receivablesSql));
     std::printf("receivables_1m_over_100k %.2f\n", ratio(l.receivables, s.receivables));
     std::printf("profit_over_sql %.2f\n", ratio(l.profit, l.profitSql));
     std::printf("profit_1m_over_100k %.2f\n", ratio(l.profit, s.profit));
     std::printf("journal_customer_1m_over_100k %.2f\n", ratio(l.journal, s.journal));
-    for (const QString &m : answers.problems())
-        std::fprintf(stderr, "%s\n", qPrintable(m));
     return 0;
 }
