@@ -118,6 +118,8 @@ TKanFrm::TKanFrm(QWidget *owner)
     buildSalesPage();
     buildPurchasePage();
     buildStockPage();
+    buildProductionPage();
+    buildStaffPage();
     OnShow = [this](QObject *) { FormShow(); };
     OnClose = [this](QObject *, TCloseAction &) { FormClose(); };
     PageControl1->OnChange = [this](QObject *) { PageControl1Change(); };

@@ -11,7 +11,10 @@
 // UKanFrmPurchases.cpp (purchase and outsourcing lists).
 #include "core/ModuleWindow.h"
 
+#include <QDate>
 #include <QHash>
+
+#include <functional>
 
 #include <array>
 
@@ -222,6 +225,31 @@ public:
     zev::ui::TPanel *Panel13 = nullptr;
     zev::ui::TDBGrid *DBGrid5 = nullptr;
 
+    // Page 8 (UKanFrmProduction.cpp).
+    void SpeedButton42Click();
+    void SpeedButton41Click();
+    void BitBtn9Click();
+    void Seisan();
+    void SpeedButton40Click();
+    zev::ui::TSpeedButton *SpeedButton42 = nullptr, *SpeedButton41 = nullptr, *SpeedButton39 = nullptr, *SpeedButton40 = nullptr;
+    zev::ui::TDBEdit *DBEdit36 = nullptr, *DBEdit37 = nullptr;
+    zev::ui::TLabel *Label41 = nullptr;
+    zev::ui::TDBCheckBox *DBCheckBox12 = nullptr, *DBCheckBox17 = nullptr;
+    zev::ui::TBitBtn *BitBtn9 = nullptr;
+    zev::ui::TDBGrid *DBGrid9 = nullptr;
+
+    // Page 10 (UKanFrmStaff.cpp).
+    void DateTimePicker23Exit();
+    void BitBtn11Click();
+    void Tanjsk();
+    void SpeedButton59Click();
+    void DBGrid11DrawColumnCell(const zev::ui::TDBGridRow &row, zev::ui::TCellStyle &style);
+    zev::ui::TDBEdit *DBEdit76 = nullptr, *DBEdit77 = nullptr;
+    zev::ui::TLabel *Label83 = nullptr;
+    zev::ui::TBitBtn *BitBtn11 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton59 = nullptr;
+    zev::ui::TDBGrid *DBGrid11 = nullptr;
+
     // Other pages: the buttons the frame shows, captions or reads.
     zev::ui::TSpeedButton *SpeedButton33 = nullptr, *SpeedButton34 = nullptr, *SpeedButton47 = nullptr;
     zev::ui::TSpeedButton *SpeedButton49 = nullptr, *SpeedButton58 = nullptr;
@@ -247,6 +275,8 @@ private:
     void buildSalesPage();
     void buildPurchasePage();
     void buildStockPage();
+    void buildProductionPage();
+    void buildStaffPage();
     bool productsShown() const;
     void chooseMaster(bool products);
     void showWholeMaster();
@@ -270,6 +300,11 @@ private:
     bool conditionFlag(const char *field) const;
 public:
     void readStaffNames(QHash<QString, QString> &out) const;
+    // A period column of the condition record; an empty one takes its picker's date.
+    QDate conditionDate(const char *field, zev::ui::TDateTimePicker *picker) const;
+    // A list load with its table's controls suspended (resumed on every way out), waiting for
+    // other workstations' loads.
+    void suspendedLoad(zev::db::TTable *list, const std::function<void()> &build);
 };
 
 extern TKanFrm *KanFrm;

@@ -482,3 +482,53 @@ void TKanFrm::buildStockPage()
         DBGrid5DrawColumnCell(row, style);
     };
 }
+
+void TKanFrm::buildProductionPage()
+{
+    QWidget *p = KanSsn;
+    SpeedButton42 = speedButton(p, "SpeedButton42", QStringLiteral("商品生産"), 310, 8, 70);
+    SpeedButton41 = speedButton(p, "SpeedButton41", QStringLiteral("材料使用"), 382, 8, 70);
+    SpeedButton42->SetGroupIndex(42);
+    SpeedButton41->SetGroupIndex(42);
+    SpeedButton42->SetDown(true);
+    SpeedButton42->SetFontColor(clRed);
+    const Range classes = codeRange(p, "SpeedButton39", QStringLiteral("分類①ｺｰﾄﾞ"), "DBEdit36", "HCDF", "DBEdit37", "HCDT", "Label41", 4, 60);
+    classes.into(SpeedButton39, DBEdit36, DBEdit37, Label41);
+    DBCheckBox12 = conditionCheck(p, "DBCheckBox12", QStringLiteral("分類なし"), "DTES", 310, 60, 80);
+    DBCheckBox17 = conditionCheck(p, "DBCheckBox17", QStringLiteral("商品別"), "HCDS", 310, 86, 80);
+    BitBtn9 = new TBitBtn(p, n("BitBtn9"), QStringLiteral("読込み"));
+    BitBtn9->SetBounds(630, 4, 110, 24);
+    SpeedButton40 = speedButton(p, "SpeedButton40", QStringLiteral(" 印 刷"), 630, 32, 110);
+    DBGrid9 = DBGrids[9];
+
+    SpeedButton42->OnClick = [this](QObject *) { SpeedButton42Click(); };
+    SpeedButton41->OnClick = [this](QObject *) { SpeedButton41Click(); };
+    SpeedButton39->OnClick = [this](QObject *s) { SpeedButton23Click(s); };
+    BitBtn9->OnClick = [this](QObject *) { BitBtn9Click(); };
+    SpeedButton40->OnClick = [this](QObject *) { SpeedButton40Click(); };
+    for (TDBCheckBox *c : {DBCheckBox12, DBCheckBox17})
+        c->OnExit = [this](QObject *) { DBCheckBox1Exit(); };
+}
+
+void TKanFrm::buildStaffPage()
+{
+    QWidget *p = KanTan;
+    // The lookup button is the frame's (it captions it "支店ｺｰﾄﾞ" in branch mode).
+    SpeedButton58->SetBounds(4, 60, 90, 24);
+    DBEdit76 = conditionEdit(p, "DBEdit76", "JTCF", 99, 60);
+    Label83 = label(p, "Label83", QStringLiteral("～"), 188, 60);
+    DBEdit77 = conditionEdit(p, "DBEdit77", "JTCT", 206, 60);
+    BitBtn11 = new TBitBtn(p, n("BitBtn11"), QStringLiteral("読込み"));
+    BitBtn11->SetBounds(630, 4, 110, 24);
+    SpeedButton59 = speedButton(p, "SpeedButton59", QStringLiteral(" 印 刷"), 630, 32, 110);
+    DBGrid11 = DBGrids[11];
+
+    // Leaving the period's start sets a period of one month.
+    Pickers[23]->OnExit = [this](QObject *) { DateTimePicker23Exit(); };
+    Pickers[23]->OnCloseUp = [this](QObject *) { DateTimePicker23Exit(); };
+    BitBtn11->OnClick = [this](QObject *) { BitBtn11Click(); };
+    SpeedButton59->OnClick = [this](QObject *) { SpeedButton59Click(); };
+    DBGrid11->OnDrawColumnCell = [this](QObject *, const TDBGridRow &row, TColumn *, TCellStyle &style, bool) {
+        DBGrid11DrawColumnCell(row, style);
+    };
+}

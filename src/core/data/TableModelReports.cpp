@@ -68,6 +68,25 @@ std::vector<TableDef> reportWorkTables()
     const auto listHead = [] { return Fields().small("SGS").str("TNA", NameWidth).integer("SME").integer("ZKB"); };
     t.push_back(workTable("q73tmp06.DB", listColumns(listHead(), SlipKind::Sales)));
     t.push_back(workTable("q73tmp08.DB", listColumns(listHead(), SlipKind::Purchases)));
+    // Production lines: the header's columns, then the line's.
+    t.push_back(workTable("q73tmp12.DB", listColumns(Fields(), SlipKind::Production)));
+    // Sales lines of a month with the staff name, the customer name and the staff's target.
+    t.push_back(workTable("q73tmp18.DB",
+                          listColumns(Fields().str("JTN", NameWidth).str("TNA2", NameWidth).flt("MHG"), SlipKind::Sales)));
+    // Results by staff and customer.
+    {
+        Fields f;
+        f.str("JTC", CodeWidth)
+            .str("JTN", NameWidth)
+            .flt("MHG")
+            .str("TCD", CodeWidth)
+            .str("TNA", NameWidth)
+            .flts({"HPN", "JUG", "UAG", "KSH1", "KSH2", "KSH3"})
+            .integer("ATR")
+            .flts({"JSK", "TSR"})
+            .str("WKS", WorkstationWidth);
+        t.push_back(table("q73tmp19.DB", f));
+    }
     return t;
 }
 
