@@ -64,17 +64,6 @@ bool cashListed()
     return ini::IniFile(kBillingSettings).ReadBool(QStringLiteral("請求ﾌｫｰﾑ"), QStringLiteral("現金表示"), false);
 }
 
-StatementRow currentRowOf(const TTable &t)
-{
-    StatementRow r;
-    for (int i = 0; i < t.FieldCount(); ++i) {
-        const db::TField *f = t.Fields(i);
-        if (!f->IsNull())
-            r.insert(f->FieldName(), f->Value());
-    }
-    return r;
-}
-
 void prepare(db::TQuery &q, const QString &session)
 {
     q.SetSessionName(session);
@@ -202,12 +191,14 @@ static void buildStatement(TSeiFrm &form, const StatementSide &side, const QStri
     const bool hideZero = !side.site && flag(c, "ZRO") == 1;
     const bool bySite = !side.site && form.CheckBox5->Visible() && form.CheckBox5->Checked();
 
-    // The lines, their receipt column emptied, the kind caption of their slip.
+    // The lines, their receipt column emptied, the kind caption of their slip. A statement's
+    // CCL is the site group mark the layouts break pages on, not the line's reconciliation mark.
     StatementRows rows =
         selectLines(side, codeFrom, codeTo, from, to, closingDay, !ledger && !cashListed(), hideZero, bySite);
     const std::array<QString, 10> captions = kindCaptions();
     for (StatementRow &r : rows) {
         r.remove(QStringLiteral("DU2"));
+        r.remove(QStringLiteral("CCL"));
         USeiFrm::ScreenState = UInpFrm::screenStateOf(rowWhole(r, QStringLiteral("DP1")), rowWhole(r, QStringLiteral("DP2")),
                                                       rowWhole(r, QStringLiteral("DP3")));
         if (USeiFrm::ScreenState >= 1 && USeiFrm::ScreenState <= 9)
