@@ -56,10 +56,12 @@ void bindDate(db::TQuery &q, const char *name, const QDate &d)
 
 struct Times {
     qint64 receivables = 0, receivablesSql = 0, profit = 0, profitSql = 0, journal = 0;
+    qint64 listOnly = 0, windowsOnly = 0; // the list without its history write; the customers' windows
 };
 
-// The list of the month and one history row per code, as the receivables page writes them.
-qint64 receivables(const QDate &from, const QDate &to)
+// The list of the month and one history row per code, as the receivables page writes them;
+// `listOnly` the list's own part.
+qint64 receivables(const QDate &from, const QDate &to, qint64 &listOnly)
 {
     db::TTable history, conditions;
     for (auto [t, file] : {std::pair{&history, "q72ukkdt.DB"}, {&conditions, "q72ssldt.DB"}}) {
@@ -81,7 +83,9 @@ qint64 receivables(const QDate &from, const QDate &to)
     r.currentNumber = 1;
     return timed([&] {
         const bool first = closing::receivablesHistoryEmpty(side, QString());
-        for (const QVariantMap &row : closing::buildReceivables(side, r, QString()))
+        std::vector<QVariantMap> rows;
+        listOnly = timed([&] { rows = closing::buildReceivables(side, r, QString()); });
+        for (const QVariantMap &row : rows)
             closing::writeReceivablesRow(side, row, history, conditions, first);
     });
 }
@@ -112,8 +116,9 @@ qint64 receivablesBySql(const QDate &from, const QDate &to)
     });
 }
 
-// The monthly report: every customer's window written, then the report and its totals.
-qint64 profit(const QDate &from, const QDate &to)
+// The monthly report: every customer's window written (`windowsOnly`), then the report and its
+// totals.
+qint64 profit(const QDate &from, const QDate &to, qint64 &windowsOnly)
 {
     db::TTable customers;
     customers.SetDatabaseName(QStringLiteral("ZEV"));
@@ -126,7 +131,7 @@ qint64 profit(const QDate &from, const QDate &to)
     r.to = to;
     r.monthly = true;
     return timed([&] {
-        closing::writeProfitWindows(customers, from, false);
+        windowsOnly = timed([&] { closing::writeProfitWindows(customers, from, false); });
         (void)closing::grossProfit(r, QString());
     });
 }
@@ -212,9 +217,9 @@ Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines,
     const QDate monthEnd = monthStart.addMonths(1).addDays(-1);
     Times t;
     TodayOverride today(monthEnd);
-    t.receivables = receivables(monthStart, monthEnd);
+    t.receivables = receivables(monthStart, monthEnd, t.listOnly);
     t.receivablesSql = receivablesBySql(monthStart, monthEnd);
-    t.profit = profit(monthStart, monthEnd);
+    t.profit = profit(monthStart, monthEnd, t.windowsOnly);
     t.profitSql = profitBySql(monthStart, monthEnd);
     t.journal = journalRun(monthStart, monthEnd, outFolder);
     return t;
@@ -229,8 +234,10 @@ int main(int argc, char **argv)
     const QString out = journalFolder.path();
     run.writeSettings(QStringLiteral("Q7SeiFrm.ini"), QStringLiteral("[仕訳転送]\nﾌｫﾙﾀﾞ=%1\n").arg(out));
     const auto show = [](const char *size, const Times &t) {
-        std::printf("%s: receivables_ms %lld (sql %lld), profit_ms %lld (sql %lld), journal_ms_%d_customers %lld\n", size,
-                    t.receivables, t.receivablesSql, t.profit, t.profitSql, kJournalCustomers, t.journal);
+        std::printf("%s: receivables_ms %lld (list %lld, sql %lld), profit_ms %lld (windows %lld, sql %lld), "
+                    "journal_ms_%d_customers %lld\n",
+                    size, t.receivables, t.listOnly, t.receivablesSql, t.profit, t.windowsOnly, t.profitSql,
+                    kJournalCustomers, t.journal);
         std::fflush(stdout);
     };
     const Times s = measure(run.folders, "billing100k", 100000, run.monthStart, out);
