@@ -516,10 +516,10 @@ void TKanFrm::buildStaffPage()
 {
     QWidget *p = KanTan;
     // The lookup button is the frame's (it captions it "支店ｺｰﾄﾞ" in branch mode).
-    SpeedButton58->SetBounds(4, 60, 90, 24);
-    DBEdit76 = conditionEdit(p, "DBEdit76", "JTCF", 99, 60);
-    Label83 = label(p, "Label83", QStringLiteral("～"), 188, 60);
-    DBEdit77 = conditionEdit(p, "DBEdit77", "JTCT", 206, 60);
+    SpeedButton58->SetBounds(4, 86, 90, 24);
+    DBEdit76 = conditionEdit(p, "DBEdit76", "JTCF", 99, 86);
+    Label83 = label(p, "Label83", QStringLiteral("～"), 188, 86);
+    DBEdit77 = conditionEdit(p, "DBEdit77", "JTCT", 206, 86);
     BitBtn11 = new TBitBtn(p, n("BitBtn11"), QStringLiteral("読込み"));
     BitBtn11->SetBounds(630, 4, 110, 24);
     SpeedButton59 = speedButton(p, "SpeedButton59", QStringLiteral(" 印 刷"), 630, 32, 110);
@@ -618,9 +618,9 @@ void TKanFrm::buildTrendPage()
     classes.into(SpeedButton36, DBEdit34, DBEdit35, Label37);
     area.into(SpeedButton50, DBEdit72, DBEdit73, Label79);
     BitBtn8 = new TBitBtn(p, n("BitBtn8"), QStringLiteral("読込み"));
-    BitBtn8->SetBounds(690, 4, 90, 24);
-    SpeedButton38 = speedButton(p, "SpeedButton38", QStringLiteral(" 印  刷"), 690, 32, 90);
-    SpeedButton51 = speedButton(p, "SpeedButton51", QStringLiteral("グラフ"), 690, 60, 90);
+    BitBtn8->SetBounds(662, 4, 88, 24);
+    SpeedButton38 = speedButton(p, "SpeedButton38", QStringLiteral(" 印  刷"), 662, 32, 88);
+    SpeedButton51 = speedButton(p, "SpeedButton51", QStringLiteral("グラフ"), 662, 60, 88);
     DBGrid8 = DBGrids[8];
 
     const auto onLeave = [](TDateTimePicker *picker, std::function<void()> f) {
@@ -645,7 +645,7 @@ void TKanFrm::buildLedgerPage()
     DBRadioGroup9 = conditionRadio(p, "DBRadioGroup9", QStringLiteral("対 象"), "JDP",
                                    {QStringLiteral("在庫"), QStringLiteral("預り在庫"), QStringLiteral("未入荷分"), QStringLiteral("全部")},
                                    310, 0, 100, 104);
-    const Range products = codeRange(p, "SpeedButton32", QStringLiteral("商品ｺｰﾄﾞ"), "DBEdit26", "HCDF", "DBEdit27", "HCDT", "Label27", 4, 60);
+    const Range products = codeRange(p, "SpeedButton32", QStringLiteral("商品ｺｰﾄﾞ"), "DBEdit26", "HCDF", "DBEdit27", "HCDT", "Label27", 4, 86);
     products.into(SpeedButton32, DBEdit26, DBEdit27, Label27);
     DBCheckBox15 = conditionCheck(p, "DBCheckBox15", QString(), "TCDS", 415, 8, 16);
     const Range others = codeRange(p, "SpeedButton57", QStringLiteral("相手先ｺｰﾄﾞ"), "DBEdit74", "TCDF", "DBEdit75", "TCDT", "Label81", 433, 8, 70);

@@ -160,18 +160,8 @@ protected:
     }
     static void toPage(TKanFrm &f, ui::TTabSheet *page)
     {
-        f.PageControl1->SetActivePage(page);
-        f.PageControl1Change();
+        showPage(f, page);
         conditions({{"DTEF", QDate(2026, 11, 1)}, {"DTET", QDate(2026, 11, 30)}, {"HCDF", QString()}, {"HCDT", QStringLiteral("ﾝ")}});
-    }
-    QString printed() const
-    {
-        QString out = QStringLiteral("== ") + rec->jobs().back().title + QLatin1Char('\n');
-        for (const auto &page : rec->jobs().back().pages)
-            for (const auto &m : page)
-                if (m.kind == printer::Mark::Text)
-                    out += m.text + QLatin1Char('\n');
-        return out;
     }
 };
 
@@ -185,7 +175,7 @@ TEST_F(ReportAnalysisScenarioClass, BothPagesLoadSwitchAndPrint)
         acceptPrintDialog();
         f.SpeedButton15Click();
         ASSERT_EQ(rec->jobs().size(), 1u);
-        expectGolden(QStringLiteral("class_sales_print"), printed());
+        expectGolden(QStringLiteral("class_sales_print"), lastPrintText());
 
         toPage(f, f.KanSbu);
         conditions({{"JDP", 2}});
@@ -210,7 +200,7 @@ TEST_F(ReportAnalysisScenarioClass, BothPagesLoadSwitchAndPrint)
         acceptPrintDialog();
         f.SpeedButton45Click();
         ASSERT_EQ(rec->jobs().size(), 2u);
-        expectGolden(QStringLiteral("class_purchases_print"), printed());
+        expectGolden(QStringLiteral("class_purchases_print"), lastPrintText());
     });
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }

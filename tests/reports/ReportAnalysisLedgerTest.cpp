@@ -206,8 +206,7 @@ TEST_F(ReportAnalysisScenarioLedger, LoadViewsJumpAndPrints)
 {
     TodayOverride today(kToday);
     runKanFrm([&](TKanFrm &f) {
-        f.PageControl1->SetActivePage(f.KanNsk);
-        f.PageControl1Change();
+        showPage(f, f.KanNsk);
         conditions({{"DTEF", QDate(2026, 11, 1)}, {"DTET", QDate(2026, 11, 30)}, {"JDP", 3}, {"HCDF", QString()},
                     {"HCDT", QStringLiteral("ﾝ")}, {"TCDS", 0}});
         f.DBCheckBox15Click();

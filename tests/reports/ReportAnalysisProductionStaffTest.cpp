@@ -230,30 +230,16 @@ protected:
     {
         productionAndStaffFirm(*this, [this](const char *f, const QVariantMap &v) { add(f, v); });
     }
-    static void toPage(TKanFrm &f, ui::TTabSheet *page)
-    {
-        f.PageControl1->SetActivePage(page);
-        f.PageControl1Change();
-    }
     static void november()
     {
         conditions({{"DTEF", QDate(2026, 11, 1)}, {"DTET", QDate(2026, 11, 30)}});
-    }
-    QString printed() const
-    {
-        QString out = QStringLiteral("== ") + rec->jobs().back().title + QLatin1Char('\n');
-        for (const auto &page : rec->jobs().back().pages)
-            for (const auto &m : page)
-                if (m.kind == printer::Mark::Text)
-                    out += m.text + QLatin1Char('\n');
-        return out;
     }
 };
 
 TEST_F(ReportAnalysisScenarioProductionStaff, ProductionLoadsTotalsAndPrintsUnderItsTitle)
 {
     runKanFrm([&](TKanFrm &f) {
-        toPage(f, f.KanSsn);
+        showPage(f, f.KanSsn);
         // Printing before a load does nothing.
         f.SpeedButton40Click();
         EXPECT_TRUE(rec->jobs().empty());
@@ -280,7 +266,7 @@ TEST_F(ReportAnalysisScenarioProductionStaff, ProductionLoadsTotalsAndPrintsUnde
         f.SpeedButton40Click();
         ASSERT_EQ(rec->jobs().size(), 2u);
         EXPECT_EQ(UKanFrm::HTable->FieldByName(QStringLiteral("TITLE"))->AsString(), QStringLiteral("【生産一覧】"));
-        expectGolden(QStringLiteral("production_print"), printed());
+        expectGolden(QStringLiteral("production_print"), lastPrintText());
 
         // "分類なし" disables the range and shows "商品別".
         conditions({{"DTES", 1}});
@@ -295,7 +281,7 @@ TEST_F(ReportAnalysisScenarioProductionStaff, StaffMonthTargetsColoursAndPrint)
 {
     runKanFrm([&](TKanFrm &f) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 2000) || f.isActiveWindow());
-        toPage(f, f.KanTan);
+        showPage(f, f.KanTan);
         // Leaving the start: one month from it.
         f.Pickers[23]->SetDate(dateToDateTime(QDate(2027, 3, 10)));
         f.DateTimePicker23Exit();
@@ -327,7 +313,7 @@ TEST_F(ReportAnalysisScenarioProductionStaff, StaffMonthTargetsColoursAndPrint)
         acceptPrintDialog();
         f.SpeedButton59Click();
         ASSERT_EQ(rec->jobs().size(), 1u);
-        expectGolden(QStringLiteral("staff_print"), printed());
+        expectGolden(QStringLiteral("staff_print"), lastPrintText());
     });
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }

@@ -179,20 +179,10 @@ protected:
     }
     static void toTrendPage(TKanFrm &f, bool compare)
     {
-        f.PageControl1->SetActivePage(f.KanUgs);
-        f.PageControl1Change();
+        showPage(f, f.KanUgs);
         f.Pickers[15]->SetDate(dateToDateTime(QDate(2026, 4, 15)));
         f.DateTimePicker15Exit();
         conditions({{"DTES", compare ? 1 : 0}, {"JDP", 0}, {"TCDF", "00000"}, {"TCDT", "ZZZZZ"}});
-    }
-    QString printed() const
-    {
-        QString out = QStringLiteral("== ") + rec->jobs().back().title + QLatin1Char('\n');
-        for (const auto &page : rec->jobs().back().pages)
-            for (const auto &m : page)
-                if (m.kind == printer::Mark::Text)
-                    out += m.text + QLatin1Char('\n');
-        return out;
     }
     static QString caption(TKanFrm &f, const char *field)
     {
@@ -215,7 +205,7 @@ TEST_F(ReportAnalysisScenarioTrend, LoadCaptionsAndPrints)
         acceptPrintDialog();
         f.SpeedButton38Click();
         ASSERT_EQ(rec->jobs().size(), 1u);
-        expectGolden(QStringLiteral("trend_print"), printed());
+        expectGolden(QStringLiteral("trend_print"), lastPrintText());
 
         conditions({{"DTES", 1}});
         f.BitBtn8Click();
@@ -226,7 +216,7 @@ TEST_F(ReportAnalysisScenarioTrend, LoadCaptionsAndPrints)
         acceptPrintDialog();
         f.SpeedButton38Click();
         ASSERT_EQ(rec->jobs().size(), 2u);
-        expectGolden(QStringLiteral("trend_print_compare"), printed());
+        expectGolden(QStringLiteral("trend_print_compare"), lastPrintText());
     });
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }

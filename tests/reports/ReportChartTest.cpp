@@ -136,8 +136,7 @@ protected:
 TEST_F(ReportChartScenario, BuildLeavesTheTableDrawsAndPrints)
 {
     runKanFrm([&](TKanFrm &f) {
-        f.PageControl1->SetActivePage(f.KanUgs);
-        f.PageControl1Change();
+        showPage(f, f.KanUgs);
         f.Pickers[15]->SetDate(dateToDateTime(QDate(2026, 4, 1)));
         f.DateTimePicker15Exit();
         conditions({{"DTES", 0}, {"JDP", 0}, {"TCDF", "00000"}, {"TCDT", "ZZZZZ"}});
