@@ -1,9 +1,9 @@
 // Speed of the billing window's month reports on the billing bench's folders (about 100
 // thousand and a million sales lines, closing day 99, the last full month):
-// - the receivables list with its history write, against one hand-written statement giving
-//   per billing code the month's sales, tax, receipts and the previous balance;
+// - the receivables list with its history write, against hand-written statements giving per
+//   billing code the month's sales, tax, receipts and the previous balance;
 // - the gross-profit report with its monthly windows written into the customers, against one
-//   statement with the windows in SQL;
+//   statement choosing the windows in SQL (and the total of all sales);
 // - the journal transfer in a continuous run over the last hundred customers of the invoice
 //   totals (each ledger rebuilt by the window): the same number of customers on both folders,
 //   so the large run against the small one is the cost per customer.
@@ -56,10 +56,12 @@ void bindDate(db::TQuery &q, const char *name, const QDate &d)
 
 struct Times {
     qint64 receivables = 0, receivablesSql = 0, profit = 0, profitSql = 0, journal = 0;
+    qint64 listOnly = 0, windowsOnly = 0; // the list without its history write; the customers' windows
 };
 
-// The list of the month and one history row per code, as the receivables page writes them.
-qint64 receivables(const QDate &from, const QDate &to)
+// The list of the month and one history row per code, as the receivables page writes them;
+// `listOnly` the list's own part.
+qint64 receivables(const QDate &from, const QDate &to, qint64 &listOnly)
 {
     db::TTable history, conditions;
     for (auto [t, file] : {std::pair{&history, "q72ukkdt.DB"}, {&conditions, "q72ssldt.DB"}}) {
@@ -81,32 +83,42 @@ qint64 receivables(const QDate &from, const QDate &to)
     r.currentNumber = 1;
     return timed([&] {
         const bool first = closing::receivablesHistoryEmpty(side, QString());
-        for (const QVariantMap &row : closing::buildReceivables(side, r, QString()))
+        std::vector<QVariantMap> rows;
+        listOnly = timed([&] { rows = closing::buildReceivables(side, r, QString()); });
+        for (const QVariantMap &row : rows)
             closing::writeReceivablesRow(side, row, history, conditions, first);
     });
 }
 
+// The same sums by hand: the month's credit sales and tax per billing code, the month's
+// receipts per code and the balances of the history rows ending the day before (the engine's
+// SQL has no sub-selects to make these one statement).
 qint64 receivablesBySql(const QDate &from, const QDate &to)
 {
-    db::TQuery q;
-    q.SetDatabaseName(QStringLiteral("ZEV"));
-    q.SQL().SetText(QStringLiteral(
-        "SELECT D.STCD, S.DUK, S.DSZ, N.NKK, U.KSK FROM \"q71tokdt.DB\" D "
-        "LEFT JOIN (SELECT T.STCD AS C, SUM(D1.DUK) AS DUK, SUM(D1.DSZ) AS DSZ FROM \"q72udhdt.DB\" D1, "
-        "\"q71tokdt.DB\" T WHERE (D1.TCD = T.TCD) AND (D1.DTE >= :F) AND (D1.DTE <= :T) AND (D1.DP1 = 1) "
-        "AND (D1.DP4 <> 0) GROUP BY T.STCD) S ON (S.C = D.STCD) "
-        "LEFT JOIN (SELECT STCD AS C, SUM(NKK) AS NKK FROM \"q72nkndt.DB\" WHERE (DTE >= :F) AND (DTE <= :T) "
-        "GROUP BY STCD) N ON (N.C = D.STCD) "
-        "LEFT JOIN (SELECT STCD AS C, KSK FROM \"q72ukkdt.DB\" WHERE DTT = :P) U ON (U.C = D.STCD) "
-        "WHERE (D.STCD = D.TCD) ORDER BY D.STCD"));
-    bindDate(q, "F", from);
-    bindDate(q, "T", to);
-    bindDate(q, "P", from.addDays(-1));
-    return timed([&] { readAll(q); });
+    db::TQuery sales, receipts, previous;
+    for (db::TQuery *q : {&sales, &receipts, &previous})
+        q->SetDatabaseName(QStringLiteral("ZEV"));
+    sales.SQL().SetText(QStringLiteral(
+        "SELECT T.STCD, SUM(D1.DUK), SUM(D1.DSZ) FROM \"q72udhdt.DB\" D1, \"q71tokdt.DB\" T WHERE (D1.TCD = T.TCD) "
+        "AND (D1.DTE >= :F) AND (D1.DTE <= :T) AND (D1.DP1 = 1) AND (D1.DP4 <> 0) GROUP BY T.STCD ORDER BY T.STCD"));
+    receipts.SQL().SetText(QStringLiteral("SELECT STCD, SUM(NKK) FROM \"q72nkndt.DB\" WHERE (DTE >= :F) AND (DTE <= :T) "
+                                          "GROUP BY STCD ORDER BY STCD"));
+    previous.SQL().SetText(QStringLiteral("SELECT STCD, KSK FROM \"q72ukkdt.DB\" WHERE (DTT = :P) ORDER BY STCD"));
+    for (db::TQuery *q : {&sales, &receipts}) {
+        bindDate(*q, "F", from);
+        bindDate(*q, "T", to);
+    }
+    bindDate(previous, "P", from.addDays(-1));
+    return timed([&] {
+        readAll(sales);
+        readAll(receipts);
+        readAll(previous);
+    });
 }
 
-// The monthly report: every customer's window written, then the report and its totals.
-qint64 profit(const QDate &from, const QDate &to)
+// The monthly report: every customer's window written (`windowsOnly`), then the report and its
+// totals.
+qint64 profit(const QDate &from, const QDate &to, qint64 &windowsOnly)
 {
     db::TTable customers;
     customers.SetDatabaseName(QStringLiteral("ZEV"));
@@ -119,12 +131,14 @@ qint64 profit(const QDate &from, const QDate &to)
     r.to = to;
     r.monthly = true;
     return timed([&] {
-        closing::writeProfitWindows(customers, from, false);
+        windowsOnly = timed([&] { closing::writeProfitWindows(customers, from, false); });
         (void)closing::grossProfit(r, QString());
     });
 }
 
-// The same sums with each customer's window computed in the statement (dates are day numbers).
+// The same sums with each customer's window chosen in the statement: the calendar month for
+// closing days 99, 0 and 1 (every customer of the bench folders), else the 21st of the month
+// before to the 20th.
 qint64 profitBySql(const QDate &from, const QDate &to)
 {
     db::TQuery q;
@@ -132,9 +146,11 @@ qint64 profitBySql(const QDate &from, const QDate &to)
     q.SQL().SetText(QStringLiteral(
         "SELECT D.STCD, D.NAM, D.SME, SUM(D1.DUK), SUM(D1.GGK), SUM(D1.AGK) FROM \"q71tokdt.DB\" D, \"q72udhdt.DB\" D1 "
         "WHERE (D1.TCD = D.TCD) AND (D1.DP1 = 1) AND (D1.DP2 <> 2) AND (D1.DTE >= :PS) AND (D1.DTE <= :ME) "
-        "AND (D1.DTE >= CASE WHEN (D.SME >= 99) OR (D.SME < 2) THEN :MS ELSE :PS + D.SME END) "
-        "AND (D1.DTE <= CASE WHEN (D.SME >= 99) OR (D.SME < 2) THEN :ME ELSE :MS + D.SME - 1 END) "
+        "AND (D1.DTE >= CASE WHEN (D.SME >= 99) OR (D.SME < 2) THEN :MS ELSE :TF END) "
+        "AND (D1.DTE <= CASE WHEN (D.SME >= 99) OR (D.SME < 2) THEN :ME ELSE :TT END) "
         "GROUP BY D.STCD, D.NAM, D.SME ORDER BY D.STCD"));
+    bindDate(q, "TF", from.addMonths(-1).addDays(20));
+    bindDate(q, "TT", from.addDays(19));
     bindDate(q, "PS", from.addMonths(-1));
     bindDate(q, "MS", from);
     bindDate(q, "ME", to);
@@ -201,9 +217,9 @@ Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines,
     const QDate monthEnd = monthStart.addMonths(1).addDays(-1);
     Times t;
     TodayOverride today(monthEnd);
-    t.receivables = receivables(monthStart, monthEnd);
+    t.receivables = receivables(monthStart, monthEnd, t.listOnly);
     t.receivablesSql = receivablesBySql(monthStart, monthEnd);
-    t.profit = profit(monthStart, monthEnd);
+    t.profit = profit(monthStart, monthEnd, t.windowsOnly);
     t.profitSql = profitBySql(monthStart, monthEnd);
     t.journal = journalRun(monthStart, monthEnd, outFolder);
     return t;
@@ -218,8 +234,10 @@ int main(int argc, char **argv)
     const QString out = journalFolder.path();
     run.writeSettings(QStringLiteral("Q7SeiFrm.ini"), QStringLiteral("[仕訳転送]\nﾌｫﾙﾀﾞ=%1\n").arg(out));
     const auto show = [](const char *size, const Times &t) {
-        std::printf("%s: receivables_ms %lld (sql %lld), profit_ms %lld (sql %lld), journal_ms_%d_customers %lld\n", size,
-                    t.receivables, t.receivablesSql, t.profit, t.profitSql, kJournalCustomers, t.journal);
+        std::printf("%s: receivables_ms %lld (list %lld, sql %lld), profit_ms %lld (windows %lld, sql %lld), "
+                    "journal_ms_%d_customers %lld\n",
+                    size, t.receivables, t.listOnly, t.receivablesSql, t.profit, t.windowsOnly, t.profitSql,
+                    kJournalCustomers, t.journal);
         std::fflush(stdout);
     };
     const Times s = measure(run.folders, "billing100k", 100000, run.monthStart, out);
