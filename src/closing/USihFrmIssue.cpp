@@ -33,13 +33,6 @@ QDate dateOf(const TTable &t, const char *field)
     return dateTimeToDate(t.FieldByName(QLatin1String(field))->AsDateTime());
 }
 
-int companyNumber(const char *field)
-{
-    TTable &company = *DatSih->TJSA;
-    company.First();
-    return company.IsEmpty() ? 0 : company.FieldByName(QLatin1String(field))->AsInteger();
-}
-
 // The history rows of a paying party and payee kind, as a condition on alias H.
 QString kindOfHistory(bool outsourcers)
 {
@@ -89,6 +82,15 @@ void printOne(int layout)
 }
 
 } // namespace
+
+int TSihFrm::companyNumber(const char *field) const
+{
+    TTable &company = *DatSih->TJSA;
+    if (!company.Active())
+        company.Open();
+    company.First();
+    return company.IsEmpty() ? 0 : company.FieldByName(QLatin1String(field))->AsInteger();
+}
 
 int TSihFrm::NoticeLayout(bool summary) const
 {
