@@ -6,6 +6,7 @@
 #include "closing/USelSei2.h"
 #include "closing/USelSih.h"
 #include "closing/USihFrm.h"
+#include "closing/UTnsDlg.h"
 #include "core/DataModuleTables.h"
 #include "core/MaintenanceKey.h"
 #include "core/SelectionPick.h"
@@ -164,6 +165,7 @@ bool createLongLivedObjects()
     new TAteDlg(menu);   // 20
     new TDatAte(menu);   // 21
     new TOkrIch(menu);   // 22
+    new TTnsDlg(menu);   // 23
     new TDatMit(menu);   // 24
     new TTnkDlg(menu);   // 25
     new TUmeDlg(menu);   // 26

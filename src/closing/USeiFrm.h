@@ -10,13 +10,16 @@
 // layouts, keys), USeiFrmBuild.cpp (the controls of the pages), USeiFrmInvoice.cpp (period
 // rule, code picks, read, views, transfer mode), USeiFrmTotals.cpp (invoice totals of both
 // invoice pages), USeiFrmReceipts.cpp (the receipt pages), USeiFrmReceiptList.cpp (the
-// receipt detail list), USeiFrmStatements.cpp (statements).
+// receipt detail list), USeiFrmStatements.cpp (statements), USeiFrmJournal.cpp (the journal
+// transfer), USeiFrmReceivables.cpp (the receivables list and its history), USeiFrmProfit.cpp
+// (the gross-profit report).
 #include "core/ModuleWindow.h"
 
 #include <QDate>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace zev::db {
 class TBatchMove;
@@ -45,6 +48,9 @@ class TTabSheet;
 namespace zev::ini {
 class IniFile;
 } // namespace zev::ini
+namespace zev::closing {
+class JournalWriter;
+} // namespace zev::closing
 
 namespace USeiFrm {
 extern QString FormSection;            // "請求ﾌｫｰﾑ"
@@ -125,6 +131,9 @@ public:
     zev::ui::TSpeedButton *SpeedButton19 = nullptr;
     zev::ui::TDateTimePicker *DateTimePicker5 = nullptr;
     zev::ui::TCheckBox *CheckBox6 = nullptr;
+    zev::ui::TBitBtn *BitBtn2 = nullptr;       // "読込み"
+    zev::ui::TSpeedButton *SpeedButton20 = nullptr; // "印刷"
+    zev::ui::TLabel *Label82 = nullptr, *Label100 = nullptr; // the period
     zev::ui::TDBGrid *DBGrid4 = nullptr;
 
     // Receipt detail page.
@@ -141,6 +150,13 @@ public:
     zev::ui::TDBEdit *DBEdit25 = nullptr, *DBEdit26 = nullptr;
     zev::ui::TSpeedButton *SpeedButton26 = nullptr;
     zev::ui::TDateTimePicker *DateTimePicker8 = nullptr, *DateTimePicker9 = nullptr, *DateTimePicker10 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton29 = nullptr, *SpeedButton27 = nullptr; // "担当者ｺｰﾄﾞ", "印刷"
+    zev::ui::TDBEdit *DBEdit27 = nullptr, *DBEdit28 = nullptr; // JTCF, JTCT
+    zev::ui::TDBEdit *DBEdit29 = nullptr, *DBEdit30 = nullptr, *DBEdit31 = nullptr, *DBEdit32 = nullptr,
+                     *DBEdit33 = nullptr, *DBEdit34 = nullptr; // SUG, DUK, UAR, AGK, AGR, JTN
+    zev::ui::TCheckBox *CheckBox3 = nullptr, *CheckBox4 = nullptr; // "売上0表示", "月次"
+    zev::ui::TLabel *Label41 = nullptr, *Label42 = nullptr;
+    zev::ui::TBitBtn *BitBtn3 = nullptr; // "読込み"
     zev::ui::TDBGrid *DBGrid6 = nullptr;
 
     // Site-invoice page.
@@ -221,6 +237,25 @@ public:
     void ScrStaConf();
     void DateTimePicker5Exit();
     void SpeedButton18Click();
+    // Receivables list (USeiFrmReceivables.cpp).
+    void BitBtn2Click();
+    void SpeedButton20Click();
+    void Urikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
+    void UkkHakkou(const QDate &from, const QDate &to);
+    // Gross-profit report (USeiFrmProfit.cpp).
+    void StaffFromExit();
+    void StaffToExit(zev::ui::TDBEdit *fromEdit, zev::ui::TDBEdit *toEdit);
+    void CheckBox4Click();
+    void DateTimePicker8Exit();
+    void DateTimePicker9Exit();
+    void DateTimePicker10Exit();
+    void BitBtn3Click();
+    void SpeedButton27Click();
+    void Arari(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
+               const QString &staffFrom, const QString &staffTo);
+    // Journal transfer (USeiFrmJournal.cpp).
+    void SpeedButton10Click();
+    void Tensou();
     // Issue and prints (USeiFrmIssue.cpp); false when an issue failed and the run ends.
     bool SHakkou();
     bool KHakkou();
@@ -283,6 +318,9 @@ private:
     void wireInvoicePage();
     void wireReceiptPage(bool site);
     void wireReceiptListPage();
+    void wireReceivablesPage();
+    void wireGrossProfitPage();
+    bool twentiethCut() const;
 
     void dispInvoicePage(bool site);
     void dispReceiptPage();
@@ -306,6 +344,7 @@ private:
         zev::ui::TDBGrid *grid = nullptr;
     };
     ReceiptControls receiptControls() const;
+    void tensouInto(std::optional<zev::closing::JournalWriter> &run);
     // The invoice page or the site page, for the steps both run.
     struct InvoicePage;
     InvoicePage invoicePage() const;

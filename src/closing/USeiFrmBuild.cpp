@@ -386,6 +386,12 @@ void TSeiFrm::buildReceivablesPage()
     CheckBox6 = new TCheckBox(p, QStringLiteral("CheckBox6"), QStringLiteral("年度替り"));
     CheckBox6->SetBounds(420, 5, 90, 20);
     CheckBox6->Hide();
+    BitBtn2 = new TBitBtn(p, QStringLiteral("BitBtn2"), QStringLiteral("読込み"));
+    BitBtn2->SetBounds(520, 3, 80, 28);
+    SpeedButton20 = speedButton(p, "SpeedButton20", QStringLiteral("印刷"), 610, 5);
+    Label82 = label(p, "Label82", QString(), 700, 5, 80);
+    label(p, nullptr, QStringLiteral("～"), 782, 5, 15);
+    Label100 = label(p, "Label100", QString(), 800, 5, 80);
     DBGrid4 = readOnlyGrid(p, "DBGrid4", 5, 40, 980, 560);
     DBGrid4->SetDataSource(SUrikake);
 }
@@ -433,10 +439,34 @@ void TSeiFrm::buildGrossProfitPage()
     DBEdit25 = boundEdit(p, "DBEdit25", "TCDF", s, 90, 5);
     label(p, nullptr, QStringLiteral("～"), 182, 5, 15);
     DBEdit26 = boundEdit(p, "DBEdit26", "TCDT", s, 200, 5);
-    DateTimePicker8 = picker(p, "DateTimePicker8", 300, 5);
-    DateTimePicker9 = picker(p, "DateTimePicker9", 420, 5);
-    DateTimePicker10 = picker(p, "DateTimePicker10", 540, 5);
-    DBGrid6 = readOnlyGrid(p, "DBGrid6", 5, 40, 980, 560);
+    SpeedButton29 = speedButton(p, "SpeedButton29", QStringLiteral("担当者ｺｰﾄﾞ"), 5, 35);
+    DBEdit27 = boundEdit(p, "DBEdit27", "JTCF", s, 90, 35);
+    label(p, nullptr, QStringLiteral("～"), 182, 35, 15);
+    DBEdit28 = boundEdit(p, "DBEdit28", "JTCT", s, 200, 35);
+    label(p, nullptr, QStringLiteral("担当:"), 300, 35, 40);
+    DBEdit34 = boundEdit(p, "DBEdit34", "JTN", s, 340, 35, 150);
+    CheckBox4 = new TCheckBox(p, QStringLiteral("CheckBox4"), QStringLiteral("月次"));
+    CheckBox4->SetBounds(300, 5, 60, 22);
+    CheckBox4->SetChecked(true);
+    DateTimePicker10 = picker(p, "DateTimePicker10", 360, 5);
+    Label41 = label(p, "Label41", QStringLiteral("期間から"), 480, 5, 60);
+    DateTimePicker8 = picker(p, "DateTimePicker8", 540, 5);
+    Label42 = label(p, "Label42", QStringLiteral("～まで"), 660, 5, 45);
+    DateTimePicker9 = picker(p, "DateTimePicker9", 705, 5);
+    CheckBox3 = new TCheckBox(p, QStringLiteral("CheckBox3"), QStringLiteral("売上0表示"));
+    CheckBox3->SetBounds(500, 35, 100, 22);
+    BitBtn3 = new TBitBtn(p, QStringLiteral("BitBtn3"), QStringLiteral("読込み"));
+    BitBtn3->SetBounds(610, 33, 80, 28);
+    SpeedButton27 = speedButton(p, "SpeedButton27", QStringLiteral("印刷"), 700, 35);
+    const char *totals[][3] = {{"DBEdit29", "SUG", "総売上"}, {"DBEdit30", "DUK", "売上額"}, {"DBEdit31", "UAR", "売上率"},
+                               {"DBEdit32", "AGK", "粗利額"}, {"DBEdit33", "AGR", "粗利率"}};
+    TDBEdit **totalEdits[] = {&DBEdit29, &DBEdit30, &DBEdit31, &DBEdit32, &DBEdit33};
+    for (int i = 0; i < 5; ++i) {
+        label(p, nullptr, QString::fromUtf8(totals[i][2]), 5 + 190 * i, 610, 50);
+        *totalEdits[i] = boundEdit(p, totals[i][0], totals[i][1], s, 55 + 190 * i, 610, 120);
+        (*totalEdits[i])->SetReadOnly(true);
+    }
+    DBGrid6 = readOnlyGrid(p, "DBGrid6", 5, 65, 980, 540);
     DBGrid6->SetDataSource(SArari);
 }
 

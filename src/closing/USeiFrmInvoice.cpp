@@ -67,6 +67,9 @@ void TSeiFrm::wireInvoicePage()
     for (TSpeedButton *b : {SpeedButton11, SpeedButton15, SpeedButton37})
         b->OnClick = [this, b](QObject *) { SpeedButton11Click(b); };
     CheckBox1->OnClick = [this](QObject *) { CheckBox1Click(); };
+    SpeedButton10->OnClick = [this](QObject *) { SpeedButton10Click(); };
+    wireReceivablesPage();
+    wireGrossProfitPage();
     SpeedButton18->OnClick = [this](QObject *) { SpeedButton18Click(); };
     BitBtn4->OnClick = [this](QObject *) { BitBtn4Click(); };
     SpeedButton30->OnClick = [this](QObject *) { SpeedButton30Click(); };
@@ -308,11 +311,6 @@ void TSeiFrm::CheckBox1Click()
         for (TSpeedButton *b : {SpeedButton11, SpeedButton12, SpeedButton13})
             b->SetEnabled(true);
     }
-}
-
-// The receivables page's month: built with the receivables list.
-void TSeiFrm::DateTimePicker5Exit()
-{
 }
 
 // The slip behind the current statement line opened on slip entry's sales tab; the statement

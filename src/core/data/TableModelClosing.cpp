@@ -162,7 +162,16 @@ std::vector<TableDef> closingWorkTableDefs()
             workTable("q73tmp03.DB", unionOf(invoiceStatementFields("STCD", "TNA", lines), paymentStatementFields())),
             workTable("Ktmp01.DB", joinedFields(sales, partnerFields("NCD", DeliveryPlacePartner))),
             workTable("Ktmp02.DB", history("Kseidt.DB", History::ProjectInvoices).fields),
-            workTable("Ktmp03.DB", invoiceStatementFields("NCD", "NNA", slipLineFields(SlipKind::Sales)))};
+            workTable("Ktmp03.DB", invoiceStatementFields("NCD", "NNA", slipLineFields(SlipKind::Sales))),
+            workTable("q73tmp13.DB", history("q72ukkdt.DB", History::Receivables).fields),
+            workTable("q73tmp17.DB", Fields()
+                                         .str("STCD", CodeWidth)
+                                         .str("NAM", NameWidth)
+                                         .integer("SME")
+                                         .str("JTC", CodeWidth)
+                                         .str("JTN", NameWidth)
+                                         .flts({"DUK", "GGK", "AGK", "AGR", "UAR", "SUG"})
+                                         .list())};
 }
 
 // The condition record of the billing and payment screens (no key; one record).

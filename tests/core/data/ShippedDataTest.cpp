@@ -39,7 +39,8 @@ const struct {
     {"Yobi14FN", {0}},          {"Yobi15FN", {0}},          {"KkrIchFN", {0}},          {"KkrLblFN", {0}},
     {"KkyIchFN", {0}},          {"KkyLblFN", {0}},          {"DaiSykFN", {0}},          {"DaiMeiFN", {0}},
     {"KanJtyFN", {0, 1, 2, 3}}, {"KanUriFN", {0, 1, 2, 3, 4, 5}}, {"KanSirFN", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-    {"ZakIchFN", {0}},          {"Yobi6FN", {0}},           {"Yobi7FN", {0}},
+    {"ZakIchFN", {0}},          {"Yobi3FN", {0}},           {"Yobi10FN", {0}},          {"Yobi6FN", {0}},
+    {"Yobi7FN", {0}},
 };
 
 // Documents of screens that are still being built (billing, payments, reports, stock,
@@ -49,7 +50,7 @@ const char *const kLayoutsOfScreensToCome[] = {
     "SeiGokFN",  "SeiMeiFN",  "SeiMotFN",  "SeiIchFN", "SeiSnkFN", "SihGokFN", "SihMeiFN", "SihMotFN",
     "SihIchFN",  "SihSskFN",  "KanUhkFN", "KanShkFN", "KanSsnFN",
     "ZakNskFN",  "KSeiGokFN", "KSeiMeiFN", "KSeiMotFN", "KSeiIchFN", "KSeiSnkFN", "Yobi1FN",
-    "Yobi3FN",   "Yobi4FN",   "Yobi5FN",   "Yobi8FN",  "Yobi10FN", "Yobi16FN",
+    "Yobi4FN",   "Yobi5FN",   "Yobi8FN",  "Yobi16FN",
     "Yobi17FN",  "Yobi18FN",  "Yobi19FN",  "Yobi20FN"};
 
 int companyNumber(const data::DemoRow &company, const QString &field)
@@ -146,6 +147,7 @@ TEST(ShippedData, EveryPickerAndGridSectionHasTitledColumns)
         {"Q7TorFrm.ini", "工事明細"},        {"Q7TorFrm.ini", "顧客管理一覧"},    {"KkyFrm.ini", "顧客Grid"},
         {"Q7AteFrm.ini", "売上伝票"},        {"Q7AteFrm.ini", "出荷先"},          {"Q7AteFrm.ini", "得意先"},
         {"Q7AteFrm.ini", "外注先"},          {"Q7AteFrm.ini", "仕入先"},          {"Q7AteFrm.ini", "出荷一覧"},
+        {"Q7SeiFrm.ini", "売掛一覧"},         {"Q7SeiFrm.ini", "売上粗利"},
     };
     for (const auto &s : sections) {
         const ini::IniFile settings(dataFile(QString::fromUtf8(s.file)));

@@ -1,0 +1,373 @@
+#include "closing/Receivables.h"
+
+#include "closing/FieldDates.h"
+
+#include "core/data/SequenceNumbers.h"
+#include "core/util/DatasetText.h"
+#include "core/util/Func.h"
+#include "platform/db/UField.h"
+#include "platform/db/UQuery.h"
+#include "platform/db/UTable.h"
+#include "platform/db/UTransaction.h"
+#include "platform/sys/DateTime.h"
+#include "slips/AmountRounding.h"
+
+#include <QHash>
+#include <map>
+
+namespace zev::closing {
+
+namespace {
+
+QString inQuotes(const QString &file)
+{
+    return QLatin1Char('"') + file + QLatin1Char('"');
+}
+
+struct Query {
+    db::TQuery q;
+    Query(const QString &session, std::initializer_list<QString> lines)
+    {
+        q.SetSessionName(session);
+        q.SetDatabaseName(QStringLiteral("ZEV"));
+        for (const QString &l : lines)
+            q.SQL().Add(l);
+    }
+    Query &set(const char *name, const QVariant &v)
+    {
+        if (db::TParam *p = q.Params().FindParam(QLatin1String(name)))
+            v.typeId() == QMetaType::QDate ? p->SetAsDate(v.toDate()) : p->SetValue(v);
+        return *this;
+    }
+    double num(int i) { return q.Fields(i)->AsFloat(); }
+    QString str(int i) { return q.Fields(i)->AsString(); }
+};
+
+struct HistoryRow {
+    QString code;
+    double sno = 0, ksk = 0;
+    QDate from, to;
+};
+
+struct Code {
+    double dug = 0, dsz = 0, dgk = 0, exempt = 0;
+    int slips = -1; // none counted
+    double receipts[5] = {}; // GNK, TNK, SNK, NNK, NKK
+};
+
+// The period's share of a receipt in "締日": its head's own closing period ending in the month.
+bool inOwnClosingPeriod(const QDate &day, int closingDay, const QDate &from, const QDate &to)
+{
+    if (closingDay == 99)
+        return day >= from && day <= to;
+    const QDate start = Func::PrevMonthDate(from).addDays(closingDay);
+    const QDate end = from.addDays(closingDay - 1);
+    return day >= start && day <= end;
+}
+
+} // namespace
+
+ReceivablesSide receivablesSide()
+{
+    return {QStringLiteral("q71tokdt.DB"), QStringLiteral("TCD"),        QStringLiteral("q72udhdt.DB"),
+            QStringLiteral("q72udmdt.DB"), 1,                            QStringLiteral("q72nkndt.DB"),
+            QStringLiteral("q72ukkdt.DB"), QStringLiteral("請求書No.")};
+}
+
+double receivablesTaxRate(double oldPercent, double newPercent, const QDate &changeDay, const QDate &to)
+{
+    if (changeDay.isValid() && changeDay > to)
+        return oldPercent != 0 ? oldPercent / 100 : 0.05;
+    return newPercent != 0 ? newPercent / 100 : 0.05;
+}
+
+std::pair<QDate, QDate> receivablesPeriod(const QDate &chosen, const QString &cut, bool yearChange)
+{
+    const QDate first(chosen.year(), chosen.month(), 1);
+    if (cut != QStringLiteral("20日"))
+        return {first, first.addMonths(1).addDays(-1)};
+    if (yearChange && chosen.month() == 12)
+        return {QDate(chosen.year(), 12, 21), QDate(chosen.year(), 12, 31)};
+    if (yearChange && chosen.month() == 1)
+        return {first, QDate(chosen.year(), 1, 20)};
+    return {first.addMonths(-1).addDays(20), first.addDays(19)};
+}
+
+bool receivablesHistoryEmpty(const ReceivablesSide &side, const QString &sessionName)
+{
+    Query h(sessionName, {QStringLiteral("SELECT COUNT(*) FROM ") + inQuotes(side.historyFile)});
+    h.q.Open();
+    return h.num(0) == 0;
+}
+
+std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &r,
+                                          const QString &session)
+{
+    const QString heads = QStringLiteral("(D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT) AND (D.STCD = D.%1)")
+                              .arg(side.partnerCode);
+    const auto range = [&](Query &q) -> Query & {
+        return q.set("MTCDF", r.codeFrom).set("MTCDT", r.codeTo).set("MSDTF", r.from).set("MSDTT", r.to);
+    };
+    {
+        Query u(session, {QStringLiteral("UPDATE ") + inQuotes(side.slipFile), QStringLiteral("SET DP4 = 1"),
+                          QStringLiteral("WHERE DP4 IS NULL")});
+        u.q.ExecSQL();
+    }
+    std::map<QString, Code> codes; // ordered by code as the engine compares
+    const QString slipConditions =
+        QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL)) AND (D1.DP4 <> 0)").arg(side.slipClass);
+    {
+        // The period's credit sales of every customer billed under a head of the range.
+        Query s(session, {QStringLiteral("SELECT D.STCD, SUM(D1.DUK), SUM(D1.DSZ), SUM(D1.DGK), COUNT(D1.DID)"),
+                          QStringLiteral("FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D, ") +
+                              inQuotes(side.slipFile) + QStringLiteral(" D1"),
+                          QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"),
+                          QStringLiteral("AND (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)"),
+                          QStringLiteral("AND (D1.%1 = D.%1)").arg(side.partnerCode), slipConditions,
+                          QStringLiteral("GROUP BY D.STCD")});
+        range(s).q.Open();
+        for (; !s.q.Eof(); s.q.Next()) {
+            Code &c = codes[s.str(0)];
+            c.dug = s.num(1), c.dsz = s.num(2), c.dgk = s.num(3), c.slips = int(s.num(4));
+        }
+        // Their tax-exempt line amounts, for heads taxed per invoice.
+        Query e(session, {QStringLiteral("SELECT D.STCD, SUM(D2.KIN)"),
+                          QStringLiteral("FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D, ") +
+                              inQuotes(side.partnerFile) + QStringLiteral(" H, ") + inQuotes(side.slipFile) +
+                              QStringLiteral(" D1, ") + inQuotes(side.lineFile) + QStringLiteral(" D2"),
+                          QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"),
+                          QStringLiteral("AND (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)"),
+                          QStringLiteral("AND (D1.%1 = D.%1)").arg(side.partnerCode), slipConditions,
+                          QStringLiteral("AND (H.%1 = D.STCD) AND (H.ZKB = 2)").arg(side.partnerCode),
+                          QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非')"), QStringLiteral("GROUP BY D.STCD")});
+        range(e).q.Open();
+        for (; !e.q.Eof(); e.q.Next())
+            codes[e.str(0)].exempt = e.num(1);
+    }
+    {
+        // Receipts of heads; in "締日" those of each head's own closing period.
+        Query p(session, {QStringLiteral("SELECT D.STCD, D.DTE, D1.SME, D.GNK, D.TNK, D.SNK, D.NNK, D.NKK"),
+                          QStringLiteral("FROM ") + inQuotes(side.receiptFile) + QStringLiteral(" D, ") +
+                              inQuotes(side.partnerFile) + QStringLiteral(" D1"),
+                          QStringLiteral("WHERE (D.DTE >= :MSDTF) AND (D.DTE <= :MSDTT)"),
+                          QStringLiteral("AND (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)"),
+                          QStringLiteral("AND (D.STCD = D1.STCD) AND (D1.STCD = D1.%1)").arg(side.partnerCode)});
+        range(p).set("MSDTF", r.byClosingPeriod ? r.from.addDays(-31) : r.from).q.Open();
+        for (; !p.q.Eof(); p.q.Next()) {
+            if (r.byClosingPeriod &&
+                !inOwnClosingPeriod(fieldDate(p.q.Fields(1)), p.q.Fields(2)->AsInteger(), r.from, r.to))
+                continue;
+            Code &c = codes[p.str(0)];
+            for (int k = 0; k < 5; ++k)
+                c.receipts[k] += p.num(3 + k);
+        }
+    }
+    // The history of the range, oldest id first.
+    std::vector<HistoryRow> history;
+    {
+        Query h(session, {QStringLiteral("SELECT STCD, SNO, KSK, DTF, DTT FROM ") + inQuotes(side.historyFile),
+                          QStringLiteral("WHERE (STCD >= :MTCDF) AND (STCD <= :MTCDT)"), QStringLiteral("ORDER BY DID")});
+        range(h).q.Open();
+        for (; !h.q.Eof(); h.q.Next())
+            history.push_back({h.str(0), h.num(1), h.num(2), fieldDate(h.q.Fields(3)), fieldDate(h.q.Fields(4))});
+    }
+    const bool historyEmpty = receivablesHistoryEmpty(side, session);
+    const QDate dayBefore = r.from.addDays(-1);
+    for (const HistoryRow &h : history)
+        if (h.to == dayBefore && h.ksk != 0)
+            codes[h.code];
+    // The heads themselves: master columns, and with "SKRead" 2 every one of the range.
+    struct Head {
+        QString nam;
+        QDate skd;
+        double skk = 0;
+        int zkb = 0, hsr2 = 0, ssu2 = 0, gok = 0, sei = 0, mot = 0;
+        bool skdNull = true;
+    };
+    QHash<QString, Head> headOf;
+    {
+        Query m(session, {QStringLiteral("SELECT D.STCD, D.NAM, D.SUD, D.SUK, D.ZKB, D.HSR2, D.SSU2, D.GokFN, "
+                                         "D.SeiFN, D.MotFN"),
+                          QStringLiteral("FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D"),
+                          QStringLiteral("WHERE ") + heads});
+        range(m).q.Open();
+        for (; !m.q.Eof(); m.q.Next()) {
+            Head hd{m.str(1),
+                    fieldDate(m.q.Fields(2)),
+                    m.num(3),
+                    m.q.Fields(4)->AsInteger(),
+                    m.q.Fields(5)->AsInteger(),
+                    m.q.Fields(6)->AsInteger(),
+                    m.q.Fields(7)->AsInteger(),
+                    m.q.Fields(8)->AsInteger(),
+                    m.q.Fields(9)->AsInteger(),
+                    m.q.Fields(2)->IsNull()};
+            headOf.insert(m.str(0), hd);
+            if (r.listAll == 2)
+                codes[m.str(0)];
+        }
+    }
+
+    std::vector<QVariantMap> rows;
+    double n = r.currentNumber;
+    if (historyEmpty && n == 0)
+        n = 1; // a list numbered 0 would never carry its balance forward
+    for (const auto &[code, c] : codes) {
+        const auto hd = headOf.constFind(code);
+        if (hd == headOf.constEnd())
+            continue; // a billing code without its head record lists nothing
+        QVariantMap row;
+        row[QStringLiteral("STCD")] = code;
+        row[QStringLiteral("NAM")] = hd->nam;
+        row[QStringLiteral("SKK")] = hd->skk;
+        row[QStringLiteral("SKD")] = hd->skd;
+        for (const auto &[f, v] : std::initializer_list<std::pair<const char *, int>>{
+                 {"ZKB", hd->zkb}, {"HSR2", hd->hsr2}, {"SSU2", hd->ssu2}, {"GokFN", hd->gok}, {"SeiFN", hd->sei},
+                 {"MotFN", hd->mot}})
+            row[QString::fromLatin1(f)] = v;
+        // Number: the period's own history row keeps its number.
+        double sno = -1;
+        for (const HistoryRow &h : history)
+            if (h.code == code && h.from == r.from && h.to == r.to && h.sno > 0) {
+                sno = h.sno;
+                break;
+            }
+        if (sno < 0) {
+            if (!historyEmpty)
+                n += 1;
+            sno = n;
+        }
+        row[QStringLiteral("SNO")] = sno;
+        row[QStringLiteral("DTE")] = r.to;
+        row[QStringLiteral("DTF")] = r.from;
+        row[QStringLiteral("DTT")] = r.to;
+        // Previous balance: the latest history row ending before the period.
+        QDate zst;
+        double zsk = 0;
+        const HistoryRow *prev = nullptr;
+        for (const HistoryRow &h : history)
+            if (h.code == code && h.sno > 0 && h.to.isValid() &&
+                (r.yearChange ? h.to == dayBefore : h.to <= dayBefore) && (!prev || h.to >= prev->to))
+                prev = &h;
+        if (prev) {
+            zst = prev->to;
+            zsk = prev->ksk;
+        } else if (hd->skdNull || hd->skd < r.from) {
+            zst = dayBefore;
+            zsk = hd->skk;
+        }
+        // The gap between the previous balance and the period: the head's own slips of every kind.
+        double v = 0, s = 0, w = 0, x = 0;
+        const QDate gapFrom = zst.isValid() ? zst : dateTimeToDate(0);
+        if (gapFrom.addDays(1) < r.from) {
+            Query g(session, {QStringLiteral("SELECT SUM(D1.DUK), SUM(D1.DSZ), SUM(D1.DGK)"),
+                              QStringLiteral("FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D, ") +
+                                  inQuotes(side.slipFile) + QStringLiteral(" D1"),
+                              QStringLiteral("WHERE (D1.%1 = D.%1) AND (D.%1 = D.STCD) AND (D.STCD = :MSCOD)")
+                                  .arg(side.partnerCode),
+                              QStringLiteral("AND (D1.DTE > :MSDTF) AND (D1.DTE < :MSDTT)")});
+            g.set("MSCOD", code).set("MSDTF", gapFrom).set("MSDTT", r.from).q.Open();
+            v = g.num(0), s = g.num(1), w = g.num(2);
+            if (v != 0 && hd->zkb == 2) {
+                Query gx(session, {QStringLiteral("SELECT SUM(D2.KIN)"),
+                                   QStringLiteral("FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D, ") +
+                                       inQuotes(side.slipFile) + QStringLiteral(" D1, ") + inQuotes(side.lineFile) +
+                                       QStringLiteral(" D2"),
+                                   QStringLiteral("WHERE (D1.%1 = D.%1) AND (D.%1 = D.STCD) AND (D.STCD = :MSCOD)")
+                                       .arg(side.partnerCode),
+                                   QStringLiteral("AND (D1.DTE > :MSDTF) AND (D1.DTE < :MSDTT)"),
+                                   QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非')")});
+                gx.set("MSCOD", code).set("MSDTF", gapFrom).set("MSDTT", r.from).q.Open();
+                x = gx.num(0);
+            }
+        }
+        double a = hd->zkb == 2 ? (v - x) * r.taxRate : (hd->zkb == 1 || hd->zkb == 3) ? s : 0;
+        double dug = c.dug;
+        double szg = hd->zkb == 2 ? (c.dug - c.exempt) * r.taxRate : c.dsz;
+        // Rounding by the head's invoice-level unit and mode.
+        const int m = hd->hsr2 == 1 ? 1 : hd->hsr2 == 2 ? 2 : 0;
+        const int mGap = hd->hsr2 == 1 || hd->hsr2 == 2 ? 1 : 0;
+        dug = double(roundAmountByUnit(dug, hd->ssu2, m));
+        szg = double(roundAmountByUnit(szg, hd->ssu2, m));
+        if (w != 0) {
+            w = double(roundAmountByUnit(w, hd->ssu2, mGap));
+            a = double(roundAmountByUnit(a, hd->ssu2, mGap));
+        }
+        const double kzk = hd->zkb == 2 ? zsk + v + a : zsk + w;
+        const double kkz = kzk - c.receipts[4];
+        if (zst.isValid())
+            row[QStringLiteral("ZST")] = zst;
+        row[QStringLiteral("ZSK")] = zsk;
+        const char *receiptFields[] = {"GNG", "TNG", "SNG", "NNG", "NKG"};
+        for (int k = 0; k < 5; ++k)
+            row[QString::fromLatin1(receiptFields[k])] = c.receipts[k];
+        row[QStringLiteral("KZK")] = kzk;
+        row[QStringLiteral("KKZ")] = kkz;
+        row[QStringLiteral("DUG")] = dug;
+        row[QStringLiteral("SZG")] = szg;
+        row[QStringLiteral("SKG")] = dug + szg;
+        row[QStringLiteral("KSK")] = kkz + dug + szg;
+        if (c.slips >= 0)
+            row[QStringLiteral("DCT")] = c.slips;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+double writeReceivablesRow(const ReceivablesSide &side, const QVariantMap &row, db::TTable &history,
+                           db::TTable &conditions, bool firstList)
+{
+    const QString code = row.value(QStringLiteral("STCD")).toString();
+    const QDate from = row.value(QStringLiteral("DTF")).toDate();
+    const QDate to = row.value(QStringLiteral("DTT")).toDate();
+    db::TTransaction tx({&history, &conditions});
+    history.SetFilter(QStringLiteral("STCD=") + util::filterQuoted(code));
+    history.SetFiltered(true);
+    double n = 0;
+    bool found = false;
+    for (history.First(); !history.Eof(); history.Next()) {
+        if (fieldDate(history.FieldByName(QStringLiteral("DTF"))) == from &&
+            fieldDate(history.FieldByName(QStringLiteral("DTT"))) == to &&
+            history.FieldByName(QStringLiteral("SNO"))->AsFloat() > 0) {
+            found = true;
+            break;
+        }
+    }
+    if (found) {
+        n = history.FieldByName(QStringLiteral("SNO"))->AsFloat();
+        history.Edit();
+    } else {
+        n = firstList ? row.value(QStringLiteral("SNO")).toDouble()
+                      : double(nextDocumentNumber(side.counterKey,
+                                                  qint64(conditions.FieldByName(QStringLiteral("SNO"))->AsFloat()) + 1));
+        history.Append();
+        history.FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);
+    }
+    history.FieldByName(QStringLiteral("STCD"))->SetAsString(code);
+    setFieldDate(history.FieldByName(QStringLiteral("DTE")), fieldDate(conditions.FieldByName(QStringLiteral("DTE"))));
+    setFieldDate(history.FieldByName(QStringLiteral("DTF")), from);
+    setFieldDate(history.FieldByName(QStringLiteral("DTT")), to);
+    for (const char *f : {"ZSK", "NKG", "GNG", "TNG", "SNG", "NNG", "KKZ", "DUG", "SZG", "SKG", "KSK", "DCT"}) {
+        const QVariant v = row.value(QString::fromLatin1(f));
+        db::TField *field = history.FieldByName(QString::fromLatin1(f));
+        v.isValid() ? field->SetValue(v) : field->Clear();
+    }
+    history.Post();
+    // Rebuilding a month removes the code's later months.
+    for (history.First(); !history.Eof();) {
+        const QDate f = fieldDate(history.FieldByName(QStringLiteral("DTF")));
+        if (f.isValid() && f > from)
+            history.Delete();
+        else
+            history.Next();
+    }
+    history.SetFiltered(false);
+    history.SetFilter(QString());
+    conditions.Edit();
+    conditions.FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);
+    conditions.Post();
+    tx.Commit();
+    return n;
+}
+
+} // namespace zev::closing

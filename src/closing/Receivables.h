@@ -1,0 +1,67 @@
+#pragma once
+// The receivables list of one month (payables reuse it with their side): per billing code the
+// balance brought forward, the month's receipts by kind, sales and tax, the resulting balance
+// and the slip count; and the history of those lists, one row per code and month, that the
+// next month takes its balance from.
+//
+// buildReceivables reads (statements grouped by code, the history in one pass, the gap query
+// only for codes whose last balance lies before the period) and computes; writeReceivablesRow
+// writes one code's history row in one transaction with its number and the condition row.
+#include <QDate>
+#include <QString>
+#include <QVariantMap>
+#include <vector>
+
+namespace zev::db {
+class TTable;
+} // namespace zev::db
+
+namespace zev::closing {
+
+// Which files one side reads.
+struct ReceivablesSide {
+    QString partnerFile;  // "q71tokdt.DB": heads are records whose billing code STCD is their own code
+    QString partnerCode;  // "TCD"
+    QString slipFile;     // "q72udhdt.DB"
+    QString lineFile;     // "q72udmdt.DB"
+    int slipClass = 1;    // DP1 of the slips
+    QString receiptFile;  // "q72nkndt.DB"
+    QString historyFile;  // "q72ukkdt.DB"
+    QString counterKey;   // the document counter new history rows draw from ("請求書No.")
+};
+
+ReceivablesSide receivablesSide();
+
+struct ReceivablesRequest {
+    QString codeFrom, codeTo;
+    QDate from, to;
+    double currentNumber = 0;    // the condition row's SNO
+    bool byClosingPeriod = false; // "締日": receipts of each head's own closing period
+    bool yearChange = false;      // "売掛年度替り" 1: only a history row ending the day before counts
+    int listAll = 0;              // "SKRead" 2: every head of the range
+    double taxRate = 0.05;
+};
+
+// The tax rate of a period ending on `to`: the old rate before the change day, else the new.
+double receivablesTaxRate(double oldPercent, double newPercent, const QDate &changeDay, const QDate &to);
+
+// The months cut by "売掛入金集計": "20日" the 21st of the month before to the 20th (with
+// yearChange December from the 21st to the 31st and January from the 1st to the 20th); any
+// other value the calendar month.
+std::pair<QDate, QDate> receivablesPeriod(const QDate &chosen, const QString &cut, bool yearChange);
+
+// The list rows, in code order (field → value, the list's fields; SNO the proposed number).
+std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &request,
+                                          const QString &sessionName);
+
+// Writes the row into the history (its period's row found or added; the code's later months
+// deleted) and the number into the condition row's SNO, in one transaction. A new row's number
+// is the list row's while `firstList` (the history held nothing when the run began; 0 counts
+// as 1), else drawn from the side's counter after the condition row's. Returns the number.
+double writeReceivablesRow(const ReceivablesSide &side, const QVariantMap &row, db::TTable &history,
+                           db::TTable &conditions, bool firstList);
+
+// Whether the history holds any row.
+bool receivablesHistoryEmpty(const ReceivablesSide &side, const QString &sessionName);
+
+} // namespace zev::closing

@@ -1,0 +1,169 @@
+// The receivables page of the billing window: the month of the list, its build into the list
+// work table (per workstation) and the history write, and the list print.
+#include "closing/USeiFrm.h"
+
+#include "closing/FieldDates.h"
+#include "closing/Receivables.h"
+#include "core/data/UDatSei.h"
+#include "core/data/WorkTables.h"
+#include "platform/db/UField.h"
+#include "platform/db/UTable.h"
+#include "platform/db/UTransaction.h"
+#include "platform/sys/DateTime.h"
+#include "platform/ui/UButton.h"
+#include "platform/ui/UCheckBox.h"
+#include "platform/ui/UDBGrid.h"
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/ULabel.h"
+#include "platform/ui/USpeedButton.h"
+#include "print/PrintCall.h"
+
+using namespace zev;
+using namespace zev::ui;
+using db::TTable;
+
+namespace {
+
+QDate conditionDate(TTable *h, const char *field)
+{
+    return closing::fieldDate(h->FieldByName(QLatin1String(field)));
+}
+
+void setConditionDate(TTable *h, const char *field, const QDate &d)
+{
+    closing::setFieldDate(h->FieldByName(QLatin1String(field)), d);
+}
+
+TTable *company()
+{
+    TTable *c = DatSei->TJSA;
+    if (!c->Active())
+        c->Open();
+    c->First();
+    return c;
+}
+
+} // namespace
+
+void TSeiFrm::wireReceivablesPage()
+{
+    DateTimePicker5->OnCloseUp = [this](QObject *) { DateTimePicker5Exit(); };
+    DateTimePicker5->OnExit = [this](QObject *) { DateTimePicker5Exit(); };
+    CheckBox6->OnClick = [this](QObject *) { DateTimePicker5Exit(); };
+    BitBtn2->OnClick = [this](QObject *) { BitBtn2Click(); };
+    SpeedButton20->OnClick = [this](QObject *) { SpeedButton20Click(); };
+}
+
+// The month of the list: the calendar month, or under "20日" the 21st to the 20th.
+void TSeiFrm::DateTimePicker5Exit()
+{
+    TTable *h = DatSei->TSSL;
+    if (!h->Active() || h->IsEmpty())
+        return;
+    h->Edit();
+    const auto [from, to] = closing::receivablesPeriod(DateTimePicker5->AsQDate(),
+                                                       settingText(QStringLiteral("売掛入金集計"), QStringLiteral("月末")),
+                                                       CheckBox6->Checked());
+    setConditionDate(h, "SDTF", from);
+    setConditionDate(h, "SDTT", to);
+    setConditionDate(h, "DTE", to);
+    DateTimePicker5->SetQDate(to);
+    h->Post();
+    Label82->SetCaption(from.toString(QStringLiteral("yyyy/MM/dd")));
+    Label100->SetCaption(to.toString(QStringLiteral("yyyy/MM/dd")));
+    Label82->repaint();
+    Label100->repaint();
+}
+
+void TSeiFrm::BitBtn2Click()
+{
+    TUrikake->DisableControls();
+    struct Enable {
+        TTable *t;
+        ~Enable() { t->EnableControls(); }
+    } enable{TUrikake};
+    Table1->Close();
+    TUrikake->Close();
+    TTable *h = DatSei->TSSL;
+    const QDate from = conditionDate(h, "SDTF"), to = conditionDate(h, "SDTT");
+    Urikake(h->FieldByName(QStringLiteral("TCDF"))->AsString(), h->FieldByName(QStringLiteral("TCDT"))->AsString(),
+            from, to);
+    UkkHakkou(from, to);
+    DBGrid4->SetDataSource(SUrikake);
+    GridSet();
+    TUrikake->First();
+    if (DBGrid4->CanFocus())
+        DBGrid4->SetFocus();
+}
+
+void TSeiFrm::Urikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
+{
+    Label82->SetCaption(from.toString(QStringLiteral("yyyy/MM/dd")));
+    Label100->SetCaption(to.toString(QStringLiteral("yyyy/MM/dd")));
+    TTable *h = DatSei->TSSL;
+    TTable *c = company();
+    closing::ReceivablesRequest r;
+    r.codeFrom = codeFrom;
+    r.codeTo = codeTo;
+    r.from = from;
+    r.to = to;
+    r.currentNumber = h->FieldByName(QStringLiteral("SNO"))->AsFloat();
+    r.byClosingPeriod = settingText(QStringLiteral("売掛入金集計"), QStringLiteral("月末")) == QStringLiteral("締日");
+    r.yearChange = settingInt(QStringLiteral("売掛年度替り"), 0) == 1;
+    r.listAll = settingInt(QStringLiteral("SKRead"), 0);
+    r.taxRate = closing::receivablesTaxRate(c->FieldByName(QStringLiteral("SZ1"))->AsFloat(),
+                                            c->FieldByName(QStringLiteral("SZ2"))->AsFloat(),
+                                            conditionDate(c, "SZF"), to);
+    const std::vector<QVariantMap> rows = closing::buildReceivables(closing::receivablesSide(), r, h->SessionName());
+    if (!TUrikake->Active()) {
+        scopeToWorkstation(*TUrikake);
+        TUrikake->Open();
+    }
+    db::TTransaction tx({TUrikake});
+    emptyWorkTable(*TUrikake, closing::receivablesSide().historyFile);
+    for (const QVariantMap &row : rows) {
+        TUrikake->Append();
+        for (auto i = row.cbegin(); i != row.cend(); ++i) {
+            db::TField *f = TUrikake->FieldByName(i.key());
+            if (i.value().typeId() == QMetaType::QDate)
+                f->SetAsDateTime(dateToDateTime(i.value().toDate()));
+            else
+                f->SetValue(i.value());
+        }
+        TUrikake->Post();
+    }
+    tx.Commit();
+}
+
+// One history row per list row, each in its own transaction with its number.
+void TSeiFrm::UkkHakkou(const QDate &, const QDate &)
+{
+    const closing::ReceivablesSide side = closing::receivablesSide();
+    TTable *history = DatSei->TUKK;
+    TTable *h = DatSei->TSSL;
+    const bool firstList = closing::receivablesHistoryEmpty(side, h->SessionName());
+    QStringList fields;
+    for (int i = 0; i < TUrikake->FieldCount(); ++i)
+        fields << TUrikake->Fields(i)->FieldName();
+    for (TUrikake->First(); !TUrikake->Eof(); TUrikake->Next()) {
+        QVariantMap row;
+        for (const QString &f : fields) {
+            const db::TField *field = TUrikake->FieldByName(f);
+            if (field->IsNull())
+                continue;
+            row[f] = field->DataType() == db::TFieldType::ftDate ? QVariant(dateTimeToDate(field->AsDateTime()))
+                                                                  : field->Value();
+        }
+        const double n = closing::writeReceivablesRow(side, row, *history, *h, firstList);
+        if (n != TUrikake->FieldByName(QStringLiteral("SNO"))->AsFloat()) {
+            TUrikake->Edit();
+            TUrikake->FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);
+            TUrikake->Post();
+        }
+    }
+}
+
+void TSeiFrm::SpeedButton20Click()
+{
+    printLayout(company()->FieldByName(QStringLiteral("Yobi3FN"))->AsInteger(), PrintModeDialog);
+}

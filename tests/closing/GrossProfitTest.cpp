@@ -1,0 +1,137 @@
+// The gross-profit report through the billing window: monthly windows by closing day, the
+// free period, shares and margins, the staff range and customers without sales.
+#include "SeiFrmHarness.h"
+
+#include "closing/GrossProfit.h"
+#include "platform/ui/UButton.h"
+#include "platform/ui/UCheckBox.h"
+#include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/UPageControl.h"
+
+using namespace zev;
+
+namespace {
+
+struct WindowCase {
+    int closingDay;
+    bool twentieth;
+    QDate from, to;
+};
+
+TEST(ProfitWindow, ClosingDaysCutTheMonthAndADayTheMonthLacksIsItsLastDay)
+{
+    const QDate march(2000, 3, 15);
+    const WindowCase cases[] = {
+        {20, false, {2000, 2, 21}, {2000, 3, 20}}, {99, false, {2000, 3, 1}, {2000, 3, 31}},
+        {0, false, {2000, 3, 1}, {2000, 3, 31}},   {1, false, {2000, 3, 1}, {2000, 3, 31}},
+        {30, false, {2000, 2, 29}, {2000, 3, 30}}, {31, false, {2000, 2, 29}, {2000, 3, 31}},
+        {15, true, {2000, 2, 21}, {2000, 3, 20}},
+    };
+    for (const WindowCase &c : cases) {
+        const auto [from, to] = closing::profitWindow(c.closingDay, march, c.twentieth);
+        EXPECT_EQ(from, c.from) << c.closingDay;
+        EXPECT_EQ(to, c.to) << c.closingDay;
+    }
+    EXPECT_EQ(closing::profitPercent(1, 3), 33.3333);
+    EXPECT_EQ(closing::profitPercent(250, 1000), 25);
+}
+
+class GrossProfitTest : public test::SeiFrmHarness {
+protected:
+    void customer(const QString &code, int closingDay, const QString &staff = {})
+    {
+        appendTo(QStringLiteral("q71tokdt.DB"),
+                 {"TCD", code, "STCD", code, "NAM", QStringLiteral("客") + code, "SME", closingDay, "JTC", staff});
+    }
+    void sale(int id, const QString &code, const QDate &d, double net, double profit, int stockMode = 1)
+    {
+        appendTo(QStringLiteral("q72udhdt.DB"), {"DID", id, "TCD", code, "DTE", d, "DP1", 1, "DP2", stockMode, "DP4", 1,
+                                                 "DUK", net, "AGK", profit, "GGK", net - profit});
+    }
+    void open()
+    {
+        appendTo(QStringLiteral("q71jtndt.DB"), {"JTC", "001", "JTN", QStringLiteral("一郎")});
+        appendTo(QStringLiteral("q71jtndt.DB"), {"JTC", "002", "JTN", QStringLiteral("二郎")});
+        openForm();
+        selSei->TTOK->Open();
+        form->PageControl1->SetActivePage(form->SeiUar);
+    }
+    QString report(const char *field)
+    {
+        QStringList out;
+        for (form->TArari->First(); !form->TArari->Eof(); form->TArari->Next())
+            out << form->TArari->FieldByName(QStringLiteral("STCD"))->AsString() + u'=' +
+                       form->TArari->FieldByName(QLatin1String(field))->AsString();
+        return out.join(u' ');
+    }
+    double total(const char *field) { return DatSei->TSSL->FieldByName(QLatin1String(field))->AsFloat(); }
+};
+
+TEST_F(GrossProfitTest, AMonthCountsEachCustomersOwnClosingPeriodAndWritesItsWindow)
+{
+    customer(QStringLiteral("K20"), 20);
+    customer(QStringLiteral("K99"), 99);
+    customer(QStringLiteral("K31"), 31);
+    sale(1, QStringLiteral("K20"), {2000, 2, 21}, 1000, 250);
+    sale(2, QStringLiteral("K20"), {2000, 3, 21}, 5000, 0); // next window
+    sale(3, QStringLiteral("K99"), {2000, 3, 1}, 1000, 100);
+    sale(4, QStringLiteral("K99"), {2000, 2, 29}, 7000, 0); // last month
+    sale(5, QStringLiteral("K31"), {2000, 2, 29}, 1000, 0);
+    sale(6, QStringLiteral("K31"), {2000, 3, 5}, 900, 0, 2); // later shipment: left out
+    open();
+    form->DateTimePicker10->SetQDate({2000, 3, 10});
+    form->DateTimePicker10Exit();
+    form->BitBtn3->click();
+    EXPECT_EQ(report("DUK"), QStringLiteral("K20=1000 K31=1000 K99=1000"));
+    EXPECT_EQ(report("AGR"), QStringLiteral("K20=25 K31=0 K99=10"));
+    EXPECT_EQ(report("UAR"), QStringLiteral("K20=25.641 K31=25.641 K99=25.641"));
+    EXPECT_EQ(total("SUG"), 3900); // every window, later shipments included
+    EXPECT_EQ(total("DUK"), 3000);
+    EXPECT_EQ(total("AGR"), 11.6667);
+    ASSERT_TRUE(selSei->TTOK->Locate(QStringLiteral("TCD"), QStringLiteral("K31")));
+    EXPECT_EQ(dateTimeToDate(selSei->TTOK->FieldByName(QStringLiteral("SMEF"))->AsDateTime()), QDate(2000, 2, 29));
+}
+
+TEST_F(GrossProfitTest, AFreePeriodIgnoresClosingDaysAndAStaffRangeListsCustomersWithoutSales)
+{
+    customer(QStringLiteral("A1"), 20, QStringLiteral("001"));
+    customer(QStringLiteral("A2"), 20, QStringLiteral("002"));
+    customer(QStringLiteral("A3"), 20, QStringLiteral("003"));
+    sale(1, QStringLiteral("A1"), {2000, 1, 15}, 1000, 100);
+    sale(2, QStringLiteral("A1"), {2000, 2, 15}, 1000, 100); // after the period
+    sale(3, QStringLiteral("A2"), {2000, 2, 14}, 3000, 300);
+    open();
+    form->CheckBox4->SetChecked(false);
+    form->DateTimePicker8->SetQDate({2000, 1, 15});
+    form->DateTimePicker8Exit();
+    form->DateTimePicker9->SetQDate({2000, 2, 14});
+    form->DateTimePicker9Exit();
+    DatSei->TSSL->Edit();
+    DatSei->TSSL->FieldByName(QStringLiteral("JTCF"))->SetAsString(QStringLiteral("001"));
+    DatSei->TSSL->Post();
+    form->StaffFromExit();
+    EXPECT_EQ(DatSei->TSSL->FieldByName(QStringLiteral("JTCT"))->AsString(), QStringLiteral("001"));
+    DatSei->TSSL->Edit();
+    DatSei->TSSL->FieldByName(QStringLiteral("JTCT"))->SetAsString(QStringLiteral("003"));
+    DatSei->TSSL->FieldByName(QStringLiteral("JTN"))->SetAsString(QStringLiteral("一郎"));
+    DatSei->TSSL->Post();
+    form->StaffToExit(form->DBEdit27, form->DBEdit28);
+    EXPECT_EQ(DatSei->TSSL->FieldByName(QStringLiteral("JTN"))->AsString(), QString());
+    form->CheckBox3->SetChecked(true);
+    form->BitBtn3->click();
+    EXPECT_EQ(report("DUK"), QStringLiteral("A1=1000 A2=3000 A3="));
+    EXPECT_EQ(report("JTN"), QStringLiteral("A1=一郎 A2=二郎 A3="));
+    EXPECT_EQ(report("UAR"), QStringLiteral("A1=25 A2=75 A3="));
+    // Without a from-staff the range is everyone and the staff columns stay empty.
+    DatSei->TSSL->Edit();
+    DatSei->TSSL->FieldByName(QStringLiteral("JTCF"))->SetAsString(QString());
+    DatSei->TSSL->Post();
+    form->StaffFromExit();
+    EXPECT_EQ(DatSei->TSSL->FieldByName(QStringLiteral("JTCT"))->AsString(), QStringLiteral("ZZZZZ"));
+    form->CheckBox3->SetChecked(false);
+    form->BitBtn3->click();
+    EXPECT_EQ(report("JTC"), QStringLiteral("A1= A2="));
+}
+
+} // namespace

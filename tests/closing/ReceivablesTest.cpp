@@ -1,0 +1,185 @@
+// The receivables list through the billing window: the month, the list's amounts, numbers and
+// balances, the history it writes and what a rebuild of an earlier month removes.
+#include "SeiFrmHarness.h"
+
+#include "closing/Receivables.h"
+#include "core/data/SequenceNumbers.h"
+#include "platform/ui/UButton.h"
+#include "platform/ui/UCheckBox.h"
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/UPageControl.h"
+
+using namespace zev;
+
+namespace {
+
+struct PeriodCase {
+    const char *cut;
+    bool yearChange;
+    QDate chosen, from, to;
+};
+
+TEST(ReceivablesPeriod, MonthsAreCalendarMonthsOrRunFromThe21stToThe20th)
+{
+    const PeriodCase cases[] = {
+        {"月末", false, {2000, 2, 10}, {2000, 2, 1}, {2000, 2, 29}},
+        {"締日", false, {2000, 3, 5}, {2000, 3, 1}, {2000, 3, 31}},
+        {"20日", true, {2000, 12, 5}, {2000, 12, 21}, {2000, 12, 31}},
+        {"20日", true, {2001, 1, 25}, {2001, 1, 1}, {2001, 1, 20}},
+        {"20日", true, {2000, 3, 1}, {2000, 2, 21}, {2000, 3, 20}},
+        {"20日", false, {2000, 12, 5}, {2000, 11, 21}, {2000, 12, 20}},
+        {"20日", false, {2001, 1, 25}, {2000, 12, 21}, {2001, 1, 20}},
+    };
+    for (const PeriodCase &c : cases) {
+        const auto [from, to] = closing::receivablesPeriod(c.chosen, QString::fromUtf8(c.cut), c.yearChange);
+        EXPECT_EQ(from, c.from) << c.cut << " " << c.chosen.toString().toStdString();
+        EXPECT_EQ(to, c.to) << c.cut << " " << c.chosen.toString().toStdString();
+    }
+}
+
+class ReceivablesTest : public test::SeiFrmHarness {
+protected:
+    void head(const QString &code, int taxClass = 1, int unit = 0, int mode = 0, const QDate &opened = {},
+              double opening = 0, int closingDay = 31)
+    {
+        QVariantList v{"TCD", code, "STCD", code, "NAM", QStringLiteral("得意先") + code, "SME", closingDay,
+                       "ZKB", taxClass, "SSU2", unit, "HSR2", mode, "SUK", opening};
+        if (opened.isValid())
+            v << "SUD" << opened;
+        appendTo(QStringLiteral("q71tokdt.DB"), v);
+    }
+    void sale(int id, const QString &code, const QDate &d, double net, double tax, int salesClass = 1)
+    {
+        appendTo(QStringLiteral("q72udhdt.DB"), {"DID", id, "TCD", code, "DTE", d, "DP1", 1, "DP2", 1, "DP4",
+                                                 salesClass, "DUK", net, "DSZ", tax, "DGK", net + tax});
+    }
+    void settings(const QString &cut, int yearChange = 0)
+    {
+        writeSettings(QStringLiteral("Q7SeiFrm.ini"),
+                      QStringLiteral("[請求ﾌｫｰﾑ]\n売掛入金集計=%1\n売掛年度替り=%2\n").arg(cut).arg(yearChange));
+    }
+    void open(double number = 0)
+    {
+        openForm();
+        form->PageControl1->SetActivePage(form->SeiUkk);
+        DatSei->TSSL->Edit();
+        DatSei->TSSL->FieldByName(QStringLiteral("SNO"))->SetAsFloat(number);
+        DatSei->TSSL->Post();
+    }
+    void build(const QDate &month)
+    {
+        form->DateTimePicker5->SetQDate(month);
+        form->DateTimePicker5Exit();
+        form->BitBtn2->click();
+    }
+    // code → field values of the list.
+    QString list(const char *field)
+    {
+        QStringList out;
+        for (form->TUrikake->First(); !form->TUrikake->Eof(); form->TUrikake->Next())
+            out << form->TUrikake->FieldByName(QStringLiteral("STCD"))->AsString() + u'=' +
+                       form->TUrikake->FieldByName(QLatin1String(field))->AsString();
+        return out.join(u' ');
+    }
+    QString history(const char *field)
+    {
+        auto t = openTable(QStringLiteral("q72ukkdt.DB"));
+        QStringList out;
+        for (t->First(); !t->Eof(); t->Next())
+            out << t->FieldByName(QStringLiteral("STCD"))->AsString() + u'@' +
+                       dateTimeToDate(t->FieldByName(QStringLiteral("DTF"))->AsDateTime()).toString(QStringLiteral("MM")) +
+                       u'=' + t->FieldByName(QLatin1String(field))->AsString();
+        out.sort();
+        return out.join(u' ');
+    }
+};
+
+TEST_F(ReceivablesTest, NumbersStartAtTheCurrentNumberThenFollowTheCounterAndAMonthKeepsItsNumbers)
+{
+    settings(QStringLiteral("月末"));
+    head(QStringLiteral("A1"));
+    head(QStringLiteral("B2"));
+    sale(1, QStringLiteral("A1"), {2000, 1, 10}, 1000, 100);
+    sale(2, QStringLiteral("B2"), {2000, 1, 11}, 2000, 200);
+    open(0);
+    build({2000, 1, 15});
+    EXPECT_EQ(list("SNO"), QStringLiteral("A1=1 B2=1")); // the first list: the current number, 0 as 1
+    EXPECT_EQ(history("SNO"), QStringLiteral("A1@01=1 B2@01=1"));
+    build({2000, 2, 15});
+    EXPECT_EQ(list("SNO"), QStringLiteral("A1=2 B2=3"));
+    EXPECT_EQ(lastDocumentNumber(QStringLiteral("請求書No.")), 3);
+    build({2000, 2, 15});
+    EXPECT_EQ(list("SNO"), QStringLiteral("A1=2 B2=3"));
+    EXPECT_EQ(history("SNO"), QStringLiteral("A1@01=1 A1@02=2 B2@01=1 B2@02=3"));
+    EXPECT_EQ(DatSei->TSSL->FieldByName(QStringLiteral("SNO"))->AsFloat(), 3);
+    // Balances carry forward: January's end is February's start.
+    EXPECT_EQ(list("ZSK"), QStringLiteral("A1=1100 B2=2200"));
+    build({2000, 3, 15});
+    build({2000, 1, 15}); // rebuilding January removes February and March
+    EXPECT_EQ(history("SNO"), QStringLiteral("A1@01=1 B2@01=1"));
+}
+
+TEST_F(ReceivablesTest, AmountsReceiptsAndRoundingOfTheMonth)
+{
+    settings(QStringLiteral("月末"));
+    head(QStringLiteral("R1"), 2, 20, 2); // per invoice, hundreds, up
+    head(QStringLiteral("R2"), 2, 1, 0);  // per invoice, one decimal, down
+    head(QStringLiteral("R3"), 1);
+    sale(1, QStringLiteral("R1"), {2000, 3, 3}, 12345, 0);
+    sale(2, QStringLiteral("R2"), {2000, 3, 3}, 12345, 0);
+    sale(3, QStringLiteral("R3"), {2000, 3, 3}, 1000, 100);
+    sale(4, QStringLiteral("R3"), {2000, 3, 4}, 500, 50, 0); // cash: not on the list
+    receipt(1, QStringLiteral("R3"), {2000, 3, 20}, 300);
+    {
+        auto company = openTable(QStringLiteral("q71jsadt.DB")); // 5 per cent
+        company->First();
+        company->Edit();
+        company->FieldByName(QStringLiteral("SZ1"))->SetAsFloat(0);
+        company->FieldByName(QStringLiteral("SZ2"))->SetAsFloat(5);
+        company->FieldByName(QStringLiteral("SZF"))->Clear();
+        company->Post();
+    }
+    open(10);
+    build({2000, 3, 1});
+    EXPECT_EQ(list("DUG"), QStringLiteral("R1=12400 R2=12345 R3=1000"));
+    EXPECT_EQ(list("SZG"), QStringLiteral("R1=700 R2=617.2 R3=100"));
+    EXPECT_EQ(list("NKG"), QStringLiteral("R1=0 R2=0 R3=300"));
+    EXPECT_EQ(list("KSK"), QStringLiteral("R1=13100 R2=12962.2 R3=800"));
+    EXPECT_EQ(list("DCT"), QStringLiteral("R1=1 R2=1 R3=1"));
+}
+
+TEST_F(ReceivablesTest, ReceiptsOfTheOwnClosingPeriodUnderClosingDays)
+{
+    settings(QStringLiteral("締日"));
+    head(QStringLiteral("C1"), 1, 0, 0, {}, 0, 20);
+    receipt(1, QStringLiteral("C1"), {2000, 2, 20}, 1);
+    receipt(2, QStringLiteral("C1"), {2000, 2, 21}, 10);
+    receipt(3, QStringLiteral("C1"), {2000, 3, 20}, 100);
+    receipt(4, QStringLiteral("C1"), {2000, 3, 21}, 1000);
+    open(1);
+    build({2000, 3, 1});
+    EXPECT_EQ(list("NKG"), QStringLiteral("C1=110"));
+}
+
+TEST_F(ReceivablesTest, PreviousBalancesFromHistoryOrOpeningBalanceAndTheGapBeforeThePeriod)
+{
+    settings(QStringLiteral("月末"), 1);
+    head(QStringLiteral("H1"));                                   // history row ending the day before
+    head(QStringLiteral("H2"), 1, 0, 0, {2000, 1, 15}, 500);      // history two days back: not taken
+    head(QStringLiteral("H3"), 1, 0, 0, {}, 700);                 // no history, no opening date
+    head(QStringLiteral("H4"), 1, 0, 0, {2000, 3, 1}, 900);       // opened on the first day: gap sales
+    appendTo(QStringLiteral("q72ukkdt.DB"), {"STCD", "H1", "SNO", 4, "DTF", QDate(2000, 2, 1), "DTT",
+                                             QDate(2000, 2, 29), "KSK", 4000});
+    appendTo(QStringLiteral("q72ukkdt.DB"), {"STCD", "H2", "SNO", 4, "DTF", QDate(2000, 2, 1), "DTT",
+                                             QDate(2000, 2, 28), "KSK", 3000});
+    for (const char *c : {"H1", "H2", "H3", "H4"})
+        sale(QString::fromLatin1(c).mid(1).toInt(), QString::fromLatin1(c), {2000, 3, 5}, 100, 10);
+    sale(9, QStringLiteral("H4"), {2000, 2, 10}, 50, 5);
+    open(4);
+    build({2000, 3, 1});
+    EXPECT_EQ(list("ZSK"), QStringLiteral("H1=4000 H2=500 H3=700 H4=0"));
+    EXPECT_EQ(list("KZK"), QStringLiteral("H1=4000 H2=500 H3=700 H4=55"));
+    EXPECT_EQ(list("ZST"), QStringLiteral("H1=2000/02/29 H2=2000/02/29 H3=2000/02/29 H4="));
+}
+
+} // namespace
