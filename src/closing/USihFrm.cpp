@@ -97,6 +97,8 @@ TSihFrm::TSihFrm(QWidget *owner)
     SihKkk = new TTabSheet(PageControl1, QStringLiteral("SihKkk"), QStringLiteral("買掛一覧"));
     SihSic = new TTabSheet(PageControl1, QStringLiteral("SihSic"), QStringLiteral("出金明細"));
     SihIri = new TTabSheet(PageControl1, QStringLiteral("SihIri"), QStringLiteral("振込依頼票"));
+    TKaikake = data::addTable(this, QStringLiteral("TKaikake"), QStringLiteral("q73tmp14.DB"));
+    SKaikake = data::addSource(this, QStringLiteral("SKaikake"), TKaikake);
     THurikomi = data::addTable(this, QStringLiteral("THurikomi"), QStringLiteral("q73tmp15.DB"));
     SHurikomi = data::addSource(this, QStringLiteral("SHurikomi"), THurikomi);
     SortQuery = new db::TQuery(this);
@@ -185,6 +187,7 @@ void TSihFrm::bindEvents()
     SpeedButton19->OnClick = [this](QObject *) { SpeedButton19Click(); };
     SpeedButton20->OnClick = [this](QObject *) { SpeedButton20Click(); };
     bindListEvents();
+    bindPayablesEvents();
 }
 
 bool TSihFrm::onPaymentPage() const { return PageControl1->ActivePage() == SihSkn; }
@@ -478,6 +481,9 @@ void TSihFrm::DispH()
     }
     case 2:
         showPaymentSlip();
+        break;
+    case 3:
+        dispPayables();
         break;
     case 4:
         dispPaymentList();

@@ -7,7 +7,8 @@
 //
 // One class split by concern: USihFrm.cpp (show, pages, settings, grids, keys, close),
 // USihFrmPages.cpp (the controls of each page), USihFrmSlips.cpp (payment slips),
-// USihFrmLists.cpp (the payment detail list and the transfer requests).
+// USihFrmPayables.cpp (accounts payable), USihFrmLists.cpp (the payment detail list and the
+// transfer requests).
 #include "core/ModuleWindow.h"
 
 #include <QDate>
@@ -138,6 +139,10 @@ public:
     zev::ui::TSpeedButton *SpeedButton23 = nullptr;
     zev::ui::TDBEdit *DBEdit19 = nullptr, *DBEdit20 = nullptr;
     zev::ui::TSpeedButton *SpeedButton30 = nullptr, *SpeedButton31 = nullptr;
+    zev::ui::TDateTimePicker *DateTimePicker5 = nullptr; // "月度"
+    zev::ui::TCheckBox *CheckBox6 = nullptr;             // "年度替り" (shown by the setting, read by nothing)
+    zev::ui::TBitBtn *BitBtn2 = nullptr;                 // "読込み"
+    zev::ui::TSpeedButton *SpeedButton24 = nullptr;      // "印刷"
     zev::ui::TDBGrid *DBGrid4 = nullptr;
     // Payment detail list.
     zev::ui::TSpeedButton *SpeedButton25 = nullptr;
@@ -175,6 +180,9 @@ public:
     zev::db::TDataSource *SSGoukei = nullptr, *SSMeisai = nullptr;
     zev::db::TTable *TGAI = nullptr, *TSIS = nullptr;
     zev::db::TDataSource *SGAI = nullptr, *SSIS = nullptr;
+    // "q73tmp14.DB": this workstation's accounts-payable list ("SihFrm.TKaikake").
+    zev::db::TTable *TKaikake = nullptr;
+    zev::db::TDataSource *SKaikake = nullptr;
     // "q73tmp15.DB": this workstation's transfer requests ("SihFrm.THurikomi").
     zev::db::TTable *THurikomi = nullptr;
     zev::db::TDataSource *SHurikomi = nullptr;
@@ -247,6 +255,16 @@ public:
     // A layout number of the own-company record ("Yobi6FN" …); 0 without the record.
     int companyNumber(const char *field) const;
 
+    // Accounts payable: the month, the build of the list and its history, the print.
+    void DateTimePicker5Exit();
+    void BitBtn2Click();
+    void Kaikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
+    void KkkHakkou();
+    // Writes the current list row's history in one transaction; false (after the engine's
+    // message) when it could not, the payee's history left as it was.
+    bool KkkHakkou2(bool firstList);
+    void SpeedButton24Click();
+
     // Payment detail list and transfer requests. The date pickers' close-up and exit of both
     // pages store the picked date as the period start or end.
     void DateTimePicker6CloseUp(QObject *Sender);
@@ -278,6 +296,12 @@ private:
     void buildNoticePage();
     void buildPaymentPage();
     void buildListPages();
+    // Opens a work table on this workstation's rows (a list printed before it was built in
+    // this run prints the workstation's last one).
+    void openWorkTable(zev::db::TTable &t);
+    void buildPayablesControls();
+    void bindPayablesEvents();
+    void dispPayables();
     void buildPaymentListControls();
     void buildTransferRequestControls();
     void bindListEvents();

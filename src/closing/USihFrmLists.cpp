@@ -271,14 +271,17 @@ void TSihFrm::DBGrid6ColExit()
 
 void TSihFrm::CheckBox20Click() { ComboBox1->SetEnabled(CheckBox20->Checked()); }
 
+void TSihFrm::openWorkTable(db::TTable &t)
+{
+    if (t.Active())
+        return;
+    t.SetSessionName(DatSih->TSKN->SessionName());
+    scopeToWorkstation(t);
+    t.Open();
+}
+
 void TSihFrm::SpeedButton34Click()
 {
-    TTable &t = *THurikomi;
-    // Without a request read in this run the layout prints this workstation's last requests.
-    if (!t.Active()) {
-        t.SetSessionName(DatSih->TSKN->SessionName());
-        scopeToWorkstation(t);
-        t.Open();
-    }
+    openWorkTable(*THurikomi);
     printLayout(companyNumber("Yobi7FN"), PrintModeDialog);
 }

@@ -288,6 +288,7 @@ void TSihFrm::buildListPages()
         *l.gridOut = placedGrid(p, l.grid, 8, 112, 960, 408);
         (*l.gridOut)->SetReadOnly(true);
     }
+    buildPayablesControls();
     buildPaymentListControls();
     buildTransferRequestControls();
 }
@@ -332,6 +333,23 @@ TDBNavigator *listNavigator(QWidget *parent, const char *name, db::TDataSource *
 }
 
 } // namespace
+
+void TSihFrm::buildPayablesControls()
+{
+    QWidget *p = SihKkk;
+    caption(p, QStringLiteral("月度"), 8, 36, nullptr, 30);
+    DateTimePicker5 = datePicker(p, "DateTimePicker5", 40, 36);
+    CheckBox6 = new TCheckBox(p, QStringLiteral("CheckBox6"), QStringLiteral("年度替り"));
+    CheckBox6->SetBounds(160, 36, 90, 22);
+    CheckBox6->SetVisible(false);
+    BitBtn2 = new TBitBtn(p, QStringLiteral("BitBtn2"), QStringLiteral("読込み"));
+    BitBtn2->SetBounds(690, 6, 90, 54);
+    SpeedButton24 = speedButton(p, "SpeedButton24", QStringLiteral("印刷"), 790, 6);
+    DBGrid4->SetDataSource(SKaikake);
+    masters::setDesignColumns(*DBGrid4, {{"STCD", "ｺｰﾄﾞ", 70}, {"NAM", "支払先名", 180}, {"ZSK", "前月残高", 100},
+                                         {"NKG", "出金額", 100}, {"DUG", "仕入額", 100}, {"SZG", "消費税", 90},
+                                         {"KSK", "当月残高", 100}});
+}
 
 void TSihFrm::buildPaymentListControls()
 {

@@ -1,5 +1,6 @@
-// The payment detail list and the transfer requests printed through their pages' "印刷"
-// buttons with the shipped settings and layouts, on the recording printer, equal the golden.
+// The accounts-payable list, the payment detail list and the transfer requests printed
+// through their pages' "印刷" buttons with the shipped settings and layouts, on the recording
+// printer, equal the golden.
 #include "SihMenuHarness.h"
 
 #include "platform/ui/UButton.h"
@@ -34,6 +35,15 @@ protected:
         slip(2, "S01", 26, 0, 3000, 500, 440);
         slip(3, "S02", 10, 1, 1200, 0, -110);
         slip(4, "G02", 12, 2, 4500, 0, 0);
+        // The payables of the outsourcers: G01 bought in April and May, G02 only paid.
+        for (const char *code : {"G01", "G02"})
+            payee("gai", QString::fromLatin1(code), QString::fromLatin1(code),
+                  {"SME", 99, "ZKB", 1, "SUD", test::day(2024, 3, 31), "SUK", 9000});
+        auto purchases = openTable(QStringLiteral("q72sdhdt.DB"));
+        append(*purchases, {"DID", 1, "DNO", 1, "DTE", test::day(2024, 4, 8), "GCD", "G01", "DP1", 2, "DP2", 1, "DP3", 2,
+                            "DP4", 1, "DUK", 2000, "DSZ", 200, "DGK", 2200});
+        append(*purchases, {"DID", 2, "DNO", 2, "DTE", test::day(2024, 5, 8), "GCD", "G01", "DP1", 2, "DP2", 1, "DP3", 2,
+                            "DP4", 1, "DUK", 7000, "DSZ", 700, "DGK", 7700});
         writeSettings(QStringLiteral("Q7SihFrm.ini"), QStringLiteral("[支払ﾌｫｰﾑ]\nFirstPage=支払\n"));
     }
     void press(int layout, TSpeedButton *button)
@@ -56,6 +66,12 @@ protected:
 TEST_F(SihListPrintTest, BothListsThroughTheirButtons)
 {
     runFromMenu([&](TSihFrm &s) {
+        showPage(s, s.SihKkk);
+        s.DateTimePicker5->SetQDate(QDate(2024, 5, 20));
+        s.DateTimePicker5Exit();
+        s.BitBtn2->click();
+        press(440, s.SpeedButton24);
+
         setConditions({{"SDTF", test::day(2024, 5, 1)}, {"SDTT", test::day(2024, 5, 31)}});
         showPage(s, s.SihSic);
         s.SpeedButton33->Click(); // the suppliers, by payee

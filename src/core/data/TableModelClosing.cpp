@@ -328,6 +328,8 @@ TableDef transferRequestTable()
 std::vector<TableDef> closingWorkTables()
 {
     std::vector<TableDef> t = closingWorkTableDefs();
+    // The payments window's accounts-payable list, shaped like its history.
+    t.push_back(workTable("q73tmp14.DB", history("q72kkkdt.DB", History::Payables).fields));
     t.push_back(transferRequestTable());
     return t;
 }
