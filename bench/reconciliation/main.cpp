@@ -9,7 +9,7 @@
 //
 // Prints load_over_sql, aging_over_sql, receipts_over_sql (goal <= 2) and load_1m_over_100k,
 // aging_1m_over_100k, receipts_1m_over_100k (goal <= 12).
-#include "BenchTables.h"
+#include "WindowBench.h"
 #include "billing/BillingFolder.h"
 #include "closing/USeiFrm2.h"
 #include "closing/USelSei2.h"
@@ -38,6 +38,7 @@
 #include <memory>
 
 using namespace zev;
+using bench::timed;
 
 namespace {
 
@@ -90,14 +91,6 @@ void prepare(const QString &folder, const QDate &monthStart)
     }
     QFile ready(QDir(folder).filePath(kReady));
     ready.open(QIODevice::WriteOnly);
-}
-
-qint64 timed(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.elapsed();
 }
 
 // Reads every row of a statement's result.
@@ -233,41 +226,27 @@ Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines,
     return t;
 }
 
-double ratio(qint64 a, qint64 b) { return double(a) / double(std::max<qint64>(1, b)); }
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir programDir;
-    sys::setProgramFolder(programDir.path());
-    {
-        QFile menuSettings(QDir(programDir.path()).filePath(QStringLiteral("Q7MenFrm.ini")));
-        menuSettings.open(QIODevice::WriteOnly);
-        menuSettings.write(sjis::encode(QStringLiteral("[NETDIR]\r\n請求ﾀｲﾌﾟ=2\r\n")));
-    }
-    ui::testing::ScriptedUi answers; // a message box would otherwise wait for a hand
-    const bench::KeptFolders folders(argc, argv);
-    const QDate monthStart = bench::lastFullMonthStart();
+    bench::WindowBench run(argc, argv);
+    run.writeSettings(QStringLiteral("Q7MenFrm.ini"), QStringLiteral("[NETDIR]\n請求ﾀｲﾌﾟ=2\n"));
     const auto show = [](const char *size, const Times &t) {
         std::printf("%s: load_ms %lld (sql %lld), aging_ms %lld (sql %lld), receipts_ms %lld (sql %lld)\n", size, t.load,
                     t.loadSql, t.aging, t.agingSql, t.receipts, t.receiptsSql);
         std::fflush(stdout);
     };
-    const Times s = measure(folders, "billing100k", 100000, monthStart);
+    const Times s = measure(run.folders, "billing100k", 100000, run.monthStart);
     show("100k", s);
-    const Times l = measure(folders, "billing1m", 1000000, monthStart);
+    const Times l = measure(run.folders, "billing1m", 1000000, run.monthStart);
     show("1m", l);
+    using bench::ratio;
     std::printf("load_over_sql %.2f\n", ratio(l.load, l.loadSql));
     std::printf("aging_over_sql %.2f\n", ratio(l.aging, l.agingSql));
     std::printf("receipts_over_sql %.2f\n", ratio(l.receipts, l.receiptsSql));
     std::printf("load_1m_over_100k %.2f\n", ratio(l.load, s.load));
     std::printf("aging_1m_over_100k %.2f\n", ratio(l.aging, s.aging));
     std::printf("receipts_1m_over_100k %.2f\n", ratio(l.receipts, s.receipts));
-    for (const QString &m : answers.problems())
-        std::fprintf(stderr, "%s\n", qPrintable(m));
     return 0;
 }

@@ -71,6 +71,13 @@ IssueSide siteIssueSide()
             QStringLiteral("NCD"), kInvoiceColumns};
 }
 
+IssueSide noticeIssueSide(bool outsourcers)
+{
+    return {QStringLiteral("q72sihdt.DB"), QStringLiteral("STCD"),
+            outsourcers ? QStringLiteral("(H.DP3 = 2)") : QStringLiteral("((H.DP3 <> 2) OR (H.DP3 IS NULL))"),
+            QStringLiteral("支払通知No."), QStringLiteral("STCD"), kInvoiceColumns + QStringList{QStringLiteral("DP3")}};
+}
+
 double issueDocument(const IssueSide &side, const IssueTables &t, const IssueRequest &r)
 {
     db::TTable &totals = *t.totals;

@@ -32,6 +32,8 @@ struct IssueSide {
 
 IssueSide invoiceIssueSide();
 IssueSide siteIssueSide();
+// Payment notices of outsourcers (DP3 2) or of suppliers: one history file holds both kinds.
+IssueSide noticeIssueSide(bool outsourcers);
 
 struct IssueTables {
     db::TTable *totals = nullptr;     // positioned on the row to issue

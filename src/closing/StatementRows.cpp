@@ -140,6 +140,17 @@ StatementRows statementRowsOf(db::TQuery &query)
     return rows;
 }
 
+StatementRow currentRowOf(const db::TDataSet &data)
+{
+    StatementRow r;
+    for (int i = 0; i < data.FieldCount(); ++i) {
+        const db::TField *f = data.Fields(i);
+        if (!f->IsNull())
+            r.insert(f->FieldName(), f->Value());
+    }
+    return r;
+}
+
 void appendAll(StatementRows &rows, const StatementRows &more)
 {
     rows.insert(rows.end(), more.begin(), more.end());

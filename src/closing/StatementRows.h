@@ -19,6 +19,7 @@
 #include <vector>
 
 namespace zev::db {
+class TDataSet;
 class TQuery;
 class TTable;
 } // namespace zev::db
@@ -52,6 +53,8 @@ bool rowBlank(const StatementRow &r, const QString &column);
 
 // Every row of the open query, by its result column names.
 StatementRows statementRowsOf(db::TQuery &query);
+// The current record of a data set (a totals row), its empty fields left out.
+StatementRow currentRowOf(const db::TDataSet &data);
 void appendAll(StatementRows &rows, const StatementRows &more);
 
 // ---------------------------------------------------------------- rows after each slip

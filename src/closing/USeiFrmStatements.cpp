@@ -64,17 +64,6 @@ bool cashListed()
     return ini::IniFile(kBillingSettings).ReadBool(QStringLiteral("請求ﾌｫｰﾑ"), QStringLiteral("現金表示"), false);
 }
 
-StatementRow currentRowOf(const TTable &t)
-{
-    StatementRow r;
-    for (int i = 0; i < t.FieldCount(); ++i) {
-        const db::TField *f = t.Fields(i);
-        if (!f->IsNull())
-            r.insert(f->FieldName(), f->Value());
-    }
-    return r;
-}
-
 void prepare(db::TQuery &q, const QString &session)
 {
     q.SetSessionName(session);
@@ -87,6 +76,32 @@ void bindPeriodAndCodes(db::TQuery &q, const QString &codeFrom, const QString &c
     q.ParamByName(QStringLiteral("MSDTT"))->SetAsDate(to);
     q.ParamByName(QStringLiteral("MTCDF"))->SetAsString(codeFrom);
     q.ParamByName(QStringLiteral("MTCDT"))->SetAsString(codeTo);
+}
+
+// The lines of an invoice statement: the billing customers of the code range and closing day,
+// their slips of the period and the lines this workstation's read copied (the line copy holds
+// every workstation's read).
+void addInvoiceLinesSource(db::TSqlLines &sql)
+{
+    sql.Add(QStringLiteral("FROM"));
+    sql.Add(QStringLiteral("\"q71tokdt.DB\" D, \"q72udhdt.DB\" D1, \"q73tmp01a.DB\" D2"));
+    sql.Add(QStringLiteral("WHERE"));
+    sql.Add(QStringLiteral("(D1.DTE >=:MSDTF)"));
+    sql.Add(QStringLiteral("AND (D1.DTE <=:MSDTT)"));
+    sql.Add(QStringLiteral("AND (D.STCD >=:MTCDF)"));
+    sql.Add(QStringLiteral("AND (D.STCD <=:MTCDT)"));
+    sql.Add(QStringLiteral("AND (D.SME   =:MSMET)"));
+    sql.Add(QStringLiteral("AND (D1.TCD  = D.TCD)"));
+    sql.Add(QStringLiteral("AND (D2.DID  = D1.DID)"));
+    sql.Add(QStringLiteral("AND (D2.WKS = :WKS)"));
+}
+
+void bindInvoiceLinesSource(db::TQuery &q, const QString &codeFrom, const QString &codeTo, const QDate &from,
+                            const QDate &to, int closingDay)
+{
+    bindPeriodAndCodes(q, codeFrom, codeTo, from, to);
+    q.ParamByName(QStringLiteral("MSMET"))->SetAsInteger(closingDay);
+    bindWorkstation(q);
 }
 
 // Which statement is built: the invoice statement of billing customers or the site statement.
@@ -121,18 +136,7 @@ StatementRows selectLines(const StatementSide &side, const QString &codeFrom, co
     } else {
         sql.Add(QStringLiteral("D.STCD,D.NAM AS TNA, D.ZKB,"));
         sql.Add(QStringLiteral("D1.*,D2.*"));
-        sql.Add(QStringLiteral("FROM"));
-        sql.Add(QStringLiteral("\"q71tokdt.DB\" D, \"q72udhdt.DB\" D1, \"q73tmp01a.DB\" D2"));
-        sql.Add(QStringLiteral("WHERE"));
-        sql.Add(QStringLiteral("(D1.DTE >=:MSDTF)"));
-        sql.Add(QStringLiteral("AND (D1.DTE <=:MSDTT)"));
-        sql.Add(QStringLiteral("AND (D.STCD >=:MTCDF)"));
-        sql.Add(QStringLiteral("AND (D.STCD <=:MTCDT)"));
-        sql.Add(QStringLiteral("AND (D.SME   =:MSMET)"));
-        sql.Add(QStringLiteral("AND (D1.TCD  = D.TCD)"));
-        sql.Add(QStringLiteral("AND (D2.DID  = D1.DID)"));
-        // The line copy holds every workstation's read.
-        sql.Add(QStringLiteral("AND (D2.WKS = :WKS)"));
+        addInvoiceLinesSource(sql);
     }
     if (byCashFilter)
         sql.Add(QStringLiteral("AND (D1.DP4 <> 0     )"));
@@ -142,11 +146,10 @@ StatementRows selectLines(const StatementSide &side, const QString &codeFrom, co
     const QString code = side.site ? QStringLiteral("D.NCD") : QStringLiteral("D.STCD");
     const QString date = secondDate ? QStringLiteral("D1.DT2") : QStringLiteral("D1.DTE");
     sql.Add(code + (bySite ? QStringLiteral(", D1.NCD, ") : QStringLiteral(", ")) + date + QStringLiteral(", D1.DNO ,D2.MID"));
-    bindPeriodAndCodes(q, codeFrom, codeTo, from, to);
-    if (!side.site) {
-        q.ParamByName(QStringLiteral("MSMET"))->SetAsInteger(closingDay);
-        bindWorkstation(q);
-    }
+    if (side.site)
+        bindPeriodAndCodes(q, codeFrom, codeTo, from, to);
+    else
+        bindInvoiceLinesSource(q, codeFrom, codeTo, from, to, closingDay);
     q.Open();
     return statementRowsOf(q);
 }
@@ -202,12 +205,14 @@ static void buildStatement(TSeiFrm &form, const StatementSide &side, const QStri
     const bool hideZero = !side.site && flag(c, "ZRO") == 1;
     const bool bySite = !side.site && form.CheckBox5->Visible() && form.CheckBox5->Checked();
 
-    // The lines, their receipt column emptied, the kind caption of their slip.
+    // The lines, their receipt column emptied, the kind caption of their slip. A statement's
+    // CCL is the site group mark the layouts break pages on, not the line's reconciliation mark.
     StatementRows rows =
         selectLines(side, codeFrom, codeTo, from, to, closingDay, !ledger && !cashListed(), hideZero, bySite);
     const std::array<QString, 10> captions = kindCaptions();
     for (StatementRow &r : rows) {
         r.remove(QStringLiteral("DU2"));
+        r.remove(QStringLiteral("CCL"));
         USeiFrm::ScreenState = UInpFrm::screenStateOf(rowWhole(r, QStringLiteral("DP1")), rowWhole(r, QStringLiteral("DP2")),
                                                       rowWhole(r, QStringLiteral("DP3")));
         if (USeiFrm::ScreenState >= 1 && USeiFrm::ScreenState <= 9)
@@ -294,17 +299,7 @@ void TSeiFrm::SMeisai2(const QString &codeFrom, const QString &codeTo, const QDa
     sql.Add(QStringLiteral("D2.UTK,D2.IRI,"));
     sql.Add(QStringLiteral("SUM(D2.HKO) AS HKO,SUM(D2.QTY) AS QTY,"));
     sql.Add(QStringLiteral("SUM(D2.KIN) AS KIN"));
-    sql.Add(QStringLiteral("FROM"));
-    sql.Add(QStringLiteral("\"q71tokdt.DB\" D, \"q72udhdt.DB\" D1, \"q73tmp01a.DB\" D2"));
-    sql.Add(QStringLiteral("WHERE"));
-    sql.Add(QStringLiteral("(D1.DTE >=:MSDTF)"));
-    sql.Add(QStringLiteral("AND (D1.DTE <=:MSDTT)"));
-    sql.Add(QStringLiteral("AND (D.STCD >=:MTCDF)"));
-    sql.Add(QStringLiteral("AND (D.STCD <=:MTCDT)"));
-    sql.Add(QStringLiteral("AND (D.SME   =:MSMET)"));
-    sql.Add(QStringLiteral("AND (D1.TCD  = D.TCD)"));
-    sql.Add(QStringLiteral("AND (D2.DID  = D1.DID)"));
-    sql.Add(QStringLiteral("AND (D2.WKS = :WKS)"));
+    addInvoiceLinesSource(sql);
     if (!cashListed())
         sql.Add(QStringLiteral("AND (D1.DP4 <> 0     )"));
     sql.Add(QStringLiteral("GROUP BY"));
@@ -312,9 +307,7 @@ void TSeiFrm::SMeisai2(const QString &codeFrom, const QString &codeTo, const QDa
     sql.Add(QStringLiteral("D2.UTK,D2.IRI"));
     sql.Add(QStringLiteral("ORDER BY"));
     sql.Add(QStringLiteral("D.STCD, D2.HCD"));
-    bindPeriodAndCodes(q, codeFrom, codeTo, from, to);
-    q.ParamByName(QStringLiteral("MSMET"))->SetAsInteger(closingDay);
-    bindWorkstation(q);
+    bindInvoiceLinesSource(q, codeFrom, codeTo, from, to, closingDay);
     q.Open();
     const StatementRows rows = statementRowsOf(q);
     q.Close();

@@ -1,16 +1,15 @@
-// Issuing payment notices: each notice is stored in one transaction (history, the paying
-// party's last-notice fields, later notices removed, the condition's number and the counter),
-// then printed; and the page's three other prints.
+// Issuing payment notices: each notice is stored by the issue transaction of
+// closing/DocumentIssue.h (history, the paying party's last-notice fields, later notices
+// removed, the condition's number and the counter), then printed; and the page's three other
+// prints.
 #include "closing/USihFrm.h"
 
+#include "closing/DocumentIssue.h"
 #include "core/UMenFrm.h"
-#include "core/data/SequenceNumbers.h"
 #include "core/util/DatasetText.h"
 #include "core/data/UDatSih.h"
 #include "platform/db/UField.h"
-#include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
-#include "platform/db/UTransaction.h"
 #include "platform/sys/DateTime.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UDBGrid.h"
@@ -26,46 +25,9 @@ using db::TTable;
 
 namespace {
 
-const QString kNoticeKey = QStringLiteral("支払通知No.");
-
 QDate dateOf(const TTable &t, const char *field)
 {
     return dateTimeToDate(t.FieldByName(QLatin1String(field))->AsDateTime());
-}
-
-// The history rows of a paying party and payee kind, as a condition on alias H.
-QString kindOfHistory(bool outsourcers)
-{
-    return outsourcers ? QStringLiteral("(H.DP3 = 2)") : QStringLiteral("((H.DP3 <> 2) OR (H.DP3 IS NULL))");
-}
-
-// The first notice (by DID) of the paying party covering the whole period; 0 when none.
-double coveringNotice(const QString &session, const QString &code, bool outsourcers, const QDate &from, const QDate &to)
-{
-    db::TQuery q;
-    q.SetSessionName(session);
-    q.SetDatabaseName(QStringLiteral("ZEV"));
-    q.SQL().Add(QStringLiteral("SELECT H.DID FROM \"q72sihdt.DB\" H"));
-    q.SQL().Add(QStringLiteral("WHERE (H.STCD = :STCD) AND (H.DTF <= :DTF) AND (H.DTT >= :DTT) AND (H.SNO > 0)"));
-    q.SQL().Add(QStringLiteral("AND ") + kindOfHistory(outsourcers));
-    q.SQL().Add(QStringLiteral("ORDER BY H.DID"));
-    q.ParamByName(QStringLiteral("STCD"))->SetAsString(code);
-    q.ParamByName(QStringLiteral("DTF"))->SetAsDate(from);
-    q.ParamByName(QStringLiteral("DTT"))->SetAsDate(to);
-    q.Open();
-    return q.Eof() ? 0 : q.Fields(0)->AsFloat();
-}
-
-void deleteLaterNotices(const QString &session, const QString &code, bool outsourcers, const QDate &from)
-{
-    db::TQuery q;
-    q.SetSessionName(session);
-    q.SetDatabaseName(QStringLiteral("ZEV"));
-    q.SQL().Add(QStringLiteral("DELETE FROM \"q72sihdt.DB\" H"));
-    q.SQL().Add(QStringLiteral("WHERE (H.STCD = :STCD) AND (H.DTF > :DTF) AND ") + kindOfHistory(outsourcers));
-    q.ParamByName(QStringLiteral("STCD"))->SetAsString(code);
-    q.ParamByName(QStringLiteral("DTF"))->SetAsDate(from);
-    q.ExecSQL();
 }
 
 void printOne(int layout)
@@ -120,69 +82,23 @@ void TSihFrm::followTotalsRow()
 
 bool TSihFrm::SHakkou()
 {
-    TTable &totals = *TSGoukei;
-    TTable &history = *DatSih->TSIH;
     TTable &conditions = *DatSih->TSHL;
     TTable *payees = USihFrm::PayeeTable;
-    const bool outsourcers = SpeedButton17->Down();
-    const QDate from = dateOf(conditions, "SDTF"), to = dateOf(conditions, "SDTT");
-    const TDateTime issuedOn = conditions.FieldByName(QStringLiteral("DTE"))->AsDateTime();
-    const QString code = totals.FieldByName(QStringLiteral("STCD"))->AsString();
-    const QString session = history.SessionName();
+    // The paying party's own record is the first of its code.
     payees->SetFiltered(false);
     payees->SetIndexName(QStringLiteral("STCD"));
     payees->First();
-
-    double number = 0;
+    closing::IssueRequest request;
+    request.from = dateOf(conditions, "SDTF");
+    request.to = dateOf(conditions, "SDTT");
+    request.issuedOn = conditions.FieldByName(QStringLiteral("DTE"))->AsDateTime();
     try {
-        db::TTransaction tx({&history, payees, &conditions});
-        const double covering = coveringNotice(session, code, outsourcers, from, to);
-        const bool known = covering != 0 && history.Locate(QStringLiteral("DID"), covering);
-        // The paying party's own record, the first of its code.
-        if (payees->FindKey({code})) {
-            payees->Edit();
-            payees->FieldByName(QStringLiteral("ZSD"))->SetAsDateTime(issuedOn);
-            payees->FieldByName(QStringLiteral("ZSF"))->SetAsDateTime(dateToDateTime(from));
-            payees->FieldByName(QStringLiteral("ZST"))->SetAsDateTime(dateToDateTime(to));
-            if (!known)
-                payees->FieldByName(QStringLiteral("ZZSK"))->SetValue(payees->FieldByName(QStringLiteral("ZSK"))->Value());
-            payees->FieldByName(QStringLiteral("ZSK"))->SetAsFloat(totals.FieldByName(QStringLiteral("KSK"))->AsFloat());
-            payees->Post();
-        }
-        if (known) {
-            number = history.FieldByName(QStringLiteral("SNO"))->AsFloat();
-            history.Edit();
-        } else {
-            // A number no notice ever had: from the counter, with the condition's number
-            // as its second source.
-            number = double(nextDocumentNumber(kNoticeKey,
-                                               qint64(conditions.FieldByName(QStringLiteral("SNO"))->AsFloat()) + 1));
-            history.Append();
-        }
-        for (const char *f : {"STCD", "ZSK", "NKG", "GNG", "TNG", "SNG", "NNG", "KKZ", "DUG", "SZG", "SKG", "KSK", "DCT",
-                              "DP3"})
-            history.FieldByName(QLatin1String(f))->SetValue(totals.FieldByName(QLatin1String(f))->Value());
-        history.FieldByName(QStringLiteral("SNO"))->SetAsFloat(number);
-        history.FieldByName(QStringLiteral("DTE"))->SetAsDateTime(issuedOn);
-        history.FieldByName(QStringLiteral("DTF"))->SetAsDateTime(dateToDateTime(from));
-        history.FieldByName(QStringLiteral("DTT"))->SetAsDateTime(dateToDateTime(to));
-        history.Post();
-        deleteLaterNotices(session, code, outsourcers, from);
-        conditions.Edit();
-        conditions.FieldByName(QStringLiteral("SNO"))->SetAsFloat(number);
-        conditions.Post();
-        tx.Commit();
+        closing::issueDocument(closing::noticeIssueSide(SpeedButton17->Down()),
+                               {TSGoukei, DatSih->TSIH, payees, &conditions}, request);
     } catch (const std::exception &e) {
-        history.Refresh();
         ShowError(QString::fromUtf8(e.what()));
         return false;
     }
-    // The number the notice got, in the row the layouts print.
-    totals.Edit();
-    totals.FieldByName(QStringLiteral("SNO"))->SetAsFloat(number);
-    totals.Post();
-    history.Refresh();
-
     if (conditions.FieldByName(QStringLiteral("SHC"))->AsInteger() == 1) {
         followTotalsRow();
         printOne(NoticeLayout(DBGrid2->DataSource() == SSGoukei));

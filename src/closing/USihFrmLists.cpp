@@ -283,5 +283,8 @@ void TSihFrm::openWorkTable(db::TTable &t)
 void TSihFrm::SpeedButton34Click()
 {
     openWorkTable(*THurikomi);
+    // An amount still in the grid's editor is printed and totalled as typed.
+    THurikomi->CheckBrowseMode();
+    transferTotals();
     printLayout(companyNumber("Yobi7FN"), PrintModeDialog);
 }

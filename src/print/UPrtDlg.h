@@ -249,6 +249,7 @@ private:
     double dotsX_ = 0, dotsY_ = 0;
     int originX_ = 0, originY_ = 0;
     zev::db::TDataSet *printDataSet_ = nullptr;
+    zev::db::TDataSet *detailDataSet_ = nullptr; // the data set the detail rows walk
     zev::db::TDataSet *headerDataSet_ = nullptr;
     QHash<QString, zev::db::TDataSet *> dataSets_; // lookups of this call
     bool singlePage_ = true;

@@ -184,6 +184,7 @@ void TPrtDlg::LoopPrint3()
             EditHex2->setText(QString::number(pageLast_));
         }
         pageNo_ = 1;
+        detailDataSet_ = nullptr;
         TDataSet *controlled = printDataSet_;
         controlled->DisableControls();
         struct Enable {
@@ -219,6 +220,11 @@ void TPrtDlg::LoopPrint3()
                 PrintForm(i, pageText, lastText);
             }
             breakHit_ = false;
+            // The detail rows' data set ends the document and starts the next page, whatever a
+            // later field item looked up: a footer read from a one-record table never reaches its
+            // end, and with a control break (page count 9999) the run printed empty pages to 9999.
+            if (detailDataSet_)
+                printDataSet_ = detailDataSet_;
             if (csvMode_ == 0 && inRange && KeepJobOpen == 0 && zev::printer::Printer().Printing())
                 PEndDoc();
             if (PrintAbort() || singlePage_ || back_)
@@ -428,6 +434,7 @@ void TPrtDlg::detailLoop(size_t &itemIndex, const QString &pageText, const QStri
         ++lastDetail;
     itemIndex = lastDetail;
     TDataSet *ds = printDataSet_;
+    detailDataSet_ = ds;
     // Rows per page, not the layout's GYO: comma-separated output puts every record on its one
     // page, since a second page would write its rows over the first page's cells.
     const int g = rowsPerPage_;

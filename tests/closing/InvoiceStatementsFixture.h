@@ -74,6 +74,14 @@ protected:
 
         const QDate d1(2023, 6, 1), d5(2023, 6, 5), d10(2023, 6, 10), d15(2023, 6, 15);
         slip(1, 101, "A01", d1, 1, 1, 1000, 100, {{600, "X1", 300, 2}, {400, "Y1", 400, 1}}, "", "初回");
+        {
+            // Its first line is reconciled already: that mark is no site group of a statement.
+            auto lines = openTable(QStringLiteral("q72udmdt.DB"));
+            lines->Locate(QStringLiteral("MID"), lastMid - 1);
+            lines->Edit();
+            lines->FieldByName(QStringLiteral("CCL"))->SetAsString(QStringLiteral("*"));
+            lines->Post();
+        }
         slip(2, 102, "A01", d5, 1, 2, -300, -30, {{-300, "X1", 300, -1}});
         slip(3, 103, "A01", d10, 1, 0, 500, 50, {{500, "Z1", 500, 1}});
         slip(4, 104, "A01", d10, 0, 1, 200, 20, {{200, "Y1", 200, 1}, {0, "S1", 0, 1}});

@@ -3,6 +3,11 @@
 // (kinds, marks, texts, amounts, balance) equal goldens in tests/closing/golden byte for byte.
 #include "InvoiceStatementsFixture.h"
 
+#include "closing/InvoiceTotals.h"
+#include "closing/StatementRows.h"
+#include "core/data/WorkTables.h"
+#include "platform/db/USession.h"
+
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/USpeedButton.h"
@@ -137,21 +142,71 @@ TEST_F(InvoiceStatementsGoldenTest, TheScreenStateOfALineSelectsItsCaption)
     EXPECT_EQ(captions, (QStringList{"売上", "売上", "売上", "預売上", "預売上", "売上"}));
 }
 
-TEST_F(InvoiceStatementsGoldenTest, TwoWorkstationsKeepTheirOwnStatements)
+// Two workstations of one folder: A (this window) reads every customer and shows A01's
+// statement, then B reads B02 alone and writes B02's statement. A's line copy, totals rows and statement
+// stay as they were; the window still shows A's statement.
+TEST_F(InvoiceStatementsGoldenTest, AnotherWorkstationsReadAndStatementLeaveThisWorkstationsRowsAlone)
 {
     openForm();
-    read({});
+    read({"DGA", 1, "DSA", 1, "MGA", 1, "ZGA", 1, "NMA", 1});
     view(QStringLiteral("A01"), false);
-    const int own = form->TSMeisai->RecordCount();
-    auto other = openTable(QStringLiteral("q73tmp03.DB"));
-    other->Append();
-    other->FieldByName(QStringLiteral("NAM"))->SetAsString(QStringLiteral("another PC"));
-    other->FieldByName(QStringLiteral("WKS"))->SetAsString(QStringLiteral("OTHER-PC"));
-    other->Post();
-    view(QStringLiteral("A01"), false);
-    EXPECT_EQ(form->TSMeisai->RecordCount(), own);
-    other->Refresh();
-    EXPECT_EQ(other->RecordCount(), own + 1);
+    const int shown = form->TSMeisai->RecordCount();
+    const QStringList files = {"q73tmp01a.DB", "q73tmp02.DB", "q73tmp03.DB"};
+    const auto ownRows = [&](const QString &file, const QString &session) {
+        db::TTable t;
+        t.SetDatabaseName(QStringLiteral("ZEV"));
+        t.SetSessionName(session);
+        t.SetTableName(file);
+        scopeToWorkstation(t);
+        t.Open();
+        return test::dumpTable(t);
+    };
+    QStringList before;
+    for (const QString &f : files)
+        before << ownRows(f, sessionName());
+    for (const QString &rows : before)
+        ASSERT_TRUE(rows.count(u'\n') > 1) << rows.toStdString();
+
+    db::TSession b;
+    b.SetSessionName(QStringLiteral("WorkstationB"));
+    b.Open();
+    const auto onB = [&](db::TTable &t, const char *file) {
+        t.SetDatabaseName(QStringLiteral("ZEV"));
+        t.SetSessionName(b.SessionName());
+        t.SetTableName(QLatin1String(file));
+    };
+    closing::TotalsRequest req;
+    req.codeFrom = QStringLiteral("B02");
+    req.codeTo = QStringLiteral("B02");
+    req.from = QDate(2023, 5, 21);
+    req.to = QDate(2023, 6, 20);
+    req.closingDay = 20;
+    closing::InvoiceRunOptions options;
+    options.invoiceDate = req.to;
+    options.keepZero = true;
+    db::TTable headers, lines, totals, statement;
+    onB(headers, "q73tmp01.DB");
+    onB(lines, "q73tmp01a.DB");
+    onB(totals, "q73tmp02.DB");
+    onB(statement, "q73tmp03.DB");
+    closing::runInvoiceTotals(closing::invoiceSide(), req, options, b.SessionName(), headers, &lines, totals);
+    ASSERT_FALSE(totals.IsEmpty());
+    // B's statement: the closing rows of its totals row.
+    closing::ClosingOptions closingRows;
+    closingRows.labels = closing::invoiceClosingLabels();
+    closingRows.lineTotals = true;
+    for (int i = 0; i < totals.FieldCount(); ++i)
+        closingRows.totals.insert(totals.Fields(i)->FieldName(), totals.Fields(i)->Value());
+    closing::writeStatement(statement, closing::closingRows(closingRows));
+
+    for (int i = 0; i < files.size(); ++i)
+        EXPECT_EQ(ownRows(files[i], sessionName()), before[i]) << files[i].toStdString();
+    const QString statementOfB = ownRows(QStringLiteral("q73tmp03.DB"), b.SessionName());
+    EXPECT_TRUE(statementOfB.contains(QStringLiteral("※※今回請求額※※")));
+    EXPECT_NE(statementOfB, before[2]);
+    EXPECT_NE(ownRows(QStringLiteral("q73tmp02.DB"), b.SessionName()), before[1]);
+    form->TSMeisai->Refresh();
+    EXPECT_EQ(form->TSMeisai->RecordCount(), shown);
 }
 
 } // namespace

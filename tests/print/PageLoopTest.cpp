@@ -93,6 +93,36 @@ TEST_F(PageLoop, ControlBreakStartsNewPagesAndShowsOpenCount)
     EXPECT_EQ(pageTexts(), (QStringList{"N1,N2,3", "N3,N4,N5,12"}));
 }
 
+// The detail rows end the document even when a field item after them reads a one-record
+// table (an invoice's footer from its totals row): with a control break, whose page count is
+// open ("9999"), a row condition and such a footer, the pages stop with the last row.
+TEST_F(PageLoop, TheDetailRowsEndTheDocumentWhateverTableAFooterReads)
+{
+    addRecords(5, [](int k) { return k <= 2 ? QStringLiteral("A") : QStringLiteral("B"); });
+    zev::db::TableDef def;
+    def.fileName = QStringLiteral("HEAD.DB");
+    def.fields = {{"TTL", zev::db::TFieldType::ftString, 20}};
+    zev::db::createTableFile(QDir(folder).filePath(def.fileName), def);
+    auto *header = new zev::db::TTable(module.get());
+    header->setObjectName(QStringLiteral("THDR"));
+    header->SetDatabaseName(folder);
+    header->SetTableName(def.fileName);
+    header->Open();
+    header->Append();
+    header->FieldByName("TTL")->SetAsString(QStringLiteral("御請求書"));
+    header->Post();
+
+    LayoutBuilder b = detailLayout(11, 10);
+    b.item({{"DSY", "2"}, {"TYP", "S"}, {"FLD", "TTL"}, {"TBL", "DatTest.THDR"}, {"XP1", 10}, {"YP1", 100}});
+    b.item({{"DSY", "7E"}});
+    b.item({{"DSY", "3C"}, {"FLD", "GRP"}});
+    b.item({{"DSY", "3J"}, {"TYP", "F"}, {"FLD", "QTY"}, {"FMT", "<>3"}});
+    addLayout(b);
+    EXPECT_EQ(shownLastPage(11), "9999");
+    print(11);
+    EXPECT_EQ(pageTexts(), (QStringList{"N1,N2,御請求書", "N4,N5,御請求書"}));
+}
+
 TEST_F(PageLoop, CarriedTotalsRunOnAcrossPages)
 {
     addRecords(4);
