@@ -13,6 +13,7 @@
 #include "platform/printer/RecordingDevice.h"
 #include "platform/printer/UPrinter.h"
 #include "platform/sys/SystemFolder.h"
+#include "platform/ui/UPageControl.h"
 #include "platform/ui/testing/ScriptedUi.h"
 #include "print/UPrtDlg.h"
 #include "reports/UKanFrm.h"
@@ -97,6 +98,23 @@ protected:
     {
         for (int i = 0; i < times; ++i)
             ui.onModal(QStringLiteral("PrtDlg"), [](ui::TForm &) { PrtDlg->OKBtn->click(); });
+    }
+
+    // The last print job's title and texts, one a line.
+    QString lastPrintText() const
+    {
+        QString out = QStringLiteral("== ") + rec->jobs().back().title + QLatin1Char('\n');
+        for (const auto &page : rec->jobs().back().pages)
+            for (const auto &m : page)
+                if (m.kind == printer::Mark::Text)
+                    out += m.text + QLatin1Char('\n');
+        return out;
+    }
+    // Shows a page of the window as a click on its tab does.
+    static void showPage(TKanFrm &f, ui::TTabSheet *page)
+    {
+        f.PageControl1->SetActivePage(page);
+        f.PageControl1Change();
     }
 
     ui::testing::ScriptedUi ui;
