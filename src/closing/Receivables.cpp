@@ -3,6 +3,7 @@
 #include "closing/FieldDates.h"
 
 #include "core/data/SequenceNumbers.h"
+#include "core/data/WorkTables.h"
 #include "core/util/DatasetText.h"
 #include "core/util/Func.h"
 #include "platform/db/UField.h"
@@ -93,6 +94,22 @@ std::pair<QDate, QDate> receivablesPeriod(const QDate &chosen, const QString &cu
     return {first.addMonths(-1).addDays(20), first.addDays(19)};
 }
 
+ReceivablesSide payablesSide(bool outsourcers)
+{
+    ReceivablesSide s;
+    s.partnerFile = outsourcers ? QStringLiteral("q71gaidt.DB") : QStringLiteral("q71sisdt.DB");
+    s.partnerCode = outsourcers ? QStringLiteral("GCD") : QStringLiteral("SCD");
+    s.slipFile = QStringLiteral("q72sdhdt.DB");
+    s.lineFile = QStringLiteral("q72sdmdt.DB");
+    s.slipClass = 2;
+    s.receiptFile = QStringLiteral("q72skndt.DB");
+    s.historyFile = QStringLiteral("q72kkkdt.DB");
+    s.counterKey = QStringLiteral("支払通知No.");
+    s.slipKindCondition = outsourcers ? QStringLiteral("AND (D1.DP3 = 2)")
+                                      : QStringLiteral("AND ((D1.DP3 <> 2) OR (D1.DP3 IS NULL))");
+    return s;
+}
+
 bool receivablesHistoryEmpty(const ReceivablesSide &side, const QString &sessionName)
 {
     Query h(sessionName, {QStringLiteral("SELECT COUNT(*) FROM ") + inQuotes(side.historyFile)});
@@ -115,7 +132,8 @@ std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const Rec
     }
     std::map<QString, Code> codes; // ordered by code as the engine compares
     const QString slipConditions =
-        QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL)) AND (D1.DP4 <> 0)").arg(side.slipClass);
+        QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL)) AND (D1.DP4 <> 0) ").arg(side.slipClass) +
+        side.slipKindCondition;
     {
         // The period's credit sales of every customer billed under a head of the range.
         Query s(session, {QStringLiteral("SELECT D.STCD, SUM(D1.DUK), SUM(D1.DSZ), SUM(D1.DGK), COUNT(D1.DID)"),
@@ -239,7 +257,7 @@ std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const Rec
             sno = n;
         }
         row[QStringLiteral("SNO")] = sno;
-        row[QStringLiteral("DTE")] = r.to;
+        row[QStringLiteral("DTE")] = r.listDate.isValid() ? r.listDate : r.to;
         row[QStringLiteral("DTF")] = r.from;
         row[QStringLiteral("DTT")] = r.to;
         // Previous balance: the latest history row ending before the period.
@@ -322,6 +340,19 @@ double writeReceivablesRow(const ReceivablesSide &side, const QVariantMap &row, 
     const QDate from = row.value(QStringLiteral("DTF")).toDate();
     const QDate to = row.value(QStringLiteral("DTT")).toDate();
     db::TTransaction tx({&history, &conditions});
+    // Whatever happens, the history shows every row again afterwards.
+    struct Unfilter {
+        db::TTable &t;
+        ~Unfilter()
+        {
+            try {
+                t.Cancel();
+                t.SetFiltered(false);
+                t.SetFilter(QString());
+            } catch (...) {
+            }
+        }
+    } unfilter{history};
     history.SetFilter(QStringLiteral("STCD=") + util::filterQuoted(code));
     history.SetFiltered(true);
     double n = 0;
@@ -362,13 +393,46 @@ double writeReceivablesRow(const ReceivablesSide &side, const QVariantMap &row, 
         else
             history.Next();
     }
-    history.SetFiltered(false);
-    history.SetFilter(QString());
     conditions.Edit();
     conditions.FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);
     conditions.Post();
     tx.Commit();
     return n;
+}
+
+void fillReceivablesList(db::TTable &list, const ReceivablesSide &side, const std::vector<QVariantMap> &rows)
+{
+    if (!list.Active()) {
+        scopeToWorkstation(list);
+        list.Open();
+    }
+    db::TTransaction tx({&list});
+    emptyWorkTable(list, side.historyFile);
+    for (const QVariantMap &row : rows) {
+        list.Append();
+        for (auto i = row.cbegin(); i != row.cend(); ++i) {
+            db::TField *f = list.FieldByName(i.key());
+            if (i.value().typeId() == QMetaType::QDate)
+                setFieldDate(f, i.value().toDate());
+            else
+                f->SetValue(i.value());
+        }
+        list.Post();
+    }
+    tx.Commit();
+}
+
+QVariantMap receivablesListRow(const db::TTable &list)
+{
+    QVariantMap row;
+    for (int i = 0; i < list.FieldCount(); ++i) {
+        const db::TField *field = list.Fields(i);
+        if (field->IsNull())
+            continue;
+        row[field->FieldName()] = field->DataType() == db::TFieldType::ftDate ? QVariant(fieldDate(field))
+                                                                               : field->Value();
+    }
+    return row;
 }
 
 } // namespace zev::closing

@@ -28,9 +28,14 @@ struct ReceivablesSide {
     QString receiptFile;  // "q72nkndt.DB"
     QString historyFile;  // "q72ukkdt.DB"
     QString counterKey;   // the document counter new history rows draw from ("請求書No.")
+    QString slipKindCondition; // further condition on the period's slips D1 (payables: the payee kind)
 };
 
 ReceivablesSide receivablesSide();
+// The payables of outsourcers ("q71gaidt.DB", slips of kind 2) or suppliers ("q71sisdt.DB", the
+// other kinds): purchases, payments "q72skndt.DB", history "q72kkkdt.DB"; list numbers share
+// the payment-notice counter.
+ReceivablesSide payablesSide(bool outsourcers);
 
 struct ReceivablesRequest {
     QString codeFrom, codeTo;
@@ -40,6 +45,7 @@ struct ReceivablesRequest {
     bool yearChange = false;      // "売掛年度替り" 1: only a history row ending the day before counts
     int listAll = 0;              // "SKRead" 2: every head of the range
     double taxRate = 0.05;
+    QDate listDate;               // DTE of the rows; none: the period end
 };
 
 // The tax rate of a period ending on `to`: the old rate before the change day, else the new.
@@ -60,6 +66,13 @@ std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const Rec
 // as 1), else drawn from the side's counter after the condition row's. Returns the number.
 double writeReceivablesRow(const ReceivablesSide &side, const QVariantMap &row, db::TTable &history,
                            db::TTable &conditions, bool firstList);
+
+// Replaces this workstation's rows of the list table (shaped like the side's history) by the
+// rows, in one transaction.
+void fillReceivablesList(db::TTable &list, const ReceivablesSide &side, const std::vector<QVariantMap> &rows);
+
+// The current row of the list table as writeReceivablesRow takes it (empty fields left out).
+QVariantMap receivablesListRow(const db::TTable &list);
 
 // Whether the history holds any row.
 bool receivablesHistoryEmpty(const ReceivablesSide &side, const QString &sessionName);

@@ -1,6 +1,7 @@
 // The receipt detail list of the billing window: the receipts narrowed to a code range and a
 // period of the shared condition row, sorted, totalled and printed as shown.
 #include "closing/USeiFrm.h"
+#include "closing/MoneyList.h"
 
 #include "core/data/UDatSei.h"
 #include "core/util/FuncData.h"
@@ -23,11 +24,6 @@ using db::TTable;
 namespace {
 
 const QString kReceiptKey = QStringLiteral("NNO");
-
-QString listDate(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyy/MM/dd"));
-}
 
 } // namespace
 
@@ -53,15 +49,9 @@ void TSeiFrm::receiptTotal()
 
 void TSeiFrm::dispReceiptListPage()
 {
-    TTable *h = USeiFrm::HTable;
-    const db::TField *from = h->FieldByName(QStringLiteral("SDTF"));
-    const QDate start = from->IsNull() ? QDate::currentDate() : dateTimeToDate(from->AsDateTime());
-    const QDate month(start.year(), start.month(), 1);
-    DateTimePicker6->SetQDate(month);
-    const QDate endMonth = h->FieldByName(QStringLiteral("SDTT"))->IsNull()
-                               ? QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1)
-                               : month;
-    DateTimePicker7->SetQDate(endMonth.addDays(endMonth.daysInMonth() - 1));
+    const closing::ListPeriod shown = closing::shownListPeriod(*USeiFrm::HTable, QDate::currentDate());
+    DateTimePicker6->SetQDate(shown.from);
+    DateTimePicker7->SetQDate(shown.to);
     receiptTotal();
 }
 
@@ -88,11 +78,8 @@ void TSeiFrm::SpeedButton23Click()
     TTable *t = DatSei->TNKN;
     t->SetFiltered(false);
     t->SetFilter(QString());
-    // The last character of the code page after the to-code takes in every code beginning with it.
-    Func::SetRangeFilter(t, QStringLiteral("STCD"), DBEdit21->Text(), DBEdit22->Text() + QStringLiteral("黑"), kReceiptKey, 1, 1,
-                         0);
-    Func::SetRangeFilter(t, QStringLiteral("DTE"), listDate(DateTimePicker6->AsQDate()),
-                         listDate(DateTimePicker7->AsQDate()), kReceiptKey, 1, 1, 0);
+    closing::addCodeAndDateRange(*t, DBEdit21->Text(), DBEdit22->Text(), DateTimePicker6->AsQDate(),
+                                 DateTimePicker7->AsQDate(), kReceiptKey);
     t->SetFiltered(true);
     RadioGroup1Click();
     receiptTotal();
@@ -110,22 +97,7 @@ void TSeiFrm::SpeedButton24Click()
 
 void TSeiFrm::RadioGroup1Click()
 {
-    TTable *t = DatSei->TNKN;
-    const QString db = QStringLiteral("ZEV");
-    const QString ix = QStringLiteral("IDX");
-    switch (RadioGroup1->ItemIndex()) {
-    case 0:
-        Func::SortTableByField(t, db, QStringLiteral("NNO"), ix, kReceiptKey, 0, Query8);
-        break;
-    case 1:
-        Func::SortTableByTwoFields(t, db, QStringLiteral("DTE"), QStringLiteral("STCD"), ix, kReceiptKey, Query8);
-        break;
-    case 2:
-        Func::SortTableByTwoFields(t, db, QStringLiteral("STCD"), QStringLiteral("DTE"), ix, kReceiptKey, Query8);
-        break;
-    default:
-        break;
-    }
+    closing::sortMoneyList(*DatSei->TNKN, RadioGroup1->ItemIndex(), kReceiptKey, *Query8);
 }
 
 void TSeiFrm::SpeedButton22Click()

@@ -114,25 +114,8 @@ void TSeiFrm::Urikake(const QString &codeFrom, const QString &codeTo, const QDat
     r.taxRate = closing::receivablesTaxRate(c->FieldByName(QStringLiteral("SZ1"))->AsFloat(),
                                             c->FieldByName(QStringLiteral("SZ2"))->AsFloat(),
                                             conditionDate(c, "SZF"), to);
-    const std::vector<QVariantMap> rows = closing::buildReceivables(closing::receivablesSide(), r, h->SessionName());
-    if (!TUrikake->Active()) {
-        scopeToWorkstation(*TUrikake);
-        TUrikake->Open();
-    }
-    db::TTransaction tx({TUrikake});
-    emptyWorkTable(*TUrikake, closing::receivablesSide().historyFile);
-    for (const QVariantMap &row : rows) {
-        TUrikake->Append();
-        for (auto i = row.cbegin(); i != row.cend(); ++i) {
-            db::TField *f = TUrikake->FieldByName(i.key());
-            if (i.value().typeId() == QMetaType::QDate)
-                f->SetAsDateTime(dateToDateTime(i.value().toDate()));
-            else
-                f->SetValue(i.value());
-        }
-        TUrikake->Post();
-    }
-    tx.Commit();
+    closing::fillReceivablesList(*TUrikake, closing::receivablesSide(),
+                                 closing::buildReceivables(closing::receivablesSide(), r, h->SessionName()));
 }
 
 // One history row per list row, each in its own transaction with its number.
@@ -142,19 +125,9 @@ void TSeiFrm::UkkHakkou(const QDate &, const QDate &)
     TTable *history = DatSei->TUKK;
     TTable *h = DatSei->TSSL;
     const bool firstList = closing::receivablesHistoryEmpty(side, h->SessionName());
-    QStringList fields;
-    for (int i = 0; i < TUrikake->FieldCount(); ++i)
-        fields << TUrikake->Fields(i)->FieldName();
     for (TUrikake->First(); !TUrikake->Eof(); TUrikake->Next()) {
-        QVariantMap row;
-        for (const QString &f : fields) {
-            const db::TField *field = TUrikake->FieldByName(f);
-            if (field->IsNull())
-                continue;
-            row[f] = field->DataType() == db::TFieldType::ftDate ? QVariant(dateTimeToDate(field->AsDateTime()))
-                                                                  : field->Value();
-        }
-        const double n = closing::writeReceivablesRow(side, row, *history, *h, firstList);
+        const double n = closing::writeReceivablesRow(side, closing::receivablesListRow(*TUrikake), *history, *h,
+                                                      firstList);
         if (n != TUrikake->FieldByName(QStringLiteral("SNO"))->AsFloat()) {
             TUrikake->Edit();
             TUrikake->FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);

@@ -8,6 +8,7 @@
 #include "core/util/Func.h"
 #include "masters/GridColumnsFromSettings.h"
 #include "platform/db/UField.h"
+#include "platform/db/UQuery.h"
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/IniFile.h"
@@ -96,6 +97,13 @@ TSihFrm::TSihFrm(QWidget *owner)
     SihKkk = new TTabSheet(PageControl1, QStringLiteral("SihKkk"), QStringLiteral("買掛一覧"));
     SihSic = new TTabSheet(PageControl1, QStringLiteral("SihSic"), QStringLiteral("出金明細"));
     SihIri = new TTabSheet(PageControl1, QStringLiteral("SihIri"), QStringLiteral("振込依頼票"));
+    TKaikake = data::addTable(this, QStringLiteral("TKaikake"), QStringLiteral("q73tmp14.DB"));
+    SKaikake = data::addSource(this, QStringLiteral("SKaikake"), TKaikake);
+    THurikomi = data::addTable(this, QStringLiteral("THurikomi"), QStringLiteral("q73tmp15.DB"));
+    SHurikomi = data::addSource(this, QStringLiteral("SHurikomi"), THurikomi);
+    SortQuery = new db::TQuery(this);
+    SortQuery->setObjectName(QStringLiteral("SortQuery"));
+    SortQuery->SetDatabaseName(QStringLiteral("ZEV"));
     buildNoticePage();
     buildPaymentPage();
     buildListPages();
@@ -178,6 +186,8 @@ void TSihFrm::bindEvents()
     DateTimePicker1->OnExit = [this](QObject *) { DateTimePicker1CloseUp(); };
     SpeedButton19->OnClick = [this](QObject *) { SpeedButton19Click(); };
     SpeedButton20->OnClick = [this](QObject *) { SpeedButton20Click(); };
+    bindListEvents();
+    bindPayablesEvents();
 }
 
 bool TSihFrm::onPaymentPage() const { return PageControl1->ActivePage() == SihSkn; }
@@ -221,8 +231,10 @@ void TSihFrm::FormShow()
         OpenDataModuleTables(SelSih, TableOpenFailure::Raise);
     // The window's own tables take the menu's session; they open when a run needs them.
     data::closeComponentTables(this);
+    const QString session = MenFrm && MenFrm->Session1 ? MenFrm->Session1->SessionName() : QString();
     for (TTable *t : findChildren<TTable *>())
-        t->SetSessionName(MenFrm && MenFrm->Session1 ? MenFrm->Session1->SessionName() : QString());
+        t->SetSessionName(session);
+    SortQuery->SetSessionName(session);
 
     const ini::IniFile settings(kSettingsFile);
     if (settings.exists()) {
@@ -469,6 +481,15 @@ void TSihFrm::DispH()
     }
     case 2:
         showPaymentSlip();
+        break;
+    case 3:
+        dispPayables();
+        break;
+    case 4:
+        dispPaymentList();
+        break;
+    case 5:
+        dispTransferRequests();
         break;
     default:
         break;

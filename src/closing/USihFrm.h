@@ -6,7 +6,9 @@
 // "q72shldt.DB". Settings "Q7SihFrm.ini".
 //
 // One class split by concern: USihFrm.cpp (show, pages, settings, grids, keys, close),
-// USihFrmPages.cpp (the controls of each page), USihFrmSlips.cpp (payment slips).
+// USihFrmPages.cpp (the controls of each page), USihFrmSlips.cpp (payment slips),
+// USihFrmPayables.cpp (accounts payable), USihFrmLists.cpp (the payment detail list and the
+// transfer requests).
 #include "core/ModuleWindow.h"
 
 #include <QDate>
@@ -15,6 +17,7 @@
 
 namespace zev::db {
 class TDataSource;
+class TQuery;
 class TTable;
 } // namespace zev::db
 namespace zev::ui {
@@ -32,6 +35,7 @@ class TLabel;
 class TMaskEdit;
 class TPageControl;
 class TPanel;
+class TRadioGroup;
 class TSpeedButton;
 class TTabSheet;
 } // namespace zev::ui
@@ -135,16 +139,36 @@ public:
     zev::ui::TSpeedButton *SpeedButton23 = nullptr;
     zev::ui::TDBEdit *DBEdit19 = nullptr, *DBEdit20 = nullptr;
     zev::ui::TSpeedButton *SpeedButton30 = nullptr, *SpeedButton31 = nullptr;
+    zev::ui::TDateTimePicker *DateTimePicker5 = nullptr; // "月度"
+    zev::ui::TCheckBox *CheckBox6 = nullptr;             // "年度替り" (shown by the setting, read by nothing)
+    zev::ui::TBitBtn *BitBtn2 = nullptr;                 // "読込み"
+    zev::ui::TSpeedButton *SpeedButton24 = nullptr;      // "印刷"
     zev::ui::TDBGrid *DBGrid4 = nullptr;
     // Payment detail list.
     zev::ui::TSpeedButton *SpeedButton25 = nullptr;
     zev::ui::TDBEdit *DBEdit21 = nullptr, *DBEdit22 = nullptr;
     zev::ui::TSpeedButton *SpeedButton32 = nullptr, *SpeedButton33 = nullptr;
+    zev::ui::TDateTimePicker *DateTimePicker6 = nullptr, *DateTimePicker7 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton27 = nullptr; // "範囲設定"
+    zev::ui::TSpeedButton *SpeedButton29 = nullptr; // "範囲解除"
+    zev::ui::TSpeedButton *SpeedButton26 = nullptr; // "印刷"
+    zev::ui::TRadioGroup *RadioGroup1 = nullptr;    // "並び順"
+    zev::ui::TEdit *EditHex1 = nullptr;             // "出金合計"
+    zev::ui::TDBNavigator *DBNavigator3 = nullptr;
     zev::ui::TDBGrid *DBGrid5 = nullptr;
     // Transfer requests.
     zev::ui::TSpeedButton *SpeedButton37 = nullptr;
     zev::ui::TDBEdit *DBEdit24 = nullptr, *DBEdit25 = nullptr;
     zev::ui::TSpeedButton *SpeedButton38 = nullptr, *SpeedButton39 = nullptr;
+    zev::ui::TDateTimePicker *DateTimePicker8 = nullptr, *DateTimePicker9 = nullptr;
+    zev::ui::TDateTimePicker *DateTimePicker10 = nullptr; // "依頼日"
+    zev::ui::TCheckBox *CheckBox20 = nullptr;             // "地区分類"
+    zev::ui::TRadioGroup *RadioGroup2 = nullptr;          // "並び順"
+    zev::ui::TBitBtn *BitBtn3 = nullptr;                  // "読込み"
+    zev::ui::TSpeedButton *SpeedButton34 = nullptr;       // "印刷"
+    zev::ui::TEdit *EditHex2 = nullptr;                   // "振込合計"
+    zev::ui::TEdit *EditHex3 = nullptr;                   // "手数料合計"
+    zev::ui::TDBNavigator *DBNavigator4 = nullptr;
     zev::ui::TDBGrid *DBGrid6 = nullptr;
     zev::ui::TComboBox *ComboBox1 = nullptr;
 
@@ -156,6 +180,13 @@ public:
     zev::db::TDataSource *SSGoukei = nullptr, *SSMeisai = nullptr;
     zev::db::TTable *TGAI = nullptr, *TSIS = nullptr;
     zev::db::TDataSource *SGAI = nullptr, *SSIS = nullptr;
+    // "q73tmp14.DB": this workstation's accounts-payable list ("SihFrm.TKaikake").
+    zev::db::TTable *TKaikake = nullptr;
+    zev::db::TDataSource *SKaikake = nullptr;
+    // "q73tmp15.DB": this workstation's transfer requests ("SihFrm.THurikomi").
+    zev::db::TTable *THurikomi = nullptr;
+    zev::db::TDataSource *SHurikomi = nullptr;
+    zev::db::TQuery *SortQuery = nullptr; // makes the lists' sort index
 
     // Frame.
     void FormShow();
@@ -221,6 +252,36 @@ public:
     // Layout numbers of the current totals row: the summary (or detailed) notice, the ledger.
     int NoticeLayout(bool summary) const;
     int LedgerLayout() const;
+    // A layout number of the own-company record ("Yobi6FN" …); 0 without the record.
+    int companyNumber(const char *field) const;
+
+    // Accounts payable: the month, the build of the list and its history, the print.
+    void DateTimePicker5Exit();
+    void BitBtn2Click();
+    void Kaikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
+    void KkkHakkou();
+    // Writes the current list row's history in one transaction; false (after the engine's
+    // message) when it could not, the payee's history left as it was.
+    bool KkkHakkou2(bool firstList);
+    void SpeedButton24Click();
+
+    // Payment detail list and transfer requests. The date pickers' close-up and exit of both
+    // pages store the picked date as the period start or end.
+    void DateTimePicker6CloseUp(QObject *Sender);
+    void DateTimePicker7CloseUp(QObject *Sender);
+    void SpeedButton27Click();
+    void SpeedButton29Click();
+    void RadioGroup1Click();
+    void SpeedButton26Click();
+    void BitBtn3Click();
+    // Replaces this workstation's transfer requests by the payment slips of the code and date
+    // ranges (and of the area when one is given), ordered by `sortField` then the date.
+    void Hurikomi(const QString &codeFrom, const QString &codeTo, const QDate &dateFrom, const QDate &dateTo,
+                  const QDate &requestDate, const QString &areaCode, const QString &sortField);
+    void RadioGroup2Click();
+    void DBGrid6ColExit();
+    void CheckBox20Click();
+    void SpeedButton34Click();
 
     // The pressed payee kind of the active page: true for outsourcers (外注).
     bool OutsourcersChosen() const;
@@ -235,6 +296,19 @@ private:
     void buildNoticePage();
     void buildPaymentPage();
     void buildListPages();
+    // Opens a work table on this workstation's rows (a list printed before it was built in
+    // this run prints the workstation's last one).
+    void openWorkTable(zev::db::TTable &t);
+    void buildPayablesControls();
+    void bindPayablesEvents();
+    void dispPayables();
+    void buildPaymentListControls();
+    void buildTransferRequestControls();
+    void bindListEvents();
+    void dispPaymentList();
+    void dispTransferRequests();
+    void paymentListTotal();
+    void transferTotals();
     void buildBottomBar();
     void bindEvents();
     void startPaymentPage();

@@ -30,13 +30,6 @@ QDate dateOf(const TTable &t, const char *field)
     return dateTimeToDate(t.FieldByName(QLatin1String(field))->AsDateTime());
 }
 
-int companyNumber(const char *field)
-{
-    TTable &company = *DatSih->TJSA;
-    company.First();
-    return company.IsEmpty() ? 0 : company.FieldByName(QLatin1String(field))->AsInteger();
-}
-
 void printOne(int layout)
 {
     if (USihFrm::PrintCount == 1) {
@@ -51,6 +44,15 @@ void printOne(int layout)
 }
 
 } // namespace
+
+int TSihFrm::companyNumber(const char *field) const
+{
+    TTable &company = *DatSih->TJSA;
+    if (!company.Active())
+        company.Open();
+    company.First();
+    return company.IsEmpty() ? 0 : company.FieldByName(QLatin1String(field))->AsInteger();
+}
 
 int TSihFrm::NoticeLayout(bool summary) const
 {

@@ -19,6 +19,7 @@
 #include "platform/ui/UMaskEdit.h"
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/UPanel.h"
+#include "platform/ui/URadioGroup.h"
 #include "platform/ui/USpeedButton.h"
 
 using namespace zev;
@@ -284,13 +285,124 @@ void TSihFrm::buildListPages()
         *l.fromEdit = boundEdit(p, l.from, "TCDF", c, 202, 6);
         caption(p, QStringLiteral("～"), 295, 6, nullptr, 15);
         *l.toEdit = boundEdit(p, l.to, "TCDT", c, 312, 6);
-        *l.gridOut = placedGrid(p, l.grid, 8, 40, 960, 480);
+        *l.gridOut = placedGrid(p, l.grid, 8, 112, 960, 408);
         (*l.gridOut)->SetReadOnly(true);
     }
+    buildPayablesControls();
+    buildPaymentListControls();
+    buildTransferRequestControls();
+}
+
+namespace {
+
+TDateTimePicker *datePicker(QWidget *parent, const char *name, int left, int top)
+{
+    auto *d = new TDateTimePicker(parent, QString::fromLatin1(name));
+    d->SetBounds(left, top, 110, 24);
+    return d;
+}
+
+// The lists' "並び順": slip number, date (chosen at start), payee.
+TRadioGroup *listOrder(QWidget *parent, const char *name, int left, int top)
+{
+    auto *r = new TRadioGroup(parent, QString::fromLatin1(name), QStringLiteral("並び順"));
+    r->SetBounds(left, top, 300, 46);
+    r->SetColumns(3);
+    r->SetItems({QStringLiteral("出金No"), QStringLiteral("日付"), QStringLiteral("支払先")});
+    r->SetItemIndex(1);
+    return r;
+}
+
+TEdit *totalEdit(QWidget *parent, const char *name, int left, int top)
+{
+    auto *e = new TEdit(parent, QString::fromLatin1(name));
+    e->SetBounds(left, top, 120, 24);
+    e->SetReadOnly(true);
+    e->SetTabStop(false);
+    e->SetAlignment(Qt::AlignRight);
+    return e;
+}
+
+TDBNavigator *listNavigator(QWidget *parent, const char *name, db::TDataSource *source)
+{
+    auto *n = new TDBNavigator(parent, QString::fromLatin1(name));
+    n->SetBounds(8, 525, 120, 25);
+    n->SetVisibleButtons({TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast});
+    n->SetDataSource(source);
+    return n;
+}
+
+} // namespace
+
+void TSihFrm::buildPayablesControls()
+{
+    QWidget *p = SihKkk;
+    caption(p, QStringLiteral("月度"), 8, 36, nullptr, 30);
+    DateTimePicker5 = datePicker(p, "DateTimePicker5", 40, 36);
+    CheckBox6 = new TCheckBox(p, QStringLiteral("CheckBox6"), QStringLiteral("年度替り"));
+    CheckBox6->SetBounds(160, 36, 90, 22);
+    CheckBox6->SetVisible(false);
+    BitBtn2 = new TBitBtn(p, QStringLiteral("BitBtn2"), QStringLiteral("読込み"));
+    BitBtn2->SetBounds(690, 6, 90, 54);
+    SpeedButton24 = speedButton(p, "SpeedButton24", QStringLiteral("印刷"), 790, 6);
+    DBGrid4->SetDataSource(SKaikake);
+    masters::setDesignColumns(*DBGrid4, {{"STCD", "ｺｰﾄﾞ", 70}, {"NAM", "支払先名", 180}, {"ZSK", "前月残高", 100},
+                                         {"NKG", "出金額", 100}, {"DUG", "仕入額", 100}, {"SZG", "消費税", 90},
+                                         {"KSK", "当月残高", 100}});
+}
+
+void TSihFrm::buildPaymentListControls()
+{
+    QWidget *p = SihSic;
+    db::TDataSource *slips = DatSih ? DatSih->SSKN : nullptr;
+    caption(p, QStringLiteral("期間"), 8, 36, nullptr, 30);
+    DateTimePicker6 = datePicker(p, "DateTimePicker6", 40, 36);
+    caption(p, QStringLiteral("～"), 152, 36, nullptr, 15);
+    DateTimePicker7 = datePicker(p, "DateTimePicker7", 168, 36);
+    SpeedButton27 = speedButton(p, "SpeedButton27", QStringLiteral("範囲設定"), 300, 36);
+    SpeedButton29 = speedButton(p, "SpeedButton29", QStringLiteral("範囲解除"), 382, 36);
+    SpeedButton29->SetFontColor(clBlue);
+    SpeedButton26 = speedButton(p, "SpeedButton26", QStringLiteral("印刷"), 480, 36);
+    RadioGroup1 = listOrder(p, "RadioGroup1", 8, 62);
+    caption(p, QStringLiteral("出金合計"), 320, 74, nullptr, 60);
+    EditHex1 = totalEdit(p, "EditHex1", 382, 74);
+    DBGrid5->SetDataSource(slips);
+    masters::setDesignColumns(*DBGrid5,
+                              {{"NNO", "出金No.", 60}, {"STCD", "ｺｰﾄﾞ", 70}, {"SNA", "支払先名", 160},
+                               {"DTE", "日付", 80}, {"KCG", "", 15}, {"GNK", "現金出金", 80}, {"KCT", "", 15},
+                               {"TNK", "手形出金", 80}, {"KCS", "", 15}, {"SNK", "相殺額", 80}, {"KCN", "", 15},
+                               {"NNK", "調整額", 80}, {"NKK", "出金計", 80}, {"BKC", "銀行No.", 60}, {"BIK", "備考", 120}});
+    DBNavigator3 = listNavigator(p, "DBNavigator3", slips);
+}
+
+void TSihFrm::buildTransferRequestControls()
+{
+    QWidget *p = SihIri;
+    CheckBox20 = new TCheckBox(p, QStringLiteral("CheckBox20"), QStringLiteral("地区分類"));
+    CheckBox20->SetBounds(410, 6, 90, 22);
+    ComboBox1 = new TComboBox(p, QStringLiteral("ComboBox1"));
+    ComboBox1->SetBounds(502, 6, 160, 24);
+    ComboBox1->SetEnabled(false);
+    BitBtn3 = new TBitBtn(p, QStringLiteral("BitBtn3"), QStringLiteral("読込み"));
+    BitBtn3->SetBounds(690, 6, 90, 54);
+    SpeedButton34 = speedButton(p, "SpeedButton34", QStringLiteral("印刷"), 790, 6);
+    caption(p, QStringLiteral("期間"), 8, 36, nullptr, 30);
+    DateTimePicker8 = datePicker(p, "DateTimePicker8", 40, 36);
+    caption(p, QStringLiteral("～"), 152, 36, nullptr, 15);
+    DateTimePicker9 = datePicker(p, "DateTimePicker9", 168, 36);
+    caption(p, QStringLiteral("依頼日"), 290, 36, nullptr, 45);
+    DateTimePicker10 = datePicker(p, "DateTimePicker10", 338, 36);
+    RadioGroup2 = listOrder(p, "RadioGroup2", 8, 62);
+    caption(p, QStringLiteral("振込合計"), 320, 74, nullptr, 60);
+    EditHex2 = totalEdit(p, "EditHex2", 382, 74);
+    caption(p, QStringLiteral("手数料合計"), 512, 74, nullptr, 70);
+    EditHex3 = totalEdit(p, "EditHex3", 584, 74);
     DBGrid6->SetReadOnly(false);
-    caption(SihIri, QStringLiteral("地区"), 410, 6, nullptr, 30);
-    ComboBox1 = new TComboBox(SihIri, QStringLiteral("ComboBox1"));
-    ComboBox1->SetBounds(442, 6, 160, 24);
+    DBGrid6->SetDataSource(SHurikomi);
+    masters::setDesignColumns(*DBGrid6, {{"NNO", "出金No.", 60}, {"DTE", "日付", 80}, {"STCD", "ｺｰﾄﾞ", 70},
+                                         {"SNA", "支払先名", 160}, {"BA1", "銀行", 110}, {"BST", "支店", 100},
+                                         {"BKZ", "口座番号", 90}, {"GNK", "振込額", 90}, {"FTR", "振込料", 70}});
+    DBNavigator4 = listNavigator(p, "DBNavigator4", SHurikomi);
 }
 
 void TSihFrm::buildBottomBar()

@@ -307,9 +307,31 @@ std::vector<TableDef> closingAndJobTables()
     return t;
 }
 
+// The payments window's transfer requests: one row per payment slip with its bank data, the
+// request date as text and the amounts the clerk may edit before printing.
+TableDef transferRequestTable()
+{
+    return workTable("q73tmp15.DB", Fields()
+                                        .flt("NNO")
+                                        .date("DTE")
+                                        .str("IRD", 10)
+                                        .strs({"BA1", "BST"}, NameWidth)
+                                        .integer("BYS")
+                                        .str("BKZ", CodeWidth)
+                                        .str("STCD", CodeWidth)
+                                        .str("SNA", NameWidth)
+                                        .flts({"GNK", "FTR", "TNK", "SNK", "NNK", "NKK"})
+                                        .str("BIK", NameWidth)
+                                        .list());
+}
+
 std::vector<TableDef> closingWorkTables()
 {
-    return closingWorkTableDefs();
+    std::vector<TableDef> t = closingWorkTableDefs();
+    // The payments window's accounts-payable list, shaped like its history.
+    t.push_back(workTable("q73tmp14.DB", history("q72kkkdt.DB", History::Payables).fields));
+    t.push_back(transferRequestTable());
+    return t;
 }
 
 std::vector<TableDef> screenAndExchangeTables()

@@ -41,7 +41,8 @@ const struct {
     {"KanJtyFN", {0, 1, 2, 3}}, {"KanUriFN", {0, 1, 2, 3, 4, 5}}, {"KanSirFN", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
     {"ZakIchFN", {0}},          {"Yobi3FN", {0}},           {"Yobi10FN", {0}},
     {"KanSsnFN", {0}},          {"Yobi16FN", {0}},          {"Yobi1FN", {0}},           {"Yobi8FN", {0}},
-    {"KanUhkFN", {0, 1}},       {"ZakNskFN", {0, 1, 2}},
+    {"KanUhkFN", {0, 1}},       {"ZakNskFN", {0, 1, 2}},    {"Yobi6FN", {0}},           {"Yobi7FN", {0}},
+    {"Yobi4FN", {0}},
 };
 
 // Documents of screens that are still being built (billing, payments, reports, stock,
@@ -51,7 +52,7 @@ const char *const kLayoutsOfScreensToCome[] = {
     "SeiGokFN",  "SeiMeiFN",  "SeiMotFN",  "SeiIchFN", "SeiSnkFN", "SihGokFN", "SihMeiFN", "SihMotFN",
     "SihIchFN",  "SihSskFN",  "KanShkFN",
     "KSeiGokFN", "KSeiMeiFN", "KSeiMotFN", "KSeiIchFN", "KSeiSnkFN",
-    "Yobi4FN",   "Yobi5FN",   "Yobi6FN",  "Yobi7FN",
+    "Yobi5FN",
     "Yobi17FN",  "Yobi18FN",  "Yobi19FN",  "Yobi20FN"};
 
 int companyNumber(const data::DemoRow &company, const QString &field)

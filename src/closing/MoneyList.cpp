@@ -1,0 +1,55 @@
+#include "closing/MoneyList.h"
+
+#include "core/util/FuncData.h"
+#include "platform/db/UField.h"
+#include "platform/db/UTable.h"
+#include "platform/sys/DateTime.h"
+
+namespace zev::closing {
+
+namespace {
+
+// The last character of the code page: it sorts above every character a code may hold, so
+// the to-code followed by it takes in every code beginning with the to-code.
+const QString kAboveEveryCode = QStringLiteral("黑");
+
+QDate lastDayOf(const QDate &d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
+
+} // namespace
+
+ListPeriod shownListPeriod(const db::TTable &conditions, const QDate &today)
+{
+    const db::TField *start = conditions.FieldByName(QStringLiteral("SDTF"));
+    const QDate base = start->IsNull() ? today : dateTimeToDate(start->AsDateTime());
+    const QDate from(base.year(), base.month(), 1);
+    const bool endStored = !conditions.FieldByName(QStringLiteral("SDTT"))->IsNull();
+    return {from, lastDayOf(endStored ? from : today)};
+}
+
+QString listFilterDate(const QDate &d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
+
+void addCodeAndDateRange(db::TTable &slips, const QString &codeFrom, const QString &codeTo, const QDate &from,
+                         const QDate &to, const QString &keyField)
+{
+    Func::SetRangeFilter(&slips, QStringLiteral("STCD"), codeFrom, codeTo + kAboveEveryCode, keyField, 1, 1, 0);
+    Func::SetRangeFilter(&slips, QStringLiteral("DTE"), listFilterDate(from), listFilterDate(to), keyField, 1, 1, 0);
+}
+
+bool sortMoneyList(db::TTable &table, int order, const QString &keyField, db::TQuery &query)
+{
+    const QString db = QStringLiteral("ZEV");
+    const QString ix = QStringLiteral("IDX");
+    const QString code = QStringLiteral("STCD"), date = QStringLiteral("DTE");
+    switch (order) {
+    case 0:
+        return Func::SortTableByField(&table, db, QStringLiteral("NNO"), ix, keyField, 0, &query);
+    case 1:
+        return Func::SortTableByTwoFields(&table, db, date, code, ix, keyField, &query);
+    case 2:
+        return Func::SortTableByTwoFields(&table, db, code, date, ix, keyField, &query);
+    default:
+        return false;
+    }
+}
+
+} // namespace zev::closing

@@ -1,0 +1,165 @@
+// The accounts-payable page "買掛一覧": the month of the list, the list of the page's payee kind
+// built on the receivables engine with the payables side into this workstation's rows of
+// "q73tmp14.DB", its history written one payee per transaction, and the list print.
+#include "closing/USihFrm.h"
+
+#include "closing/FieldDates.h"
+#include "closing/Receivables.h"
+#include "core/data/UDatSih.h"
+#include "core/util/DatasetText.h"
+#include "platform/db/UField.h"
+#include "platform/db/UTable.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sys/DateTime.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/UButton.h"
+#include "platform/ui/UCheckBox.h"
+#include "platform/ui/UDBGrid.h"
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/USpeedButton.h"
+#include "print/PrintCall.h"
+
+#include <exception>
+
+using namespace zev;
+using namespace zev::ui;
+using db::TTable;
+
+namespace {
+
+QDate conditionDate(const TTable &c, const char *field) { return closing::fieldDate(c.FieldByName(QLatin1String(field))); }
+
+QString payablesSetting(const char *key, const QString &def)
+{
+    return ini::IniFile(QStringLiteral("Q7SihFrm.ini")).ReadString(USihFrm::FormSection, QString::fromUtf8(key), def);
+}
+
+} // namespace
+
+void TSihFrm::bindPayablesEvents()
+{
+    DateTimePicker5->OnCloseUp = [this](QObject *) { DateTimePicker5Exit(); };
+    DateTimePicker5->OnExit = [this](QObject *) { DateTimePicker5Exit(); };
+    BitBtn2->OnClick = [this](QObject *) { BitBtn2Click(); };
+    SpeedButton24->OnClick = [this](QObject *) { SpeedButton24Click(); };
+}
+
+void TSihFrm::DateTimePicker5Exit()
+{
+    TTable &c = *DatSih->TSHL;
+    if (!c.Active() || c.IsEmpty())
+        return;
+    const QDate picked = DateTimePicker5->AsQDate();
+    const QDate first(picked.year(), picked.month(), 1);
+    const QDate last(picked.year(), picked.month(), picked.daysInMonth());
+    c.Edit();
+    closing::setFieldDate(c.FieldByName(QStringLiteral("SDTF")), first);
+    closing::setFieldDate(c.FieldByName(QStringLiteral("SDTT")), last);
+    closing::setFieldDate(c.FieldByName(QStringLiteral("DTE")), last);
+    DateTimePicker5->SetQDate(first);
+    c.Post();
+}
+
+void TSihFrm::dispPayables()
+{
+    const QDate from = conditionDate(*DatSih->TSHL, "SDTF");
+    if (from.isValid())
+        DateTimePicker5->SetQDate(QDate(from.year(), from.month(), 1));
+    CheckBox6->SetVisible(payablesSetting("買掛年度替り", QStringLiteral("0")).toInt() == 1);
+}
+
+void TSihFrm::BitBtn2Click()
+{
+    TTable &list = *TKaikake;
+    list.DisableControls();
+    struct Enable {
+        TTable &t;
+        ~Enable() { t.EnableControls(); }
+    } enable{list};
+    list.Close();
+    const TTable &c = *DatSih->TSHL;
+    Kaikake(c.FieldByName(QStringLiteral("TCDF"))->AsString(), c.FieldByName(QStringLiteral("TCDT"))->AsString(),
+            conditionDate(c, "SDTF"), conditionDate(c, "SDTT"));
+    KkkHakkou();
+    DBGrid4->SetDataSource(SKaikake);
+    GridSet();
+    list.First();
+    if (DBGrid4->CanFocus())
+        DBGrid4->SetFocus();
+}
+
+void TSihFrm::Kaikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
+{
+    const closing::ReceivablesSide side = closing::payablesSide(OutsourcersChosen());
+    TTable &c = *DatSih->TSHL;
+    std::vector<QVariantMap> rows;
+    // Without a period or a range the list is empty and writes no history.
+    if (from.isValid() && to.isValid() && !codeTo.isEmpty()) {
+        TTable &company = *DatSih->TJSA;
+        if (!company.Active())
+            company.Open();
+        company.First();
+        closing::ReceivablesRequest r;
+        r.codeFrom = codeFrom;
+        r.codeTo = codeTo;
+        r.from = from;
+        r.to = to;
+        r.listDate = conditionDate(c, "DTE");
+        r.currentNumber = c.FieldByName(QStringLiteral("SNO"))->AsFloat();
+        r.byClosingPeriod = payablesSetting("買掛出金集計", QStringLiteral("月末")) == QStringLiteral("締日");
+        r.yearChange = payablesSetting("買掛年度替り", QStringLiteral("0")).toInt() == 1;
+        r.listAll = payablesSetting("SKRead", QStringLiteral("0")).toInt();
+        r.taxRate = closing::receivablesTaxRate(company.FieldByName(QStringLiteral("SZ1"))->AsFloat(),
+                                                company.FieldByName(QStringLiteral("SZ2"))->AsFloat(),
+                                                conditionDate(company, "SZF"), to);
+        rows = closing::buildReceivables(side, r, c.SessionName());
+    }
+    TKaikake->SetSessionName(c.SessionName());
+    closing::fillReceivablesList(*TKaikake, side, rows);
+}
+
+void TSihFrm::KkkHakkou()
+{
+    TTable &list = *TKaikake;
+    const bool firstList = closing::receivablesHistoryEmpty(closing::payablesSide(true), list.SessionName());
+    QStringList codes;
+    for (list.First(); !list.Eof(); list.Next())
+        codes << list.FieldByName(QStringLiteral("STCD"))->AsString();
+    for (const QString &code : codes) {
+        list.SetFilter(QStringLiteral("STCD=") + util::filterQuoted(code));
+        list.SetFiltered(true);
+        const bool written = KkkHakkou2(firstList);
+        list.SetFiltered(false);
+        list.SetFilter(QString());
+        list.Locate(QStringLiteral("STCD"), code);
+        if (!written)
+            break;
+    }
+}
+
+bool TSihFrm::KkkHakkou2(bool firstList)
+{
+    TTable &list = *TKaikake;
+    try {
+        const double n = closing::writeReceivablesRow(closing::payablesSide(OutsourcersChosen()),
+                                                      closing::receivablesListRow(list), *DatSih->TKKK,
+                                                      *DatSih->TSHL, firstList);
+        if (n != list.FieldByName(QStringLiteral("SNO"))->AsFloat()) {
+            list.Edit();
+            list.FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);
+            list.Post();
+        }
+        return true;
+    } catch (const std::exception &e) {
+        // The payee's history stays as it was: its transaction was rolled back.
+        DatSih->TKKK->Refresh();
+        ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TSihFrm::SpeedButton24Click()
+{
+    openWorkTable(*TKaikake);
+    printLayout(companyNumber("Yobi4FN"), PrintModeDialog);
+}

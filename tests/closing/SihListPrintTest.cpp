@@ -1,0 +1,91 @@
+// The accounts-payable list, the payment detail list and the transfer requests printed
+// through their pages' "印刷" buttons with the shipped settings and layouts, on the recording
+// printer, equal the golden.
+#include "SihMenuHarness.h"
+
+#include "platform/ui/UButton.h"
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/URadioGroup.h"
+#include "platform/ui/USpeedButton.h"
+
+using namespace zev;
+using namespace zev::ui;
+
+namespace {
+
+class SihListPrintTest : public test::SihMenuHarness {
+protected:
+    void SetUp() override
+    {
+        SihMenuHarness::SetUp();
+        auto company = openTable(QStringLiteral("q71jsadt.DB"));
+        company->First();
+        company->Edit();
+        company->FieldByName(QStringLiteral("NAM"))->SetAsString(QStringLiteral("株式会社見本"));
+        company->Post();
+        auto payments = openTable(QStringLiteral("q72skndt.DB"));
+        const auto slip = [&](int nno, const char *code, int dayOfMay, int kind, double cash, double bill, double fee) {
+            append(*payments, {"NNO", nno, "STCD", code, "SNA", QStringLiteral("支払先%1").arg(QLatin1String(code)), "DTE",
+                               test::day(2024, 5, dayOfMay), "DP3", kind, "GNK", cash, "KCG", "1", "TNK", bill, "KCT",
+                               "5", "NKK", cash + bill, "FTR", fee, "BA1", QStringLiteral("見本銀行"), "BST",
+                               QStringLiteral("駅前支店"), "BYS", 1, "BKZ", QStringLiteral("7654321"), "BIK",
+                               QStringLiteral("4月分")});
+        };
+        slip(1, "G01", 25, 2, 8000, 0, 660);
+        slip(2, "S01", 26, 0, 3000, 500, 440);
+        slip(3, "S02", 10, 1, 1200, 0, -110);
+        slip(4, "G02", 12, 2, 4500, 0, 0);
+        // The payables of the outsourcers: G01 bought in April and May, G02 only paid.
+        for (const char *code : {"G01", "G02"})
+            payee("gai", QString::fromLatin1(code), QString::fromLatin1(code),
+                  {"SME", 99, "ZKB", 1, "SUD", test::day(2024, 3, 31), "SUK", 9000});
+        auto purchases = openTable(QStringLiteral("q72sdhdt.DB"));
+        append(*purchases, {"DID", 1, "DNO", 1, "DTE", test::day(2024, 4, 8), "GCD", "G01", "DP1", 2, "DP2", 1, "DP3", 2,
+                            "DP4", 1, "DUK", 2000, "DSZ", 200, "DGK", 2200});
+        append(*purchases, {"DID", 2, "DNO", 2, "DTE", test::day(2024, 5, 8), "GCD", "G01", "DP1", 2, "DP2", 1, "DP3", 2,
+                            "DP4", 1, "DUK", 7000, "DSZ", 700, "DGK", 7700});
+        writeSettings(QStringLiteral("Q7SihFrm.ini"), QStringLiteral("[支払ﾌｫｰﾑ]\nFirstPage=支払\n"));
+    }
+    void press(int layout, TSpeedButton *button)
+    {
+        const size_t before = rec->jobs().size();
+        acceptPrintDialog();
+        button->Click();
+        out += QStringLiteral("#### %1\n").arg(layout) + printedSince(before);
+        EXPECT_GT(rec->jobs().size(), before) << layout << ui.texts().join('|').toStdString();
+    }
+    static void showPage(TSihFrm &s, TTabSheet *page)
+    {
+        s.PageControl1->SetActivePage(page);
+        s.PageControl1Change();
+    }
+
+    QString out;
+};
+
+TEST_F(SihListPrintTest, BothListsThroughTheirButtons)
+{
+    runFromMenu([&](TSihFrm &s) {
+        showPage(s, s.SihKkk);
+        s.DateTimePicker5->SetQDate(QDate(2024, 5, 20));
+        s.DateTimePicker5Exit();
+        s.BitBtn2->click();
+        press(440, s.SpeedButton24);
+
+        setConditions({{"SDTF", test::day(2024, 5, 1)}, {"SDTT", test::day(2024, 5, 31)}});
+        showPage(s, s.SihSic);
+        s.SpeedButton33->Click(); // the suppliers, by payee
+        s.RadioGroup1->SetItemIndex(2);
+        s.SpeedButton27->Click();
+        press(460, s.SpeedButton26);
+
+        showPage(s, s.SihIri);
+        s.DateTimePicker10->SetQDate(QDate(2024, 6, 5));
+        s.BitBtn3->Click();
+        press(470, s.SpeedButton34);
+    });
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
+    test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("PaymentListPrints.txt"), out);
+}
+
+} // namespace
