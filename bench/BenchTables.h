@@ -1,7 +1,9 @@
 #pragma once
 // The benchmarks' data folders: where they are kept (`--data DIR`, else a temporary folder),
-// their tables filled in one transaction, and this workstation's view of a work table.
+// their tables filled in one transaction, this workstation's view of a work table, and every
+// row of a statement read.
 #include "core/data/WorkTables.h"
+#include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
 
@@ -31,6 +33,15 @@ inline void fill(const QString &file, qint64 n, const std::function<void(db::TTa
         t.Post();
     }
     tx.Commit();
+}
+
+// Reads every row of a statement's result.
+inline void readAll(db::TQuery &q)
+{
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+    }
+    q.Close();
 }
 
 // A work table of the alias "ZEV" as this workstation sees it, open.

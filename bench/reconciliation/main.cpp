@@ -38,6 +38,7 @@
 #include <memory>
 
 using namespace zev;
+using bench::readAll;
 using bench::timed;
 
 namespace {
@@ -93,14 +94,6 @@ void prepare(const QString &folder, const QDate &monthStart)
     ready.open(QIODevice::WriteOnly);
 }
 
-// Reads every row of a statement's result.
-void readAll(db::TQuery &q)
-{
-    q.Open();
-    for (; !q.Eof(); q.Next()) {
-    }
-    q.Close();
-}
 
 struct Times {
     qint64 load = 0, loadSql = 0, aging = 0, agingSql = 0, receipts = 0, receiptsSql = 0;

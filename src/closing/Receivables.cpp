@@ -220,7 +220,8 @@ std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const Rec
         row[QStringLiteral("STCD")] = code;
         row[QStringLiteral("NAM")] = hd->nam;
         row[QStringLiteral("SKK")] = hd->skk;
-        row[QStringLiteral("SKD")] = hd->skd;
+        if (!hd->skdNull)
+            row[QStringLiteral("SKD")] = hd->skd; // an empty opening date stays empty, not the zero date
         for (const auto &[f, v] : std::initializer_list<std::pair<const char *, int>>{
                  {"ZKB", hd->zkb}, {"HSR2", hd->hsr2}, {"SSU2", hd->ssu2}, {"GokFN", hd->gok}, {"SeiFN", hd->sei},
                  {"MotFN", hd->mot}})

@@ -98,6 +98,8 @@ public:
                          *DBCheckBox5 = nullptr, *DBCheckBox6 = nullptr, *DBCheckBox7 = nullptr, *DBCheckBox8 = nullptr,
                          *DBCheckBox17 = nullptr;
     zev::ui::TBitBtn *BitBtn1 = nullptr; // "読込み"
+    zev::ui::TSpeedButton *SpeedButton25 = nullptr; // "担当者ｺｰﾄﾞ"
+    zev::ui::TDBEdit *DBEdit23 = nullptr, *DBEdit24 = nullptr, *DBEdit35 = nullptr; // JTCF, JTCT, JTN
     zev::ui::TSpeedButton *SpeedButton10 = nullptr, *SpeedButton11 = nullptr, *SpeedButton12 = nullptr,
                           *SpeedButton13 = nullptr, *SpeedButton14 = nullptr, *SpeedButton15 = nullptr,
                           *SpeedButton16 = nullptr, *SpeedButton17 = nullptr, *SpeedButton18 = nullptr,
@@ -242,7 +244,11 @@ public:
     void SpeedButton20Click();
     void Urikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
     void UkkHakkou(const QDate &from, const QDate &to);
-    // Gross-profit report (USeiFrmProfit.cpp).
+    // Gross-profit report (USeiFrmProfit.cpp), with the staff range both pages share.
+    void SpeedButton25Click();
+    void SpeedButton29Click();
+    void CustomerCodeExit(zev::ui::TDBEdit *edit);
+    static QString paddedCustomerCode(const QString &text);
     void StaffFromExit();
     void StaffToExit(zev::ui::TDBEdit *fromEdit, zev::ui::TDBEdit *toEdit);
     void CheckBox4Click();
@@ -332,6 +338,21 @@ private:
     void applyClosingDay();
     void showPeriod();
     void pickCustomerCode(zev::ui::TDBEdit *fromEdit, zev::ui::TDBEdit *toEdit, bool prefix, bool focusedTest);
+    void pickStaffCode(zev::ui::TDBEdit *fromEdit, zev::ui::TDBEdit *toEdit, bool prefix);
+    // One list of the billing picker giving the from- or to-code of a range on the condition row.
+    struct RangePick {
+        zev::db::TTable *list;
+        zev::db::TDataSource *source;
+        const char *index, *codeField, *nameField;
+        zev::ui::TDBEdit *fromEdit, *toEdit;
+        const char *fromTarget, *toTarget;
+        bool prefix;      // position on the first code beginning with the text, else on the equal one
+        bool focusedTest; // the focused edit's text decides whether to position, else the from-edit's
+    };
+    // The picked code written into the condition row's from- or to-field; `chosen` runs inside the
+    // same edit with the picker's table and whether the to-edit was the target.
+    bool pickRangeCode(const RangePick &pick,
+                       const std::function<void(zev::db::TTable *h, bool toTarget)> &chosen = {});
     void receiptTotal();
     // The active receipt page's own controls.
     struct ReceiptControls {

@@ -210,6 +210,12 @@ void TSeiFrm::buildInvoicePage()
     CheckBox5->SetChecked(true);
     CheckBox7 = new TCheckBox(p, QStringLiteral("CheckBox7"), QStringLiteral("請求額０読込み"));
     CheckBox7->SetBounds(100, 192, 130, 20);
+    SpeedButton25 = speedButton(p, "SpeedButton25", QStringLiteral("担当者ｺｰﾄﾞ"), 240, 189, 80, 24);
+    DBEdit23 = boundEdit(p, "DBEdit23", "JTCF", s, 325, 189, 70);
+    label(p, nullptr, QStringLiteral("～"), 398, 186, 15);
+    DBEdit24 = boundEdit(p, "DBEdit24", "JTCT", s, 415, 189, 70);
+    label(p, nullptr, QStringLiteral("担当:"), 490, 186, 40);
+    DBEdit35 = boundEdit(p, "DBEdit35", "JTN", s, 530, 189, 150);
 
     DBGrid3 = readOnlyGrid(p, "DBGrid3", 5, 215, 980, 60);
     DBGrid2 = readOnlyGrid(p, "DBGrid2", 5, 280, 980, 300);

@@ -161,33 +161,40 @@ void TSeiFrm::DateTimePicker4Exit()
 
 // ---------------------------------------------------------------- code picks
 
-void TSeiFrm::pickCustomerCode(TDBEdit *fromEdit, TDBEdit *toEdit, bool prefix, bool focusedTest)
+bool TSeiFrm::pickRangeCode(const RangePick &p, const std::function<void(TTable *h, bool toTarget)> &chosen)
 {
     TTable *h = USeiFrm::HTable;
     if (!SelSei || !h)
-        return;
-    TTable *t = SelSei->TTOK;
-    t->SetIndexName(QStringLiteral("STCD"));
-    SelSei->Configure(SelSei->STOK, {{QStringLiteral("ｺｰﾄﾞ"), 70, QStringLiteral("STCD")},
-                                     {QStringLiteral("名称"), 300, QStringLiteral("NAM")}});
-    const bool toFocused = toEdit->Focused();
-    const QString target = toFocused ? QStringLiteral("TCDT") : QStringLiteral("TCDF");
-    const QString search = toFocused ? toEdit->Text() : fromEdit->Focused() ? fromEdit->Text() : QString();
-    const TDBEdit *test = focusedTest ? (toFocused ? toEdit : fromEdit) : fromEdit;
+        return false;
+    TTable *t = p.list;
+    t->SetIndexName(QLatin1String(p.index));
+    SelSei->Configure(p.source, {{QStringLiteral("ｺｰﾄﾞ"), 70, QLatin1String(p.codeField)},
+                                 {QStringLiteral("名称"), 300, QLatin1String(p.nameField)}});
+    const bool toFocused = p.toEdit->Focused();
+    const QString search = toFocused ? p.toEdit->Text() : p.fromEdit->Focused() ? p.fromEdit->Text() : QString();
+    const TDBEdit *test = p.focusedTest ? (toFocused ? p.toEdit : p.fromEdit) : p.fromEdit;
     if (!test->Text().isEmpty()) {
         // A text that matches no code leaves the list where it was.
-        if (prefix)
-            t->Locate(QStringLiteral("STCD"), search, db::loPartialKey);
-        else
-            t->Locate(QStringLiteral("STCD"), search);
+        t->Locate(QLatin1String(p.codeField), search, p.prefix ? db::loPartialKey : 0);
     } else {
         t->First();
     }
     if (SelSei->ShowModal() != mrOk)
-        return;
+        return false;
     h->Edit();
-    h->FieldByName(target)->SetAsString(t->FieldByName(QStringLiteral("STCD"))->AsString());
+    h->FieldByName(QLatin1String(toFocused ? p.toTarget : p.fromTarget))
+        ->SetAsString(t->FieldByName(QLatin1String(p.codeField))->AsString());
+    if (chosen)
+        chosen(h, toFocused);
     h->Post();
+    return true;
+}
+
+void TSeiFrm::pickCustomerCode(TDBEdit *fromEdit, TDBEdit *toEdit, bool prefix, bool focusedTest)
+{
+    if (SelSei)
+        pickRangeCode({SelSei->TTOK, SelSei->STOK, "STCD", "STCD", "NAM", fromEdit, toEdit, "TCDF", "TCDT", prefix,
+                       focusedTest});
 }
 
 void TSeiFrm::SpeedButton28Click()

@@ -35,10 +35,14 @@ void TSeiFrm::wireGrossProfitPage()
     DateTimePicker8->OnExit = [this](QObject *) { DateTimePicker8Exit(); };
     DateTimePicker9->OnCloseUp = [this](QObject *) { DateTimePicker9Exit(); };
     DateTimePicker9->OnExit = [this](QObject *) { DateTimePicker9Exit(); };
-    DBEdit27->OnExit = [this](QObject *) { StaffFromExit(); };
-    for (TDBEdit *e : {DBEdit29, DBEdit30, DBEdit31, DBEdit32, DBEdit33, DBEdit34})
+    for (TDBEdit *e : {DBEdit27, DBEdit29, DBEdit30, DBEdit31, DBEdit32, DBEdit33, DBEdit34, DBEdit23, DBEdit35})
         e->OnExit = [this](QObject *) { StaffFromExit(); };
     DBEdit28->OnExit = [this](QObject *) { StaffToExit(DBEdit27, DBEdit28); };
+    DBEdit24->OnExit = [this](QObject *) { StaffToExit(DBEdit23, DBEdit24); };
+    SpeedButton25->OnClick = [this](QObject *) { SpeedButton25Click(); };
+    SpeedButton29->OnClick = [this](QObject *) { SpeedButton29Click(); };
+    for (TDBEdit *e : {DBEdit25, DBEdit26})
+        e->OnExit = [this, e](QObject *) { CustomerCodeExit(e); };
     BitBtn3->OnClick = [this](QObject *) { BitBtn3Click(); };
     SpeedButton27->OnClick = [this](QObject *) { SpeedButton27Click(); };
 }
@@ -46,6 +50,48 @@ void TSeiFrm::wireGrossProfitPage()
 bool TSeiFrm::twentiethCut() const
 {
     return settingText(QStringLiteral("売掛入金集計"), QStringLiteral("月末")) == QStringLiteral("20日");
+}
+
+// The staff pick of the invoice page (codes beginning with the text) and of this page (the
+// equal code); the name stays only while the range is one member.
+void TSeiFrm::pickStaffCode(TDBEdit *fromEdit, TDBEdit *toEdit, bool prefix)
+{
+    if (!SelSei)
+        return;
+    if (!toEdit->Focused())
+        fromEdit->SetFocus();
+    TTable *staff = SelSei->TJTN;
+    pickRangeCode({staff, SelSei->SJTN, "COD", "JTC", "JTN", fromEdit, toEdit, "JTCF", "JTCT", prefix, true},
+                  [staff](TTable *h, bool toTarget) {
+                      const bool oneMember = h->FieldByName(QStringLiteral("JTCF"))->AsString()
+                                             == h->FieldByName(QStringLiteral("JTCT"))->AsString();
+                      h->FieldByName(QStringLiteral("JTN"))
+                          ->SetAsString(!toTarget || oneMember ? staff->FieldByName(QStringLiteral("JTN"))->AsString()
+                                                               : QString());
+                  });
+}
+
+void TSeiFrm::SpeedButton25Click()
+{
+    pickStaffCode(DBEdit23, DBEdit24, true);
+}
+
+void TSeiFrm::SpeedButton29Click()
+{
+    pickStaffCode(DBEdit27, DBEdit28, false);
+}
+
+// A typed customer code padded to the registration's code width ("12" → "00012").
+void TSeiFrm::CustomerCodeExit(TDBEdit *edit)
+{
+    TTable *h = DatSei->TSSL;
+    const QString text = edit->Text().trimmed();
+    const QString padded = paddedCustomerCode(text);
+    if (padded == text || !h->Active() || h->IsEmpty())
+        return;
+    h->Edit();
+    h->FieldByName(edit->DataField())->SetAsString(padded);
+    h->Post();
 }
 
 // Leaving the from-staff: the range becomes that one member, or every member when empty.

@@ -344,6 +344,17 @@ void TSeiFrm::SpeedButton4Click(TSpeedButton *Sender)
     DispH();
 }
 
+// A typed code beginning with a digit other than "0" padded with zeros to the width of the
+// registration's first customer code.
+QString TSeiFrm::paddedCustomerCode(const QString &text)
+{
+    if (text.isEmpty() || text[0] == QLatin1Char('0') || text[0] > QLatin1Char('9'))
+        return text;
+    const QString model = ini::IniFile(QStringLiteral("Q7TorFrm.ini"))
+                              .ReadString(QStringLiteral("登録ﾌｫｰﾑ"), QStringLiteral("得意先ｺｰﾄﾞ_Default"), QString());
+    return model.size() > 1 ? Func::ZeroPad(int(model.size()), text) : text;
+}
+
 void TSeiFrm::DBEdit2Enter()
 {
     USeiFrm::OldText = receiptControls().code->Text();
@@ -356,12 +367,7 @@ void TSeiFrm::DBEdit2Exit()
         return;
     const ReceiptControls c = receiptControls();
     if (!anyAmount(h)) {
-        const QString text = c.code->Text().trimmed();
-        const QString model = ini::IniFile(QStringLiteral("Q7TorFrm.ini"))
-                                  .ReadString(QStringLiteral("登録ﾌｫｰﾑ"), QStringLiteral("得意先ｺｰﾄﾞ_Default"), QString());
-        QString code = text;
-        if (!text.isEmpty() && text[0] != QLatin1Char('0') && text[0] <= QLatin1Char('9') && model.size() > 1)
-            code = Func::ZeroPad(int(model.size()), text);
+        const QString code = paddedCustomerCode(c.code->Text().trimmed());
         h->Edit();
         h->FieldByName(QStringLiteral("STCD"))->SetAsString(code);
         h->Post();

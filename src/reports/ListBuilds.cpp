@@ -11,8 +11,6 @@ namespace zev::reports {
 
 namespace {
 
-const QString kAllTo = QStringLiteral("ﾝ");
-
 struct SourceNames {
     QString header, lines, partnerTable, partner, work;
 };
@@ -83,39 +81,12 @@ QString orderBy(ListSource source, int kind, const ListSettings &s)
     }
 }
 
-// A product start beginning "?": "?" stands for one character, everything else for itself.
-QString likePattern(const QString &from)
-{
-    QString out;
-    for (const QChar c : from) {
-        if (c == QLatin1Char('?')) {
-            out += QLatin1Char('_');
-            continue;
-        }
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
-}
-
 void addRange(ListStatement &st, const QString &column, const QString &param, CodeRange r, bool applied,
               bool pattern = false)
 {
     if (!applied)
-        r = {QString(), kAllTo};
-    if (pattern && r.from.startsWith(QLatin1Char('?'))) {
-        st.lines << QStringLiteral("AND (%1 LIKE :%2L ESCAPE '\\')").arg(column, param);
-        st.params.insert(param + QLatin1Char('L'), likePattern(r.from));
-        return;
-    }
-    if (r.from.isEmpty()) {
-        st.lines << QStringLiteral("AND ((%1 <= :%2T) OR (%1 IS NULL))").arg(column, param);
-    } else {
-        st.lines << QStringLiteral("AND (%1 >= :%2F) AND (%1 <= :%2T)").arg(column, param);
-        st.params.insert(param + QLatin1Char('F'), r.from);
-    }
-    st.params.insert(param + QLatin1Char('T'), r.to);
+        r = {QString(), kAllCodesTo};
+    addCodeRange(st, column, param, r, pattern);
 }
 
 void renameStaff(db::TTable *list, ListSource source, const StaffNames &staff)
@@ -241,17 +212,8 @@ void buildList(db::TTable *list, ListSource source, const ListConditions &c, con
             execOnList(list, QStringLiteral("DELETE FROM ") + quotedTable(list->TableName()), QString());
             const ListStatement st = listStatement(source, c, s);
             db::TQuery q;
-            q.SetDatabaseName(list->DatabaseName());
-            q.SetSessionName(list->SessionName());
-            for (const QString &line : st.lines)
-                q.SQL().Add(line);
+            prepareStatement(q, list, st);
             q.ParamByName(QStringLiteral("WKS"))->SetAsString(ws);
-            for (auto it = st.params.begin(); it != st.params.end(); ++it) {
-                if (it.value().typeId() == QMetaType::QDate)
-                    q.ParamByName(it.key())->SetAsDate(it.value().toDate());
-                else
-                    q.ParamByName(it.key())->SetValue(it.value());
-            }
             q.ExecSQL();
             renameStaff(list, source, staff);
             list->Refresh();

@@ -4,16 +4,13 @@
 // the kind (`ListGroups.h`), the line texts a kind empties and the ranking by amount; one
 // transaction on the work database, so a failed load leaves the previous list whole.
 #include "reports/ListGroups.h"
+#include "reports/ListRows.h"
 
 #include <QDate>
 #include <QHash>
 #include <QVariantMap>
 
 namespace zev::reports {
-
-struct CodeRange {
-    QString from, to;
-};
 
 // What a list is built from, as the page's condition record holds it.
 struct ListConditions {
@@ -40,10 +37,6 @@ std::optional<ListKind> listKind(ListSource source, const ListConditions &c, boo
 // The statement that fills the work table (its rows for workstation :WKS), and its parameters
 // beside :WKS. Codes are parameters; a product start beginning "?" is a pattern ("?" one
 // character, every other character literal).
-struct ListStatement {
-    QStringList lines;
-    QVariantMap params;
-};
 ListStatement listStatement(ListSource source, const ListConditions &c, const ListSettings &s);
 
 // Staff code → name, as the picker's staff table holds them.

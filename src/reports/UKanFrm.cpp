@@ -19,6 +19,8 @@
 #include "platform/ui/UPanel.h"
 #include "platform/ui/USpeedButton.h"
 #include "platform/sys/DateTime.h"
+#include "reports/ListTable.h"
+#include "reports/MovementLedger.h"
 #include "reports/USelKan.h"
 #include "slips/SlipCorrection.h"
 
@@ -50,6 +52,7 @@ int CodeWidth = 0;
 int DataLoaded = 0;
 int MeisaiMode = 0;
 int PrintCount = 0;
+int ScreenState = 0;
 } // namespace UKanFrm
 
 namespace {
@@ -118,6 +121,12 @@ TKanFrm::TKanFrm(QWidget *owner)
     buildSalesPage();
     buildPurchasePage();
     buildStockPage();
+    buildClassPages();
+    buildTrendPage();
+    buildChartPanel();
+    buildLedgerPage();
+    buildProductionPage();
+    buildStaffPage();
     OnShow = [this](QObject *) { FormShow(); };
     OnClose = [this](QObject *, TCloseAction &) { FormClose(); };
     PageControl1->OnChange = [this](QObject *) { PageControl1Change(); };
@@ -413,6 +422,8 @@ void TKanFrm::GridSet()
         break;
     }
     GridSet2();
+    if (n == 7)
+        GridSet3();
     DispH();
 }
 
@@ -507,15 +518,9 @@ void TKanFrm::DispH()
         break;
     }
     case 5:
-        if (TNyusyk) {
-            TNyusyk->SetFiltered(false);
-            static const char *const filters[4] = {"(SST=1)or(SST=2)or(SST=4)or(SST=5)or(SST=7)or(SST=8)", "(SST=2)or(SST=3)",
-                                                   "(SST=5)or(SST=6)or(SST=8)or(SST=9)", ""};
-            if (DataLoaded == 1 && kind >= 0 && kind <= 3) {
-                TNyusyk->SetFilter(QString::fromLatin1(filters[kind]));
-                TNyusyk->SetFiltered(true);
-            }
-        }
+        // The view's kinds over the rows the last load left, within this workstation's rows.
+        if (TNyusyk && TNyusyk->Active() && DataLoaded == 1 && kind >= 0 && kind <= 3)
+            reports::setListFilter(TNyusyk, reports::ledgerViewFilter(kind));
         break;
     case 7: {
         const bool compare = conditionFlag("DTES");

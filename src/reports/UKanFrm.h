@@ -11,7 +11,10 @@
 // UKanFrmPurchases.cpp (purchase and outsourcing lists).
 #include "core/ModuleWindow.h"
 
+#include <QDate>
 #include <QHash>
+
+#include <functional>
 
 #include <array>
 
@@ -21,6 +24,10 @@ class TQuery;
 class TDataSource;
 class TBatchMove;
 } // namespace zev::db
+
+namespace zev::reports {
+class TrendChart;
+}
 
 namespace zev::ini {
 class IniFile;
@@ -42,6 +49,8 @@ class TBitBtn;
 class IControl;
 class TEdit;
 class TCheckBox;
+class TRadioGroup;
+class TComboBox;
 class TDBGridRow;
 struct TCellStyle;
 } // namespace zev::ui
@@ -67,6 +76,8 @@ extern int CodeWidth;
 extern int DataLoaded;
 extern int MeisaiMode;
 extern int PrintCount;
+// The movement kind of the ledger's current row (ScrStaConf).
+extern int ScreenState;
 } // namespace UKanFrm
 
 class TKanFrm : public zev::ModuleWindow {
@@ -222,6 +233,99 @@ public:
     zev::ui::TPanel *Panel13 = nullptr;
     zev::ui::TDBGrid *DBGrid5 = nullptr;
 
+    // Page 5 (UKanFrmLedger.cpp).
+    void BitBtn3Click();
+    void Nyusyk();
+    void ScrStaConf();
+    void DBCheckBox15Click();
+    void SpeedButton37Click();
+    zev::ui::TDBRadioGroup *DBRadioGroup9 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton32 = nullptr, *SpeedButton57 = nullptr, *SpeedButton37 = nullptr;
+    zev::ui::TDBEdit *DBEdit26 = nullptr, *DBEdit27 = nullptr, *DBEdit74 = nullptr, *DBEdit75 = nullptr;
+    zev::ui::TLabel *Label27 = nullptr, *Label81 = nullptr;
+    zev::ui::TDBCheckBox *DBCheckBox15 = nullptr;
+    zev::ui::TCheckBox *CheckBox3 = nullptr, *CheckBox4 = nullptr;
+    zev::ui::TBitBtn *BitBtn3 = nullptr;
+    zev::ui::TDBGrid *DBGrid6 = nullptr;
+
+    // The trend page's chart panel (UKanFrmChart.cpp).
+    void SpeedButton51Click();
+    void SpeedButton52Click();
+    void SpeedButton53Click();
+    void SpeedButton54Click();
+    void SpeedButton55Click();
+    void RadioGroup1Click();
+    zev::ui::TPanel *Panel18 = nullptr, *Panel27 = nullptr, *Panel28 = nullptr;
+    zev::ui::TRadioGroup *RadioGroup1 = nullptr, *RadioGroup2 = nullptr;
+    zev::ui::TLabel *Label80 = nullptr;
+    zev::ui::TComboBox *ComboBox1 = nullptr;
+    zev::ui::TCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton52 = nullptr, *SpeedButton53 = nullptr, *SpeedButton54 = nullptr, *SpeedButton55 = nullptr;
+    zev::reports::TrendChart *Chart1 = nullptr;
+
+    // Pages 6 and 9 (UKanFrmClasses.cpp).
+    void BitBtn7Click();
+    void Bunsyu();
+    void SpeedButton15Click();
+    void BitBtn10Click();
+    void SrBunsyu();
+    void SpeedButton45Click();
+    void SpeedButton46Click();
+    void SpeedButton47Click();
+    void SpeedButton48Click();
+    void SpeedButton49Click();
+    zev::ui::TDBRadioGroup *DBRadioGroup8 = nullptr, *DBRadioGroup10 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton7 = nullptr, *SpeedButton15 = nullptr, *SpeedButton44 = nullptr, *SpeedButton45 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton46 = nullptr, *SpeedButton48 = nullptr;
+    zev::ui::TDBEdit *DBEdit28 = nullptr, *DBEdit29 = nullptr, *DBEdit70 = nullptr, *DBEdit71 = nullptr;
+    zev::ui::TLabel *Label25 = nullptr, *Label77 = nullptr;
+    zev::ui::TBitBtn *BitBtn7 = nullptr, *BitBtn10 = nullptr;
+    zev::ui::TDBGrid *DBGrid7 = nullptr, *DBGrid10 = nullptr;
+
+    // Page 7 (UKanFrmTrend.cpp).
+    void DateTimePicker15Exit();
+    void DateTimePicker16Exit();
+    void DateTimePicker17Exit();
+    void DateTimePicker18Exit();
+    void BitBtn8Click();
+    void Getsui();
+    void GridSet3();
+    void SpeedButton38Click();
+    zev::ui::TDBRadioGroup *DBRadioGroup11 = nullptr;
+    zev::ui::TDBCheckBox *DBCheckBox11 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton23 = nullptr, *SpeedButton35 = nullptr, *SpeedButton36 = nullptr, *SpeedButton50 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton38 = nullptr, *SpeedButton51 = nullptr;
+    zev::ui::TDBEdit *DBEdit30 = nullptr, *DBEdit31 = nullptr, *DBEdit32 = nullptr, *DBEdit33 = nullptr;
+    zev::ui::TDBEdit *DBEdit34 = nullptr, *DBEdit35 = nullptr, *DBEdit72 = nullptr, *DBEdit73 = nullptr;
+    zev::ui::TLabel *Label33 = nullptr, *Label35 = nullptr, *Label37 = nullptr, *Label79 = nullptr;
+    zev::ui::TBitBtn *BitBtn8 = nullptr;
+    zev::ui::TDBGrid *DBGrid8 = nullptr;
+
+    // Page 8 (UKanFrmProduction.cpp).
+    void SpeedButton42Click();
+    void SpeedButton41Click();
+    void BitBtn9Click();
+    void Seisan();
+    void SpeedButton40Click();
+    zev::ui::TSpeedButton *SpeedButton42 = nullptr, *SpeedButton41 = nullptr, *SpeedButton39 = nullptr, *SpeedButton40 = nullptr;
+    zev::ui::TDBEdit *DBEdit36 = nullptr, *DBEdit37 = nullptr;
+    zev::ui::TLabel *Label41 = nullptr;
+    zev::ui::TDBCheckBox *DBCheckBox12 = nullptr, *DBCheckBox17 = nullptr;
+    zev::ui::TBitBtn *BitBtn9 = nullptr;
+    zev::ui::TDBGrid *DBGrid9 = nullptr;
+
+    // Page 10 (UKanFrmStaff.cpp).
+    void DateTimePicker23Exit();
+    void BitBtn11Click();
+    void Tanjsk();
+    void SpeedButton59Click();
+    void DBGrid11DrawColumnCell(const zev::ui::TDBGridRow &row, zev::ui::TCellStyle &style);
+    zev::ui::TDBEdit *DBEdit76 = nullptr, *DBEdit77 = nullptr;
+    zev::ui::TLabel *Label83 = nullptr;
+    zev::ui::TBitBtn *BitBtn11 = nullptr;
+    zev::ui::TSpeedButton *SpeedButton59 = nullptr;
+    zev::ui::TDBGrid *DBGrid11 = nullptr;
+
     // Other pages: the buttons the frame shows, captions or reads.
     zev::ui::TSpeedButton *SpeedButton33 = nullptr, *SpeedButton34 = nullptr, *SpeedButton47 = nullptr;
     zev::ui::TSpeedButton *SpeedButton49 = nullptr, *SpeedButton58 = nullptr;
@@ -247,6 +351,12 @@ private:
     void buildSalesPage();
     void buildPurchasePage();
     void buildStockPage();
+    void buildClassPages();
+    void buildTrendPage();
+    void buildChartPanel();
+    void buildLedgerPage();
+    void buildProductionPage();
+    void buildStaffPage();
     bool productsShown() const;
     void chooseMaster(bool products);
     void showWholeMaster();
@@ -270,6 +380,11 @@ private:
     bool conditionFlag(const char *field) const;
 public:
     void readStaffNames(QHash<QString, QString> &out) const;
+    // A period column of the condition record; an empty one takes its picker's date.
+    QDate conditionDate(const char *field, zev::ui::TDateTimePicker *picker) const;
+    // A list load with its table's controls suspended (resumed on every way out), waiting for
+    // other workstations' loads.
+    void suspendedLoad(zev::db::TTable *list, const std::function<void()> &build);
 };
 
 extern TKanFrm *KanFrm;

@@ -20,6 +20,8 @@
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/UPanel.h"
 #include "platform/ui/USpeedButton.h"
+#include "reports/ClassTotals.h"
+#include "reports/TrendChart.h"
 
 using namespace zev;
 using namespace zev::ui;
@@ -481,4 +483,191 @@ void TKanFrm::buildStockPage()
     DBGrid5->OnDrawColumnCell = [this](QObject *, const TDBGridRow &row, TColumn *, TCellStyle &style, bool) {
         DBGrid5DrawColumnCell(row, style);
     };
+}
+
+void TKanFrm::buildProductionPage()
+{
+    QWidget *p = KanSsn;
+    SpeedButton42 = speedButton(p, "SpeedButton42", QStringLiteral("商品生産"), 310, 8, 70);
+    SpeedButton41 = speedButton(p, "SpeedButton41", QStringLiteral("材料使用"), 382, 8, 70);
+    SpeedButton42->SetGroupIndex(42);
+    SpeedButton41->SetGroupIndex(42);
+    SpeedButton42->SetDown(true);
+    SpeedButton42->SetFontColor(clRed);
+    const Range classes = codeRange(p, "SpeedButton39", QStringLiteral("分類①ｺｰﾄﾞ"), "DBEdit36", "HCDF", "DBEdit37", "HCDT", "Label41", 4, 60);
+    classes.into(SpeedButton39, DBEdit36, DBEdit37, Label41);
+    DBCheckBox12 = conditionCheck(p, "DBCheckBox12", QStringLiteral("分類なし"), "DTES", 310, 60, 80);
+    DBCheckBox17 = conditionCheck(p, "DBCheckBox17", QStringLiteral("商品別"), "HCDS", 310, 86, 80);
+    BitBtn9 = new TBitBtn(p, n("BitBtn9"), QStringLiteral("読込み"));
+    BitBtn9->SetBounds(630, 4, 110, 24);
+    SpeedButton40 = speedButton(p, "SpeedButton40", QStringLiteral(" 印 刷"), 630, 32, 110);
+    DBGrid9 = DBGrids[9];
+
+    SpeedButton42->OnClick = [this](QObject *) { SpeedButton42Click(); };
+    SpeedButton41->OnClick = [this](QObject *) { SpeedButton41Click(); };
+    SpeedButton39->OnClick = [this](QObject *s) { SpeedButton23Click(s); };
+    BitBtn9->OnClick = [this](QObject *) { BitBtn9Click(); };
+    SpeedButton40->OnClick = [this](QObject *) { SpeedButton40Click(); };
+    for (TDBCheckBox *c : {DBCheckBox12, DBCheckBox17})
+        c->OnExit = [this](QObject *) { DBCheckBox1Exit(); };
+}
+
+void TKanFrm::buildStaffPage()
+{
+    QWidget *p = KanTan;
+    // The lookup button is the frame's (it captions it "支店ｺｰﾄﾞ" in branch mode).
+    SpeedButton58->SetBounds(4, 60, 90, 24);
+    DBEdit76 = conditionEdit(p, "DBEdit76", "JTCF", 99, 60);
+    Label83 = label(p, "Label83", QStringLiteral("～"), 188, 60);
+    DBEdit77 = conditionEdit(p, "DBEdit77", "JTCT", 206, 60);
+    BitBtn11 = new TBitBtn(p, n("BitBtn11"), QStringLiteral("読込み"));
+    BitBtn11->SetBounds(630, 4, 110, 24);
+    SpeedButton59 = speedButton(p, "SpeedButton59", QStringLiteral(" 印 刷"), 630, 32, 110);
+    DBGrid11 = DBGrids[11];
+
+    // Leaving the period's start sets a period of one month.
+    Pickers[23]->OnExit = [this](QObject *) { DateTimePicker23Exit(); };
+    Pickers[23]->OnCloseUp = [this](QObject *) { DateTimePicker23Exit(); };
+    BitBtn11->OnClick = [this](QObject *) { BitBtn11Click(); };
+    SpeedButton59->OnClick = [this](QObject *) { SpeedButton59Click(); };
+    DBGrid11->OnDrawColumnCell = [this](QObject *, const TDBGridRow &row, TColumn *, TCellStyle &style, bool) {
+        DBGrid11DrawColumnCell(row, style);
+    };
+}
+
+void TKanFrm::buildClassPages()
+{
+    const QStringList levels = {QStringLiteral("分類①"), QStringLiteral("分類②"), QStringLiteral("分類③")};
+    const auto note = [](QWidget *p, const char *name, int top) {
+        auto *l = new TLabel(p, n(name), reports::kClassGroupNote1 + QLatin1Char('\n') + reports::kClassGroupNote2);
+        l->SetBounds(310, top, 260, 40);
+        return l;
+    };
+    {
+        QWidget *p = KanBun;
+        DBRadioGroup8 = conditionRadio(p, "DBRadioGroup8", QStringLiteral("分 類"), "JDP", levels, 310, 0, 100, 84);
+        const Range codes = codeRange(p, "SpeedButton7", QStringLiteral("分類ｺｰﾄﾞ"), "DBEdit28", "HCDF", "DBEdit29", "HCDT", "Label25", 4, 60);
+        codes.into(SpeedButton7, DBEdit28, DBEdit29, Label25);
+        note(p, "Label26", 90);
+        BitBtn7 = new TBitBtn(p, n("BitBtn7"), QStringLiteral("読込み"));
+        BitBtn7->SetBounds(630, 4, 110, 24);
+        SpeedButton15 = speedButton(p, "SpeedButton15", QStringLiteral(" 印 刷"), 630, 32, 110);
+        DBGrid7 = DBGrids[7];
+        BitBtn7->OnClick = [this](QObject *) { BitBtn7Click(); };
+        SpeedButton15->OnClick = [this](QObject *) { SpeedButton15Click(); };
+        SpeedButton7->OnClick = [this](QObject *s) { SpeedButton23Click(s); };
+        DBRadioGroup8->OnExit = [this](QObject *) { DBRadioGroup2Exit(); };
+    }
+    {
+        QWidget *p = KanSbu;
+        SpeedButton46 = speedButton(p, "SpeedButton46", QStringLiteral("仕入"), 330, 8, 60);
+        SpeedButton47->SetBounds(392, 8, 60, 24);
+        SpeedButton48 = speedButton(p, "SpeedButton48", QStringLiteral("商品"), 460, 8, 60);
+        SpeedButton49->SetBounds(522, 8, 60, 24);
+        SpeedButton46->SetGroupIndex(46);
+        SpeedButton47->SetGroupIndex(46);
+        SpeedButton48->SetGroupIndex(48);
+        SpeedButton49->SetGroupIndex(48);
+        SpeedButton46->SetDown(true);
+        SpeedButton48->SetDown(true);
+        SpeedButton46->SetFontColor(clBlue);
+        SpeedButton48->SetFontColor(clRed);
+        DBRadioGroup10 = conditionRadio(p, "DBRadioGroup10", QStringLiteral("分 類"), "JDP", levels, 330, 36, 100, 84);
+        const Range codes = codeRange(p, "SpeedButton44", QStringLiteral("分類ｺｰﾄﾞ"), "DBEdit70", "HCDF", "DBEdit71", "HCDT", "Label77", 4, 60);
+        codes.into(SpeedButton44, DBEdit70, DBEdit71, Label77);
+        note(p, "Label78", 90)->SetLeft(440);
+        BitBtn10 = new TBitBtn(p, n("BitBtn10"), QStringLiteral("読込み"));
+        BitBtn10->SetBounds(630, 4, 110, 24);
+        SpeedButton45 = speedButton(p, "SpeedButton45", QStringLiteral(" 印 刷"), 630, 32, 110);
+        DBGrid10 = DBGrids[10];
+        BitBtn10->OnClick = [this](QObject *) { BitBtn10Click(); };
+        SpeedButton45->OnClick = [this](QObject *) { SpeedButton45Click(); };
+        SpeedButton44->OnClick = [this](QObject *s) { SpeedButton23Click(s); };
+        SpeedButton46->OnClick = [this](QObject *) { SpeedButton46Click(); };
+        SpeedButton47->OnClick = [this](QObject *) { SpeedButton47Click(); };
+        SpeedButton48->OnClick = [this](QObject *) { SpeedButton48Click(); };
+        SpeedButton49->OnClick = [this](QObject *) { SpeedButton49Click(); };
+        DBRadioGroup10->OnExit = [this](QObject *) { DBRadioGroup2Exit(); };
+    }
+}
+
+void TKanFrm::buildTrendPage()
+{
+    // The conditions stand on a panel of their own, which the enlarged chart hides.
+    Panel18 = new TPanel(KanUgs, n("Panel18"));
+    Panel18->SetBounds(0, 0, 754, 146);
+    QWidget *p = Panel18;
+    label(p, "Label31", QStringLiteral("期 間 "), 4, 8)->SetWidth(54);
+    label(p, "Label32", QStringLiteral("比較期間 "), 4, 34)->SetWidth(54);
+    for (int i : {15, 16, 17, 18}) {
+        Pickers[size_t(i)]->setParent(Panel18);
+        Pickers[size_t(i)]->SetBounds(i % 2 ? 60 : 175, i <= 16 ? 8 : 34, 110, 22);
+        Pickers[size_t(i)]->show();
+    }
+    DBCheckBox11 = conditionCheck(p, "DBCheckBox11", QStringLiteral("期間比較する"), "DTES", 60, 60, 110);
+    DBRadioGroup11 = conditionRadio(p, "DBRadioGroup11", QStringLiteral("  種 類  "), "JDP",
+                                    {QStringLiteral("得意先別"), QStringLiteral("商 品  別"), QStringLiteral("分類①別"),
+                                     QStringLiteral("分類②別"), QStringLiteral("分類③別"), QStringLiteral("地 区  別")},
+                                    290, 0, 110, 140);
+    const Range customer = codeRange(p, "SpeedButton23", QStringLiteral("得意先ｺｰﾄﾞ"), "DBEdit30", "TCDF", "DBEdit31", "TCDT", "Label33", 405, 4, 70);
+    const Range product = codeRange(p, "SpeedButton35", QStringLiteral("商  品ｺｰﾄﾞ"), "DBEdit32", "HCDF", "DBEdit33", "HCDT", "Label35", 405, 30, 70);
+    const Range classes = codeRange(p, "SpeedButton36", QStringLiteral("分類①ｺｰﾄﾞ"), "DBEdit34", "JTCF", "DBEdit35", "JTCT", "Label37", 405, 56, 70);
+    const Range area = codeRange(p, "SpeedButton50", QStringLiteral("地区ｺｰﾄﾞ"), "DBEdit72", "CBCF", "DBEdit73", "CBCT", "Label79", 405, 82, 70);
+    customer.into(SpeedButton23, DBEdit30, DBEdit31, Label33);
+    product.into(SpeedButton35, DBEdit32, DBEdit33, Label35);
+    classes.into(SpeedButton36, DBEdit34, DBEdit35, Label37);
+    area.into(SpeedButton50, DBEdit72, DBEdit73, Label79);
+    BitBtn8 = new TBitBtn(p, n("BitBtn8"), QStringLiteral("読込み"));
+    BitBtn8->SetBounds(690, 4, 90, 24);
+    SpeedButton38 = speedButton(p, "SpeedButton38", QStringLiteral(" 印  刷"), 690, 32, 90);
+    SpeedButton51 = speedButton(p, "SpeedButton51", QStringLiteral("グラフ"), 690, 60, 90);
+    DBGrid8 = DBGrids[8];
+
+    const auto onLeave = [](TDateTimePicker *picker, std::function<void()> f) {
+        picker->OnExit = [f](QObject *) { f(); };
+        picker->OnCloseUp = [f](QObject *) { f(); };
+    };
+    onLeave(Pickers[15], [this] { DateTimePicker15Exit(); });
+    onLeave(Pickers[16], [this] { DateTimePicker16Exit(); });
+    onLeave(Pickers[17], [this] { DateTimePicker17Exit(); });
+    onLeave(Pickers[18], [this] { DateTimePicker18Exit(); });
+    BitBtn8->OnClick = [this](QObject *) { BitBtn8Click(); };
+    SpeedButton38->OnClick = [this](QObject *) { SpeedButton38Click(); };
+    for (TSpeedButton *b : {SpeedButton23, SpeedButton35, SpeedButton36, SpeedButton50})
+        b->OnClick = [this, b](QObject *) { SpeedButton23Click(b); };
+    DBRadioGroup11->OnExit = [this](QObject *) { DBRadioGroup2Exit(); };
+    DBCheckBox11->OnExit = [this](QObject *) { DBCheckBox1Exit(); };
+}
+
+void TKanFrm::buildLedgerPage()
+{
+    QWidget *p = KanNsk;
+    DBRadioGroup9 = conditionRadio(p, "DBRadioGroup9", QStringLiteral("対 象"), "JDP",
+                                   {QStringLiteral("在庫"), QStringLiteral("預り在庫"), QStringLiteral("未入荷分"), QStringLiteral("全部")},
+                                   310, 0, 100, 104);
+    const Range products = codeRange(p, "SpeedButton32", QStringLiteral("商品ｺｰﾄﾞ"), "DBEdit26", "HCDF", "DBEdit27", "HCDT", "Label27", 4, 60);
+    products.into(SpeedButton32, DBEdit26, DBEdit27, Label27);
+    DBCheckBox15 = conditionCheck(p, "DBCheckBox15", QString(), "TCDS", 415, 8, 16);
+    const Range others = codeRange(p, "SpeedButton57", QStringLiteral("相手先ｺｰﾄﾞ"), "DBEdit74", "TCDF", "DBEdit75", "TCDT", "Label81", 433, 8, 70);
+    others.into(SpeedButton57, DBEdit74, DBEdit75, Label81);
+    CheckBox3 = new TCheckBox(p, n("CheckBox3"), QStringLiteral("入庫のみ"));
+    CheckBox3->SetBounds(415, 40, 100, 22);
+    CheckBox4 = new TCheckBox(p, n("CheckBox4"), QStringLiteral("入出庫なし含む"));
+    CheckBox4->SetBounds(415, 66, 130, 22);
+    BitBtn3 = new TBitBtn(p, n("BitBtn3"), QStringLiteral("読込み"));
+    BitBtn3->SetBounds(690, 40, 90, 24);
+    SpeedButton37 = speedButton(p, "SpeedButton37", QStringLiteral(" 印 刷"), 690, 68, 90);
+    DBGrid6 = DBGrids[6];
+
+    BitBtn3->OnClick = [this](QObject *) { BitBtn3Click(); };
+    SpeedButton37->OnClick = [this](QObject *) { SpeedButton37Click(); };
+    SpeedButton32->OnClick = [this](QObject *s) { SpeedButton12Click(s); };
+    SpeedButton57->OnClick = [this](QObject *s) { SpeedButton12Click(s); };
+    DBCheckBox15->OnClick = [this](QObject *) { DBCheckBox15Click(); };
+    DBCheckBox15->OnExit = [this](QObject *) { DBCheckBox15Click(); };
+    DBRadioGroup9->OnExit = [this](QObject *) { DBRadioGroup2Exit(); };
+    for (TDBEdit *e : {DBEdit26, DBEdit27}) {
+        e->OnEnter = [this, e](QObject *) { CodeWide(e); };
+        e->OnExit = [this, e](QObject *) { CodeShort(e); };
+    }
 }

@@ -17,9 +17,9 @@ using namespace zev;
 namespace {
 
 // The sums of the named columns over the rows the view counts, in one statement: the rows of
-// the table's own workstation that its view shows, on the lists with row classes only the
-// line and tax rows (`SGS` 0).
-std::array<double, 11> columnSums(db::TTable *table, const std::array<QString, 11> &columns, bool lineRowsOnly)
+// the table's own workstation that its view shows and `rowsCounted` admits (the lists' line
+// rows, without the subtotal rows placed between them; empty: all).
+std::array<double, 11> columnSums(db::TTable *table, const std::array<QString, 11> &columns, const QString &rowsCounted)
 {
     std::array<double, 11> sums{};
     QStringList items;
@@ -37,8 +37,8 @@ std::array<double, 11> columnSums(db::TTable *table, const std::array<QString, 1
     q.SQL().Add(QStringLiteral("FROM \"") + table->TableName() + QLatin1Char('"'));
     const bool perWorkstation = table->FindField(kWorkstationField) != nullptr;
     q.SQL().Add(perWorkstation ? QStringLiteral("WHERE (WKS = :WKS)") : QStringLiteral("WHERE (1 = 1)"));
-    if (lineRowsOnly)
-        q.SQL().Add(QStringLiteral("AND (SGS = 0)"));
+    if (!rowsCounted.isEmpty())
+        q.SQL().Add(QStringLiteral("AND (") + rowsCounted + QLatin1Char(')'));
     // The view's own condition (the customer or product of the order lines shown).
     const QString condition = reports::listCondition(table);
     if (!condition.isEmpty() && condition != QLatin1String("SGS=1"))
@@ -69,7 +69,11 @@ void TKanFrm::FooterCalc()
         for (int n = 1; n <= 10; ++n)
             columns[size_t(n)] = IniGT1->ReadString(FooterSection, QStringLiteral("GF%1").arg(n) + suffix, QString());
         const int page = PageNo();
-        const std::array<double, 11> sums = columnSums(table, columns, page == 2 || page == 3);
+        // Sales and purchase lists: line and tax rows (`SGS` 0); production: the slips' lines.
+        const QString rowsCounted = page == 2 || page == 3 ? QStringLiteral("SGS = 0")
+                                    : page == 8            ? QStringLiteral("DID IS NOT NULL")
+                                                           : QString();
+        const std::array<double, 11> sums = columnSums(table, columns, rowsCounted);
         if (FooterTable->State() != db::dsEdit)
             FooterTable->Edit();
         for (int n = 1; n <= 10; ++n)

@@ -32,20 +32,11 @@ int TKanFrm::companyLayoutNo(const char *field) const
 
 namespace {
 
-// An empty period column takes its picker's date, as the user sees it.
-QDate periodEnd(TTable *h, const char *field, ui::TDateTimePicker *picker)
-{
-    db::TField *f = h->FieldByName(QString::fromLatin1(field));
-    if (f->IsNull() && picker)
-        return picker->AsQDate();
-    return dateTimeToDate(f->AsDateTime());
-}
-
-reports::ListConditions listConditionsOf(TTable *h)
+reports::ListConditions listConditionsOf(const TKanFrm &f, TTable *h)
 {
     reports::ListConditions c;
-    c.from = periodEnd(h, "DTEF", UKanFrm::PeriodFromDtp);
-    c.to = periodEnd(h, "DTET", UKanFrm::PeriodToDtp);
+    c.from = f.conditionDate("DTEF", UKanFrm::PeriodFromDtp);
+    c.to = f.conditionDate("DTET", UKanFrm::PeriodToDtp);
     const auto text = [h](const char *f) { return h->FieldByName(QString::fromLatin1(f))->AsString(); };
     c.kind = h->FieldByName(QStringLiteral("JDP"))->AsInteger();
     c.order = h->FieldByName(QStringLiteral("SRT"))->AsInteger();
@@ -58,6 +49,24 @@ reports::ListConditions listConditionsOf(TTable *h)
 }
 
 } // namespace
+
+QDate TKanFrm::conditionDate(const char *field, ui::TDateTimePicker *picker) const
+{
+    db::TField *f = UKanFrm::HTable->FieldByName(QString::fromLatin1(field));
+    if (f->IsNull() && picker)
+        return picker->AsQDate();
+    return dateTimeToDate(f->AsDateTime());
+}
+
+void TKanFrm::suspendedLoad(TTable *list, const std::function<void()> &build)
+{
+    list->DisableControls();
+    struct Resume {
+        TTable *t;
+        ~Resume() { t->EnableControls(); }
+    } resume{list};
+    reports::loadWaitingForOthers(build);
+}
 
 void TKanFrm::readStaffNames(QHash<QString, QString> &out) const
 {
@@ -90,13 +99,7 @@ void TKanFrm::loadList(TTable *list, ui::TDBGrid *grid, db::TDataSource *source,
             products->Open();
         return products->Locate(QStringLiteral("HCD"), code) ? products->FieldByName(QStringLiteral("NAM"))->AsString() : QString();
     };
-    list->DisableControls();
-    struct Resume {
-        TTable *t;
-        ~Resume() { t->EnableControls(); }
-    } resume{list};
-    reports::loadWaitingForOthers(
-        [&] { reports::buildList(list, kind, listConditionsOf(UKanFrm::HTable), settings, staff, names); });
+    f.suspendedLoad(list, [&] { reports::buildList(list, kind, listConditionsOf(f, UKanFrm::HTable), settings, staff, names); });
     grid->SetDataSource(source);
     f.GridSet();
     if (!list->Active())

@@ -8,6 +8,9 @@
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/UPageControl.h"
+#include "platform/ui/USpeedButton.h"
+
+#include <QTest>
 
 using namespace zev;
 
@@ -66,6 +69,30 @@ protected:
         return out.join(u' ');
     }
     double total(const char *field) { return DatSei->TSSL->FieldByName(QLatin1String(field))->AsFloat(); }
+    QString condition(const char *field) { return DatSei->TSSL->FieldByName(QLatin1String(field))->AsString(); }
+    // Presses the staff pick with `edit` focused holding `text`; the list shows `choose` when
+    // given and OK is pressed, else cancelled. Gives the code the list showed when it opened.
+    QString pickStaff(zev::ui::TSpeedButton *button, zev::ui::TDBEdit *edit, const QString &text,
+                      const QString &choose = {})
+    {
+        form->activateWindow(); // the window active again after the pick list
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), 2000));
+        (edit ? static_cast<QWidget *>(edit) : form->BitBtn3)->setFocus();
+        if (edit)
+            edit->SetText(text);
+        QString shown;
+        ui.onModal(QStringLiteral("SelSei"), [&](zev::ui::TForm &) {
+            shown = selSei->TJTN->FieldByName(QStringLiteral("JTC"))->AsString();
+            if (choose.isEmpty()) {
+                selSei->BitBtn2->click();
+                return;
+            }
+            selSei->TJTN->Locate(QStringLiteral("JTC"), choose);
+            selSei->BitBtn1->click();
+        });
+        button->Click();
+        return shown;
+    }
 };
 
 TEST_F(GrossProfitTest, AMonthCountsEachCustomersOwnClosingPeriodAndWritesItsWindow)
@@ -132,6 +159,60 @@ TEST_F(GrossProfitTest, AFreePeriodIgnoresClosingDaysAndAStaffRangeListsCustomer
     form->CheckBox3->SetChecked(false);
     form->BitBtn3->click();
     EXPECT_EQ(report("JTC"), QStringLiteral("A1= A2="));
+}
+
+TEST_F(GrossProfitTest, StaffPicksKeepTheNameOnlyForOneMemberAndTypedCustomerCodesArePadded)
+{
+    writeSettings(QStringLiteral("Q7TorFrm.ini"), QStringLiteral("[登録ﾌｫｰﾑ]\n得意先ｺｰﾄﾞ_Default=00001\n"));
+    open();
+    selSei->TJTN->Open();
+    // Neither edit focused: the from-code is the target.
+    pickStaff(form->SpeedButton29, nullptr, {}, QStringLiteral("002"));
+    EXPECT_EQ(condition("JTCF"), QStringLiteral("002"));
+    EXPECT_EQ(condition("JTN"), QStringLiteral("二郎"));
+    pickStaff(form->SpeedButton29, form->DBEdit28, QStringLiteral("002"), QStringLiteral("001"));
+    EXPECT_EQ(condition("JTCT"), QStringLiteral("001"));
+    EXPECT_EQ(condition("JTN"), QString()); // a range of two
+    pickStaff(form->SpeedButton29, form->DBEdit28, QStringLiteral("001"), QStringLiteral("002"));
+    EXPECT_EQ(condition("JTN"), QStringLiteral("二郎"));
+    // This page positions on an equal code only, the invoice page on the first beginning with the text.
+    selSei->TJTN->Last();
+    EXPECT_EQ(pickStaff(form->SpeedButton29, form->DBEdit27, QStringLiteral("00")), QStringLiteral("002"));
+    EXPECT_EQ(pickStaff(form->SpeedButton29, form->DBEdit27, QStringLiteral("001")), QStringLiteral("001"));
+    EXPECT_EQ(condition("JTCF"), QStringLiteral("002")); // cancelled: unchanged
+    form->PageControl1->SetActivePage(form->SeiSei);
+    form->PageControl1Change();
+    selSei->TJTN->Last();
+    EXPECT_EQ(pickStaff(form->SpeedButton25, form->DBEdit23, QStringLiteral("00")), QStringLiteral("001"));
+    // The invoice page's staff edits follow the same rules.
+    form->DBEdit23->SetText(QString());
+    DatSei->TSSL->Edit();
+    DatSei->TSSL->FieldByName(QStringLiteral("JTCF"))->SetAsString(QString());
+    DatSei->TSSL->Post();
+    form->DBEdit23->OnExit(form->DBEdit23);
+    EXPECT_EQ(condition("JTCT"), QStringLiteral("ZZZZZ"));
+    EXPECT_EQ(condition("JTN"), QString());
+
+    form->PageControl1->SetActivePage(form->SeiUar);
+    form->PageControl1Change();
+    const std::pair<QString, QString> codes[] = {
+        {"12", "00012"}, {"012", "012"}, {"A1", "A1"}, {"123456", "123456"}};
+    // Typed over the code and left for the next control, as the clerk does.
+    const auto typeAndLeave = [&](zev::ui::TDBEdit *edit, const QString &typed) {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 2000));
+        edit->setFocus();
+        edit->selectAll();
+        ui::testing::typeText(edit, typed);
+        form->BitBtn3->setFocus();
+        ui::testing::processEvents();
+    };
+    for (const auto &[typed, kept] : codes) {
+        typeAndLeave(form->DBEdit26, typed);
+        EXPECT_EQ(condition("TCDT"), kept) << typed.toStdString();
+    }
+    typeAndLeave(form->DBEdit25, QStringLiteral("7"));
+    EXPECT_EQ(condition("TCDF"), QStringLiteral("00007"));
 }
 
 } // namespace

@@ -36,17 +36,7 @@ protected:
         InvoiceStatementsFixture::TearDown();
         prints.reset();
     }
-    // The pages printed since the last call, one block per page.
-    QString printed()
-    {
-        const QStringList pages = prints->pageTexts();
-        prints->rec->clear();
-        QString out;
-        for (int i = 0; i < pages.size(); ++i)
-            out += QStringLiteral("--- page %1\n").arg(i + 1) + pages[i] + u'\n';
-        return out;
-    }
-    void golden(const QString &name) { test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), name, printed()); }
+    void golden(const QString &name) { test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), name, prints->takePages()); }
 
     std::unique_ptr<test::RecordedPrints> prints;
 };

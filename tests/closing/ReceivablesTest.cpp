@@ -7,6 +7,7 @@
 #include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/ULabel.h"
 #include "platform/ui/UPageControl.h"
 
 using namespace zev;
@@ -180,6 +181,38 @@ TEST_F(ReceivablesTest, PreviousBalancesFromHistoryOrOpeningBalanceAndTheGapBefo
     EXPECT_EQ(list("ZSK"), QStringLiteral("H1=4000 H2=500 H3=700 H4=0"));
     EXPECT_EQ(list("KZK"), QStringLiteral("H1=4000 H2=500 H3=700 H4=55"));
     EXPECT_EQ(list("ZST"), QStringLiteral("H1=2000/02/29 H2=2000/02/29 H3=2000/02/29 H4="));
+}
+
+TEST_F(ReceivablesTest, TwentiethMonthsAroundTheYearChangeThroughThePageAndEveryHeadUnderSKRead2)
+{
+    writeSettings(QStringLiteral("Q7SeiFrm.ini"),
+                  QStringLiteral("[請求ﾌｫｰﾑ]\n売掛入金集計=20日\n売掛年度替り=1\nSKRead=2\n"));
+    head(QStringLiteral("T1"));
+    head(QStringLiteral("T2")); // no slips: listed all the same
+    sale(1, QStringLiteral("T1"), {2000, 12, 20}, 100, 10);
+    sale(2, QStringLiteral("T1"), {2000, 12, 21}, 200, 20);
+    sale(3, QStringLiteral("T1"), {2001, 1, 1}, 400, 40);
+    sale(4, QStringLiteral("T1"), {2001, 1, 21}, 800, 80);
+    open(1);
+    struct Month {
+        QDate chosen;
+        bool yearChange; // the page's "年度替り"
+        const char *from, *to, *sales, *previous;
+    };
+    const Month months[] = {
+        {{2000, 12, 5}, false, "2000/11/21", "2000/12/20", "T1=100 T2=0", "T1=0 T2=0"},
+        {{2000, 12, 5}, true, "2000/12/21", "2000/12/31", "T1=200 T2=0", "T1=110 T2=0"},
+        {{2001, 1, 25}, true, "2001/01/01", "2001/01/20", "T1=400 T2=0", "T1=330 T2=0"},
+    };
+    for (const Month &m : months) {
+        form->CheckBox6->SetChecked(m.yearChange);
+        build(m.chosen);
+        EXPECT_EQ(form->Label82->Caption(), QString::fromLatin1(m.from));
+        EXPECT_EQ(form->Label100->Caption(), QString::fromLatin1(m.to));
+        EXPECT_EQ(list("DUG"), QString::fromLatin1(m.sales));
+        // The balance brought forward is the row ending the day before the month.
+        EXPECT_EQ(list("ZSK"), QString::fromLatin1(m.previous));
+    }
 }
 
 } // namespace

@@ -53,6 +53,16 @@ public:
     }
     // The texts drawn, page by page.
     QStringList pageTexts() const { return pageTextsOf(*rec); }
+    // The pages printed since the last call, one block per page headed "--- page n".
+    QString takePages()
+    {
+        const QStringList pages = pageTexts();
+        rec->clear();
+        QString out;
+        for (int i = 0; i < pages.size(); ++i)
+            out += QStringLiteral("--- page %1\n").arg(i + 1) + pages[i] + u'\n';
+        return out;
+    }
     // Sets a layout-number field of the own-company record.
     static void setCompanyLayout(db::TTable &company, const char *field, int fno)
     {

@@ -68,6 +68,61 @@ std::vector<TableDef> reportWorkTables()
     const auto listHead = [] { return Fields().small("SGS").str("TNA", NameWidth).integer("SME").integer("ZKB"); };
     t.push_back(workTable("q73tmp06.DB", listColumns(listHead(), SlipKind::Sales)));
     t.push_back(workTable("q73tmp08.DB", listColumns(listHead(), SlipKind::Purchases)));
+    // The stock-movement ledger and its scratch copy: kind, partner name, closing day and tax
+    // class, the purchase header's and line's columns, the product's balances after the line.
+    for (const char *file : {"q73tmp07.DB", "q73tmp09.DB"}) {
+        std::vector<FieldDef> f = listColumns(Fields().integer("SST").str("TNA", NameWidth).integer("SME").integer("ZKB"), SlipKind::Purchases);
+        f.pop_back(); // WKS stays last
+        for (const char *balance : {"ZKQ", "AZQ", "ANQ"})
+            f.push_back(FieldDef{QString::fromLatin1(balance), TFieldType::ftFloat, 0});
+        f.push_back(FieldDef{QStringLiteral("CCL"), TFieldType::ftString, MarkWidth}); // the band mark
+        f.push_back(FieldDef{QStringLiteral("WKS"), TFieldType::ftString, WorkstationWidth});
+        t.push_back(workTable(file, std::move(f)));
+    }
+    // Totals by classification, of the sales page or the purchase page.
+    {
+        Fields f;
+        f.flts({"KSH1", "KSH2", "KSH3", "KSH4"})
+            .str("BUC", CodeWidth)
+            .str("BUN", NameWidth)
+            .flts({"SQTY", "SWHG", "SHEI", "SKIN"})
+            .str("WKS", WorkstationWidth);
+        t.push_back(table("q73tmp10.DB", f));
+    }
+    // The monthly trend: month dates of the window (and of the captions' step), ratios, month
+    // amounts, the classification breakdown, the group and its period total.
+    {
+        Fields f;
+        for (const char *prefix : {"MTH", "MTH2"})
+            for (int n = 1; n <= 12; ++n)
+                f.date(QString::fromLatin1(prefix) + QString::number(n));
+        f.flt("GST").fltRun("MKN", 1, 12).fltRun("MST", 1, 12).fltRun("BUN", 1, 10).strRun("BUC", 1, 10, 20);
+        f.str("COD", ProductCodeWidth)
+            .str("NAM", 2 * NameWidth + 1) // a product's name, a blank and its specification
+            .str("KIK", NameWidth)
+            .flt("GKN")
+            .str("WKS", WorkstationWidth);
+        t.push_back(table("q73tmp11.DB", f));
+    }
+    // Production lines: the header's columns, then the line's.
+    t.push_back(workTable("q73tmp12.DB", listColumns(Fields(), SlipKind::Production)));
+    // Sales lines of a month with the staff name, the customer name and the staff's target.
+    t.push_back(workTable("q73tmp18.DB",
+                          listColumns(Fields().str("JTN", NameWidth).str("TNA2", NameWidth).flt("MHG"), SlipKind::Sales)));
+    // Results by staff and customer.
+    {
+        Fields f;
+        f.str("JTC", CodeWidth)
+            .str("JTN", NameWidth)
+            .flt("MHG")
+            .str("TCD", CodeWidth)
+            .str("TNA", NameWidth)
+            .flts({"HPN", "JUG", "UAG", "KSH1", "KSH2", "KSH3"})
+            .integer("ATR")
+            .flts({"JSK", "TSR"})
+            .str("WKS", WorkstationWidth);
+        t.push_back(table("q73tmp19.DB", f));
+    }
     return t;
 }
 

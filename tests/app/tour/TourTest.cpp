@@ -10,6 +10,7 @@
 #include "core/UMenFrm.h"
 #include "core/data/DataFolderBuilder.h"
 #include "core/data/UDatKky.h"
+#include "core/data/UDatSei.h"
 #include "masters/UDaiFrm.h"
 #include "masters/UTorFrm.h"
 #include "platform/db/UDataSet.h"
@@ -21,13 +22,17 @@
 #include "platform/sys/DateTime.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SystemFolder.h"
+#include "platform/ui/UButton.h"
+#include "platform/ui/UCheckBox.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/UEdit.h"
 #include "platform/ui/UForm.h"
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/URadioGroup.h"
+#include "platform/ui/USpeedButton.h"
 #include "platform/ui/testing/ScriptedUi.h"
+#include "closing/USeiFrm.h"
 #include "print/UAteFrm.h"
 #include "print/UPrtDlg.h"
 #include "slips/UInpFrm.h"
@@ -223,6 +228,44 @@ std::map<QString, std::vector<Press>> tourPlan()
         {"売上伝票: 送り状", Kind::Setup, chooseRadio("RadioGroup1", 0)},
         {"売上伝票: 印刷", Kind::Print, click("SpeedButton10"), {260, 261, 262, 263}},
         {"出荷一覧", Kind::Window, click("SpeedButton11"), {}, {{"印刷", Kind::Print, click("SpeedButton10"), {420}}}},
+    };
+    const auto billingPage = [](ui::TTabSheet *TSeiFrm::*page) {
+        return [page](ui::TForm &f) {
+            auto &b = dynamic_cast<TSeiFrm &>(f);
+            b.PageControl1->SetActivePage(b.*page);
+            b.PageControl1Change();
+        };
+    };
+    plan["SeiFrm"] = {
+        {"請求書: 担当者ｺｰﾄﾞ", Kind::Picker, click("SpeedButton25")},
+        {"請求書: 末締め、読込み、転送ﾓｰﾄﾞの元帳", Kind::Setup, [](ui::TForm &f) {
+             auto &b = dynamic_cast<TSeiFrm &>(f);
+             DatSei->TSSL->Edit();
+             DatSei->TSSL->FieldByName(QStringLiteral("SME"))->SetAsInteger(99); // as typed into 締切日
+             DatSei->TSSL->Post();
+             b.DBEdit15Exit();
+             b.BitBtn1->click();
+             b.CheckBox1->SetChecked(true);
+             b.SpeedButton15->Click();
+         }},
+        {"請求書: 仕訳ﾃﾞｰﾀ転送", Kind::Window, click("SpeedButton10")},
+        {"売掛一覧", Kind::Setup, billingPage(&TSeiFrm::SeiUkk)},
+        {"売掛一覧: 今月", Kind::Setup, [](ui::TForm &f) {
+             auto &b = dynamic_cast<TSeiFrm &>(f);
+             b.DateTimePicker5->SetDate(zev::Date());
+             b.DateTimePicker5Exit();
+         }},
+        {"売掛一覧: 読込み", Kind::Setup, click("BitBtn2")},
+        {"売掛一覧: 印刷", Kind::Print, click("SpeedButton20"), {430}},
+        {"売上粗利", Kind::Setup, billingPage(&TSeiFrm::SeiUar)},
+        {"売上粗利: 担当者ｺｰﾄﾞ", Kind::Picker, click("SpeedButton29")},
+        {"売上粗利: 今月", Kind::Setup, [](ui::TForm &f) {
+             auto &b = dynamic_cast<TSeiFrm &>(f);
+             b.DateTimePicker10->SetDate(zev::Date());
+             b.DateTimePicker10Exit();
+         }},
+        {"売上粗利: 読込み", Kind::Setup, click("BitBtn3")},
+        {"売上粗利: 印刷", Kind::Print, click("SpeedButton27"), {500}},
     };
     return plan;
 }

@@ -40,6 +40,8 @@ const struct {
     {"KkyIchFN", {0}},          {"KkyLblFN", {0}},          {"DaiSykFN", {0}},          {"DaiMeiFN", {0}},
     {"KanJtyFN", {0, 1, 2, 3}}, {"KanUriFN", {0, 1, 2, 3, 4, 5}}, {"KanSirFN", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
     {"ZakIchFN", {0}},          {"Yobi3FN", {0}},           {"Yobi10FN", {0}},
+    {"KanSsnFN", {0}},          {"Yobi16FN", {0}},          {"Yobi1FN", {0}},           {"Yobi8FN", {0}},
+    {"KanUhkFN", {0, 1}},       {"ZakNskFN", {0, 1, 2}},
 };
 
 // Documents of screens that are still being built (billing, payments, reports, stock,
@@ -47,9 +49,9 @@ const struct {
 // into the table above then.
 const char *const kLayoutsOfScreensToCome[] = {
     "SeiGokFN",  "SeiMeiFN",  "SeiMotFN",  "SeiIchFN", "SeiSnkFN", "SihGokFN", "SihMeiFN", "SihMotFN",
-    "SihIchFN",  "SihSskFN",  "KanUhkFN", "KanShkFN", "KanSsnFN",
-    "ZakNskFN",  "KSeiGokFN", "KSeiMeiFN", "KSeiMotFN", "KSeiIchFN", "KSeiSnkFN", "Yobi1FN",
-    "Yobi4FN",   "Yobi5FN",   "Yobi6FN",  "Yobi7FN",  "Yobi8FN",  "Yobi16FN",
+    "SihIchFN",  "SihSskFN",  "KanShkFN",
+    "KSeiGokFN", "KSeiMeiFN", "KSeiMotFN", "KSeiIchFN", "KSeiSnkFN",
+    "Yobi4FN",   "Yobi5FN",   "Yobi6FN",  "Yobi7FN",
     "Yobi17FN",  "Yobi18FN",  "Yobi19FN",  "Yobi20FN"};
 
 int companyNumber(const data::DemoRow &company, const QString &field)

@@ -1,0 +1,253 @@
+// Speed of the billing window's month reports on the billing bench's folders (about 100
+// thousand and a million sales lines, closing day 99, the last full month):
+// - the receivables list with its history write, against hand-written statements giving per
+//   billing code the month's sales, tax, receipts and the previous balance;
+// - the gross-profit report with its monthly windows written into the customers, against one
+//   statement choosing the windows in SQL (and the total of all sales);
+// - the journal transfer in a continuous run over the last hundred customers of the invoice
+//   totals (each ledger rebuilt by the window): the same number of customers on both folders,
+//   so the large run against the small one is the cost per customer.
+//
+//   bench_receivables [--data DIR]   (DIR: the billing bench's folders, made when missing)
+//
+// Prints receivables_over_sql, profit_over_sql, journal_customer_1m_over_100k (goal <= 2) and
+// receivables_1m_over_100k, profit_1m_over_100k (goal <= 12).
+#include "WindowBench.h"
+#include "billing/BillingFolder.h"
+#include "closing/GrossProfit.h"
+#include "closing/Receivables.h"
+#include "closing/USeiFrm.h"
+#include "closing/USelSei.h"
+#include "closing/UTnsDlg.h"
+#include "core/DataModuleTables.h"
+#include "core/data/UDatSei.h"
+#include "platform/db/UField.h"
+#include "platform/db/UQuery.h"
+#include "platform/db/USession.h"
+#include "platform/db/UTable.h"
+#include "platform/sys/DateTime.h"
+#include "platform/ui/UCheckBox.h"
+#include "platform/ui/USpeedButton.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+using namespace zev;
+using bench::ratio;
+using bench::readAll;
+using bench::timed;
+
+namespace {
+
+constexpr int kJournalCustomers = 100;
+
+
+
+void bindDate(db::TQuery &q, const char *name, const QDate &d)
+{
+    q.ParamByName(QLatin1String(name))->SetAsDate(dateToDateTime(d));
+}
+
+struct Times {
+    qint64 receivables = 0, receivablesSql = 0, profit = 0, profitSql = 0, journal = 0;
+    qint64 listOnly = 0, windowsOnly = 0; // the list without its history write; the customers' windows
+};
+
+// The list of the month and one history row per code, as the receivables page writes them;
+// `listOnly` the list's own part.
+qint64 receivables(const QDate &from, const QDate &to, qint64 &listOnly)
+{
+    db::TTable history, conditions;
+    for (auto [t, file] : {std::pair{&history, "q72ukkdt.DB"}, {&conditions, "q72ssldt.DB"}}) {
+        t->SetDatabaseName(QStringLiteral("ZEV"));
+        t->SetTableName(QLatin1String(file));
+        t->Open();
+    }
+    if (conditions.IsEmpty()) {
+        conditions.Append();
+        conditions.Post();
+    }
+    conditions.First();
+    const closing::ReceivablesSide side = closing::receivablesSide();
+    closing::ReceivablesRequest r;
+    r.codeFrom = QString();
+    r.codeTo = QStringLiteral("ﾝ");
+    r.from = from;
+    r.to = to;
+    r.currentNumber = 1;
+    return timed([&] {
+        const bool first = closing::receivablesHistoryEmpty(side, QString());
+        std::vector<QVariantMap> rows;
+        listOnly = timed([&] { rows = closing::buildReceivables(side, r, QString()); });
+        for (const QVariantMap &row : rows)
+            closing::writeReceivablesRow(side, row, history, conditions, first);
+    });
+}
+
+// The same sums by hand: the month's credit sales and tax per billing code, the month's
+// receipts per code and the balances of the history rows ending the day before (the engine's
+// SQL has no sub-selects to make these one statement).
+qint64 receivablesBySql(const QDate &from, const QDate &to)
+{
+    db::TQuery sales, receipts, previous;
+    for (db::TQuery *q : {&sales, &receipts, &previous})
+        q->SetDatabaseName(QStringLiteral("ZEV"));
+    sales.SQL().SetText(QStringLiteral(
+        "SELECT T.STCD, SUM(D1.DUK), SUM(D1.DSZ) FROM \"q72udhdt.DB\" D1, \"q71tokdt.DB\" T WHERE (D1.TCD = T.TCD) "
+        "AND (D1.DTE >= :F) AND (D1.DTE <= :T) AND (D1.DP1 = 1) AND (D1.DP4 <> 0) GROUP BY T.STCD ORDER BY T.STCD"));
+    receipts.SQL().SetText(QStringLiteral("SELECT STCD, SUM(NKK) FROM \"q72nkndt.DB\" WHERE (DTE >= :F) AND (DTE <= :T) "
+                                          "GROUP BY STCD ORDER BY STCD"));
+    previous.SQL().SetText(QStringLiteral("SELECT STCD, KSK FROM \"q72ukkdt.DB\" WHERE (DTT = :P) ORDER BY STCD"));
+    for (db::TQuery *q : {&sales, &receipts}) {
+        bindDate(*q, "F", from);
+        bindDate(*q, "T", to);
+    }
+    bindDate(previous, "P", from.addDays(-1));
+    return timed([&] {
+        readAll(sales);
+        readAll(receipts);
+        readAll(previous);
+    });
+}
+
+// The monthly report: every customer's window written (`windowsOnly`), then the report and its
+// totals.
+qint64 profit(const QDate &from, const QDate &to, qint64 &windowsOnly)
+{
+    db::TTable customers;
+    customers.SetDatabaseName(QStringLiteral("ZEV"));
+    customers.SetTableName(QStringLiteral("q71tokdt.DB"));
+    customers.Open();
+    closing::GrossProfitRequest r;
+    r.codeFrom = QString();
+    r.codeTo = QStringLiteral("ﾝ");
+    r.from = from.addMonths(-1);
+    r.to = to;
+    r.monthly = true;
+    return timed([&] {
+        windowsOnly = timed([&] { closing::writeProfitWindows(customers, from, false); });
+        (void)closing::grossProfit(r, QString());
+    });
+}
+
+// The same sums with each customer's window chosen in the statement: the calendar month for
+// closing days 99, 0 and 1 (every customer of the bench folders), else the 21st of the month
+// before to the 20th.
+qint64 profitBySql(const QDate &from, const QDate &to)
+{
+    db::TQuery q;
+    q.SetDatabaseName(QStringLiteral("ZEV"));
+    q.SQL().SetText(QStringLiteral(
+        "SELECT D.STCD, D.NAM, D.SME, SUM(D1.DUK), SUM(D1.GGK), SUM(D1.AGK) FROM \"q71tokdt.DB\" D, \"q72udhdt.DB\" D1 "
+        "WHERE (D1.TCD = D.TCD) AND (D1.DP1 = 1) AND (D1.DP2 <> 2) AND (D1.DTE >= :PS) AND (D1.DTE <= :ME) "
+        "AND (D1.DTE >= CASE WHEN (D.SME >= 99) OR (D.SME < 2) THEN :MS ELSE :TF END) "
+        "AND (D1.DTE <= CASE WHEN (D.SME >= 99) OR (D.SME < 2) THEN :ME ELSE :TT END) "
+        "GROUP BY D.STCD, D.NAM, D.SME ORDER BY D.STCD"));
+    bindDate(q, "TF", from.addMonths(-1).addDays(20));
+    bindDate(q, "TT", from.addDays(19));
+    bindDate(q, "PS", from.addMonths(-1));
+    bindDate(q, "MS", from);
+    bindDate(q, "ME", to);
+    db::TQuery all;
+    all.SetDatabaseName(QStringLiteral("ZEV"));
+    all.SQL().SetText(QStringLiteral("SELECT SUM(D1.DUK) FROM \"q71tokdt.DB\" D, \"q72udhdt.DB\" D1 WHERE (D1.TCD = D.TCD) "
+                                     "AND (D1.DTE >= :F) AND (D1.DTE <= :T)"));
+    bindDate(all, "F", from);
+    bindDate(all, "T", to);
+    return timed([&] {
+        readAll(q);
+        readAll(all);
+    });
+}
+
+// A continuous journal run over the last customers of the month's invoice totals, through the
+// window in transfer mode; the time of the run.
+qint64 journalRun(const QDate &from, const QDate &to, const QString &outFolder)
+{
+    QObject modules;
+    auto *module = new TDatSei(&modules);
+    OpenDataModuleTables(module);
+    TSelSei picker(nullptr);
+    TTnsDlg dialog(nullptr);
+    qint64 run = 0;
+    {
+        TSeiFrm form(nullptr);
+        form.Show();
+        db::TTable *c = DatSei->TSSL;
+        c->Edit();
+        c->FieldByName(QStringLiteral("TCDF"))->SetAsString(QString());
+        c->FieldByName(QStringLiteral("TCDT"))->SetAsString(QStringLiteral("ﾝ"));
+        c->FieldByName(QStringLiteral("SME"))->SetAsInteger(99);
+        c->FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(from));
+        c->FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(to));
+        c->FieldByName(QStringLiteral("DTE"))->SetAsDateTime(dateToDateTime(to));
+        c->Post();
+        form.CheckBox1->SetChecked(true);
+        form.BitBtn1Click();
+        const int rows = form.TSGoukei->RecordCount();
+        form.TSGoukei->First();
+        for (int i = 0; i < rows - kJournalCustomers; ++i)
+            form.TSGoukei->Next();
+        form.SpeedButton11Click(form.SpeedButton15);
+        form.CheckBox2->SetChecked(true);
+        // Later customers of a run append without the dialog: the run starts as one of them.
+        QFile(QDir(outFolder).filePath(QStringLiteral("仕訳転送.TXT"))).open(QIODevice::WriteOnly);
+        USeiFrm::TensouSkipDlg = 1;
+        run = timed([&] { form.SpeedButton10Click(); });
+        form.Close();
+    }
+    CloseDataModuleTables(module);
+    return run;
+}
+
+Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines, const QDate &monthStart,
+              const QString &outFolder)
+{
+    bool make = false;
+    const QString folder = folders.folder(name, make);
+    if (make)
+        bench::makeBillingFolder(folder, lines, monthStart);
+    db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
+    const QDate monthEnd = monthStart.addMonths(1).addDays(-1);
+    Times t;
+    TodayOverride today(monthEnd);
+    t.receivables = receivables(monthStart, monthEnd, t.listOnly);
+    t.receivablesSql = receivablesBySql(monthStart, monthEnd);
+    t.profit = profit(monthStart, monthEnd, t.windowsOnly);
+    t.profitSql = profitBySql(monthStart, monthEnd);
+    t.journal = journalRun(monthStart, monthEnd, outFolder);
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::WindowBench run(argc, argv);
+    const QTemporaryDir journalFolder; // where the journal runs write their file
+    const QString out = journalFolder.path();
+    run.writeSettings(QStringLiteral("Q7SeiFrm.ini"), QStringLiteral("[仕訳転送]\nﾌｫﾙﾀﾞ=%1\n").arg(out));
+    const auto show = [](const char *size, const Times &t) {
+        std::printf("%s: receivables_ms %lld (list %lld, sql %lld), profit_ms %lld (windows %lld, sql %lld), "
+                    "journal_ms_%d_customers %lld\n",
+                    size, t.receivables, t.listOnly, t.receivablesSql, t.profit, t.windowsOnly, t.profitSql,
+                    kJournalCustomers, t.journal);
+        std::fflush(stdout);
+    };
+    const Times s = measure(run.folders, "billing100k", 100000, run.monthStart, out);
+    show("100k", s);
+    const Times l = measure(run.folders, "billing1m", 1000000, run.monthStart, out);
+    show("1m", l);
+    std::printf("receivables_over_sql %.2f\n", ratio(l.receivables, l.receivablesSql));
+    std::printf("receivables_1m_over_100k %.2f\n", ratio(l.receivables, s.receivables));
+    std::printf("profit_over_sql %.2f\n", ratio(l.profit, l.profitSql));
+    std::printf("profit_1m_over_100k %.2f\n", ratio(l.profit, s.profit));
+    std::printf("journal_customer_1m_over_100k %.2f\n", ratio(l.journal, s.journal));
+    return 0;
+}

@@ -1,0 +1,135 @@
+#include "reports/ListRows.h"
+
+#include "core/data/WorkTables.h"
+#include "core/util/Func.h"
+#include "platform/db/UField.h"
+#include "platform/db/UQuery.h"
+#include "platform/db/UTable.h"
+#include "platform/db/UTransaction.h"
+#include "reports/ListTable.h"
+
+#include <QDate>
+
+namespace zev::reports {
+
+namespace {
+
+// "?" stands for one character, everything else for itself.
+QString likePattern(const QString &from)
+{
+    QString out;
+    for (const QChar c : from) {
+        if (c == QLatin1Char('?')) {
+            out += QLatin1Char('_');
+            continue;
+        }
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+void addCodeRange(ListStatement &st, const QString &column, const QString &param, const CodeRange &r, bool pattern)
+{
+    if (pattern && r.from.startsWith(QLatin1Char('?'))) {
+        st.lines << QStringLiteral("AND (%1 LIKE :%2L ESCAPE '\\')").arg(column, param);
+        st.params.insert(param + QLatin1Char('L'), likePattern(r.from));
+        return;
+    }
+    if (r.from.isEmpty()) {
+        st.lines << QStringLiteral("AND ((%1 <= :%2T) OR (%1 IS NULL))").arg(column, param);
+    } else {
+        st.lines << QStringLiteral("AND (%1 >= :%2F) AND (%1 <= :%2T)").arg(column, param);
+        st.params.insert(param + QLatin1Char('F'), r.from);
+    }
+    st.params.insert(param + QLatin1Char('T'), r.to);
+}
+
+void prepareStatement(db::TQuery &q, const db::TTable *like, const ListStatement &st)
+{
+    q.SetDatabaseName(like->DatabaseName());
+    q.SetSessionName(like->SessionName());
+    q.SQL().Clear();
+    for (const QString &line : st.lines)
+        q.SQL().Add(line);
+    for (auto it = st.params.begin(); it != st.params.end(); ++it) {
+        if (it.value().typeId() == QMetaType::QDate)
+            q.ParamByName(it.key())->SetAsDate(it.value().toDate());
+        else
+            q.ParamByName(it.key())->SetValue(it.value());
+    }
+}
+
+std::vector<ListRow> readRows(db::TQuery &q)
+{
+    std::vector<ListRow> rows;
+    q.Open();
+    std::vector<std::pair<QString, db::TField *>> fields;
+    for (int i = 0; i < q.FieldCount(); ++i)
+        fields.emplace_back(q.Fields(i)->FieldName(), q.Fields(i));
+    for (q.First(); !q.Eof(); q.Next()) {
+        ListRow r;
+        r.reserve(qsizetype(fields.size()));
+        for (const auto &[name, field] : fields)
+            if (!field->IsNull())
+                r.insert(name, field->Value());
+        rows.push_back(std::move(r));
+    }
+    q.Close();
+    return rows;
+}
+
+void loadListTables(const std::vector<db::TTable *> &tables, const std::function<void()> &build)
+{
+    for (db::TTable *t : tables) {
+        t->Close();
+        ensureListTable(t);
+        setListFilter(t);
+        t->Open();
+    }
+    db::TTransaction tx(tables);
+    try {
+        for (db::TTable *t : tables)
+            execOnList(t, QStringLiteral("DELETE FROM ") + quotedTable(t->TableName()), QString());
+        build();
+        tx.Commit();
+    } catch (...) {
+        tx.Rollback();
+        for (db::TTable *t : tables)
+            t->Refresh();
+        throw;
+    }
+    for (db::TTable *t : tables)
+        t->Refresh();
+}
+
+void appendListRows(db::TTable *list, const std::vector<ListRow> &rows)
+{
+    const QString ws = workstationOfTable(list);
+    QHash<QString, db::TField *> fields;
+    const auto fieldOf = [&](const QString &name) {
+        auto it = fields.find(name);
+        if (it == fields.end())
+            it = fields.insert(name, name.compare(kWorkstationField, Qt::CaseInsensitive) == 0 ? nullptr : list->FindField(name));
+        return it.value();
+    };
+    db::TField *wks = list->FieldByName(kWorkstationField);
+    for (const ListRow &r : rows) {
+        list->Append();
+        for (auto it = r.begin(); it != r.end(); ++it)
+            if (db::TField *f = fieldOf(it.key()))
+                f->SetValue(it.value());
+        wks->SetAsString(ws);
+        list->Post();
+    }
+}
+
+double percentOf(double part, double whole)
+{
+    return double(Func::RoundByMode(1, (long double)part / whole * 10000)) / 100;
+}
+
+} // namespace zev::reports

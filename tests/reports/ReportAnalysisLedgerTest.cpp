@@ -1,0 +1,258 @@
+// The stock-movement ledger: its views, receipts-only mode, no-movement rows, a counterpart
+// range and a period ending before today against golden dumps; the balances the test checks
+// itself; the page through the window (a line opens its slip, the prints of the views).
+#include "KanFrmHarness.h"
+
+#include "platform/sys/DateTime.h"
+#include "platform/ui/UCheckBox.h"
+#include "platform/ui/UDBCheckBox.h"
+#include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDBGrid.h"
+#include "platform/ui/UPageControl.h"
+#include "reports/ListTable.h"
+#include "reports/MovementLedger.h"
+#include "slips/UInpFrm.h"
+
+namespace zev::test {
+namespace {
+
+const QDate kToday(2026, 12, 14);
+
+// Products P1 (stock 20 now), P2 (5 now) and P3 (moved only after the period); partners of
+// every kind; movements of every kind in November and December.
+void ledgerFirm(const std::function<void(const char *, const QVariantMap &)> &add)
+{
+    add("q71shndt.DB", {{"HCD", "P1"}, {"NAM", QStringLiteral("ねじ")}, {"KIK", QStringLiteral("M4")}, {"ZKQ", 20}, {"AZQ", 3}, {"ANQ", 4}});
+    add("q71shndt.DB", {{"HCD", "P2"}, {"NAM", QStringLiteral("ボルト")}, {"ZKQ", 5}, {"AZQ", 0}, {"ANQ", 0}});
+    add("q71shndt.DB", {{"HCD", "P3"}, {"NAM", QStringLiteral("ナット")}, {"ZKQ", 9}, {"AZQ", 0}, {"ANQ", 0}});
+    add("q71tokdt.DB", {{"TCD", "C01"}, {"NAM", QStringLiteral("得意一")}});
+    add("q71tokdt.DB", {{"TCD", "C02"}, {"NAM", QStringLiteral("得意二")}});
+    add("q71gaidt.DB", {{"GCD", "G01"}, {"NAM", QStringLiteral("外注一")}});
+    add("q71sisdt.DB", {{"SCD", "S01"}, {"NAM", QStringLiteral("仕入一")}});
+    double did = 0;
+    const auto slip = [&](bool sale, const char *field, const char *partner, const QDate &date, int dp1, int dp2, int dp3,
+                          const char *product, double qty) {
+        ++did;
+        add(sale ? "q72udhdt.DB" : "q72sdhdt.DB",
+            {{"DID", did}, {"DNO", 100 + did}, {"DTE", date}, {field, partner}, {"DP1", dp1}, {"DP2", dp2}, {"DP3", dp3}});
+        add(sale ? "q72udmdt.DB" : "q72sdmdt.DB", {{"DID", did}, {"MID", did * 10}, {"HCD", product}, {"NAM", product}, {"QTY", qty}});
+    };
+    const QDate nov(2026, 11, 1);
+    slip(false, "SCD", "S01", nov.addDays(1), 2, 1, 0, "P1", 10);  // 7 product purchase
+    slip(true, "TCD", "C01", nov.addDays(3), 1, 1, 0, "P1", 4);    // 1 sale
+    slip(false, "SCD", "S01", nov.addDays(3), 2, 0, 0, "P1", 6);   // 8 not yet received (before the sale that day)
+    slip(true, "TCD", "C02", nov.addDays(5), 1, 0, 0, "P1", 3);    // 2 held for the customer
+    slip(false, "GCD", "G01", nov.addDays(7), 2, 0, 2, "P1", 2);   // 5 outsourcing not received
+    slip(false, "SCD", "S01", nov.addDays(9), 2, 2, 0, "P1", 4);   // 9 later receipt
+    slip(true, "TCD", "C02", nov.addDays(12), 1, 2, 0, "P2", 1);   // 3 shipment of held goods
+    slip(false, "GCD", "G01", nov.addDays(13), 2, 1, 2, "P2", 3);  // 4 outsourcing received
+    slip(false, "GCD", "G01", nov.addDays(14), 2, 2, 2, "P2", 2);  // 6 later outsourcing receipt
+    slip(true, "TCD", "C01", QDate(2026, 12, 3), 1, 1, 0, "P1", 1); // after the period, before today
+    slip(false, "SCD", "S01", QDate(2026, 12, 5), 2, 1, 0, "P3", 5); // P3: only after the period
+    slip(false, "SCD", "S01", nov.addDays(2), 2, 1, 1, "P1", 50);  // material purchase: not in the ledger
+    slip(true, "TCD", "C01", nov.addDays(2), 1, 1, 0, "ZZ", 1);    // not a product of the master
+}
+
+reports::LedgerConditions novemberLedger(int view)
+{
+    reports::LedgerConditions c;
+    c.from = QDate(2026, 11, 1);
+    c.to = QDate(2026, 11, 30);
+    c.today = kToday;
+    c.view = view;
+    c.products = {QString(), reports::kAllCodesTo};
+    c.counterparts = {QString(), reports::kAllCodesTo};
+    return c;
+}
+
+class ReportAnalysisGoldenLedger : public ReportsFixture {
+protected:
+    void SetUp() override
+    {
+        ReportsFixture::SetUp();
+        ledgerFirm([this](const char *f, const QVariantMap &v) { add(f, v); });
+        for (db::TTable *t : {&ledger, &scratch})
+            t->SetDatabaseName(QStringLiteral("ZEV"));
+        ledger.SetTableName(QStringLiteral("q73tmp09.DB"));
+        scratch.SetTableName(QStringLiteral("q73tmp07.DB"));
+    }
+    QString built(const reports::LedgerConditions &c)
+    {
+        reports::buildLedger(&ledger, &scratch, c, reports::defaultLedgerCaptions());
+        return dump(ledger);
+    }
+    db::TTable ledger, scratch;
+};
+
+TEST_F(ReportAnalysisGoldenLedger, ViewsModesAndRanges)
+{
+    for (int view = 0; view <= 3; ++view)
+        expectGolden(QStringLiteral("ledger_view%1").arg(view), built(novemberLedger(view)));
+    reports::LedgerConditions c = novemberLedger(3);
+    c.receiptsOnly = true;
+    expectGolden(QStringLiteral("ledger_receipts_only"), built(c));
+    c = novemberLedger(3);
+    c.withoutMovement = true;
+    expectGolden(QStringLiteral("ledger_without_movement"), built(c));
+    c = novemberLedger(3);
+    c.counterpart = true;
+    c.counterparts = {QStringLiteral("C02"), QStringLiteral("G01")};
+    expectGolden(QStringLiteral("ledger_counterparts"), built(c));
+    c = novemberLedger(3);
+    c.to = kToday; // the period reaching today: no date filter
+    expectGolden(QStringLiteral("ledger_to_today"), built(c));
+}
+
+// The columns the figures read, row by row.
+struct Row {
+    QString code, caption, name;
+    double qty, zkq, azq, anq;
+};
+
+std::vector<Row> rowsOf(db::TTable &t)
+{
+    std::vector<Row> out;
+    for (t.First(); !t.Eof(); t.Next())
+        out.push_back({t.FieldByName(QStringLiteral("HCD"))->AsString(), t.FieldByName(QStringLiteral("FS1_1"))->AsString(),
+                       t.FieldByName(QStringLiteral("NAM"))->AsString(), t.FieldByName(QStringLiteral("QTY"))->AsFloat(),
+                       t.FieldByName(QStringLiteral("ZKQ"))->AsFloat(), t.FieldByName(QStringLiteral("AZQ"))->AsFloat(),
+                       t.FieldByName(QStringLiteral("ANQ"))->AsFloat()});
+    return out;
+}
+
+TEST_F(ReportAnalysisGoldenLedger, BalancesRollBackFromTheMaster)
+{
+    built(novemberLedger(3));
+    const std::vector<Row> rows = rowsOf(ledger);
+    // P1: stock 20 now; the December sale of 1 rolled back: 21 after the November movements.
+    ASSERT_GE(rows.size(), 6u);
+    EXPECT_EQ(rows[0].caption, QStringLiteral("商品仕入"));
+    EXPECT_EQ(rows[1].caption, QStringLiteral("商品未入荷")); // the purchase before the sale of the same day
+    EXPECT_EQ(rows[2].caption, QStringLiteral("売上"));
+    // Walking forwards the balances follow each movement.
+    EXPECT_EQ(rows[5].zkq, 21);            // after the later receipt: the stock before December's sale
+    EXPECT_EQ(rows[5].anq, 4); // nothing changed what is not received after the later receipt
+    for (size_t i = 1; i <= 5; ++i) {
+        const Row &r = rows[i], &p = rows[i - 1];
+        if (r.caption == QStringLiteral("売上"))
+            EXPECT_EQ(r.zkq, p.zkq - r.qty);
+        if (r.caption == QStringLiteral("商品未入荷") || r.caption == QStringLiteral("外注未入荷")) {
+            EXPECT_EQ(r.zkq, p.zkq + r.qty);
+            EXPECT_EQ(r.anq, p.anq + r.qty);
+        }
+        if (r.caption == QStringLiteral("預売上")) {
+            EXPECT_EQ(r.zkq, p.zkq - r.qty);
+            EXPECT_EQ(r.azq, p.azq + r.qty);
+        }
+        if (r.caption == QStringLiteral("商品入荷"))
+            EXPECT_EQ(r.anq, p.anq - r.qty);
+    }
+
+    // View 0: stock before + in − out = after, for every product.
+    built(novemberLedger(0));
+    const std::vector<Row> view0 = rowsOf(ledger);
+    const auto amount = [](const QString &name) {
+        const QString digits = name.mid(5, name.size() - 6).trimmed().remove(QLatin1Char(','));
+        return digits.toDouble();
+    };
+    int products = 0;
+    for (size_t i = 0; i + 3 < view0.size(); ++i)
+        if (view0[i].name.startsWith(QStringLiteral("[前在庫"))) {
+            ++products;
+            EXPECT_EQ(amount(view0[i].name) + amount(view0[i + 1].name) - amount(view0[i + 2].name), amount(view0[i + 3].name))
+                << view0[i].name.toStdString();
+        }
+    EXPECT_EQ(products, 2);
+
+    // Receipts only: from 0, a not-received purchase of 6 shows stock 6 and 6 not received.
+    reports::LedgerConditions r = novemberLedger(3);
+    r.receiptsOnly = true;
+    built(r);
+    const std::vector<Row> receipts = rowsOf(ledger);
+    EXPECT_EQ(receipts[0].zkq, 10);
+    EXPECT_EQ(receipts[1].zkq, 16);
+    EXPECT_EQ(receipts[1].anq, 6);
+}
+
+TEST(ReportAnalysisFiguresLedger, KindsAndAnEmptyLedger)
+{
+    EXPECT_EQ(reports::ledgerKind(1, 1, 0), 1);
+    EXPECT_EQ(reports::ledgerKind(1, 0, 0), 2);
+    EXPECT_EQ(reports::ledgerKind(1, 2, 0), 3);
+    EXPECT_EQ(reports::ledgerKind(1, 7, 0), 1);
+    EXPECT_EQ(reports::ledgerKind(2, 1, 2), 4);
+    EXPECT_EQ(reports::ledgerKind(2, 0, 2), 5);
+    EXPECT_EQ(reports::ledgerKind(2, 2, 2), 6);
+    EXPECT_EQ(reports::ledgerKind(2, 1, 0), 7);
+    EXPECT_EQ(reports::ledgerKind(2, 0, 0), 8);
+    EXPECT_EQ(reports::ledgerKind(2, 2, 0), 9);
+    EXPECT_EQ(reports::ledgerKind(2, 7, 0), 4);
+    // Nothing moved: four summary rows of zeros and a rule.
+    const std::vector<reports::ListRow> empty = reports::ledgerRows({}, novemberLedger(3), reports::defaultLedgerCaptions());
+    ASSERT_EQ(empty.size(), 5u);
+    EXPECT_EQ(empty[0].value(QStringLiteral("NAM")).toString(), QStringLiteral("[前在庫        0]"));
+    EXPECT_EQ(empty[4].value(QStringLiteral("HCD")).toString(), QString(40, QLatin1Char('-')));
+}
+
+class ReportAnalysisScenarioLedger : public KanFrmHarness {
+protected:
+    void firm() override
+    {
+        ledgerFirm([this](const char *f, const QVariantMap &v) { add(f, v); });
+    }
+};
+
+TEST_F(ReportAnalysisScenarioLedger, LoadViewsJumpAndPrints)
+{
+    TodayOverride today(kToday);
+    runKanFrm([&](TKanFrm &f) {
+        f.PageControl1->SetActivePage(f.KanNsk);
+        f.PageControl1Change();
+        conditions({{"DTEF", QDate(2026, 11, 1)}, {"DTET", QDate(2026, 11, 30)}, {"JDP", 3}, {"HCDF", QString()},
+                    {"HCDT", QStringLiteral("ﾝ")}, {"TCDS", 0}});
+        f.DBCheckBox15Click();
+        EXPECT_FALSE(f.DBEdit74->Enabled());
+        f.SpeedButton37Click(); // nothing loaded yet on any page: nothing printed
+        EXPECT_TRUE(rec->jobs().empty());
+        f.BitBtn3Click();
+        EXPECT_EQ(f.DBGrid6->DataSource(), f.SNyusyk);
+
+        // A sale opens the sales tab, a purchase the purchases tab.
+        for (const char *caption : {"売上", "商品仕入"}) {
+            ASSERT_TRUE(f.TNyusyk->Locate(QStringLiteral("FS1_1"), QString::fromUtf8(caption)));
+            f.ScrStaConf();
+            const double did = f.TNyusyk->FieldByName(QStringLiteral("DID"))->AsFloat();
+            bool opened = false;
+            ui.onModal(QStringLiteral("InpFrm"), [&](ui::TForm &form) {
+                auto &inp = dynamic_cast<TInpFrm &>(form);
+                opened = true;
+                EXPECT_EQ(inp.PageControl1->ActivePage(), UKanFrm::ScreenState <= 3 ? inp.InpUri : inp.InpSir);
+                EXPECT_EQ(UInpFrm::HTable->FieldByName(QStringLiteral("DID"))->AsFloat(), did);
+                inp.SpeedButton13Click(&inp);
+            });
+            f.SpeedButton56Click();
+            EXPECT_TRUE(opened) << caption;
+        }
+
+        for (int view : {0, 1, 2}) {
+            conditions({{"JDP", view}});
+            f.BitBtn3Click();
+            acceptPrintDialog();
+            f.SpeedButton37Click();
+        }
+        ASSERT_EQ(rec->jobs().size(), 3u);
+        QString out;
+        for (const auto &job : rec->jobs()) {
+            out += QStringLiteral("== ") + job.title + QLatin1Char('\n');
+            for (const auto &page : job.pages)
+                for (const auto &m : page)
+                    if (m.kind == printer::Mark::Text)
+                        out += m.text + QLatin1Char('\n');
+        }
+        expectGolden(QStringLiteral("ledger_prints"), out);
+    });
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
+}
+
+} // namespace
+} // namespace zev::test
