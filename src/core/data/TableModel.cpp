@@ -1,6 +1,7 @@
 #include "core/data/TableModel.h"
 
 #include "core/data/TableModelBuild.h"
+#include "platform/db/StorageIndexes.h"
 #include "platform/db/TableFiles.h"
 
 namespace zev::data {
@@ -36,6 +37,8 @@ std::vector<zev::db::TableDef> buildBackSide()
 }
 
 const bool workTablesMarked = (zev::db::setWorkTableMasks(workTableMasks()), true);
+// Folders made before a storage index was declared gain it when opened.
+const bool storageIndexesKept = (zev::db::setStorageIndexes(dataFolderTables()), true);
 
 } // namespace
 

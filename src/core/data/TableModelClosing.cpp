@@ -78,7 +78,11 @@ TableDef history(const QString &fileName, History kind)
     }
     if (kind == History::ProjectInvoices)
         f.str("STNA", NameWidth); // the billing customer's name under the delivery-contract variant
-    return table(fileName, f, {primaryKey({"DID"}), index("DTT", {"DTT"})});
+    TableDef t = table(fileName, f, {primaryKey({"DID"}), index("DTT", {"DTT"})});
+    // An issue looks up and deletes one code's rows by period.
+    const QString code = kind == History::ProjectInvoices ? QStringLiteral("NCD") : QStringLiteral("STCD");
+    t.storageIndexes = {index(code, {code, "DTF"})};
+    return t;
 }
 
 // Fields of `more` that `fields` lacks, appended (one work table serving two screens).

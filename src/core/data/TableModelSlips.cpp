@@ -129,11 +129,23 @@ std::vector<FieldDef> slipLineFields(SlipKind kind)
 
 namespace {
 
+// The closing reads sales and purchase slips by period and by partner (billing customer,
+// site, supplier, outsourcer) with a period.
+std::vector<IndexDef> slipHeaderStorageIndexes(SlipKind kind)
+{
+    if (kind == SlipKind::Sales)
+        return {index("DTE", {"DTE"}), index("TCD", {"TCD", "DTE"}), index("NCD", {"NCD", "DTE"})};
+    if (kind == SlipKind::Purchases)
+        return {index("DTE", {"DTE"}), index("SCD", {"SCD", "DTE"}), index("GCD", {"GCD", "DTE"})};
+    return {};
+}
+
 void addSlipPair(std::vector<TableDef> &out, const QString &header, const QString &lines, SlipKind kind)
 {
     // Headers in slip-id order (the last record holds the highest DID). Lines carry no
     // primary key: lines imported from another PC come without a line id.
     out.push_back(table(header, Fields().append(slipHeaderFields(kind)), {primaryKey({"DID"})}));
+    out.back().storageIndexes = slipHeaderStorageIndexes(kind);
     out.push_back(table(lines, Fields().append(slipLineFields(kind)), {index("DID", {"DID", "MID"})}));
 }
 

@@ -2,6 +2,7 @@
 #include "DbErrors.h"
 #include "EngineWait.h"
 #include "StorageLayout.h"
+#include "StorageIndexes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -317,6 +318,8 @@ Connection::Connection(const QString &file, bool create) : file_(file), absolute
     // (a report posts them row by row). The data keeps synchronous FULL.
     if (base == QLatin1String(layout::kWorkDatabase))
         sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    if (base == QLatin1String(layout::kFolderDatabase) && canWrite())
+        addMissingStorageIndexes(db_, absoluteFile_, *locks_);
 }
 
 Connection::~Connection()

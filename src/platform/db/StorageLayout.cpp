@@ -1,5 +1,7 @@
 #include "StorageLayout.h"
 
+#include "StorageIndexes.h"
+
 namespace zev::db::layout {
 
 namespace {
@@ -118,7 +120,9 @@ QStringList metadataStatements()
     };
 }
 
-QStringList createIndexStatements(const TableDef &def, const IndexDef &index)
+namespace {
+// An index's columns in key order, text compared as the fields compare.
+QString indexColumns(const TableDef &def, const IndexDef &index)
 {
     QStringList cols;
     for (const QString &fname : index.fields) {
@@ -130,13 +134,31 @@ QStringList createIndexStatements(const TableDef &def, const IndexDef &index)
             c += QStringLiteral(" DESC");
         cols << c;
     }
+    return cols.join(QStringLiteral(", "));
+}
+} // namespace
+
+QString storageIndexSqlName(const QString &fileName, const QString &name)
+{
+    return tableSqlName(fileName) + QStringLiteral("/zev_by_") + name;
+}
+
+QString createStorageIndexStatement(const TableDef &def, const IndexDef &index)
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+        .arg(quoted(storageIndexSqlName(def.fileName, index.name)), quoted(tableSqlName(def.fileName)),
+             indexColumns(def, index));
+}
+
+QStringList createIndexStatements(const TableDef &def, const IndexDef &index)
+{
     const bool unique = index.primary || index.unique;
     const QString table = tableSqlName(def.fileName);
     QStringList out;
     out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
                     quoted(indexSqlName(def.fileName, index.primary ? QString() : index.name)), quoted(table),
-                    cols.join(QStringLiteral(", ")));
+                    indexColumns(def, index));
     out << QStringLiteral("INSERT INTO %1 (tbl, name, fields, \"primary\", \"unique\", descending, caseInsensitive) "
                           "VALUES (%2, %3, %4, %5, %6, %7, %8)")
                .arg(QLatin1String(kIndexesTable), sqlText(table), sqlText(index.primary ? QString() : index.name),
@@ -181,6 +203,8 @@ QStringList createStatements(const TableDef &def)
     }
     for (const IndexDef &ix : def.indexes)
         out << createIndexStatements(def, ix);
+    for (const IndexDef &ix : storageIndexesFor(def))
+        out << createStorageIndexStatement(def, ix);
     return out;
 }
 

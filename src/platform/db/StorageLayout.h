@@ -23,7 +23,8 @@
 //                   zev_id   INTEGER PRIMARY KEY  (record identity: bookmarks and record locks)
 //                   zev_pos  INTEGER              (physical order, unkeyed tables only)
 // The SQLite index of a named index X of table t is "t/X"; the primary key is
-// "t/zev_primary"; the physical order of an unkeyed table is "t/zev_pos". Names beginning
+// "t/zev_primary"; the physical order of an unkeyed table is "t/zev_pos"; a storage index S
+// (StorageIndexes.h: speed only, in no metadata table) is "t/zev_by_S". Names beginning
 // "zev_" are never fields. Indexes list their columns in key order, each "COLLATE CP932" for
 // text ("COLLATE CP932_NOCASE" when the index ignores case) and "DESC" when descending.
 //
@@ -96,6 +97,10 @@ QString quoted(const QString &name);
 QStringList createStatements(const TableDef &def);
 // The statement that creates one named index (and the one inserting its metadata row).
 QStringList createIndexStatements(const TableDef &def, const IndexDef &index);
+// SQLite name of a storage index ("q72udhdt.DB", "TCD" -> "q72udhdt.db/zev_by_TCD").
+QString storageIndexSqlName(const QString &fileName, const QString &name);
+// The statement that makes a storage index when the table lacks it.
+QString createStorageIndexStatement(const TableDef &def, const IndexDef &index);
 // The statements that remove a table file's table and its metadata.
 QStringList dropStatements(const QString &fileName);
 // True when a name is the engine's own (never shown as a field).

@@ -43,6 +43,11 @@ struct TableDef {
     QString fileName;    // "q71tokdt.DB"
     std::vector<FieldDef> fields;
     std::vector<IndexDef> indexes; // the primary key, when there is one, comes first
+    // Indexes kept for speed only (a slip file read by date or by partner): never a named
+    // index, so no cursor order, no entry in the file's index list and no name a statement
+    // could use. Made with the table; an existing folder's table gains them when the folder
+    // is opened (StorageIndexes.h). `name` only tells them apart.
+    std::vector<IndexDef> storageIndexes;
 };
 
 } // namespace zev::db

@@ -1,5 +1,7 @@
 #include "core/data/DataFolderBuilder.h"
 #include "core/data/TableModel.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/db/StorageIndexes.h"
 #include "platform/db/StorageLayout.h"
 #include "platform/db/TableFiles.h"
 #include "platform/db/UTable.h"
@@ -218,4 +220,60 @@ TEST(DataFolder, DemoSlipsHaveConsistentAmountsAndTotals)
             EXPECT_TRUE(d <= kToday && d > kToday.addYears(-1)) << did;
         }
     }
+}
+
+namespace {
+
+// The engine's speed-only indexes a folder's database holds, one "table/index" a line.
+QStringList storageIndexesOf(const QString &folder)
+{
+    const QString file = QDir(folder).filePath(QString::fromLatin1(db::layout::kFolderDatabase));
+    sqlite3 *db = db::sqlite::openStore(file);
+    QStringList out;
+    {
+        db::sqlite::Statement st(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE '%/zev_by_%' "
+                                     "ORDER BY name",
+                                 file);
+        while (st.step())
+            out << st.columnText(0);
+    }
+    db::sqlite::close(db);
+    return out;
+}
+
+} // namespace
+
+TEST(DataFolder, SlipsAndHistoryAreKeptByPeriodAndPartnerAlsoInAFolderMadeBefore)
+{
+    const QStringList expected = {"kseidt.db/zev_by_NCD",    "q72kkkdt.db/zev_by_STCD", "q72sdhdt.db/zev_by_DTE",
+                                  "q72sdhdt.db/zev_by_GCD",  "q72sdhdt.db/zev_by_SCD",  "q72seidt.db/zev_by_STCD",
+                                  "q72sihdt.db/zev_by_STCD", "q72udhdt.db/zev_by_DTE",  "q72udhdt.db/zev_by_NCD",
+                                  "q72udhdt.db/zev_by_TCD",  "q72ukkdt.db/zev_by_STCD"};
+    test::TempFolder dir;
+    data::buildDataFolder(dir.path());
+    EXPECT_EQ(storageIndexesOf(dir.path()), expected);
+    {
+        OpenTable sales(dir.path(), "q72udhdt.DB");
+        EXPECT_EQ(sales.t.IndexNames(), QStringList()) << "the slips' named orders stay as they were";
+        sales.t.Append();
+        sales.t.FieldByName("DID")->SetAsFloat(1);
+        sales.t.FieldByName("TCD")->SetAsString("A01");
+        sales.t.Post();
+    }
+
+    // A folder made before they were declared: the same folder without them, opened by a
+    // program that starts afresh.
+    {
+        const QString file = QDir(dir.path()).filePath(QString::fromLatin1(db::layout::kFolderDatabase));
+        sqlite3 *db = db::sqlite::openStore(file);
+        for (const QString &ix : expected)
+            db::sqlite::exec(db, "DROP INDEX \"" + ix + "\"", file);
+        db::sqlite::close(db);
+    }
+    EXPECT_EQ(storageIndexesOf(dir.path()), QStringList());
+    db::setStorageIndexes(data::dataFolderTables());
+    OpenTable sales(dir.path(), "q72udhdt.DB");
+    EXPECT_EQ(sales.t.RecordCount(), 1);
+    EXPECT_EQ(sales.t.FieldByName("TCD")->AsString(), "A01");
+    EXPECT_EQ(storageIndexesOf(dir.path()), expected);
 }

@@ -48,6 +48,11 @@ TEST(TableModel, DefinitionsAreWellFormed)
                     EXPECT_GT(f.size, 0) << f.name.toStdString();
                 }
             }
+            for (const db::IndexDef &ix : t.storageIndexes) {
+                EXPECT_FALSE(ix.name.isEmpty());
+                for (const QString &f : ix.fields)
+                    EXPECT_TRUE(names.contains(f.toUpper())) << ix.name.toStdString() << " on " << f.toStdString();
+            }
             for (size_t i = 0; i < t.indexes.size(); ++i) {
                 const db::IndexDef &ix = t.indexes[i];
                 if (ix.primary) {
