@@ -4,6 +4,7 @@
 
 #include "closing/FieldDates.h"
 #include "closing/Receivables.h"
+#include "core/UMenFrm.h"
 #include "core/data/UDatSei.h"
 #include "core/data/WorkTables.h"
 #include "platform/db/UField.h"
@@ -118,9 +119,19 @@ void TSeiFrm::Urikake(const QString &codeFrom, const QString &codeTo, const QDat
                                  closing::buildReceivables(closing::receivablesSide(), r, h->SessionName()));
 }
 
-// One history row per list row, each in its own transaction with its number.
+// One history row per list row, each in its own transaction with its number. The history
+// write is a run of its own: no earlier print's result outlives it, on any way out.
 void TSeiFrm::UkkHakkou(const QDate &, const QDate &)
 {
+    struct PrintResultCleared {
+        PrintResultCleared() { clear(); }
+        ~PrintResultCleared() { clear(); }
+        static void clear()
+        {
+            if (MenFrm)
+                MenFrm->PrintResult = 0;
+        }
+    } cleared;
     const closing::ReceivablesSide side = closing::receivablesSide();
     TTable *history = DatSei->TUKK;
     TTable *h = DatSei->TSSL;

@@ -3,6 +3,8 @@
 #include "SeiFrmHarness.h"
 
 #include "closing/Receivables.h"
+#include "core/UMenFrm.h"
+#include "print/PrintCall.h"
 #include "core/data/SequenceNumbers.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
@@ -93,6 +95,8 @@ protected:
         out.sort();
         return out.join(u' ');
     }
+
+    std::unique_ptr<TMenFrm> menu; // outlives the window
 };
 
 TEST_F(ReceivablesTest, NumbersStartAtTheCurrentNumberThenFollowTheCounterAndAMonthKeepsItsNumbers)
@@ -118,6 +122,21 @@ TEST_F(ReceivablesTest, NumbersStartAtTheCurrentNumberThenFollowTheCounterAndAMo
     build({2000, 3, 15});
     build({2000, 1, 15}); // rebuilding January removes February and March
     EXPECT_EQ(history("SNO"), QStringLiteral("A1@01=1 B2@01=1"));
+}
+
+TEST_F(ReceivablesTest, ACancelledEarlierPrintIsForgottenByTheHistoryWrite)
+{
+    settings(QStringLiteral("月末"));
+    head(QStringLiteral("A1"));
+    sale(1, QStringLiteral("A1"), {2000, 1, 10}, 1000, 100);
+    if (!MenFrm)
+        menu = std::make_unique<TMenFrm>();
+    ui.clear();
+    open(1);
+    MenFrm->PrintResult = PrintResultCancelled;
+    build({2000, 1, 15});
+    EXPECT_EQ(MenFrm->PrintResult, 0);
+    EXPECT_EQ(history("SNO"), QStringLiteral("A1@01=1"));
 }
 
 TEST_F(ReceivablesTest, AmountsReceiptsAndRoundingOfTheMonth)
