@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <map>
+#include <optional>
 
 namespace zev::closing {
 
@@ -339,7 +340,14 @@ double writeReceivablesRow(const ReceivablesSide &side, const QVariantMap &row, 
     const QString code = row.value(QStringLiteral("STCD")).toString();
     const QDate from = row.value(QStringLiteral("DTF")).toDate();
     const QDate to = row.value(QStringLiteral("DTT")).toDate();
-    db::TTransaction tx({&history, &conditions});
+    // A part of the caller's run when one is open (undone alone when it fails), else a
+    // transaction of its own.
+    std::optional<db::TTransaction> own;
+    std::optional<db::TSavepoint> part;
+    if (db::InTransaction(history))
+        part.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
+    else
+        own.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
     // Whatever happens, the history shows every row again afterwards.
     struct Unfilter {
         db::TTable &t;
@@ -396,8 +404,20 @@ double writeReceivablesRow(const ReceivablesSide &side, const QVariantMap &row, 
     conditions.Edit();
     conditions.FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);
     conditions.Post();
-    tx.Commit();
+    part ? part->Release() : own->Commit();
     return n;
+}
+
+void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std::function<void()> &writeRows)
+{
+    db::TTransaction run({&history, &conditions});
+    try {
+        writeRows();
+    } catch (...) {
+        run.Commit();
+        throw;
+    }
+    run.Commit();
 }
 
 void fillReceivablesList(db::TTable &list, const ReceivablesSide &side, const std::vector<QVariantMap> &rows)
