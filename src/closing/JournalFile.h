@@ -61,6 +61,8 @@ struct JournalPartner {
     int taxClass = 0;
     QDate invoiceDate;  // date of the period entry and of every tax line
     QString subAccount; // as typed in the dialog (trimmed; empty gives blanks)
+    // The tax of a period entry's base; none: the ledger's tax row.
+    std::function<double(double base)> periodTax;
 };
 
 // One screen's side of the journal.
@@ -84,6 +86,12 @@ struct JournalSide {
     QString moneyText;     // money row: text + "(" + kind name + ")"
     QString discountLabel; // label of the invoice-discount row among kind-49 rows; empty: none
     QString moneyLinesSwitch; // the statement switch that lists money rows ("入金明細")
+    // Payments: the period entry of a party taxed per period books its credit purchases only
+    // (the period's cash purchases have entries of their own), and a money row without a
+    // money-kind code (the payments total of a ledger without payment lines) books on the key
+    // prefix alone, as a money kind outside 1 … 9.
+    bool periodWithoutCash = false;
+    bool emptyMoneyKindIsOther = false;
 };
 
 // The billing side: keys "U…" of "Q7SeiFrm.ini".
