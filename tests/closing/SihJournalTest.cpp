@@ -239,6 +239,7 @@ TEST_F(SihJournalTest, AContinuousExportFromTheThirdRowWritesThirdToLast)
     settings(0, 1, 0);
     out.write(QStringLiteral("仕訳転送.TXT"), QByteArray("old\r\n"));
     open();
+    showPage(form->SihSih); // a settings file without "FirstPage" opens the payment page
     form->CheckBox1->SetChecked(true);
     ASSERT_TRUE(form->CheckBox2->Checked());
     db::TTable &c = conditions();
