@@ -186,11 +186,7 @@ qint64 receiptsBySql(const QDate &from, const QDate &to)
 
 Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines, const QDate &monthStart)
 {
-    bool make = false;
-    const QString folder = folders.folder(name, make);
-    if (make)
-        bench::makeBillingFolder(folder, lines, monthStart);
-    db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
+    const QString folder = bench::useBillingFolder(folders, name, lines, monthStart);
     prepare(folder, monthStart);
     const QDate yearStart = monthStart.addMonths(-11);
     const QDate yearEnd = monthStart.addMonths(1).addDays(-1);

@@ -25,6 +25,7 @@
 #include "platform/sys/DateTime.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/USpeedButton.h"
+#include "slips/SlipDetailEvents.h"
 
 #include <QElapsedTimer>
 
@@ -40,7 +41,7 @@ namespace {
 
 struct Times {
     qint64 statement = 0, sql = 0, issueRun = 0;
-    int customers = 0, rows = 0;
+    int customers = 0, rows = 0, issued = 0;
 };
 
 // The lines of one customer's statement by a hand-written statement into the same table,
@@ -89,11 +90,7 @@ void setConditions(const QDate &from, const QDate &to)
 
 Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines, const QDate &monthStart)
 {
-    bool make = false;
-    const QString folder = folders.folder(name, make);
-    if (make)
-        bench::makeBillingFolder(folder, lines, monthStart);
-    db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
+    bench::useBillingFolder(folders, name, lines, monthStart);
     const QDate to = monthStart.addMonths(1).addDays(-1);
     Times t;
     auto menu = std::make_unique<TMenFrm>();
@@ -121,6 +118,13 @@ Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines,
         t.issueRun = timed([&] { form.SpeedButton13->Click(); });
         form.Close();
     }
+    db::TQuery count;
+    count.SetDatabaseName(QStringLiteral("ZEV"));
+    count.SQL().Add(QStringLiteral("SELECT COUNT(*) FROM \"q72seidt.DB\" WHERE DTF >= :F"));
+    count.ParamByName(QStringLiteral("F"))->SetAsDate(monthStart);
+    count.Open();
+    t.issued = count.Fields(0)->AsInteger();
+    count.Close();
     // The run's invoices leave the folder again, so the billing benches read it as made.
     db::TQuery undo;
     undo.SetDatabaseName(QStringLiteral("ZEV"));
@@ -137,9 +141,10 @@ Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines,
 int main(int argc, char **argv)
 {
     bench::WindowBench run(argc, argv);
+    installSlipDetailEvents(); // new history rows take their ids, as in the program
     const auto show = [](const char *size, const Times &t) {
-        std::printf("%s: customers %d, statement_rows %d, statement_ms %lld (sql %lld), issue_run_ms %lld\n", size,
-                    t.customers, t.rows, t.statement, t.sql, t.issueRun);
+        std::printf("%s: customers %d, statement_rows %d, statement_ms %lld (sql %lld), issued %d, issue_run_ms %lld\n",
+                    size, t.customers, t.rows, t.statement, t.sql, t.issued, t.issueRun);
         std::fflush(stdout);
     };
     const Times s = measure(run.folders, "billing100k", 100000, run.monthStart);

@@ -419,6 +419,14 @@ std::vector<TotalsRow> TotalsReader::readTotals(db::TTable &headers,
             rows.push_back(std::move(r));
         }
     }
+    QHash<QString, std::vector<size_t>> rowsOfCode;
+    for (size_t i = 0; i < rows.size(); ++i)
+        rowsOfCode[rows[i].code].push_back(i);
+    const auto eachRow = [&](const QString &code, const std::function<void(TotalsRow &)> &act) {
+        if (const auto it = rowsOfCode.constFind(code); it != rowsOfCode.constEnd())
+            for (size_t i : *it)
+                act(rows[i]);
+    };
     auto firstRow = [&](const QString &code) -> TotalsRow * {
         const auto it = firstOfCode.find(code);
         return it == firstOfCode.end() ? nullptr : &rows[*it];
@@ -442,27 +450,21 @@ std::vector<TotalsRow> TotalsReader::readTotals(db::TTable &headers,
         }
     }
 
-    // Slips that are not cash slips, counted for every row of the code.
+    // Slips that are not cash slips, counted for every row of the code: the header work table
+    // holds the period's slips of these partners already (cash slips too when asked for).
     auto counts = [&](const QString &extra, const std::function<void(TotalsRow &, int)> &put) {
         db::TQuery q;
         prepare(q);
-        q.SQL().Add(QStringLiteral("SELECT D.%1, COUNT(D1.DID)").arg(side_.billingCode));
-        q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D, ") + quoted(side_.slipFile)
-                    + QStringLiteral(" D1"));
-        q.SQL().Add(QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"));
-        q.SQL().Add(QStringLiteral("AND ") + partnerRange(QStringLiteral("D")));
-        q.SQL().Add(QStringLiteral("AND (D1.%1 = D.%2)").arg(side_.slipLink, side_.partnerCode));
-        q.SQL().Add(QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL)) AND (D1.DP4 <> 0)").arg(side_.slipClass));
+        q.SQL().Add(QStringLiteral("SELECT ") + key + QStringLiteral(", COUNT(D1.DID)"));
+        q.SQL().Add(QStringLiteral("FROM ") + work + QStringLiteral(" D1"));
+        q.SQL().Add(QStringLiteral("WHERE (D1.WKS = :WKS) AND (D1.DP4 <> 0)"));
         if (!extra.isEmpty())
             q.SQL().Add(QStringLiteral("AND ") + extra);
-        q.SQL().Add(QStringLiteral("GROUP BY D.%1").arg(side_.billingCode));
-        bindRange(q);
+        q.SQL().Add(QStringLiteral("GROUP BY ") + key);
+        bindWorkstation(q);
         for (q.Open(); !q.Eof(); q.Next()) {
-            const QString code = q.Fields(0)->AsString();
-            for (TotalsRow &r : rows) {
-                if (r.code == code)
-                    put(r, q.Fields(1)->AsInteger());
-            }
+            const int n = q.Fields(1)->AsInteger();
+            eachRow(q.Fields(0)->AsString(), [&](TotalsRow &r) { put(r, n); });
         }
     };
     counts(QString(), [](TotalsRow &r, int n) { r.hasCount = true; r.count = n; });
@@ -499,13 +501,11 @@ std::vector<TotalsRow> TotalsReader::readTotals(db::TTable &headers,
         q.SQL().Add(QStringLiteral("GROUP BY ") + key);
         bindWorkstation(q);
         for (q.Open(); !q.Eof(); q.Next()) {
-            const QString code = q.Fields(0)->AsString();
-            for (TotalsRow &r : rows) {
-                if (r.code == code) {
-                    r.hasExempt = true;
-                    r.exempt = q.Fields(1)->AsFloat();
-                }
-            }
+            const double exempt = q.Fields(1)->AsFloat();
+            eachRow(q.Fields(0)->AsString(), [&](TotalsRow &r) {
+                r.hasExempt = true;
+                r.exempt = exempt;
+            });
         }
     }
 
@@ -560,13 +560,34 @@ QHash<QString, PreviousDocument> TotalsReader::previousDocuments() const
 
 QHash<QString, GapSums> TotalsReader::gapSums(const QHash<QString, QDate> &previousDates) const
 {
-    // The slips are read once, summed per code and day, and each code keeps the days after its
-    // previous date (none: every slip before the period): a join on the totals rows would read
-    // the slips once per code.
+    // The slips are read once per previous date the codes share, never once per code: most
+    // codes share one or two (a closing day, an opening date), and each such read sums per
+    // code the slips after that date (no date: every slip before the period). Codes of many
+    // different dates are summed per code and day from the earliest date on instead.
+    constexpr int kSharedDates = 4;
+    QList<QDate> dates;
+    for (const QDate &d : previousDates)
+        if (!dates.contains(d))
+            dates << d;
+    const bool byDay = dates.size() > kSharedDates;
+    if (byDay) {
+        QDate earliest;
+        bool anyWithout = false;
+        for (const QDate &d : std::as_const(dates)) {
+            if (!d.isValid())
+                anyWithout = true;
+            else if (!earliest.isValid() || d < earliest)
+                earliest = d;
+        }
+        dates = {earliest};
+        if (anyWithout)
+            dates << QDate();
+    }
     const QString code = QStringLiteral("D.") + side_.billingCode;
-    auto gapQuery = [&](db::TQuery &q, const QString &items, bool lines) {
+    auto gapQuery = [&](db::TQuery &q, const QString &items, bool lines, const QDate &after) {
         prepare(q);
-        q.SQL().Add(QStringLiteral("SELECT ") + code + QStringLiteral(", D1.DTE, ") + items);
+        q.SQL().Add(QStringLiteral("SELECT ") + code + QStringLiteral(", ") + (byDay ? QStringLiteral("D1.DTE, ") : QString())
+                    + items);
         q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D, ") + quoted(side_.slipFile)
                     + QStringLiteral(" D1")
                     + (lines ? QStringLiteral(", ") + quoted(side_.lineFile) + QStringLiteral(" D2") : QString()));
@@ -575,37 +596,47 @@ QHash<QString, GapSums> TotalsReader::gapSums(const QHash<QString, QDate> &previ
             q.SQL().Add(QStringLiteral("AND (D.%1 = D.%2)").arg(side_.partnerCode, side_.billingCode));
         q.SQL().Add(QStringLiteral("AND (%1 >= :MTCDF) AND (%1 <= :MTCDT)").arg(code));
         q.SQL().Add(QStringLiteral("AND (D1.DP4 <> 0) AND (D1.DTE < :MSDTF)"));
+        if (after.isValid())
+            q.SQL().Add(QStringLiteral("AND (D1.DTE > :MSGAPF)"));
         if (!side_.gapSlipCondition.isEmpty())
             q.SQL().Add(QStringLiteral("AND ") + side_.gapSlipCondition);
         if (lines)
             q.SQL().Add(QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非') AND (D.ZKB = 2)"));
-        q.SQL().Add(QStringLiteral("GROUP BY ") + code + QStringLiteral(", D1.DTE"));
+        q.SQL().Add(QStringLiteral("GROUP BY ") + code + (byDay ? QStringLiteral(", D1.DTE") : QString()));
         bindRange(q);
+        if (after.isValid())
+            q.ParamByName(QStringLiteral("MSGAPF"))->SetAsDate(after);
     };
-    // The code's gap sums when the day lies after its previous date, else nullptr.
     QHash<QString, GapSums> out;
-    const auto gapOf = [&](db::TQuery &q) -> GapSums * {
+    // The code's gap sums when the row (a code, or a code and day) read after `after` belongs
+    // to its gap, else nullptr.
+    const auto gapOf = [&](db::TQuery &q, const QDate &after) -> GapSums * {
         const auto p = previousDates.constFind(q.Fields(0)->AsString());
-        if (p == previousDates.constEnd() || (p->isValid() && dateOf(q.Fields(1)) <= *p))
+        if (p == previousDates.constEnd())
+            return nullptr;
+        if (byDay ? (p->isValid() != after.isValid() || (p->isValid() && dateOf(q.Fields(1)) <= *p)) : *p != after)
             return nullptr;
         return &out[p.key()];
     };
-    {
-        db::TQuery q;
-        gapQuery(q, QStringLiteral("SUM(D1.DUK), SUM(D1.DGK)"), false);
-        for (q.Open(); !q.Eof(); q.Next()) {
-            if (GapSums *g = gapOf(q)) {
-                g->sales += q.Fields(2)->AsFloat();
-                g->gross += q.Fields(3)->AsFloat();
+    const int first = byDay ? 2 : 1;
+    for (const QDate &after : std::as_const(dates)) {
+        {
+            db::TQuery q;
+            gapQuery(q, QStringLiteral("SUM(D1.DUK), SUM(D1.DGK)"), false, after);
+            for (q.Open(); !q.Eof(); q.Next()) {
+                if (GapSums *g = gapOf(q, after)) {
+                    g->sales += q.Fields(first)->AsFloat();
+                    g->gross += q.Fields(first + 1)->AsFloat();
+                }
             }
         }
-    }
-    {
-        db::TQuery q;
-        gapQuery(q, QStringLiteral("SUM(D2.KIN)"), true);
-        for (q.Open(); !q.Eof(); q.Next()) {
-            if (GapSums *g = gapOf(q))
-                g->exempt += q.Fields(2)->AsFloat();
+        {
+            db::TQuery q;
+            gapQuery(q, QStringLiteral("SUM(D2.KIN)"), true, after);
+            for (q.Open(); !q.Eof(); q.Next()) {
+                if (GapSums *g = gapOf(q, after))
+                    g->exempt += q.Fields(first)->AsFloat();
+            }
         }
     }
     return out;

@@ -1,6 +1,7 @@
 #include "closing/InvoiceTotals.h"
 
 #include "core/data/WorkTables.h"
+#include "platform/db/PlacedRows.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
@@ -45,15 +46,15 @@ Rate rateOfPeriod(const QString &session, const QDate &periodEnd)
     return r;
 }
 
-void setDate(db::TTable &t, const char *field, const QDate &d)
+void setDate(db::FieldValues &row, const char *field, const QDate &d)
 {
     if (d.isValid())
-        t.FieldByName(QLatin1String(field))->SetAsDateTime(dateToDateTime(d));
+        row.emplace_back(QLatin1String(field), dateToDateTime(d));
 }
 
-void setNumber(db::TTable &t, const char *field, double v)
+void setNumber(db::FieldValues &row, const char *field, double v)
 {
-    t.FieldByName(QLatin1String(field))->SetAsFloat(v);
+    row.emplace_back(QLatin1String(field), v);
 }
 
 double numberOf(const QVariant &v)
@@ -79,60 +80,56 @@ QHash<QString, QString> customerNames(const QString &session)
     return names;
 }
 
-void writeRow(db::TTable &totals, const TotalsSide &side, const RowOut &r, const InvoiceRunOptions &options,
-              bool final, bool deliveryContract)
+// The fields of a totals row as it is written.
+db::FieldValues rowValues(const TotalsSide &side, const RowOut &r, const InvoiceRunOptions &options, bool deliveryContract)
 {
     const TotalsRow &in = *r.in;
-    totals.Append();
-    totals.FieldByName(side.workCode)->SetAsString(in.code);
+    db::FieldValues row;
+    row.emplace_back(side.workCode, in.code);
     for (auto it = in.groups.begin(); it != in.groups.end(); ++it)
-        totals.FieldByName(it.key())->SetValue(it.value());
+        row.emplace_back(it.key(), it.value());
     for (auto it = in.master.begin(); it != in.master.end(); ++it) {
         if (!side.discount && it.key() == QLatin1String("SWB"))
             continue;
-        totals.FieldByName(it.key())->SetValue(it.value());
+        row.emplace_back(it.key(), it.value());
     }
-    setNumber(totals, "SNO", r.number);
-    setDate(totals, "DTE", options.invoiceDate);
-    setDate(totals, "ZST", r.previousClosed);
-    setNumber(totals, "ZSK", r.previous);
-    if (!final) {
-        totals.Post();
-        return;
-    }
+    setNumber(row, "SNO", r.number);
+    setDate(row, "DTE", options.invoiceDate);
+    setDate(row, "ZST", r.previousClosed);
+    setNumber(row, "ZSK", r.previous);
     const TotalsRowAmounts &a = r.amounts;
-    setNumber(totals, "DUG", a.sales);
-    setNumber(totals, "SZG", a.tax);
+    setNumber(row, "DUG", a.sales);
+    setNumber(row, "SZG", a.tax);
     if (side.discount)
-        setNumber(totals, "SNB", a.discount);
-    setNumber(totals, "SKG", a.periodTotal);
-    setNumber(totals, "KZK", a.carriedIn);
-    setNumber(totals, "KKZ", a.carried);
-    setNumber(totals, "KSK", a.invoiced);
+        setNumber(row, "SNB", a.discount);
+    setNumber(row, "SKG", a.periodTotal);
+    setNumber(row, "KZK", a.carriedIn);
+    setNumber(row, "KKZ", a.carried);
+    setNumber(row, "KSK", a.invoiced);
     if (in.hasReturns || r.withoutReturns != 0) {
-        setNumber(totals, "MUG", r.returns);
-        setNumber(totals, "PUG", r.withoutReturns);
+        setNumber(row, "MUG", r.returns);
+        setNumber(row, "PUG", r.withoutReturns);
     }
     if (in.hasReceipts) {
-        setNumber(totals, "GNG", in.receipts.cash);
-        setNumber(totals, "TNG", in.receipts.bill);
-        setNumber(totals, "SNG", in.receipts.offset);
-        setNumber(totals, "NNG", in.receipts.adjustment);
-        setNumber(totals, "NKG", in.receipts.total);
+        setNumber(row, "GNG", in.receipts.cash);
+        setNumber(row, "TNG", in.receipts.bill);
+        setNumber(row, "SNG", in.receipts.offset);
+        setNumber(row, "NNG", in.receipts.adjustment);
+        setNumber(row, "NKG", in.receipts.total);
     }
     if (in.hasCount)
-        totals.FieldByName(QStringLiteral("DCT"))->SetAsInteger(in.count);
+        row.emplace_back(QStringLiteral("DCT"), in.count);
     if (deliveryContract) {
         if (in.hasDelivery)
-            setNumber(totals, "SKG2", in.deliveryGross);
+            setNumber(row, "SKG2", in.deliveryGross);
         if (in.hasContract)
-            setNumber(totals, "SKG3", in.contractGross);
+            setNumber(row, "SKG3", in.contractGross);
         if (in.hasCount) {
-            totals.FieldByName(QStringLiteral("DCT2"))->SetAsInteger(in.deliveryCount);
-            totals.FieldByName(QStringLiteral("DCT3"))->SetAsInteger(in.contractCount);
+            row.emplace_back(QStringLiteral("DCT2"), in.deliveryCount);
+            row.emplace_back(QStringLiteral("DCT3"), in.contractCount);
         }
     }
-    totals.Post();
+    return row;
 }
 
 } // namespace
@@ -200,6 +197,10 @@ FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &reque
     {
         db::TTransaction tx({&totals});
         emptyWorkTable(totals, side.historyFile);
+        // The rows are appended by prepared statements, each after the last.
+        db::PlacedRowWriter writer(totals);
+        const qint64 step = db::placedRowStep();
+        qint64 position = db::lastPlacedPosition(totals);
         for (RowOut &r : out) {
             const TotalsRow &in = *r.in;
             TotalsRowInputs ri;
@@ -224,13 +225,12 @@ FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &reque
                 r.withoutReturns = in.sales;
             if (!options.keepZero && r.amounts.invoiced == 0)
                 continue;
-            writeRow(totals, side, r, options, true, request.deliveryContract);
-            if (options.customerNames) {
-                totals.Edit();
-                totals.FieldByName(QStringLiteral("STNA"))
-                    ->SetAsString(names.value(in.master.value(QStringLiteral("STCD")).toString()));
-                totals.Post();
-            }
+            db::FieldValues row = rowValues(side, r, options, request.deliveryContract);
+            row.emplace_back(totals.ScopeField(), totals.ScopeValue());
+            if (options.customerNames)
+                row.emplace_back(QStringLiteral("STNA"), names.value(in.master.value(QStringLiteral("STCD")).toString()));
+            position += step;
+            writer.insert(position, row);
             foot.previous += r.previous;
             foot.receipts += ri.receipts;
             foot.carried += r.amounts.carried;

@@ -190,8 +190,11 @@ private:
     void fillMoneyKinds();
     // The open-item statement lines on Query1, in the screen's session.
     void setSql(std::initializer_list<const char *> lines);
-    // Query1's result into a work table of the workstation, then the query closed.
+    // Query1's result as the workstation's rows of a work table, by one INSERT … SELECT.
     void copyQueryInto(zev::db::TTable *target);
+    // The same, unless the result is empty: then the table's rows stay as they were, the table
+    // is closed and the answer is false.
+    bool copyQueryIntoUnlessEmpty(zev::db::TTable *target);
     // The work lines of exactly that billing code.
     void setLinesFilter(const QString &billingCode);
     QString shownBillingCode();

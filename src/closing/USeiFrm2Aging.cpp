@@ -13,6 +13,8 @@
 #include "platform/ui/ULabel.h"
 #include "platform/ui/UPanel.h"
 
+#include <QHash>
+
 #include <array>
 
 using namespace zev;
@@ -101,37 +103,43 @@ void TSeiFrm2::SAIRead()
     Query1->ParamByName(QStringLiteral("CWKS"))->SetAsString(workstationOf(session_));
     copyQueryInto(TSAI);
 
-    // The lines come per billing code in slip-date order: each code's sums go to its first row.
-    const closing::AgingBounds bounds = closing::agingBounds(reference);
+    // The six sums of every billing code in one grouped statement over its lines; each code's
+    // sums go to its first row (a code whose lines carry two names keeps zeros on the other).
+    const closing::AgingBounds b = closing::agingBounds(reference);
+    setSql({"SELECT", "STCD,", "SUM(CASE WHEN DTE > :P1 THEN ZDK ELSE 0 END) AS MT1,",
+            "SUM(CASE WHEN (DTE <= :P1) AND (DTE > :P3) THEN ZDK ELSE 0 END) AS MT2,",
+            "SUM(CASE WHEN (DTE <= :P3) AND (DTE > :P6) THEN ZDK ELSE 0 END) AS MT3,",
+            "SUM(CASE WHEN (DTE <= :P6) AND (DTE > :P9) THEN ZDK ELSE 0 END) AS MT4,",
+            "SUM(CASE WHEN (DTE <= :P9) AND (DTE > :PY) THEN ZDK ELSE 0 END) AS MT5,",
+            "SUM(CASE WHEN (DTE > :PY) THEN 0 ELSE ZDK END) AS MT6", "FROM", "\"Sei2tmp2.DB\"", "WHERE",
+            "WKS = :CWKS", "GROUP BY", "STCD"});
+    Query1->ParamByName(QStringLiteral("CWKS"))->SetAsString(workstationOf(session_));
+    const std::pair<const char *, QDate> bounds[] = {{"P1", b.p1}, {"P3", b.p3}, {"P6", b.p6}, {"P9", b.p9}, {"PY", b.py}};
+    for (const auto &[name, day] : bounds)
+        Query1->ParamByName(QLatin1String(name))->SetAsDate(dateToDateTime(day));
+    QHash<QString, std::array<double, 6>> sums;
+    for (Query1->Open(); !Query1->Eof(); Query1->Next()) {
+        std::array<double, 6> &s = sums[Query1->Fields(0)->AsString()];
+        for (int i = 0; i < 6; ++i)
+            s[size_t(i)] = Query1->Fields(i + 1)->AsFloat();
+    }
+    Query1->Close();
+
     db::TTransaction tx({TSAI});
-    const auto writeGroup = [this](const QString &code, const std::array<long double, 6> &sums) {
-        if (!TSAI->Locate(QStringLiteral("STCD"), code))
-            return;
+    for (TSAI->First(); !TSAI->Eof(); TSAI->Next()) {
+        const auto it = sums.constFind(str(TSAI, "STCD"));
+        if (it == sums.constEnd())
+            continue;
         TSAI->Edit();
         long double total = 0;
         for (int i = 0; i < 6; ++i) {
-            TSAI->FieldByName(QStringLiteral("MT%1").arg(i + 1))->SetAsFloat(double(sums[size_t(i)]));
-            total += sums[size_t(i)];
+            TSAI->FieldByName(QStringLiteral("MT%1").arg(i + 1))->SetAsFloat((*it)[size_t(i)]);
+            total += (*it)[size_t(i)];
         }
         TSAI->FieldByName(QStringLiteral("KSZ"))->SetAsFloat(double(total));
         TSAI->Post();
-    };
-    std::array<long double, 6> sums{};
-    QString group;
-    bool any = false;
-    for (Table1->First(); !Table1->Eof(); Table1->Next()) {
-        const QString code = str(Table1, "STCD");
-        if (any && code != group) {
-            writeGroup(group, sums);
-            sums = {};
-        }
-        group = code;
-        any = true;
-        const QDate date = dateTimeToDate(Table1->FieldByName(QStringLiteral("DTE"))->AsDateTime());
-        sums[size_t(closing::agingBucket(bounds, date))] += Table1->FieldByName(QStringLiteral("ZDK"))->AsFloat();
+        sums.erase(it);
     }
-    if (any)
-        writeGroup(group, sums);
     tx.Commit();
     TSAI->First();
 }

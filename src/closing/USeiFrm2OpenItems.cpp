@@ -6,6 +6,7 @@
 
 #include "core/data/UDatAte.h"
 #include "core/data/WorkTables.h"
+#include "core/util/DatasetText.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
@@ -53,11 +54,25 @@ void TSeiFrm2::setSql(std::initializer_list<const char *> lines)
 
 void TSeiFrm2::copyQueryInto(TTable *target)
 {
-    Query1->Open();
+    Query1->Close();
+    copyIntoWorkTable(*Query1, *target);
+}
+
+bool TSeiFrm2::copyQueryIntoUnlessEmpty(TTable *target)
+{
+    Query1->Close();
     if (!target->Active())
         target->Open();
-    replaceWorkstationRows(*Query1, *target, [](qint64, qint64) { ProcessMessages(); });
-    Query1->Close();
+    db::TTransaction tx({target});
+    emptyWorkTable(*target);
+    if (appendIntoWorkTable(*Query1, *target) == 0) {
+        tx.Rollback();
+        target->Close();
+        return false;
+    }
+    tx.Commit();
+    target->Refresh();
+    return true;
 }
 
 void TSeiFrm2::showFooterValue(TLabel *label, double value)
@@ -100,14 +115,12 @@ void TSeiFrm2::NkSkRead()
             "AND (D.STCD >=:CTCDF  )", "AND (D.STCD <=:CTCDT  )", "ORDER BY", "D1.DTE,D2.MID"});
     Query1->ParamByName(QStringLiteral("CTCDF"))->SetAsString(from);
     Query1->ParamByName(QStringLiteral("CTCDT"))->SetAsString(to);
-    Query1->Open();
-    if (Query1->IsEmpty()) {
-        Query1->Close();
+    // The copy itself tells whether any line was found: none leaves the previous rows.
+    if (!copyQueryIntoUnlessEmpty(TNkSk)) {
         Beep();
         ShowInformation(QStringLiteral("該当データがありません！"));
         return;
     }
-    copyQueryInto(TNkSk);
     TNkSk->OnFilterRecord = nullptr;
     TNkSk->SetFilter(workstationClause(TNkSk));
     TNkSk->SetFiltered(true);
@@ -145,11 +158,15 @@ void TSeiFrm2::NkSkRead()
 
 void TSeiFrm2::setLinesFilter(const QString &billingCode)
 {
-    // The exact code: a code holding "'" or ending in "*" shows its own lines and no others.
-    TNkSk->OnFilterRecord = [this, billingCode](db::TDataSet *, bool &accept) {
-        accept = TNkSk->FieldByName(QStringLiteral("STCD"))->AsString() == billingCode;
-    };
-    TNkSk->SetFilter(workstationClause(TNkSk));
+    // The exact code: a code holding "'" or ending in "*" shows its own lines and no others
+    // (only "=" reads a closing "*" as a prefix). The condition runs in the engine, so the
+    // cursor never reads the other customers' lines.
+    const QString quoted = util::filterQuoted(billingCode);
+    const QString code = billingCode.isEmpty()
+        ? QStringLiteral("(STCD=Null)")
+        : QStringLiteral("(STCD>=%1) and (STCD<=%1)").arg(quoted);
+    TNkSk->OnFilterRecord = nullptr;
+    TNkSk->SetFilter(workstationClause(TNkSk) + QStringLiteral(" and ") + code);
     TNkSk->SetFiltered(true);
     TNkSk->Refresh();
     TNkSk->First();

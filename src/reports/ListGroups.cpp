@@ -1,14 +1,15 @@
 #include "reports/ListGroups.h"
 
 #include "core/util/Func.h"
+#include "platform/db/PlacedRows.h"
 #include "platform/db/UField.h"
-#include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "reports/ListTable.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 
 #include <cmath>
 #include <utility>
@@ -30,7 +31,7 @@ struct Sums {
 };
 
 // A row about to be written: column values; `SGS` empty unless set.
-using RowValues = std::vector<std::pair<QString, QVariant>>;
+using RowValues = db::FieldValues;
 
 class GroupWalk {
 public:
@@ -40,66 +41,96 @@ public:
         collectSources(k_.outer);
         if (k_.inner)
             collectSources(*k_.inner);
-        qty_ = t_->FieldByName(QStringLiteral("QTY"));
-        kin_ = t_->FieldByName(QStringLiteral("KIN"));
-        ark_ = k_.sums == ListSums::QuantitiesMargins ? t_->FieldByName(QStringLiteral("ARK")) : nullptr;
+        qty_ = column(QStringLiteral("QTY"));
+        kin_ = column(QStringLiteral("KIN"));
+        if (k_.sums == ListSums::QuantitiesMargins)
+            ark_ = column(QStringLiteral("ARK"));
         if (k_.sums == ListSums::SlipTotals) {
-            dno_ = t_->FieldByName(QStringLiteral("DNO"));
-            dsz_ = t_->FieldByName(QStringLiteral("DSZ"));
-            dgk_ = t_->FieldByName(QStringLiteral("DGK"));
-            zkb_ = t_->FieldByName(QStringLiteral("ZKB"));
+            dno_ = column(QStringLiteral("DNO"));
+            dsz_ = column(QStringLiteral("DSZ"));
+            dgk_ = column(QStringLiteral("DGK"));
+            zkb_ = column(QStringLiteral("ZKB"));
         }
         if (!k_.dateColumn.isEmpty())
-            date_ = t_->FieldByName(k_.dateColumn);
+            date_ = column(k_.dateColumn);
     }
 
     ListShape run()
     {
-        t_->First();
+        // The lines are read once, in their order; the group rows are kept and written after
+        // the read, each at a position between the lines it stands between.
         bool first = true;
-        while (!t_->Eof()) {
+        db::forEachPlacedRow(*t_, kWorkstationField, ws_, columns_, [&](qint64 id, qint64 pos, const QVariantList &values) {
+            cur_ = &values;
+            lineAt_ = int(lines_.size());
+            lines_.push_back({id, pos});
             lineRow(first);
             first = false;
             ++pos_;
-            t_->Next();
-        }
+        });
+        cur_ = nullptr;
         atEnd_ = true;
         if (first)
             emptyList();
         else
             lastRows();
         shape_.rows = pos_;
+        place();
         return std::move(shape_);
     }
 
 private:
+    struct Placed {
+        qint64 id = 0, pos = 0;
+    };
+    struct GroupRow {
+        int beforeLine = -1; // -1: after the last line
+        db::FieldValues values;
+    };
+
+    int column(const QString &name)
+    {
+        for (int i = 0; i < int(columns_.size()); ++i)
+            if (columns_[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        columns_ << name;
+        return int(columns_.size()) - 1;
+    }
+
+    // The value of a column of the current line as the field reads it: a text (blank: ""),
+    // a number (blank: 0).
+    QString text(int c) const { return (*cur_)[c].toString(); }
+    double number(int c) const { return (*cur_)[c].toDouble(); }
+
     void collectSources(const GroupLevel &level)
     {
         for (const QString &c : level.key)
-            sources_.insert(c);
+            sources_.insert(c, column(c));
         for (const Cell &c : level.header)
             if (!c.source.isEmpty() && c.source != kProductName)
-                sources_.insert(c.source);
+                sources_.insert(c.source, column(c.source));
         for (const Cell &c : level.subtotal)
             if (!c.source.isEmpty())
-                sources_.insert(c.source);
-        if (std::any_of(level.header.begin(), level.header.end(), [](const Cell &c) { return c.source == kProductName; }))
-            sources_ << QStringLiteral("HCD") << QStringLiteral("NAM");
+                sources_.insert(c.source, column(c.source));
+        if (std::any_of(level.header.begin(), level.header.end(), [](const Cell &c) { return c.source == kProductName; })) {
+            sources_.insert(QStringLiteral("HCD"), column(QStringLiteral("HCD")));
+            sources_.insert(QStringLiteral("NAM"), column(QStringLiteral("NAM")));
+        }
     }
 
     QHash<QString, QString> capture() const
     {
         QHash<QString, QString> v;
-        for (const QString &c : sources_)
-            v.insert(c, t_->FieldByName(c)->AsString());
+        for (auto it = sources_.begin(); it != sources_.end(); ++it)
+            v.insert(it.key(), text(it.value()));
         return v;
     }
 
-    static QStringList keyOf(const QHash<QString, QString> &row, const GroupLevel &level)
+    QStringList keyOf(const GroupLevel &level) const
     {
         QStringList k;
         for (const QString &c : level.key)
-            k << row.value(c);
+            k << text(sources_.value(c));
         return k;
     }
 
@@ -127,18 +158,64 @@ private:
 
     void write(const RowValues &values, const QVariant &sgs)
     {
-        if (atEnd_)
-            t_->Append();
-        else
-            t_->Insert();
-        t_->FieldByName(kWorkstationField)->SetAsString(ws_);
-        t_->FieldByName(QStringLiteral("SGS"))->SetValue(sgs);
-        for (const auto &[column, value] : values)
-            t_->FieldByName(column)->SetValue(value);
-        t_->Post();
-        if (!atEnd_)
-            t_->Next(); // back onto the line the row went before
+        GroupRow row{atEnd_ ? -1 : lineAt_, {{kWorkstationField, ws_}, {QStringLiteral("SGS"), sgs}}};
+        row.values.insert(row.values.end(), values.begin(), values.end());
+        rows_.push_back(std::move(row));
         ++pos_;
+    }
+
+    // Writes the group rows between the lines; when two lines stand too close for the rows
+    // between them, every row of the list gets a new position instead. The rows' ids in list
+    // order go into the shape.
+    void place()
+    {
+        const qint64 step = db::placedRowStep();
+        db::PlacedRowWriter writer(*t_);
+        const qint64 first = lines_.empty() ? db::lastPlacedPosition(*t_) + step : lines_.front().pos;
+        bool roomy = true;
+        {
+            size_t r = 0;
+            for (size_t i = 0; i < lines_.size() && roomy; ++i) {
+                qint64 count = 0;
+                for (; r < rows_.size() && rows_[r].beforeLine == int(i); ++r)
+                    ++count;
+                const qint64 below = i == 0 ? first - step : lines_[i - 1].pos;
+                roomy = lines_[i].pos - below > count;
+            }
+        }
+        shape_.rowIds.reserve(size_t(pos_));
+        shape_.firstPosition = first;
+        size_t r = 0;
+        qint64 renumbered = first;
+        const auto putRow = [&](qint64 pos) {
+            shape_.rowIds.push_back(writer.insert(pos, rows_[r].values));
+            ++r;
+        };
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            size_t end = r;
+            while (end < rows_.size() && rows_[end].beforeLine == int(i))
+                ++end;
+            const qint64 count = qint64(end - r);
+            if (roomy) {
+                const qint64 below = i == 0 ? first - step : lines_[i - 1].pos;
+                const qint64 gap = lines_[i].pos - below;
+                for (qint64 k = 1; r < end; ++k)
+                    putRow(below + gap * k / (count + 1));
+            } else {
+                while (r < end) {
+                    putRow(renumbered);
+                    renumbered += step;
+                }
+                writer.update(lines_[i].id, renumbered, {});
+                renumbered += step;
+            }
+            shape_.rowIds.push_back(lines_[i].id);
+        }
+        qint64 after = lines_.empty() ? first - step : (roomy ? lines_.back().pos : renumbered - step);
+        while (r < rows_.size()) {
+            after += step;
+            putRow(after);
+        }
     }
 
     void sumsInto(RowValues &row, const Sums &s, bool quantities) const
@@ -214,23 +291,21 @@ private:
 
     void lineRow(bool first)
     {
-        const QHash<QString, QString> row = capture();
-        const QVariant date = date_ ? date_->Value() : QVariant();
+        const QVariant date = date_ >= 0 ? (*cur_)[date_] : QVariant();
+        const QStringList outerKey = keyOf(k_.outer);
+        const QStringList innerKey = k_.inner ? keyOf(*k_.inner) : QStringList();
         if (first) {
-            outerFirst_ = innerFirst_ = row;
-            outerKey_ = keyOf(row, k_.outer);
-            if (k_.inner)
-                innerKey_ = keyOf(row, *k_.inner);
+            outerFirst_ = innerFirst_ = capture();
+            outerKey_ = outerKey;
+            innerKey_ = innerKey;
             runningDate_ = date;
             header();
         } else {
-            if (k_.sums == ListSums::SlipTotals && dno_->AsFloat() != slipDno_)
+            if (k_.sums == ListSums::SlipTotals && number(dno_) != slipDno_)
                 closeSlip();
-            const QStringList outerKey = keyOf(row, k_.outer);
             const bool outerChanged = outerKey != outerKey_;
-            const QStringList innerKey = k_.inner ? keyOf(row, *k_.inner) : QStringList();
             const bool innerChanged = k_.inner && (outerChanged || innerKey != innerKey_);
-            const bool dateChanged = date_ && date != runningDate_;
+            const bool dateChanged = date_ >= 0 && date != runningDate_;
             if (innerChanged)
                 innerSubtotal();
             if (outerChanged) {
@@ -239,24 +314,24 @@ private:
                     dateTotal();
                     runningDate_ = date;
                 }
-                outerFirst_ = row;
+                outerFirst_ = capture();
                 header();
             } else if (dateChanged) {
                 dateTotal();
                 runningDate_ = date;
             }
             if (innerChanged)
-                innerFirst_ = row;
+                innerFirst_ = outerChanged ? outerFirst_ : capture();
             outerKey_ = outerKey;
             innerKey_ = innerKey;
         }
         if (k_.sums == ListSums::SlipTotals) {
-            slipDno_ = dno_->AsFloat();
-            slipDsz_ = dsz_->AsFloat();
-            slipDgk_ = dgk_->AsFloat();
-            slipZkb_ = zkb_->AsInteger();
+            slipDno_ = number(dno_);
+            slipDsz_ = number(dsz_);
+            slipDgk_ = number(dgk_);
+            slipZkb_ = int(std::llround(number(zkb_)));
         } else {
-            const double q = qty_->AsFloat(), k = kin_->AsFloat(), a = ark_ ? ark_->AsFloat() : 0;
+            const double q = number(qty_), k = number(kin_), a = ark_ >= 0 ? number(ark_) : 0;
             inner_.add(q, k, a);
             outer_.add(q, k, a);
             grand_.add(q, k, a);
@@ -271,7 +346,7 @@ private:
         if (k_.inner)
             innerSubtotal();
         outerSubtotal();
-        if (date_)
+        if (date_ >= 0)
             dateTotal();
         grandTotal();
     }
@@ -291,9 +366,13 @@ private:
     const ListKind &k_;
     QString ws_;
     ProductNames names_;
-    QSet<QString> sources_;
-    db::TField *qty_ = nullptr, *kin_ = nullptr, *ark_ = nullptr, *dno_ = nullptr, *dsz_ = nullptr, *dgk_ = nullptr;
-    db::TField *zkb_ = nullptr, *date_ = nullptr;
+    QStringList columns_;          // read from every line
+    QHash<QString, int> sources_;  // texts of a group's first line, by column
+    int qty_ = -1, kin_ = -1, ark_ = -1, dno_ = -1, dsz_ = -1, dgk_ = -1, zkb_ = -1, date_ = -1;
+    const QVariantList *cur_ = nullptr;
+    int lineAt_ = 0;
+    std::vector<Placed> lines_;
+    std::vector<GroupRow> rows_;
 
     int pos_ = 0;
     bool atEnd_ = false;
@@ -345,42 +424,32 @@ void rankGroups(db::TTable *list, const ListShape &shape, bool largestFirst)
     while (tail > 0 && !amount[size_t(tail - 1)])
         --tail;
 
-    list->First();
-    for (int p = 0; !list->Eof(); ++p, list->Next()) {
-        list->Edit();
-        list->FieldByName(QStringLiteral("DID"))->SetAsFloat(p);
-        if (p < shape.rows && amount[size_t(p)])
-            list->FieldByName(QStringLiteral("DG2"))->SetAsFloat(*amount[size_t(p)]);
-        list->Post();
+    // Every row keeps its list position in `DID` and its group's amount in `DG2`, and is moved
+    // to its place in the order of the amounts (a group in its build order), the tail last.
+    std::vector<int> order(static_cast<size_t>(tail));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const double x = amount[size_t(a)].value_or(0), y = amount[size_t(b)].value_or(0);
+        return largestFirst ? x > y : x < y;
+    });
+    for (int p = tail; p < shape.rows; ++p)
+        order.push_back(p);
+    std::vector<qint64> positions(order.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        positions[size_t(order[k])] = shape.firstPosition + qint64(k) * db::placedRowStep();
+    // Written in record order, so the table is read and written front to back.
+    std::vector<int> byId(order.size());
+    std::iota(byId.begin(), byId.end(), 0);
+    std::sort(byId.begin(), byId.end(), [&](int a, int b) { return shape.rowIds[size_t(a)] < shape.rowIds[size_t(b)]; });
+    {
+        db::PlacedRowWriter writer(*list);
+        for (const int p : byId) {
+            db::FieldValues values{{QStringLiteral("DID"), double(p)}};
+            if (amount[size_t(p)])
+                values.emplace_back(QStringLiteral("DG2"), *amount[size_t(p)]);
+            writer.update(shape.rowIds[size_t(p)], positions[size_t(p)], values);
+        }
     }
-
-    const db::TableDef *def = listTableDef(list->TableName());
-    const QString columns = listColumnList(*def);
-    const QString parked = workstationOfTable(list) + QStringLiteral("\t");
-    const QString table = QLatin1Char('"') + def->fileName + QLatin1Char('"');
-    execOnList(list, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET WKS = :PARKED"), QString(),
-               {{QStringLiteral("PARKED"), parked}});
-    const auto copyBack = [&](const QString &where, const QString &order) {
-        db::TQuery q;
-        q.SetDatabaseName(list->DatabaseName());
-        q.SetSessionName(list->SessionName());
-        q.SQL().Add(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(", WKS)"));
-        q.SQL().Add(QStringLiteral("SELECT ") + columns + QStringLiteral(", :WKS AS WKS FROM ") + table);
-        q.SQL().Add(QStringLiteral("WHERE (WKS = :PARKED) AND (") + where + QLatin1Char(')'));
-        q.SQL().Add(QStringLiteral("ORDER BY ") + order);
-        q.ParamByName(QStringLiteral("WKS"))->SetAsString(workstationOfTable(list));
-        q.ParamByName(QStringLiteral("PARKED"))->SetAsString(parked);
-        q.ParamByName(QStringLiteral("TAIL"))->SetAsFloat(tail);
-        q.ExecSQL();
-    };
-    copyBack(QStringLiteral("DID < :TAIL"), largestFirst ? QStringLiteral("DG2 DESC, DID") : QStringLiteral("DG2, DID"));
-    copyBack(QStringLiteral("DID >= :TAIL"), QStringLiteral("DID"));
-    db::TQuery drop;
-    drop.SetDatabaseName(list->DatabaseName());
-    drop.SetSessionName(list->SessionName());
-    drop.SQL().Add(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE WKS = :PARKED"));
-    drop.ParamByName(QStringLiteral("PARKED"))->SetAsString(parked);
-    drop.ExecSQL();
     list->Refresh();
 }
 

@@ -66,21 +66,24 @@ struct ListShape {
     std::vector<int> groupEnds;       // positions of outer subtotals (and date totals)
     std::vector<double> groupAmounts; // their `KIN`
     std::vector<int> separators;      // positions of rules placed right after a group end
+    std::vector<qint64> rowIds;       // the record id of every row, in list order
+    qint64 firstPosition = 0;         // the physical position of the first row
 };
 
 // Product names of the product master by code (empty when the code is unknown).
 using ProductNames = std::function<QString(const QString &code)>;
 
-// Walks the open list table (filtered to its own rows, in physical order) from its first row
-// and writes the group rows of `kind`. Every written row is stamped with `workstation`.
+// Reads the workstation's rows of the open list table (its lines, just appended, in physical
+// order) once and writes the group rows of `kind` between them. Every written row is stamped
+// with `workstation`.
 ListShape buildGroups(db::TTable *list, const ListKind &kind, const QString &workstation,
                       const ProductNames &productNames = {});
 
 // Ranks the outer groups: every row gets its position in `DID` and its group's amount in
 // `DG2`, the grand total ∓999999999 (`largestFirst`: −); then the rows are copied back in
 // the order of that amount, each group as a block in its build order, with the rows after
-// the last group (the grand total and what stands directly above it) kept last. `list` is
-// open on the work table and shows the new order afterwards.
+// the last group (the grand total and what stands directly above it) kept last: each row is
+// moved in place. `list` is open on the work table and shows the new order afterwards.
 void rankGroups(db::TTable *list, const ListShape &shape, bool largestFirst);
 
 // The margin percent of a subtotal: ARK ÷ KIN × 100 to two decimals, halves to even; none

@@ -58,7 +58,7 @@ QString col(const char *prefix, int n) { return QString::fromLatin1(prefix) + QS
 
 // What a kind groups by and joins.
 struct KindSql {
-    QString code, name, spec; // spec: the product's specification (product kind)
+    QString code, name, spec; // spec: the product's grade (規格), product kind only
     QStringList tables;       // beyond D and D1
     QStringList joins;
 };
@@ -131,7 +131,7 @@ ListStatement kindStatement(const TrendConditions &c, const QStringList &select,
     return st;
 }
 
-// The groups of the period: code, name (with the specification), the period total.
+// The groups of the period: code, name (with the product grade, 規格), the period total.
 ListStatement groupStatement(const TrendConditions &c, const QDate &from, const QDate &to)
 {
     const KindSql k = kindSql(c.kind);

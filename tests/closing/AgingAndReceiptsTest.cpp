@@ -76,6 +76,27 @@ TEST_F(AgingAndReceiptsTest, AgingPerCustomerAtTheReferenceDate)
     EXPECT_EQ(formA->Label27->Caption().trimmed(), QStringLiteral("8,000"));
 }
 
+TEST_F(AgingAndReceiptsTest, ABillingCodeOfTwoNamesSumsOnItsFirstRow)
+{
+    {
+        auto customers = openTable(QStringLiteral("q71tokdt.DB"));
+        customers->Locate(QStringLiteral("TCD"), QStringLiteral("D004"));
+        customers->Edit();
+        customers->FieldByName(QStringLiteral("STCD"))->SetAsString(QStringLiteral("A001")); // a branch billed to A001
+        customers->Post();
+    }
+    addLines({{"A001", 1000, 0, day(2004, 5, 10)}, {"D004", 300, 0, day(2004, 2, 1)}, {"B002", 700, 0, day(2004, 5, 10)}});
+    setBalance("A001", 1000);
+    setBalance("D004", 300);
+    setBalance("B002", 700);
+    openA(2);
+    conditions(*formA, {"TCDF", "A001", "TCDT", "B002", "SKD", day(2004, 5, 31)});
+    formA->BitBtn2Click();
+    EXPECT_EQ(rows(*formA->TSAI, QStringLiteral("STCD TNA KSZ MT1 MT2 MT3")),
+              (QStringList{QStringLiteral("A001/得意先A001/1300/1000/0/300"), QStringLiteral("A001/得意先D004/0/0/0/0"),
+                           QStringLiteral("B002/得意先B002/700/700/0/0")}));
+}
+
 TEST_F(AgingAndReceiptsTest, ReceiptsListWithSubtotalRows)
 {
     addLines({{"A001", 1000, 0, day(2004, 4, 1)}, {"B002", 2000, 0, day(2004, 4, 1)}, {"A001", 500, 0, day(2004, 4, 2)}});

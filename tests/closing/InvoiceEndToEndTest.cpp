@@ -26,16 +26,6 @@ namespace {
 
 class InvoiceEndToEndTest : public test::SeiFrmHarness {
 protected:
-    // A table of the data folder on its own session.
-    std::unique_ptr<db::TTable> tableOn(const QString &session, const QString &file)
-    {
-        auto t = std::make_unique<db::TTable>();
-        t->SetDatabaseName(QStringLiteral("ZEV"));
-        t->SetSessionName(session);
-        t->SetTableName(file);
-        t->Open();
-        return t;
-    }
     static bool anyTableOpen(const std::vector<QObject *> &modules)
     {
         for (QObject *m : modules)
@@ -133,10 +123,10 @@ TEST_F(InvoiceEndToEndTest, TheMenuReadsShowsCorrectsAndIssuesEveryInvoiceAndAFr
     db::TSession fresh;
     fresh.SetSessionName(QStringLiteral("FreshStart"));
     fresh.Open();
-    auto history = tableOn(fresh.SessionName(), QStringLiteral("q72seidt.DB"));
-    auto partners = tableOn(fresh.SessionName(), QStringLiteral("q71tokdt.DB"));
-    auto conditions = tableOn(fresh.SessionName(), QStringLiteral("q72ssldt.DB"));
-    auto counters = tableOn(fresh.SessionName(), QStringLiteral("ZevSeqNo.DB"));
+    auto history = openTable(QStringLiteral("q72seidt.DB"), fresh.SessionName());
+    auto partners = openTable(QStringLiteral("q71tokdt.DB"), fresh.SessionName());
+    auto conditions = openTable(QStringLiteral("q72ssldt.DB"), fresh.SessionName());
+    auto counters = openTable(QStringLiteral("ZevSeqNo.DB"), fresh.SessionName());
     QSet<QString> issued;
     QSet<double> numbers;
     double highest = 0;

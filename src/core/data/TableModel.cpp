@@ -53,7 +53,11 @@ const std::vector<zev::db::TableDef> &dataFolderTables()
 
 const std::vector<zev::db::TableDef> &workTables()
 {
-    static const std::vector<zev::db::TableDef> tables = closingWorkTables();
+    static const std::vector<zev::db::TableDef> tables = [] {
+        std::vector<zev::db::TableDef> all = closingWorkTables();
+        appendAll(all, reconciliationWorkTables());
+        return all;
+    }();
     return tables;
 }
 

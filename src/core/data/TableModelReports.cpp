@@ -98,7 +98,7 @@ std::vector<TableDef> reportWorkTables()
                 f.date(QString::fromLatin1(prefix) + QString::number(n));
         f.flt("GST").fltRun("MKN", 1, 12).fltRun("MST", 1, 12).fltRun("BUN", 1, 10).strRun("BUC", 1, 10, 20);
         f.str("COD", ProductCodeWidth)
-            .str("NAM", 2 * NameWidth + 1) // a product's name, a blank and its specification
+            .str("NAM", 2 * NameWidth + 1) // a product's name, a blank and its grade (規格)
             .str("KIK", NameWidth)
             .flt("GKN")
             .str("WKS", WorkstationWidth);

@@ -124,6 +124,34 @@ QStringList destinationsOf(const std::vector<db::FieldDef> &columns, const QStri
     return out;
 }
 
+// Where the select list of a SELECT ends: the position of its first FROM outside quotes and
+// parentheses (-1 when there is none).
+qsizetype selectListEnd(const QString &select)
+{
+    const auto word = [&](qsizetype i) { return i >= 0 && i < select.size() && (select[i].isLetterOrNumber() || select[i] == u'_'); };
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < select.size(); ++i) {
+        const QChar c = select[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && !word(i - 1) && select.mid(i, 4).compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0
+                   && !word(i + 4)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+const QString kWorkstationParam = QStringLiteral("ZEVWKS");
+
 } // namespace
 
 void scopeToWorkstation(db::TTable &table)
@@ -159,30 +187,42 @@ void emptyWorkTable(db::TTable &table, const QString &likeFile)
 qint64 appendIntoWorkTable(db::TQuery &select, db::TTable &table, const QStringList &mappings)
 {
     openScoped(table);
-    const QStringList dests = destinationsOf(select.ResultColumns(), mappings, table.Definition());
+    QStringList dests = destinationsOf(select.ResultColumns(), mappings, table.Definition());
+    // The rows carry their workstation from the statement itself, unless the result already
+    // names the field: then they are stamped afterwards.
+    QString text = select.SQL().Lines().join(QLatin1Char('\n'));
+    const qsizetype from = selectListEnd(text);
+    const bool stampInside = from > 0 && !dests.contains(kWorkstationField, Qt::CaseInsensitive);
+    if (stampInside) {
+        text.insert(from, QStringLiteral(", :%1 AS %2 ").arg(kWorkstationParam, kWorkstationField));
+        dests << kWorkstationField;
+    }
     db::TQuery ins;
     prepareLike(ins, table);
     ins.SQL().Add(QStringLiteral("INSERT INTO ") + quotedFile(table) + QStringLiteral(" (") + dests.join(u',')
                   + QLatin1Char(')'));
-    for (const QString &line : select.SQL().Lines())
-        ins.SQL().Add(line);
+    ins.SQL().Add(text);
     // The parameters with their kind (a date stays a date).
     for (int i = 0; i < select.Params().Count(); ++i) {
         const db::TParam *p = select.Params().Items(i);
         if (db::TParam *mine = ins.Params().FindParam(p->Name()); mine && p->Assigned())
             *mine = *p;
     }
+    if (stampInside)
+        ins.ParamByName(kWorkstationParam)->SetAsString(workstationOfTable(table));
     ins.ExecSQL();
     const qint64 added = ins.RowsAffected();
-    // Rows written by a statement carry no workstation yet; inside the transaction the only
-    // such rows are the ones just added.
-    db::TQuery stamp;
-    prepareLike(stamp, table);
-    stamp.SQL().Add(QStringLiteral("UPDATE ") + quotedFile(table));
-    stamp.SQL().Add(QStringLiteral("SET WKS = :WKS"));
-    stamp.SQL().Add(QStringLiteral("WHERE (WKS IS NULL)"));
-    bindWorkstation(stamp);
-    stamp.ExecSQL();
+    if (!stampInside) {
+        // Rows written by a statement carry no workstation yet; inside the transaction the
+        // only such rows are the ones just added.
+        db::TQuery stamp;
+        prepareLike(stamp, table);
+        stamp.SQL().Add(QStringLiteral("UPDATE ") + quotedFile(table));
+        stamp.SQL().Add(QStringLiteral("SET WKS = :WKS"));
+        stamp.SQL().Add(QStringLiteral("WHERE (WKS IS NULL)"));
+        bindWorkstation(stamp);
+        stamp.ExecSQL();
+    }
     table.Refresh();
     return added;
 }

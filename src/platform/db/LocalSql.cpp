@@ -601,11 +601,12 @@ private:
             used.insert(n.toUpper());
             return n;
         };
-        auto addColumn = [&](FieldDef def, const QString &sql, QStringList &items) {
+        auto addColumn = [&](FieldDef def, const QString &sql, QStringList &items, bool asStored) {
             def.name = unique(def.name);
             def.required = false;
             items << sql + QStringLiteral(" AS ") + quoteIdent(def.name);
             columns->push_back(def);
+            storedColumns_.push_back(asStored);
         };
 
         // Explicit names first, so ORDER BY can refer to them.
@@ -650,6 +651,8 @@ private:
             if (!alias.isEmpty())
                 selectAliases_.insert(alias.toUpper(), alias);
             FieldDef def = describe(ib, ee);
+            const auto column = columnAt(ib);
+            const bool asStored = column && column->length == ee - ib;
             QString sqlText;
             if (ee - ib == 1 && t_[ib].kind == Tok::DStr && def.type == TFieldType::ftDate)
                 sqlText = QString::number(*parseSqlDate(t_[ib].text), 'g', 17);
@@ -657,7 +660,7 @@ private:
                 sqlText = expr(ib, ee, Ctx::Plain);
             if (!alias.isEmpty())
                 def.name = alias;
-            addColumn(def, sqlText, out);
+            addColumn(def, sqlText, out, asStored);
         }
         return out.join(QStringLiteral(", "));
     }
@@ -670,7 +673,7 @@ private:
             qualify_ = true; // a star names the table's own column
             const QString sql = columnSql(c);
             qualify_ = q;
-            addColumn(f, sql, out);
+            addColumn(f, sql, out, true);
         }
     }
 
@@ -748,6 +751,20 @@ private:
         return QStringLiteral("%1(%2, %3, '%4')")
             .arg(QLatin1String(layout::kFitFunction), value, QString::number(f.type == TFieldType::ftString ? f.size : 0),
                  name);
+    }
+
+    // A value a table stores in `source` needs no fitting for `target`: both texts, the target
+    // at least as wide (a memo any width), or neither a text.
+    static bool fitsAsStored(const FieldDef &source, const FieldDef &target)
+    {
+        const bool sourceText = layout::isTextType(source.type), targetText = layout::isTextType(target.type);
+        if (!targetText)
+            return true;
+        if (!sourceText)
+            return false;
+        if (target.type != TFieldType::ftString)
+            return true;
+        return source.type == TFieldType::ftString && source.size > 0 && source.size <= target.size;
     }
 
     void singleTable(int &i)
@@ -885,6 +902,11 @@ private:
             QStringList fitted;
             bool text = false;
             for (size_t k = 0; k < cols.size(); ++k) {
+                // A column copied as a table stores it already fits a field as wide or wider.
+                if (storedColumns_[k] && fitsAsStored(cols[k], *targets[k])) {
+                    fitted << quoteIdent(cols[k].name);
+                    continue;
+                }
                 text = text || layout::isTextType(targets[k]->type);
                 fitted << stored(quoteIdent(cols[k].name), *targets[k]);
             }
@@ -976,6 +998,7 @@ private:
     std::vector<ResolvedTable> files_;
     std::vector<TableRef> tables_;
     QMap<QString, QString> selectAliases_; // upper-case -> as written
+    std::vector<bool> storedColumns_;      // per result column: a table's column as it is stored
     bool qualify_ = false;
     LocalSqlStatement out_;
 };

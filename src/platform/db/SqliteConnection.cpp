@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <unistd.h>
+#include <algorithm>
 #include <exception>
 #include <utility>
 #include <sqlite3.h>
@@ -99,8 +100,15 @@ void fitText(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_value(ctx, argv[0]);
         return;
     }
-    QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
-                                     sqlite3_value_bytes(argv[0]));
+    const auto *bytes = reinterpret_cast<const unsigned char *>(sqlite3_value_text(argv[0]));
+    const int length = sqlite3_value_bytes(argv[0]);
+    // Plain ASCII is one code-page byte a character and always storable: as it is, when it fits.
+    if (length > 0 && (sqlite3_value_int(argv[1]) <= 0 || length <= sqlite3_value_int(argv[1]))
+        && std::all_of(bytes, bytes + length, [](unsigned char c) { return c < 0x80; })) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    QString text = QString::fromUtf8(reinterpret_cast<const char *>(bytes), length);
     if (argc > 2) {
         const QString field = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[2])));
         const QString refused = unstorableTextMessage(field, text);

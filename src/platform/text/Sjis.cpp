@@ -1,5 +1,7 @@
 #include "platform/text/Sjis.h"
 
+#include <algorithm>
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <utility>
@@ -258,6 +260,23 @@ int compare(QStringView a, QStringView b)
 
 int compareUtf8(std::string_view a, std::string_view b)
 {
+    // Equal leading bytes are equal characters: the texts part at the character holding the
+    // first byte that differs. Two ASCII characters there compare as their bytes (each is its
+    // own code-page byte); anything else is compared in code-page order from that character.
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    while (i < n && a[i] == b[i])
+        ++i;
+    if (i == n && a.size() == b.size())
+        return 0;
+    const auto byte = [](std::string_view s, size_t k) { return static_cast<unsigned char>(s[k]); };
+    if (i < n && byte(a, i) < 0x80 && byte(b, i) < 0x80)
+        return byte(a, i) < byte(b, i) ? -1 : 1;
+    size_t start = i;
+    while (start > 0 && start < a.size() && (byte(a, start) & 0xC0) == 0x80)
+        --start;
+    a.remove_prefix(start);
+    b.remove_prefix(start);
     Utf8ByteStream sa(a), sb(b);
     for (;;) {
         const int x = sa.next();

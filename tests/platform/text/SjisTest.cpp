@@ -60,4 +60,16 @@ TEST(Sjis, CompareFollowsCodePage932ByteOrder)
             EXPECT_EQ(c == 0, i == j);
         }
     EXPECT_EQ(sjis::codeOf(U'\u9ED1'), 0xFC4Bu);
+
+    // Texts sharing a beginning part where they differ: after ASCII, or inside a character
+    // whose UTF-8 bytes order otherwise (一 E4 B8 80 before 亜 E4 BA 9C; 亜 0x889F before 一 0x88EA).
+    const char *shared[] = {"C0001", "C0002", "C001", "C001ｱ", "Cあ", "Cア", "X亜", "X亜a", "X一", "X一ｱ", "ｱ1", "ｱｱ"};
+    const int m = int(std::size(shared));
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j) {
+            SCOPED_TRACE(std::string(shared[i]) + " vs " + shared[j]);
+            const int c = sjis::compare(QString::fromUtf8(shared[i]), QString::fromUtf8(shared[j]));
+            EXPECT_EQ(c < 0, i < j);
+            EXPECT_EQ(c == 0, i == j);
+        }
 }

@@ -1,0 +1,143 @@
+#include "PlacedRows.h"
+
+#include "DbErrors.h"
+#include "FolderStore.h"
+#include "StorableText.h"
+#include "StorageLayout.h"
+#include "TableHandle.h"
+#include "UField.h"
+#include "UTable.h"
+
+#include <sqlite3.h>
+
+namespace zev::db {
+
+namespace {
+
+detail::TableHandle &unkeyedHandle(TTable &table)
+{
+    detail::TableHandle *h = table.Handle();
+    if (!h)
+        throw EDatabaseError(QStringLiteral("%1: ﾃｰﾌﾞﾙが開いていません。").arg(table.TableName()));
+    if (h->keyed())
+        throw EDatabaseError(QStringLiteral("%1: 主ｷｰのあるﾃｰﾌﾞﾙには位置で書けません。").arg(table.TableName()));
+    return *h;
+}
+
+} // namespace
+
+qint64 placedRowStep()
+{
+    return layout::kPosStep;
+}
+
+qint64 lastPlacedPosition(TTable &table)
+{
+    detail::TableHandle &h = unkeyedHandle(table);
+    sqlite::Statement &st = h.statement(
+        QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(QLatin1String(layout::kPosColumn), h.table()));
+    const qint64 last = st.step() ? st.columnInt64(0) : 0;
+    st.reset();
+    return last;
+}
+
+void forEachPlacedRow(TTable &table, const QString &field, const QVariant &value, const QStringList &fields,
+                      const std::function<void(qint64 id, qint64 pos, const QVariantList &values)> &row)
+{
+    detail::TableHandle &h = unkeyedHandle(table);
+    QStringList cols{QLatin1String(layout::kIdColumn), QLatin1String(layout::kPosColumn)};
+    for (const QString &f : fields)
+        cols << layout::quoted(table.FieldByName(f)->FieldName());
+    const QString pos = QLatin1String(layout::kPosColumn);
+    sqlite::Statement &st = h.statement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4, %5")
+                                            .arg(cols.join(QStringLiteral(", ")), h.table(),
+                                                 layout::quoted(table.FieldByName(field)->FieldName()), pos,
+                                                 QLatin1String(layout::kIdColumn)));
+    st.bind(1, value);
+    QVariantList values;
+    values.resize(fields.size());
+    try {
+        while (st.step()) {
+            for (int i = 0; i < int(fields.size()); ++i)
+                st.readColumn(i + 2, values[i]);
+            row(st.columnInt64(0), st.columnInt64(1), values);
+        }
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+}
+
+PlacedRowWriter::PlacedRowWriter(TTable &table) : table_(table)
+{
+    unkeyedHandle(table);
+}
+
+PlacedRowWriter::~PlacedRowWriter()
+{
+    if (detail::TableHandle *h = table_.Handle())
+        h->touch();
+}
+
+QVariantList PlacedRowWriter::normalized(const FieldValues &values, QStringList &columns) const
+{
+    QVariantList out;
+    for (const auto &[name, v] : values) {
+        const TField *f = table_.FieldByName(name);
+        if (layout::isTextType(f->DataType()))
+            checkStorableText(f->FieldName(), v);
+        const QString column = layout::quoted(f->FieldName());
+        const int at = int(columns.indexOf(column));
+        if (at >= 0) {
+            out[at] = f->Normalize(v);
+        } else {
+            columns << column;
+            out << f->Normalize(v);
+        }
+    }
+    return out;
+}
+
+void PlacedRowWriter::run(const QString &sql, QVariantList params)
+{
+    detail::TableHandle &h = *table_.Handle();
+    store::WriteScope scope(h.connection());
+    sqlite::Statement &st = h.statement(sql);
+    st.bindAll(params);
+    st.step();
+    st.reset();
+    scope.commit();
+}
+
+qint64 PlacedRowWriter::insert(qint64 pos, const FieldValues &values)
+{
+    QStringList columns;
+    QVariantList params = normalized(values, columns);
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    columns << QLatin1String(layout::kPosColumn);
+    marks << QStringLiteral("?");
+    params << pos;
+    run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table_.Handle()->table(), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        std::move(params));
+    return sqlite3_last_insert_rowid(table_.Handle()->db());
+}
+
+void PlacedRowWriter::update(qint64 id, qint64 pos, const FieldValues &values)
+{
+    QStringList columns;
+    QVariantList params = normalized(values, columns);
+    QStringList sets;
+    for (const QString &c : columns)
+        sets << c + QStringLiteral(" = ?");
+    sets << QLatin1String(layout::kPosColumn) + QStringLiteral(" = ?");
+    params << pos << id;
+    run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+            .arg(table_.Handle()->table(), sets.join(QStringLiteral(", ")), QLatin1String(layout::kIdColumn)),
+        std::move(params));
+}
+
+} // namespace zev::db

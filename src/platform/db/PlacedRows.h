@@ -1,0 +1,54 @@
+#pragma once
+// Bulk work on the physical order of an unkeyed table, for work tables that place many rows
+// at once (a list's group rows between its lines, a ranking's new order). Rows are read with
+// their id and physical position, written at a chosen position and moved by id, each through
+// a prepared statement inside the caller's transaction, instead of a cursor step, a re-read
+// and a renumbering per row. Values are stored as the table's fields store them
+// (TField::Normalize). The caller chooses positions that keep its rows apart from others'.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace zev::db {
+
+class TTable;
+
+using FieldValues = std::vector<std::pair<QString, QVariant>>;
+
+// The rows of an open unkeyed table whose `field` holds `value`, in physical order: their id,
+// position and the fields asked for (in that order).
+void forEachPlacedRow(TTable &table, const QString &field, const QVariant &value, const QStringList &fields,
+                      const std::function<void(qint64 id, qint64 pos, const QVariantList &values)> &row);
+
+// Writes rows of an open unkeyed table by position; the components on the table read again
+// once it is gone.
+class PlacedRowWriter {
+public:
+    explicit PlacedRowWriter(TTable &table);
+    ~PlacedRowWriter();
+    PlacedRowWriter(const PlacedRowWriter &) = delete;
+    PlacedRowWriter &operator=(const PlacedRowWriter &) = delete;
+
+    // A new row at `pos` holding the values (a field named twice takes the last); its id.
+    qint64 insert(qint64 pos, const FieldValues &values);
+    // Row `id` moved to `pos`, the values written over its fields.
+    void update(qint64 id, qint64 pos, const FieldValues &values);
+
+private:
+    void run(const QString &sql, QVariantList params);
+    QVariantList normalized(const FieldValues &values, QStringList &columns) const;
+
+    TTable &table_;
+};
+
+// The gap between the positions of rows appended one after another.
+qint64 placedRowStep();
+
+// The highest position of the open unkeyed table's rows (0 when it has none).
+qint64 lastPlacedPosition(TTable &table);
+
+} // namespace zev::db
