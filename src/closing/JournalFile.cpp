@@ -312,11 +312,15 @@ QList<QByteArray> journalLines(const JournalSide &side, const JournalStyle &styl
                 }
             }
             if (side.periodWithoutCash) {
-                for (size_t c = 0; c < rows.size(); ++c)
+                double exempt = 0; // of the credit slips (classes 1 to 3; 0 is cash)
+                for (size_t c = 0; c < rows.size(); ++c) {
                     if (rows[c].kind == kCashTotalRow)
                         k -= rows[c].kin - (c > 0 && kindAt(c - 1) == kCashTaxRow ? rows[c - 1].kin : 0.0);
+                    else if (rows[c].taxExempt && rows[c].kind >= 1 && rows[c].kind <= 3)
+                        exempt += rows[c].kin;
+                }
                 if (partner.periodTax)
-                    t = partner.periodTax(k);
+                    t = partner.periodTax(k - exempt);
             }
             const QString text = style.descriptionStyle == 1
                                      ? monthText(partner.invoiceDate) + u' ' + side.periodText

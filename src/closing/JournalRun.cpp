@@ -40,9 +40,12 @@ std::vector<JournalRow> ledgerRows(db::TTable &statement)
     const db::TField *hcd = statement.FieldByName(QStringLiteral("HCD"));
     const db::TField *mid = statement.FieldByName(QStringLiteral("MID"));
     const db::TField *nam = statement.FieldByName(QStringLiteral("NAM"));
+    // A slip line's tax mark, after the party's tax class of the same name.
+    const db::TField *lineTax = statement.FindField(QStringLiteral("ZKB_1"));
     for (statement.First(); !statement.Eof(); statement.Next())
         rows.push_back({kind->IsNull() ? 0 : kind->AsInteger(), fieldDate(date), kin->AsFloat(), du2->AsFloat(),
-                        hcd->AsString(), mid->AsFloat(), nam->AsString()});
+                        hcd->AsString(), mid->AsFloat(), nam->AsString(),
+                        lineTax && lineTax->AsString() == QStringLiteral("非")});
     return rows;
 }
 

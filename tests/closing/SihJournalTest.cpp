@@ -9,6 +9,7 @@
 #include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UEdit.h"
+#include "platform/text/Sjis.h"
 #include "platform/ui/USpeedButton.h"
 #include "support/TempFolder.h"
 
@@ -116,8 +117,14 @@ protected:
              {69, {}, 23000, 0, {}, "※※ 仕入合計 ※※"},
              {49, {}, 2300, 0, {}, "※※ 消 費 税 ※※"},
              {5, d(26), 0, 5000, "1", "現金"}},
-            // Class 3: no credit entries.
-            {{41, d(14), 50}, {61, d(14), 550}, {40, d(15), 30}, {60, d(15), 330}, {5, d(27), 0, 900, "1", "現金"}},
+            // Class 3: no credit entries; a payments total without a money kind (a ledger
+            // built without the payment lines) books on key "S".
+            {{41, d(14), 50},
+             {61, d(14), 550},
+             {40, d(15), 30},
+             {60, d(15), 330},
+             {5, d(27), 0, 900, "1", "現金"},
+             {5, d(28), 0, 1200, {}, "出金"}},
         };
     }
     void onParty(int i)
@@ -224,18 +231,33 @@ TEST_F(SihJournalTest, CancelAndEveryStopLeaveTheFileAsItWas)
     }
 }
 
-// Four outsourcers with a credit purchase each in May, read in transfer mode: a continuous
-// export started on the third totals row writes the third and the fourth, replacing the file.
+// Four outsourcers read in transfer mode from real slips: three of tax class 1 with a credit
+// purchase each, the fourth of class 2 with a credit purchase holding a tax-exempt line and a
+// cash purchase holding one. A continuous export started on the third totals row writes the
+// third and the fourth, replacing the file. The class-2 period entry books the credit purchase
+// only, taxed on its taxable lines (the cash purchase has its own entry), so each balances.
 TEST_F(SihJournalTest, AContinuousExportFromTheThirdRowWritesThirdToLast)
 {
     auto headers = openTable(QStringLiteral("q72sdhdt.DB"));
+    auto lines = openTable(QStringLiteral("q72sdmdt.DB"));
+    const auto slip = [&](int id, const QString &code, int day, int salesClass, double net, double tax,
+                          const std::vector<std::pair<double, QString>> &amounts) {
+        append(*headers, {"DID", id, "DNO", id, "DTE", test::day(2024, 5, day), "GCD", code, "DP1", 2, "DP2", 1,
+                          "DP3", 2, "DP4", salesClass, "DUK", net, "DSZ", tax, "DGK", net + tax});
+        int mid = 0;
+        for (const auto &[kin, mark] : amounts)
+            append(*lines, {"DID", id, "MID", ++mid, "KIN", kin, "ZKB", mark});
+    };
     for (int i = 1; i <= 4; ++i) {
         const QString code = QStringLiteral("G0%1").arg(i);
-        payee("gai", code, code, {"SME", 99, "ZKB", 1, "SKD", test::day(2024, 4, 30)});
-        append(*headers, {"DID", i, "DNO", i, "DTE", test::day(2024, 5, 10 + i), "GCD", code, "DP1", 2, "DP2", 1, "DP3", 2,
-                          "DP4", 1, "DUK", 1000 * i, "DSZ", 100 * i, "DGK", 1100 * i});
+        payee("gai", code, code, {"SME", 99, "ZKB", i == 4 ? 2 : 1, "SKD", test::day(2024, 4, 30)});
     }
+    for (int i = 1; i <= 3; ++i)
+        slip(i, QStringLiteral("G0%1").arg(i), 10 + i, 1, 1000 * i, 100 * i, {{1000 * i, QString()}});
+    slip(4, QStringLiteral("G04"), 14, 1, 4000, 300, {{3000, QString()}, {1000, QStringLiteral("非")}});
+    slip(5, QStringLiteral("G04"), 20, 0, 500, 30, {{300, QString()}, {200, QStringLiteral("非")}});
     headers.reset();
+    lines.reset();
     settings(0, 1, 0);
     out.write(QStringLiteral("仕訳転送.TXT"), QByteArray("old\r\n"));
     open();
@@ -251,6 +273,10 @@ TEST_F(SihJournalTest, AContinuousExportFromTheThirdRowWritesThirdToLast)
     c.Post();
     form->BitBtn1->click();
     ASSERT_EQ(form->TSGoukei->RecordCount(), 4);
+    form->TSGoukei->Last();
+    // The period's totals hold the cash purchase: 4,500 and the tax of its taxable 3,300.
+    EXPECT_EQ(form->TSGoukei->FieldByName(QStringLiteral("DUG"))->AsFloat(), 4500);
+    EXPECT_EQ(form->TSGoukei->FieldByName(QStringLiteral("SZG"))->AsFloat(), 330);
     form->TSGoukei->First();
     form->TSGoukei->Next();
     form->TSGoukei->Next();
@@ -265,12 +291,17 @@ TEST_F(SihJournalTest, AContinuousExportFromTheThirdRowWritesThirdToLast)
     form->SpeedButton10->Click();
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(ui.lastText(), QStringLiteral("転送終了!"));
-    const QList<QByteArray> lines = written().split('\n');
-    ASSERT_EQ(lines.size(), 3); // two entries and the end
-    EXPECT_TRUE(lines[0].startsWith("*, ,240513,"));
-    EXPECT_TRUE(lines[0].contains("       3300"));
-    EXPECT_TRUE(lines[1].startsWith("*, ,240514,"));
-    EXPECT_TRUE(lines[1].contains("       4400"));
+    const QString credit = QStringLiteral("買掛仕入"), cash = QStringLiteral("現金仕入"),
+                  period = QStringLiteral("5月分 買掛仕入");
+    const QString expected[] = {
+        QStringLiteral("*, ,240513,      ,    , 604,    ,       3300,          ,1,  , ,    , 310,   0,       3300,          ,1,  , ,") + credit,
+        QStringLiteral("*, ,240531,      ,    , 604,    ,       4300,          ,1,  , ,    , 310,   0,       4300,          ,1,  , ,") + period,
+        QStringLiteral("*, ,240520,      ,    , 604,    ,        530,          ,1,  , ,    , 100,    ,        530,          ,1,  , ,") + cash,
+    };
+    QByteArray want;
+    for (const QString &l : expected)
+        want += sjis::encode(l) + "\r\n";
+    EXPECT_EQ(written().toStdString(), want.toStdString());
 }
 
 } // namespace
