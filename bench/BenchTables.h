@@ -4,6 +4,7 @@
 // row of a statement read.
 #include "core/data/WorkTables.h"
 #include "platform/db/UQuery.h"
+#include "platform/db/USession.h"
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
 
@@ -87,5 +88,16 @@ private:
     QTemporaryDir temp_;
     QString root_;
 };
+
+// The kept folder `name` as the alias "ZEV", filled by `make`(folder, ...) when it lacks its data.
+inline QString useKeptFolder(const KeptFolders &folders, const char *name, const std::function<void(const QString &)> &make)
+{
+    bool missing = false;
+    const QString folder = folders.folder(name, missing);
+    if (missing)
+        make(folder);
+    db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
+    return folder;
+}
 
 } // namespace zev::bench

@@ -65,12 +65,7 @@ inline void makeBillingFolder(const QString &folder, qint64 lines, const QDate &
 // The kept billing folder `name` as the alias "ZEV", made first when it lacks its data.
 inline QString useBillingFolder(const KeptFolders &folders, const char *name, qint64 lines, const QDate &monthStart)
 {
-    bool make = false;
-    const QString folder = folders.folder(name, make);
-    if (make)
-        makeBillingFolder(folder, lines, monthStart);
-    db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
-    return folder;
+    return useKeptFolder(folders, name, [&](const QString &folder) { makeBillingFolder(folder, lines, monthStart); });
 }
 
 } // namespace zev::bench

@@ -9,10 +9,10 @@
 // Prints lines_large, totals_ms_large, totals_over_sql (goal <= 2) and totals_1m_over_100k
 // (goal <= 12).
 #include "BenchTables.h"
+#include "payments/PaymentsFolder.h"
 
 #include "closing/ClosingTotals.h"
 #include "closing/InvoiceTotals.h"
-#include "core/data/DataFolderBuilder.h"
 #include "core/data/WorkTables.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
@@ -28,93 +28,9 @@
 #include <memory>
 
 using namespace zev;
-using bench::fill;
 using bench::workTable;
 
 namespace {
-
-constexpr int kLinesPerSlip = 5;
-
-QString code(char kind, qint64 i) { return QLatin1Char(kind) + QStringLiteral("%1").arg(i, 6, 10, QChar(u'0')); }
-
-// A year of sales slips up to the end of the last full month (five lines each, over lines/200
-// customers), half as many purchase lines over lines/400 outsourcers and as many suppliers,
-// and every payee paid once a month.
-void makeFolder(const QString &folder, qint64 lines, const QDate &monthStart)
-{
-    data::buildDataFolder(folder);
-    db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
-    const QDate first = monthStart.addMonths(-11);
-    const int days = int(first.daysTo(monthStart.addMonths(1)));
-    const auto dayOf = [&](qint64 i, qint64 n) { return dateToDateTime(first.addDays(int(i * days / n))); };
-
-    const qint64 salesSlips = lines / kLinesPerSlip;
-    const qint64 customers = std::max<qint64>(50, lines / 200);
-    fill(QStringLiteral("q71tokdt.DB"), customers, [&](db::TTable &t, qint64 i) {
-        t.FieldByName("TCD")->SetAsString(code('C', i));
-        t.FieldByName("STCD")->SetAsString(code('C', i));
-        t.FieldByName("SME")->SetAsInteger(99);
-    });
-    fill(QStringLiteral("q72udhdt.DB"), salesSlips, [&](db::TTable &t, qint64 i) {
-        t.FieldByName("DID")->SetAsFloat(double(i + 1));
-        t.FieldByName("TCD")->SetAsString(code('C', i % customers));
-        t.FieldByName("DTE")->SetAsDateTime(dayOf(i, salesSlips));
-        t.FieldByName("DP1")->SetAsInteger(1);
-        t.FieldByName("DP4")->SetAsInteger(1);
-        t.FieldByName("DUK")->SetAsFloat(5000);
-    });
-    fill(QStringLiteral("q72udmdt.DB"), salesSlips * kLinesPerSlip, [&](db::TTable &t, qint64 i) {
-        t.FieldByName("MID")->SetAsFloat(double(i + 1));
-        t.FieldByName("DID")->SetAsFloat(double(i / kLinesPerSlip + 1));
-        t.FieldByName("KIN")->SetAsFloat(1000);
-    });
-
-    // Payees of both kinds, each its own paying party; every third pays through its neighbour.
-    const qint64 payees = std::max<qint64>(25, lines / 400);
-    for (const char *file : {"q71gaidt.DB", "q71sisdt.DB"}) {
-        const bool outsourcers = QLatin1String(file) == QLatin1String("q71gaidt.DB");
-        const char kind = outsourcers ? 'G' : 'S';
-        fill(QLatin1String(file), payees, [&](db::TTable &t, qint64 i) {
-            t.FieldByName(outsourcers ? "GCD" : "SCD")->SetAsString(code(kind, i));
-            t.FieldByName("STCD")->SetAsString(code(kind, i % 3 == 2 ? i - 1 : i));
-            t.FieldByName("NAM")->SetAsString(QStringLiteral("支払先%1").arg(i));
-            t.FieldByName("SME")->SetAsInteger(99);
-            t.FieldByName("ZKB")->SetAsInteger(int(i % 3));
-            t.FieldByName("SKD")->SetAsDateTime(dateToDateTime(first.addDays(-1)));
-        });
-    }
-    const qint64 purchaseSlips = lines / 2 / kLinesPerSlip;
-    fill(QStringLiteral("q72sdhdt.DB"), purchaseSlips, [&](db::TTable &t, qint64 i) {
-        const bool outsourced = i % 2 == 0;
-        t.FieldByName("DID")->SetAsFloat(double(i + 1));
-        t.FieldByName(outsourced ? "GCD" : "SCD")->SetAsString(code(outsourced ? 'G' : 'S', (i / 2) % payees));
-        t.FieldByName("DTE")->SetAsDateTime(dayOf(i, purchaseSlips));
-        t.FieldByName("DP1")->SetAsInteger(2);
-        t.FieldByName("DP2")->SetAsInteger(1);
-        t.FieldByName("DP3")->SetAsInteger(outsourced ? 2 : 0);
-        t.FieldByName("DP4")->SetAsInteger(i % 20 == 0 ? 2 : 1);
-        t.FieldByName("DUK")->SetAsFloat(5000);
-        t.FieldByName("DSZ")->SetAsFloat(500);
-        t.FieldByName("DGK")->SetAsFloat(5500);
-    });
-    fill(QStringLiteral("q72sdmdt.DB"), purchaseSlips * kLinesPerSlip, [&](db::TTable &t, qint64 i) {
-        t.FieldByName("MID")->SetAsFloat(double(i + 1));
-        t.FieldByName("DID")->SetAsFloat(double(i / kLinesPerSlip + 1));
-        t.FieldByName("KIN")->SetAsFloat(1000);
-        if (i % 17 == 0)
-            t.FieldByName("ZKB")->SetAsString(QStringLiteral("非"));
-    });
-    const qint64 payments = 2 * payees * 12;
-    fill(QStringLiteral("q72skndt.DB"), payments, [&](db::TTable &t, qint64 i) {
-        const bool outsourcer = i % 2 == 0;
-        t.FieldByName("NNO")->SetAsFloat(double(i + 1));
-        t.FieldByName("STCD")->SetAsString(code(outsourcer ? 'G' : 'S', (i / 2) % payees));
-        t.FieldByName("DP3")->SetAsInteger(outsourcer ? 2 : 0);
-        t.FieldByName("DTE")->SetAsDateTime(dateToDateTime(first.addMonths(int(i / (2 * payees))).addDays(9)));
-        t.FieldByName("GNK")->SetAsFloat(3000);
-        t.FieldByName("NKK")->SetAsFloat(3000);
-    });
-}
 
 struct Result {
     qint64 lines = 0;
@@ -174,7 +90,7 @@ qint64 handWritten(const QDate &from, const QDate &to)
 Result measure(const QString &folder, qint64 lines, bool make, const QDate &monthStart)
 {
     if (make)
-        makeFolder(folder, lines, monthStart);
+        bench::makePaymentsFolder(folder, lines, monthStart);
     db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
     const QDate to = monthStart.addMonths(1).addDays(-1);
     Result r;

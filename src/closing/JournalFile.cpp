@@ -109,11 +109,12 @@ public:
     void moneyEntry(const JournalRow &row)
     {
         const QString code = row.hcd.trimmed();
-        if (code.isEmpty())
+        const bool withoutCode = code.isEmpty() && side_.emptyMoneyKindIsOther;
+        if (code.isEmpty() && !withoutCode)
             fail(QStringLiteral("金種ｺｰﾄﾞのない行 (%1) があります。明細条件の「%2」をチェックして元帳を表示し直して下さい。")
                      .arg(row.nam.trimmed(), side_.moneyLinesSwitch));
-        bool ok = false;
-        const int kind = code.toInt(&ok);
+        bool ok = withoutCode;
+        const int kind = withoutCode ? 0 : code.toInt(&ok);
         if (!ok)
             fail(QStringLiteral("金種ｺｰﾄﾞ \"%1\" が数字ではありません。").arg(code));
         const bool listed = kind >= 1 && kind <= 9;
@@ -273,6 +274,8 @@ JournalSide paymentJournalSide()
     s.cashText = QStringLiteral("現金仕入");
     s.moneyText = QStringLiteral("買掛金支払");
     s.moneyLinesSwitch = QStringLiteral("出金明細");
+    s.periodWithoutCash = true;
+    s.emptyMoneyKindIsOther = true;
     return s;
 }
 
@@ -307,6 +310,17 @@ QList<QByteArray> journalLines(const JournalSide &side, const JournalStyle &styl
                     t = rows[j].kin;
                     taxSeen = true;
                 }
+            }
+            if (side.periodWithoutCash) {
+                double exempt = 0; // of the credit slips (classes 1 to 3; 0 is cash)
+                for (size_t c = 0; c < rows.size(); ++c) {
+                    if (rows[c].kind == kCashTotalRow)
+                        k -= rows[c].kin - (c > 0 && kindAt(c - 1) == kCashTaxRow ? rows[c - 1].kin : 0.0);
+                    else if (rows[c].taxExempt && rows[c].kind >= 1 && rows[c].kind <= 3)
+                        exempt += rows[c].kin;
+                }
+                if (partner.periodTax)
+                    t = partner.periodTax(k - exempt);
             }
             const QString text = style.descriptionStyle == 1
                                      ? monthText(partner.invoiceDate) + u' ' + side.periodText

@@ -46,6 +46,7 @@ struct JournalRow {
     QString hcd;    // money-kind code of a money row
     double mid = 0; // bank number of a money row
     QString nam;    // money-kind name, closing-row label
+    bool taxExempt = false; // a slip line marked "非" (its kind is then the slip's class)
 };
 
 // The dialog's choices (section "仕訳転送").
@@ -61,6 +62,9 @@ struct JournalPartner {
     int taxClass = 0;
     QDate invoiceDate;  // date of the period entry and of every tax line
     QString subAccount; // as typed in the dialog (trimmed; empty gives blanks)
+    // The tax of a period entry's taxable amount (its base less its tax-exempt lines); none:
+    // the ledger's tax row.
+    std::function<double(double taxable)> periodTax;
 };
 
 // One screen's side of the journal.
@@ -84,6 +88,13 @@ struct JournalSide {
     QString moneyText;     // money row: text + "(" + kind name + ")"
     QString discountLabel; // label of the invoice-discount row among kind-49 rows; empty: none
     QString moneyLinesSwitch; // the statement switch that lists money rows ("入金明細")
+    // Payments: the period entry of a party taxed per period books its credit purchases only
+    // (the period's cash purchases have entries of their own), taxed on their lines not marked
+    // "非" through JournalPartner::periodTax; and a money row without a
+    // money-kind code (the payments total of a ledger without payment lines) books on the key
+    // prefix alone, as a money kind outside 1 … 9.
+    bool periodWithoutCash = false;
+    bool emptyMoneyKindIsOther = false;
 };
 
 // The billing side: keys "U…" of "Q7SeiFrm.ini".

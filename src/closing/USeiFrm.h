@@ -49,7 +49,7 @@ namespace zev::ini {
 class IniFile;
 } // namespace zev::ini
 namespace zev::closing {
-class JournalWriter;
+struct JournalTransfer;
 } // namespace zev::closing
 
 namespace USeiFrm {
@@ -365,7 +365,8 @@ private:
         zev::ui::TDBGrid *grid = nullptr;
     };
     ReceiptControls receiptControls() const;
-    void tensouInto(std::optional<zev::closing::JournalWriter> &run);
+    // The journal transfer of this window: its tables, side, flags and ledger builder.
+    zev::closing::JournalTransfer journalTransfer(bool continuous);
     // The invoice page or the site page, for the steps both run.
     struct InvoicePage;
     InvoicePage invoicePage() const;

@@ -188,6 +188,7 @@ void TSihFrm::bindEvents()
     SpeedButton20->OnClick = [this](QObject *) { SpeedButton20Click(); };
     bindListEvents();
     bindPayablesEvents();
+    bindJournalEvents();
 }
 
 bool TSihFrm::onPaymentPage() const { return PageControl1->ActivePage() == SihSkn; }

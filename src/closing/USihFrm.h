@@ -7,7 +7,7 @@
 //
 // One class split by concern: USihFrm.cpp (show, pages, settings, grids, keys, close),
 // USihFrmPages.cpp (the controls of each page), USihFrmSlips.cpp (payment slips),
-// USihFrmPayables.cpp (accounts payable), USihFrmLists.cpp (the payment detail list and the
+// USihFrmJournal.cpp (journal transfer), USihFrmPayables.cpp (accounts payable), USihFrmLists.cpp (the payment detail list and the
 // transfer requests).
 #include "core/ModuleWindow.h"
 
@@ -15,6 +15,9 @@
 
 #include <utility>
 
+namespace zev::closing {
+struct JournalTransfer;
+} // namespace zev::closing
 namespace zev::db {
 class TDataSource;
 class TQuery;
@@ -97,6 +100,7 @@ public:
     zev::ui::TSpeedButton *SpeedButton21 = nullptr;                           // "出金一覧"
     zev::ui::TSpeedButton *SpeedButton10 = nullptr;                           // "仕訳ﾃﾞｰﾀ転送"
     zev::ui::TCheckBox *CheckBox1 = nullptr;                                  // "転送ﾓｰﾄﾞ" (not stored)
+    zev::ui::TCheckBox *CheckBox2 = nullptr; // "連続転送": shown in transfer mode, ticked at start
     // "伝票計" DGA, "消費税" DSA, "明細計" MGA, "税合計" ZGA, "出金明細" NMA, "連続印刷" MRA,
     // "0金額非表示" ZRO, "印刷する" SHC, "繰越なし" KSA.
     zev::ui::TDBCheckBox *DBCheckBox1 = nullptr, *DBCheckBox2 = nullptr, *DBCheckBox3 = nullptr,
@@ -255,6 +259,11 @@ public:
     // A layout number of the own-company record ("Yobi6FN" …); 0 without the record.
     int companyNumber(const char *field) const;
 
+    // Journal transfer: transfer mode, the export button, one paying party's export.
+    void CheckBox1Click();
+    void SpeedButton10Click();
+    void Tensou();
+
     // Accounts payable: the month, the build of the list and its history, the print.
     void DateTimePicker5Exit();
     void BitBtn2Click();
@@ -299,6 +308,8 @@ private:
     // Opens a work table on this workstation's rows (a list printed before it was built in
     // this run prints the workstation's last one).
     void openWorkTable(zev::db::TTable &t);
+    void bindJournalEvents();
+    zev::closing::JournalTransfer journalTransfer();
     void buildPayablesControls();
     void bindPayablesEvents();
     void dispPayables();

@@ -106,6 +106,10 @@ void TSihFrm::buildNoticePage()
     }
     CheckBox1 = new TCheckBox(p, QStringLiteral("CheckBox1"), QStringLiteral("転送ﾓｰﾄﾞ"));
     CheckBox1->SetBounds(left + 8, 92, 100, 22);
+    CheckBox2 = new TCheckBox(p, QStringLiteral("CheckBox2"), QStringLiteral("連続転送"));
+    CheckBox2->SetBounds(left + 112, 92, 90, 22);
+    CheckBox2->SetChecked(true);
+    CheckBox2->SetVisible(false);
 
     SpeedButton12 = speedButton(p, "SpeedButton12", QStringLiteral("合計支払"), 8, 120);
     SpeedButton11 = speedButton(p, "SpeedButton11", QStringLiteral("明細支払"), 90, 120);

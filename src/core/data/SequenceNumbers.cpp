@@ -98,13 +98,20 @@ SequenceTarget sequenceTarget(const QString &key)
 namespace data {
 namespace {
 
-// The counter table of the data folder in the counters' session, open.
+// The counter table of the data folder in the counters' session, open. Looking for the file
+// first reads the folder's whole table list, so that is done only when the open fails.
 void openCounters(db::TTable &counters)
 {
-    ensureCounterTable();
     counters.SetSessionName(sessionName());
     counters.SetDatabaseName(kAlias);
     counters.SetTableName(kCounterFile);
+    try {
+        counters.Open();
+        return;
+    } catch (const std::exception &) {
+        // A folder without its counter table yet, or another failure the open below repeats.
+    }
+    ensureCounterTable();
     counters.Open();
 }
 

@@ -1,0 +1,117 @@
+#include "closing/JournalRun.h"
+
+#include "closing/FieldDates.h"
+#include "closing/UTnsDlg.h"
+#include "platform/db/UField.h"
+#include "platform/db/UTable.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/UCheckBox.h"
+#include "platform/ui/UEdit.h"
+#include "platform/ui/ULabel.h"
+
+namespace zev::closing {
+
+namespace {
+
+// The tables show their rows again on every way out.
+struct ControlsOff {
+    std::vector<db::TTable *> tables;
+    explicit ControlsOff(std::vector<db::TTable *> t) : tables(std::move(t))
+    {
+        for (db::TTable *x : tables)
+            x->DisableControls();
+    }
+    ~ControlsOff()
+    {
+        for (db::TTable *x : tables)
+            x->EnableControls();
+    }
+};
+
+} // namespace
+
+std::vector<JournalRow> ledgerRows(db::TTable &statement)
+{
+    std::vector<JournalRow> rows;
+    const db::TField *kind = statement.FieldByName(QStringLiteral("DP4"));
+    const db::TField *date = statement.FieldByName(QStringLiteral("DTE"));
+    const db::TField *kin = statement.FieldByName(QStringLiteral("KIN"));
+    const db::TField *du2 = statement.FieldByName(QStringLiteral("DU2"));
+    const db::TField *hcd = statement.FieldByName(QStringLiteral("HCD"));
+    const db::TField *mid = statement.FieldByName(QStringLiteral("MID"));
+    const db::TField *nam = statement.FieldByName(QStringLiteral("NAM"));
+    // A slip line's tax mark, after the party's tax class of the same name.
+    const db::TField *lineTax = statement.FindField(QStringLiteral("ZKB_1"));
+    for (statement.First(); !statement.Eof(); statement.Next())
+        rows.push_back({kind->IsNull() ? 0 : kind->AsInteger(), fieldDate(date), kin->AsFloat(), du2->AsFloat(),
+                        hcd->AsString(), mid->AsFloat(), nam->AsString(),
+                        lineTax && lineTax->AsString() == QStringLiteral("非")});
+    return rows;
+}
+
+void transferParty(JournalTransfer &t, std::optional<JournalWriter> &run)
+{
+    TTnsDlg *dlg = TnsDlg;
+    db::TTable &totals = *t.totals;
+    JournalPartner party;
+    party.code = totals.FieldByName(QStringLiteral("STCD"))->AsString();
+    party.name = totals.FieldByName(QStringLiteral("NAM"))->AsString();
+    party.taxClass = totals.FieldByName(QStringLiteral("ZKB"))->AsInteger();
+    party.invoiceDate = fieldDate(totals.FieldByName(QStringLiteral("DTE")));
+
+    dlg->Label2->SetCaption(party.name);
+    const QString sub = t.subAccountOf ? t.subAccountOf(party.code).trimmed() : QString();
+    dlg->Edit1->SetText(sub.isEmpty() ? QStringLiteral("0") : sub);
+    dlg->LoadSettings();
+    dlg->CheckBox1->SetVisible(!t.continuous);
+
+    ControlsOff off({t.statement});
+    if (*t.skipDialog != 1 && dlg->ShowModal() != ui::mrOk) {
+        *t.cancelled = 1;
+        return;
+    }
+    party.subAccount = dlg->Edit1->Text().trimmed();
+    if (t.completeParty)
+        t.completeParty(party);
+    const QList<QByteArray> lines = journalLines(t.side, dlg->Style(), party, ledgerRows(*t.statement));
+    if (!run)
+        run.emplace(dlg->Edit3->Text(), dlg->Edit2->Text(), dlg->CheckBox1->Checked() || *t.skipDialog == 1);
+    run->add(lines);
+    if (t.continuous)
+        *t.skipDialog = 1;
+}
+
+void runJournalTransfer(JournalTransfer &t)
+{
+    *t.cancelled = 0;
+    std::optional<JournalWriter> run;
+    try {
+        if (t.continuous) {
+            if (!t.totals->Active())
+                t.totals->Open();
+            ControlsOff off({t.statement, t.totals});
+            for (; !t.totals->Eof(); t.totals->Next()) {
+                t.buildLedger(t.totals->FieldByName(QStringLiteral("STCD"))->AsString());
+                transferParty(t, run);
+                if (*t.cancelled == 1)
+                    break;
+            }
+            if (t.showLedger)
+                t.showLedger();
+        } else {
+            transferParty(t, run);
+        }
+        if (run)
+            run->finish();
+    } catch (const JournalError &e) {
+        ui::Beep();
+        ui::ShowError(e.message());
+        return;
+    }
+    if (*t.cancelled != 1) {
+        ui::Beep();
+        ui::ShowMessage(QStringLiteral("転送終了!"));
+    }
+}
+
+} // namespace zev::closing
