@@ -159,12 +159,17 @@ void TSeiFrm2::NkSkRead()
 void TSeiFrm2::setLinesFilter(const QString &billingCode)
 {
     // The exact code: a code holding "'" or ending in "*" shows its own lines and no others
-    // (only "=" reads a closing "*" as a prefix). The condition runs in the engine, so the
-    // cursor never reads the other customers' lines.
+    // ("=" reads a closing "*" as a prefix, so such a code is the range from it to itself).
+    // The condition runs in the engine on the code's index, so the cursor never reads the
+    // other customers' lines.
     const QString quoted = util::filterQuoted(billingCode);
-    const QString code = billingCode.isEmpty()
-        ? QStringLiteral("(STCD=Null)")
-        : QStringLiteral("(STCD>=%1) and (STCD<=%1)").arg(quoted);
+    QString code;
+    if (billingCode.isEmpty())
+        code = QStringLiteral("(STCD=Null)");
+    else if (billingCode.endsWith(u'*'))
+        code = QStringLiteral("(STCD>=%1) and (STCD<=%1)").arg(quoted);
+    else
+        code = QStringLiteral("(STCD=%1)").arg(quoted);
     TNkSk->OnFilterRecord = nullptr;
     TNkSk->SetFilter(workstationClause(TNkSk) + QStringLiteral(" and ") + code);
     TNkSk->SetFiltered(true);

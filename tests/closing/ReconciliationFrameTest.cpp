@@ -281,3 +281,38 @@ TEST_F(ReconciliationFrameTest, AnEmptyLoadSaysSoAndKeepsTheGridsEmpty)
 }
 
 } // namespace
+
+namespace {
+
+// The billing codes the customer list offers, each with the lines it shows.
+QStringList linesPerCustomer(TSeiFrm2 &f)
+{
+    QStringList out;
+    for (f.TSTK->First(); !f.TSTK->Eof(); f.TSTK->Next()) {
+        f.DBGrid2CellClick();
+        QStringList mids;
+        for (f.TNkSk->First(); !f.TNkSk->Eof(); f.TNkSk->Next())
+            mids << f.TNkSk->FieldByName(QStringLiteral("MID"))->AsString();
+        out << f.TSTK->FieldByName(QStringLiteral("STCD"))->AsString() + u':' + mids.join(u',');
+    }
+    return out;
+}
+
+} // namespace
+
+// A chosen customer shows exactly the lines of its billing code: a code with a quote, one
+// ending in "*" (no prefix of the others) and the code that such a prefix would also match.
+TEST_F(ReconciliationFrameTest, EachCustomerShowsExactlyItsOwnLines)
+{
+    auto customers = openTable(QStringLiteral("q71tokdt.DB"));
+    for (const char *code : {"A0*", "A01", "A'1"})
+        append(*customers, {"TCD", code, "STCD", code, "NAM", QStringLiteral("得意先")});
+    addLines({{"A01", 100, 0, day(2004, 4, 1)},
+              {"A0*", 200, 0, day(2004, 4, 2)},
+              {"A'1", 300, 0, day(2004, 4, 3)},
+              {"A01", 400, 0, day(2004, 4, 4)},
+              {"A001", 500, 0, day(2004, 4, 5)}});
+    openA(1);
+    load(*formA, QStringLiteral("A"), QStringLiteral("A1"));
+    EXPECT_EQ(linesPerCustomer(*formA), (QStringList{"A'1:3", "A0*:2", "A001:5", "A01:1,4"}));
+}

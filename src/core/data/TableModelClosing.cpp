@@ -425,7 +425,10 @@ std::vector<TableDef> reconciliationWorkTables()
         return Fields().append(joinedFields(withHeader, slipLineFields(SlipKind::Sales))).str("WKS", WorkstationWidth);
     };
     std::vector<TableDef> t;
-    t.push_back(table("Sei2tmp1.DB", slipAfter(Fields().str("STCD", CodeWidth).flt("KSZ"))));
+    // The shown customer's lines are read by their code: without the index every read of the
+    // grid would pass over all loaded lines.
+    t.push_back(table("Sei2tmp1.DB", slipAfter(Fields().str("STCD", CodeWidth).flt("KSZ")),
+                      {index("STCD", {"WKS", "STCD"})}));
     t.push_back(table("Sei2Stk.DB",
                       Fields().str("STCD", CodeWidth).str("NAM", NameWidth).flt("KSZ").str("WKS", WorkstationWidth)));
     t.push_back(table("Sei2tmp2.DB", slipAfter(Fields().str("STCD", CodeWidth).str("TNA", NameWidth).flt("KSZ"))));

@@ -58,6 +58,22 @@ bool sameFields(const std::vector<db::FieldDef> &a, const std::vector<db::FieldD
     return true;
 }
 
+// Every index of the model is in the file (by name, key fields and primary mark); an index a
+// statement added later may be there too.
+bool holdsIndexes(const std::vector<db::IndexDef> &file, const std::vector<db::IndexDef> &model)
+{
+    const auto key = [](const db::IndexDef &ix) {
+        return (ix.primary ? QStringLiteral("*") : ix.name.toUpper()) + u':' + ix.fields.join(u';').toUpper();
+    };
+    QStringList have;
+    for (const db::IndexDef &ix : file)
+        have << key(ix);
+    for (const db::IndexDef &ix : model)
+        if (!have.contains(key(ix)))
+            return false;
+    return true;
+}
+
 // The file as the model defines it: made when missing, made anew when its fields differ.
 void ensureModelFile(db::TTable &table)
 {
@@ -253,7 +269,8 @@ void ensureWorkTable(db::TTable &table, const db::TableDef &def)
         probe.SetDatabaseName(table.DatabaseName());
         probe.SetTableName(table.TableName());
         probe.Open();
-        const bool same = sameFields(probe.Definition().fields, def.fields);
+        const bool same = sameFields(probe.Definition().fields, def.fields)
+            && holdsIndexes(probe.Definition().indexes, def.indexes);
         probe.Close();
         if (same)
             return;

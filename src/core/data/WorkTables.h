@@ -38,9 +38,10 @@ extern const QString kWorkstationField;
 // Makes a component on a work table see only this workstation's rows and stamp the rows it
 // adds, whatever filter, range or index it is given later. The table file is made from the
 // table model when the folder lacks it, and made anew when its fields differ from the model's
-// (a folder from before the work table had its workstation); call it on the closed component
-// once its session is set. (keepToWorkstation of UDatAte.h does the same through the filter,
-// for data-module components whose session is only known when they open.)
+// or it lacks an index of the model (a folder from before the work table had its workstation
+// or that index); call it on the closed component once its session is set. (keepToWorkstation
+// of UDatAte.h does the same through the filter, for data-module components whose session is
+// only known when they open.)
 void scopeToWorkstation(db::TTable &table);
 
 // Replaces this workstation's rows of a work table by the rows of a SELECT, in one transaction.
@@ -62,8 +63,9 @@ qint64 appendIntoWorkTable(db::TQuery &select, db::TTable &table, const QStringL
 // Gives the query's parameter "WKS" this workstation (of the query's session).
 void bindWorkstation(db::TQuery &query);
 
-// Creates the table's file from `def` when the folder lacks it or holds it with other fields (a
-// work table of an earlier version: it holds nothing to keep). The table must be closed.
+// Creates the table's file from `def` when the folder lacks it or holds it with other fields or
+// without one of the definition's indexes (a work table of an earlier version: it holds nothing
+// to keep). The table must be closed.
 void ensureWorkTable(db::TTable &table, const db::TableDef &def);
 
 // Replaces the rows of the target's workstation with the records of any data set, copied by field name in the source's order, in one

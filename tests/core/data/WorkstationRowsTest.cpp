@@ -103,4 +103,44 @@ TEST_F(WorkstationRowsTest, EachWorkstationReplacesOnlyItsOwnRows)
     EXPECT_EQ(codes(*a), QStringList{"C3"});
 }
 
+// A work table file of an earlier version, without an index the model now gives it, is made
+// anew with it; an index added to the file afterwards does not make it anew.
+TEST_F(WorkstationRowsTest, AFileWithoutTheModelsIndexIsMadeAnew)
+{
+    db::TableDef model;
+    for (const db::TableDef &def : data::reconciliationWorkTables())
+        if (def.fileName == QStringLiteral("Sei2tmp1.DB"))
+            model = def;
+    ASSERT_FALSE(model.indexes.empty());
+    db::TTable lines;
+    lines.SetDatabaseName("ZEV");
+    lines.SetTableName("Sei2tmp1.DB");
+    db::TableDef old = model;
+    old.indexes.clear();
+    db::createTableFile(lines.TablePath(), old, true);
+    const auto indexNames = [&] {
+        lines.Open();
+        QStringList names;
+        for (const db::IndexDef &ix : lines.Definition().indexes)
+            names << ix.name + u'=' + ix.fields.join(u';');
+        lines.Close();
+        return names;
+    };
+    EXPECT_TRUE(indexNames().isEmpty());
+    ensureWorkTable(lines, model);
+    EXPECT_EQ(indexNames(), QStringList{"STCD=WKS;STCD"});
+    lines.Open();
+    lines.Append();
+    lines.FieldByName("STCD")->SetAsString("A1");
+    lines.Post();
+    lines.Close();
+    db::TQuery more;
+    more.SetDatabaseName("ZEV");
+    more.SQL().Add("CREATE INDEX DTE ON \"Sei2tmp1.DB\" (DTE)");
+    more.ExecSQL();
+    ensureWorkTable(lines, model);
+    lines.Open();
+    EXPECT_EQ(lines.RecordCount(), 1);
+}
+
 } // namespace
