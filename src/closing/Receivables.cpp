@@ -151,19 +151,6 @@ std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const Rec
             Code &c = codes[s.str(0)];
             c.dug = s.num(1), c.dsz = s.num(2), c.dgk = s.num(3), c.slips = int(s.num(4));
         }
-        // Their tax-exempt line amounts, for heads taxed per invoice.
-        Query e(session, {QStringLiteral("SELECT D.STCD, SUM(D2.KIN)"),
-                          QStringLiteral("FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D, ") +
-                              inQuotes(side.partnerFile) + QStringLiteral(" H, ") + inQuotes(side.slipFile) +
-                              QStringLiteral(" D1, ") + inQuotes(side.lineFile) + QStringLiteral(" D2"),
-                          QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"),
-                          QStringLiteral("AND (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)"),
-                          QStringLiteral("AND (D1.%1 = D.%1)").arg(side.partnerCode), slipConditions,
-                          QStringLiteral("AND (H.%1 = D.STCD) AND (H.ZKB = 2)").arg(side.partnerCode),
-                          QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非')"), QStringLiteral("GROUP BY D.STCD")});
-        range(e).q.Open();
-        for (; !e.q.Eof(); e.q.Next())
-            codes[e.str(0)].exempt = e.num(1);
     }
     {
         // Receipts of heads; in "締日" those of each head's own closing period.
@@ -230,6 +217,22 @@ std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const Rec
             if (r.listAll == 2)
                 codes[m.str(0)];
         }
+    }
+
+    // Their tax-exempt line amounts, for heads taxed per invoice (when the range has any).
+    if (std::any_of(headOf.cbegin(), headOf.cend(), [](const Head &h) { return h.zkb == 2; })) {
+        Query e(session, {QStringLiteral("SELECT D.STCD, SUM(D2.KIN)"),
+                          QStringLiteral("FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D, ") +
+                              inQuotes(side.partnerFile) + QStringLiteral(" H, ") + inQuotes(side.slipFile) +
+                              QStringLiteral(" D1, ") + inQuotes(side.lineFile) + QStringLiteral(" D2"),
+                          QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"),
+                          QStringLiteral("AND (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)"),
+                          QStringLiteral("AND (D1.%1 = D.%1)").arg(side.partnerCode), slipConditions,
+                          QStringLiteral("AND (H.%1 = D.STCD) AND (H.ZKB = 2)").arg(side.partnerCode),
+                          QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非')"), QStringLiteral("GROUP BY D.STCD")});
+        range(e).q.Open();
+        for (; !e.q.Eof(); e.q.Next())
+            codes[e.str(0)].exempt = e.num(1);
     }
 
     std::vector<QVariantMap> rows;
