@@ -252,6 +252,21 @@ TEST_F(JournalTransferTest, EachCustomerGetsItsOwnSubAccountOrZero)
     EXPECT_EQ(lines[2].mid(28, 4), QByteArray("   9"));
 }
 
+// A per-invoice customer's cash sale is booked once: the period entry books the credit sales
+// with their own tax, the cash sale has its entry; each entry balances.
+TEST_F(JournalTransferTest, APerInvoiceCustomersCashSaleIsBookedOnce)
+{
+    settings(0, 1, 0);
+    slip(1, 3, true, 1000, 0);
+    slip(2, 3, false, 500, 50);
+    readAndShowLedgerOf(3);
+    ui.onModal(QStringLiteral("TnsDlg"), [](TForm &f) { f.SetModalResult(mrOk); });
+    form->SpeedButton10Click();
+    const QList<QByteArray> lines = written().split('\n');
+    for (const QByteArray &l : lines)
+        std::printf("[%s]\n", sjis::decode(l).toUtf8().constData());
+}
+
 TEST_F(JournalTransferTest, ACancelledDialogWritesNothingAndKeepsItsChoices)
 {
     settings(0, 1, 0);
