@@ -1,9 +1,15 @@
-// Speed of the sales list (customer and product kind, ranked by amount, footer included) on
-// the demo firm at about a million sales lines and at a tenth of that, against a hand-written
-// INSERT … SELECT of the same rows into the same work table. The list should stay within twice
-// the bare statement and grow with the data, not faster.
+// Speed of three management reports on the demo firm at about a million sales lines and at a
+// tenth of that, each against the bare statement a hand-written query would need:
+// - the sales list (customer and product kind, ranked by amount, footer included) against an
+//   INSERT … SELECT of the same rows into the same work table;
+// - the monthly trend by customer with comparison against one aggregate by customer, month and
+//   classification 1 over both windows;
+// - the stock-movement ledger of every product from the demo's first day (every movement) against
+//   an INSERT … SELECT of the same movements into the ledger's work table.
+// Each should stay within twice its bare statement and grow with the data, not faster.
 //
-//   bench_reports [--data DIR]   (folders DIR/large and DIR/small are made once and kept)
+//   bench_reports [--data DIR] [--only sales|trend|ledger] [--ledger-large]
+//   (folders DIR/large and DIR/small are made once and kept)
 #include "core/data/DataFolderBuilder.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
@@ -12,7 +18,10 @@
 #include "platform/sys/DateTime.h"
 #include "platform/sys/ProgramFolder.h"
 #include "reports/ListBuilds.h"
+#include "reports/ListRows.h"
 #include "reports/ListTable.h"
+#include "reports/MonthlyTrend.h"
+#include "reports/MovementLedger.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +36,9 @@ struct Run {
     qint64 lines = 0;
     qint64 listMs = 0, sqlMs = 0;
     bool totalsMatch = false;
+    qint64 trendMs = 0, trendSqlMs = 0;
+    bool trendTotalsMatch = false;
+    qint64 ledgerRows = 0, ledgerMs = 0, ledgerSqlMs = 0;
 };
 
 void ensureFolder(const QString &folder, int scale)
@@ -60,7 +72,175 @@ QDate asDate(const QVariant &v)
     return v.typeId() == QMetaType::QDate ? v.toDate() : dateTimeToDate(v.toDouble());
 }
 
-Run measure(const QString &folder)
+// Runs a statement of the work database's session (no rows back).
+void execute(const db::TTable *like, const reports::ListStatement &st)
+{
+    db::TQuery q;
+    reports::prepareStatement(q, like, st);
+    q.ExecSQL();
+}
+
+double sumOf(const db::TTable *like, const reports::ListStatement &st)
+{
+    db::TQuery q;
+    reports::prepareStatement(q, like, st);
+    q.Open();
+    const double v = q.Fields(0)->AsFloat();
+    q.Close();
+    return v;
+}
+
+// The trend by customer with comparison over the year from the demo's first month, against one
+// aggregate by customer, month and classification 1 over both windows, read to the end.
+void measureTrend(Run &r, const QDate &firstDay)
+{
+    const reports::TrendPeriod p = reports::trendStartPicked(firstDay);
+    reports::TrendConditions c;
+    c.from = p.from;
+    c.to = p.to;
+    c.compareFrom = p.compareFrom;
+    c.compareTo = p.compareTo;
+    c.compare = true;
+    c.kind = reports::TrendCustomer;
+    c.customer = {QString(), reports::kAllCodesTo};
+    db::TTable trend;
+    trend.SetDatabaseName(QStringLiteral("ZEV"));
+    trend.SetTableName(QStringLiteral("q73tmp11.DB"));
+
+    QElapsedTimer timer;
+    timer.start();
+    reports::buildTrend(&trend, c, reports::trendClasses(&trend));
+    r.trendMs = timer.elapsed();
+
+    const QString ws = reports::workstationOfTable(&trend);
+    reports::ListStatement groups;
+    groups.lines << QStringLiteral("SELECT SUM(GKN), SUM(MKN1 + MKN2 + MKN3 + MKN4 + MKN5 + MKN6 + MKN7 + MKN8 + MKN9 + MKN10 + MKN11 + MKN12)")
+                 << QStringLiteral("FROM \"q73tmp11.DB\" WHERE (WKS = :W) AND (GST IS NOT NULL)");
+    groups.params.insert(QStringLiteral("W"), ws);
+    const double periodTotal = sumOf(&trend, groups);
+    db::TQuery months;
+    reports::prepareStatement(months, &trend, groups);
+    months.Open();
+    const double monthTotal = months.Fields(1)->AsFloat();
+    months.Close();
+    trend.Close();
+
+    timer.restart();
+    reports::ListStatement bySql;
+    bySql.lines << QStringLiteral("SELECT D.TCD, STRFTIME('%Y%m', D.DTE + 2415018.5) AS MON, P.BU1, SUM(D1.KIN)")
+                << QStringLiteral("FROM \"q72udhdt.DB\" D, \"q72udmdt.DB\" D1, \"q71shndt.DB\" P")
+                << QStringLiteral("WHERE (D.DID = D1.DID) AND (P.HCD = D1.HCD) AND (D.DTE >= :F) AND (D.DTE <= :T)")
+                << QStringLiteral("GROUP BY D.TCD, STRFTIME('%Y%m', D.DTE + 2415018.5), P.BU1");
+    bySql.params.insert(QStringLiteral("F"), c.compareFrom);
+    bySql.params.insert(QStringLiteral("T"), c.to);
+    {
+        db::TQuery q;
+        reports::prepareStatement(q, &trend, bySql);
+        q.Open();
+        double seen = 0;
+        for (q.First(); !q.Eof(); q.Next())
+            seen += q.Fields(3)->AsFloat();
+        q.Close();
+        (void)seen;
+    }
+    r.trendSqlMs = timer.elapsed();
+
+    reports::ListStatement sales;
+    sales.lines << QStringLiteral("SELECT SUM(D1.KIN) FROM \"q72udhdt.DB\" D, \"q72udmdt.DB\" D1, \"q71tokdt.DB\" D2")
+                << QStringLiteral("WHERE (D.DID = D1.DID) AND (D2.TCD = D.TCD) AND (D.DTE >= :F) AND (D.DTE <= :T)");
+    sales.params.insert(QStringLiteral("F"), c.from);
+    sales.params.insert(QStringLiteral("T"), c.to);
+    const double window = sumOf(&trend, sales);
+    sales.lines << QStringLiteral("AND ((D.DP2 <> 2) OR (D.DP2 IS NULL))");
+    const double period = sumOf(&trend, sales);
+    r.trendTotalsMatch = period != 0 && qAbs(periodTotal - period) < 0.5 && qAbs(monthTotal - window) < 0.5;
+}
+
+// The field names of a table of the data folder.
+QStringList fieldsOf(const QString &table)
+{
+    db::TTable t;
+    t.SetDatabaseName(QStringLiteral("ZEV"));
+    t.SetTableName(table);
+    t.Open();
+    QStringList out;
+    for (int i = 0; i < t.FieldCount(); ++i)
+        out << t.Fields(i)->FieldName();
+    t.Close();
+    return out;
+}
+
+// The ledger of every product from the demo's first day up to today (every movement, view 3),
+// against an INSERT … SELECT of the same movements into the ledger's work table.
+void measureLedger(Run &r, const QDate &firstDay, const QDate &lastDay)
+{
+    reports::LedgerConditions c;
+    c.from = firstDay;
+    c.to = c.today = std::max(lastDay, QDate::currentDate());
+    c.view = 3;
+    c.products = {QString(), reports::kAllCodesTo};
+    c.counterparts = {QString(), reports::kAllCodesTo};
+    db::TTable ledger, scratch;
+    for (db::TTable *t : {&ledger, &scratch})
+        t->SetDatabaseName(QStringLiteral("ZEV"));
+    ledger.SetTableName(QStringLiteral("q73tmp09.DB"));
+    scratch.SetTableName(QStringLiteral("q73tmp07.DB"));
+
+    QElapsedTimer timer;
+    timer.start();
+    reports::buildLedger(&ledger, &scratch, c, reports::defaultLedgerCaptions());
+    r.ledgerMs = timer.elapsed();
+    const QString ws = reports::workstationOfTable(&ledger);
+    r.ledgerRows = ledger.RecordCount();
+    ledger.Close();
+    scratch.Close();
+
+    // Each source's header, line, partner and product columns by the ledger's column names.
+    const QStringList target = fieldsOf(QStringLiteral("q73tmp09.DB"));
+    const std::vector<reports::ListStatement> sources = reports::ledgerStatements(c);
+    const char *const headers[] = {"q72sdhdt.DB", "q72udhdt.DB", "q72sdhdt.DB"};
+    const char *const lines[] = {"q72sdmdt.DB", "q72udmdt.DB", "q72sdmdt.DB"};
+    timer.restart();
+    reports::ListStatement del;
+    del.lines << QStringLiteral("DELETE FROM \"q73tmp09.DB\" WHERE WKS = :W");
+    del.params.insert(QStringLiteral("W"), ws);
+    execute(&ledger, del);
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const QStringList header = fieldsOf(QString::fromLatin1(headers[i])), line = fieldsOf(QString::fromLatin1(lines[i]));
+        QStringList into, from;
+        for (const QString &f : target) {
+            QString value;
+            if (f == QLatin1String("WKS"))
+                value = QStringLiteral(":W");
+            else if (f == QLatin1String("SST"))
+                value = QStringLiteral("0");
+            else if (f == QLatin1String("TNA"))
+                value = QStringLiteral("D2.NAM");
+            else if (f == QLatin1String("SME") || f == QLatin1String("ZKB"))
+                value = QStringLiteral("D2.") + f;
+            else if (f == QLatin1String("ZKQ") || f == QLatin1String("AZQ") || f == QLatin1String("ANQ"))
+                value = QStringLiteral("P.") + f;
+            else if (line.contains(f))
+                value = QStringLiteral("D1.") + f;
+            else if (header.contains(f))
+                value = QStringLiteral("D.") + f;
+            if (value.isEmpty())
+                continue;
+            into << f;
+            from << value;
+        }
+        reports::ListStatement ins = sources[i];
+        const qsizetype fromAt = ins.lines.indexOf(QStringLiteral("FROM"));
+        ins.lines = QStringList{QStringLiteral("INSERT INTO \"q73tmp09.DB\" (%1)").arg(into.join(QStringLiteral(", "))),
+                                QStringLiteral("SELECT %1").arg(from.join(QStringLiteral(", ")))} +
+                    ins.lines.mid(fromAt);
+        ins.params.insert(QStringLiteral("W"), ws);
+        execute(&ledger, ins);
+    }
+    r.ledgerSqlMs = timer.elapsed();
+}
+
+Run measure(const QString &folder, const QString &only, bool ledger)
 {
     db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
     Run r;
@@ -69,61 +249,67 @@ Run measure(const QString &folder)
     const QDate to = asDate(single({QStringLiteral("SELECT MAX(DTE) FROM \"q72udhdt.DB\"")}));
     if (!from.isValid() || !to.isValid())
         std::fprintf(stderr, "no slip dates in %s\n", qPrintable(folder));
-    reports::ListConditions c;
-    c.from = from;
-    c.to = to;
-    c.kind = 3;
-    c.order = 1;
-    c.partner = {QString(), QStringLiteral("ﾝ")};
-    c.product = {QString(), QStringLiteral("ﾝ")};
-    c.staff = {QString(), QStringLiteral("ﾝ")};
-    db::TTable list;
-    list.SetDatabaseName(QStringLiteral("ZEV"));
-    list.SetTableName(QStringLiteral("q73tmp06.DB"));
+    if (only.isEmpty() || only == QLatin1String("sales")) {
+        reports::ListConditions c;
+        c.from = from;
+        c.to = to;
+        c.kind = 3;
+        c.order = 1;
+        c.partner = {QString(), QStringLiteral("ﾝ")};
+        c.product = {QString(), QStringLiteral("ﾝ")};
+        c.staff = {QString(), QStringLiteral("ﾝ")};
+        db::TTable list;
+        list.SetDatabaseName(QStringLiteral("ZEV"));
+        list.SetTableName(QStringLiteral("q73tmp06.DB"));
 
-    QElapsedTimer timer;
-    timer.start();
-    reports::buildList(&list, reports::ListSource::Sales, c, {}, {}, {});
-    reports::setListFilter(&list);
-    list.Last();
-    const double grand = list.FieldByName(QStringLiteral("KIN"))->AsFloat();
-    const QString ws = reports::workstationOfTable(&list);
-    const double footer = single({QStringLiteral("SELECT SUM(KIN) FROM \"q73tmp06.DB\" WHERE (WKS = :W) AND (SGS = 0)")},
-                                 {{QStringLiteral("W"), ws}}).toDouble();
-    r.listMs = timer.elapsed();
-    r.lines = single({QStringLiteral("SELECT COUNT(*) FROM \"q73tmp06.DB\" WHERE (WKS = :W) AND (SGS = 0)")}, {{QStringLiteral("W"), ws}})
-                  .toLongLong();
-    list.Close();
+        QElapsedTimer timer;
+        timer.start();
+        reports::buildList(&list, reports::ListSource::Sales, c, {}, {}, {});
+        reports::setListFilter(&list);
+        list.Last();
+        const double grand = list.FieldByName(QStringLiteral("KIN"))->AsFloat();
+        const QString ws = reports::workstationOfTable(&list);
+        const double footer = single({QStringLiteral("SELECT SUM(KIN) FROM \"q73tmp06.DB\" WHERE (WKS = :W) AND (SGS = 0)")},
+                                     {{QStringLiteral("W"), ws}}).toDouble();
+        r.listMs = timer.elapsed();
+        r.lines = single({QStringLiteral("SELECT COUNT(*) FROM \"q73tmp06.DB\" WHERE (WKS = :W) AND (SGS = 0)")}, {{QStringLiteral("W"), ws}})
+                      .toLongLong();
+        list.Close();
 
-    // The same rows by hand, after the same delete.
-    const reports::ListStatement st = reports::listStatement(reports::ListSource::Sales, c, {});
-    timer.restart();
-    {
-        db::TQuery del;
-        del.SetDatabaseName(QStringLiteral("ZEV"));
-        del.SQL().Add(QStringLiteral("DELETE FROM \"q73tmp06.DB\" WHERE WKS = :W"));
-        del.ParamByName(QStringLiteral("W"))->SetAsString(ws);
-        del.ExecSQL();
-        db::TQuery ins;
-        ins.SetDatabaseName(QStringLiteral("ZEV"));
-        for (const QString &l : st.lines)
-            ins.SQL().Add(l);
-        ins.ParamByName(QStringLiteral("WKS"))->SetAsString(ws);
-        for (auto it = st.params.begin(); it != st.params.end(); ++it) {
-            if (it.value().typeId() == QMetaType::QDate)
-                ins.ParamByName(it.key())->SetAsDate(it.value().toDate());
-            else
-                ins.ParamByName(it.key())->SetValue(it.value());
+        // The same rows by hand, after the same delete.
+        const reports::ListStatement st = reports::listStatement(reports::ListSource::Sales, c, {});
+        timer.restart();
+        {
+            db::TQuery del;
+            del.SetDatabaseName(QStringLiteral("ZEV"));
+            del.SQL().Add(QStringLiteral("DELETE FROM \"q73tmp06.DB\" WHERE WKS = :W"));
+            del.ParamByName(QStringLiteral("W"))->SetAsString(ws);
+            del.ExecSQL();
+            db::TQuery ins;
+            ins.SetDatabaseName(QStringLiteral("ZEV"));
+            for (const QString &l : st.lines)
+                ins.SQL().Add(l);
+            ins.ParamByName(QStringLiteral("WKS"))->SetAsString(ws);
+            for (auto it = st.params.begin(); it != st.params.end(); ++it) {
+                if (it.value().typeId() == QMetaType::QDate)
+                    ins.ParamByName(it.key())->SetAsDate(it.value().toDate());
+                else
+                    ins.ParamByName(it.key())->SetValue(it.value());
+            }
+            ins.ExecSQL();
         }
-        ins.ExecSQL();
+        r.sqlMs = timer.elapsed();
+        const double bySql = single({QStringLiteral("SELECT SUM(D1.KIN) FROM \"q72udhdt.DB\" D, \"q72udmdt.DB\" D1, \"q71tokdt.DB\" D2"),
+                                     QStringLiteral("WHERE (D.DID = D1.DID) AND (D2.TCD = D.TCD) AND (D.DP2 <> 2)"),
+                                     QStringLiteral("AND (D.DTE >= :F) AND (D.DTE <= :T)")},
+                                    {{QStringLiteral("F"), from}, {QStringLiteral("T"), to}})
+                                 .toDouble();
+        r.totalsMatch = r.lines > 0 && qAbs(grand - bySql) < 0.5 && qAbs(footer - bySql) < 0.5;
     }
-    r.sqlMs = timer.elapsed();
-    const double bySql = single({QStringLiteral("SELECT SUM(D1.KIN) FROM \"q72udhdt.DB\" D, \"q72udmdt.DB\" D1, \"q71tokdt.DB\" D2"),
-                                 QStringLiteral("WHERE (D.DID = D1.DID) AND (D2.TCD = D.TCD) AND (D.DP2 <> 2)"),
-                                 QStringLiteral("AND (D.DTE >= :F) AND (D.DTE <= :T)")},
-                                {{QStringLiteral("F"), from}, {QStringLiteral("T"), to}})
-                             .toDouble();
-    r.totalsMatch = r.lines > 0 && qAbs(grand - bySql) < 0.5 && qAbs(footer - bySql) < 0.5;
+    if (only.isEmpty() || only == QLatin1String("trend"))
+        measureTrend(r, from);
+    if (ledger && (only.isEmpty() || only == QLatin1String("ledger")))
+        measureLedger(r, from, to);
     return r;
 }
 
@@ -140,8 +326,18 @@ int main(int argc, char **argv)
     const QString large = QDir(dir).filePath(QStringLiteral("large")), small = QDir(dir).filePath(QStringLiteral("small"));
     ensureFolder(large, 285000);
     ensureFolder(small, 28500);
-    const Run s = measure(small);
-    const Run l = measure(large);
+    // --only sales|trend|ledger measures one report alone.
+    QString only;
+    if (const int i = int(args.indexOf(QStringLiteral("--only"))); i >= 0 && i + 1 < args.size())
+        only = args.at(i + 1);
+    // The ledger holds every movement row in memory while it builds (about 20 KB a movement row
+    // of the demo, far beyond this machine at a million lines): on the large folder only when
+    // asked with --ledger-large; otherwise its large figures are -1.
+    const bool ledgerLarge = args.contains(QStringLiteral("--ledger-large"));
+    const Run s = measure(small, only, true);
+    Run l = measure(large, only, ledgerLarge);
+    if (!ledgerLarge)
+        l.ledgerRows = l.ledgerMs = l.ledgerSqlMs = -1;
     std::printf("lines_small: %lld\n", s.lines);
     std::printf("lines_large: %lld\n", l.lines);
     std::printf("sales_list_ms_large: %lld\n", l.listMs);
@@ -149,5 +345,19 @@ int main(int argc, char **argv)
     std::printf("sales_list_over_sql: %.2f\n", double(l.listMs) / double(qMax<qint64>(1, l.sqlMs)));
     std::printf("sales_list_1m_over_100k: %.2f\n", double(l.listMs) / double(qMax<qint64>(1, s.listMs)));
     std::printf("sales_totals_match: %d\n", s.totalsMatch && l.totalsMatch ? 1 : 0);
+    std::printf("trend_ms_large: %lld\n", l.trendMs);
+    std::printf("trend_sql_ms_large: %lld\n", l.trendSqlMs);
+    std::printf("trend_over_sql: %.2f\n", double(l.trendMs) / double(qMax<qint64>(1, l.trendSqlMs)));
+    std::printf("trend_1m_over_100k: %.2f\n", double(l.trendMs) / double(qMax<qint64>(1, s.trendMs)));
+    std::printf("trend_totals_match: %d\n", s.trendTotalsMatch && l.trendTotalsMatch ? 1 : 0);
+    std::printf("ledger_rows_large: %lld\n", l.ledgerRows);
+    std::printf("ledger_ms_large: %lld\n", l.ledgerMs);
+    std::printf("ledger_sql_ms_large: %lld\n", l.ledgerSqlMs);
+    std::printf("ledger_over_sql: %.2f\n", ledgerLarge ? double(l.ledgerMs) / double(qMax<qint64>(1, l.ledgerSqlMs)) : -1.0);
+    std::printf("ledger_1m_over_100k: %.2f\n", ledgerLarge ? double(l.ledgerMs) / double(qMax<qint64>(1, s.ledgerMs)) : -1.0);
+    std::printf("ledger_rows_small: %lld\n", s.ledgerRows);
+    std::printf("ledger_ms_small: %lld\n", s.ledgerMs);
+    std::printf("ledger_sql_ms_small: %lld\n", s.ledgerSqlMs);
+    std::printf("ledger_over_sql_small: %.2f\n", double(s.ledgerMs) / double(qMax<qint64>(1, s.ledgerSqlMs)));
     return 0;
 }

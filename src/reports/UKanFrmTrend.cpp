@@ -73,6 +73,9 @@ void TKanFrm::BitBtn8Click()
 
 void TKanFrm::Getsui()
 {
+    // A period never picked: the start picker's rule applied to the date it shows.
+    if (UKanFrm::HTable->FieldByName(QStringLiteral("DTEF"))->IsNull())
+        showPeriod(*this, reports::trendStartPicked(Pickers[15]->AsQDate()));
     reports::TrendConditions c;
     c.from = conditionDate("DTEF", UKanFrm::PeriodFromDtp);
     c.to = conditionDate("DTET", UKanFrm::PeriodToDtp);

@@ -2,6 +2,7 @@
 // current totals row (continuous runs rebuild each ledger from real slips), the transfer dialog
 // scripted, the file compared byte for byte.
 #include "SeiFrmHarness.h"
+#include "JournalLedger.h"
 
 #include "closing/UTnsDlg.h"
 #include "core/data/WorkTables.h"
@@ -19,13 +20,7 @@ using namespace zev::ui;
 
 namespace {
 
-struct LedgerRow {
-    int kind;
-    QDate date;
-    double kin = 0, du2 = 0;
-    QString hcd = {}, nam = {};
-    double mid = 0;
-};
+using test::LedgerRow;
 
 class JournalTransferTest : public test::SeiFrmHarness {
 protected:
@@ -69,20 +64,7 @@ protected:
                           .arg(text)
                           .arg(division));
     }
-    void ledger(const std::vector<LedgerRow> &rows)
-    {
-        db::TTable *t = form->TSMeisai;
-        while (!t->IsEmpty()) {
-            t->First();
-            t->Delete();
-        }
-        for (const LedgerRow &r : rows) {
-            QVariantList v{"DP4", r.kind, "DTE", r.date, "KIN", r.kin, "DU2", r.du2, "NAM", r.nam, "MID", r.mid};
-            if (!r.hcd.isEmpty())
-                v << "HCD" << r.hcd;
-            append(*t, v);
-        }
-    }
+    void ledger(const std::vector<LedgerRow> &rows) { test::fillLedger(*form->TSMeisai, rows); }
     void onCustomer(int i)
     {
         form->TSGoukei->First();

@@ -71,6 +71,17 @@ protected:
                                 QStringLiteral("支払先") + code} +
                        more);
     }
+    // The own company's tax rate: `percent` on every date.
+    void companyTaxRate(double percent)
+    {
+        auto company = openTable(QStringLiteral("q71jsadt.DB"));
+        company->First();
+        company->Edit();
+        company->FieldByName(QStringLiteral("SZ1"))->SetAsFloat(0);
+        company->FieldByName(QStringLiteral("SZ2"))->SetAsFloat(percent);
+        company->FieldByName(QStringLiteral("SZF"))->Clear();
+        company->Post();
+    }
     void showPage(ui::TTabSheet *page)
     {
         form->PageControl1->SetActivePage(page);

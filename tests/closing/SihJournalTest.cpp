@@ -3,6 +3,7 @@
 // slips by a continuous run), the transfer dialog scripted, the file compared byte for byte
 // with goldens written from the record layout's rules.
 #include "PaymentsFixture.h"
+#include "JournalLedger.h"
 
 #include "closing/UTnsDlg.h"
 #include "core/data/WorkTables.h"
@@ -20,13 +21,7 @@ using namespace zev::ui;
 
 namespace {
 
-struct LedgerRow {
-    int kind;
-    QDate date;
-    double kin = 0, du2 = 0;
-    QString hcd = {}, nam = {};
-    double mid = 0;
-};
+using test::LedgerRow;
 
 const QString kLong = QString(39, QLatin1Char('A')) + QStringLiteral("商"); // 41 bytes
 
@@ -36,13 +31,7 @@ protected:
     {
         PaymentsFixture::SetUp();
         dlg = std::make_unique<TTnsDlg>(nullptr);
-        auto company = openTable(QStringLiteral("q71jsadt.DB"));
-        company->First();
-        company->Edit();
-        company->FieldByName(QStringLiteral("SZ1"))->SetAsFloat(0);
-        company->FieldByName(QStringLiteral("SZ2"))->SetAsFloat(10);
-        company->FieldByName(QStringLiteral("SZF"))->Clear();
-        company->Post();
+        companyTaxRate(10);
     }
     void TearDown() override
     {
@@ -77,22 +66,7 @@ protected:
         form->CheckBox1->SetChecked(true);
         form->CheckBox2->SetChecked(false);
     }
-    void ledger(const std::vector<LedgerRow> &rows)
-    {
-        db::TTable *t = form->TSMeisai;
-        while (!t->IsEmpty()) {
-            t->First();
-            t->Delete();
-        }
-        for (const LedgerRow &r : rows) {
-            QVariantList v{"DP4", r.kind, "KIN", r.kin, "DU2", r.du2, "NAM", r.nam, "MID", r.mid};
-            if (r.date.isValid())
-                v << "DTE" << r.date;
-            if (!r.hcd.isEmpty())
-                v << "HCD" << r.hcd;
-            append(*t, v);
-        }
-    }
+    void ledger(const std::vector<LedgerRow> &rows) { test::fillLedger(*form->TSMeisai, rows); }
     static std::vector<std::vector<LedgerRow>> ledgers()
     {
         const auto d = [](int day) { return QDate(2024, 5, day); };

@@ -25,13 +25,7 @@ protected:
     void SetUp() override
     {
         PaymentsFixture::SetUp();
-        auto company = openTable(QStringLiteral("q71jsadt.DB")); // 10 per cent
-        company->First();
-        company->Edit();
-        company->FieldByName(QStringLiteral("SZ1"))->SetAsFloat(0);
-        company->FieldByName(QStringLiteral("SZ2"))->SetAsFloat(10);
-        company->FieldByName(QStringLiteral("SZF"))->Clear();
-        company->Post();
+        companyTaxRate(10);
     }
     void settings(const QString &payments, int yearChange = 0, int listAll = 0)
     {

@@ -77,17 +77,9 @@ protected:
     {
         OpenDataModuleTables(DatKan, TableOpenFailure::Raise);
         auto *form = new TKanFrm(objects->menu.get());
-        bool finished = false;
-        ui.onModal(QStringLiteral("KanFrm"), [&](ui::TForm &f) {
-            auto &k = dynamic_cast<TKanFrm &>(f);
-            script(k);
-            finished = true;
-            k.SpeedButton1Click();
-        });
-        form->ShowModal();
+        whileShown(script, [form] { form->ShowModal(); });
         delete form;
         CloseDataModuleTables(DatKan);
-        EXPECT_TRUE(finished) << ui.texts().join('\n').toStdString();
     }
     // Opens the window as the user does: the shipped menu's "Kanri" button, then its sub-menu
     // entry `entry` (the start page), and runs the script in it.
@@ -105,6 +97,11 @@ protected:
         m.CuteButtonMouseLeave(kanri);
         TCuteButton *sub = m.CuteButton[size_t(20 + entry)];
         ASSERT_EQ(sub->text(), entryCaption);
+        whileShown(script, [&m, sub] { m.CuteButtonClick(sub); });
+    }
+    // Runs `open`, which shows the window modally; the script runs in it and then closes it.
+    void whileShown(const std::function<void(TKanFrm &)> &script, const std::function<void()> &open)
+    {
         bool finished = false;
         ui.onModal(QStringLiteral("KanFrm"), [&](ui::TForm &f) {
             auto &k = dynamic_cast<TKanFrm &>(f);
@@ -112,7 +109,7 @@ protected:
             finished = true;
             k.SpeedButton1Click();
         });
-        m.CuteButtonClick(sub);
+        open();
         EXPECT_TRUE(finished) << ui.texts().join('\n').toStdString();
     }
     // The window opens as the workstation of this session (the menu's own when null).

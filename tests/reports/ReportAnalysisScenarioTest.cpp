@@ -120,6 +120,27 @@ TEST_F(ReportAnalysisScenario, TheMenuOpensTheTrendPageThatLoadsChartsAndPrints)
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }
 
+TEST_F(ReportAnalysisScenario, ALoadWithoutAPickedPeriodTakesTheYearFromTheStartPickersMonth)
+{
+    runKanFrm([&](TKanFrm &f) {
+        showPage(f, f.KanUgs);
+        ASSERT_TRUE(UKanFrm::HTable->FieldByName(QStringLiteral("DTEF"))->IsNull());
+        f.Pickers[15]->SetDate(dateToDateTime(QDate(2026, 4, 15)));
+        conditions({{"JDP", 0}, {"TCDF", QString()}, {"TCDT", reports::kAllCodesTo}});
+        f.BitBtn8->Click();
+        const std::pair<const char *, QDate> period[] = {{"DTEF", QDate(2026, 4, 1)}, {"DTET", QDate(2027, 3, 31)},
+                                                         {"JNDF", QDate(2025, 4, 1)},  {"JNDT", QDate(2026, 3, 31)}};
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(UKanFrm::HTable->FieldByName(QString::fromLatin1(period[i].first))->AsDateTime(), dateToDateTime(period[i].second))
+                << period[i].first;
+            EXPECT_EQ(f.Pickers[15 + i]->AsQDate(), period[i].second) << period[i].first;
+        }
+        // The year's total: April's twelve customers.
+        f.TGetsui->Last();
+        EXPECT_EQ(f.TGetsui->FieldByName(QStringLiteral("GKN"))->AsFloat(), 78000);
+    });
+}
+
 TEST_F(ReportAnalysisScenario, ASecondWorkstationsTrendAndChartLeaveTheFirstsRowsChartAndLedger)
 {
     TodayOverride today(kToday);

@@ -390,6 +390,15 @@ void Connection::guardRecordLocks(const QString &tableSqlName, const QString &pa
     guarded_.insert(tableSqlName);
 }
 
+namespace {
+
+QByteArray savepointStatement(const char *verb, size_t n)
+{
+    return QByteArray(verb) + " zev_sp" + QByteArray::number(qulonglong(n));
+}
+
+} // namespace
+
 void Connection::begin()
 {
     if (txDepth_ == 0) {
@@ -418,6 +427,7 @@ void Connection::commit()
         return;
     if (--txDepth_ > 0)
         return;
+    savepoints_.clear();
     try {
         sqlite::exec(db_, QStringLiteral("COMMIT"), file_);
     } catch (...) {
@@ -434,10 +444,46 @@ void Connection::rollback()
 {
     if (txDepth_ == 0)
         return;
+    if (!savepoints_.empty() && txDepth_ > savepoints_.back()) {
+        // A transaction nested in a savepoint: undone back to the savepoint, which stays open
+        // for its owner to end.
+        sqlite3_exec(db_, savepointStatement("ROLLBACK TO", savepoints_.size()).constData(), nullptr, nullptr, nullptr);
+        txDepth_ = savepoints_.back();
+        ++rollbacks_;
+        return;
+    }
     txDepth_ = 0;
+    savepoints_.clear();
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     ++rollbacks_;
     endTransaction();
+}
+
+void Connection::savepoint()
+{
+    if (txDepth_ == 0)
+        throw EDatabaseError(QStringLiteral("ﾄﾗﾝｻﾞｸｼｮﾝの外でｾｰﾌﾞﾎﾟｲﾝﾄは作れません。\n%1").arg(file_));
+    sqlite::exec(db_, QString::fromLatin1(savepointStatement("SAVEPOINT", savepoints_.size() + 1)), file_);
+    savepoints_.push_back(txDepth_);
+}
+
+void Connection::releaseSavepoint()
+{
+    if (savepoints_.empty())
+        return;
+    sqlite::exec(db_, QString::fromLatin1(savepointStatement("RELEASE", savepoints_.size())), file_);
+    savepoints_.pop_back();
+}
+
+void Connection::rollbackToSavepoint()
+{
+    if (savepoints_.empty())
+        return;
+    sqlite3_exec(db_, savepointStatement("ROLLBACK TO", savepoints_.size()).constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, savepointStatement("RELEASE", savepoints_.size()).constData(), nullptr, nullptr, nullptr);
+    txDepth_ = savepoints_.back();
+    savepoints_.pop_back();
+    ++rollbacks_;
 }
 
 // ---------------------------------------------------------------- names and places
