@@ -49,6 +49,7 @@ closing::JournalTransfer TSeiFrm::journalTransfer(bool continuous)
     // rounding.
     t.completeParty = closing::periodTaxOfParty(*TSGoukei, *DatSei->TJSA,
                                                 closing::fieldDate(DatSei->TSSL->FieldByName(QStringLiteral("SDTT"))));
+    return t;
 }
 
 void TSeiFrm::SpeedButton10Click()

@@ -245,8 +245,14 @@ TEST_F(JournalTransferTest, APerInvoiceCustomersCashSaleIsBookedOnce)
     ui.onModal(QStringLiteral("TnsDlg"), [](TForm &f) { f.SetModalResult(mrOk); });
     form->SpeedButton10Click();
     const QList<QByteArray> lines = written().split('\n');
-    for (const QByteArray &l : lines)
-        std::printf("[%s]\n", sjis::decode(l).toUtf8().constData());
+    ASSERT_EQ(lines.size(), 3); // two entries and the end after the last CRLF
+    // The period entry: the credit sale of 1,000 with its own 10 % tax, not the cash sale.
+    EXPECT_EQ(sjis::decode(lines[0]).trimmed(),
+              QStringLiteral("*, ,240531,      ,    , 135,   7,       1100,          ,1,  , ,    , 500,    ,       "
+                             "1100,          ,1,  , ,5月分 掛販売"));
+    EXPECT_EQ(sjis::decode(lines[1]).trimmed(),
+              QStringLiteral("*, ,240510,      ,    , 100,    ,        550,          ,1,  , ,    , 500,    ,        "
+                             "550,          ,1,  , ,現金販売"));
 }
 
 TEST_F(JournalTransferTest, ACancelledDialogWritesNothingAndKeepsItsChoices)
