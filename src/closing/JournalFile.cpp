@@ -250,6 +250,7 @@ JournalSide billingJournalSide()
     s.moneyText = QStringLiteral("売掛金回収");
     s.discountLabel = QStringLiteral("※※ 請求値引 ※※");
     s.moneyLinesSwitch = QStringLiteral("入金明細");
+    s.periodWithoutCash = true;
     return s;
 }
 

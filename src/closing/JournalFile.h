@@ -88,9 +88,9 @@ struct JournalSide {
     QString moneyText;     // money row: text + "(" + kind name + ")"
     QString discountLabel; // label of the invoice-discount row among kind-49 rows; empty: none
     QString moneyLinesSwitch; // the statement switch that lists money rows ("入金明細")
-    // Payments: the period entry of a party taxed per period books its credit purchases only
-    // (the period's cash purchases have entries of their own), taxed on their lines not marked
-    // "非" through JournalPartner::periodTax; and a money row without a
+    // The period entry of a party taxed per period books its credit slips only (the period's
+    // cash slips have entries of their own), taxed on their lines not marked "非" through
+    // JournalPartner::periodTax. Payments: a money row without a
     // money-kind code (the payments total of a ledger without payment lines) books on the key
     // prefix alone, as a money kind outside 1 … 9.
     bool periodWithoutCash = false;

@@ -1,5 +1,6 @@
 #include "closing/JournalRun.h"
 
+#include "closing/ClosingTotals.h"
 #include "closing/FieldDates.h"
 #include "closing/UTnsDlg.h"
 #include "platform/db/UField.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UEdit.h"
 #include "platform/ui/ULabel.h"
+#include "slips/AmountRounding.h"
 
 namespace zev::closing {
 
@@ -79,6 +81,23 @@ void transferParty(JournalTransfer &t, std::optional<JournalWriter> &run)
     run->add(lines);
     if (t.continuous)
         *t.skipDialog = 1;
+}
+
+std::function<void(JournalPartner &)> periodTaxOfParty(db::TTable &totals, db::TTable &company,
+                                                        const QDate &periodEnd)
+{
+    if (!company.Active())
+        company.Open();
+    company.First();
+    const double rate = taxRateFor(fieldDate(company.FieldByName(QStringLiteral("SZF"))),
+                                   company.FieldByName(QStringLiteral("SZ1"))->AsFloat(),
+                                   company.FieldByName(QStringLiteral("SZ2"))->AsFloat(), periodEnd);
+    return [&totals, rate](JournalPartner &party) {
+        const int unit = totals.FieldByName(QStringLiteral("SSU2"))->AsInteger();
+        const int hsr2 = totals.FieldByName(QStringLiteral("HSR2"))->AsInteger();
+        const int mode = hsr2 == 1 || hsr2 == 2 ? hsr2 : 0;
+        party.periodTax = [rate, unit, mode](double base) { return double(roundAmountByUnit(base * rate, unit, mode)); };
+    };
 }
 
 void runJournalTransfer(JournalTransfer &t)

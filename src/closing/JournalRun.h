@@ -33,6 +33,12 @@ struct JournalTransfer {
     std::function<void()> showLedger;
 };
 
+// The tax of a period entry (JournalPartner::periodTax) at the tax rate of the period ending
+// `periodEnd` (the company's rates) by the party's own invoice rounding (SSU2, HSR2 of its
+// totals row, read when the party is transferred).
+std::function<void(JournalPartner &)> periodTaxOfParty(db::TTable &totals, db::TTable &company,
+                                                        const QDate &periodEnd);
+
 // The export button: the run, with "転送終了!" after it unless the dialog was cancelled; a
 // JournalError is shown and nothing is written.
 void runJournalTransfer(JournalTransfer &t);

@@ -3,7 +3,6 @@
 // shared transfer run with the payments side.
 #include "closing/USihFrm.h"
 
-#include "closing/ClosingTotals.h"
 #include "closing/FieldDates.h"
 #include "closing/JournalRun.h"
 #include "core/data/UDatSih.h"
@@ -12,7 +11,6 @@
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/USpeedButton.h"
-#include "slips/AmountRounding.h"
 
 using namespace zev;
 using namespace zev::ui;
@@ -69,19 +67,7 @@ closing::JournalTransfer TSihFrm::journalTransfer()
     };
     // A period entry books the credit purchases only (the cash ones have entries of their
     // own): its tax is that base's, at the period's rate and the party's rounding.
-    TTable &company = *DatSih->TJSA;
-    if (!company.Active())
-        company.Open();
-    company.First();
-    const double rate = closing::taxRateFor(closing::fieldDate(company.FieldByName(QStringLiteral("SZF"))),
-                                            company.FieldByName(QStringLiteral("SZ1"))->AsFloat(),
-                                            company.FieldByName(QStringLiteral("SZ2"))->AsFloat(), to);
-    t.completeParty = [this, rate](closing::JournalPartner &party) {
-        const int unit = TSGoukei->FieldByName(QStringLiteral("SSU2"))->AsInteger();
-        const int hsr2 = TSGoukei->FieldByName(QStringLiteral("HSR2"))->AsInteger();
-        const int mode = hsr2 == 1 || hsr2 == 2 ? hsr2 : 0;
-        party.periodTax = [rate, unit, mode](double base) { return double(roundAmountByUnit(base * rate, unit, mode)); };
-    };
+    t.completeParty = closing::periodTaxOfParty(*TSGoukei, *DatSih->TJSA, to);
     return t;
 }
 

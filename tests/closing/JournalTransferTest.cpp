@@ -234,6 +234,27 @@ TEST_F(JournalTransferTest, EachCustomerGetsItsOwnSubAccountOrZero)
     EXPECT_EQ(lines[2].mid(28, 4), QByteArray("   9"));
 }
 
+// A per-invoice customer's cash sale is booked once: the period entry books the credit sales
+// with their own tax, the cash sale has its entry; each entry balances.
+TEST_F(JournalTransferTest, APerInvoiceCustomersCashSaleIsBookedOnce)
+{
+    settings(0, 1, 0);
+    slip(1, 3, true, 1000, 0);
+    slip(2, 3, false, 500, 50);
+    readAndShowLedgerOf(3);
+    ui.onModal(QStringLiteral("TnsDlg"), [](TForm &f) { f.SetModalResult(mrOk); });
+    form->SpeedButton10Click();
+    const QList<QByteArray> lines = written().split('\n');
+    ASSERT_EQ(lines.size(), 3); // two entries and the end after the last CRLF
+    // The period entry: the credit sale of 1,000 with its own 10 % tax, not the cash sale.
+    EXPECT_EQ(sjis::decode(lines[0]).trimmed(),
+              QStringLiteral("*, ,240531,      ,    , 135,   7,       1100,          ,1,  , ,    , 500,    ,       "
+                             "1100,          ,1,  , ,5月分 掛販売"));
+    EXPECT_EQ(sjis::decode(lines[1]).trimmed(),
+              QStringLiteral("*, ,240510,      ,    , 100,    ,        550,          ,1,  , ,    , 500,    ,        "
+                             "550,          ,1,  , ,現金販売"));
+}
+
 TEST_F(JournalTransferTest, ACancelledDialogWritesNothingAndKeepsItsChoices)
 {
     settings(0, 1, 0);
