@@ -86,12 +86,12 @@ void TableHandle::loadDefinition()
     schemaVersion_ = version;
 }
 
-sqlite::Statement &TableHandle::statement(const QString &sql)
+storage::Statement &TableHandle::statement(const QString &sql)
 {
     auto it = statements_.find(sql);
     if (it == statements_.end())
         it = statements_.insert(sql, std::make_shared<sqlite::Statement>(db(), sql, path_));
-    sqlite::Statement &st = *it.value();
+    storage::Statement &st = *it.value();
     st.reset();
     return st;
 }
@@ -131,7 +131,7 @@ void TableHandle::checkBlankKeys(const QVariantList &values, qint64 selfId)
             continue;
         conds << QLatin1String(layout::kIdColumn) + QStringLiteral(" <> ?");
         params << selfId;
-        sqlite::Statement &st = statement(QStringLiteral("SELECT 1 FROM ") + table_ + QStringLiteral(" WHERE ")
+        storage::Statement &st = statement(QStringLiteral("SELECT 1 FROM ") + table_ + QStringLiteral(" WHERE ")
                                           + conds.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1"));
         st.bindAll(params);
         const bool dup = st.step();

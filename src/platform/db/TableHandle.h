@@ -33,7 +33,7 @@ public:
     bool keyed() const { return !def_.indexes.empty() && def_.indexes.front().primary; }
     bool exclusive() const { return exclusive_; }
     // A prepared statement of the cache (reset before it is handed out).
-    sqlite::Statement &statement(const QString &sql);
+    storage::Statement &statement(const QString &sql);
     void exec(const QString &sql);
 
     // Unique indexes treat blank keys as equal (SQLite would let several null keys in):
@@ -65,7 +65,7 @@ private:
     QString table_;
     TableDef def_;
     std::map<qint64, int> recordLocks_;
-    QHash<QString, std::shared_ptr<sqlite::Statement>> statements_;
+    QHash<QString, std::shared_ptr<storage::Statement>> statements_;
     bool exclusive_ = false;
     quint64 generation_ = 0;
     qint64 schemaVersion_ = -1;

@@ -321,7 +321,7 @@ void TBatchMove::Execute()
                 values << storedValue(m.destDef, m.source->Value());
             qint64 id = -1;
             if (mode_ != batAppend) {
-                sqlite::Statement &find = h->statement(findSql);
+                storage::Statement &find = h->statement(findSql);
                 for (size_t k = 0; k < keyMaps.size(); ++k)
                     find.bind(int(k) + 1, values[int(keyMaps[k])]);
                 if (find.step())
@@ -333,7 +333,7 @@ void TBatchMove::Execute()
             try {
                 if (mode_ == batDelete) {
                     if (id >= 0) {
-                        sqlite::Statement &del = h->statement(deleteSql);
+                        storage::Statement &del = h->statement(deleteSql);
                         del.bind(1, id);
                         del.step();
                         ++movedCount_;
@@ -341,7 +341,7 @@ void TBatchMove::Execute()
                         ++problemCount_;
                     }
                 } else if (id >= 0) {
-                    sqlite::Statement &upd = h->statement(updateSql);
+                    storage::Statement &upd = h->statement(updateSql);
                     upd.bindAll(values);
                     upd.bind(int(values.size()) + 1, id);
                     upd.step();
@@ -360,7 +360,7 @@ void TBatchMove::Execute()
                         record << v;
                     }
                     h->checkBlankKeys(record, -1);
-                    sqlite::Statement &ins = h->statement(insertSql);
+                    storage::Statement &ins = h->statement(insertSql);
                     ins.bindAll(values);
                     ins.step();
                     ++movedCount_;

@@ -519,7 +519,7 @@ namespace {
 
 qint64 scalar(detail::TableHandle &h, const QString &sql, const QVariantList &params = {})
 {
-    sqlite::Statement &st = h.statement(sql);
+    storage::Statement &st = h.statement(sql);
     st.bindAll(params);
     qint64 v = 0;
     if (st.step())
@@ -590,7 +590,7 @@ qint64 TTable::InsertRecord(const TRecord &r, const TRecord *before)
         marks << QStringLiteral("?");
         params << newPos;
     }
-    sqlite::Statement &st = h.statement(QStringLiteral("INSERT INTO %3 (%1) VALUES (%2)")
+    storage::Statement &st = h.statement(QStringLiteral("INSERT INTO %3 (%1) VALUES (%2)")
                                             .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), h.table()));
     st.bindAll(params);
     st.step();
@@ -621,7 +621,7 @@ void TTable::UpdateRecord(const TRecord &r, const std::vector<bool> &changed)
     store::WriteScope scope(h.connection());
     h.checkBlankKeys(r.values, r.id);
     params << r.id;
-    sqlite::Statement &st = h.statement(QStringLiteral("UPDATE %2 SET %1 WHERE zev_id = ?").arg(sets.join(QStringLiteral(", ")), h.table()));
+    storage::Statement &st = h.statement(QStringLiteral("UPDATE %2 SET %1 WHERE zev_id = ?").arg(sets.join(QStringLiteral(", ")), h.table()));
     st.bindAll(params);
     st.step();
     st.reset();
@@ -635,7 +635,7 @@ void TTable::UpdateRecord(const TRecord &r, const std::vector<bool> &changed)
 void TTable::DeleteRecord(const TRecord &r)
 {
     detail::TableHandle &h = *handle_;
-    sqlite::Statement &st = h.statement(QStringLiteral("DELETE FROM %1 WHERE zev_id = ?").arg(h.table()));
+    storage::Statement &st = h.statement(QStringLiteral("DELETE FROM %1 WHERE zev_id = ?").arg(h.table()));
     st.bind(1, r.id);
     st.step();
     st.reset();
