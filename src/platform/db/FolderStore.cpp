@@ -1,5 +1,7 @@
 #include "FolderStore.h"
 #include "DbErrors.h"
+#include "SqliteConnection.h"
+#include "SqliteStorage.h"
 #include "EngineWait.h"
 #include "StorageLayout.h"
 
@@ -8,14 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QUrl>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
-#include <sqlite3.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -199,46 +198,14 @@ void releaseWriterLock(LockFile &locks, const QString &file)
     writersHere().remove(file);
 }
 
-// ---------------------------------------------------------------- record-lock guard
-
-namespace {
-
-// zev_lock_check(table no, record id, path): fails the statement when another holds the lock.
-void lockCheck(sqlite3_context *ctx, int, sqlite3_value **argv)
+void LockFile::takeWriterTurn(const QString &file)
 {
-    auto *locks = static_cast<LockFile *>(sqlite3_user_data(ctx));
-    const qint64 no = sqlite3_value_int64(argv[0]);
-    const qint64 id = sqlite3_value_int64(argv[1]);
-    if (locks->heldElsewhere(recordLockOffset(no, id))) {
-        const QString path = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[2])));
-        sqlite::raiseFromFunction(ctx, std::make_exception_ptr(ERecordLocked(path)));
-        return;
-    }
-    sqlite3_result_null(ctx);
+    takeWriterLock(*this, file);
 }
 
-QString sqlText(const QString &s)
+void LockFile::releaseWriterTurn(const QString &file)
 {
-    QString r = s;
-    r.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + r + QLatin1Char('\'');
-}
-
-} // namespace
-
-void guardRecordLocks(sqlite3 *db, const QString &schema, const QString &tableSqlName, const QString &path,
-                      LockFile &locks)
-{
-    sqlite3_create_function(db, "zev_lock_check", 3, SQLITE_UTF8, &locks, lockCheck, nullptr, nullptr);
-    for (const char *kind : {"UPDATE", "DELETE"}) {
-        const QString trigger = QStringLiteral("zev_guard_%1_%2/%3").arg(QLatin1String(kind), schema, tableSqlName);
-        sqlite::exec(db,
-                     QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 BEFORE %2 ON %3.%4 BEGIN SELECT zev_lock_check("
-                                    "(SELECT no FROM %3.zev_tables WHERE tbl = %5), OLD.zev_id, %6); END")
-                         .arg(layout::quoted(trigger), QLatin1String(kind), schema, layout::quoted(tableSqlName),
-                              sqlText(tableSqlName), sqlText(path)),
-                     path);
-    }
+    releaseWriterLock(*this, file);
 }
 
 qint64 useLockOffset(qint64 no)
@@ -253,97 +220,39 @@ qint64 recordLockOffset(qint64 no, qint64 id)
 
 // ---------------------------------------------------------------- connection
 
-namespace {
-
-QString lockPathOf(const QString &file)
-{
-    return file + QLatin1String(layout::kLockFileSuffix);
-}
-
-int permissionsOf(const QString &file)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 07777) : 0644;
-}
-
-// A database whose lock file is missing gets it again only when nobody has the database open:
-// a lock file made while others use the one that was removed would not meet their locks. SQLite
-// holds a shared lock on a database in WAL mode while it is open, so an exclusive open proves
-// that nobody does; a second process coming at the same moment finds the new file afterwards.
-void makeLockFileWhenUnused(const QString &file)
-{
-    sqlite3 *probe = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &probe, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr)
-        == SQLITE_OK) {
-        sqlite3_busy_timeout(probe, 2000);
-        if (sqlite3_exec(probe, "PRAGMA locking_mode = EXCLUSIVE; SELECT count(*) FROM sqlite_master", nullptr,
-                         nullptr, nullptr)
-            == SQLITE_OK)
-            LockFile made(lockPathOf(file), true, permissionsOf(file));
-    }
-    sqlite3_close(probe);
-}
-
-} // namespace
-
 Connection::Connection(const QString &file, bool create) : file_(file), absoluteFile_(QFileInfo(file).absoluteFilePath())
 {
     const QString base = QFileInfo(file).fileName();
     standalone_ = base != QLatin1String(layout::kFolderDatabase) && base != QLatin1String(layout::kWorkDatabase);
-    if (create && !QFileInfo::exists(file)) {
-        db_ = sqlite::openDatabase(file, true);
-        try {
-            sqlite::exec(db_, QStringLiteral("BEGIN IMMEDIATE"), file);
-            for (const QString &s : layout::metadataStatements())
-                sqlite::exec(db_, s, file);
-            sqlite::exec(db_, QStringLiteral("COMMIT"), file);
-        } catch (...) {
-            sqlite::close(db_);
-            throw;
-        }
-        LockFile made(lockPathOf(file), true, permissionsOf(file));
-    } else {
-        db_ = sqlite::openStore(file, &readOnly_);
-        if (!readOnly_ && !QFileInfo::exists(lockPathOf(file))) {
-            sqlite::close(db_); // this connection's own hold would hide whether others have it open
-            db_ = nullptr;
-            makeLockFileWhenUnused(file);
-            db_ = sqlite::openStore(file, &readOnly_);
-        }
-    }
-    locks_ = std::make_unique<LockFile>(lockPathOf(file));
-    // Work tables are rebuilt from the slips: their commits need not wait for the disk
-    // (a report posts them row by row). The data keeps synchronous FULL.
-    if (base == QLatin1String(layout::kWorkDatabase))
-        sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    db_ = sqlite::openFolderDatabase(file, create, &readOnly_);
+    locks_ = db_->openLocks();
 }
 
 Connection::~Connection()
 {
     if (txDepth_ > 0)
         rollback();
-    sqlite::close(db_);
+    db_.reset(); // closed before its locks are let go
 }
 
 bool Connection::findTable(const QString &fileName, TableEntry *entry)
 {
     {
-        sqlite::Statement st(db_, QStringLiteral("SELECT no, name FROM zev_tables WHERE tbl = ?1"), file_);
-        st.bind(1, layout::tableSqlName(fileName));
-        if (st.step()) {
-            entry->no = st.columnInt64(0);
-            entry->name = st.columnText(1);
+        const auto st = db_->prepare(QStringLiteral("SELECT no, name FROM zev_tables WHERE tbl = ?1"), file_);
+        st->bind(1, layout::tableSqlName(fileName));
+        if (st->step()) {
+            entry->no = st->columnInt64(0);
+            entry->name = st->columnText(1);
             return true;
         }
     }
     if (!standalone_)
         return false;
     // A standalone file renamed after it was copied out still holds its one table.
-    sqlite::Statement st(db_, QStringLiteral("SELECT no, name, (SELECT count(*) FROM zev_tables) FROM zev_tables"), file_);
-    if (st.step() && st.columnInt64(2) == 1) {
-        entry->no = st.columnInt64(0);
-        entry->name = st.columnText(1);
+    const auto st = db_->prepare(QStringLiteral("SELECT no, name, (SELECT count(*) FROM zev_tables) FROM zev_tables"), file_);
+    if (st->step() && st->columnInt64(2) == 1) {
+        entry->no = st->columnInt64(0);
+        entry->name = st->columnText(1);
         return true;
     }
     return false;
@@ -352,9 +261,9 @@ bool Connection::findTable(const QString &fileName, TableEntry *entry)
 QStringList Connection::tableNames()
 {
     QStringList out;
-    sqlite::Statement st(db_, QStringLiteral("SELECT name FROM zev_tables"), file_);
-    while (st.step())
-        out << st.columnText(0);
+    const auto st = db_->prepare(QStringLiteral("SELECT name FROM zev_tables"), file_);
+    while (st->step())
+        out << st->columnText(0);
     return out;
 }
 
@@ -365,11 +274,7 @@ bool Connection::attachForReading(const QString &file)
     if (inTransaction())
         return false;
     const QString schema = QStringLiteral("zev_r%1").arg(attached_.size() + 1);
-    QUrl url = QUrl::fromLocalFile(file);
-    url.setQuery(QStringLiteral("mode=ro"));
-    sqlite::Statement st(db_, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(schema), file);
-    st.bind(1, url.toString(QUrl::FullyEncoded));
-    st.step();
+    db_->attach(file, schema, true);
     attached_.insert(file, schema);
     return true;
 }
@@ -386,7 +291,7 @@ void Connection::guardRecordLocks(const QString &tableSqlName, const QString &pa
 {
     if (guarded_.contains(tableSqlName))
         return;
-    store::guardRecordLocks(db_, QStringLiteral("main"), tableSqlName, path, *locks_);
+    db_->guardRecordLocks(QString(), tableSqlName, path, *locks_);
     guarded_.insert(tableSqlName);
 }
 
@@ -394,11 +299,11 @@ void Connection::begin()
 {
     if (txDepth_ == 0) {
         checkWritable();
-        takeWriterLock(*locks_, absoluteFile_);
+        locks_->takeWriterTurn(absoluteFile_);
         try {
-            sqlite::exec(db_, QStringLiteral("BEGIN IMMEDIATE"), file_);
+            db_->beginWrite(file_);
         } catch (...) {
-            releaseWriterLock(*locks_, absoluteFile_);
+            locks_->releaseWriterTurn(absoluteFile_);
             throw;
         }
         ++openWrites();
@@ -409,7 +314,7 @@ void Connection::begin()
 void Connection::endTransaction()
 {
     --openWrites();
-    releaseWriterLock(*locks_, absoluteFile_);
+    locks_->releaseWriterTurn(absoluteFile_);
 }
 
 void Connection::commit()
@@ -419,10 +324,10 @@ void Connection::commit()
     if (--txDepth_ > 0)
         return;
     try {
-        sqlite::exec(db_, QStringLiteral("COMMIT"), file_);
+        db_->commit(file_);
     } catch (...) {
         // A commit that failed (no space, an I/O error) leaves nothing of the transaction.
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        db_->rollback();
         ++rollbacks_;
         endTransaction();
         throw;
@@ -435,7 +340,7 @@ void Connection::rollback()
     if (txDepth_ == 0)
         return;
     txDepth_ = 0;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    db_->rollback();
     ++rollbacks_;
     endTransaction();
 }

@@ -8,8 +8,6 @@
 #include "UField.h"
 #include "UTable.h"
 
-#include <sqlite3.h>
-
 namespace zev::db {
 
 namespace {
@@ -123,7 +121,7 @@ qint64 PlacedRowWriter::insert(qint64 pos, const FieldValues &values)
     run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(table_.Handle()->table(), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
         std::move(params));
-    return sqlite3_last_insert_rowid(table_.Handle()->db());
+    return table_.Handle()->db().lastInsertId();
 }
 
 void PlacedRowWriter::update(qint64 id, qint64 pos, const FieldValues &values)

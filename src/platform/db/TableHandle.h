@@ -3,7 +3,7 @@
 // same table share it: its statement cache and the session's record locks on the table. All
 // tables of one database share the session's connection to it (so they share transactions).
 #include "FolderStore.h"
-#include "SqliteConnection.h"
+#include "Storage.h"
 #include "TableDef.h"
 #include <QHash>
 #include <QString>
@@ -20,7 +20,7 @@ public:
     ~TableHandle();
 
     const QString &path() const { return path_; }
-    sqlite3 *db() const { return conn_->db(); }
+    storage::Database &db() const { return conn_->db(); }
     store::Connection &connection() const { return *conn_; }
     // The table's name in SQL, quoted ("\"q71tokdt.db\"").
     const QString &table() const { return table_; }
