@@ -9,45 +9,17 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace zev::db::store {
 
-// Open-file-description locks on a database's lock file: per connection, released by the
-// kernel when the process ends. Every process of a folder must meet in the same file, so it is
-// never made anew while the database is in use (Connection makes it with the database, or again
-// once nobody has the database open), and a lock file that is missing or cannot be written
-// refuses every write with problem() — never "nothing to guard".
-class LockFile final : public storage::LockService {
-public:
-    // Opens an existing lock file; `create` makes it first when missing, with `mode`.
-    explicit LockFile(const QString &lockPath, bool create = false, int mode = 0644);
-    ~LockFile() override;
-    LockFile(const LockFile &) = delete;
-    LockFile &operator=(const LockFile &) = delete;
-    const QString &path() const { return path_; }
-    // False when write locks cannot be taken (missing, not writable); problem() says why.
-    bool writable() const override { return writable_; }
-    const QString &problem() const override { return problem_; }
-    // Shared (false) or exclusive (true) hold of byte `offset`; false when another holds it.
-    // A shared hold without a readable file succeeds (reading needs no guard); an exclusive
-    // one without a writable file throws problem().
-    bool tryLock(qint64 offset, bool exclusive) override;
-    void unlock(qint64 offset) override;
-    // True when another open file description holds a lock that conflicts with a write lock.
-    bool heldElsewhere(qint64 offset) override;
-    // takeWriterLock and releaseWriterLock below.
-    void takeWriterTurn(const QString &file) override;
-    void releaseWriterTurn(const QString &file) override;
+// What waits for a database's writer tells the screens (EngineWait.h): the hook, and the
+// current thread's watch (empty when none).
+std::function<void(bool)> &writeWaitHook();
+std::function<bool(qint64)> &writerWaitWatch();
 
-private:
-    QString path_;
-    QString problem_;
-    int fd_ = -1;
-    bool writable_ = false;
-};
-
-// Lock bytes of table number `no`.
+// Lock keys of table number `no`.
 qint64 useLockOffset(qint64 no);
 qint64 recordLockOffset(qint64 no, qint64 id);
 
@@ -111,15 +83,6 @@ private:
     bool readOnly_ = false;
     bool standalone_ = false;
 };
-
-// The writer lock of a database: one writer at a time, taken in turn (the one waiting longest
-// first), without holding SQLite's writer lock while waiting. Waits while another process
-// writes (showing the wait through the hook after a moment); refuses at once when another
-// session of this process holds it (it could never finish while this one waits), and after
-// kWriterWaitLimitMs with a message that names the reason.
-// `file` is the database's absolute path.
-void takeWriterLock(LockFile &locks, const QString &file);
-void releaseWriterLock(LockFile &locks, const QString &file);
 
 // One write that reads before it writes (a number past the highest, a blank-key check):
 // its own write transaction unless one is open already, which holds the writer lock then.

@@ -3,6 +3,7 @@
 #include "DbErrors.h"
 #include "FolderStore.h"
 #include "SqliteConnection.h"
+#include "SqliteLocks.h"
 #include "StorageLayout.h"
 
 #include <QFile>
@@ -253,7 +254,7 @@ std::unique_ptr<storage::LockService> Database::openLocks()
 {
     if (file_.isEmpty())
         throw std::logic_error("a private database has no locks");
-    return std::make_unique<store::LockFile>(file_ + QLatin1String(layout::kLockFileSuffix));
+    return std::make_unique<LockFile>(file_ + QLatin1String(layout::kLockFileSuffix));
 }
 
 // ---------------------------------------------------------------- opening
@@ -285,7 +286,7 @@ void makeLockFileWhenUnused(const QString &file)
         if (sqlite3_exec(probe, "PRAGMA locking_mode = EXCLUSIVE; SELECT count(*) FROM sqlite_master", nullptr,
                          nullptr, nullptr)
             == SQLITE_OK)
-            store::LockFile made(lockPathOf(file), true, permissionsOf(file));
+            LockFile made(lockPathOf(file), true, permissionsOf(file));
     }
     sqlite3_close(probe);
 }
@@ -307,7 +308,7 @@ std::unique_ptr<Database> openFolderDatabase(const QString &file, bool create, b
             close(db);
             throw;
         }
-        store::LockFile made(lockPathOf(file), true, permissionsOf(file));
+        LockFile made(lockPathOf(file), true, permissionsOf(file));
     } else {
         db = openStore(file, readOnly);
         if (!*readOnly && !QFileInfo::exists(lockPathOf(file))) {

@@ -2,7 +2,7 @@
 // Engine-internal: the SQLite storage (Storage.h). A folder's table files are tables of the
 // folder's database files (StorageLayout.h), reached through connections set up as
 // SqliteConnection.h does; locks are taken on the lock file beside each database
-// (FolderStore.h: LockFile). A standalone table file, a query's result and a statement over
+// (SqliteLocks.h). A standalone table file, a query's result and a statement over
 // several databases are SQLite databases whatever storage the folder uses.
 #include "Storage.h"
 
