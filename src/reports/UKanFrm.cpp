@@ -525,38 +525,26 @@ void TKanFrm::DispH()
     case 7: {
         const bool compare = conditionFlag("DTES");
         enableRange({Pickers[17], Pickers[18]}, compare);
-        if (auto *graph = control<TSpeedButton>(this, "SpeedButton51")) {
-            graph->SetVisible(true);
-            if (IniGT1->ReadBool(QStringLiteral("売上月次"), QStringLiteral("Chart"), false))
-                graph->SetEnabled(!compare);
-        }
+        SpeedButton51->SetVisible(true);
+        if (IniGT1->ReadBool(QStringLiteral("売上月次"), QStringLiteral("Chart"), false))
+            SpeedButton51->SetEnabled(!compare);
+        // Groups enabled per kind: customer, product, classification, area.
         static const bool groups[6][4] = {{true, false, false, false}, {true, true, true, false}, {true, true, true, false},
                                           {true, true, true, false},  {true, true, true, false}, {false, false, false, true}};
-        static const char *const names[4][4] = {{"SpeedButton23", "DBEdit30", "DBEdit31", "Label33"},
-                                                {"SpeedButton35", "DBEdit32", "DBEdit33", "Label35"},
-                                                {"SpeedButton36", "DBEdit34", "DBEdit35", "Label37"},
-                                                {"SpeedButton50", "DBEdit72", "DBEdit73", "Label79"}};
-        for (int g = 0; g < 4; ++g) {
-            const bool on = kind >= 0 && kind <= 5 && groups[kind][g];
-            for (const char *name : names[g])
-                if (auto *c = dynamic_cast<IControl *>(FindComponent(QString::fromLatin1(name))))
-                    c->SetEnabled(on);
-        }
-        if (auto *b = control<TSpeedButton>(this, "SpeedButton36"))
-            b->SetCaption(kind == 3 ? QStringLiteral("分類②ｺｰﾄﾞ") : kind == 4 ? QStringLiteral("分類③ｺｰﾄﾞ") : QStringLiteral("分類①ｺｰﾄﾞ"));
+        const bool known = kind >= 0 && kind <= 5;
+        enableRange({SpeedButton23, DBEdit30, DBEdit31, Label33}, known && groups[kind][0]);
+        enableRange({SpeedButton35, DBEdit32, DBEdit33, Label35}, known && groups[kind][1]);
+        enableRange({SpeedButton36, DBEdit34, DBEdit35, Label37}, known && groups[kind][2]);
+        enableRange({SpeedButton50, DBEdit72, DBEdit73, Label79}, known && groups[kind][3]);
+        SpeedButton36->SetCaption(kind == 3 ? QStringLiteral("分類②ｺｰﾄﾞ") : kind == 4 ? QStringLiteral("分類③ｺｰﾄﾞ") : QStringLiteral("分類①ｺｰﾄﾞ"));
         break;
     }
     case 8: {
-        if (HTable && HTable->Active()) {
-            auto *made = control<TSpeedButton>(this, "SpeedButton42");
-            setConditions({{QStringLiteral("JDP"), made && !made->Down() ? 1 : 0}}, false);
-        }
+        if (HTable && HTable->Active())
+            setConditions({{QStringLiteral("JDP"), SpeedButton42->Down() ? 0 : 1}}, false);
         const bool unclassified = conditionFlag("DTES");
-        for (const char *name : {"DBEdit36", "DBEdit37", "SpeedButton39"})
-            if (auto *c = dynamic_cast<IControl *>(FindComponent(QString::fromLatin1(name))))
-                c->SetEnabled(!unclassified);
-        if (auto *c = control<TDBCheckBox>(this, "DBCheckBox17"))
-            c->SetVisible(unclassified);
+        enableRange({DBEdit36, DBEdit37, SpeedButton39}, !unclassified);
+        DBCheckBox17->SetVisible(unclassified);
         break;
     }
     default:

@@ -6,6 +6,7 @@
 #include "ReportsFixture.h"
 
 #include "core/DataModuleTables.h"
+#include "core/ModuleForms.h"
 #include "core/UMenFrm.h"
 #include "core/data/UDatKan.h"
 #include "platform/db/USession.h"
@@ -53,6 +54,9 @@ protected:
     }
     void TearDown() override
     {
+        menu::clearModuleForms();
+        if (menuSession)
+            objects->menu->Session1 = menuSession;
         delete KanFrm;
         objects.reset();
         TPrtDlg::SetViewerCheck({});
@@ -84,6 +88,39 @@ protected:
         delete form;
         CloseDataModuleTables(DatKan);
         EXPECT_TRUE(finished) << ui.texts().join('\n').toStdString();
+    }
+    // Opens the window as the user does: the shipped menu's "Kanri" button, then its sub-menu
+    // entry `entry` (the start page), and runs the script in it.
+    void runFromMenu(int entry, const QString &entryCaption, const std::function<void(TKanFrm &)> &script)
+    {
+        menu::registerModuleForm(QStringLiteral("KanFrm"), [](QWidget *owner) { return new TKanFrm(owner); });
+        TMenFrm &m = *objects->menu;
+        m.INIRead();
+        TCuteButton *kanri = nullptr;
+        for (int n = 1; n <= 20 && !kanri; ++n)
+            if (m.ButtonEvent()[size_t(n)] == QLatin1String("Kanri"))
+                kanri = m.CuteButton[size_t(n)];
+        ASSERT_NE(kanri, nullptr);
+        m.CuteButtonMouseEnter(kanri);
+        m.CuteButtonMouseLeave(kanri);
+        TCuteButton *sub = m.CuteButton[size_t(20 + entry)];
+        ASSERT_EQ(sub->text(), entryCaption);
+        bool finished = false;
+        ui.onModal(QStringLiteral("KanFrm"), [&](ui::TForm &f) {
+            auto &k = dynamic_cast<TKanFrm &>(f);
+            script(k);
+            finished = true;
+            k.SpeedButton1Click();
+        });
+        m.CuteButtonClick(sub);
+        EXPECT_TRUE(finished) << ui.texts().join('\n').toStdString();
+    }
+    // The window opens as the workstation of this session (the menu's own when null).
+    void asWorkstation(db::TSession *session)
+    {
+        if (!menuSession)
+            menuSession = objects->menu->Session1;
+        objects->menu->Session1 = session ? session : menuSession;
     }
     // Sets fields of the active page's condition record.
     static void conditions(const QVariantMap &values)
@@ -119,6 +156,7 @@ protected:
 
     ui::testing::ScriptedUi ui;
     std::unique_ptr<SlipEntryObjects> objects;
+    db::TSession *menuSession = nullptr;
     printer::RecordingDevice *rec = nullptr;
 };
 

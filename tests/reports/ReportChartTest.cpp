@@ -1,5 +1,6 @@
 // The trend chart: which groups become which series and slices, the titles, the table left as
 // it was, the drawn colours and the print of the chart on its own.
+#include "AnalysisFirms.h"
 #include "KanFrmHarness.h"
 
 #include "platform/ui/UCheckBox.h"
@@ -124,12 +125,7 @@ class ReportChartScenario : public KanFrmHarness {
 protected:
     void firm() override
     {
-        for (int c = 1; c <= 12; ++c) {
-            const QString code = QStringLiteral("C%1").arg(c, 2, 10, QLatin1Char('0'));
-            add("q71tokdt.DB", {{"TCD", code}, {"NAM", QStringLiteral("得意先") + code}});
-            add("q72udhdt.DB", {{"DID", c}, {"DNO", c}, {"DTE", QDate(2026, 4, c)}, {"TCD", code}, {"DP2", 0}});
-            add("q72udmdt.DB", {{"DID", c}, {"MID", c}, {"HCD", "H1"}, {"QTY", 1}, {"KIN", 1000.0 * c}});
-        }
+        twelveCustomers([this](const char *f, const QVariantMap &v) { add(f, v); });
     }
 };
 

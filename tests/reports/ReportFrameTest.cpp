@@ -76,6 +76,84 @@ TEST_F(ReportFrame, ConditionControlsFollowTheKindAndFlags)
     });
 }
 
+TEST_F(ReportFrame, TrendAndProductionPagesFollowTheirKindAndFlags)
+{
+    runKanFrm([&](TKanFrm &f) {
+        // Page 7: the groups and the classification button's caption by kind.
+        showPage(f, f.KanUgs);
+        struct Kind {
+            int kind;
+            bool customer, product, classification, area;
+            const char *caption;
+        };
+        const Kind kinds[] = {{0, true, false, false, false, "分類①ｺｰﾄﾞ"}, {1, true, true, true, false, "分類①ｺｰﾄﾞ"},
+                              {2, true, true, true, false, "分類①ｺｰﾄﾞ"},  {3, true, true, true, false, "分類②ｺｰﾄﾞ"},
+                              {4, true, true, true, false, "分類③ｺｰﾄﾞ"},  {5, false, false, false, true, "分類①ｺｰﾄﾞ"}};
+        for (const Kind &k : kinds) {
+            conditions({{"JDP", k.kind}});
+            f.DispH();
+            const std::pair<std::vector<ui::IControl *>, bool> groups[] = {
+                {{f.SpeedButton23, f.DBEdit30, f.DBEdit31, f.Label33}, k.customer},
+                {{f.SpeedButton35, f.DBEdit32, f.DBEdit33, f.Label35}, k.product},
+                {{f.SpeedButton36, f.DBEdit34, f.DBEdit35, f.Label37}, k.classification},
+                {{f.SpeedButton50, f.DBEdit72, f.DBEdit73, f.Label79}, k.area}};
+            for (const auto &[controls, on] : groups)
+                for (ui::IControl *c : controls)
+                    EXPECT_EQ(c->Enabled(), on) << k.kind << ' ' << dynamic_cast<QObject *>(c)->objectName().toStdString();
+            EXPECT_EQ(f.SpeedButton36->Caption(), QString::fromUtf8(k.caption)) << k.kind;
+        }
+        // The comparison pickers follow "期間比較する"; with "Chart" the graph button only without it.
+        struct Compare {
+            bool chartKey;
+            int compare;
+            bool pickers, graph;
+        };
+        const Compare compares[] = {{false, 1, true, true}, {false, 0, false, true}, {true, 1, true, false}, {true, 0, false, true}};
+        for (const Compare &c : compares) {
+            f.IniGT1->WriteBool(QStringLiteral("売上月次"), QStringLiteral("Chart"), c.chartKey);
+            conditions({{"DTES", c.compare}});
+            f.DispH();
+            EXPECT_EQ(f.Pickers[17]->Enabled(), c.pickers) << c.chartKey << c.compare;
+            EXPECT_EQ(f.Pickers[18]->Enabled(), c.pickers) << c.chartKey << c.compare;
+            EXPECT_TRUE(f.SpeedButton51->isVisibleTo(f.KanUgs));
+            EXPECT_EQ(f.SpeedButton51->Enabled(), c.graph) << c.chartKey << c.compare;
+        }
+        // Both periods of the record reach their pickers; no footer and no jump on this page.
+        conditions({{"DTEF", QDate(2026, 4, 1)}, {"DTET", QDate(2027, 3, 31)}, {"JNDF", QDate(2025, 4, 1)}, {"JNDT", QDate(2026, 3, 31)}});
+        f.DispH();
+        EXPECT_EQ(f.Pickers[15]->AsQDate(), QDate(2026, 4, 1));
+        EXPECT_EQ(f.Pickers[16]->AsQDate(), QDate(2027, 3, 31));
+        EXPECT_EQ(f.Pickers[17]->AsQDate(), QDate(2025, 4, 1));
+        EXPECT_EQ(f.Pickers[18]->AsQDate(), QDate(2026, 3, 31));
+        EXPECT_FALSE(f.SpeedButton43->Visible());
+        EXPECT_FALSE(f.SpeedButton56->Visible());
+
+        // Page 8: the kind button down is stored as the kind; "分類なし" swaps the classification
+        // range for "商品別".
+        showPage(f, f.KanSsn);
+        EXPECT_TRUE(f.SpeedButton43->Visible());
+        EXPECT_TRUE(f.SpeedButton56->Visible());
+        for (const auto &[button, kind] : {std::pair{f.SpeedButton41, 1}, std::pair{f.SpeedButton42, 0}}) {
+            button->SetDown(true);
+            conditions({{"JDP", 1 - kind}});
+            f.DispH();
+            EXPECT_EQ(UKanFrm::HTable->FieldByName(QStringLiteral("JDP"))->AsInteger(), kind);
+        }
+        for (int unclassified : {1, 0}) {
+            conditions({{"DTES", unclassified}});
+            f.DispH();
+            for (ui::IControl *c : std::initializer_list<ui::IControl *>{f.DBEdit36, f.DBEdit37, f.SpeedButton39})
+                EXPECT_EQ(c->Enabled(), unclassified == 0) << unclassified;
+            EXPECT_EQ(f.DBCheckBox17->isVisibleTo(f.KanSsn), unclassified == 1);
+        }
+
+        // Page 5: the jump, no footer.
+        showPage(f, f.KanNsk);
+        EXPECT_TRUE(f.SpeedButton56->Visible());
+        EXPECT_FALSE(f.SpeedButton43->Visible());
+    });
+}
+
 TEST_F(ReportFrame, GridSectionsByPageKindAndMode)
 {
     runKanFrm([&](TKanFrm &f) {

@@ -18,18 +18,6 @@ namespace {
 
 class ReportWorkstationsWindows : public KanFrmHarness {
 protected:
-    void TearDown() override
-    {
-        objects->menu->Session1 = menuSession;
-        KanFrmHarness::TearDown();
-    }
-    // The window opens as the workstation of this session (the menu's own when null).
-    void asWorkstation(db::TSession *session)
-    {
-        if (!menuSession)
-            menuSession = objects->menu->Session1;
-        objects->menu->Session1 = session ? session : menuSession;
-    }
     static void november(int firstDay, int lastDay, int kind, int order = 0)
     {
         conditions({{"DTEF", QDate(2026, 11, firstDay)}, {"DTET", QDate(2026, 11, lastDay)}, {"JDP", kind}, {"SRT", order},
@@ -64,8 +52,6 @@ protected:
         reports::setListFilter(f.TUIchiran);
         return dump(*f.TUIchiran);
     }
-
-    db::TSession *menuSession = nullptr;
 };
 
 TEST_F(ReportWorkstationsWindows, EachWindowShowsItsOwnListFooterAndPrint)
