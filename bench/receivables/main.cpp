@@ -85,8 +85,10 @@ qint64 receivables(const QDate &from, const QDate &to, qint64 &listOnly)
         const bool first = closing::receivablesHistoryEmpty(side, QString());
         std::vector<QVariantMap> rows;
         listOnly = timed([&] { rows = closing::buildReceivables(side, r, QString()); });
-        for (const QVariantMap &row : rows)
-            closing::writeReceivablesRow(side, row, history, conditions, first);
+        closing::writeReceivablesRun(history, conditions, [&] {
+            for (const QVariantMap &row : rows)
+                closing::writeReceivablesRow(side, row, history, conditions, first);
+        });
     });
 }
 

@@ -43,15 +43,48 @@ std::pair<QDate, QDate> profitWindow(int closingDay, const QDate &month, bool tw
 
 void writeProfitWindows(db::TTable &customers, const QDate &month, bool twentieth)
 {
-    db::TTransaction tx({&customers});
-    for (customers.First(); !customers.Eof(); customers.Next()) {
-        const auto [from, to] = profitWindow(customers.FieldByName(QStringLiteral("SME"))->AsInteger(), month, twentieth);
-        customers.Edit();
-        customers.FieldByName(QStringLiteral("SMEF"))->SetAsDateTime(dateToDateTime(from));
-        customers.FieldByName(QStringLiteral("SMET"))->SetAsDateTime(dateToDateTime(to));
-        customers.Post();
+    // One statement per window: every customer of a closing day at once. On the table's own
+    // session, so the statements join its transaction (a record held elsewhere fails them whole).
+    const auto statement = [&](db::TQuery &q) {
+        q.SetSessionName(customers.SessionName());
+        q.SetDatabaseName(customers.DatabaseName());
+    };
+    const QString table = QLatin1Char('"') + customers.TableName() + QLatin1Char('"');
+    const auto write = [&](const QString &where, int closingDay) {
+        const auto [from, to] = profitWindow(closingDay, month, twentieth);
+        db::TQuery q;
+        statement(q);
+        q.SQL().Add(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET SMEF = :F, SMET = :T"));
+        if (!where.isEmpty())
+            q.SQL().Add(QStringLiteral("WHERE ") + where);
+        q.ParamByName(QStringLiteral("F"))->SetAsDate(from);
+        q.ParamByName(QStringLiteral("T"))->SetAsDate(to);
+        if (db::TParam *day = q.Params().FindParam(QStringLiteral("S")))
+            day->SetAsInteger(closingDay);
+        q.ExecSQL();
+    };
+    std::vector<int> ownDays; // closing days with a window of their own
+    if (!twentieth) {
+        db::TQuery days;
+        statement(days);
+        days.SQL().Add(QStringLiteral("SELECT DISTINCT SME FROM ") + table +
+                       QStringLiteral(" WHERE (SME >= 2) AND (SME < 99)"));
+        days.Open();
+        for (; !days.Eof(); days.Next())
+            ownDays.push_back(days.Fields(0)->AsInteger());
     }
-    tx.Commit();
+    {
+        db::TTransaction tx({&customers});
+        if (twentieth) {
+            write({}, 0);
+        } else {
+            write(QStringLiteral("(SME IS NULL) OR (SME < 2) OR (SME >= 99)"), 99);
+            for (int day : ownDays)
+                write(QStringLiteral("SME = :S"), day);
+        }
+        tx.Commit();
+    }
+    customers.Refresh();
 }
 
 double profitPercent(double part, double whole)

@@ -6,6 +6,7 @@
 #include "core/data/WorkTables.h"
 #include "core/util/DatasetText.h"
 #include "core/util/Func.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
@@ -14,7 +15,9 @@
 #include "slips/AmountRounding.h"
 
 #include <QHash>
+#include <algorithm>
 #include <map>
+#include <optional>
 
 namespace zev::closing {
 
@@ -189,11 +192,14 @@ std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const Rec
         for (; !h.q.Eof(); h.q.Next())
             history.push_back({h.str(0), h.num(1), h.num(2), fieldDate(h.q.Fields(3)), fieldDate(h.q.Fields(4))});
     }
-    const bool historyEmpty = receivablesHistoryEmpty(side, session);
+    const bool historyEmpty = history.empty() && receivablesHistoryEmpty(side, session);
     const QDate dayBefore = r.from.addDays(-1);
-    for (const HistoryRow &h : history)
+    QHash<QString, std::vector<const HistoryRow *>> historyOf; // each code's rows, oldest id first
+    for (const HistoryRow &h : history) {
+        historyOf[h.code].push_back(&h);
         if (h.to == dayBefore && h.ksk != 0)
             codes[h.code];
+    }
     // The heads themselves: master columns, and with "SKRead" 2 every one of the range.
     struct Head {
         QString nam;
@@ -245,10 +251,13 @@ std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const Rec
                  {"MotFN", hd->mot}})
             row[QString::fromLatin1(f)] = v;
         // Number: the period's own history row keeps its number.
+        const std::vector<const HistoryRow *> noRows;
+        const auto own = historyOf.constFind(code);
+        const std::vector<const HistoryRow *> &rowsOfCode = own == historyOf.constEnd() ? noRows : *own;
         double sno = -1;
-        for (const HistoryRow &h : history)
-            if (h.code == code && h.from == r.from && h.to == r.to && h.sno > 0) {
-                sno = h.sno;
+        for (const HistoryRow *h : rowsOfCode)
+            if (h->from == r.from && h->to == r.to && h->sno > 0) {
+                sno = h->sno;
                 break;
             }
         if (sno < 0) {
@@ -264,10 +273,10 @@ std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const Rec
         QDate zst;
         double zsk = 0;
         const HistoryRow *prev = nullptr;
-        for (const HistoryRow &h : history)
-            if (h.code == code && h.sno > 0 && h.to.isValid() &&
-                (r.yearChange ? h.to == dayBefore : h.to <= dayBefore) && (!prev || h.to >= prev->to))
-                prev = &h;
+        for (const HistoryRow *h : rowsOfCode)
+            if (h->sno > 0 && h->to.isValid() && (r.yearChange ? h->to == dayBefore : h->to <= dayBefore) &&
+                (!prev || h->to >= prev->to))
+                prev = h;
         if (prev) {
             zst = prev->to;
             zsk = prev->ksk;
@@ -333,40 +342,68 @@ std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const Rec
     return rows;
 }
 
+namespace {
+
+// Where a code's history rows stand: record key, period and number.
+struct HistoryPlace {
+    qint64 did = 0;
+    QDate from, to;
+    double number = 0;
+};
+using HistoryPlaces = std::vector<HistoryPlace>; // in record-key order
+
+// Each code's history rows, read once when a run of writes begins (its transaction keeps
+// other writers out until it ends) and kept up to date by the run's writes.
+struct HistoryRun {
+    const db::TTable *history = nullptr;
+    QHash<QString, HistoryPlaces> places;
+};
+HistoryRun *currentRun = nullptr;
+
+// The history rows of one code, or of every code when `code` is empty.
+QHash<QString, HistoryPlaces> readHistoryPlaces(const db::TTable &history, const QString &code)
+{
+    Query q(history.SessionName(), {QStringLiteral("SELECT DID, STCD, DTF, DTT, SNO FROM ") + inQuotes(history.TableName())});
+    if (!code.isEmpty())
+        q.q.SQL().Add(QStringLiteral("WHERE STCD = :C"));
+    q.q.SQL().Add(QStringLiteral("ORDER BY DID"));
+    q.set("C", code).q.Open();
+    QHash<QString, HistoryPlaces> out;
+    for (; !q.q.Eof(); q.q.Next())
+        out[q.str(1)].push_back({qint64(q.num(0)), fieldDate(q.q.Fields(2)), fieldDate(q.q.Fields(3)), q.num(4)});
+    return out;
+}
+
+} // namespace
+
 double writeReceivablesRow(const ReceivablesSide &side, const QVariantMap &row, db::TTable &history,
                            db::TTable &conditions, bool firstList)
 {
     const QString code = row.value(QStringLiteral("STCD")).toString();
     const QDate from = row.value(QStringLiteral("DTF")).toDate();
     const QDate to = row.value(QStringLiteral("DTT")).toDate();
-    db::TTransaction tx({&history, &conditions});
-    // Whatever happens, the history shows every row again afterwards.
-    struct Unfilter {
-        db::TTable &t;
-        ~Unfilter()
-        {
-            try {
-                t.Cancel();
-                t.SetFiltered(false);
-                t.SetFilter(QString());
-            } catch (...) {
-            }
-        }
-    } unfilter{history};
-    history.SetFilter(QStringLiteral("STCD=") + util::filterQuoted(code));
-    history.SetFiltered(true);
+    // A part of the caller's run when one is open (undone alone when it fails), else a
+    // transaction of its own.
+    std::optional<db::TTransaction> own;
+    std::optional<db::TSavepoint> part;
+    if (db::InTransaction(history))
+        part.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
+    else
+        own.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
+    const bool inRun = currentRun && currentRun->history == &history;
+    HistoryPlaces places = inRun ? currentRun->places.value(code) : readHistoryPlaces(history, code).value(code);
+
+    const auto at = [&](qint64 did) {
+        if (!history.Locate(QStringLiteral("DID"), did))
+            throw db::EDatabaseError(QStringLiteral("履歴の行 (DID %1) が見つかりません。").arg(did));
+    };
+    const auto found = std::find_if(places.begin(), places.end(), [&](const HistoryPlace &p) {
+        return p.from == from && p.to == to && p.number > 0;
+    });
     double n = 0;
-    bool found = false;
-    for (history.First(); !history.Eof(); history.Next()) {
-        if (fieldDate(history.FieldByName(QStringLiteral("DTF"))) == from &&
-            fieldDate(history.FieldByName(QStringLiteral("DTT"))) == to &&
-            history.FieldByName(QStringLiteral("SNO"))->AsFloat() > 0) {
-            found = true;
-            break;
-        }
-    }
-    if (found) {
-        n = history.FieldByName(QStringLiteral("SNO"))->AsFloat();
+    if (found != places.end()) {
+        n = found->number;
+        at(found->did);
         history.Edit();
     } else {
         n = firstList ? row.value(QStringLiteral("SNO")).toDouble()
@@ -385,19 +422,43 @@ double writeReceivablesRow(const ReceivablesSide &side, const QVariantMap &row, 
         v.isValid() ? field->SetValue(v) : field->Clear();
     }
     history.Post();
+    if (found == places.end())
+        places.push_back({qint64(history.FieldByName(QStringLiteral("DID"))->AsFloat()), from, to, n});
     // Rebuilding a month removes the code's later months.
-    for (history.First(); !history.Eof();) {
-        const QDate f = fieldDate(history.FieldByName(QStringLiteral("DTF")));
-        if (f.isValid() && f > from)
+    HistoryPlaces kept;
+    for (const HistoryPlace &p : places) {
+        if (p.from.isValid() && p.from > from) {
+            at(p.did);
             history.Delete();
-        else
-            history.Next();
+        } else {
+            kept.push_back(p);
+        }
     }
     conditions.Edit();
     conditions.FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);
     conditions.Post();
-    tx.Commit();
+    part ? part->Release() : own->Commit();
+    if (inRun)
+        currentRun->places[code] = std::move(kept);
     return n;
+}
+
+void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std::function<void()> &writeRows)
+{
+    db::TTransaction run({&history, &conditions});
+    HistoryRun index{&history, readHistoryPlaces(history, QString())};
+    HistoryRun *outer = std::exchange(currentRun, &index);
+    struct Restore {
+        HistoryRun *outer;
+        ~Restore() { currentRun = outer; }
+    } restore{outer};
+    try {
+        writeRows();
+    } catch (...) {
+        run.Commit();
+        throw;
+    }
+    run.Commit();
 }
 
 void fillReceivablesList(db::TTable &list, const ReceivablesSide &side, const std::vector<QVariantMap> &rows)

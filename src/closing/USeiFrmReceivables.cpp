@@ -4,11 +4,11 @@
 
 #include "closing/FieldDates.h"
 #include "closing/Receivables.h"
+#include "core/UMenFrm.h"
 #include "core/data/UDatSei.h"
 #include "core/data/WorkTables.h"
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
-#include "platform/db/UTransaction.h"
 #include "platform/sys/DateTime.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
@@ -118,22 +118,36 @@ void TSeiFrm::Urikake(const QString &codeFrom, const QString &codeTo, const QDat
                                  closing::buildReceivables(closing::receivablesSide(), r, h->SessionName()));
 }
 
-// One history row per list row, each in its own transaction with its number.
+// One history row per list row, each all or nothing with its number. The history
+// write is a run of its own: no earlier print's result outlives it, on any way out.
 void TSeiFrm::UkkHakkou(const QDate &, const QDate &)
 {
+    struct PrintResultCleared {
+        PrintResultCleared() { clear(); }
+        ~PrintResultCleared() { clear(); }
+        static void clear()
+        {
+            if (MenFrm)
+                MenFrm->PrintResult = 0;
+        }
+    } cleared;
     const closing::ReceivablesSide side = closing::receivablesSide();
     TTable *history = DatSei->TUKK;
     TTable *h = DatSei->TSSL;
     const bool firstList = closing::receivablesHistoryEmpty(side, h->SessionName());
-    for (TUrikake->First(); !TUrikake->Eof(); TUrikake->Next()) {
-        const double n = closing::writeReceivablesRow(side, closing::receivablesListRow(*TUrikake), *history, *h,
-                                                      firstList);
-        if (n != TUrikake->FieldByName(QStringLiteral("SNO"))->AsFloat()) {
-            TUrikake->Edit();
-            TUrikake->FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);
-            TUrikake->Post();
+    // One commit for the run; a customer that fails is left as it was, the customers before it
+    // are kept and its error ends the run.
+    closing::writeReceivablesRun(*history, *h, [&] {
+        for (TUrikake->First(); !TUrikake->Eof(); TUrikake->Next()) {
+            const double n = closing::writeReceivablesRow(side, closing::receivablesListRow(*TUrikake), *history, *h,
+                                                          firstList);
+            if (n != TUrikake->FieldByName(QStringLiteral("SNO"))->AsFloat()) {
+                TUrikake->Edit();
+                TUrikake->FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);
+                TUrikake->Post();
+            }
         }
-    }
+    });
 }
 
 void TSeiFrm::SpeedButton20Click()

@@ -125,16 +125,19 @@ void TSihFrm::KkkHakkou()
     QStringList codes;
     for (list.First(); !list.Eof(); list.Next())
         codes << list.FieldByName(QStringLiteral("STCD"))->AsString();
-    for (const QString &code : codes) {
-        list.SetFilter(QStringLiteral("STCD=") + util::filterQuoted(code));
-        list.SetFiltered(true);
-        const bool written = KkkHakkou2(firstList);
-        list.SetFiltered(false);
-        list.SetFilter(QString());
-        list.Locate(QStringLiteral("STCD"), code);
-        if (!written)
-            break;
-    }
+    // One commit for the run: each payee's write is a part undone alone when it fails.
+    closing::writeReceivablesRun(*DatSih->TKKK, *DatSih->TSHL, [&] {
+        for (const QString &code : codes) {
+            list.SetFilter(QStringLiteral("STCD=") + util::filterQuoted(code));
+            list.SetFiltered(true);
+            const bool written = KkkHakkou2(firstList);
+            list.SetFiltered(false);
+            list.SetFilter(QString());
+            list.Locate(QStringLiteral("STCD"), code);
+            if (!written)
+                break;
+        }
+    });
 }
 
 bool TSihFrm::KkkHakkou2(bool firstList)

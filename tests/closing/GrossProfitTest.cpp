@@ -3,6 +3,8 @@
 #include "SeiFrmHarness.h"
 
 #include "closing/GrossProfit.h"
+#include "platform/db/USession.h"
+#include "platform/sys/DateTime.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UDBEdit.h"
@@ -118,6 +120,47 @@ TEST_F(GrossProfitTest, AMonthCountsEachCustomersOwnClosingPeriodAndWritesItsWin
     EXPECT_EQ(total("AGR"), 11.6667);
     ASSERT_TRUE(selSei->TTOK->Locate(QStringLiteral("TCD"), QStringLiteral("K31")));
     EXPECT_EQ(dateTimeToDate(selSei->TTOK->FieldByName(QStringLiteral("SMEF"))->AsDateTime()), QDate(2000, 2, 29));
+}
+
+// The windows of a month are written for every customer at once: a customer held elsewhere
+// leaves them all as they were, with the engine's message.
+TEST_F(GrossProfitTest, EveryCustomerGetsTheWindowOfItsClosingDayOrNoneWhenOneIsHeldElsewhere)
+{
+    customer(QStringLiteral("W1"), 20);
+    customer(QStringLiteral("W2"), 15);
+    customer(QStringLiteral("W3"), 20);
+    customer(QStringLiteral("W4"), 0);
+    customer(QStringLiteral("W5"), 99);
+    open();
+    const auto windows = [&] {
+        auto t = openTable(QStringLiteral("q71tokdt.DB"));
+        QStringList out;
+        for (t->First(); !t->Eof(); t->Next())
+            out << t->FieldByName(QStringLiteral("TCD"))->AsString() + u'=' +
+                       dateTimeToDate(t->FieldByName(QStringLiteral("SMEF"))->AsDateTime()).toString(QStringLiteral("MMdd")) +
+                       u'-' + dateTimeToDate(t->FieldByName(QStringLiteral("SMET"))->AsDateTime()).toString(QStringLiteral("MMdd"));
+        return out.join(u' ');
+    };
+    const QString march = QStringLiteral("W1=0221-0320 W2=0216-0315 W3=0221-0320 W4=0301-0331 W5=0301-0331");
+    form->DateTimePicker10->SetQDate({2000, 3, 10});
+    form->DateTimePicker10Exit();
+    form->BitBtn3->click();
+    EXPECT_EQ(windows(), march);
+
+    db::TSession other;
+    other.SetSessionName(QStringLiteral("OtherPC"));
+    auto held = openTable(QStringLiteral("q71tokdt.DB"), QStringLiteral("OtherPC"));
+    ASSERT_TRUE(held->Locate(QStringLiteral("TCD"), QStringLiteral("W3")));
+    held->Edit();
+    ui.clear();
+    form->DateTimePicker10->SetQDate({2000, 4, 10});
+    form->DateTimePicker10Exit();
+    form->BitBtn3->click();
+    EXPECT_FALSE(ui.texts().isEmpty());
+    held->Cancel();
+    EXPECT_EQ(windows(), march);
+    form->BitBtn3->click();
+    EXPECT_EQ(windows(), QStringLiteral("W1=0321-0420 W2=0316-0415 W3=0321-0420 W4=0401-0430 W5=0401-0430"));
 }
 
 TEST_F(GrossProfitTest, AFreePeriodIgnoresClosingDaysAndAStaffRangeListsCustomersWithoutSales)

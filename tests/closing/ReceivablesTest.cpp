@@ -3,6 +3,9 @@
 #include "SeiFrmHarness.h"
 
 #include "closing/Receivables.h"
+#include "core/UMenFrm.h"
+#include "platform/db/USession.h"
+#include "print/PrintCall.h"
 #include "core/data/SequenceNumbers.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
@@ -93,6 +96,8 @@ protected:
         out.sort();
         return out.join(u' ');
     }
+
+    std::unique_ptr<TMenFrm> menu; // outlives the window
 };
 
 TEST_F(ReceivablesTest, NumbersStartAtTheCurrentNumberThenFollowTheCounterAndAMonthKeepsItsNumbers)
@@ -118,6 +123,51 @@ TEST_F(ReceivablesTest, NumbersStartAtTheCurrentNumberThenFollowTheCounterAndAMo
     build({2000, 3, 15});
     build({2000, 1, 15}); // rebuilding January removes February and March
     EXPECT_EQ(history("SNO"), QStringLiteral("A1@01=1 B2@01=1"));
+}
+
+TEST_F(ReceivablesTest, ACancelledEarlierPrintIsForgottenByTheHistoryWrite)
+{
+    settings(QStringLiteral("月末"));
+    head(QStringLiteral("A1"));
+    sale(1, QStringLiteral("A1"), {2000, 1, 10}, 1000, 100);
+    if (!MenFrm)
+        menu = std::make_unique<TMenFrm>();
+    ui.clear();
+    open(1);
+    MenFrm->PrintResult = PrintResultCancelled;
+    build({2000, 1, 15});
+    EXPECT_EQ(MenFrm->PrintResult, 0);
+    EXPECT_EQ(history("SNO"), QStringLiteral("A1@01=1"));
+}
+
+// The history of a list is written in one commit, customer by customer: a history row held
+// elsewhere leaves that customer as it was, keeps the customers before it and ends the run
+// with the engine's message.
+TEST_F(ReceivablesTest, AHistoryRowHeldElsewhereLeavesThatCustomerAndEndsTheRun)
+{
+    settings(QStringLiteral("月末"));
+    for (int i = 1; i <= 3; ++i) {
+        head(QStringLiteral("H%1").arg(i));
+        sale(i, QStringLiteral("H%1").arg(i), {2000, 1, 10}, 1000 * i, 100 * i);
+    }
+    open(1);
+    build({2000, 1, 15});
+    ASSERT_EQ(history("KSK"), QStringLiteral("H1@01=1100 H2@01=2200 H3@01=3300"));
+    for (int i = 1; i <= 3; ++i)
+        sale(10 + i, QStringLiteral("H%1").arg(i), {2000, 1, 11}, 10, 1);
+    db::TSession other;
+    other.SetSessionName(QStringLiteral("OtherPC"));
+    auto held = openTable(QStringLiteral("q72ukkdt.DB"), QStringLiteral("OtherPC"));
+    ASSERT_TRUE(held->Locate(QStringLiteral("STCD"), QStringLiteral("H2")));
+    held->Edit();
+    ui.clear();
+    form->BitBtn2->click();
+    EXPECT_FALSE(ui.texts().isEmpty());
+    held->Cancel();
+    EXPECT_EQ(history("KSK"), QStringLiteral("H1@01=1111 H2@01=2200 H3@01=3300"));
+    build({2000, 1, 15});
+    EXPECT_EQ(history("KSK"), QStringLiteral("H1@01=1111 H2@01=2211 H3@01=3311"));
+    EXPECT_EQ(history("SNO"), QStringLiteral("H1@01=1 H2@01=1 H3@01=1"));
 }
 
 TEST_F(ReceivablesTest, AmountsReceiptsAndRoundingOfTheMonth)

@@ -127,6 +127,15 @@ void Connection::guardRecordLocks(const QString &tableSqlName, const QString &pa
     guarded_.insert(tableSqlName);
 }
 
+namespace {
+
+QString savepointName(size_t n)
+{
+    return QStringLiteral("zev_sp") + QString::number(qulonglong(n));
+}
+
+} // namespace
+
 void Connection::begin()
 {
     if (txDepth_ == 0) {
@@ -155,6 +164,7 @@ void Connection::commit()
         return;
     if (--txDepth_ > 0)
         return;
+    savepoints_.clear();
     try {
         db_->commit(file_);
     } catch (...) {
@@ -171,10 +181,45 @@ void Connection::rollback()
 {
     if (txDepth_ == 0)
         return;
+    if (!savepoints_.empty() && txDepth_ > savepoints_.back()) {
+        // A transaction nested in a savepoint: undone back to the savepoint, which stays open
+        // for its owner to end.
+        db_->undoToSavepoint(savepointName(savepoints_.size()), false);
+        txDepth_ = savepoints_.back();
+        ++rollbacks_;
+        return;
+    }
     txDepth_ = 0;
+    savepoints_.clear();
     db_->rollback();
     ++rollbacks_;
     endTransaction();
+}
+
+void Connection::savepoint()
+{
+    if (txDepth_ == 0)
+        throw EDatabaseError(QStringLiteral("ﾄﾗﾝｻﾞｸｼｮﾝの外でｾｰﾌﾞﾎﾟｲﾝﾄは作れません。\n%1").arg(file_));
+    db_->savepoint(savepointName(savepoints_.size() + 1), file_);
+    savepoints_.push_back(txDepth_);
+}
+
+void Connection::releaseSavepoint()
+{
+    if (savepoints_.empty())
+        return;
+    db_->releaseSavepoint(savepointName(savepoints_.size()), file_);
+    savepoints_.pop_back();
+}
+
+void Connection::rollbackToSavepoint()
+{
+    if (savepoints_.empty())
+        return;
+    db_->undoToSavepoint(savepointName(savepoints_.size()), true);
+    txDepth_ = savepoints_.back();
+    savepoints_.pop_back();
+    ++rollbacks_;
 }
 
 // ---------------------------------------------------------------- names and places

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace zev::db::store {
 
@@ -67,6 +68,11 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return txDepth_ > 0; }
+    // A part of the open transaction that can be undone alone. While one is open, a rollback
+    // of a transaction nested in it undoes back to it only (the part, not the whole run).
+    void savepoint();
+    void releaseSavepoint();
+    void rollbackToSavepoint();
     // Bumped by every rollback: cursors of every table of the connection re-read.
     quint64 rollbacks() const { return rollbacks_; }
 
@@ -79,6 +85,7 @@ private:
     QSet<QString> guarded_;
     QHash<QString, QString> attached_; // file -> schema
     int txDepth_ = 0;
+    std::vector<int> savepoints_; // txDepth_ at each open savepoint, innermost last
     quint64 rollbacks_ = 0;
     bool readOnly_ = false;
     bool standalone_ = false;

@@ -163,6 +163,23 @@ void Database::rollback()
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+void Database::savepoint(const QString &name, const QString &path)
+{
+    sqlite::exec(db_, QStringLiteral("SAVEPOINT ") + name, path);
+}
+
+void Database::releaseSavepoint(const QString &name, const QString &path)
+{
+    sqlite::exec(db_, QStringLiteral("RELEASE ") + name, path);
+}
+
+void Database::undoToSavepoint(const QString &name, bool release)
+{
+    sqlite3_exec(db_, (QStringLiteral("ROLLBACK TO ") + name).toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (release)
+        sqlite3_exec(db_, (QStringLiteral("RELEASE ") + name).toUtf8().constData(), nullptr, nullptr, nullptr);
+}
+
 void Database::truncateLog(const QString &path)
 {
     sqlite::exec(db_, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), path);

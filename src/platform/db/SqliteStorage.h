@@ -50,6 +50,9 @@ public:
     void beginSnapshot(const QString &path) override;
     void commit(const QString &path) override;
     void rollback() override;
+    void savepoint(const QString &name, const QString &path) override;
+    void releaseSavepoint(const QString &name, const QString &path) override;
+    void undoToSavepoint(const QString &name, bool release) override;
     qint64 schemaVersion(const QString &path) override;
     QStringList columnNames(const QString &table, const QString &path) override;
     QStringList indexNames(const QString &table, const QString &path) override;

@@ -131,6 +131,11 @@ public:
     virtual void beginSnapshot(const QString &path) = 0;
     virtual void commit(const QString &path) = 0;
     virtual void rollback() = 0;
+    // Savepoints inside the open write transaction. undoToSavepoint undoes what followed it
+    // (and with `release` ends it too); it never throws.
+    virtual void savepoint(const QString &name, const QString &path) = 0;
+    virtual void releaseSavepoint(const QString &name, const QString &path) = 0;
+    virtual void undoToSavepoint(const QString &name, bool release) = 0;
 
     // The schema as the storage holds it. schemaVersion changes whenever any table or index
     // of the database is created, changed or dropped.

@@ -98,4 +98,62 @@ void TTransaction::Rollback()
     }
 }
 
+bool InTransaction(const TTable &table)
+{
+    return table.Active() && table.Handle() && table.Handle()->connection().inTransaction();
+}
+
+TSavepoint::TSavepoint(std::initializer_list<TTable *> tables) : tables_(tables)
+{
+    for (TTable *t : tables_) {
+        if (!t || !InTransaction(*t))
+            throw EDatabaseError(QStringLiteral("ｾｰﾌﾞﾎﾟｲﾝﾄのﾃｰﾌﾞﾙのﾄﾗﾝｻﾞｸｼｮﾝが開いていません。"));
+    }
+    for (TTable *t : tables_) {
+        const bool known = std::any_of(handles_.begin(), handles_.end(), [&](const auto &h) {
+            return &h->connection() == &t->Handle()->connection();
+        });
+        if (known)
+            continue;
+        t->Handle()->connection().savepoint();
+        handles_.push_back(t->SharedHandle());
+    }
+    active_ = true;
+}
+
+TSavepoint::~TSavepoint()
+{
+    if (active_) {
+        try {
+            Rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void TSavepoint::Release()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    for (auto h = handles_.rbegin(); h != handles_.rend(); ++h)
+        (*h)->connection().releaseSavepoint();
+}
+
+void TSavepoint::Rollback()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    for (auto h = handles_.rbegin(); h != handles_.rend(); ++h)
+        (*h)->connection().rollbackToSavepoint();
+    for (TTable *t : tables_) {
+        if (!t->Active())
+            continue;
+        if (t->State() == dsEdit || t->State() == dsInsert)
+            t->Cancel();
+        t->Refresh();
+    }
+}
+
 } // namespace zev::db

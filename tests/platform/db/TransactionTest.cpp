@@ -57,6 +57,48 @@ TEST(Transaction, CommittedChangesStay)
     EXPECT_EQ(other->RecordCount(), 2);
 }
 
+// Parts of one transaction undone alone: a part left without Release, or one whose nested
+// transaction rolled back, is undone; the parts before and after it stay with the commit.
+TEST(Transaction, ASavepointUndoesItsOwnPartOnly)
+{
+    Folder f;
+    f.make(customers());
+    auto c = openTable(f.tmp.path(), "q71tokdt.DB");
+    EXPECT_THROW(TSavepoint({c.get()}), EDatabaseError); // outside a transaction
+    {
+        TTransaction run({c.get()});
+        {
+            TSavepoint one({c.get()});
+            add(*c, {"A"});
+            one.Release();
+        }
+        {
+            TSavepoint two({c.get()});
+            add(*c, {"B"});
+        }
+        {
+            TSavepoint three({c.get()});
+            add(*c, {"C"});
+            {
+                TTransaction nested({c.get()});
+                add(*c, {"D"});
+            }
+            EXPECT_EQ(c->RecordCount(), 1); // back to the savepoint: only A
+        }
+        {
+            TSavepoint four({c.get()});
+            add(*c, {"E"});
+            four.Release();
+        }
+        run.Commit();
+    }
+    auto other = openTable(f.tmp.path(), "q71tokdt.DB", QString());
+    QStringList codes;
+    for (other->First(); !other->Eof(); other->Next())
+        codes << other->Fields(0)->AsString();
+    EXPECT_EQ(codes.join(u' '), QStringLiteral("A E"));
+}
+
 TEST(Transaction, OverTwoDatabasesIsRefusedBeforeAnythingBegins)
 {
     setWorkTableMasks(QStringLiteral("q73tmp*.DB"));
