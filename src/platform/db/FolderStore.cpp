@@ -1,122 +1,23 @@
 #include "FolderStore.h"
 #include "DbErrors.h"
+#include "SqliteConnection.h"
+#include "SqliteStorage.h"
 #include "EngineWait.h"
 #include "StorageLayout.h"
 #include "StorageIndexes.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QUrl>
 #include <atomic>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
-#include <sqlite3.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace zev::db::store {
 
-// ---------------------------------------------------------------- lock file
-
-namespace {
-
-QString lockProblem(int error, const QString &path)
-{
-    QString cause;
-    switch (error) {
-    case ENOENT:
-        cause = QStringLiteral("ﾌｧｲﾙがありません。使用中に削除されたため、このﾌｫﾙﾀﾞを使うﾌﾟﾛｸﾞﾗﾑをすべて終了するまで書き込めません");
-        break;
-    case EACCES:
-    case EPERM:
-        cause = QStringLiteral("書き込む権限がありません");
-        break;
-    case EROFS:
-        cause = QStringLiteral("読み取り専用のﾃﾞｨｽｸです");
-        break;
-    default:
-        cause = QString::fromLocal8Bit(std::strerror(error));
-    }
-    return QStringLiteral("ﾛｯｸﾌｧｲﾙを使えないため書き込めません（%1）。\nﾌｧｲﾙ: %2").arg(cause, path);
-}
-
-} // namespace
-
-LockFile::LockFile(const QString &lockPath, bool create, int mode) : path_(lockPath)
-{
-    const QByteArray name = QFile::encodeName(lockPath);
-    if (create) {
-        fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd_ >= 0)
-            ::fchmod(fd_, mode_t(mode)); // the database's own permissions, whatever the umask
-    }
-    if (fd_ < 0)
-        fd_ = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    writable_ = fd_ >= 0;
-    if (!writable_) {
-        problem_ = lockProblem(errno, lockPath);
-        // Shared holds still tell writers that this reader has a table open.
-        fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    }
-}
-
-LockFile::~LockFile()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-namespace {
-bool setLock(int fd, short type, qint64 offset, int cmd)
-{
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = offset;
-    fl.l_len = 1;
-    return ::fcntl(fd, cmd, &fl) == 0;
-}
-} // namespace
-
-bool LockFile::tryLock(qint64 offset, bool exclusive)
-{
-    if (exclusive && !writable_)
-        throw EDatabaseError(problem_);
-    if (fd_ < 0)
-        return true;
-    return setLock(fd_, exclusive ? F_WRLCK : F_RDLCK, offset, F_OFD_SETLK);
-}
-
-void LockFile::unlock(qint64 offset)
-{
-    if (fd_ >= 0)
-        setLock(fd_, F_UNLCK, offset, F_OFD_SETLK);
-}
-
-bool LockFile::heldElsewhere(qint64 offset)
-{
-    if (fd_ < 0)
-        return false;
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = offset;
-    fl.l_len = 1;
-    if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0)
-        return false;
-    return fl.l_type != F_UNLCK;
-}
-
-// ---------------------------------------------------------------- writer lock
-
-namespace {
+// ---------------------------------------------------------------- waits and writes
 
 std::function<void(bool)> &writeWaitHook()
 {
@@ -124,12 +25,13 @@ std::function<void(bool)> &writeWaitHook()
     return hook;
 }
 
-// The current thread's watch over writer waits (WriterWaitWatch), empty when none.
 std::function<bool(qint64)> &writerWaitWatch()
 {
     thread_local std::function<bool(qint64)> watch;
     return watch;
 }
+
+namespace {
 
 std::atomic<int> &openWrites()
 {
@@ -137,110 +39,7 @@ std::atomic<int> &openWrites()
     return n;
 }
 
-// Database files whose writer lock a connection of this process holds.
-QSet<QString> &writersHere()
-{
-    static QSet<QString> files;
-    return files;
-}
-
-// Takes byte `offset` exclusively, polling until `deadline`; false when the time ran out.
-bool waitFor(LockFile &locks, qint64 offset, QElapsedTimer &since, bool &shown)
-{
-    int pause = 1;
-    while (!locks.tryLock(offset, true)) {
-        const qint64 waited = since.elapsed();
-        if (const auto &watch = writerWaitWatch()) {
-            if (!watch(waited))
-                return false;
-        } else if (waited >= layout::kWriterWaitLimitMs) {
-            return false;
-        }
-        if (!shown && waited >= layout::kWriterWaitShownMs && writeWaitHook()) {
-            shown = true;
-            writeWaitHook()(true);
-        }
-        ::usleep(useconds_t(pause) * 1000);
-        pause = std::min(pause * 2, 10);
-    }
-    return true;
-}
-
 } // namespace
-
-void takeWriterLock(LockFile &locks, const QString &file)
-{
-    // Refusals are "in use" (callers that wait and retry recognise them) and name the reason.
-    if (writersHere().contains(file))
-        throw ETableInUse(QStringLiteral("%1\nこの端末の別の処理が更新中のため、書き込めません。").arg(file));
-    QElapsedTimer since;
-    since.start();
-    bool shown = false;
-    // In turn: the turnstile first, so a writer that just finished queues behind this one.
-    bool taken = waitFor(locks, layout::kTurnstileByte, since, shown);
-    if (taken) {
-        taken = waitFor(locks, layout::kWriterByte, since, shown);
-        locks.unlock(layout::kTurnstileByte);
-    }
-    if (shown)
-        writeWaitHook()(false);
-    if (!taken && writerWaitWatch())
-        throw ETableInUse(QStringLiteral("%1\n他の端末の更新を待つのをやめました。").arg(file));
-    if (!taken)
-        throw ETableInUse(QStringLiteral("%1\n他の端末が更新を続けているため、書き込めませんでした（%2秒待ちました）。"
-                                         "しばらくしてからやり直してください。")
-                              .arg(file)
-                              .arg(layout::kWriterWaitLimitMs / 1000));
-    writersHere().insert(file);
-}
-
-void releaseWriterLock(LockFile &locks, const QString &file)
-{
-    locks.unlock(layout::kWriterByte);
-    writersHere().remove(file);
-}
-
-// ---------------------------------------------------------------- record-lock guard
-
-namespace {
-
-// zev_lock_check(table no, record id, path): fails the statement when another holds the lock.
-void lockCheck(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    auto *locks = static_cast<LockFile *>(sqlite3_user_data(ctx));
-    const qint64 no = sqlite3_value_int64(argv[0]);
-    const qint64 id = sqlite3_value_int64(argv[1]);
-    if (locks->heldElsewhere(recordLockOffset(no, id))) {
-        const QString path = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[2])));
-        sqlite::raiseFromFunction(ctx, std::make_exception_ptr(ERecordLocked(path)));
-        return;
-    }
-    sqlite3_result_null(ctx);
-}
-
-QString sqlText(const QString &s)
-{
-    QString r = s;
-    r.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + r + QLatin1Char('\'');
-}
-
-} // namespace
-
-void guardRecordLocks(sqlite3 *db, const QString &schema, const QString &tableSqlName, const QString &path,
-                      LockFile &locks)
-{
-    sqlite3_create_function(db, "zev_lock_check", 3, SQLITE_UTF8, &locks, lockCheck, nullptr, nullptr);
-    for (const char *kind : {"UPDATE", "DELETE"}) {
-        const QString trigger = QStringLiteral("zev_guard_%1_%2/%3").arg(QLatin1String(kind), schema, tableSqlName);
-        sqlite::exec(db,
-                     QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 BEFORE %2 ON %3.%4 BEGIN SELECT zev_lock_check("
-                                    "(SELECT no FROM %3.zev_tables WHERE tbl = %5), OLD.zev_id, %6); END")
-                         .arg(layout::quoted(trigger), QLatin1String(kind), schema, layout::quoted(tableSqlName),
-                              sqlText(tableSqlName), sqlText(path)),
-                     path);
-    }
-}
 
 qint64 useLockOffset(qint64 no)
 {
@@ -254,99 +53,41 @@ qint64 recordLockOffset(qint64 no, qint64 id)
 
 // ---------------------------------------------------------------- connection
 
-namespace {
-
-QString lockPathOf(const QString &file)
-{
-    return file + QLatin1String(layout::kLockFileSuffix);
-}
-
-int permissionsOf(const QString &file)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 07777) : 0644;
-}
-
-// A database whose lock file is missing gets it again only when nobody has the database open:
-// a lock file made while others use the one that was removed would not meet their locks. SQLite
-// holds a shared lock on a database in WAL mode while it is open, so an exclusive open proves
-// that nobody does; a second process coming at the same moment finds the new file afterwards.
-void makeLockFileWhenUnused(const QString &file)
-{
-    sqlite3 *probe = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &probe, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr)
-        == SQLITE_OK) {
-        sqlite3_busy_timeout(probe, 2000);
-        if (sqlite3_exec(probe, "PRAGMA locking_mode = EXCLUSIVE; SELECT count(*) FROM sqlite_master", nullptr,
-                         nullptr, nullptr)
-            == SQLITE_OK)
-            LockFile made(lockPathOf(file), true, permissionsOf(file));
-    }
-    sqlite3_close(probe);
-}
-
-} // namespace
-
 Connection::Connection(const QString &file, bool create) : file_(file), absoluteFile_(QFileInfo(file).absoluteFilePath())
 {
     const QString base = QFileInfo(file).fileName();
     standalone_ = base != QLatin1String(layout::kFolderDatabase) && base != QLatin1String(layout::kWorkDatabase);
-    if (create && !QFileInfo::exists(file)) {
-        db_ = sqlite::openDatabase(file, true);
-        try {
-            sqlite::exec(db_, QStringLiteral("BEGIN IMMEDIATE"), file);
-            for (const QString &s : layout::metadataStatements())
-                sqlite::exec(db_, s, file);
-            sqlite::exec(db_, QStringLiteral("COMMIT"), file);
-        } catch (...) {
-            sqlite::close(db_);
-            throw;
-        }
-        LockFile made(lockPathOf(file), true, permissionsOf(file));
-    } else {
-        db_ = sqlite::openStore(file, &readOnly_);
-        if (!readOnly_ && !QFileInfo::exists(lockPathOf(file))) {
-            sqlite::close(db_); // this connection's own hold would hide whether others have it open
-            db_ = nullptr;
-            makeLockFileWhenUnused(file);
-            db_ = sqlite::openStore(file, &readOnly_);
-        }
-    }
-    locks_ = std::make_unique<LockFile>(lockPathOf(file));
-    // Work tables are rebuilt from the slips: their commits need not wait for the disk
-    // (a report posts them row by row). The data keeps synchronous FULL.
-    if (base == QLatin1String(layout::kWorkDatabase))
-        sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    db_ = sqlite::openFolderDatabase(file, create, &readOnly_);
+    locks_ = db_->openLocks();
     if (base == QLatin1String(layout::kFolderDatabase) && canWrite())
-        addMissingStorageIndexes(db_, absoluteFile_, *locks_);
+        addMissingStorageIndexes(static_cast<sqlite::Database &>(*db_).handle(), absoluteFile_, *locks_);
 }
 
 Connection::~Connection()
 {
     if (txDepth_ > 0)
         rollback();
-    sqlite::close(db_);
+    db_.reset(); // closed before its locks are let go
 }
 
 bool Connection::findTable(const QString &fileName, TableEntry *entry)
 {
     {
-        sqlite::Statement st(db_, QStringLiteral("SELECT no, name FROM zev_tables WHERE tbl = ?1"), file_);
-        st.bind(1, layout::tableSqlName(fileName));
-        if (st.step()) {
-            entry->no = st.columnInt64(0);
-            entry->name = st.columnText(1);
+        const auto st = db_->prepare(QStringLiteral("SELECT no, name FROM zev_tables WHERE tbl = ?1"), file_);
+        st->bind(1, layout::tableSqlName(fileName));
+        if (st->step()) {
+            entry->no = st->columnInt64(0);
+            entry->name = st->columnText(1);
             return true;
         }
     }
     if (!standalone_)
         return false;
     // A standalone file renamed after it was copied out still holds its one table.
-    sqlite::Statement st(db_, QStringLiteral("SELECT no, name, (SELECT count(*) FROM zev_tables) FROM zev_tables"), file_);
-    if (st.step() && st.columnInt64(2) == 1) {
-        entry->no = st.columnInt64(0);
-        entry->name = st.columnText(1);
+    const auto st = db_->prepare(QStringLiteral("SELECT no, name, (SELECT count(*) FROM zev_tables) FROM zev_tables"), file_);
+    if (st->step() && st->columnInt64(2) == 1) {
+        entry->no = st->columnInt64(0);
+        entry->name = st->columnText(1);
         return true;
     }
     return false;
@@ -355,9 +96,9 @@ bool Connection::findTable(const QString &fileName, TableEntry *entry)
 QStringList Connection::tableNames()
 {
     QStringList out;
-    sqlite::Statement st(db_, QStringLiteral("SELECT name FROM zev_tables"), file_);
-    while (st.step())
-        out << st.columnText(0);
+    const auto st = db_->prepare(QStringLiteral("SELECT name FROM zev_tables"), file_);
+    while (st->step())
+        out << st->columnText(0);
     return out;
 }
 
@@ -368,11 +109,7 @@ bool Connection::attachForReading(const QString &file)
     if (inTransaction())
         return false;
     const QString schema = QStringLiteral("zev_r%1").arg(attached_.size() + 1);
-    QUrl url = QUrl::fromLocalFile(file);
-    url.setQuery(QStringLiteral("mode=ro"));
-    sqlite::Statement st(db_, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(schema), file);
-    st.bind(1, url.toString(QUrl::FullyEncoded));
-    st.step();
+    db_->attach(file, schema, true);
     attached_.insert(file, schema);
     return true;
 }
@@ -389,15 +126,15 @@ void Connection::guardRecordLocks(const QString &tableSqlName, const QString &pa
 {
     if (guarded_.contains(tableSqlName))
         return;
-    store::guardRecordLocks(db_, QStringLiteral("main"), tableSqlName, path, *locks_);
+    db_->guardRecordLocks(QString(), tableSqlName, path, *locks_);
     guarded_.insert(tableSqlName);
 }
 
 namespace {
 
-QByteArray savepointStatement(const char *verb, size_t n)
+QString savepointName(size_t n)
 {
-    return QByteArray(verb) + " zev_sp" + QByteArray::number(qulonglong(n));
+    return QStringLiteral("zev_sp") + QString::number(qulonglong(n));
 }
 
 } // namespace
@@ -406,11 +143,11 @@ void Connection::begin()
 {
     if (txDepth_ == 0) {
         checkWritable();
-        takeWriterLock(*locks_, absoluteFile_);
+        locks_->takeWriterTurn(absoluteFile_);
         try {
-            sqlite::exec(db_, QStringLiteral("BEGIN IMMEDIATE"), file_);
+            db_->beginWrite(file_);
         } catch (...) {
-            releaseWriterLock(*locks_, absoluteFile_);
+            locks_->releaseWriterTurn(absoluteFile_);
             throw;
         }
         ++openWrites();
@@ -421,7 +158,7 @@ void Connection::begin()
 void Connection::endTransaction()
 {
     --openWrites();
-    releaseWriterLock(*locks_, absoluteFile_);
+    locks_->releaseWriterTurn(absoluteFile_);
 }
 
 void Connection::commit()
@@ -432,10 +169,10 @@ void Connection::commit()
         return;
     savepoints_.clear();
     try {
-        sqlite::exec(db_, QStringLiteral("COMMIT"), file_);
+        db_->commit(file_);
     } catch (...) {
         // A commit that failed (no space, an I/O error) leaves nothing of the transaction.
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        db_->rollback();
         ++rollbacks_;
         endTransaction();
         throw;
@@ -450,14 +187,14 @@ void Connection::rollback()
     if (!savepoints_.empty() && txDepth_ > savepoints_.back()) {
         // A transaction nested in a savepoint: undone back to the savepoint, which stays open
         // for its owner to end.
-        sqlite3_exec(db_, savepointStatement("ROLLBACK TO", savepoints_.size()).constData(), nullptr, nullptr, nullptr);
+        db_->undoToSavepoint(savepointName(savepoints_.size()), false);
         txDepth_ = savepoints_.back();
         ++rollbacks_;
         return;
     }
     txDepth_ = 0;
     savepoints_.clear();
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    db_->rollback();
     ++rollbacks_;
     endTransaction();
 }
@@ -466,7 +203,7 @@ void Connection::savepoint()
 {
     if (txDepth_ == 0)
         throw EDatabaseError(QStringLiteral("ﾄﾗﾝｻﾞｸｼｮﾝの外でｾｰﾌﾞﾎﾟｲﾝﾄは作れません。\n%1").arg(file_));
-    sqlite::exec(db_, QString::fromLatin1(savepointStatement("SAVEPOINT", savepoints_.size() + 1)), file_);
+    db_->savepoint(savepointName(savepoints_.size() + 1), file_);
     savepoints_.push_back(txDepth_);
 }
 
@@ -474,7 +211,7 @@ void Connection::releaseSavepoint()
 {
     if (savepoints_.empty())
         return;
-    sqlite::exec(db_, QString::fromLatin1(savepointStatement("RELEASE", savepoints_.size())), file_);
+    db_->releaseSavepoint(savepointName(savepoints_.size()), file_);
     savepoints_.pop_back();
 }
 
@@ -482,8 +219,7 @@ void Connection::rollbackToSavepoint()
 {
     if (savepoints_.empty())
         return;
-    sqlite3_exec(db_, savepointStatement("ROLLBACK TO", savepoints_.size()).constData(), nullptr, nullptr, nullptr);
-    sqlite3_exec(db_, savepointStatement("RELEASE", savepoints_.size()).constData(), nullptr, nullptr, nullptr);
+    db_->undoToSavepoint(savepointName(savepoints_.size()), true);
     txDepth_ = savepoints_.back();
     savepoints_.pop_back();
     ++rollbacks_;

@@ -3,49 +3,24 @@
 // A table path ("folder/q71tokdt.DB") names a table of the folder's database, of its work
 // database, or a standalone table file of that name; the session shares one connection per
 // database among all its tables there, so a transaction over several tables is one.
-#include "SqliteConnection.h"
+#include "Storage.h"
 
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace zev::db::store {
 
-// Open-file-description locks on a database's lock file: per connection, released by the
-// kernel when the process ends. Every process of a folder must meet in the same file, so it is
-// never made anew while the database is in use (Connection makes it with the database, or again
-// once nobody has the database open), and a lock file that is missing or cannot be written
-// refuses every write with problem() — never "nothing to guard".
-class LockFile {
-public:
-    // Opens an existing lock file; `create` makes it first when missing, with `mode`.
-    explicit LockFile(const QString &lockPath, bool create = false, int mode = 0644);
-    ~LockFile();
-    LockFile(const LockFile &) = delete;
-    LockFile &operator=(const LockFile &) = delete;
-    const QString &path() const { return path_; }
-    // False when write locks cannot be taken (missing, not writable); problem() says why.
-    bool writable() const { return writable_; }
-    const QString &problem() const { return problem_; }
-    // Shared (false) or exclusive (true) hold of byte `offset`; false when another holds it.
-    // A shared hold without a readable file succeeds (reading needs no guard); an exclusive
-    // one without a writable file throws problem().
-    bool tryLock(qint64 offset, bool exclusive);
-    void unlock(qint64 offset);
-    // True when another open file description holds a lock that conflicts with a write lock.
-    bool heldElsewhere(qint64 offset);
+// What waits for a database's writer tells the screens (EngineWait.h): the hook, and the
+// current thread's watch (empty when none).
+std::function<void(bool)> &writeWaitHook();
+std::function<bool(qint64)> &writerWaitWatch();
 
-private:
-    QString path_;
-    QString problem_;
-    int fd_ = -1;
-    bool writable_ = false;
-};
-
-// Lock bytes of table number `no`.
+// Lock keys of table number `no`.
 qint64 useLockOffset(qint64 no);
 qint64 recordLockOffset(qint64 no, qint64 id);
 
@@ -65,8 +40,8 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     const QString &file() const { return file_; }
-    sqlite3 *db() const { return db_; }
-    LockFile &locks() { return *locks_; }
+    storage::Database &db() const { return *db_; }
+    storage::LockService &locks() { return *locks_; }
     bool readOnly() const { return readOnly_; }
     // Throws the reason this connection cannot write (a read-only folder, an unusable lock
     // file); returns when it can.
@@ -105,8 +80,8 @@ private:
     void endTransaction();
     QString file_;
     QString absoluteFile_;
-    sqlite3 *db_ = nullptr;
-    std::unique_ptr<LockFile> locks_;
+    std::unique_ptr<storage::Database> db_;
+    std::unique_ptr<storage::LockService> locks_;
     QSet<QString> guarded_;
     QHash<QString, QString> attached_; // file -> schema
     int txDepth_ = 0;
@@ -115,20 +90,6 @@ private:
     bool readOnly_ = false;
     bool standalone_ = false;
 };
-
-// Makes UPDATE and DELETE statements of `db` on table `tableSqlName` of `schema` fail whole with
-// ERecordLocked when they touch a record that a lock other than `locks`' own holds.
-void guardRecordLocks(sqlite3 *db, const QString &schema, const QString &tableSqlName, const QString &path,
-                      LockFile &locks);
-
-// The writer lock of a database: one writer at a time, taken in turn (the one waiting longest
-// first), without holding SQLite's writer lock while waiting. Waits while another process
-// writes (showing the wait through the hook after a moment); refuses at once when another
-// session of this process holds it (it could never finish while this one waits), and after
-// kWriterWaitLimitMs with a message that names the reason.
-// `file` is the database's absolute path.
-void takeWriterLock(LockFile &locks, const QString &file);
-void releaseWriterLock(LockFile &locks, const QString &file);
 
 // One write that reads before it writes (a number past the highest, a blank-key check):
 // its own write transaction unless one is open already, which holds the writer lock then.

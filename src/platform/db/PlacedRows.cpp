@@ -8,8 +8,6 @@
 #include "UField.h"
 #include "UTable.h"
 
-#include <sqlite3.h>
-
 namespace zev::db {
 
 namespace {
@@ -34,7 +32,7 @@ qint64 placedRowStep()
 qint64 lastPlacedPosition(TTable &table)
 {
     detail::TableHandle &h = unkeyedHandle(table);
-    sqlite::Statement &st = h.statement(
+    storage::Statement &st = h.statement(
         QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(QLatin1String(layout::kPosColumn), h.table()));
     const qint64 last = st.step() ? st.columnInt64(0) : 0;
     st.reset();
@@ -49,7 +47,7 @@ void forEachPlacedRow(TTable &table, const QString &field, const QVariant &value
     for (const QString &f : fields)
         cols << layout::quoted(table.FieldByName(f)->FieldName());
     const QString pos = QLatin1String(layout::kPosColumn);
-    sqlite::Statement &st = h.statement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4, %5")
+    storage::Statement &st = h.statement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4, %5")
                                             .arg(cols.join(QStringLiteral(", ")), h.table(),
                                                  layout::quoted(table.FieldByName(field)->FieldName()), pos,
                                                  QLatin1String(layout::kIdColumn)));
@@ -103,7 +101,7 @@ void PlacedRowWriter::run(const QString &sql, QVariantList params)
 {
     detail::TableHandle &h = *table_.Handle();
     store::WriteScope scope(h.connection());
-    sqlite::Statement &st = h.statement(sql);
+    storage::Statement &st = h.statement(sql);
     st.bindAll(params);
     st.step();
     st.reset();
@@ -123,7 +121,7 @@ qint64 PlacedRowWriter::insert(qint64 pos, const FieldValues &values)
     run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(table_.Handle()->table(), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
         std::move(params));
-    return sqlite3_last_insert_rowid(table_.Handle()->db());
+    return table_.Handle()->db().lastInsertId();
 }
 
 void PlacedRowWriter::update(qint64 id, qint64 pos, const FieldValues &values)

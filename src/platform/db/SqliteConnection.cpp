@@ -370,10 +370,16 @@ void Statement::bind(int index, const QVariant &v)
         fail(db_, rc, path_);
 }
 
-void Statement::bindAll(const QVariantList &values, int first)
+void Statement::bindColumn(int index, const storage::Statement &from, int column)
 {
-    for (int i = 0; i < values.size(); ++i)
-        bind(first + i, values[i]);
+    const auto *same = dynamic_cast<const Statement *>(&from);
+    if (!same) {
+        bind(index, from.column(column));
+        return;
+    }
+    const int rc = sqlite3_bind_value(stmt_, index, sqlite3_column_value(same->stmt_, column));
+    if (rc != SQLITE_OK)
+        fail(db_, rc, path_);
 }
 
 bool Statement::step()
@@ -506,6 +512,12 @@ void Statement::readColumn(int i, QVariant &into) const
     default:
         into = column(i);
     }
+}
+
+void Statement::readColumns(int first, int n, QVariant *into) const
+{
+    for (int i = 0; i < n; ++i)
+        readColumn(first + i, into[i]);
 }
 
 qint64 Statement::columnInt64(int i) const

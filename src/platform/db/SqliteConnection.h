@@ -1,6 +1,8 @@
 #pragma once
 // Engine-internal: SQLite connections to table files, set up the one way every part of the
 // engine needs them (StorageLayout.h). Not for code above platform/db.
+#include "Storage.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -38,31 +40,33 @@ void raiseFromFunction(sqlite3_context *ctx, std::exception_ptr error);
 [[noreturn]] void fail(sqlite3 *db, int rc, const QString &path);
 
 // A prepared statement.
-class Statement {
+class Statement final : public storage::Statement {
 public:
     Statement() = default;
     Statement(sqlite3 *db, const QString &sql, const QString &path);
-    ~Statement();
+    ~Statement() override;
     Statement(Statement &&o) noexcept;
     Statement &operator=(Statement &&o) noexcept;
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
     bool valid() const { return stmt_ != nullptr; }
-    void bind(int index, const QVariant &v); // 1-based
-    void bindAll(const QVariantList &values, int first = 1);
+    void bind(int index, const QVariant &v) override; // 1-based
+    // Binds the value as SQLite holds it when `from` is a statement of SQLite too.
+    void bindColumn(int index, const storage::Statement &from, int column) override;
     // Steps; true while a row is there. Throws on error.
-    bool step();
-    void reset();
-    int columnCount() const;
-    QVariant column(int i) const;
+    bool step() override;
+    void reset() override;
+    int columnCount() const override;
+    QVariant column(int i) const override;
     // Reads column i into `into` as column(i) would, reusing the number or text it holds when
     // nothing else shares it: a long scan then allocates nothing per record.
-    void readColumn(int i, QVariant &into) const;
-    qint64 columnInt64(int i) const;
-    double columnDouble(int i) const;
-    bool columnIsNull(int i) const;
-    QString columnText(int i) const;
+    void readColumn(int i, QVariant &into) const override;
+    void readColumns(int first, int n, QVariant *into) const override;
+    qint64 columnInt64(int i) const override;
+    double columnDouble(int i) const override;
+    bool columnIsNull(int i) const override;
+    QString columnText(int i) const override;
     sqlite3_stmt *handle() const { return stmt_; }
 
 private:

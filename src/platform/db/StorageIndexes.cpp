@@ -2,6 +2,7 @@
 
 #include "FolderStore.h"
 #include "SqliteConnection.h"
+#include "Storage.h"
 #include "StorageLayout.h"
 
 #include <QHash>
@@ -139,7 +140,7 @@ std::vector<IndexDef> storageIndexesFor(const TableDef &def)
 
 namespace store {
 
-void addMissingStorageIndexes(sqlite3 *db, const QString &absoluteFile, LockFile &locks)
+void addMissingStorageIndexes(sqlite3 *db, const QString &absoluteFile, storage::LockService &locks)
 {
     {
         QMutexLocker hold(&registryMutex());

@@ -22,15 +22,17 @@ void setStorageIndexes(const std::vector<TableDef> &tables);
 // name (matched without case), each only when the table has all of its fields.
 std::vector<IndexDef> storageIndexesFor(const TableDef &def);
 
-namespace store {
+namespace storage {
+class LockService;
+}
 
-class LockFile;
+namespace store {
 
 // Engine-internal: adds the storage indexes a folder's database lacks, once per database and
 // process. Takes the database's writer lock only when it is free at once (a folder in use by a
 // writer gains them at a later open); a read-only folder and any failure leave it as it is,
 // which only costs speed.
-void addMissingStorageIndexes(sqlite3 *db, const QString &absoluteFile, LockFile &locks);
+void addMissingStorageIndexes(sqlite3 *db, const QString &absoluteFile, storage::LockService &locks);
 
 } // namespace store
 

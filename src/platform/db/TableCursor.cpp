@@ -87,7 +87,7 @@ int TableCursor::run(const std::vector<SqlCondition> &conds, bool forward, int l
     std::vector<SqlCondition> all = base_;
     all.insert(all.end(), conds.begin(), conds.end());
     const QString sql = select_ + whereClause(all, params) + orderBy(forward) + QStringLiteral(" LIMIT ") + QString::number(limit);
-    sqlite::Statement &st = handle_->statement(sql);
+    storage::Statement &st = handle_->statement(sql);
     st.bindAll(params);
     int got = 0;
     try {
@@ -101,9 +101,7 @@ int TableCursor::run(const std::vector<SqlCondition> &conds, bool forward, int l
             }
             r.id = st.columnInt64(0);
             r.values.resize(valueCount_);
-            QVariant *v = r.values.data();
-            for (int i = 0; i < valueCount_; ++i)
-                st.readColumn(i + 1, v[i]);
+            st.readColumns(1, valueCount_, r.values.data());
             out.push_back(std::move(r));
             ++got;
         }
@@ -121,7 +119,7 @@ qint64 TableCursor::runCount(const std::vector<SqlCondition> &conds)
     std::vector<SqlCondition> all = base_;
     all.insert(all.end(), conds.begin(), conds.end());
     const QString sql = QStringLiteral("SELECT count(*) FROM ") + handle_->table() + whereClause(all, params);
-    sqlite::Statement &st = handle_->statement(sql);
+    storage::Statement &st = handle_->statement(sql);
     st.bindAll(params);
     qint64 n = 0;
     if (st.step())

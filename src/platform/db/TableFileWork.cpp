@@ -2,6 +2,7 @@
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/SqliteConnection.h"
+#include "platform/db/SqliteStorage.h"
 #include "platform/db/StorageLayout.h"
 
 #include <QDir>
@@ -9,15 +10,14 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <unistd.h>
-#include <sqlite3.h>
 
 namespace zev::db::work {
 
 ExclusiveUse::ExclusiveUse(store::Connection &conn, qint64 tableNo, const QString &tablePath)
-    : lock_(conn.file() + QLatin1String(layout::kLockFileSuffix)), offset_(store::useLockOffset(tableNo))
+    : lock_(conn.db().openLocks()), offset_(store::useLockOffset(tableNo))
 {
     conn.checkWritable(); // a read-only folder says so, never "in use"
-    if (tableNo > 0 && !lock_.tryLock(offset_, true))
+    if (tableNo > 0 && !lock_->tryLock(offset_, true))
         throw ETableInUse(tablePath);
 }
 
@@ -29,39 +29,40 @@ void removeWithSideFiles(const QString &path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
-void createTable(sqlite3 *db, const TableDef &def, const QString &path)
+void createTable(storage::Database &db, const TableDef &def, const QString &path)
 {
-    for (const QString &stmt : layout::metadataStatements())
-        sqlite::exec(db, stmt, path);
-    for (const QString &stmt : layout::dropStatements(def.fileName))
-        sqlite::exec(db, stmt, path);
-    for (const QString &stmt : layout::createStatements(def))
-        sqlite::exec(db, stmt, path);
+    const storage::Dialect &dialect = db.dialect();
+    for (const QString &stmt : dialect.metadataStatements())
+        db.exec(stmt, path);
+    for (const QString &stmt : dialect.dropStatements(def.fileName))
+        db.exec(stmt, path);
+    for (const QString &stmt : dialect.createStatements(def))
+        db.exec(stmt, path);
 }
 
-void writeStandaloneFile(const QString &path, const TableDef &def, const std::function<void(sqlite3 *)> &fill)
+void writeStandaloneFile(const QString &path, const TableDef &def, const std::function<void(storage::Database &)> &fill)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
         throw sqlite::readOnlyError(folder);
     const QString temp = path + QLatin1String(kTempMarker);
     removeWithSideFiles(temp);
-    sqlite3 *db = sqlite::openDatabase(temp, true);
+    std::unique_ptr<sqlite::Database> db = sqlite::createFile(temp);
     try {
-        sqlite::exec(db, QStringLiteral("BEGIN IMMEDIATE"), path);
-        createTable(db, def, path);
+        db->beginWrite(path);
+        createTable(*db, def, path);
         if (fill)
-            fill(db);
-        sqlite::exec(db, QStringLiteral("COMMIT"), path);
+            fill(*db);
+        db->commit(path);
         // A file to carry away holds everything itself, without a log beside it.
-        sqlite::exec(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), path);
+        db->truncateLog(path);
     } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite::close(db);
+        db->rollback();
+        db.reset();
         removeWithSideFiles(temp);
         throw;
     }
-    sqlite::close(db);
+    db.reset();
     for (const char *suffix : {"-wal", "-shm", "-journal"})
         QFile::remove(path + QLatin1String(suffix));
     // rename() replaces the old file in one step.
@@ -72,7 +73,7 @@ void writeStandaloneFile(const QString &path, const TableDef &def, const std::fu
 }
 
 void writeTable(const QString &path, TableDef def, bool makeDatabase,
-                const std::function<void(sqlite3 *db, const QString &table)> &fill)
+                const std::function<void(storage::Database &db, const QString &table)> &fill)
 {
     const store::TablePath t = store::splitTablePath(path);
     def.fileName = t.name;
@@ -84,7 +85,7 @@ void writeTable(const QString &path, TableDef def, bool makeDatabase,
     if ((old.conn && old.conn->standalone()) || (!old.conn && !hasDatabase && !makeDatabase)) {
         const QString file = old.conn ? old.conn->file() : QDir(t.folder).filePath(t.name);
         old.conn.reset();
-        writeStandaloneFile(file, def, [&](sqlite3 *db) {
+        writeStandaloneFile(file, def, [&](storage::Database &db) {
             if (fill)
                 fill(db, layout::tableSqlName(def.fileName));
         });
@@ -107,42 +108,43 @@ void writeTable(const QString &path, TableDef def, bool makeDatabase,
     conn.commit();
 }
 
-qint64 highestNumberGiven(sqlite3 *db, const TableDef &def, const QString &path)
+qint64 highestNumberGiven(storage::Database &db, const TableDef &def, const QString &path)
 {
     const QString table = layout::tableSqlName(def.fileName);
     qint64 given = 0;
     {
-        sqlite::Statement st(db, QStringLiteral("SELECT seq FROM zev_tables WHERE tbl = ?1"), path);
-        st.bind(1, table);
-        if (st.step())
-            given = st.columnInt64(0);
+        const auto st = db.prepare(QStringLiteral("SELECT seq FROM zev_tables WHERE tbl = ?1"), path);
+        st->bind(1, table);
+        if (st->step())
+            given = st->columnInt64(0);
     }
     for (const FieldDef &f : def.fields) {
         if (f.type != TFieldType::ftAutoInc)
             continue;
-        sqlite::Statement st(db, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(layout::quoted(f.name), layout::quoted(table)),
-                             path);
-        if (st.step())
-            given = std::max(given, st.columnInt64(0));
+        const auto st = db.prepare(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(layout::quoted(f.name), layout::quoted(table)),
+                                   path);
+        if (st->step())
+            given = std::max(given, st->columnInt64(0));
     }
     return given;
 }
 
-void keepNumberGiven(sqlite3 *db, const QString &tableSqlName, qint64 given, const QString &path)
+void keepNumberGiven(storage::Database &db, const QString &tableSqlName, qint64 given, const QString &path)
 {
-    sqlite::Statement st(db, QStringLiteral("UPDATE zev_tables SET seq = ?1 WHERE tbl = ?2 AND seq < ?1"), path);
-    st.bind(1, given);
-    st.bind(2, tableSqlName);
-    st.step();
+    const auto st = db.prepare(QStringLiteral("UPDATE zev_tables SET seq = ?1 WHERE tbl = ?2 AND seq < ?1"), path);
+    st->bind(1, given);
+    st->bind(2, tableSqlName);
+    st->step();
 }
 
-TableDef readDefinition(sqlite3 *db, const QString &tableFileName, const QString &path)
+TableDef readDefinition(storage::Database &db, const QString &tableFileName, const QString &path)
 {
     TableDef def;
     def.fileName = tableFileName;
     const QString table = layout::tableSqlName(tableFileName);
-    sqlite::Statement fs(db, QStringLiteral("SELECT name, type, size, required FROM zev_fields WHERE tbl = ?1 ORDER BY pos"),
-                         path);
+    const auto fsp = db.prepare(QStringLiteral("SELECT name, type, size, required FROM zev_fields WHERE tbl = ?1 ORDER BY pos"),
+                                path);
+    storage::Statement &fs = *fsp;
     fs.bind(1, table);
     while (fs.step()) {
         FieldDef f;
@@ -153,10 +155,10 @@ TableDef readDefinition(sqlite3 *db, const QString &tableFileName, const QString
         f.required = fs.columnInt64(3) != 0;
         def.fields.push_back(f);
     }
-    sqlite::Statement is(db,
-                         QStringLiteral("SELECT name, fields, \"primary\", \"unique\", descending, caseInsensitive "
-                                        "FROM zev_indexes WHERE tbl = ?1 ORDER BY \"primary\" DESC, name"),
-                         path);
+    const auto isp = db.prepare(QStringLiteral("SELECT name, fields, \"primary\", \"unique\", descending, caseInsensitive "
+                                               "FROM zev_indexes WHERE tbl = ?1 ORDER BY \"primary\" DESC, name"),
+                                path);
+    storage::Statement &is = *isp;
     is.bind(1, table);
     while (is.step()) {
         IndexDef ix;

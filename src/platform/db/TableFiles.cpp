@@ -1,7 +1,6 @@
 #include "platform/db/TableFiles.h"
 
 #include "platform/db/DbErrors.h"
-#include "platform/db/SqliteConnection.h"
 #include "platform/db/StorageLayout.h"
 #include "platform/db/FolderStore.h"
 #include "platform/db/TableFileWork.h"
@@ -10,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
-#include <sqlite3.h>
 
 namespace zev::db {
 
@@ -29,22 +27,22 @@ QStringList storedColumns(const TableDef &def)
 
 // Copies every row of one table into another of the same columns. One statement reads the
 // source: a consistent snapshot while its writers go on.
-void copyRows(store::Connection &src, const QString &srcTable, sqlite3 *dst, const QString &dstTable,
+void copyRows(store::Connection &src, const QString &srcTable, storage::Database &dst, const QString &dstTable,
               const QStringList &cols, const QString &path)
 {
     const QString list = cols.join(QStringLiteral(", "));
     QStringList marks;
     for (int i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?%1").arg(i + 1);
-    sqlite::Statement read(src.db(), QStringLiteral("SELECT %1 FROM %2").arg(list, layout::quoted(srcTable)), src.file());
-    sqlite::Statement write(dst, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(layout::quoted(dstTable), list, marks.join(QStringLiteral(", "))),
-                            path);
-    while (read.step()) {
-        write.reset();
+    const auto read = src.db().prepare(QStringLiteral("SELECT %1 FROM %2").arg(list, layout::quoted(srcTable)), src.file());
+    const auto write = dst.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(layout::quoted(dstTable), list, marks.join(QStringLiteral(", "))),
+                                   path);
+    while (read->step()) {
+        write->reset();
         for (int i = 0; i < cols.size(); ++i)
-            sqlite3_bind_value(write.handle(), i + 1, sqlite3_column_value(read.handle(), i));
-        write.step();
+            write->bindColumn(i + 1, *read, i);
+        write->step();
     }
 }
 
@@ -118,17 +116,17 @@ void copyTableFile(const QString &sourcePath, const QString &destPath)
     store::Located src = store::locate(sourcePath);
     const TableDef def = work::readDefinition(src.conn->db(), src.entry.name, src.path);
     const QString srcTable = layout::tableSqlName(src.entry.name);
-    work::writeTable(destPath, def, false, [&](sqlite3 *db, const QString &table) {
+    work::writeTable(destPath, def, false, [&](storage::Database &db, const QString &table) {
         // Read in the snapshot the rows come from.
-        sqlite::exec(src.conn->db(), QStringLiteral("BEGIN"), src.path);
+        src.conn->db().beginSnapshot(src.path);
         try {
             copyRows(*src.conn, srcTable, db, table, storedColumns(def), destPath);
             work::keepNumberGiven(db, table, work::highestNumberGiven(src.conn->db(), def, src.path), destPath);
         } catch (...) {
-            sqlite3_exec(src.conn->db(), "ROLLBACK", nullptr, nullptr, nullptr);
+            src.conn->db().rollback();
             throw;
         }
-        sqlite::exec(src.conn->db(), QStringLiteral("COMMIT"), src.path);
+        src.conn->db().commit(src.path);
     });
 }
 
@@ -144,15 +142,13 @@ FolderSnapshot::FolderSnapshot(const QString &folder) : d_(std::make_unique<Data
     if (!QFileInfo::exists(file))
         return;
     d_->conn = std::make_unique<store::Connection>(file, false);
-    // A deferred transaction takes its snapshot at its first read: read at once.
-    sqlite::exec(d_->conn->db(), QStringLiteral("BEGIN DEFERRED"), file);
-    sqlite::exec(d_->conn->db(), QStringLiteral("SELECT count(*) FROM sqlite_schema"), file);
+    d_->conn->db().beginSnapshot(file);
 }
 
 FolderSnapshot::~FolderSnapshot()
 {
     if (d_->conn)
-        sqlite3_exec(d_->conn->db(), "ROLLBACK", nullptr, nullptr, nullptr);
+        d_->conn->db().rollback();
 }
 
 void FolderSnapshot::copyTableFile(const QString &sourcePath, const QString &destPath)
@@ -166,7 +162,7 @@ void FolderSnapshot::copyTableFile(const QString &sourcePath, const QString &des
     const QString path = QDir(d_->folder).filePath(entry.name);
     const TableDef def = work::readDefinition(d_->conn->db(), entry.name, path);
     const QString srcTable = layout::tableSqlName(entry.name);
-    work::writeTable(destPath, def, false, [&](sqlite3 *db, const QString &table) {
+    work::writeTable(destPath, def, false, [&](storage::Database &db, const QString &table) {
         copyRows(*d_->conn, srcTable, db, table, storedColumns(def), destPath);
     });
 }
@@ -183,8 +179,7 @@ void emptyTableFile(const QString &path)
     store::Located l = store::locate(path);
     work::ExclusiveUse use(*l.conn, l.entry.no, l.path);
     inTransaction(*l.conn, [&] {
-        sqlite::exec(l.conn->db(), QStringLiteral("DELETE FROM %1").arg(layout::quoted(layout::tableSqlName(l.entry.name))),
-                     l.path);
+        l.conn->db().exec(QStringLiteral("DELETE FROM %1").arg(layout::quoted(layout::tableSqlName(l.entry.name))), l.path);
     });
 }
 
@@ -201,8 +196,8 @@ void deleteTableFile(const QString &path)
         return;
     }
     inTransaction(*l.conn, [&] {
-        for (const QString &s : layout::dropStatements(l.entry.name))
-            sqlite::exec(l.conn->db(), s, l.path);
+        for (const QString &s : l.conn->db().dialect().dropStatements(l.entry.name))
+            l.conn->db().exec(s, l.path);
     });
 }
 

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <sqlite3.h>
 
 namespace zev::db::detail {
 
@@ -33,17 +32,9 @@ TableHandle::~TableHandle()
     conn_->locks().unlock(store::useLockOffset(entry_.no));
 }
 
-namespace {
-qint64 schemaVersion(sqlite3 *db, const QString &path)
-{
-    sqlite::Statement st(db, QStringLiteral("PRAGMA schema_version"), path);
-    return st.step() ? st.columnInt64(0) : -1;
-}
-} // namespace
-
 void TableHandle::refreshDefinition()
 {
-    if (schemaVersion(db(), path_) != schemaVersion_)
+    if (db().schemaVersion(path_) != schemaVersion_)
         loadDefinition();
 }
 
@@ -51,30 +42,19 @@ void TableHandle::loadDefinition()
 {
     // Taken now, kept only when the checks below pass: a table found out of date stays so
     // for the next open instead of passing unchecked.
-    const qint64 version = schemaVersion(db(), path_);
+    const qint64 version = db().schemaVersion(path_);
     def_ = work::readDefinition(db(), entry_.name, path_);
     const QString table = layout::tableSqlName(entry_.name);
-    QSet<QString> present;
-    {
-        sqlite::Statement st(db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=?1"),
-                             path_);
-        st.bind(1, table);
-        while (st.step())
-            present.insert(st.columnText(0));
-    }
+    const QStringList names = db().indexNames(table, path_);
+    const QSet<QString> present(names.begin(), names.end());
     // An index the file declares but does not hold is out of date.
     for (const IndexDef &ix : def_.indexes) {
         if (!present.contains(layout::indexSqlName(entry_.name, ix.primary ? QString() : ix.name)))
             throw EIndexOutOfDate(path_);
     }
     // The columns of the table must be the declared fields.
-    QSet<QString> columns;
-    {
-        sqlite::Statement ci(db(), QStringLiteral("SELECT name FROM pragma_table_info(?1)"), path_);
-        ci.bind(1, table);
-        while (ci.step())
-            columns.insert(ci.columnText(0));
-    }
+    const QStringList columnList = db().columnNames(table, path_);
+    const QSet<QString> columns(columnList.begin(), columnList.end());
     if (columns.isEmpty())
         throw EBadTableFile(path_, QStringLiteral("ﾃｰﾌﾞﾙﾌｧｲﾙではありません"));
     for (const FieldDef &f : def_.fields)
@@ -86,19 +66,19 @@ void TableHandle::loadDefinition()
     schemaVersion_ = version;
 }
 
-sqlite::Statement &TableHandle::statement(const QString &sql)
+storage::Statement &TableHandle::statement(const QString &sql)
 {
     auto it = statements_.find(sql);
     if (it == statements_.end())
-        it = statements_.insert(sql, std::make_shared<sqlite::Statement>(db(), sql, path_));
-    sqlite::Statement &st = *it.value();
+        it = statements_.insert(sql, std::shared_ptr<storage::Statement>(db().prepare(sql, path_)));
+    storage::Statement &st = *it.value();
     st.reset();
     return st;
 }
 
 void TableHandle::exec(const QString &sql)
 {
-    sqlite::exec(db(), sql, path_);
+    db().exec(sql, path_);
 }
 
 void TableHandle::checkBlankKeys(const QVariantList &values, qint64 selfId)
@@ -131,7 +111,7 @@ void TableHandle::checkBlankKeys(const QVariantList &values, qint64 selfId)
             continue;
         conds << QLatin1String(layout::kIdColumn) + QStringLiteral(" <> ?");
         params << selfId;
-        sqlite::Statement &st = statement(QStringLiteral("SELECT 1 FROM ") + table_ + QStringLiteral(" WHERE ")
+        storage::Statement &st = statement(QStringLiteral("SELECT 1 FROM ") + table_ + QStringLiteral(" WHERE ")
                                           + conds.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1"));
         st.bindAll(params);
         const bool dup = st.step();

@@ -3,7 +3,7 @@
 // same table share it: its statement cache and the session's record locks on the table. All
 // tables of one database share the session's connection to it (so they share transactions).
 #include "FolderStore.h"
-#include "SqliteConnection.h"
+#include "Storage.h"
 #include "TableDef.h"
 #include <QHash>
 #include <QString>
@@ -20,7 +20,7 @@ public:
     ~TableHandle();
 
     const QString &path() const { return path_; }
-    sqlite3 *db() const { return conn_->db(); }
+    storage::Database &db() const { return conn_->db(); }
     store::Connection &connection() const { return *conn_; }
     // The table's name in SQL, quoted ("\"q71tokdt.db\"").
     const QString &table() const { return table_; }
@@ -33,7 +33,7 @@ public:
     bool keyed() const { return !def_.indexes.empty() && def_.indexes.front().primary; }
     bool exclusive() const { return exclusive_; }
     // A prepared statement of the cache (reset before it is handed out).
-    sqlite::Statement &statement(const QString &sql);
+    storage::Statement &statement(const QString &sql);
     void exec(const QString &sql);
 
     // Unique indexes treat blank keys as equal (SQLite would let several null keys in):
@@ -65,7 +65,7 @@ private:
     QString table_;
     TableDef def_;
     std::map<qint64, int> recordLocks_;
-    QHash<QString, std::shared_ptr<sqlite::Statement>> statements_;
+    QHash<QString, std::shared_ptr<storage::Statement>> statements_;
     bool exclusive_ = false;
     quint64 generation_ = 0;
     qint64 schemaVersion_ = -1;

@@ -1,13 +1,13 @@
 #include "platform/db/TableRepair.h"
 
 #include "platform/db/DbErrors.h"
-#include "platform/db/SqliteConnection.h"
 #include "platform/db/StorageLayout.h"
 #include "platform/db/FolderStore.h"
 #include "platform/db/TableFileWork.h"
 
 #include <QSet>
-#include <sqlite3.h>
+#include <limits>
+#include <optional>
 
 namespace zev::db {
 
@@ -17,16 +17,6 @@ void report(const RepairProgress &progress, RepairPhase phase, int percent)
 {
     if (progress)
         progress(phase, percent);
-}
-
-QStringList columnsOf(sqlite3 *db, const QString &table, const QString &path)
-{
-    QStringList out;
-    sqlite::Statement st(db, QStringLiteral("SELECT name FROM pragma_table_info(?1)"), path);
-    st.bind(1, table);
-    while (st.step())
-        out << st.columnText(0);
-    return out;
 }
 
 const FieldDef *fieldOf(const TableDef &def, const QString &name)
@@ -39,34 +29,20 @@ const FieldDef *fieldOf(const TableDef &def, const QString &name)
 }
 
 // What is wrong with one declared index ("" when it is sound).
-QString indexProblem(sqlite3 *db, const QString &path, const TableDef &def, const IndexDef &ix)
+QString indexProblem(storage::Database &db, const QString &path, const TableDef &def, const IndexDef &ix)
 {
     const QString sqlName = layout::indexSqlName(def.fileName, ix.primary ? QString() : ix.name);
     const QString label = ix.primary ? QStringLiteral("主ｲﾝﾃﾞｯｸｽ") : QStringLiteral("ｲﾝﾃﾞｯｸｽ %1").arg(ix.name);
-    bool found = false;
-    bool unique = false;
-    {
-        sqlite::Statement st(db, QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?1)"), path);
-        st.bind(1, layout::tableSqlName(def.fileName));
-        while (st.step()) {
-            if (st.columnText(0) == sqlName) {
-                found = true;
-                unique = st.columnInt64(1) != 0;
-            }
-        }
-    }
-    if (!found)
+    const std::optional<storage::IndexShape> shape = db.indexShape(layout::tableSqlName(def.fileName), sqlName, path);
+    if (!shape)
         return label + QStringLiteral(" がありません");
-    if (unique != (ix.primary || ix.unique))
+    if (shape->unique != (ix.primary || ix.unique))
         return label + QStringLiteral(" の一意性が定義と違います");
     QStringList fields;
     bool ok = true;
-    sqlite::Statement st(db, QStringLiteral("SELECT name, \"desc\", coll FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno"),
-                         path);
-    st.bind(1, sqlName);
     int k = 0;
-    while (st.step()) {
-        const QString name = st.columnText(0);
+    for (const storage::IndexShape::Key &key : shape->keys) {
+        const QString &name = key.column;
         fields << name;
         const FieldDef *f = fieldOf(def, name);
         // Field names are found without case, as everywhere in the engine.
@@ -74,10 +50,9 @@ QString indexProblem(sqlite3 *db, const QString &path, const TableDef &def, cons
             ok = false;
         } else {
             const bool text = layout::isTextType(f->type);
-            const QString coll = st.columnText(2);
             const QString want = text ? QLatin1String(ix.caseInsensitive ? layout::kCollationNoCase : layout::kCollation)
                                       : QStringLiteral("BINARY");
-            if (coll.compare(want, Qt::CaseInsensitive) != 0 || (st.columnInt64(1) != 0) != ix.descending)
+            if (key.collation.compare(want, Qt::CaseInsensitive) != 0 || key.descending != ix.descending)
                 ok = false;
         }
         ++k;
@@ -95,12 +70,12 @@ VerifyReport verifyTableFile(const QString &path, const RepairProgress &progress
 {
     VerifyReport r;
     store::Located l = store::locate(path);
-    sqlite3 *db = l.conn->db();
+    storage::Database &db = l.conn->db();
     const QString table = layout::tableSqlName(l.entry.name);
     try {
         report(progress, RepairPhase::Header, 0);
         r.def = work::readDefinition(db, l.entry.name, path);
-        const QStringList columns = columnsOf(db, table, path);
+        const QStringList columns = db.columnNames(table, path);
         for (const FieldDef &f : r.def.fields) {
             if (!columns.contains(f.name))
                 r.problems << QStringLiteral("ﾌｨｰﾙﾄﾞ %1 の列がありません").arg(f.name);
@@ -118,28 +93,18 @@ VerifyReport verifyTableFile(const QString &path, const RepairProgress &progress
             report(progress, RepairPhase::Indexes, (i + 1) * 100 / n);
         }
         if (!keyed(r.def)) {
-            sqlite::Statement st(db, QStringLiteral("SELECT count(*) FROM pragma_index_list(?1) WHERE name = ?2"), path);
-            st.bind(1, table);
-            st.bind(2, table + QLatin1Char('/') + QLatin1String(layout::kPosIndex));
-            if (st.step() && st.columnInt64(0) == 0)
+            if (!db.indexNames(table, path).contains(table + QLatin1Char('/') + QLatin1String(layout::kPosIndex)))
                 r.problems << QStringLiteral("並び順のｲﾝﾃﾞｯｸｽがありません");
         }
         report(progress, RepairPhase::Indexes, 100);
 
         report(progress, RepairPhase::Data, 0);
+        for (const QString &line : db.integrityProblems(table, path))
+            r.problems << QStringLiteral("ﾃﾞｰﾀ: %1").arg(line);
         {
-            // The table's own pages and those of its indexes.
-            sqlite::Statement st(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(layout::quoted(table)), path);
-            while (st.step()) {
-                const QString line = st.columnText(0);
-                if (line != u"ok")
-                    r.problems << QStringLiteral("ﾃﾞｰﾀ: %1").arg(line);
-            }
-        }
-        {
-            sqlite::Statement st(db, QStringLiteral("SELECT count(*) FROM %1").arg(layout::quoted(table)), path);
-            if (st.step())
-                r.recordCount = st.columnInt64(0);
+            const auto st = db.prepare(QStringLiteral("SELECT count(*) FROM %1").arg(layout::quoted(table)), path);
+            if (st->step())
+                r.recordCount = st->columnInt64(0);
         }
         report(progress, RepairPhase::Data, 100);
     } catch (const EDatabaseError &e) {
@@ -157,7 +122,7 @@ bool rebuildTableFile(const QString &path, const RepairProgress &progress, QStri
 {
     store::Located l = store::locate(path);
     work::ExclusiveUse use(*l.conn, l.entry.no, l.path);
-    sqlite3 *db = l.conn->db();
+    storage::Database &db = l.conn->db();
     report(progress, RepairPhase::Header, 0);
     const TableDef def = work::readDefinition(db, l.entry.name, path);
     const QString table = layout::tableSqlName(l.entry.name);
@@ -169,67 +134,65 @@ bool rebuildTableFile(const QString &path, const RepairProgress &progress, QStri
     try {
         l.conn->begin();
         report(progress, RepairPhase::Indexes, 0);
-        const QStringList oldColumns = columnsOf(db, table, path);
+        const QStringList oldColumns = db.columnNames(table, path);
         QStringList kept;
         for (const QString &c : oldColumns)
             kept << layout::quoted(c);
-        sqlite::exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(holding), path);
-        sqlite::exec(db, QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM %3")
-                             .arg(holding, kept.join(QStringLiteral(", ")), layout::quoted(table)),
-                     path);
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(holding), path);
+        db.exec(QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM %3").arg(holding, kept.join(QStringLiteral(", ")), layout::quoted(table)),
+                path);
         const qint64 given = work::highestNumberGiven(db, def, path);
         work::createTable(db, def, path);
         // The table keeps its number (its locks' place) and every engine number it gave.
         {
-            sqlite::Statement keep(db, QStringLiteral("UPDATE zev_tables SET no = ?1 WHERE tbl = ?2"), path);
-            keep.bind(1, l.entry.no);
-            keep.bind(2, table);
-            keep.step();
+            const auto keep = db.prepare(QStringLiteral("UPDATE zev_tables SET no = ?1 WHERE tbl = ?2"), path);
+            keep->bind(1, l.entry.no);
+            keep->bind(2, table);
+            keep->step();
         }
         work::keepNumberGiven(db, table, given, path);
         report(progress, RepairPhase::Indexes, 100);
         // Every column both hold: the fields, the record identity, the physical order.
         QStringList cols;
-        for (const QString &c : columnsOf(db, table, path)) {
+        for (const QString &c : db.columnNames(table, path)) {
             if (oldColumns.contains(c))
                 cols << layout::quoted(c);
         }
         const QString list = cols.join(QStringLiteral(", "));
         qint64 total = 0;
         {
-            sqlite::Statement st(db, QStringLiteral("SELECT count(*) FROM %1").arg(holding), path);
-            if (st.step())
-                total = st.columnInt64(0);
+            const auto st = db.prepare(QStringLiteral("SELECT count(*) FROM %1").arg(holding), path);
+            if (st->step())
+                total = st->columnInt64(0);
         }
         report(progress, RepairPhase::Data, 0);
-        sqlite::Statement move(db,
-                               QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE zev_id > ?1 "
+        auto move = db.prepare(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE zev_id > ?1 "
                                               "ORDER BY zev_id LIMIT 20000")
                                    .arg(layout::quoted(table), list, holding),
                                path);
-        sqlite::Statement last(db, QStringLiteral("SELECT max(zev_id), count(*) FROM %1").arg(layout::quoted(table)), path);
+        auto last = db.prepare(QStringLiteral("SELECT max(zev_id), count(*) FROM %1").arg(layout::quoted(table)), path);
         qint64 lastId = std::numeric_limits<qint64>::min();
         for (;;) {
-            move.reset();
-            move.bind(1, lastId);
-            move.step();
-            if (sqlite3_changes(db) == 0)
+            move->reset();
+            move->bind(1, lastId);
+            move->step();
+            if (db.changes() == 0)
                 break;
-            last.reset();
-            last.step();
-            lastId = last.columnInt64(0);
+            last->reset();
+            last->step();
+            lastId = last->columnInt64(0);
             if (total > 0)
-                report(progress, RepairPhase::Data, int(std::min<qint64>(100, last.columnInt64(1) * 100 / total)));
+                report(progress, RepairPhase::Data, int(std::min<qint64>(100, last->columnInt64(1) * 100 / total)));
         }
         report(progress, RepairPhase::Data, 100);
         report(progress, RepairPhase::Rebuild, 0);
-        move = sqlite::Statement();
-        last.reset();
-        last.step();
-        if (last.columnInt64(1) != total)
+        move.reset(); // finished before the holding table is dropped
+        last->reset();
+        last->step();
+        if (last->columnInt64(1) != total)
             throw EDatabaseError(QStringLiteral("件数が合いません"));
-        last = sqlite::Statement();
-        sqlite::exec(db, QStringLiteral("DROP TABLE %1").arg(holding), path);
+        last.reset();
+        db.exec(QStringLiteral("DROP TABLE %1").arg(holding), path);
         l.conn->commit();
     } catch (const EDatabaseError &e) {
         if (failure)

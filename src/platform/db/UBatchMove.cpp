@@ -1,7 +1,6 @@
 #include "platform/db/UBatchMove.h"
 
 #include "platform/db/DbErrors.h"
-#include "platform/db/SqliteConnection.h"
 #include "platform/db/StorageLayout.h"
 #include "platform/db/StorableText.h"
 #include "platform/db/TableFileWork.h"
@@ -11,7 +10,6 @@
 
 #include <QFileInfo>
 #include <cmath>
-#include <sqlite3.h>
 
 namespace zev::db {
 
@@ -141,21 +139,20 @@ private:
 void copyInto(const QString &path, const TableDef &def, const std::vector<Mapping> &maps, TDataSet *src, qint64 limit,
               qint64 &moved, Progress &progress)
 {
-    work::writeTable(path, def, false, [&](sqlite3 *db, const QString &table) {
+    work::writeTable(path, def, false, [&](storage::Database &db, const QString &table) {
         QStringList cols, marks;
         for (const Mapping &m : maps) {
             cols << layout::quoted(m.dest);
             marks << QStringLiteral("?");
         }
-        sqlite::Statement ins(db,
-                              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(layout::quoted(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                              path);
+        const auto ins = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(layout::quoted(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                                    path);
         while (!src->Eof() && (limit <= 0 || moved < limit)) {
-            ins.reset();
+            ins->reset();
             for (size_t k = 0; k < maps.size(); ++k)
-                ins.bind(int(k) + 1, storedValue(maps[k].destDef, maps[k].source->Value()));
-            ins.step();
+                ins->bind(int(k) + 1, storedValue(maps[k].destDef, maps[k].source->Value()));
+            ins->step();
             ++moved;
             progress.step(moved);
             src->Next();
@@ -290,7 +287,7 @@ void TBatchMove::Execute()
         for (size_t i = 0; i < maps.size(); ++i) {
             if (maps[i].dest.compare(k.trimmed(), Qt::CaseInsensitive) == 0) {
                 keyMaps.push_back(i);
-                keyWhere << layout::quoted(maps[i].dest) + QStringLiteral(" IS ?");
+                keyWhere << h->db().dialect().sameValue(layout::quoted(maps[i].dest), QStringLiteral("?"));
                 found = true;
                 break;
             }
@@ -321,7 +318,7 @@ void TBatchMove::Execute()
                 values << storedValue(m.destDef, m.source->Value());
             qint64 id = -1;
             if (mode_ != batAppend) {
-                sqlite::Statement &find = h->statement(findSql);
+                storage::Statement &find = h->statement(findSql);
                 for (size_t k = 0; k < keyMaps.size(); ++k)
                     find.bind(int(k) + 1, values[int(keyMaps[k])]);
                 if (find.step())
@@ -333,7 +330,7 @@ void TBatchMove::Execute()
             try {
                 if (mode_ == batDelete) {
                     if (id >= 0) {
-                        sqlite::Statement &del = h->statement(deleteSql);
+                        storage::Statement &del = h->statement(deleteSql);
                         del.bind(1, id);
                         del.step();
                         ++movedCount_;
@@ -341,7 +338,7 @@ void TBatchMove::Execute()
                         ++problemCount_;
                     }
                 } else if (id >= 0) {
-                    sqlite::Statement &upd = h->statement(updateSql);
+                    storage::Statement &upd = h->statement(updateSql);
                     upd.bindAll(values);
                     upd.bind(int(values.size()) + 1, id);
                     upd.step();
@@ -360,7 +357,7 @@ void TBatchMove::Execute()
                         record << v;
                     }
                     h->checkBlankKeys(record, -1);
-                    sqlite::Statement &ins = h->statement(insertSql);
+                    storage::Statement &ins = h->statement(insertSql);
                     ins.bindAll(values);
                     ins.step();
                     ++movedCount_;

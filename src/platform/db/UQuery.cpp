@@ -4,6 +4,7 @@
 #include "platform/db/FilterText.h"
 #include "platform/db/LocalSql.h"
 #include "platform/db/SqliteConnection.h"
+#include "platform/db/SqliteStorage.h"
 #include "platform/db/StorageLayout.h"
 #include "platform/db/TableFileWork.h"
 #include "platform/db/FolderStore.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
-#include <sqlite3.h>
 
 namespace zev::db {
 
@@ -150,20 +150,16 @@ QString resultColumnSql(const FieldDef &f)
     return c;
 }
 
-void attachAll(sqlite3 *db, const LocalSqlStatement &st)
-{
-    for (const AttachedFile &a : st.attach) {
-        sqlite::Statement s(db, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(a.schema), a.path);
-        s.bind(1, a.path);
-        s.step();
-    }
-}
-
-void detachAll(sqlite3 *db, const LocalSqlStatement &st)
+void attachAll(storage::Database &db, const LocalSqlStatement &st)
 {
     for (const AttachedFile &a : st.attach)
-        sqlite3_exec(db, QStringLiteral("DETACH DATABASE %1").arg(a.schema).toUtf8().constData(), nullptr, nullptr,
-                     nullptr);
+        db.attach(a.path, a.schema, false);
+}
+
+void detachAll(storage::Database &db, const LocalSqlStatement &st)
+{
+    for (const AttachedFile &a : st.attach)
+        db.detach(a.schema);
 }
 
 } // namespace
@@ -262,7 +258,7 @@ LocalSqlStatement TQuery::translate(Run &run, const QString &mainDatabase) const
 
 void TQuery::bindParams(const LocalSqlStatement &st, void *statement) const
 {
-    auto *s = static_cast<sqlite::Statement *>(statement);
+    auto *s = static_cast<storage::Statement *>(statement);
     for (int i = 0; i < st.paramNames.size(); ++i) {
         TParam *p = params_.ParamByName(st.paramNames[i]);
         if (!p->Assigned())
@@ -322,55 +318,48 @@ void TQuery::OpenSource()
         throw EDatabaseError(QStringLiteral("結果を返すSQL文ではありません。"));
     closeResult();
     const auto home = homeOf(run, st, QString());
-    // "" opens a private temporary database that SQLite keeps in a file: big results page
-    // through its cache instead of filling memory.
-    sqlite3 *db = sqlite::openDatabase(QString(), true);
-    try {
+    // The result is kept in a private database of its own, whatever the storage: big results
+    // page through its cache instead of filling memory.
+    std::unique_ptr<sqlite::Database> result = sqlite::openPrivate();
+    storage::Database &db = *result;
+    {
         QStringList defs, names, marks;
         for (const FieldDef &f : st.columns) {
             defs << resultColumnSql(f);
             names << layout::quoted(f.name);
             marks << QStringLiteral("?");
         }
-        sqlite::exec(db,
-                     QStringLiteral("CREATE TABLE zev_result (zev_id INTEGER PRIMARY KEY, %1)")
-                         .arg(defs.join(QStringLiteral(", "))),
-                     QString());
+        db.exec(QStringLiteral("CREATE TABLE zev_result (zev_id INTEGER PRIMARY KEY, %1)").arg(defs.join(QStringLiteral(", "))),
+                QString());
         if (home) {
             // Read on the session's connection, so that its open transaction is seen.
-            sqlite::Statement read(home->db(), st.sql, home->path());
-            bindParams(st, &read);
-            sqlite::exec(db, QStringLiteral("BEGIN"), QString());
-            sqlite::Statement ins(db,
-                                  QStringLiteral("INSERT INTO zev_result (%1) VALUES (%2)")
+            const auto read = home->db().prepare(st.sql, home->path());
+            bindParams(st, read.get());
+            db.exec(QStringLiteral("BEGIN"), QString());
+            auto ins = db.prepare(QStringLiteral("INSERT INTO zev_result (%1) VALUES (%2)")
                                       .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                                   QString());
             const int n = int(st.columns.size());
-            while (read.step()) {
-                ins.reset();
+            while (read->step()) {
+                ins->reset();
                 for (int i = 0; i < n; ++i)
-                    sqlite3_bind_value(ins.handle(), i + 1, sqlite3_column_value(read.handle(), i));
-                ins.step();
+                    ins->bindColumn(i + 1, *read, i);
+                ins->step();
             }
-            ins = sqlite::Statement();
-            sqlite::exec(db, QStringLiteral("COMMIT"), QString());
+            ins.reset();
+            db.exec(QStringLiteral("COMMIT"), QString());
         } else {
             attachAll(db, st);
-            sqlite::Statement ins(db,
-                                  QStringLiteral("INSERT INTO zev_result (%1) %2")
-                                      .arg(names.join(QStringLiteral(", ")), st.sql),
+            auto ins = db.prepare(QStringLiteral("INSERT INTO zev_result (%1) %2").arg(names.join(QStringLiteral(", ")), st.sql),
                                   st.attach.empty() ? QString() : st.attach.front().path);
-            bindParams(st, &ins);
-            ins.step();
-            ins = sqlite::Statement();
+            bindParams(st, ins.get());
+            ins->step();
+            ins.reset();
             detachAll(db, st);
         }
         selectColumns_ = QStringLiteral("zev_id, ") + names.join(QStringLiteral(", "));
-    } catch (...) {
-        sqlite::close(db);
-        throw;
     }
-    result_ = db;
+    result_ = result->release();
     columns_ = st.columns;
     applyFilter();
     SetFieldDefs(columns_);
@@ -490,24 +479,18 @@ void TQuery::ExecSQL()
     case LocalSqlKind::Select: {
         // Runs and drops the rows, as the engine did.
         if (const auto home = homeOf(run, st, QString())) {
-            sqlite::Statement s(home->db(), st.sql, home->path());
-            bindParams(st, &s);
-            while (s.step()) {
+            const auto s = home->db().prepare(st.sql, home->path());
+            bindParams(st, s.get());
+            while (s->step()) {
             }
             return;
         }
-        sqlite3 *db = sqlite::openDatabase(QString(), true);
-        try {
-            attachAll(db, st);
-            sqlite::Statement s(db, st.sql, QString());
-            bindParams(st, &s);
-            while (s.step()) {
-            }
-        } catch (...) {
-            sqlite::close(db);
-            throw;
+        const std::unique_ptr<sqlite::Database> db = sqlite::openPrivate();
+        attachAll(*db, st);
+        const auto s = db->prepare(st.sql, QString());
+        bindParams(st, s.get());
+        while (s->step()) {
         }
-        sqlite::close(db);
         return;
     }
     default:
@@ -533,39 +516,37 @@ void TQuery::execChange(const LocalSqlStatement &first, Run &run)
         store::WriteScope scope(home->connection());
         if (guarded && target && &target->connection() == &home->connection())
             home->connection().guardRecordLocks(target->sqlName(), target->path());
-        sqlite::Statement s(home->db(), st.sql, home->path());
-        bindParams(st, &s);
-        s.step();
-        rowsAffected_ = sqlite3_changes(home->db());
-        s = sqlite::Statement();
+        {
+            const auto s = home->db().prepare(st.sql, home->path());
+            bindParams(st, s.get());
+            s->step();
+            rowsAffected_ = int(home->db().changes());
+        }
         scope.commit();
         for (const auto &h : run.handles)
             h->touch();
         return;
     }
-    sqlite3 *db = sqlite::openDatabase(QString(), true);
-    std::unique_ptr<store::LockFile> locks;
-    try {
-        attachAll(db, first);
-        if (guarded && target) {
-            for (const AttachedFile &a : first.attach) {
-                if (a.path != target->connection().file())
-                    continue;
-                locks = std::make_unique<store::LockFile>(a.path + QLatin1String(layout::kLockFileSuffix));
-                store::guardRecordLocks(db, a.schema, target->sqlName(), target->path(), *locks);
-            }
+    // Over several databases: on a private connection that attaches them all.
+    std::unique_ptr<storage::LockService> locks;
+    std::unique_ptr<sqlite::Database> db = sqlite::openPrivate();
+    attachAll(*db, first);
+    if (guarded && target) {
+        for (const AttachedFile &a : first.attach) {
+            if (a.path != target->connection().file())
+                continue;
+            locks = target->connection().db().openLocks();
+            db->guardRecordLocks(a.schema, target->sqlName(), target->path(), *locks);
         }
-        sqlite::Statement s(db, first.sql, first.targetPath);
-        bindParams(first, &s);
-        s.step();
-        rowsAffected_ = sqlite3_changes(db);
-        s = sqlite::Statement();
-        detachAll(db, first);
-    } catch (...) {
-        sqlite::close(db);
-        throw;
     }
-    sqlite::close(db);
+    {
+        const auto s = db->prepare(first.sql, first.targetPath);
+        bindParams(first, s.get());
+        s->step();
+        rowsAffected_ = int(db->changes());
+    }
+    detachAll(*db, first);
+    db.reset(); // closed before the locks its guard reads
     for (const auto &h : run.handles)
         h->touch();
 }
@@ -578,7 +559,7 @@ void TQuery::execIndex(const LocalSqlStatement &st)
         throw EDatabaseError(QStringLiteral("主ｲﾝﾃﾞｯｸｽは変更できません。\n%1").arg(path));
     store::Located l = store::locate(path);
     work::ExclusiveUse use(*l.conn, l.entry.no, l.path);
-    sqlite3 *db = l.conn->db();
+    storage::Database &db = l.conn->db();
     const TableDef def = work::readDefinition(db, l.entry.name, path);
     bool exists = false;
     QString name = ix.name;
@@ -592,9 +573,9 @@ void TQuery::execIndex(const LocalSqlStatement &st)
         if (exists)
             throw EDatabaseError(QStringLiteral("ｲﾝﾃﾞｯｸｽ %1 は既に存在します。\n%2").arg(ix.name, path));
         if (ix.descending) {
-            sqlite::Statement lv(db, QStringLiteral("SELECT level FROM zev_tables WHERE no = ?1"), path);
-            lv.bind(1, l.entry.no);
-            if (lv.step() && lv.columnInt64(0) < layout::kTableLevel)
+            const auto lv = db.prepare(QStringLiteral("SELECT level FROM zev_tables WHERE no = ?1"), path);
+            lv->bind(1, l.entry.no);
+            if (lv->step() && lv->columnInt64(0) < layout::kTableLevel)
                 throw ETableLevel(path);
         }
     } else if (!exists) {
@@ -603,15 +584,14 @@ void TQuery::execIndex(const LocalSqlStatement &st)
     l.conn->begin();
     try {
         if (st.kind == LocalSqlKind::CreateIndex) {
-            for (const QString &s : layout::createIndexStatements(def, ix))
-                sqlite::exec(db, s, path);
+            for (const QString &s : db.dialect().createIndexStatements(def, ix))
+                db.exec(s, path);
         } else {
-            sqlite::exec(db, QStringLiteral("DROP INDEX IF EXISTS ") + layout::quoted(layout::indexSqlName(def.fileName, name)),
-                         path);
-            sqlite::Statement del(db, QStringLiteral("DELETE FROM zev_indexes WHERE tbl = ?1 AND name = ?2"), path);
-            del.bind(1, layout::tableSqlName(def.fileName));
-            del.bind(2, name);
-            del.step();
+            db.exec(db.dialect().dropIndexStatement(def.fileName, name), path);
+            const auto del = db.prepare(QStringLiteral("DELETE FROM zev_indexes WHERE tbl = ?1 AND name = ?2"), path);
+            del->bind(1, layout::tableSqlName(def.fileName));
+            del->bind(2, name);
+            del->step();
         }
     } catch (...) {
         l.conn->rollback();

@@ -7,7 +7,6 @@
 #include "UDataSource.h"
 #include "USession.h"
 #include "platform/text/Sjis.h"
-#include <sqlite3.h>
 #if __has_include("FilterText.h")
 #include "FilterText.h"
 #define ZEV_HAVE_FILTER_TEXT 1
@@ -303,7 +302,7 @@ void TTable::applyCursorSpec()
         OrderColumn c;
         c.expr = layout::quoted(def.fields[fi].name);
         if (ix && ix->caseInsensitive && layout::isTextType(def.fields[fi].type))
-            c.expr += QStringLiteral(" COLLATE ") + QLatin1String(layout::kCollationNoCase);
+            c.expr += handle_->db().dialect().collate(true);
         c.valueIndex = fi;
         c.desc = ix && ix->descending;
         order.push_back(c);
@@ -519,7 +518,7 @@ namespace {
 
 qint64 scalar(detail::TableHandle &h, const QString &sql, const QVariantList &params = {})
 {
-    sqlite::Statement &st = h.statement(sql);
+    storage::Statement &st = h.statement(sql);
     st.bindAll(params);
     qint64 v = 0;
     if (st.step())
@@ -590,12 +589,12 @@ qint64 TTable::InsertRecord(const TRecord &r, const TRecord *before)
         marks << QStringLiteral("?");
         params << newPos;
     }
-    sqlite::Statement &st = h.statement(QStringLiteral("INSERT INTO %3 (%1) VALUES (%2)")
+    storage::Statement &st = h.statement(QStringLiteral("INSERT INTO %3 (%1) VALUES (%2)")
                                             .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), h.table()));
     st.bindAll(params);
     st.step();
     st.reset();
-    const qint64 id = sqlite3_last_insert_rowid(h.db());
+    const qint64 id = h.db().lastInsertId();
     if (numbered > 0)
         scalar(h, QStringLiteral("UPDATE zev_tables SET seq = ?1 WHERE tbl = ?2 AND seq < ?1"), {numbered, h.sqlName()});
     scope.commit();
@@ -621,11 +620,11 @@ void TTable::UpdateRecord(const TRecord &r, const std::vector<bool> &changed)
     store::WriteScope scope(h.connection());
     h.checkBlankKeys(r.values, r.id);
     params << r.id;
-    sqlite::Statement &st = h.statement(QStringLiteral("UPDATE %2 SET %1 WHERE zev_id = ?").arg(sets.join(QStringLiteral(", ")), h.table()));
+    storage::Statement &st = h.statement(QStringLiteral("UPDATE %2 SET %1 WHERE zev_id = ?").arg(sets.join(QStringLiteral(", ")), h.table()));
     st.bindAll(params);
     st.step();
     st.reset();
-    const bool updated = sqlite3_changes(h.db()) != 0;
+    const bool updated = h.db().changes() != 0;
     scope.commit();
     h.touch();
     if (!updated)
@@ -635,7 +634,7 @@ void TTable::UpdateRecord(const TRecord &r, const std::vector<bool> &changed)
 void TTable::DeleteRecord(const TRecord &r)
 {
     detail::TableHandle &h = *handle_;
-    sqlite::Statement &st = h.statement(QStringLiteral("DELETE FROM %1 WHERE zev_id = ?").arg(h.table()));
+    storage::Statement &st = h.statement(QStringLiteral("DELETE FROM %1 WHERE zev_id = ?").arg(h.table()));
     st.bind(1, r.id);
     st.step();
     st.reset();
@@ -697,7 +696,7 @@ std::optional<TRecord> TTable::LocateRecord(const std::vector<TField *> &fields,
                 conds.push_back({col + QStringLiteral(" IS NULL"), {}});
             continue;
         }
-        const QString nocase = QStringLiteral(" COLLATE ") + QLatin1String(layout::kCollationNoCase);
+        const QString nocase = handle_->db().dialect().collate(true);
         if (text && (options & loPartialKey)) {
             const QString s = v.toString();
             if (options & loCaseInsensitive) {

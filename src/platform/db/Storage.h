@@ -1,0 +1,162 @@
+#pragma once
+// Engine-internal: what the engine needs of the database system that holds a folder's table
+// files. Everything above these interfaces (cursors, editing, transactions over several
+// tables, the file façade, local SQL) is the same on every storage; each storage is one unit
+// that implements them (SqliteStorage.h: the folder's own database files).
+//
+//   Statement     a prepared statement: bind, step, read columns
+//   Database      one connection to one database: statements, transactions, the schema as
+//                 the storage keeps it (tables, columns, indexes), other databases attached
+//                 for reading, the record-lock guard on UPDATE and DELETE
+//   LockService   the locks every session of every process sees: a table in use, a record
+//                 locked, the writer's turn
+//   Dialect       the SQL that differs between storages: column types, collations, the
+//                 statements that create and drop a table file's table
+//
+// Values are bound and read as QVariant: null, qint64, double, QString, QByteArray. Texts and
+// keys are laid out as StorageLayout.h says.
+#include "TableDef.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zev::db::storage {
+
+class Statement {
+public:
+    virtual ~Statement() = default;
+
+    virtual void bind(int index, const QVariant &v) = 0; // 1-based
+    void bindAll(const QVariantList &values, int first = 1)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            bind(first + i, values[i]);
+    }
+    // Binds column `column` of the current row of `from` (a statement of the same storage)
+    // as it is stored: a copy of rows between tables keeps every value's kind.
+    virtual void bindColumn(int index, const Statement &from, int column) { bind(index, from.column(column)); }
+    // Steps; true while a row is there. Throws the engine's error on failure.
+    virtual bool step() = 0;
+    // Ready to run again: the last run ended, the bindings cleared.
+    virtual void reset() = 0;
+
+    virtual int columnCount() const = 0;
+    virtual QVariant column(int i) const = 0;
+    // Reads column i into `into` as column(i) would, reusing the number or text it holds when
+    // nothing else shares it: a long scan then allocates nothing per record.
+    virtual void readColumn(int i, QVariant &into) const = 0;
+    // Columns first .. first + n - 1 into into[0 .. n - 1], as readColumn.
+    virtual void readColumns(int first, int n, QVariant *into) const
+    {
+        for (int i = 0; i < n; ++i)
+            readColumn(first + i, into[i]);
+    }
+    virtual qint64 columnInt64(int i) const = 0;
+    virtual double columnDouble(int i) const = 0;
+    virtual bool columnIsNull(int i) const = 0;
+    virtual QString columnText(int i) const = 0;
+};
+
+// The shape of an index as the storage holds it (verify compares it with the definition).
+struct IndexShape {
+    struct Key {
+        QString column;
+        bool descending = false;
+        QString collation; // "CP932", "CP932_NOCASE", "BINARY"
+    };
+    bool unique = false;
+    std::vector<Key> keys;
+};
+
+class LockService {
+public:
+    virtual ~LockService() = default;
+    // False when write locks cannot be taken; problem() says why.
+    virtual bool writable() const = 0;
+    virtual const QString &problem() const = 0;
+    // Shared (false) or exclusive (true) hold of a lock key (FolderStore.h: useLockOffset,
+    // recordLockOffset); false when another holds it. An exclusive hold that cannot be taken
+    // at all throws problem().
+    virtual bool tryLock(qint64 key, bool exclusive) = 0;
+    virtual void unlock(qint64 key) = 0;
+    // True when another lock session holds a lock that conflicts with an exclusive hold.
+    virtual bool heldElsewhere(qint64 key) = 0;
+    // The database's writer turn: one write transaction at a time, waited for in turn
+    // (FolderStore.h); `name` names the database in messages.
+    virtual void takeWriterTurn(const QString &name) = 0;
+    virtual void releaseWriterTurn(const QString &name) = 0;
+};
+
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+    // " COLLATE ..." that orders a text in code page 932 byte order (ignoring case).
+    virtual QString collate(bool caseInsensitive) const = 0;
+    // The column type of a field type in this storage.
+    virtual QString columnType(TFieldType type) const = 0;
+    // "a IS b": equal, or both null.
+    virtual QString sameValue(const QString &left, const QString &right) const = 0;
+    // The statements of StorageLayout.h: metadata tables, a table file's table, one index,
+    // dropping a table file's table.
+    virtual QStringList metadataStatements() const = 0;
+    virtual QStringList createStatements(const TableDef &def) const = 0;
+    virtual QStringList createIndexStatements(const TableDef &def, const IndexDef &index) const = 0;
+    virtual QStringList dropStatements(const QString &fileName) const = 0;
+    virtual QString dropIndexStatement(const QString &fileName, const QString &indexName) const = 0;
+};
+
+class Database {
+public:
+    virtual ~Database() = default;
+
+    virtual const Dialect &dialect() const = 0;
+    // A prepared statement; errors name `path` (the table or file the statement is for).
+    virtual std::unique_ptr<Statement> prepare(const QString &sql, const QString &path) = 0;
+    // Runs statements without results.
+    virtual void exec(const QString &sql, const QString &path) = 0;
+    // Rows the last INSERT, UPDATE or DELETE changed, and the record id the last INSERT gave.
+    virtual qint64 changes() const = 0;
+    virtual qint64 lastInsertId() const = 0;
+
+    // Transactions, not nested (store::Connection counts nesting and takes the writer's turn):
+    // a write transaction, a read transaction whose snapshot is taken at once, and their end.
+    // rollback never throws.
+    virtual void beginWrite(const QString &path) = 0;
+    virtual void beginSnapshot(const QString &path) = 0;
+    virtual void commit(const QString &path) = 0;
+    virtual void rollback() = 0;
+    // Savepoints inside the open write transaction. undoToSavepoint undoes what followed it
+    // (and with `release` ends it too); it never throws.
+    virtual void savepoint(const QString &name, const QString &path) = 0;
+    virtual void releaseSavepoint(const QString &name, const QString &path) = 0;
+    virtual void undoToSavepoint(const QString &name, bool release) = 0;
+
+    // The schema as the storage holds it. schemaVersion changes whenever any table or index
+    // of the database is created, changed or dropped.
+    virtual qint64 schemaVersion(const QString &path) = 0;
+    virtual QStringList columnNames(const QString &table, const QString &path) = 0;
+    virtual QStringList indexNames(const QString &table, const QString &path) = 0;
+    virtual std::optional<IndexShape> indexShape(const QString &table, const QString &index, const QString &path) = 0;
+    // What the storage's own check finds wrong with a table and its indexes (empty: sound).
+    virtual QStringList integrityProblems(const QString &table, const QString &path) = 0;
+
+    // Attaches another database of the same storage under `schema` (for reading only: a
+    // write transaction here then never waits for that database's writer).
+    virtual void attach(const QString &location, const QString &schema, bool readOnly) = 0;
+    virtual void detach(const QString &schema) = 0;
+    // Makes every UPDATE and DELETE on `table` of `schema` through this connection fail whole
+    // with ERecordLocked when it touches a record another lock session than `locks` holds.
+    virtual void guardRecordLocks(const QString &schema, const QString &table, const QString &path,
+                                  LockService &locks) = 0;
+    // A lock session of its own on this database's locks (the same keys another session of
+    // this process holds conflict with it).
+    virtual std::unique_ptr<LockService> openLocks() = 0;
+};
+
+} // namespace zev::db::storage
