@@ -70,26 +70,40 @@ void prepare(db::TQuery &q, const QString &session)
     q.SetDatabaseName(QStringLiteral("ZEV"));
 }
 
+// The code condition on `column`: one code (a statement of one customer) by equality, which
+// the partner indexes search directly; a range otherwise.
+QString codeCondition(const QString &column, const QString &codeFrom, const QString &codeTo)
+{
+    if (codeFrom == codeTo)
+        return QStringLiteral("(%1 = :MTCDF)").arg(column);
+    return QStringLiteral("(%1 >= :MTCDF) AND (%1 <= :MTCDT)").arg(column);
+}
+
 void bindPeriodAndCodes(db::TQuery &q, const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
 {
     q.ParamByName(QStringLiteral("MSDTF"))->SetAsDate(from);
     q.ParamByName(QStringLiteral("MSDTT"))->SetAsDate(to);
     q.ParamByName(QStringLiteral("MTCDF"))->SetAsString(codeFrom);
-    q.ParamByName(QStringLiteral("MTCDT"))->SetAsString(codeTo);
+    if (db::TParam *p = q.Params().FindParam(QStringLiteral("MTCDT")))
+        p->SetAsString(codeTo);
 }
 
 // The lines of an invoice statement: the billing customers of the code range and closing day,
 // their slips of the period and the lines this workstation's read copied (the line copy holds
 // every workstation's read).
-void addInvoiceLinesSource(db::TSqlLines &sql)
+//
+// The tables are joined in this order (CROSS JOIN): the customers of the codes, their slips of
+// the period by the slip file's partner index, then the copied lines of each slip. Left to
+// itself the planner starts from the line copy, whose workstation index looks selective but
+// holds every line of the read, and so walks the whole period for one customer.
+void addInvoiceLinesSource(db::TSqlLines &sql, const QString &codeFrom, const QString &codeTo)
 {
     sql.Add(QStringLiteral("FROM"));
-    sql.Add(QStringLiteral("\"q71tokdt.DB\" D, \"q72udhdt.DB\" D1, \"q73tmp01a.DB\" D2"));
+    sql.Add(QStringLiteral("\"q71tokdt.DB\" D CROSS JOIN \"q72udhdt.DB\" D1 CROSS JOIN \"q73tmp01a.DB\" D2"));
     sql.Add(QStringLiteral("WHERE"));
     sql.Add(QStringLiteral("(D1.DTE >=:MSDTF)"));
     sql.Add(QStringLiteral("AND (D1.DTE <=:MSDTT)"));
-    sql.Add(QStringLiteral("AND (D.STCD >=:MTCDF)"));
-    sql.Add(QStringLiteral("AND (D.STCD <=:MTCDT)"));
+    sql.Add(QStringLiteral("AND ") + codeCondition(QStringLiteral("D.STCD"), codeFrom, codeTo));
     sql.Add(QStringLiteral("AND (D.SME   =:MSMET)"));
     sql.Add(QStringLiteral("AND (D1.TCD  = D.TCD)"));
     sql.Add(QStringLiteral("AND (D2.DID  = D1.DID)"));
@@ -129,14 +143,13 @@ StatementRows selectLines(const StatementSide &side, const QString &codeFrom, co
         sql.Add(QStringLiteral("WHERE"));
         sql.Add(QStringLiteral("(D1.DTE >=:MSDTF)"));
         sql.Add(QStringLiteral("AND (D1.DTE <=:MSDTT)"));
-        sql.Add(QStringLiteral("AND (D.NCD  >=:MTCDF)"));
-        sql.Add(QStringLiteral("AND (D.NCD  <=:MTCDT)"));
+        sql.Add(QStringLiteral("AND ") + codeCondition(QStringLiteral("D.NCD"), codeFrom, codeTo));
         sql.Add(QStringLiteral("AND (D1.NCD  = D.NCD)"));
         sql.Add(QStringLiteral("AND (D2.DID  = D1.DID)"));
     } else {
         sql.Add(QStringLiteral("D.STCD,D.NAM AS TNA, D.ZKB,"));
         sql.Add(QStringLiteral("D1.*,D2.*"));
-        addInvoiceLinesSource(sql);
+        addInvoiceLinesSource(sql, codeFrom, codeTo);
     }
     if (byCashFilter)
         sql.Add(QStringLiteral("AND (D1.DP4 <> 0     )"));
@@ -168,8 +181,7 @@ std::vector<std::vector<ReceiptRow>> selectReceipts(const StatementSide &side, c
     sql.Add(QStringLiteral("WHERE"));
     sql.Add(QStringLiteral("(DTE  >=:MSDTF)"));
     sql.Add(QStringLiteral("AND (DTE  <=:MSDTT)"));
-    sql.Add(QStringLiteral("AND (STCD >=:MTCDF)"));
-    sql.Add(QStringLiteral("AND (STCD <=:MTCDT)"));
+    sql.Add(QStringLiteral("AND ") + codeCondition(QStringLiteral("STCD"), codeFrom, codeTo));
     sql.Add(QStringLiteral("ORDER BY"));
     sql.Add(QStringLiteral("DTE, NNO"));
     bindPeriodAndCodes(q, codeFrom, codeTo, from, to);
@@ -299,7 +311,7 @@ void TSeiFrm::SMeisai2(const QString &codeFrom, const QString &codeTo, const QDa
     sql.Add(QStringLiteral("D2.UTK,D2.IRI,"));
     sql.Add(QStringLiteral("SUM(D2.HKO) AS HKO,SUM(D2.QTY) AS QTY,"));
     sql.Add(QStringLiteral("SUM(D2.KIN) AS KIN"));
-    addInvoiceLinesSource(sql);
+    addInvoiceLinesSource(sql, codeFrom, codeTo);
     if (!cashListed())
         sql.Add(QStringLiteral("AND (D1.DP4 <> 0     )"));
     sql.Add(QStringLiteral("GROUP BY"));

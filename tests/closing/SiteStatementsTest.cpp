@@ -82,6 +82,36 @@ protected:
         (ledger ? form->SpeedButton35 : form->SpeedButton33)->Click();
         ASSERT_TRUE(form->TKMeisai->Active());
     }
+    // "NCD SNO DTF..DTT" per site history row, in DID order.
+    QStringList siteHistory()
+    {
+        auto t = openTable(QStringLiteral("Kseidt.DB"));
+        QStringList rows;
+        for (t->First(); !t->Eof(); t->Next())
+            rows << QStringLiteral("%1 %2 %3..%4")
+                        .arg(t->FieldByName("NCD")->AsString(), t->FieldByName("SNO")->AsString(),
+                             dateTimeToDate(t->FieldByName("DTF")->AsDateTime()).toString(u"M/d"),
+                             dateTimeToDate(t->FieldByName("DTT")->AsDateTime()).toString(u"M/d"));
+        return rows;
+    }
+    double siteHistoryDid(const char *site)
+    {
+        auto t = openTable(QStringLiteral("Kseidt.DB"));
+        return t->Locate(QStringLiteral("NCD"), QString::fromLatin1(site)) ? t->FieldByName(QStringLiteral("DID"))->AsFloat()
+                                                                           : 0;
+    }
+    double siteField(const char *site, const char *field)
+    {
+        auto t = openTable(QStringLiteral("q71nhndt.DB"));
+        EXPECT_TRUE(t->Locate(QStringLiteral("NCD"), QString::fromLatin1(site)));
+        return t->FieldByName(QLatin1String(field))->AsFloat();
+    }
+    void issue(const char *site)
+    {
+        ASSERT_TRUE(form->TKGoukei->Locate(QStringLiteral("NCD"), QString::fromLatin1(site)));
+        form->SpeedButton32->Click();
+        EXPECT_EQ(ui.lastText(), QStringLiteral("請求書発行処理終了！"));
+    }
     QString dump()
     {
         return test::dumpColumns(*form->TKMeisai, {"DP4", "DP1", "DKB", "DTE", "DNO", "HCD", "NAM", "KIK", "KIN", "DU2",
@@ -127,6 +157,39 @@ TEST_F(SiteStatementsTest, IssuingASiteWritesItsHistoryAndRecordByItsCode)
     EXPECT_DOUBLE_EQ(sites->FieldByName(QStringLiteral("ZSK"))->AsFloat(),
                      form->TKGoukei->FieldByName(QStringLiteral("KSK"))->AsFloat());
     EXPECT_EQ(dateTimeToDate(sites->FieldByName(QStringLiteral("ZST"))->AsDateTime()), QDate(2023, 6, 30));
+}
+
+TEST_F(SiteStatementsTest, IssuingASitesPeriodTwiceKeepsOneRowItsIdAndTheAmountBefore)
+{
+    read({});
+    issue("N1");
+    const QStringList once = siteHistory();
+    ASSERT_EQ(once.size(), 1);
+    const double did = siteHistoryDid("N1");
+    EXPECT_GT(did, 0);
+    EXPECT_DOUBLE_EQ(siteField("N1", "ZZSK"), 99);
+
+    read({});
+    issue("N1");
+    EXPECT_EQ(siteHistory(), once);
+    EXPECT_EQ(siteHistoryDid("N1"), did);
+    EXPECT_DOUBLE_EQ(siteField("N1", "ZZSK"), 99) << "the amount before is not shifted again";
+    EXPECT_EQ(lastDocumentNumber(QStringLiteral("工事請求書No.")), once.first().section(u' ', 1, 1).toLongLong());
+}
+
+TEST_F(SiteStatementsTest, AnEarlierPeriodDeletesEveryLaterRowOfTheSiteOnly)
+{
+    for (auto [site, from, to, sno] : {std::tuple{"N1", QDate(2023, 7, 1), QDate(2023, 7, 31), 50},
+                                       std::tuple{"N2", QDate(2023, 7, 1), QDate(2023, 7, 31), 51},
+                                       std::tuple{"N1", QDate(2023, 8, 1), QDate(2023, 8, 31), 52}})
+        appendTo(QStringLiteral("Kseidt.DB"), {"STCD", "T1", "NCD", site, "DTF", from, "DTT", to, "SNO", sno});
+    read({});
+    issue("N1");
+    const QStringList rows = siteHistory();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], QStringLiteral("N2 51 7/1..7/31"));
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("N1 "))) << rows[1].toStdString();
+    EXPECT_TRUE(rows[1].endsWith(QStringLiteral(" 6/1..6/30"))) << rows[1].toStdString();
 }
 
 TEST_F(SiteStatementsTest, ASiteRecordHeldElsewhereWritesNothingAndEndsTheRun)

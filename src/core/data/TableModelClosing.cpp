@@ -43,6 +43,14 @@ std::vector<IndexDef> receiptIndexes()
     return {primaryKey({"DID"}), index("DTE", {"DTE"})};
 }
 
+// A receipt or payment file: statements read one partner's money of a period.
+TableDef receiptTable(const QString &fileName, bool payments)
+{
+    TableDef t = table(fileName, receiptFields(payments), receiptIndexes());
+    t.storageIndexes = {index("STCD", {"STCD", "DTE"})};
+    return t;
+}
+
 enum class History { Invoices, ProjectInvoices, PaymentNotices, Receivables, Payables };
 
 // The history of issued documents. Each file also carries the columns of the totals
@@ -291,8 +299,8 @@ std::vector<TableDef> closingAndJobTables()
 {
     std::vector<TableDef> t;
     t.push_back(table("q72kojdt.DB", Fields().append(headerAndLines(SlipKind::Purchases))));
-    t.push_back(table("q72nkndt.DB", receiptFields(false), receiptIndexes()));
-    t.push_back(table("q72skndt.DB", receiptFields(true), receiptIndexes()));
+    t.push_back(receiptTable("q72nkndt.DB", false));
+    t.push_back(receiptTable("q72skndt.DB", true));
     t.push_back(history("q72seidt.DB", History::Invoices));
     t.push_back(history("q72sihdt.DB", History::PaymentNotices));
     t.push_back(history("q72ukkdt.DB", History::Receivables));
@@ -343,7 +351,7 @@ std::vector<TableDef> screenAndExchangeTables()
     std::vector<TableDef> t;
     // Construction twins of the billing files.
     t.push_back(history("Kseidt.DB", History::ProjectInvoices));
-    t.push_back(table("Knkndt.DB", receiptFields(false), receiptIndexes()));
+    t.push_back(receiptTable("Knkndt.DB", false));
     t.push_back(closingConditions("Kssldt.DB"));
 
     // Customer screen and customer management.

@@ -130,13 +130,13 @@ std::vector<FieldDef> slipLineFields(SlipKind kind)
 namespace {
 
 // The closing reads sales and purchase slips by period and by partner (billing customer,
-// site, supplier, outsourcer) with a period.
+// site, supplier, outsourcer) with a period, after marking the slips without a sales class.
 std::vector<IndexDef> slipHeaderStorageIndexes(SlipKind kind)
 {
     if (kind == SlipKind::Sales)
-        return {index("DTE", {"DTE"}), index("TCD", {"TCD", "DTE"}), index("NCD", {"NCD", "DTE"})};
+        return {index("DTE", {"DTE"}), index("TCD", {"TCD", "DTE"}), index("NCD", {"NCD", "DTE"}), index("DP4", {"DP4"})};
     if (kind == SlipKind::Purchases)
-        return {index("DTE", {"DTE"}), index("SCD", {"SCD", "DTE"}), index("GCD", {"GCD", "DTE"})};
+        return {index("DTE", {"DTE"}), index("SCD", {"SCD", "DTE"}), index("GCD", {"GCD", "DTE"}), index("DP4", {"DP4"})};
     return {};
 }
 
