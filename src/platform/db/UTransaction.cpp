@@ -6,6 +6,22 @@
 
 namespace zev::db {
 
+namespace {
+
+// After a rollback: an edit in progress is dropped and every open table shows what is stored.
+void showUndoneWrites(const std::vector<TTable *> &tables)
+{
+    for (TTable *t : tables) {
+        if (!t->Active())
+            continue;
+        if (t->State() == dsEdit || t->State() == dsInsert)
+            t->Cancel();
+        t->Refresh();
+    }
+}
+
+} // namespace
+
 TTransaction::TTransaction(std::initializer_list<TTable *> tables) : tables_(tables)
 {
     begin();
@@ -89,13 +105,7 @@ void TTransaction::Rollback()
     active_ = false;
     for (auto &h : handles_)
         h->rollback();
-    for (TTable *t : tables_) {
-        if (!t->Active())
-            continue;
-        if (t->State() == dsEdit || t->State() == dsInsert)
-            t->Cancel();
-        t->Refresh();
-    }
+    showUndoneWrites(tables_);
 }
 
 bool InTransaction(const TTable &table)
@@ -147,13 +157,7 @@ void TSavepoint::Rollback()
     active_ = false;
     for (auto h = handles_.rbegin(); h != handles_.rend(); ++h)
         (*h)->connection().rollbackToSavepoint();
-    for (TTable *t : tables_) {
-        if (!t->Active())
-            continue;
-        if (t->State() == dsEdit || t->State() == dsInsert)
-            t->Cancel();
-        t->Refresh();
-    }
+    showUndoneWrites(tables_);
 }
 
 } // namespace zev::db
