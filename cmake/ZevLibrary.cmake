@@ -16,10 +16,11 @@ function(zev_library target)
   endif()
 endfunction()
 
-# zev_test(<name> DEPS <targets...>)
-# One test program per source folder: every .cpp of the calling tests/ folder.
+# zev_test(<name> [PG_CLUSTER] DEPS <targets...>)
+# One test program per source folder: every .cpp of the calling tests/ folder. PG_CLUSTER: its
+# tests use the shared PostgreSQL test server (tests/CMakeLists.txt, support/PgCluster.h).
 function(zev_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PG_CLUSTER" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -29,7 +30,16 @@ function(zev_test name)
   # on its own, with the shared precompiled header.
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} zev_test_support GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  if(ARG_PG_CLUSTER)
+    add_dependencies(${name} zev_pg_cluster)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT_MODIFICATION "ZEV_PG_CLUSTER=set:${ZEV_PG_CLUSTER_DIR}"
+                 FIXTURES_REQUIRED pg_cluster
+                 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  endif()
 endfunction()

@@ -18,9 +18,10 @@ namespace zev::db::sqlite {
 
 // ---------------------------------------------------------------- dialect
 
-QString Dialect::collate(bool caseInsensitive) const
+QString Dialect::ordered(const QString &expr, bool caseInsensitive) const
 {
-    return QStringLiteral(" COLLATE ") + QLatin1String(caseInsensitive ? layout::kCollationNoCase : layout::kCollation);
+    // Text columns are declared COLLATE CP932 already.
+    return caseInsensitive ? expr + QStringLiteral(" COLLATE ") + QLatin1String(layout::kCollationNoCase) : expr;
 }
 
 QString Dialect::columnType(TFieldType type) const

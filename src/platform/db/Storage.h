@@ -96,8 +96,9 @@ public:
 class Dialect {
 public:
     virtual ~Dialect() = default;
-    // " COLLATE ..." that orders a text in code page 932 byte order (ignoring case).
-    virtual QString collate(bool caseInsensitive) const = 0;
+    // A text expression as it compares and orders in code page 932 byte order (ignoring case):
+    // both sides of a comparison are written through it.
+    virtual QString ordered(const QString &expr, bool caseInsensitive) const = 0;
     // The column type of a field type in this storage.
     virtual QString columnType(TFieldType type) const = 0;
     // "a IS b": equal, or both null.

@@ -121,22 +121,26 @@ QStringList metadataStatements()
 }
 
 namespace {
-// An index's columns in key order, text compared as the fields compare.
-QString indexColumns(const TableDef &def, const IndexDef &index)
+QString collatedKey(const QString &column, bool text, bool caseInsensitive)
+{
+    if (!text)
+        return column;
+    return column + QStringLiteral(" COLLATE ") + QLatin1String(caseInsensitive ? kCollationNoCase : kCollation);
+}
+} // namespace
+
+QString indexColumns(const TableDef &def, const IndexDef &index, KeyColumnForm form)
 {
     QStringList cols;
     for (const QString &fname : index.fields) {
         const FieldDef *f = findField(def, fname);
-        QString c = quoted(f ? f->name : fname);
-        if (f && isTextType(f->type))
-            c += QStringLiteral(" COLLATE ") + QLatin1String(index.caseInsensitive ? kCollationNoCase : kCollation);
+        QString c = form(quoted(f ? f->name : fname), f && isTextType(f->type), index.caseInsensitive);
         if (index.descending)
             c += QStringLiteral(" DESC");
         cols << c;
     }
     return cols.join(QStringLiteral(", "));
 }
-} // namespace
 
 QString storageIndexSqlName(const QString &fileName, const QString &name)
 {
@@ -147,7 +151,7 @@ QString createStorageIndexStatement(const TableDef &def, const IndexDef &index)
 {
     return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
         .arg(quoted(storageIndexSqlName(def.fileName, index.name)), quoted(tableSqlName(def.fileName)),
-             indexColumns(def, index));
+             indexColumns(def, index, collatedKey));
 }
 
 QStringList createIndexStatements(const TableDef &def, const IndexDef &index)
@@ -158,13 +162,33 @@ QStringList createIndexStatements(const TableDef &def, const IndexDef &index)
     out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
                     quoted(indexSqlName(def.fileName, index.primary ? QString() : index.name)), quoted(table),
-                    indexColumns(def, index));
-    out << QStringLiteral("INSERT INTO %1 (tbl, name, fields, \"primary\", \"unique\", descending, caseInsensitive) "
+                    indexColumns(def, index, collatedKey));
+    out << indexMetadataRow(def, index);
+    return out;
+}
+
+QString indexMetadataRow(const TableDef &def, const IndexDef &index)
+{
+    const bool unique = index.primary || index.unique;
+    return QStringLiteral("INSERT INTO %1 (tbl, name, fields, \"primary\", \"unique\", descending, caseInsensitive) "
                           "VALUES (%2, %3, %4, %5, %6, %7, %8)")
-               .arg(QLatin1String(kIndexesTable), sqlText(table), sqlText(index.primary ? QString() : index.name),
-                    sqlText(index.fields.join(QLatin1Char(';'))), QString::number(index.primary ? 1 : 0),
-                    QString::number(unique ? 1 : 0), QString::number(index.descending ? 1 : 0),
-                    QString::number(index.caseInsensitive ? 1 : 0));
+        .arg(QLatin1String(kIndexesTable), sqlText(tableSqlName(def.fileName)),
+             sqlText(index.primary ? QString() : index.name), sqlText(index.fields.join(QLatin1Char(';'))),
+             QString::number(index.primary ? 1 : 0), QString::number(unique ? 1 : 0),
+             QString::number(index.descending ? 1 : 0), QString::number(index.caseInsensitive ? 1 : 0));
+}
+
+QStringList tableMetadataRows(const TableDef &def)
+{
+    const QString table = tableSqlName(def.fileName);
+    QStringList out;
+    out << QStringLiteral("INSERT INTO %1 (name, tbl) VALUES (%2, %3)")
+               .arg(QLatin1String(kTablesTable), sqlText(def.fileName), sqlText(table));
+    int pos = 0;
+    for (const FieldDef &f : def.fields)
+        out << QStringLiteral("INSERT INTO %1 (tbl, pos, name, type, size, required) VALUES (%2, %3, %4, %5, %6, %7)")
+                   .arg(QLatin1String(kFieldsTable), sqlText(table), QString::number(pos++), sqlText(f.name),
+                        sqlText(fieldTypeName(f.type)), QString::number(f.size), QString::number(f.required ? 1 : 0));
     return out;
 }
 
@@ -185,13 +209,7 @@ QStringList createStatements(const TableDef &def)
         cols << c;
     }
     out << QStringLiteral("CREATE TABLE %1 (%2)").arg(qtable, cols.join(QStringLiteral(", ")));
-    out << QStringLiteral("INSERT INTO %1 (name, tbl) VALUES (%2, %3)")
-               .arg(QLatin1String(kTablesTable), sqlText(def.fileName), sqlText(table));
-    int pos = 0;
-    for (const FieldDef &f : def.fields)
-        out << QStringLiteral("INSERT INTO %1 (tbl, pos, name, type, size, required) VALUES (%2, %3, %4, %5, %6, %7)")
-                   .arg(QLatin1String(kFieldsTable), sqlText(table), QString::number(pos++), sqlText(f.name),
-                        sqlText(fieldTypeName(f.type)), QString::number(f.size), QString::number(f.required ? 1 : 0));
+    out << tableMetadataRows(def);
     if (!keyed) {
         out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                    .arg(quoted(table + QLatin1Char('/') + QLatin1String(kPosIndex)), qtable, QLatin1String(kPosColumn));

@@ -95,6 +95,14 @@ QString quoted(const QString &name);
 // The statements that create a table file's table with its metadata, indexes and triggers
 // (the metadata tables included, when missing).
 QStringList createStatements(const TableDef &def);
+// The rows describing a table file in the metadata tables (zev_tables, zev_fields), and an index
+// (zev_indexes): the same on every storage.
+QStringList tableMetadataRows(const TableDef &def);
+QString indexMetadataRow(const TableDef &def, const IndexDef &index);
+// An index's columns in key order, each as `form` writes a key column (text compared in code
+// page 932 order, ignoring case when the index does), "DESC" when descending.
+using KeyColumnForm = QString (*)(const QString &quotedColumn, bool text, bool caseInsensitive);
+QString indexColumns(const TableDef &def, const IndexDef &index, KeyColumnForm form);
 // The statement that creates one named index (and the one inserting its metadata row).
 QStringList createIndexStatements(const TableDef &def, const IndexDef &index);
 // SQLite name of a storage index ("q72udhdt.DB", "TCD" -> "q72udhdt.db/zev_by_TCD").

@@ -302,7 +302,7 @@ void TTable::applyCursorSpec()
         OrderColumn c;
         c.expr = layout::quoted(def.fields[fi].name);
         if (ix && ix->caseInsensitive && layout::isTextType(def.fields[fi].type))
-            c.expr += handle_->db().dialect().collate(true);
+            c.expr = handle_->db().dialect().ordered(c.expr, true);
         c.valueIndex = fi;
         c.desc = ix && ix->descending;
         order.push_back(c);
@@ -696,17 +696,18 @@ std::optional<TRecord> TTable::LocateRecord(const std::vector<TField *> &fields,
                 conds.push_back({col + QStringLiteral(" IS NULL"), {}});
             continue;
         }
-        const QString nocase = handle_->db().dialect().collate(true);
+        const storage::Dialect &dialect = handle_->db().dialect();
         if (text && (options & loPartialKey)) {
             const QString s = v.toString();
             if (options & loCaseInsensitive) {
-                conds.push_back({QStringLiteral("substr(%1, 1, %2)%3 = ?").arg(col, QString::number(s.size()), nocase), {s}});
+                const QString prefix = QStringLiteral("substr(%1, 1, %2)").arg(col, QString::number(s.size()));
+                conds.push_back({dialect.ordered(prefix, true) + QStringLiteral(" = ?"), {s}});
             } else {
                 conds.push_back({col + QStringLiteral(" >= ?"), {s}});
                 conds.push_back({QStringLiteral("substr(%1, 1, %2) = ?").arg(col, QString::number(s.size())), {s}});
             }
         } else if (text && (options & loCaseInsensitive)) {
-            conds.push_back({col + nocase + QStringLiteral(" = ?"), {v}});
+            conds.push_back({dialect.ordered(col, true) + QStringLiteral(" = ?"), {v}});
         } else {
             conds.push_back({col + QStringLiteral(" = ?"), {v}});
         }

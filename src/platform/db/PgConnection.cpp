@@ -1,0 +1,477 @@
+#include "PgConnection.h"
+
+#include "StorageLayout.h"
+
+#include <libpq-fe.h>
+
+#include <QRegularExpression>
+
+#include <cstring>
+
+namespace zev::db::pg {
+
+namespace {
+
+// Type OIDs of the server's built-in types (pg_type.h is a server header).
+constexpr Oid kBoolOid = 16;
+constexpr Oid kByteaOid = 17;
+constexpr Oid kInt8Oid = 20;
+constexpr Oid kInt2Oid = 21;
+constexpr Oid kInt4Oid = 23;
+constexpr Oid kOidOid = 26;
+constexpr Oid kFloat4Oid = 700;
+constexpr Oid kFloat8Oid = 701;
+constexpr Oid kNumericOid = 1700;
+constexpr Oid kTextOid = 25;
+
+bool startsWithWord(const QByteArray &sql, const char *word)
+{
+    const QByteArray s = sql.trimmed().left(int(std::strlen(word))).toUpper();
+    return s == word;
+}
+
+QString sqlState(const PGresult *r)
+{
+    const char *s = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return s ? QString::fromLatin1(s) : QString();
+}
+
+QString primaryMessage(const PGresult *r, pg_conn *conn)
+{
+    const char *m = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (m)
+        return QString::fromUtf8(m);
+    return QString::fromUtf8(conn ? PQerrorMessage(conn) : "").trimmed();
+}
+
+QString literal(const QString &s)
+{
+    QString r = s;
+    r.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + r + QLatin1Char('\'');
+}
+
+// The table an INSERT writes to, without schema and quotes ("" when it is not an INSERT).
+QString insertTarget(const QString &sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*INSERT\\s+INTO\\s+(?:(?:\"[^\"]*\"|[A-Za-z_0-9]+)\\.)?"
+                                                      "(\"[^\"]*\"|[A-Za-z_0-9]+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    if (!m.hasMatch())
+        return {};
+    QString name = m.captured(1);
+    if (name.startsWith(QLatin1Char('"')))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+} // namespace
+
+void ResultDeleter::operator()(pg_result *r) const
+{
+    PQclear(r);
+}
+
+EDatabaseError connectionLostError(const QString &path)
+{
+    return EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れました。処理は取り消されました。\n%1").arg(path),
+                          kErrGeneral);
+}
+
+// ---------------------------------------------------------------- session
+
+Session::Session(const QString &conninfo, const QStringList &searchPath)
+    : conninfo_(conninfo.toUtf8()), searchPath_(searchPath)
+{
+}
+
+Session::~Session()
+{
+    if (conn_)
+        PQfinish(conn_);
+}
+
+void Session::connect(const QString &path)
+{
+    // Everything the engine sends and reads is UTF-8; a lock held longer than the engine
+    // waits for one shows as "in use", as on every storage.
+    const char *keys[] = {"dbname", "client_encoding", "application_name", nullptr};
+    const char *values[] = {conninfo_.constData(), "UTF8", "zev", nullptr};
+    pg_conn *c = PQconnectdbParams(keys, values, /*expand_dbname=*/1);
+    if (PQstatus(c) != CONNECTION_OK) {
+        const QString why = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+        PQfinish(c);
+        throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰに接続できません: %1\n%2").arg(why, path), kErrGeneral);
+    }
+    conn_ = c;
+    ++generation_;
+    QStringList schemas;
+    for (const QString &s : searchPath_)
+        schemas << layout::quoted(s);
+    QString setup = QStringLiteral("SET lock_timeout = %1; SET client_min_messages = warning").arg(layout::kBusyTimeoutMs);
+    if (!schemas.isEmpty())
+        setup += QStringLiteral("; SET search_path TO ") + schemas.join(QStringLiteral(", "));
+    for (const auto &[name, value] : settings_)
+        setup += QStringLiteral("; SELECT set_config(%1, %2, false)").arg(literal(name), literal(value));
+    exec(setup, path);
+}
+
+void Session::setSetting(const QString &name, const QString &value, const QString &path)
+{
+    settings_[name] = value;
+    exec(QStringLiteral("SELECT set_config(%1, %2, false)").arg(literal(name), literal(value)), path);
+}
+
+pg_conn *Session::live(const QString &path)
+{
+    if (broken_)
+        throw connectionLostError(path);
+    if (!conn_)
+        connect(path);
+    return conn_;
+}
+
+int Session::backendPid() const
+{
+    return conn_ ? PQbackendPID(conn_) : 0;
+}
+
+QByteArray Session::nextStatementName()
+{
+    return "zev_s" + QByteArray::number(++statementNo_);
+}
+
+void Session::setInTransaction(bool on)
+{
+    inTransaction_ = on;
+    if (!on)
+        broken_ = false;
+}
+
+void Session::lost(const QString &path)
+{
+    // The server undoes the open transaction itself; the next operation connects anew, unless
+    // a transaction is still open here: that one must be rolled back first.
+    if (conn_)
+        PQfinish(conn_);
+    conn_ = nullptr;
+    broken_ = inTransaction_;
+    throw connectionLostError(path);
+}
+
+Result Session::check(pg_result *raw, const QString &path)
+{
+    Result r(raw);
+    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
+        return r;
+    const QString state = sqlState(r.get());
+    if (!conn_ || PQstatus(conn_) == CONNECTION_BAD || state.startsWith(QLatin1String("08"))
+        || state == QLatin1String("57P01") || state == QLatin1String("57P02") || state == QLatin1String("57P03"))
+        lost(path);
+    if (state == QLatin1String("23505"))
+        throw EKeyViolation(path);
+    if (state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001"))
+        throw ETableInUse(path);
+    if (state == QLatin1String(kRecordLockedState))
+        throw ERecordLocked(path);
+    const QString detail = primaryMessage(r.get(), conn_);
+    if (state == QLatin1String(kEngineErrorState))
+        throw EDatabaseError(detail, kErrGeneral);
+    if (state == QLatin1String("53100"))
+        throw EDatabaseError(QStringLiteral("ﾃﾞｨｽｸに書き込めません。空き容量を確認してください。\n%1").arg(path), kErrGeneral);
+    throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｴﾗｰ: %1\n%2").arg(detail, path), kErrGeneral);
+}
+
+Result Session::exec(const QString &sql, const QString &path)
+{
+    pg_conn *c = live(path);
+    return check(PQexec(c, sql.toUtf8().constData()), path);
+}
+
+bool Session::tryExec(const QString &sql)
+{
+    if (!conn_ || broken_)
+        return false;
+    Result r(PQexec(conn_, sql.toUtf8().constData()));
+    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// ---------------------------------------------------------------- placeholders
+
+QString serverPlaceholders(const QString &sql, int *count)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int highest = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            // A quoted text or name, doubled quotes inside.
+            const qsizetype start = i++;
+            while (i < sql.size() && !(sql[i] == c && !(i + 1 < sql.size() && sql[i + 1] == c)))
+                i += sql[i] == c ? 2 : 1;
+            out += sql.mid(start, i - start + 1);
+            continue;
+        }
+        if (c == u'-' && i + 1 < sql.size() && sql[i + 1] == u'-') {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            out += sql.mid(i, end < 0 ? -1 : end - i);
+            if (end < 0)
+                break;
+            i = end - 1;
+            continue;
+        }
+        if (c != u'?') {
+            out += c;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < sql.size() && sql[j].isDigit())
+            ++j;
+        int n = j > i + 1 ? sql.mid(i + 1, j - i - 1).toInt() : highest + 1;
+        highest = std::max(highest, n);
+        out += u'$' + QString::number(n);
+        i = j - 1;
+    }
+    if (count)
+        *count = highest;
+    return out;
+}
+
+// ---------------------------------------------------------------- statement
+
+Statement::Statement(Session &session, const QString &sql, const QString &path)
+    : session_(session), path_(path)
+{
+    QString serverSql = serverPlaceholders(sql, &paramCount_);
+    changesRows_ = startsWithWord(sql.toUtf8(), "INSERT") || startsWithWord(sql.toUtf8(), "UPDATE")
+                   || startsWithWord(sql.toUtf8(), "DELETE");
+    // Every table file's table numbers its records (zev_id); the metadata tables do not.
+    const QString target = insertTarget(serverSql);
+    returnsId_ = !target.isEmpty() && !layout::isInternalName(target)
+                 && !serverSql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive);
+    if (returnsId_)
+        serverSql += QStringLiteral(" RETURNING ") + QLatin1String(layout::kIdColumn);
+    sql_ = serverSql.toUtf8();
+    params_.resize(size_t(paramCount_));
+}
+
+Statement::~Statement() = default;
+
+void Statement::bind(int index, const QVariant &v)
+{
+    if (index < 1)
+        return;
+    if (size_t(index) > params_.size())
+        params_.resize(size_t(index));
+    params_[size_t(index - 1)] = v;
+}
+
+QByteArray Statement::prepared(const std::vector<unsigned> &types)
+{
+    if (generation_ != session_.generation()) {
+        names_.clear(); // prepared on a connection that is gone
+        generation_ = session_.generation();
+    }
+    auto it = names_.find(types);
+    if (it != names_.end())
+        return it->second;
+    pg_conn *c = session_.live(path_);
+    const QByteArray name = session_.nextStatementName();
+    std::vector<Oid> oids(types.begin(), types.end());
+    session_.check(PQprepare(c, name.constData(), sql_.constData(), int(oids.size()), oids.data()), path_);
+    names_.emplace(types, name);
+    return name;
+}
+
+void Statement::run()
+{
+    // Each parameter as the server reads it: numbers and text as text (text of unknown type,
+    // so that the column it meets decides), bytes as bytes. A null's type comes from where
+    // it stands.
+    const size_t n = params_.size();
+    std::vector<unsigned> types(n, 0);
+    std::vector<QByteArray> values(n);
+    std::vector<const char *> ptrs(n, nullptr);
+    std::vector<int> lengths(n, 0), formats(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const QVariant &v = params_[i];
+        if (v.isNull() && v.typeId() != QMetaType::QString)
+            continue;
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            types[i] = kInt8Oid;
+            values[i] = v.toBool() ? "1" : "0";
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+            types[i] = kInt8Oid;
+            values[i] = QByteArray::number(v.toLongLong());
+            break;
+        case QMetaType::ULongLong:
+            types[i] = kInt8Oid;
+            values[i] = QByteArray::number(v.toULongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            types[i] = kFloat8Oid;
+            values[i] = QByteArray::number(v.toDouble(), 'g', 17);
+            break;
+        case QMetaType::QByteArray:
+            types[i] = kByteaOid;
+            values[i] = v.toByteArray();
+            formats[i] = 1;
+            break;
+        default:
+            values[i] = v.toString().toUtf8();
+            if (v.isNull())
+                continue; // a null text stays null
+            break;
+        }
+        ptrs[i] = values[i].constData();
+        lengths[i] = int(values[i].size());
+    }
+    pg_conn *c = session_.live(path_);
+    // Inside a transaction a failed statement is undone alone, the rest of the transaction
+    // kept (as the engine promises on every storage); the server would abort it whole.
+    const bool guarded = changesRows_ && session_.inTransaction();
+    if (guarded)
+        session_.exec(QStringLiteral("SAVEPOINT zev_statement"), path_);
+    try {
+        const QByteArray name = prepared(types);
+        result_ = session_.check(PQexecPrepared(c, name.constData(), int(n), ptrs.data(), lengths.data(),
+                                                formats.data(), 0),
+                                 path_);
+    } catch (...) {
+        if (guarded)
+            session_.tryExec(QStringLiteral("ROLLBACK TO SAVEPOINT zev_statement; RELEASE SAVEPOINT zev_statement"));
+        throw;
+    }
+    if (guarded)
+        session_.exec(QStringLiteral("RELEASE SAVEPOINT zev_statement"), path_);
+    if (changesRows_)
+        session_.setChanges(QByteArray(PQcmdTuples(result_.get())).toLongLong());
+    if (returnsId_) {
+        const int rows = PQntuples(result_.get());
+        if (rows > 0)
+            session_.setLastInsertId(QByteArray(PQgetvalue(result_.get(), rows - 1, 0)).toLongLong());
+        result_.reset(); // an INSERT has no rows to show
+        return;
+    }
+    const int cols = PQnfields(result_.get());
+    kinds_.assign(size_t(cols), Kind::Text);
+    for (int i = 0; i < cols; ++i) {
+        switch (PQftype(result_.get(), i)) {
+        case kInt8Oid:
+        case kInt4Oid:
+        case kInt2Oid:
+        case kOidOid:
+            kinds_[size_t(i)] = Kind::Integer;
+            break;
+        case kFloat8Oid:
+        case kFloat4Oid:
+        case kNumericOid:
+            kinds_[size_t(i)] = Kind::Real;
+            break;
+        case kByteaOid:
+            kinds_[size_t(i)] = Kind::Bytes;
+            break;
+        case kBoolOid:
+            kinds_[size_t(i)] = Kind::Boolean;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool Statement::step()
+{
+    if (!ran_) {
+        ran_ = true;
+        row_ = -1;
+        run();
+    }
+    if (!result_ || row_ >= PQntuples(result_.get()))
+        return false;
+    return ++row_ < PQntuples(result_.get());
+}
+
+void Statement::reset()
+{
+    result_.reset();
+    ran_ = false;
+    row_ = -1;
+    std::fill(params_.begin(), params_.end(), QVariant());
+}
+
+int Statement::columnCount() const
+{
+    return result_ ? PQnfields(result_.get()) : 0;
+}
+
+QVariant Statement::column(int i) const
+{
+    QVariant v;
+    readColumn(i, v);
+    return v;
+}
+
+void Statement::readColumn(int i, QVariant &into) const
+{
+    if (!result_ || row_ < 0 || PQgetisnull(result_.get(), row_, i)) {
+        into = QVariant();
+        return;
+    }
+    const char *text = PQgetvalue(result_.get(), row_, i);
+    const int len = PQgetlength(result_.get(), row_, i);
+    switch (kinds_[size_t(i)]) {
+    case Kind::Integer:
+        into = QVariant(qint64(std::strtoll(text, nullptr, 10)));
+        return;
+    case Kind::Real:
+        into = QVariant(std::strtod(text, nullptr));
+        return;
+    case Kind::Boolean:
+        into = QVariant(qint64(text[0] == 't' ? 1 : 0));
+        return;
+    case Kind::Bytes: {
+        size_t n = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &n);
+        into = QVariant(QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(n)));
+        PQfreemem(bytes);
+        return;
+    }
+    case Kind::Text:
+        into = QVariant(QString::fromUtf8(text, len));
+        return;
+    }
+}
+
+qint64 Statement::columnInt64(int i) const
+{
+    return column(i).toLongLong();
+}
+
+double Statement::columnDouble(int i) const
+{
+    return column(i).toDouble();
+}
+
+bool Statement::columnIsNull(int i) const
+{
+    return !result_ || row_ < 0 || PQgetisnull(result_.get(), row_, i);
+}
+
+QString Statement::columnText(int i) const
+{
+    return column(i).toString();
+}
+
+} // namespace zev::db::pg

@@ -1,0 +1,137 @@
+#pragma once
+// Engine-internal: connections of the PostgreSQL storage (PgStorage.h) and their statements.
+// A session holds one libpq connection and makes it again on the next operation after it was
+// lost; a connection lost inside a transaction refuses everything until that transaction is
+// rolled back, so that nothing of it is ever posted half on a new connection.
+// Not for code above platform/db; no libpq type leaves this unit.
+#include "DbErrors.h"
+#include "Storage.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace zev::db::pg {
+
+// SQLSTATE our own functions raise: a record another workstation has locked; a value the
+// storage cannot hold (its message is the engine's message).
+inline constexpr const char *kRecordLockedState = "ZV001";
+inline constexpr const char *kEngineErrorState = "ZV002";
+
+// A result owned (PQclear on destruction).
+struct ResultDeleter {
+    void operator()(pg_result *r) const;
+};
+using Result = std::unique_ptr<pg_result, ResultDeleter>;
+
+class Session {
+public:
+    // `conninfo`: libpq connection parameters or a "postgresql://" address (passwords come from
+    // libpq's password or service file only). `searchPath`: the schemas names are looked up in.
+    Session(const QString &conninfo, const QStringList &searchPath);
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // The live connection, made first when there is none. Throws the engine error when the
+    // server cannot be reached, or when the connection was lost inside a transaction that is
+    // not yet rolled back. `path` names the table in messages.
+    pg_conn *live(const QString &path);
+    // Runs statements without parameters (several, separated by ";"); throws on failure.
+    Result exec(const QString &sql, const QString &path);
+    // Runs statements as exec does; false (nothing thrown) on failure.
+    bool tryExec(const QString &sql);
+    // Checks a result: returns it when the command succeeded, else maps the failure to the
+    // engine's error (a lost connection marks the session lost first) and throws it.
+    Result check(pg_result *result, const QString &path);
+
+    // Increases with every new connection: statements prepared on an older one are made again.
+    int generation() const { return generation_; }
+    QByteArray nextStatementName();
+    // The server process of the live connection (0 when none).
+    int backendPid() const;
+
+    // Transaction state as the storage runs it (begin .. commit or rollback).
+    bool inTransaction() const { return inTransaction_; }
+    void setInTransaction(bool on);
+    // Rows the last INSERT, UPDATE or DELETE changed.
+    qint64 changes() const { return changes_; }
+    void setChanges(qint64 n) { changes_ = n; }
+    // The record id the last INSERT into a table file's table gave.
+    qint64 lastInsertId() const { return lastInsertId_; }
+    void setLastInsertId(qint64 id) { lastInsertId_ = id; }
+    // A setting of the server session, kept over a new connection too.
+    void setSetting(const QString &name, const QString &value, const QString &path);
+
+private:
+    void connect(const QString &path);
+    [[noreturn]] void lost(const QString &path);
+
+    QByteArray conninfo_;
+    QStringList searchPath_;
+    pg_conn *conn_ = nullptr;
+    int generation_ = 0;
+    int statementNo_ = 0;
+    bool inTransaction_ = false;
+    bool broken_ = false; // lost inside the open transaction
+    qint64 changes_ = 0;
+    qint64 lastInsertId_ = 0;
+    std::map<QString, QString> settings_;
+};
+
+// "ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れました。…": the connection was lost; what the open
+// transaction did is undone.
+EDatabaseError connectionLostError(const QString &path);
+
+// SQL with the engine's placeholders ("?", "?N") written as the server's ("$N"); *count the
+// highest parameter number.
+QString serverPlaceholders(const QString &sql, int *count = nullptr);
+
+// A prepared statement. Parameters are sent as text in the form the server reads (numbers,
+// UTF-8 text) or as bytes (QByteArray); a statement is prepared on the server the first time
+// it runs with a given set of parameter kinds. Its rows are read whole when it runs.
+class Statement final : public storage::Statement {
+public:
+    Statement(Session &session, const QString &sql, const QString &path);
+    ~Statement() override;
+
+    void bind(int index, const QVariant &v) override;
+    bool step() override;
+    void reset() override;
+    int columnCount() const override;
+    QVariant column(int i) const override;
+    void readColumn(int i, QVariant &into) const override;
+    qint64 columnInt64(int i) const override;
+    double columnDouble(int i) const override;
+    bool columnIsNull(int i) const override;
+    QString columnText(int i) const override;
+
+private:
+    enum class Kind { Text, Integer, Real, Bytes, Boolean };
+    void run();
+    QByteArray prepared(const std::vector<unsigned> &types);
+
+    Session &session_;
+    QByteArray sql_;
+    QString path_;
+    bool changesRows_ = false; // INSERT, UPDATE or DELETE: counts changes, undone alone on failure
+    bool returnsId_ = false;   // an INSERT into a table file's table: tells the record id it gave
+    int paramCount_ = 0;
+    std::vector<QVariant> params_;
+    std::map<std::vector<unsigned>, QByteArray> names_; // parameter kinds -> prepared name
+    int generation_ = -1;
+    Result result_;
+    std::vector<Kind> kinds_;
+    int row_ = -1;
+    bool ran_ = false;
+};
+
+} // namespace zev::db::pg

@@ -1,0 +1,108 @@
+#include "PgLocks.h"
+
+#include "PgConnection.h"
+#include "StorageLayout.h"
+
+#include <libpq-fe.h>
+
+namespace zev::db::pg {
+
+quint32 schemaLockKey(const QString &schema)
+{
+    // FNV-1a over the name's UTF-8: the same number in every process and every build.
+    quint32 h = 2166136261u;
+    for (const char c : schema.toUtf8()) {
+        h ^= quint8(c);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+AdvisoryKey advisoryKey(quint32 schemaKey, qint64 key)
+{
+    const quint64 region = quint64(key) >> layout::kLockRegionBits;
+    const quint64 byte = quint64(key) & ((quint64(1) << layout::kLockRegionBits) - 1);
+    return {qint32(quint32(schemaKey + quint32(region))), qint32(quint32(byte))};
+}
+
+Locks::Locks(Session &session, const QString &schema) : session_(session), schemaKey_(schemaLockKey(schema)) {}
+
+Locks::Locks(std::unique_ptr<Session> own, const QString &schema)
+    : own_(std::move(own)), session_(*own_), schemaKey_(schemaLockKey(schema))
+{
+}
+
+Locks::~Locks()
+{
+    for (const auto &[key, exclusive] : held_)
+        if (generation_ == session_.generation())
+            session_.tryExec(QStringLiteral("SELECT %1(%2, %3)")
+                                 .arg(QLatin1String(exclusive ? "pg_advisory_unlock" : "pg_advisory_unlock_shared"))
+                                 .arg(advisoryKey(schemaKey_, key).region)
+                                 .arg(advisoryKey(schemaKey_, key).byte));
+}
+
+bool Locks::take(const AdvisoryKey &k, bool exclusive)
+{
+    const Result r = session_.exec(QStringLiteral("SELECT %1(%2, %3)")
+                                       .arg(QLatin1String(exclusive ? "pg_try_advisory_lock" : "pg_try_advisory_lock_shared"))
+                                       .arg(k.region)
+                                       .arg(k.byte),
+                                   QString());
+    return PQgetvalue(r.get(), 0, 0)[0] == 't';
+}
+
+void Locks::release(const AdvisoryKey &k, bool exclusive)
+{
+    session_.tryExec(QStringLiteral("SELECT %1(%2, %3)")
+                         .arg(QLatin1String(exclusive ? "pg_advisory_unlock" : "pg_advisory_unlock_shared"))
+                         .arg(k.region)
+                         .arg(k.byte));
+}
+
+bool Locks::tryLock(qint64 key, bool exclusive)
+{
+    session_.live(QString());
+    if (generation_ != session_.generation()) {
+        held_.clear(); // the server freed them with the connection that held them
+        generation_ = session_.generation();
+    }
+    const AdvisoryKey k = advisoryKey(schemaKey_, key);
+    const auto it = held_.find(key);
+    if (it != held_.end() && it->second == exclusive)
+        return true;
+    if (!take(k, exclusive))
+        return false;
+    if (it != held_.end()) {
+        release(k, it->second); // the other kind it held before
+        it->second = exclusive;
+    } else {
+        held_.emplace(key, exclusive);
+    }
+    return true;
+}
+
+void Locks::unlock(qint64 key)
+{
+    const auto it = held_.find(key);
+    if (it == held_.end())
+        return;
+    if (generation_ == session_.generation())
+        release(advisoryKey(schemaKey_, key), it->second);
+    held_.erase(it);
+}
+
+bool Locks::heldElsewhere(qint64 key)
+{
+    const AdvisoryKey k = advisoryKey(schemaKey_, key);
+    const Result r = session_.exec(
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted "
+                       "AND database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                       "AND classid = '%1'::oid AND objid = '%2'::oid AND objsubid = 2 AND pid <> pg_backend_pid())")
+            .arg(quint32(k.region))
+            .arg(quint32(k.byte)),
+        QString());
+    return PQgetvalue(r.get(), 0, 0)[0] == 't';
+}
+
+} // namespace zev::db::pg

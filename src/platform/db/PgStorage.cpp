@@ -1,0 +1,450 @@
+#include "PgStorage.h"
+
+#include "DbErrors.h"
+#include "PgConnection.h"
+#include "PgLocks.h"
+#include "StorageIndexes.h"
+#include "StorageLayout.h"
+#include "platform/text/Sjis.h"
+
+#include <libpq-fe.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace zev::db::pg {
+
+namespace {
+
+QString sqlText(const QString &s)
+{
+    QString r = s;
+    r.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + r + QLatin1Char('\'');
+}
+
+QString keyColumn(const QString &column, bool text, bool caseInsensitive)
+{
+    if (!text)
+        return column;
+    return QLatin1String(caseInsensitive ? "zev_cp932_nocase(" : "zev_cp932(") + column + QLatin1Char(')');
+}
+
+// What zev_cp932_nocase folds: ASCII and full-width Latin letters to upper case.
+QString caseFolding()
+{
+    QString lower, upper;
+    for (char16_t c = u'a'; c <= u'z'; ++c) {
+        lower += QChar(c);
+        upper += QChar(c - 32);
+    }
+    for (char16_t c = 0xFF41; c <= 0xFF5A; ++c) {
+        lower += QChar(c);
+        upper += QChar(c - 32);
+    }
+    return QStringLiteral("%1, %2").arg(sqlText(lower), sqlText(upper));
+}
+
+// Where the server's SJIS and the engine's code page 932 differ: the user-defined area
+// (U+E000..U+E757 <-> F040..F9FC), which the server lacks, and characters it writes with
+// another of their codes (the NEC row 13 ones it writes as IBM extensions). ASCII compares as
+// its own bytes in the engine, as on the server. `pattern` finds them in a text; `cases` gives their bytes, one character c at
+// a time (SQL CASE branches).
+struct Cp932Exceptions {
+    QString pattern;
+    QString cases;
+};
+
+const Cp932Exceptions &cp932Exceptions()
+{
+    static const Cp932Exceptions e = [] {
+        const char16_t differing[] = {0x2116, 0x2121, 0x2160, 0x2161, 0x2162, 0x2163,
+                                      0x2164, 0x2165, 0x2166, 0x2167, 0x2168, 0x2169, 0x3231};
+        Cp932Exceptions out;
+        QString codes;
+        for (const char16_t c : differing) {
+            out.pattern += QStringLiteral("\\u%1").arg(unsigned(c), 4, 16, QLatin1Char('0'));
+            codes += QStringLiteral(", decode('%1', 'hex')").arg(zev::sjis::codeOf(c), 4, 16, QLatin1Char('0'));
+        }
+        out.pattern = QStringLiteral("[") + out.pattern + QStringLiteral("\\ue000-\\ue757]");
+        QStringList charList;
+        for (const char16_t c : differing)
+            charList << QStringLiteral("chr(%1)").arg(unsigned(c));
+        // User-defined area: 188 codes a lead byte from F0, trail bytes 40..7E, 80..FC.
+        out.cases = QStringLiteral(
+                        "WHEN ascii(c) BETWEEN 57344 AND 59223 THEN decode(lpad(to_hex((240 + (ascii(c) - 57344) / 188) * 256 "
+                        "+ (ascii(c) - 57344) %% 188 + 64 + CASE WHEN (ascii(c) - 57344) %% 188 >= 63 THEN 1 ELSE 0 END), 4, '0'), 'hex') "
+                        "WHEN array_position(ARRAY[%1], c) IS NOT NULL THEN (ARRAY[%2])[array_position(ARRAY[%1], c)]")
+                        .arg(charList.join(QStringLiteral(", ")), codes.mid(2))
+                        .replace(QLatin1String("%%"), QLatin1String("%"));
+        return out;
+    }();
+    return e;
+}
+
+QString text(const Result &r, int row, int col)
+{
+    return QString::fromUtf8(PQgetvalue(r.get(), row, col), PQgetlength(r.get(), row, col));
+}
+
+// "schema"."table" as a literal the server reads as a table's name.
+QString tableLiteral(const QString &schema, const QString &table)
+{
+    return sqlText(layout::quoted(schema) + QLatin1Char('.') + layout::quoted(table));
+}
+
+// An index key as the server prints it ("zev_cp932(\"TCD\")", "zev_pos") back as a column and
+// its collation.
+storage::IndexShape::Key parseKey(QString expr)
+{
+    storage::IndexShape::Key key;
+    key.collation = QStringLiteral("BINARY");
+    for (const auto &[prefix, collation] : {std::pair{"zev_cp932_nocase(", layout::kCollationNoCase},
+                                           std::pair{"zev_cp932(", layout::kCollation}}) {
+        if (expr.startsWith(QLatin1String(prefix)) && expr.endsWith(QLatin1Char(')'))) {
+            expr = expr.mid(qsizetype(strlen(prefix)), expr.size() - qsizetype(strlen(prefix)) - 1);
+            key.collation = QLatin1String(collation);
+            break;
+        }
+    }
+    if (expr.endsWith(QLatin1String("::text")))
+        expr.chop(6);
+    if (expr.startsWith(QLatin1Char('"')) && expr.endsWith(QLatin1Char('"')))
+        expr = expr.mid(1, expr.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+    key.column = expr;
+    return key;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- dialect
+
+Dialect::Dialect(const QString &schema) : schema_(schema) {}
+
+QString Dialect::ordered(const QString &expr, bool caseInsensitive) const
+{
+    return keyColumn(expr, true, caseInsensitive);
+}
+
+QString Dialect::columnType(TFieldType type) const
+{
+    const QString sqlite = layout::columnType(type);
+    if (sqlite == QLatin1String("INTEGER"))
+        return QStringLiteral("bigint");
+    if (sqlite == QLatin1String("REAL"))
+        return QStringLiteral("double precision");
+    if (sqlite == QLatin1String("TEXT"))
+        return QStringLiteral("text COLLATE \"C\"");
+    return QStringLiteral("bytea");
+}
+
+QString Dialect::sameValue(const QString &left, const QString &right) const
+{
+    return left + QStringLiteral(" IS NOT DISTINCT FROM ") + right;
+}
+
+QStringList Dialect::metadataStatements() const
+{
+    const QString schema = layout::quoted(schema_);
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (no bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, "
+                       "name text NOT NULL, tbl text COLLATE \"C\" NOT NULL UNIQUE, level bigint NOT NULL DEFAULT %2, "
+                       "seq bigint NOT NULL DEFAULT 0)")
+            .arg(QLatin1String(layout::kTablesTable), QString::number(layout::kTableLevel)),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl text COLLATE \"C\" NOT NULL, pos bigint NOT NULL, "
+                       "name text NOT NULL, type text NOT NULL, size bigint NOT NULL DEFAULT 0, "
+                       "required bigint NOT NULL DEFAULT 0, PRIMARY KEY (tbl, pos))")
+            .arg(QLatin1String(layout::kFieldsTable)),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tbl text COLLATE \"C\" NOT NULL, name text COLLATE \"C\" NOT NULL, "
+                       "fields text NOT NULL, \"primary\" bigint NOT NULL DEFAULT 0, \"unique\" bigint NOT NULL DEFAULT 0, "
+                       "descending bigint NOT NULL DEFAULT 0, caseInsensitive bigint NOT NULL DEFAULT 0, "
+                       "PRIMARY KEY (tbl, name))")
+            .arg(QLatin1String(layout::kIndexesTable)),
+        // Code page 932 byte order: the server's SJIS is code page 932 but for the characters
+        // cp932Exceptions() names, which take the character-by-character way.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_each(t text) RETURNS bytea LANGUAGE sql IMMUTABLE STRICT "
+                       "PARALLEL SAFE AS $$SELECT coalesce(string_agg(CASE %2 ELSE convert_to(c, 'SJIS') END, ''::bytea "
+                       "ORDER BY n), ''::bytea) FROM regexp_split_to_table(t, '') WITH ORDINALITY AS x(c, n)$$")
+            .arg(schema, cp932Exceptions().cases),
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932(t text) RETURNS bytea LANGUAGE sql IMMUTABLE STRICT "
+                       "PARALLEL SAFE AS $$SELECT CASE WHEN t ~ '%2' THEN %1.zev_cp932_each(t) ELSE convert_to(t, 'SJIS') END$$")
+            .arg(schema, cp932Exceptions().pattern),
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_nocase(t text) RETURNS bytea LANGUAGE sql IMMUTABLE "
+                       "STRICT PARALLEL SAFE AS $$SELECT %1.zev_cp932(translate(t, %2))$$")
+            .arg(schema, caseFolding()),
+        // The record-lock guard: another session than the connection's lock session
+        // (zev.lock_pid, else the connection itself) holding the record's lock refuses the row.
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION %1.zev_lock_check() RETURNS trigger LANGUAGE plpgsql SET search_path = %1 AS $$\n"
+            "DECLARE n bigint; owner int := coalesce(nullif(current_setting('zev.lock_pid', true), '')::int, pg_backend_pid());\n"
+            "BEGIN\n"
+            "  SELECT no INTO n FROM zev_tables WHERE tbl = TG_TABLE_NAME;\n"
+            "  IF EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted AND objsubid = 2\n"
+            "      AND database = (SELECT oid FROM pg_database WHERE datname = current_database())\n"
+            "      AND classid = ((%2 + n) % 4294967296)::oid AND objid = ((%3 + OLD.zev_id) % 4294967296)::oid\n"
+            "      AND pid <> owner AND pid <> pg_backend_pid()) THEN\n"
+            "    RAISE EXCEPTION USING ERRCODE = '%4', MESSAGE = TG_TABLE_NAME;\n"
+            "  END IF;\n"
+            "  IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;\n"
+            "  RETURN NEW;\n"
+            "END $$")
+            .arg(schema, QString::number(schemaLockKey(schema_)), QString::number(layout::kRecordLockBase),
+                 QLatin1String(kRecordLockedState)),
+    };
+}
+
+QStringList Dialect::createStatements(const TableDef &def) const
+{
+    QStringList out = metadataStatements();
+    const bool keyed = !def.indexes.empty() && def.indexes.front().primary;
+    const QString table = layout::tableSqlName(def.fileName);
+    const QString qtable = layout::quoted(table);
+    QStringList cols;
+    cols << QStringLiteral("%1 bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY").arg(QLatin1String(layout::kIdColumn));
+    if (!keyed)
+        cols << QStringLiteral("%1 bigint").arg(QLatin1String(layout::kPosColumn));
+    for (const FieldDef &f : def.fields)
+        cols << layout::quoted(f.name) + QLatin1Char(' ') + columnType(f.type);
+    out << QStringLiteral("CREATE TABLE %1 (%2)").arg(qtable, cols.join(QStringLiteral(", ")));
+    out << layout::tableMetadataRows(def);
+    out << QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %3.zev_lock_check()")
+               .arg(layout::quoted(table + QStringLiteral("/zev_guard")), qtable, layout::quoted(schema_));
+    if (!keyed) {
+        const QString function = layout::quoted(schema_) + QLatin1Char('.') + layout::quoted(table + QStringLiteral("/zev_pos_default"));
+        out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                   .arg(layout::quoted(table + QLatin1Char('/') + QLatin1String(layout::kPosIndex)), qtable,
+                        QLatin1String(layout::kPosColumn));
+        // Rows added by any writer without a position go to the end of the physical order.
+        out << QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SET search_path = %2 AS $$BEGIN "
+                              "IF NEW.%3 IS NULL THEN NEW.%3 := (SELECT coalesce(max(%3), 0) + %4 FROM %5); END IF; "
+                              "RETURN NEW; END$$")
+                   .arg(function, layout::quoted(schema_), QLatin1String(layout::kPosColumn),
+                        QString::number(layout::kPosStep), qtable);
+        out << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
+                   .arg(layout::quoted(table + QStringLiteral("/zev_pos_default")), qtable, function);
+    }
+    for (const IndexDef &ix : def.indexes)
+        out << createIndexStatements(def, ix);
+    for (const IndexDef &ix : storageIndexesFor(def))
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                   .arg(layout::quoted(layout::storageIndexSqlName(def.fileName, ix.name)), qtable,
+                        layout::indexColumns(def, ix, keyColumn));
+    return out;
+}
+
+QStringList Dialect::createIndexStatements(const TableDef &def, const IndexDef &index) const
+{
+    const bool unique = index.primary || index.unique;
+    return {QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
+                     layout::quoted(layout::indexSqlName(def.fileName, index.primary ? QString() : index.name)),
+                     layout::quoted(layout::tableSqlName(def.fileName)), layout::indexColumns(def, index, keyColumn)),
+            layout::indexMetadataRow(def, index)};
+}
+
+QStringList Dialect::dropStatements(const QString &fileName) const
+{
+    QStringList out = layout::dropStatements(fileName);
+    out << QStringLiteral("DROP FUNCTION IF EXISTS %1.%2()")
+               .arg(layout::quoted(schema_), layout::quoted(layout::tableSqlName(fileName) + QStringLiteral("/zev_pos_default")));
+    return out;
+}
+
+QString Dialect::dropIndexStatement(const QString &fileName, const QString &indexName) const
+{
+    return QStringLiteral("DROP INDEX IF EXISTS %1.%2")
+        .arg(layout::quoted(schema_), layout::quoted(layout::indexSqlName(fileName, indexName)));
+}
+
+// ---------------------------------------------------------------- database
+
+Database::Database(const QString &conninfo, const QString &schema, const QStringList &searchPath)
+    : conninfo_(conninfo), schema_(schema), searchPath_(QStringList{schema} + searchPath), dialect_(schema),
+      session_(std::make_unique<Session>(conninfo, searchPath_))
+{
+}
+
+Database::~Database() = default;
+
+void Database::createSchema(const QString &path)
+{
+    session_->exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + layout::quoted(schema_), path);
+    session_->exec(dialect_.metadataStatements().join(QStringLiteral(";\n")), path);
+}
+
+std::unique_ptr<storage::Statement> Database::prepare(const QString &sql, const QString &path)
+{
+    return std::make_unique<Statement>(*session_, sql, path);
+}
+
+void Database::exec(const QString &sql, const QString &path)
+{
+    // Inside a transaction a failed statement is undone alone, as a prepared one is.
+    if (!session_->inTransaction()) {
+        session_->exec(sql, path);
+        return;
+    }
+    session_->exec(QStringLiteral("SAVEPOINT zev_statement"), path);
+    try {
+        session_->exec(sql, path);
+    } catch (...) {
+        session_->tryExec(QStringLiteral("ROLLBACK TO SAVEPOINT zev_statement; RELEASE SAVEPOINT zev_statement"));
+        throw;
+    }
+    session_->exec(QStringLiteral("RELEASE SAVEPOINT zev_statement"), path);
+}
+
+qint64 Database::changes() const
+{
+    return session_->changes();
+}
+
+qint64 Database::lastInsertId() const
+{
+    return session_->lastInsertId();
+}
+
+void Database::beginWrite(const QString &path)
+{
+    session_->exec(QStringLiteral("BEGIN"), path);
+    session_->setInTransaction(true);
+}
+
+void Database::beginSnapshot(const QString &path)
+{
+    // The snapshot is taken by the first statement: take it now.
+    session_->exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ; SELECT 1"), path);
+    session_->setInTransaction(true);
+}
+
+void Database::commit(const QString &path)
+{
+    Result r;
+    try {
+        r = session_->exec(QStringLiteral("COMMIT"), path);
+    } catch (...) {
+        session_->setInTransaction(false);
+        throw;
+    }
+    session_->setInTransaction(false);
+    // A transaction a failure aborted ends in ROLLBACK, reported as a success.
+    if (qstrcmp(PQcmdStatus(r.get()), "COMMIT") != 0)
+        throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｴﾗｰ: %1\n%2").arg(QStringLiteral("ﾄﾗﾝｻﾞｸｼｮﾝは取り消されました"), path),
+                             kErrGeneral);
+}
+
+void Database::rollback()
+{
+    session_->tryExec(QStringLiteral("ROLLBACK"));
+    session_->setInTransaction(false);
+}
+
+void Database::savepoint(const QString &name, const QString &path)
+{
+    session_->exec(QStringLiteral("SAVEPOINT ") + layout::quoted(name), path);
+}
+
+void Database::releaseSavepoint(const QString &name, const QString &path)
+{
+    session_->exec(QStringLiteral("RELEASE SAVEPOINT ") + layout::quoted(name), path);
+}
+
+void Database::undoToSavepoint(const QString &name, bool release)
+{
+    QString sql = QStringLiteral("ROLLBACK TO SAVEPOINT ") + layout::quoted(name);
+    if (release)
+        sql += QStringLiteral("; RELEASE SAVEPOINT ") + layout::quoted(name);
+    session_->tryExec(sql);
+}
+
+qint64 Database::schemaVersion(const QString &path)
+{
+    // A fingerprint of the schema's relations: every create, drop or change of a table or an
+    // index gives a relation a new number or its catalogue row a new version.
+    const Result r = session_->exec(
+        QStringLiteral("SELECT count(*) + coalesce(sum(c.oid::int8 * 31 + c.xmin::text::int8 + c.relnatts), 0) "
+                       "FROM pg_class c WHERE c.relnamespace = to_regnamespace(%1)")
+            .arg(sqlText(layout::quoted(schema_))),
+        path);
+    return QByteArray(PQgetvalue(r.get(), 0, 0)).toLongLong();
+}
+
+QStringList Database::columnNames(const QString &table, const QString &path)
+{
+    const Result r = session_->exec(QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(%1) "
+                                                   "AND attnum > 0 AND NOT attisdropped ORDER BY attnum")
+                                        .arg(tableLiteral(schema_, table)),
+                                    path);
+    QStringList out;
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        out << text(r, i, 0);
+    return out;
+}
+
+QStringList Database::indexNames(const QString &table, const QString &path)
+{
+    // The identity's own key (zev_id) is no index of the table file's.
+    const Result r = session_->exec(QStringLiteral("SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                                                   "WHERE i.indrelid = to_regclass(%1) AND NOT i.indisprimary ORDER BY 1")
+                                        .arg(tableLiteral(schema_, table)),
+                                    path);
+    QStringList out;
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        out << text(r, i, 0);
+    return out;
+}
+
+std::optional<storage::IndexShape> Database::indexShape(const QString &table, const QString &index, const QString &path)
+{
+    const Result r = session_->exec(
+        QStringLiteral("SELECT i.indisunique, k.n, pg_get_indexdef(i.indexrelid, k.n::int, true), "
+                       "(i.indoption[k.n - 1] & 1) = 1 FROM pg_index i "
+                       "CROSS JOIN LATERAL generate_series(1, i.indnkeyatts) AS k(n) "
+                       "WHERE i.indexrelid = to_regclass(%1) AND i.indrelid = to_regclass(%2) ORDER BY k.n")
+            .arg(tableLiteral(schema_, index), tableLiteral(schema_, table)),
+        path);
+    if (PQntuples(r.get()) == 0)
+        return std::nullopt;
+    storage::IndexShape shape;
+    shape.unique = PQgetvalue(r.get(), 0, 0)[0] == 't';
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+        storage::IndexShape::Key key = parseKey(text(r, i, 2));
+        key.descending = PQgetvalue(r.get(), i, 3)[0] == 't';
+        shape.keys.push_back(key);
+    }
+    return shape;
+}
+
+QStringList Database::integrityProblems(const QString &, const QString &)
+{
+    // The server keeps its tables and indexes whole itself (write-ahead log, checksummed pages).
+    return {};
+}
+
+void Database::attach(const QString &location, const QString &, bool)
+{
+    throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｴﾗｰ: %1\n%2")
+                             .arg(QStringLiteral("他のﾃﾞｰﾀﾍﾞｰｽは読めません"), location),
+                         kErrGeneral);
+}
+
+void Database::detach(const QString &) {}
+
+void Database::guardRecordLocks(const QString &, const QString &table, const QString &path,
+                                storage::LockService &locks)
+{
+    // Every table carries the guard's trigger; the connection names its own lock session.
+    auto *own = dynamic_cast<Locks *>(&locks);
+    if (!own)
+        throw std::logic_error("PostgreSQL tables are guarded by PostgreSQL locks");
+    own->session().live(path);
+    session_->setSetting(QStringLiteral("zev.lock_pid"), QString::number(own->session().backendPid()), path);
+    (void)table;
+}
+
+std::unique_ptr<storage::LockService> Database::openLocks()
+{
+    return std::make_unique<Locks>(std::make_unique<Session>(conninfo_, searchPath_), schema_);
+}
+
+} // namespace zev::db::pg

@@ -1,0 +1,89 @@
+#pragma once
+// Engine-internal: the PostgreSQL storage (Storage.h), for several workstations on one data
+// store. A folder is a schema of a database on a server; each table file is a table in it laid
+// out as StorageLayout.h says, with these differences:
+//   - texts compare in code page 932 byte order through zev_cp932(text) (convert_to(text, 'SJIS'),
+//     the server's name for code page 932) and zev_cp932_nocase(text): index keys and every
+//     ordered comparison are written over them (Dialect::ordered); text columns are COLLATE "C";
+//   - zev_id is an identity column (numbers unique across workstations), zev_pos of an unkeyed
+//     table is set by a trigger to the end of the physical order when an insert gives none;
+//   - record locks are the server's advisory locks (PgLocks.h); a trigger on every table refuses
+//     an UPDATE or DELETE of a record another session has locked (guardRecordLocks names which
+//     lock session is the connection's own);
+//   - a failed statement inside a transaction is undone alone (a savepoint around it).
+#include "Storage.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace zev::db::pg {
+
+class Session;
+
+class Dialect final : public storage::Dialect {
+public:
+    // The dialect of the tables of `schema` (its functions are made there).
+    explicit Dialect(const QString &schema);
+
+    QString ordered(const QString &expr, bool caseInsensitive) const override;
+    QString columnType(TFieldType type) const override;
+    QString sameValue(const QString &left, const QString &right) const override;
+    QStringList metadataStatements() const override;
+    QStringList createStatements(const TableDef &def) const override;
+    QStringList createIndexStatements(const TableDef &def, const IndexDef &index) const override;
+    QStringList dropStatements(const QString &fileName) const override;
+    QString dropIndexStatement(const QString &fileName, const QString &indexName) const override;
+
+private:
+    QString schema_;
+};
+
+// One connection to one schema of a database.
+class Database final : public storage::Database {
+public:
+    // `conninfo`: libpq parameters or a "postgresql://" address; names are looked up in
+    // `schema`, then in the other schemas of `searchPath`.
+    Database(const QString &conninfo, const QString &schema, const QStringList &searchPath = {});
+    ~Database() override;
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    Session &session() { return *session_; }
+    const QString &schema() const { return schema_; }
+    // Makes the schema and its metadata tables and functions when missing.
+    void createSchema(const QString &path);
+
+    const storage::Dialect &dialect() const override { return dialect_; }
+    std::unique_ptr<storage::Statement> prepare(const QString &sql, const QString &path) override;
+    void exec(const QString &sql, const QString &path) override;
+    qint64 changes() const override;
+    qint64 lastInsertId() const override;
+    void beginWrite(const QString &path) override;
+    void beginSnapshot(const QString &path) override;
+    void commit(const QString &path) override;
+    void rollback() override;
+    void savepoint(const QString &name, const QString &path) override;
+    void releaseSavepoint(const QString &name, const QString &path) override;
+    void undoToSavepoint(const QString &name, bool release) override;
+    qint64 schemaVersion(const QString &path) override;
+    QStringList columnNames(const QString &table, const QString &path) override;
+    QStringList indexNames(const QString &table, const QString &path) override;
+    std::optional<storage::IndexShape> indexShape(const QString &table, const QString &index,
+                                                  const QString &path) override;
+    QStringList integrityProblems(const QString &table, const QString &path) override;
+    void attach(const QString &location, const QString &schema, bool readOnly) override;
+    void detach(const QString &schema) override;
+    void guardRecordLocks(const QString &schema, const QString &table, const QString &path,
+                          storage::LockService &locks) override;
+    std::unique_ptr<storage::LockService> openLocks() override;
+
+private:
+    QString conninfo_;
+    QString schema_;
+    QStringList searchPath_;
+    Dialect dialect_;
+    std::unique_ptr<Session> session_;
+};
+
+} // namespace zev::db::pg

@@ -1,0 +1,418 @@
+// The PostgreSQL storage's own units against a throwaway server: statements, typed values,
+// errors, a lost connection, code page 932 order, advisory locks and the record-lock guard.
+#include "EngineFixture.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/FolderStore.h"
+#include "platform/db/PgConnection.h"
+#include "platform/db/PgLocks.h"
+#include "platform/db/PgStorage.h"
+#include "platform/text/Sjis.h"
+#include "support/PgCluster.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace zev::db;
+using namespace zev::db::test;
+
+namespace {
+
+// A schema of its own per test, in the shared server's test database; dropped afterwards.
+struct PgStorage : ::testing::Test {
+    QString conninfo;
+    QString schema;
+    std::unique_ptr<pg::Database> db;
+
+    void SetUp() override
+    {
+        ZEV_REQUIRE_PG_CLUSTER(cluster);
+        conninfo = cluster->conninfo();
+        static int n = 0;
+        schema = QStringLiteral("firm%1_%2").arg(getpid()).arg(++n);
+        db = open();
+        db->createSchema(schema);
+    }
+    void TearDown() override
+    {
+        if (db) {
+            db->rollback();
+            db->exec(QStringLiteral("DROP SCHEMA IF EXISTS %1, %2 CASCADE")
+                         .arg(layout::quoted(schema), layout::quoted(schema + QStringLiteral("x"))),
+                     schema);
+        }
+    }
+    std::unique_ptr<pg::Database> open() const { return std::make_unique<pg::Database>(conninfo, schema); }
+    void create(pg::Database &d, const TableDef &def)
+    {
+        d.exec(d.dialect().createStatements(def).join(QStringLiteral(";\n")), def.fileName);
+    }
+    // Every row of a one-column query.
+    static QVariantList rows(storage::Database &d, const QString &sql, const QVariantList &params = {})
+    {
+        auto st = d.prepare(sql, QStringLiteral("test"));
+        st->bindAll(params);
+        QVariantList out;
+        while (st->step())
+            out << st->column(0);
+        return out;
+    }
+    static QVariant one(storage::Database &d, const QString &sql, const QVariantList &params = {})
+    {
+        const QVariantList r = rows(d, sql, params);
+        return r.isEmpty() ? QVariant() : r.front();
+    }
+    qint64 tableNo(const QString &table) { return one(*db, QStringLiteral("SELECT no FROM zev_tables WHERE tbl = ?"), {table}).toLongLong(); }
+};
+
+TableDef withBlob()
+{
+    TableDef d = customers();
+    d.fields.push_back(FieldDef{QStringLiteral("PIC"), TFieldType::ftBlob, 0, false});
+    return d;
+}
+
+TEST(PgPlaceholders, EngineMarksBecomeNumberedParameters)
+{
+    const struct {
+        const char *sql, *expected;
+        int count;
+    } cases[] = {
+        {"SELECT ? , ?", "SELECT $1 , $2", 2},
+        {"x = ?2 AND y = ?1 AND z = ?", "x = $2 AND y = $1 AND z = $3", 3},
+        {"a = '?' AND \"b?\" = ?", "a = '?' AND \"b?\" = $1", 1},
+        {"a = 'it''s ?' -- a ? here\n AND b = ?", "a = 'it''s ?' -- a ? here\n AND b = $1", 1},
+        {"no marks", "no marks", 0},
+    };
+    for (const auto &c : cases) {
+        int count = -1;
+        EXPECT_EQ(pg::serverPlaceholders(QString::fromUtf8(c.sql), &count), QString::fromUtf8(c.expected)) << c.sql;
+        EXPECT_EQ(count, c.count) << c.sql;
+    }
+}
+
+TEST_F(PgStorage, ValuesComeBackWithTheirKinds)
+{
+    create(*db, withBlob());
+    auto ins = db->prepare(QStringLiteral("INSERT INTO \"q71tokdt.db\" (\"TCD\", \"NAM\", \"KIN\", \"DTE\", \"PIC\") VALUES (?, ?, ?, ?, ?)"),
+                           QStringLiteral("q71tokdt.DB"));
+    const QByteArray bytes("\x00\x01\xff\\x'", 6);
+    ins->bindAll({QStringLiteral("A1"), QStringLiteral("ｶﾌﾞｼｷｶﾞｲｼｬ 山田"), 1234.5, qint64(45000), bytes});
+    EXPECT_FALSE(ins->step());
+    const qint64 first = db->lastInsertId();
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(db->changes(), 1);
+    ins->reset();
+    ins->bindAll({QStringLiteral("A2"), QVariant(), QVariant(), QVariant(), QVariant()});
+    ins->step();
+    EXPECT_EQ(db->lastInsertId(), first + 1);
+
+    auto sel = db->prepare(QStringLiteral("SELECT \"TCD\", \"NAM\", \"KIN\", \"DTE\", \"PIC\", zev_id FROM \"q71tokdt.db\" ORDER BY zev_id"),
+                           QStringLiteral("q71tokdt.DB"));
+    ASSERT_TRUE(sel->step());
+    EXPECT_EQ(sel->column(0), QVariant(QStringLiteral("A1")));
+    EXPECT_EQ(sel->columnText(1), QStringLiteral("ｶﾌﾞｼｷｶﾞｲｼｬ 山田"));
+    EXPECT_EQ(sel->column(2).typeId(), QMetaType::Double);
+    EXPECT_EQ(sel->columnDouble(2), 1234.5);
+    EXPECT_EQ(sel->column(3).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(sel->columnInt64(3), 45000);
+    EXPECT_EQ(sel->column(4).toByteArray(), bytes);
+    EXPECT_EQ(sel->columnInt64(5), first);
+    ASSERT_TRUE(sel->step());
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_TRUE(sel->columnIsNull(i)) << i;
+        EXPECT_TRUE(sel->column(i).isNull()) << i;
+    }
+    EXPECT_FALSE(sel->step());
+
+    auto upd = db->prepare(QStringLiteral("UPDATE \"q71tokdt.db\" SET \"KIN\" = ?"), QStringLiteral("q71tokdt.DB"));
+    upd->bind(1, 2);
+    upd->step();
+    EXPECT_EQ(db->changes(), 2);
+}
+
+TEST_F(PgStorage, FailuresRaiseTheEngineErrorsAndUndoOnlyTheFailedStatement)
+{
+    create(*db, customers());
+    db->beginWrite(QStringLiteral("q71tokdt.DB"));
+    auto ins = db->prepare(QStringLiteral("INSERT INTO \"q71tokdt.db\" (\"TCD\") VALUES (?)"), QStringLiteral("q71tokdt.DB"));
+    ins->bind(1, QStringLiteral("K"));
+    ins->step();
+    ins->reset();
+    ins->bind(1, QStringLiteral("K"));
+    EXPECT_THROW(ins->step(), EKeyViolation);
+    ins->reset();
+    ins->bind(1, QStringLiteral("L"));
+    ins->step();
+    db->commit(QStringLiteral("q71tokdt.DB"));
+    EXPECT_EQ(rows(*db, QStringLiteral("SELECT \"TCD\" FROM \"q71tokdt.db\" ORDER BY 1")),
+              (QVariantList{QStringLiteral("K"), QStringLiteral("L")}));
+
+    // A row another session holds: "in use" at once rather than waiting.
+    auto other = open();
+    other->beginWrite(QStringLiteral("q71tokdt.DB"));
+    rows(*other, QStringLiteral("SELECT zev_id FROM \"q71tokdt.db\" FOR UPDATE"));
+    EXPECT_THROW(rows(*db, QStringLiteral("SELECT zev_id FROM \"q71tokdt.db\" FOR UPDATE NOWAIT")), ETableInUse);
+    other->rollback();
+
+    EXPECT_THROW(db->exec(QStringLiteral("SELECT * FROM no_such_table"), QStringLiteral("x")), EDatabaseError);
+    EXPECT_EQ(one(*db, QStringLiteral("SELECT count(*) FROM \"q71tokdt.db\"")).toLongLong(), 2);
+}
+
+TEST_F(PgStorage, ACommitAfterAnAbortedTransactionIsNoSuccess)
+{
+    create(*db, customers());
+    db->beginWrite(QStringLiteral("t"));
+    // A failure outside the statement guard aborts the server's transaction.
+    EXPECT_THROW(db->session().exec(QStringLiteral("SELECT 1/0"), QStringLiteral("t")), EDatabaseError);
+    EXPECT_THROW(db->commit(QStringLiteral("t")), EDatabaseError);
+    EXPECT_FALSE(db->session().inTransaction());
+    EXPECT_EQ(one(*db, QStringLiteral("SELECT 1")).toLongLong(), 1);
+}
+
+TEST_F(PgStorage, ALostConnectionUndoesTheTransactionAndComesBackAfterTheRollback)
+{
+    create(*db, customers());
+    auto killer = open();
+    const QString path = QStringLiteral("q71tokdt.DB");
+    db->beginWrite(path);
+    db->exec(QStringLiteral("INSERT INTO \"q71tokdt.db\" (\"TCD\") VALUES ('HALF')"), path);
+    const qint64 pid = one(*db, QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    EXPECT_TRUE(one(*killer, QStringLiteral("SELECT pg_terminate_backend(?::int)"), {pid}).toBool());
+    EXPECT_THROW(db->exec(QStringLiteral("INSERT INTO \"q71tokdt.db\" (\"TCD\") VALUES ('REST')"), path), EDatabaseError);
+    // Nothing more of that transaction runs, on this connection or a new one.
+    EXPECT_THROW(db->exec(QStringLiteral("INSERT INTO \"q71tokdt.db\" (\"TCD\") VALUES ('REST')"), path), EDatabaseError);
+    EXPECT_THROW(db->commit(path), EDatabaseError);
+    db->rollback();
+    EXPECT_EQ(one(*db, QStringLiteral("SELECT count(*) FROM \"q71tokdt.db\"")).toLongLong(), 0);
+    // A statement prepared before works on the new connection.
+    auto st = db->prepare(QStringLiteral("SELECT count(*) FROM \"q71tokdt.db\" WHERE \"TCD\" = ?"), path);
+    st->bind(1, QStringLiteral("X"));
+    ASSERT_TRUE(st->step());
+    one(*killer, QStringLiteral("SELECT pg_terminate_backend(?::int)"),
+        {one(*db, QStringLiteral("SELECT pg_backend_pid()")).toLongLong()});
+    st->reset();
+    EXPECT_THROW(st->step(), EDatabaseError);
+    st->reset();
+    st->bind(1, QStringLiteral("X"));
+    ASSERT_TRUE(st->step());
+    EXPECT_EQ(st->columnInt64(0), 0);
+}
+
+// Every character code page 932 has, once (the code the engine writes for it).
+QString everyCp932Character()
+{
+    QString all;
+    auto take = [&](const QByteArray &code) {
+        const QString ch = zev::sjis::decode(code);
+        if (ch.isEmpty() || ch.contains(QChar(0xFFFD)) || ch == QStringLiteral("\0") || zev::sjis::encode(ch) != code)
+            return;
+        all += ch;
+    };
+    for (int b = 1; b < 0x100; ++b)
+        take(QByteArray(1, char(b)));
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead >= 0xA0 && lead < 0xE0)
+            continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+            if (trail != 0x7F)
+                take(QByteArray().append(char(lead)).append(char(trail)));
+    }
+    return all;
+}
+
+// The bytes the engine compares a character by: an ASCII character is its own byte (also the
+// three control characters code page 932 writes with another), any other its code.
+QByteArray codeBytes(QChar ch)
+{
+    const unsigned code = ch.unicode() < 0x80 ? ch.unicode() : zev::sjis::codeOf(ch.unicode());
+    return code > 0xFF ? QByteArray().append(char(code >> 8)).append(char(code & 0xFF)) : QByteArray(1, char(code));
+}
+
+TEST_F(PgStorage, TextOrderIsTheEngineCodePage932OrderForEveryCharacter)
+{
+    const QString all = everyCp932Character();
+    ASSERT_GT(all.size(), 7000);
+    // The server's key of each character, case kept and ignored, beside the engine's bytes.
+    auto st = db->prepare(QStringLiteral("SELECT zev_cp932(c), zev_cp932_nocase(c) FROM "
+                                         "(SELECT substr(?, i, 1) AS c, i FROM generate_series(1, length(?1)) AS i) s ORDER BY i"),
+                          QStringLiteral("cp932"));
+    st->bind(1, all);
+    int i = 0, wrong = 0;
+    for (const QChar ch : all) {
+        ASSERT_TRUE(st->step());
+        QString folded(ch);
+        if ((ch >= u'a' && ch <= u'z') || (ch >= QChar(0xFF41) && ch <= QChar(0xFF5A)))
+            folded = QChar(ch.unicode() - 32);
+        if (st->column(0).toByteArray() != codeBytes(ch) || st->column(1).toByteArray() != codeBytes(folded[0]))
+            ADD_FAILURE() << "U+" << QString::number(ch.unicode(), 16).toStdString() << " " << ++wrong;
+        ++i;
+    }
+    EXPECT_FALSE(st->step());
+
+    // Texts order as the engine compares them: byte order, a shorter prefix first.
+    create(*db, customers());
+    QStringList texts;
+    auto *rnd = QRandomGenerator::global();
+    for (int n = 0; n < 300; ++n) {
+        QString t;
+        for (int k = int(rnd->bounded(1, 5)); k > 0; --k)
+            t += all[int(rnd->bounded(qint64(all.size())))];
+        texts << t + QString::number(n % 3);
+    }
+    for (const QString &t : texts)
+        db->exec(QStringLiteral("INSERT INTO \"q71tokdt.db\" (\"NAM\") VALUES (%1)")
+                     .arg(QLatin1Char('\'') + QString(t).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'')),
+                 QStringLiteral("x"));
+    QVariantList ordered = rows(*db, QStringLiteral("SELECT \"NAM\" FROM \"q71tokdt.db\" ORDER BY ") +
+                                          db->dialect().ordered(QStringLiteral("\"NAM\""), false) + QStringLiteral(", zev_id"));
+    std::stable_sort(texts.begin(), texts.end(), [](const QString &a, const QString &b) { return zev::sjis::compare(a, b) < 0; });
+    QStringList got;
+    for (const QVariant &v : ordered)
+        got << v.toString();
+    for (qsizetype k = 0; k < texts.size(); ++k)
+        ASSERT_EQ(zev::sjis::compare(got[k], texts[k]), 0) << k;
+}
+
+TEST_F(PgStorage, TheSchemaAsTheServerHoldsIt)
+{
+    TableDef def = customers();
+    def.indexes.push_back(IndexDef{QStringLiteral("NAMI"), {QStringLiteral("NAM"), QStringLiteral("KIN")}, false, false, true, true});
+    const qint64 before = db->schemaVersion(QStringLiteral("x"));
+    create(*db, def);
+    const qint64 created = db->schemaVersion(QStringLiteral("x"));
+    EXPECT_NE(before, created);
+    EXPECT_EQ(db->columnNames(QStringLiteral("q71tokdt.db"), QStringLiteral("x")),
+              (QStringList{"zev_id", "TCD", "NAM", "YMI", "KIN", "DTE"}));
+    const QStringList names = db->indexNames(QStringLiteral("q71tokdt.db"), QStringLiteral("x"));
+    EXPECT_TRUE(names.contains(QStringLiteral("q71tokdt.db/zev_primary")));
+    EXPECT_TRUE(names.contains(QStringLiteral("q71tokdt.db/YMI")));
+    const auto primary = db->indexShape(QStringLiteral("q71tokdt.db"), QStringLiteral("q71tokdt.db/zev_primary"), QStringLiteral("x"));
+    ASSERT_TRUE(primary);
+    EXPECT_TRUE(primary->unique);
+    ASSERT_EQ(primary->keys.size(), 1u);
+    EXPECT_EQ(primary->keys[0].column, QStringLiteral("TCD"));
+    EXPECT_EQ(primary->keys[0].collation, QStringLiteral("CP932"));
+    const auto nami = db->indexShape(QStringLiteral("q71tokdt.db"), QStringLiteral("q71tokdt.db/NAMI"), QStringLiteral("x"));
+    ASSERT_TRUE(nami);
+    EXPECT_FALSE(nami->unique);
+    ASSERT_EQ(nami->keys.size(), 2u);
+    EXPECT_EQ(nami->keys[0].collation, QStringLiteral("CP932_NOCASE"));
+    EXPECT_TRUE(nami->keys[0].descending);
+    EXPECT_EQ(nami->keys[1].column, QStringLiteral("KIN"));
+    EXPECT_EQ(nami->keys[1].collation, QStringLiteral("BINARY"));
+    EXPECT_FALSE(db->indexShape(QStringLiteral("q71tokdt.db"), QStringLiteral("nope"), QStringLiteral("x")));
+
+    db->exec(db->dialect().dropIndexStatement(QStringLiteral("q71tokdt.DB"), QStringLiteral("YMI")), QStringLiteral("x"));
+    EXPECT_NE(db->schemaVersion(QStringLiteral("x")), created);
+    EXPECT_EQ(db->schemaVersion(QStringLiteral("x")), db->schemaVersion(QStringLiteral("x")));
+    db->exec(db->dialect().dropStatements(QStringLiteral("q71tokdt.DB")).join(u';'), QStringLiteral("x"));
+    EXPECT_TRUE(db->columnNames(QStringLiteral("q71tokdt.db"), QStringLiteral("x")).isEmpty());
+}
+
+TEST_F(PgStorage, UnkeyedRowsGoToTheEndOfThePhysicalOrder)
+{
+    create(*db, lines());
+    for (int n = 0; n < 3; ++n)
+        db->exec(QStringLiteral("INSERT INTO \"q72udmdt.db\" (\"DID\") VALUES (%1)").arg(n), QStringLiteral("x"));
+    db->exec(QStringLiteral("INSERT INTO \"q72udmdt.db\" (\"DID\", zev_pos) VALUES (9, 1500)"), QStringLiteral("x"));
+    EXPECT_EQ(rows(*db, QStringLiteral("SELECT \"DID\" FROM \"q72udmdt.db\" ORDER BY zev_pos")),
+              (QVariantList{qint64(0), qint64(9), qint64(1), qint64(2)}));
+    EXPECT_EQ(rows(*db, QStringLiteral("SELECT zev_pos FROM \"q72udmdt.db\" WHERE \"DID\" = 2")), (QVariantList{qint64(3072)}));
+}
+
+TEST_F(PgStorage, AdvisoryLocksConflictBetweenSessionsAsByteLocksDo)
+{
+    auto a = db->openLocks();
+    auto b = db->openLocks();
+    const qint64 key = store::recordLockOffset(3, 7);
+    EXPECT_TRUE(a->tryLock(key, false));
+    EXPECT_TRUE(b->tryLock(key, false));
+    EXPECT_FALSE(b->tryLock(key, true));
+    EXPECT_TRUE(b->tryLock(key, false)); // still held shared
+    EXPECT_TRUE(a->heldElsewhere(key));
+    b->unlock(key);
+    EXPECT_FALSE(a->heldElsewhere(key));
+    EXPECT_TRUE(a->tryLock(key, true)); // shared turned exclusive
+    EXPECT_FALSE(b->tryLock(key, false));
+    EXPECT_TRUE(a->tryLock(key, false)); // and back
+    EXPECT_TRUE(b->tryLock(key, false));
+    a->unlock(key);
+    b->unlock(key);
+    EXPECT_TRUE(b->tryLock(key, true));
+    b->unlock(key);
+
+    // The same keys of another schema are other locks.
+    pg::Database otherFirm(conninfo, schema + QStringLiteral("x"));
+    auto c = otherFirm.openLocks();
+    EXPECT_TRUE(a->tryLock(key, true));
+    EXPECT_TRUE(c->tryLock(key, true));
+}
+
+TEST_F(PgStorage, AKilledWorkstationFreesItsLocksAtOnce)
+{
+    const qint64 key = store::useLockOffset(5);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        // The other workstation: takes the lock, says so, and waits to be killed.
+        pg::Database mine(conninfo, schema);
+        auto locks = mine.openLocks();
+        const char ok = locks->tryLock(key, true) ? 'y' : 'n';
+        (void)!write(ready[1], &ok, 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char got = 0;
+    ASSERT_EQ(read(ready[0], &got, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(got, 'y');
+    auto locks = db->openLocks();
+    EXPECT_FALSE(locks->tryLock(key, true));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    // The server notices the closed connection as soon as it looks; wait for that, not a time.
+    bool freed = false;
+    for (int tries = 0; tries < 500 && !freed; ++tries) {
+        freed = locks->tryLock(key, true);
+        if (!freed)
+            usleep(10000);
+    }
+    EXPECT_TRUE(freed);
+}
+
+TEST_F(PgStorage, UpdatesOfARecordAnotherSessionLockedAreRefused)
+{
+    create(*db, customers());
+    for (const char *c : {"A", "B"})
+        db->exec(QStringLiteral("INSERT INTO \"q71tokdt.db\" (\"TCD\") VALUES ('%1')").arg(QLatin1String(c)), QStringLiteral("x"));
+    const qint64 no = tableNo(QStringLiteral("q71tokdt.db"));
+    const qint64 idA = one(*db, QStringLiteral("SELECT zev_id FROM \"q71tokdt.db\" WHERE \"TCD\" = 'A'")).toLongLong();
+    auto mine = db->openLocks();
+    db->guardRecordLocks(QString(), QStringLiteral("q71tokdt.db"), QStringLiteral("q71tokdt.DB"), *mine);
+    // Our own lock session's lock does not stand in our way.
+    ASSERT_TRUE(mine->tryLock(store::recordLockOffset(no, idA), true));
+    db->exec(QStringLiteral("UPDATE \"q71tokdt.db\" SET \"NAM\" = 'mine'"), QStringLiteral("q71tokdt.DB"));
+    mine->unlock(store::recordLockOffset(no, idA));
+
+    auto theirs = db->openLocks();
+    ASSERT_TRUE(theirs->tryLock(store::recordLockOffset(no, idA), true));
+    db->beginWrite(QStringLiteral("q71tokdt.DB"));
+    EXPECT_THROW(db->exec(QStringLiteral("UPDATE \"q71tokdt.db\" SET \"NAM\" = 'x'"), QStringLiteral("q71tokdt.DB")), ERecordLocked);
+    EXPECT_THROW(db->exec(QStringLiteral("DELETE FROM \"q71tokdt.db\" WHERE \"TCD\" = 'A'"), QStringLiteral("q71tokdt.DB")), ERecordLocked);
+    db->exec(QStringLiteral("UPDATE \"q71tokdt.db\" SET \"NAM\" = 'y' WHERE \"TCD\" = 'B'"), QStringLiteral("q71tokdt.DB"));
+    db->commit(QStringLiteral("q71tokdt.DB"));
+    EXPECT_EQ(rows(*db, QStringLiteral("SELECT \"NAM\" FROM \"q71tokdt.db\" ORDER BY \"TCD\"")),
+              (QVariantList{QStringLiteral("mine"), QStringLiteral("y")}));
+    theirs->unlock(store::recordLockOffset(no, idA));
+    db->exec(QStringLiteral("DELETE FROM \"q71tokdt.db\" WHERE \"TCD\" = 'A'"), QStringLiteral("q71tokdt.DB"));
+}
+
+
+} // namespace

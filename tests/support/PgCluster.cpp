@@ -1,0 +1,267 @@
+#include "PgCluster.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zev::test {
+
+namespace {
+
+// The unprivileged user the server runs as when the tests run as root.
+constexpr uid_t kServerUser = 65534;
+constexpr gid_t kServerGroup = 65534;
+
+// Runs a program and waits for it; its output (stdout and stderr) into *output. Plain fork and
+// exec, so that it works at program exit too, after the application object is gone.
+int runProcess(const QStringList &argv, QString *output)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return -1;
+    std::vector<QByteArray> args;
+    for (const QString &a : argv)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char *> cargs;
+    for (QByteArray &a : args)
+        cargs.push_back(a.data());
+    cargs.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        dup2(pipeFds[1], STDERR_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        execvp(cargs[0], cargs.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    QByteArray out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buf, sizeof buf)) > 0)
+        out.append(buf, n);
+    close(pipeFds[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0)
+        return -1;
+    if (output)
+        *output = QString::fromLocal8Bit(out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The folder of the server's programs: where pg_ctl on PATH really lies (initdb and postgres
+// lie beside it), else the newest of Debian's.
+QString findBinDir()
+{
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("pg_ctl"));
+    if (!onPath.isEmpty()) {
+        const QFileInfo real(QFileInfo(onPath).canonicalFilePath());
+        if (QFileInfo::exists(real.dir().filePath(QStringLiteral("initdb"))))
+            return real.absolutePath();
+    }
+    QDir debian(QStringLiteral("/usr/lib/postgresql"));
+    QStringList versions = debian.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    std::sort(versions.begin(), versions.end(), [](const QString &a, const QString &b) { return a.toInt() > b.toInt(); });
+    for (const QString &v : versions) {
+        const QString bin = debian.filePath(v + QStringLiteral("/bin"));
+        if (QFileInfo::exists(bin + QStringLiteral("/initdb")) && QFileInfo::exists(bin + QStringLiteral("/pg_ctl")))
+            return bin;
+    }
+    return {};
+}
+
+// A TCP port nobody listens on now (the server listens on its socket file only, whose name
+// carries the port).
+int freePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    int port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0
+        && getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    if (fd >= 0)
+        close(fd);
+    return port ? port : 54329;
+}
+
+std::unique_ptr<PgCluster> &instance()
+{
+    static std::unique_ptr<PgCluster> cluster;
+    return cluster;
+}
+
+QString readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+}
+
+void writeFile(const QString &path, const QString &text)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(text.toUtf8());
+}
+
+} // namespace
+
+PgCluster *PgCluster::shared(QString *why)
+{
+    static QString failure;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        std::unique_ptr<PgCluster> c(new PgCluster);
+        const QString fixture = qEnvironmentVariable("ZEV_PG_CLUSTER");
+        bool ok;
+        if (!fixture.isEmpty()) {
+            ok = c->attach(fixture, &failure);
+        } else {
+            QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("zev-pg-XXXXXX")));
+            tmp.setAutoRemove(false);
+            ok = tmp.isValid() && c->start(tmp.path(), &failure);
+            if (!tmp.isValid())
+                failure = QStringLiteral("cannot make a temporary folder for the server");
+            c->owned_ = true; // removed even when it did not start
+        }
+        if (ok)
+            instance() = std::move(c);
+    }
+    if (!instance() && why)
+        *why = failure;
+    return instance().get();
+}
+
+bool PgCluster::startAt(const QString &root, QString *why)
+{
+    stopAt(root);
+    if (!QDir().mkpath(root)) {
+        *why = QStringLiteral("cannot make %1").arg(root);
+        return false;
+    }
+    PgCluster c;
+    const bool ok = c.start(root, why);
+    if (!ok)
+        writeFile(QDir(root).filePath(QStringLiteral("why")), *why);
+    return ok;
+}
+
+void PgCluster::stopAt(const QString &root)
+{
+    if (!QFileInfo::exists(root))
+        return;
+    PgCluster c;
+    c.binDir_ = findBinDir();
+    c.root_ = root;
+    c.asOtherUser_ = geteuid() == 0;
+    c.owned_ = true;
+    c.stop();
+}
+
+bool PgCluster::attach(const QString &root, QString *why)
+{
+    root_ = root;
+    binDir_ = findBinDir();
+    asOtherUser_ = geteuid() == 0;
+    port_ = readFile(QDir(root).filePath(QStringLiteral("port"))).toInt();
+    if (port_ > 0)
+        return true;
+    *why = readFile(QDir(root).filePath(QStringLiteral("why")));
+    if (why->isEmpty())
+        *why = QStringLiteral("no server in %1 (the test fixture that starts it did not run)").arg(root);
+    return false;
+}
+
+bool PgCluster::run(const QString &program, const QStringList &args, QString *output) const
+{
+    QStringList argv;
+    if (asOtherUser_ && program != QLatin1String("createdb"))
+        argv << QStringLiteral("setpriv") << QStringLiteral("--reuid=%1").arg(kServerUser)
+             << QStringLiteral("--regid=%1").arg(kServerGroup) << QStringLiteral("--clear-groups");
+    argv << QDir(binDir_).filePath(program) << args;
+    return runProcess(argv, output) == 0;
+}
+
+bool PgCluster::start(const QString &root, QString *why)
+{
+    root_ = root;
+    binDir_ = findBinDir();
+    if (binDir_.isEmpty()) {
+        *why = QStringLiteral("missing: no initdb and pg_ctl on PATH nor under /usr/lib/postgresql");
+        return false;
+    }
+    asOtherUser_ = geteuid() == 0;
+    if (asOtherUser_ && chown(root_.toLocal8Bit().constData(), kServerUser, kServerGroup) != 0) {
+        *why = QStringLiteral("cannot hand %1 to the server's user").arg(root_);
+        return false;
+    }
+    const int port = freePort();
+    const QString data = root_ + QStringLiteral("/data");
+    QString out;
+    if (!run(QStringLiteral("initdb"), {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("zev"),
+                                        QStringLiteral("--auth=trust"), QStringLiteral("--no-locale"),
+                                        QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--no-sync")},
+             &out)) {
+        *why = QStringLiteral("initdb failed: ") + out;
+        return false;
+    }
+    // Durability is not under test here: no fsync, and the socket in the private folder only.
+    const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses='' -c fsync=off -c synchronous_commit=off "
+                                           "-c full_page_writes=off")
+                                .arg(port)
+                                .arg(root_);
+    if (!run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data, QStringLiteral("-l"), root_ + QStringLiteral("/log"),
+                                        QStringLiteral("-w"), QStringLiteral("-o"), options, QStringLiteral("start")},
+             &out)) {
+        *why = QStringLiteral("pg_ctl start failed: ") + out;
+        return false;
+    }
+    port_ = port;
+    if (!run(QStringLiteral("createdb"), {QStringLiteral("-h"), root_, QStringLiteral("-p"), QString::number(port_),
+                                          QStringLiteral("-U"), QStringLiteral("zev"), QString::fromLatin1(kTestDatabase)},
+             &out)) {
+        *why = QStringLiteral("createdb failed: ") + out;
+        stop();
+        return false;
+    }
+    writeFile(QDir(root_).filePath(QStringLiteral("port")), QString::number(port_));
+    return true;
+}
+
+void PgCluster::stop()
+{
+    if (QFileInfo::exists(root_ + QStringLiteral("/data/postmaster.pid")))
+        run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), root_ + QStringLiteral("/data"), QStringLiteral("-m"),
+                                       QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
+    QDir(root_).removeRecursively();
+}
+
+PgCluster::~PgCluster()
+{
+    if (owned_ && !root_.isEmpty())
+        stop();
+}
+
+QString PgCluster::conninfo(const QString &database) const
+{
+    return QStringLiteral("host=%1 port=%2 user=zev dbname=%3").arg(root_).arg(port_).arg(database);
+}
+
+} // namespace zev::test

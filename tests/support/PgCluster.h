@@ -1,0 +1,63 @@
+#pragma once
+// A PostgreSQL server of the tests' own: initialised in a temporary folder on first use, reached
+// through a unix socket in that folder only, and stopped and removed when the test program ends
+// (one server per program, never one per test). Run as root, the server runs as an
+// unprivileged user (it refuses root). Needs the server's programs (initdb, pg_ctl) on PATH or
+// in Debian's /usr/lib/postgresql/<version>/bin.
+#include <QString>
+#include <QStringList>
+
+namespace zev::test {
+
+class PgCluster {
+public:
+    // The database every test of the server shares (made with the server): tests keep apart
+    // in schemas of their own.
+    static constexpr const char *kTestDatabase = "zev_tests";
+
+    // The server the tests use, started when it is not yet; nullptr when it cannot run, with
+    // *why saying why ("missing: ..." when the server's programs are not installed, for
+    // GTEST_SKIP; anything else fails). Under CTest one server serves every test program:
+    // ZEV_PG_CLUSTER names the folder startAt made (a test fixture); a program run by hand
+    // starts its own.
+    static PgCluster *shared(QString *why);
+    // A server in `root` (made afresh) for the test programs to come, and its end.
+    static bool startAt(const QString &root, QString *why);
+    static void stopAt(const QString &root);
+
+    // libpq connection parameters of a database of the server ("host=... port=... user=... dbname=...").
+    QString conninfo(const QString &database = QString::fromLatin1(kTestDatabase)) const;
+    // Runs one of the server's programs (pg_ctl, createdb ...) with `args`; false when it
+    // fails, *output holding what it printed.
+    bool run(const QString &program, const QStringList &args, QString *output = nullptr) const;
+
+    ~PgCluster();
+    PgCluster(const PgCluster &) = delete;
+    PgCluster &operator=(const PgCluster &) = delete;
+
+private:
+    PgCluster() = default;
+    bool start(const QString &root, QString *why);
+    bool attach(const QString &root, QString *why);
+    void stop();
+
+    QString binDir_;
+    QString root_; // the server's folder: data/, the socket, the log, "port" (and "why")
+    int port_ = 0;
+    bool asOtherUser_ = false;
+    bool owned_ = false; // started here: stopped and removed at the end
+};
+
+// In a test body: the shared server, or GTEST_SKIP when its programs are not installed
+// (any other failure to start it fails the test).
+#define ZEV_REQUIRE_PG_CLUSTER(var)                                                                \
+    QString var##Why;                                                                             \
+    ::zev::test::PgCluster *var = ::zev::test::PgCluster::shared(&var##Why);                       \
+    if (!var) {                                                                                   \
+        if (var##Why.startsWith(QLatin1String("missing:")))                                       \
+            GTEST_SKIP() << "PostgreSQL server programs not installed (initdb, pg_ctl): "         \
+                         << var##Why.toStdString();                                               \
+        FAIL() << var##Why.toStdString();                                                         \
+    }
+
+} // namespace zev::test
