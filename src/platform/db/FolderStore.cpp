@@ -70,6 +70,9 @@ Connection::Connection(const QString &file, bool create) : file_(file)
             throw EBadTableFile(file, QStringLiteral("ﾌｧｲﾙがありません"), kErrFileNotFound);
         db_ = std::move(db);
         locks_ = db_->openLocks();
+        // Every table of a schema carries the record-lock guard: name this connection's lock
+        // session as its own.
+        db_->guardRecordLocks(QString(), QString(), file, *locks_);
         return;
     }
     absoluteFile_ = QFileInfo(file).absoluteFilePath();
