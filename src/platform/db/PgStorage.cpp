@@ -52,8 +52,8 @@ QString caseFolding()
 
 // Where the server's SJIS and the engine's code page 932 differ: the user-defined area
 // (U+E000..U+E757 <-> F040..F9FC), which the server lacks, and characters it writes with
-// another of their codes (the NEC row 13 ones it writes as IBM extensions, three control
-// characters). `pattern` finds them in a text; `cases` gives their bytes, one character c at
+// another of their codes (the NEC row 13 ones it writes as IBM extensions). ASCII compares as
+// its own bytes in the engine, as on the server. `pattern` finds them in a text; `cases` gives their bytes, one character c at
 // a time (SQL CASE branches).
 struct Cp932Exceptions {
     QString pattern;
@@ -63,13 +63,13 @@ struct Cp932Exceptions {
 const Cp932Exceptions &cp932Exceptions()
 {
     static const Cp932Exceptions e = [] {
-        const char16_t differing[] = {0x001A, 0x001C, 0x007F, 0x2116, 0x2121, 0x2160, 0x2161, 0x2162, 0x2163,
+        const char16_t differing[] = {0x2116, 0x2121, 0x2160, 0x2161, 0x2162, 0x2163,
                                       0x2164, 0x2165, 0x2166, 0x2167, 0x2168, 0x2169, 0x3231};
         Cp932Exceptions out;
         QString codes;
         for (const char16_t c : differing) {
             out.pattern += QStringLiteral("\\u%1").arg(unsigned(c), 4, 16, QLatin1Char('0'));
-            codes += QStringLiteral(", decode('%1', 'hex')").arg(QLatin1String(zev::sjis::encode(QString(QChar(c))).toHex()));
+            codes += QStringLiteral(", decode('%1', 'hex')").arg(zev::sjis::codeOf(c), 4, 16, QLatin1Char('0'));
         }
         out.pattern = QStringLiteral("[") + out.pattern + QStringLiteral("\\ue000-\\ue757]");
         QStringList charList;

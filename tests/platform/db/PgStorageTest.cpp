@@ -225,6 +225,14 @@ QString everyCp932Character()
     return all;
 }
 
+// The bytes the engine compares a character by: an ASCII character is its own byte (also the
+// three control characters code page 932 writes with another), any other its code.
+QByteArray codeBytes(QChar ch)
+{
+    const unsigned code = ch.unicode() < 0x80 ? ch.unicode() : zev::sjis::codeOf(ch.unicode());
+    return code > 0xFF ? QByteArray().append(char(code >> 8)).append(char(code & 0xFF)) : QByteArray(1, char(code));
+}
+
 TEST_F(PgStorage, TextOrderIsTheEngineCodePage932OrderForEveryCharacter)
 {
     const QString all = everyCp932Character();
@@ -240,8 +248,7 @@ TEST_F(PgStorage, TextOrderIsTheEngineCodePage932OrderForEveryCharacter)
         QString folded(ch);
         if ((ch >= u'a' && ch <= u'z') || (ch >= QChar(0xFF41) && ch <= QChar(0xFF5A)))
             folded = QChar(ch.unicode() - 32);
-        if (st->column(0).toByteArray() != zev::sjis::encode(QString(ch))
-            || st->column(1).toByteArray() != zev::sjis::encode(folded))
+        if (st->column(0).toByteArray() != codeBytes(ch) || st->column(1).toByteArray() != codeBytes(folded[0]))
             ADD_FAILURE() << "U+" << QString::number(ch.unicode(), 16).toStdString() << " " << ++wrong;
         ++i;
     }
