@@ -259,6 +259,13 @@ PgCluster::~PgCluster()
         stop();
 }
 
+QString PgCluster::location(const QString &schema) const
+{
+    return QStringLiteral("postgresql://localhost:%1/%2?host=%3&user=zev&schema=%4")
+        .arg(port_)
+        .arg(QString::fromLatin1(kTestDatabase), root_, schema);
+}
+
 QString PgCluster::conninfo(const QString &database) const
 {
     return QStringLiteral("host=%1 port=%2 user=zev dbname=%3").arg(root_).arg(port_).arg(database);

@@ -25,6 +25,8 @@ public:
     static bool startAt(const QString &root, QString *why);
     static void stopAt(const QString &root);
 
+    // A folder that is `schema` of the test database on this server (ServerLocation.h).
+    QString location(const QString &schema) const;
     // libpq connection parameters of a database of the server ("host=... port=... user=... dbname=...").
     QString conninfo(const QString &database = QString::fromLatin1(kTestDatabase)) const;
     // Runs one of the server's programs (pg_ctl, createdb ...) with `args`; false when it

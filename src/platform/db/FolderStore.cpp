@@ -2,6 +2,8 @@
 #include "DbErrors.h"
 #include "SqliteConnection.h"
 #include "SqliteStorage.h"
+#include "PgStorage.h"
+#include "ServerLocation.h"
 #include "EngineWait.h"
 #include "StorageLayout.h"
 #include "StorageIndexes.h"
@@ -53,8 +55,27 @@ qint64 recordLockOffset(qint64 no, qint64 id)
 
 // ---------------------------------------------------------------- connection
 
-Connection::Connection(const QString &file, bool create) : file_(file), absoluteFile_(QFileInfo(file).absoluteFilePath())
+Connection::Connection(const QString &file, bool create) : file_(file)
 {
+    if (const auto server = serverLocation(file)) {
+        // A schema on a server: its sibling (data or work) is searched too, one connection
+        // sees both. The data schema must be there; the work schema is made when missing.
+        absoluteFile_ = file;
+        auto db = std::make_unique<pg::Database>(server->address, server->tablesSchema(),
+                                                 QStringList{ServerLocation{server->address, server->schema, {}, !server->work}.tablesSchema()},
+                                                 server->work);
+        if (create || server->work)
+            db->createSchema(file);
+        else if (!db->schemaExists(file))
+            throw EBadTableFile(file, QStringLiteral("ﾌｧｲﾙがありません"), kErrFileNotFound);
+        db_ = std::move(db);
+        locks_ = db_->openLocks();
+        // Every table of a schema carries the record-lock guard: name this connection's lock
+        // session as its own.
+        db_->guardRecordLocks(QString(), QString(), file, *locks_);
+        return;
+    }
+    absoluteFile_ = QFileInfo(file).absoluteFilePath();
     const QString base = QFileInfo(file).fileName();
     standalone_ = base != QLatin1String(layout::kFolderDatabase) && base != QLatin1String(layout::kWorkDatabase);
     db_ = sqlite::openFolderDatabase(file, create, &readOnly_);
@@ -106,6 +127,11 @@ bool Connection::attachForReading(const QString &file)
 {
     if (file == file_ || attached_.contains(file))
         return true;
+    if (const auto server = serverLocation(file)) {
+        // The connection sees the sibling schema already: it is read by its own name.
+        attached_.insert(file, server->tablesSchema());
+        return true;
+    }
     if (inTransaction())
         return false;
     const QString schema = QStringLiteral("zev_r%1").arg(attached_.size() + 1);
@@ -267,8 +293,17 @@ bool matchesMasks(const QString &name, const QString &masks)
 
 TablePath splitTablePath(const QString &path)
 {
+    if (const auto server = serverLocation(path))
+        return {server->folder(), server->table};
     const QFileInfo fi(path);
     return {fi.absolutePath(), fi.fileName()};
+}
+
+QString tablePath(const QString &folder, const QString &name)
+{
+    if (isServerLocation(folder))
+        return folder + QLatin1Char('/') + name;
+    return QDir(folder).filePath(name);
 }
 
 bool isStoreFile(const QString &fileName)
@@ -292,6 +327,12 @@ void setWorkTableMasks(const QString &masks)
 
 QStringList candidateDatabases(const TablePath &t)
 {
+    if (const auto server = serverLocation(t.folder)) {
+        QStringList order{server->database(false), server->database(true)};
+        if (isWorkTable(t.name))
+            order.swapItemsAt(0, 1);
+        return order;
+    }
     const QDir dir(t.folder);
     QStringList order{dir.filePath(QLatin1String(layout::kFolderDatabase)), dir.filePath(QLatin1String(layout::kWorkDatabase))};
     if (isWorkTable(t.name))
@@ -306,11 +347,15 @@ QStringList candidateDatabases(const TablePath &t)
 
 QString databaseForNewTable(const TablePath &t)
 {
+    if (const auto server = serverLocation(t.folder))
+        return server->database(isWorkTable(t.name));
     return QDir(t.folder).filePath(QLatin1String(isWorkTable(t.name) ? layout::kWorkDatabase : layout::kFolderDatabase));
 }
 
 QString standaloneFile(const TablePath &t)
 {
+    if (isServerLocation(t.folder))
+        return {}; // a schema holds no files
     const QDir dir(t.folder);
     if (isStoreFile(t.name))
         return {};
@@ -335,7 +380,7 @@ Located tryLocate(const QString &path)
     for (const QString &f : files) {
         auto conn = std::make_unique<Connection>(f, false);
         if (conn->findTable(t.name, &out.entry)) {
-            out.path = QDir(t.folder).filePath(f == single ? QFileInfo(single).fileName() : out.entry.name);
+            out.path = tablePath(t.folder, f == single ? QFileInfo(single).fileName() : out.entry.name);
             out.conn = std::move(conn);
             return out;
         }

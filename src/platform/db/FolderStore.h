@@ -30,7 +30,8 @@ struct TableEntry {
     QString name; // as created ("q71tokdt.DB")
 };
 
-// One connection to a database file, with its transaction and its lock file.
+// One connection to a database file (or a schema on a server, ServerLocation.h), with its
+// transaction and its locks.
 class Connection {
 public:
     // Opens an existing database (EBadTableFile when it is none), or creates one.
@@ -126,6 +127,8 @@ struct TablePath {
     QString name;   // file name as written
 };
 TablePath splitTablePath(const QString &path);
+// A table's path in a folder (or a schema on a server, ServerLocation.h).
+QString tablePath(const QString &folder, const QString &name);
 
 // True for the database files and their side files, never listed as table files.
 bool isStoreFile(const QString &fileName);

@@ -117,6 +117,12 @@ void Session::connect(const QString &path)
     exec(setup, path);
 }
 
+void Session::restoreSettings()
+{
+    for (const auto &[name, value] : settings_)
+        tryExec(QStringLiteral("SELECT set_config(%1, %2, false)").arg(literal(name), literal(value)));
+}
+
 void Session::setSetting(const QString &name, const QString &value, const QString &path)
 {
     settings_[name] = value;

@@ -68,8 +68,10 @@ public:
     // The record id the last INSERT into a table file's table gave.
     qint64 lastInsertId() const { return lastInsertId_; }
     void setLastInsertId(qint64 id) { lastInsertId_ = id; }
-    // A setting of the server session, kept over a new connection too.
+    // A setting of the server session, kept over a new connection and a rollback too (the
+    // server undoes a setting made inside a transaction it rolls back).
     void setSetting(const QString &name, const QString &value, const QString &path);
+    void restoreSettings();
 
 private:
     void connect(const QString &path);

@@ -23,11 +23,16 @@ QString sqlText(const QString &s)
     return QLatin1Char('\'') + r + QLatin1Char('\'');
 }
 
-QString keyColumn(const QString &column, bool text, bool caseInsensitive)
+QString orderedText(const QString &expr, bool caseInsensitive)
 {
-    if (!text)
-        return column;
-    return QLatin1String(caseInsensitive ? "zev_cp932_nocase(" : "zev_cp932(") + column + QLatin1Char(')');
+    return QLatin1String(caseInsensitive ? "zev_cp932_nocase(" : "zev_cp932(") + expr + QLatin1Char(')');
+}
+
+// An index key in the order the cursors walk it (Dialect::direction).
+QString keyColumn(const QString &column, bool text, bool caseInsensitive, bool descending)
+{
+    return (text ? orderedText(column, caseInsensitive) : column)
+           + (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
 }
 
 // What zev_cp932_nocase folds: ASCII and full-width Latin letters to upper case.
@@ -119,11 +124,17 @@ storage::IndexShape::Key parseKey(QString expr)
 
 // ---------------------------------------------------------------- dialect
 
-Dialect::Dialect(const QString &schema) : schema_(schema) {}
+Dialect::Dialect(const QString &schema, bool unlogged) : schema_(schema), unlogged_(unlogged) {}
 
 QString Dialect::ordered(const QString &expr, bool caseInsensitive) const
 {
-    return keyColumn(expr, true, caseInsensitive);
+    return orderedText(expr, caseInsensitive);
+}
+
+QString Dialect::direction(bool descending) const
+{
+    // The server puts null after every value unless told.
+    return descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST");
 }
 
 QString Dialect::columnType(TFieldType type) const
@@ -205,7 +216,8 @@ QStringList Dialect::createStatements(const TableDef &def) const
         cols << QStringLiteral("%1 bigint").arg(QLatin1String(layout::kPosColumn));
     for (const FieldDef &f : def.fields)
         cols << layout::quoted(f.name) + QLatin1Char(' ') + columnType(f.type);
-    out << QStringLiteral("CREATE TABLE %1 (%2)").arg(qtable, cols.join(QStringLiteral(", ")));
+    out << QStringLiteral("CREATE %1TABLE %2 (%3)")
+               .arg(unlogged_ ? QStringLiteral("UNLOGGED ") : QString(), qtable, cols.join(QStringLiteral(", ")));
     out << layout::tableMetadataRows(def);
     out << QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %3.zev_lock_check()")
                .arg(layout::quoted(table + QStringLiteral("/zev_guard")), qtable, layout::quoted(schema_));
@@ -258,8 +270,8 @@ QString Dialect::dropIndexStatement(const QString &fileName, const QString &inde
 
 // ---------------------------------------------------------------- database
 
-Database::Database(const QString &conninfo, const QString &schema, const QStringList &searchPath)
-    : conninfo_(conninfo), schema_(schema), searchPath_(QStringList{schema} + searchPath), dialect_(schema),
+Database::Database(const QString &conninfo, const QString &schema, const QStringList &searchPath, bool unlogged)
+    : conninfo_(conninfo), schema_(schema), searchPath_(QStringList{schema} + searchPath), dialect_(schema, unlogged),
       session_(std::make_unique<Session>(conninfo, searchPath_))
 {
 }
@@ -270,6 +282,12 @@ void Database::createSchema(const QString &path)
 {
     session_->exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + layout::quoted(schema_), path);
     session_->exec(dialect_.metadataStatements().join(QStringLiteral(";\n")), path);
+}
+
+bool Database::schemaExists(const QString &path)
+{
+    const Result r = session_->exec(QStringLiteral("SELECT to_regnamespace(%1) IS NOT NULL").arg(sqlText(layout::quoted(schema_))), path);
+    return PQgetvalue(r.get(), 0, 0)[0] == 't';
 }
 
 std::unique_ptr<storage::Statement> Database::prepare(const QString &sql, const QString &path)
@@ -337,6 +355,7 @@ void Database::rollback()
 {
     session_->tryExec(QStringLiteral("ROLLBACK"));
     session_->setInTransaction(false);
+    session_->restoreSettings();
 }
 
 void Database::savepoint(const QString &name, const QString &path)
@@ -355,6 +374,7 @@ void Database::undoToSavepoint(const QString &name, bool release)
     if (release)
         sql += QStringLiteral("; RELEASE SAVEPOINT ") + layout::quoted(name);
     session_->tryExec(sql);
+    session_->restoreSettings();
 }
 
 qint64 Database::schemaVersion(const QString &path)

@@ -23,10 +23,12 @@ class Session;
 
 class Dialect final : public storage::Dialect {
 public:
-    // The dialect of the tables of `schema` (its functions are made there).
-    explicit Dialect(const QString &schema);
+    // The dialect of the tables of `schema` (its functions are made there); `unlogged`: tables
+    // without the server's log (work tables, rebuilt from the slips: faster, emptied by a crash).
+    explicit Dialect(const QString &schema, bool unlogged = false);
 
     QString ordered(const QString &expr, bool caseInsensitive) const override;
+    QString direction(bool descending) const override;
     QString columnType(TFieldType type) const override;
     QString sameValue(const QString &left, const QString &right) const override;
     QStringList metadataStatements() const override;
@@ -37,6 +39,7 @@ public:
 
 private:
     QString schema_;
+    bool unlogged_;
 };
 
 // One connection to one schema of a database.
@@ -44,7 +47,7 @@ class Database final : public storage::Database {
 public:
     // `conninfo`: libpq parameters or a "postgresql://" address; names are looked up in
     // `schema`, then in the other schemas of `searchPath`.
-    Database(const QString &conninfo, const QString &schema, const QStringList &searchPath = {});
+    Database(const QString &conninfo, const QString &schema, const QStringList &searchPath = {}, bool unlogged = false);
     ~Database() override;
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -53,6 +56,7 @@ public:
     const QString &schema() const { return schema_; }
     // Makes the schema and its metadata tables and functions when missing.
     void createSchema(const QString &path);
+    bool schemaExists(const QString &path);
 
     const storage::Dialect &dialect() const override { return dialect_; }
     std::unique_ptr<storage::Statement> prepare(const QString &sql, const QString &path) override;

@@ -24,6 +24,11 @@ QString Dialect::ordered(const QString &expr, bool caseInsensitive) const
     return caseInsensitive ? expr + QStringLiteral(" COLLATE ") + QLatin1String(layout::kCollationNoCase) : expr;
 }
 
+QString Dialect::direction(bool descending) const
+{
+    return descending ? QStringLiteral(" DESC") : QString(); // null is the smallest value here
+}
+
 QString Dialect::columnType(TFieldType type) const
 {
     return layout::columnType(type);

@@ -16,6 +16,7 @@ namespace zev::db::sqlite {
 class Dialect final : public storage::Dialect {
 public:
     QString ordered(const QString &expr, bool caseInsensitive) const override;
+    QString direction(bool descending) const override;
     QString columnType(TFieldType type) const override;
     QString sameValue(const QString &left, const QString &right) const override;
     QStringList metadataStatements() const override;

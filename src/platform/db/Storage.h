@@ -99,6 +99,9 @@ public:
     // A text expression as it compares and orders in code page 932 byte order (ignoring case):
     // both sides of a comparison are written through it.
     virtual QString ordered(const QString &expr, bool caseInsensitive) const = 0;
+    // What follows a key in ORDER BY for that direction: blanks (null) before every value, as
+    // index order has them.
+    virtual QString direction(bool descending) const = 0;
     // The column type of a field type in this storage.
     virtual QString columnType(TFieldType type) const = 0;
     // "a IS b": equal, or both null.

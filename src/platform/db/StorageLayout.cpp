@@ -121,11 +121,12 @@ QStringList metadataStatements()
 }
 
 namespace {
-QString collatedKey(const QString &column, bool text, bool caseInsensitive)
+QString collatedKey(const QString &column, bool text, bool caseInsensitive, bool descending)
 {
-    if (!text)
-        return column;
-    return column + QStringLiteral(" COLLATE ") + QLatin1String(caseInsensitive ? kCollationNoCase : kCollation);
+    QString c = column;
+    if (text)
+        c += QStringLiteral(" COLLATE ") + QLatin1String(caseInsensitive ? kCollationNoCase : kCollation);
+    return descending ? c + QStringLiteral(" DESC") : c;
 }
 } // namespace
 
@@ -134,10 +135,7 @@ QString indexColumns(const TableDef &def, const IndexDef &index, KeyColumnForm f
     QStringList cols;
     for (const QString &fname : index.fields) {
         const FieldDef *f = findField(def, fname);
-        QString c = form(quoted(f ? f->name : fname), f && isTextType(f->type), index.caseInsensitive);
-        if (index.descending)
-            c += QStringLiteral(" DESC");
-        cols << c;
+        cols << form(quoted(f ? f->name : fname), f && isTextType(f->type), index.caseInsensitive, index.descending);
     }
     return cols.join(QStringLiteral(", "));
 }

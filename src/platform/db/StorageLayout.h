@@ -100,8 +100,8 @@ QStringList createStatements(const TableDef &def);
 QStringList tableMetadataRows(const TableDef &def);
 QString indexMetadataRow(const TableDef &def, const IndexDef &index);
 // An index's columns in key order, each as `form` writes a key column (text compared in code
-// page 932 order, ignoring case when the index does), "DESC" when descending.
-using KeyColumnForm = QString (*)(const QString &quotedColumn, bool text, bool caseInsensitive);
+// page 932 order, ignoring case when the index does; its direction).
+using KeyColumnForm = QString (*)(const QString &quotedColumn, bool text, bool caseInsensitive, bool descending);
 QString indexColumns(const TableDef &def, const IndexDef &index, KeyColumnForm form);
 // The statement that creates one named index (and the one inserting its metadata row).
 QStringList createIndexStatements(const TableDef &def, const IndexDef &index);

@@ -46,7 +46,7 @@ QString TableCursor::orderBy(bool forward) const
 {
     QStringList parts;
     for (const OrderColumn &c : order_)
-        parts << c.expr + ((c.desc == forward) ? QStringLiteral(" DESC") : QString());
+        parts << c.expr + handle_->db().dialect().direction(c.desc == forward);
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
 
@@ -54,7 +54,7 @@ SqlCondition TableCursor::equal(int col, const QVariant &v) const
 {
     if (isNull(v))
         return {order_[col].expr + QStringLiteral(" IS NULL"), {}};
-    return {order_[col].expr + QStringLiteral(" = ?"), {v}};
+    return {order_[col].expr + QStringLiteral(" = ") + order_[col].param, {v}};
 }
 
 std::vector<SqlCondition> TableCursor::alternatives(int col, const QVariant &v, bool greater, bool strict) const
@@ -65,13 +65,13 @@ std::vector<SqlCondition> TableCursor::alternatives(int col, const QVariant &v, 
         if (isNull(v))
             out.push_back(strict ? SqlCondition{c.expr + QStringLiteral(" IS NOT NULL"), {}} : SqlCondition{QStringLiteral("1"), {}});
         else
-            out.push_back({c.expr + (strict ? QStringLiteral(" > ?") : QStringLiteral(" >= ?")), {v}});
+            out.push_back({c.expr + (strict ? QStringLiteral(" > ") : QStringLiteral(" >= ")) + c.param, {v}});
     } else {
         if (isNull(v)) {
             if (!strict)
                 out.push_back({c.expr + QStringLiteral(" IS NULL"), {}});
         } else {
-            out.push_back({c.expr + (strict ? QStringLiteral(" < ?") : QStringLiteral(" <= ?")), {v}});
+            out.push_back({c.expr + (strict ? QStringLiteral(" < ") : QStringLiteral(" <= ")) + c.param, {v}});
             if (c.nullable)
                 out.push_back({c.expr + QStringLiteral(" IS NULL"), {}});
         }

@@ -15,6 +15,7 @@ class TableHandle;
 
 struct OrderColumn {
     QString expr;        // SQL expression ("\"TCD\"", "\"TCD\" COLLATE CP932_NOCASE", "zev_id")
+    QString param = QStringLiteral("?"); // a value compared with it, as the storage compares (Dialect::ordered)
     int valueIndex = -1; // index into TRecord::values; -1 = the record id
     bool desc = false;
     bool nullable = true;

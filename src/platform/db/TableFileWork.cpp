@@ -1,4 +1,5 @@
 #include "platform/db/TableFileWork.h"
+#include "platform/db/ServerLocation.h"
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/SqliteConnection.h"
@@ -81,7 +82,8 @@ void writeTable(const QString &path, TableDef def, bool makeDatabase,
     std::unique_ptr<ExclusiveUse> hold;
     if (old.conn)
         hold = std::make_unique<ExclusiveUse>(*old.conn, old.entry.no, old.path);
-    const bool hasDatabase = QFileInfo::exists(QDir(t.folder).filePath(QLatin1String(layout::kFolderDatabase)));
+    const bool hasDatabase = store::isServerLocation(t.folder)
+                             || QFileInfo::exists(QDir(t.folder).filePath(QLatin1String(layout::kFolderDatabase)));
     if ((old.conn && old.conn->standalone()) || (!old.conn && !hasDatabase && !makeDatabase)) {
         const QString file = old.conn ? old.conn->file() : QDir(t.folder).filePath(t.name);
         old.conn.reset();

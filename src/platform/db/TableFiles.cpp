@@ -1,4 +1,5 @@
 #include "platform/db/TableFiles.h"
+#include "platform/db/ServerLocation.h"
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/StorageLayout.h"
@@ -92,6 +93,15 @@ QStringList matchFiles(const QString &folder, const QString &masks)
         }
         out << name;
     };
+    if (const auto server = store::serverLocation(folder)) {
+        for (const bool work : {false, true}) {
+            store::Connection conn(server->database(work), false);
+            for (const QString &name : conn.tableNames())
+                add(name);
+        }
+        std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        return out;
+    }
     const QDir dir(folder);
     for (const char *db : {layout::kFolderDatabase, layout::kWorkDatabase}) {
         const QString file = dir.filePath(QLatin1String(db));

@@ -178,9 +178,9 @@ void TableHandle::rollback()
 
 QString resolveTableFile(const QString &folder, const QString &name)
 {
-    const store::TablePath t = store::splitTablePath(QDir(folder).filePath(name));
+    const store::TablePath t = store::splitTablePath(store::tablePath(folder, name));
     const QString single = store::standaloneFile(t);
-    return single.isEmpty() ? QDir(t.folder).filePath(t.name) : QFileInfo(single).absoluteFilePath();
+    return single.isEmpty() ? store::tablePath(t.folder, t.name) : QFileInfo(single).absoluteFilePath();
 }
 
 } // namespace zev::db::detail

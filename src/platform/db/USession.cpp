@@ -1,4 +1,6 @@
 #include "USession.h"
+#include "FolderStore.h"
+#include "ServerLocation.h"
 #include "DbErrors.h"
 #include "StorageLayout.h"
 #include "TableHandle.h"
@@ -141,6 +143,17 @@ void TSession::SetActive(bool active)
     state_->active = active;
 }
 
+namespace {
+// A folder's name as the session keeps it: a cleaned path, or a server location as the engine
+// writes it (ServerLocation.h).
+QString folderName(const QString &folder)
+{
+    if (const auto server = store::serverLocation(folder))
+        return server->folder();
+    return QDir::cleanPath(folder);
+}
+} // namespace
+
 QString TSession::DatabaseFolder(const QString &databaseName) const
 {
     const QString name = databaseName.trimmed();
@@ -150,7 +163,9 @@ QString TSession::DatabaseFolder(const QString &databaseName) const
     if (db != state_->databases.constEnd())
         return db.value();
     if (IsAlias(name))
-        return QDir::cleanPath(AliasPath(name));
+        return folderName(AliasPath(name));
+    if (store::isServerLocation(name))
+        return folderName(name);
     QString folder = name;
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (QDir::isRelativePath(folder))
@@ -160,7 +175,7 @@ QString TSession::DatabaseFolder(const QString &databaseName) const
 
 void TSession::RegisterDatabase(const QString &name, const QString &folder)
 {
-    state_->databases.insert(name.toUpper(), QDir::cleanPath(folder));
+    state_->databases.insert(name.toUpper(), folderName(folder));
 }
 
 void TSession::UnregisterDatabase(const QString &name)
@@ -261,7 +276,9 @@ std::shared_ptr<store::Connection> TSession::Connection(const QString &databaseF
     // transaction of either: the other database is attached (read-only) from the start.
     const QFileInfo fi(databaseFile);
     const QString name = fi.fileName();
-    if (!conn->standalone()) {
+    if (const auto server = store::serverLocation(databaseFile)) {
+        conn->attachForReading(server->database(!server->work));
+    } else if (!conn->standalone()) {
         const QString sibling = fi.dir().filePath(
             QLatin1String(name == QLatin1String(layout::kFolderDatabase) ? layout::kWorkDatabase : layout::kFolderDatabase));
         try {
@@ -281,7 +298,7 @@ std::shared_ptr<detail::TableHandle> TSession::AcquireTable(const QString &fileP
         SetActive(true);
     const store::TablePath t = store::splitTablePath(filePath);
     // Table names are found without case.
-    const QString key = QDir(t.folder).filePath(t.name.toLower());
+    const QString key = store::tablePath(t.folder, t.name.toLower());
     if (auto existing = state_->tables.value(key).lock()) {
         if (exclusive && !existing->exclusive())
             throw ETableInUse(existing->path());
@@ -297,12 +314,12 @@ std::shared_ptr<detail::TableHandle> TSession::AcquireTable(const QString &fileP
         store::TableEntry entry;
         if (!conn->findTable(t.name, &entry))
             continue;
-        const QString path = QDir(t.folder).filePath(file == single ? QFileInfo(single).fileName() : entry.name);
+        const QString path = store::tablePath(t.folder, file == single ? QFileInfo(single).fileName() : entry.name);
         auto handle = std::make_shared<detail::TableHandle>(conn, entry, path, exclusive);
         state_->tables.insert(key, handle);
         return handle;
     }
-    throw EBadTableFile(QDir(t.folder).filePath(t.name), QStringLiteral("ﾌｧｲﾙがありません"), kErrFileNotFound);
+    throw EBadTableFile(store::tablePath(t.folder, t.name), QStringLiteral("ﾌｧｲﾙがありません"), kErrFileNotFound);
 }
 
 } // namespace zev::db

@@ -301,8 +301,11 @@ void TTable::applyCursorSpec()
             throw EDatabaseError(QStringLiteral("ﾌｨｰﾙﾄﾞ '%1' が見つかりません。\nﾃｰﾌﾞﾙ: %2").arg(f, handle_->path()));
         OrderColumn c;
         c.expr = layout::quoted(def.fields[fi].name);
-        if (ix && ix->caseInsensitive && layout::isTextType(def.fields[fi].type))
-            c.expr = handle_->db().dialect().ordered(c.expr, true);
+        if (layout::isTextType(def.fields[fi].type)) {
+            const bool nocase = ix && ix->caseInsensitive;
+            c.expr = handle_->db().dialect().ordered(c.expr, nocase);
+            c.param = handle_->db().dialect().ordered(QStringLiteral("?"), nocase);
+        }
         c.valueIndex = fi;
         c.desc = ix && ix->descending;
         order.push_back(c);
@@ -374,7 +377,7 @@ void TTable::applyCursorSpec()
                 if (isNull(vals[i])) {
                     ands << order[i].expr + QStringLiteral(" IS NULL");
                 } else {
-                    ands << order[i].expr + QStringLiteral(" = ?");
+                    ands << order[i].expr + QStringLiteral(" = ") + order[i].param;
                     ps << vals[i];
                 }
             }
@@ -386,7 +389,7 @@ void TTable::applyCursorSpec()
                 if (isNull(v))
                     c = strict ? order[j].expr + QStringLiteral(" IS NOT NULL") : QStringLiteral("1");
                 else {
-                    c = order[j].expr + (strict ? QStringLiteral(" > ?") : QStringLiteral(" >= ?"));
+                    c = order[j].expr + (strict ? QStringLiteral(" > ") : QStringLiteral(" >= ")) + order[j].param;
                     ps << v;
                 }
             } else {
@@ -395,9 +398,9 @@ void TTable::applyCursorSpec()
                 else {
                     const QString op = strict ? QStringLiteral("<") : QStringLiteral("<=");
                     if (j == 0 && nullsExcluded)
-                        c = QStringLiteral("%1 %2 ?").arg(order[j].expr, op);
+                        c = QStringLiteral("%1 %2 %3").arg(order[j].expr, op, order[j].param);
                     else
-                        c = QStringLiteral("(%1 %2 ? OR %1 IS NULL)").arg(order[j].expr, op);
+                        c = QStringLiteral("(%1 %2 %3 OR %1 IS NULL)").arg(order[j].expr, op, order[j].param);
                     ps << v;
                 }
             }
@@ -411,9 +414,9 @@ void TTable::applyCursorSpec()
         if (k > 1 && !isNull(vals[0])) {
             const bool greater = lower != order[0].desc;
             if (greater)
-                base.push_back({order[0].expr + QStringLiteral(" >= ?"), {vals[0]}});
+                base.push_back({order[0].expr + QStringLiteral(" >= ") + order[0].param, {vals[0]}});
             else if (nullsExcluded)
-                base.push_back({order[0].expr + QStringLiteral(" <= ?"), {vals[0]}});
+                base.push_back({order[0].expr + QStringLiteral(" <= ") + order[0].param, {vals[0]}});
         }
         base.push_back(cond);
     };

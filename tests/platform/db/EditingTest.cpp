@@ -21,13 +21,16 @@ QStringList column(TTable &t, const QString &field)
     return out;
 }
 
-struct Editing : ::testing::Test {
-    Folder f;
+struct Editing : OnEveryStorage {
+    Folder f{GetParam()};
     std::unique_ptr<TTable> t;
     void SetUp() override
     {
+        OnEveryStorage::SetUp();
+        if (IsSkipped())
+            return;
         f.make(customers());
-        t = openTable(f.tmp.path(), "q71tokdt.DB");
+        t = openTable(f.path(), "q71tokdt.DB");
         for (const char *c : {"A", "B", "C"})
             add(*t, {QString::fromLatin1(c), QStringLiteral("n") + c});
     }
@@ -35,7 +38,7 @@ struct Editing : ::testing::Test {
 
 } // namespace
 
-TEST_F(Editing, EventsRunInOrderAndBeforeInsertCanCancel)
+TEST_P(Editing, EventsRunInOrderAndBeforeInsertCanCancel)
 {
     QStringList log;
     t->BeforeInsert = [&](TDataSet *) { log << "BeforeInsert"; };
@@ -60,7 +63,7 @@ TEST_F(Editing, EventsRunInOrderAndBeforeInsertCanCancel)
     EXPECT_EQ(t->RecordCount(), 4);
 }
 
-TEST_F(Editing, MovingPostsAModifiedRecordAndDropsAnUntouchedNewOne)
+TEST_P(Editing, MovingPostsAModifiedRecordAndDropsAnUntouchedNewOne)
 {
     t->First();
     t->Edit();
@@ -78,13 +81,13 @@ TEST_F(Editing, MovingPostsAModifiedRecordAndDropsAnUntouchedNewOne)
     EXPECT_EQ(column(*t, "NAM"), (QStringList{"changed", "nB", "nC"}));
 }
 
-TEST_F(Editing, AssigningOutsideEditStateIsAnError)
+TEST_P(Editing, AssigningOutsideEditStateIsAnError)
 {
     t->First();
     EXPECT_THROW(t->FieldByName("NAM")->SetAsString("x"), EDatabaseError);
 }
 
-TEST_F(Editing, KeyViolationsAreTyped)
+TEST_P(Editing, KeyViolationsAreTyped)
 {
     t->Append();
     t->FieldByName("TCD")->SetAsString("B");
@@ -100,7 +103,7 @@ TEST_F(Editing, KeyViolationsAreTyped)
     EXPECT_EQ(t->RecordCount(), 4);
 }
 
-TEST_F(Editing, DeleteStandsOnTheNextRecord)
+TEST_P(Editing, DeleteStandsOnTheNextRecord)
 {
     t->First();
     t->Next();
@@ -113,11 +116,11 @@ TEST_F(Editing, DeleteStandsOnTheNextRecord)
     EXPECT_TRUE(t->Eof() && t->Bof());
 }
 
-TEST_F(Editing, RefreshSeesWhatAnotherSessionPosted)
+TEST_P(Editing, RefreshSeesWhatAnotherSessionPosted)
 {
     TSession other;
     other.SetSessionName("Other");
-    auto o = openTable(f.tmp.path(), "q71tokdt.DB", "Other");
+    auto o = openTable(f.path(), "q71tokdt.DB", "Other");
     o->First();
     o->Edit();
     o->FieldByName("NAM")->SetAsString("from other");
@@ -129,7 +132,7 @@ TEST_F(Editing, RefreshSeesWhatAnotherSessionPosted)
     EXPECT_EQ(t->RecordCount(), 4);
 }
 
-TEST_F(Editing, BookmarksReturnToTheRecord)
+TEST_P(Editing, BookmarksReturnToTheRecord)
 {
     t->First();
     t->Next();
@@ -141,10 +144,10 @@ TEST_F(Editing, BookmarksReturnToTheRecord)
     EXPECT_FALSE(t->BookmarkValid(b));
 }
 
-TEST_F(Editing, PersistentFieldsReachOnlyWhatTheyDeclare)
+TEST_P(Editing, PersistentFieldsReachOnlyWhatTheyDeclare)
 {
     TTable p;
-    p.SetDatabaseName(f.tmp.path());
+    p.SetDatabaseName(f.path());
     p.SetTableName("q71tokdt.DB");
     p.SetPersistentFields({"TCD", "KIN"});
     TField *kin = p.FieldByName("KIN");
@@ -169,7 +172,7 @@ TEST(UnkeyedTable, InsertGoesBeforeTheCurrentRecordAndOrderIsKept)
 {
     Folder f;
     f.make(lines("q73tmp01.DB"));
-    auto t = openTable(f.tmp.path(), "q73tmp01.DB");
+    auto t = openTable(f.path(), "q73tmp01.DB");
     for (const char *h : {"1", "2", "3"})
         add(*t, {1, 0, QString::fromLatin1(h)});
     t->First();
@@ -198,11 +201,11 @@ TEST(MasterDetail, DetailFollowsTheMasterAndNewRecordsCarryTheLink)
     heads.indexes = {IndexDef{QString(), {"DID"}, true, true, false, false}};
     f.make(heads);
     f.make(lines());
-    auto h = openTable(f.tmp.path(), "q72udhdt.DB");
+    auto h = openTable(f.path(), "q72udhdt.DB");
     add(*h, {1, "A"});
     add(*h, {2, "B"});
     add(*h, {3, "C"});
-    auto m = openTable(f.tmp.path(), "q72udmdt.DB");
+    auto m = openTable(f.path(), "q72udmdt.DB");
     add(*m, {1, 1, "a1"});
     add(*m, {1, 2, "a2"});
     add(*m, {2, 1, "b1"});
@@ -241,7 +244,7 @@ TEST(DataSource, SignalsStateDataAndScrolling)
 {
     Folder f;
     f.make(customers());
-    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto t = openTable(f.path(), "q71tokdt.DB");
     add(*t, {"A"});
     add(*t, {"B"});
     TDataSource s;
@@ -273,9 +276,9 @@ TEST(DataSource, SignalsStateDataAndScrolling)
     EXPECT_EQ(sets, 1);
 }
 
-TEST_F(Editing, AnotherComponentOfTheSessionSeesPostsWhenItMoves)
+TEST_P(Editing, AnotherComponentOfTheSessionSeesPostsWhenItMoves)
 {
-    auto other = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto other = openTable(f.path(), "q71tokdt.DB");
     other->First();
     other->Next(); // on "B", with "C" read ahead
     t->Last();
@@ -310,7 +313,7 @@ TEST(Components, FoundByClassAndNameInTheirContainer)
     EXPECT_EQ(s->DataSet(), nullptr);
 }
 
-TEST_F(Editing, TextsTheCodePageCannotHoldAreRefused)
+TEST_P(Editing, TextsTheCodePageCannotHoldAreRefused)
 {
     const struct {
         const char *text;
@@ -354,7 +357,7 @@ TEST(EngineNumbers, ADeletedLastNumberIsNotGivenAgain)
 {
     Folder f;
     f.make(numbered());
-    auto t = openTable(f.tmp.path(), "numbered.DB");
+    auto t = openTable(f.path(), "numbered.DB");
     for (int i = 0; i < 3; ++i)
         add(*t, {QVariant(), 1});
     t->Last();
@@ -398,14 +401,14 @@ TEST(EngineNumbers, TheHighestNumberGivenSurvivesRebuildAndEveryCopy)
         Folder f;
         const QString file = f.make(numbered());
         {
-            auto t = openTable(f.tmp.path(), "numbered.DB");
+            auto t = openTable(f.path(), "numbered.DB");
             for (int i = 0; i < 4; ++i)
                 add(*t, {QVariant(), 1});
             t->Last();
             t->Delete();
         }
-        c.rewrite(file, f.tmp.path());
-        auto t = openTable(f.tmp.path(), "numbered.DB");
+        c.rewrite(file, f.path());
+        auto t = openTable(f.path(), "numbered.DB");
         add(*t, {QVariant(), 2});
         EXPECT_EQ(t->FieldByName("NO")->AsInteger(), 5);
     }
@@ -419,13 +422,13 @@ TEST(EngineNumbers, TwoProcessesAppendingAtOnceNeverGetTheSameNumber)
     std::vector<std::unique_ptr<QProcess>> writers;
     for (int i = 0; i < 2; ++i) {
         writers.push_back(std::make_unique<QProcess>());
-        writers.back()->start(QStringLiteral(ZEV_DB_CRASH_WRITER), {"number", f.tmp.path(), QString::number(kEach)});
+        writers.back()->start(QStringLiteral(ZEV_DB_CRASH_WRITER), {"number", f.path(), QString::number(kEach)});
     }
     for (auto &w : writers) {
         ASSERT_TRUE(w->waitForFinished(60000));
         EXPECT_EQ(w->readAllStandardOutput().trimmed(), "DONE");
     }
-    auto t = openTable(f.tmp.path(), "numbered.DB");
+    auto t = openTable(f.path(), "numbered.DB");
     QSet<int> numbers;
     for (t->First(); !t->Eof(); t->Next())
         numbers.insert(t->FieldByName("NO")->AsInteger());
@@ -443,7 +446,7 @@ TEST(BlankKeys, TwoProcessesAddingABlankKeyAtOnceStoreOnlyOne)
         std::vector<std::unique_ptr<QProcess>> writers;
         for (int i = 0; i < 2; ++i) {
             writers.push_back(std::make_unique<QProcess>());
-            writers.back()->start(QStringLiteral(ZEV_DB_CRASH_WRITER), {"blank", f.tmp.path()});
+            writers.back()->start(QStringLiteral(ZEV_DB_CRASH_WRITER), {"blank", f.path()});
         }
         QStringList said;
         for (auto &w : writers) {
@@ -452,6 +455,8 @@ TEST(BlankKeys, TwoProcessesAddingABlankKeyAtOnceStoreOnlyOne)
         }
         said.sort();
         EXPECT_EQ(said, QStringList({"KEYVIOL", "OK"}));
-        EXPECT_EQ(openTable(f.tmp.path(), "q71tokdt.DB")->RecordCount(), 1);
+        EXPECT_EQ(openTable(f.path(), "q71tokdt.DB")->RecordCount(), 1);
     }
 }
+
+ZEV_ON_EVERY_STORAGE(Editing);

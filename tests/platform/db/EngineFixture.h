@@ -1,12 +1,19 @@
 #pragma once
 // Table files for the engine's tests: created straight from a definition.
+#include "platform/db/FolderStore.h"
+#include "platform/db/PgStorage.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/StorageLayout.h"
 #include "platform/db/TableDef.h"
 #include "platform/db/TableFiles.h"
 #include "platform/db/UTable.h"
+#include "support/PgCluster.h"
 #include "support/TempFolder.h"
+#include <gtest/gtest.h>
+#include <string>
 #include <QDir>
+#include <stdexcept>
+#include <unistd.h>
 #include <memory>
 
 namespace zev::db::test {
@@ -50,13 +57,76 @@ inline TableDef lines(const QString &file = QStringLiteral("q72udmdt.DB"))
     return d;
 }
 
+// The storages every engine promise holds on; a test suite over both is a TEST_P of a fixture
+// derived from OnEveryStorage, instantiated with ZEV_ON_EVERY_STORAGE (test names end in the
+// storage's name).
+enum class Storage { SQLite, PostgreSQL };
+inline std::string storageName(const ::testing::TestParamInfo<Storage> &info)
+{
+    return info.param == Storage::SQLite ? "SQLite" : "PostgreSQL";
+}
+#define ZEV_ON_EVERY_STORAGE(Suite)                                                                \
+    INSTANTIATE_TEST_SUITE_P(, Suite, ::testing::Values(Storage::SQLite, Storage::PostgreSQL), storageName)
+
+// A fresh folder: a temporary folder of the file system, or a fresh schema on the tests'
+// PostgreSQL server (removed with its work schema afterwards).
 struct Folder {
     zev::test::TempFolder tmp;
+    QString location; // "" for the temporary folder
+
+    Folder() = default;
+    explicit Folder(Storage storage)
+    {
+        if (storage == Storage::SQLite)
+            return;
+        zev::test::PgCluster *cluster = zev::test::PgCluster::shared(nullptr);
+        if (!cluster)
+            return; // OnEveryStorage skips (or fails) the test saying why
+        static int n = 0;
+        schema_ = QStringLiteral("f%1_%2").arg(getpid()).arg(++n);
+        location = cluster->location(schema_);
+        conninfo_ = cluster->conninfo();
+        dropSchemas();
+        store::Connection(location, /*create=*/true);
+    }
+    ~Folder()
+    {
+        if (!location.isEmpty())
+            dropSchemas();
+    }
+    Folder(const Folder &) = delete;
+    Folder &operator=(const Folder &) = delete;
+
+    // The folder's name as the engine takes it (a table path is this + "/" + the file name).
+    QString path() const { return location.isEmpty() ? tmp.path() : location; }
+    QString file(const QString &name) const { return path() + QLatin1Char('/') + name; }
     QString make(const TableDef &d) const
     {
-        const QString p = tmp.file(d.fileName);
+        const QString p = file(d.fileName);
         createTable(p, d);
         return p;
+    }
+
+private:
+    void dropSchemas() const
+    {
+        pg::Database admin(conninfo_, QStringLiteral("public"));
+        admin.exec(QStringLiteral("DROP SCHEMA IF EXISTS %1, %2 CASCADE")
+                       .arg(layout::quoted(schema_), layout::quoted(schema_ + QStringLiteral("_work"))),
+                   schema_);
+    }
+    QString schema_;
+    QString conninfo_;
+};
+
+// A test suite run on every storage: a PostgreSQL run skips when the server's programs are
+// not installed.
+struct OnEveryStorage : ::testing::TestWithParam<Storage> {
+    void SetUp() override
+    {
+        if (GetParam() == Storage::PostgreSQL) {
+            ZEV_REQUIRE_PG_CLUSTER(cluster);
+        }
     }
 };
 

@@ -29,13 +29,15 @@ QStringList walkBack(TTable &t, const QString &field)
     return out;
 }
 
+struct TableCursor : OnEveryStorage {};
+
 } // namespace
 
-TEST(TableCursor, OpensByNameWithoutCaseAndWalksThePrimaryKey)
+TEST_P(TableCursor, OpensByNameWithoutCaseAndWalksThePrimaryKey)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(customers());
-    auto t = openTable(f.tmp.path(), "Q71TOKDT.db");
+    auto t = openTable(f.path(), "Q71TOKDT.db");
     EXPECT_TRUE(t->IsEmpty());
     EXPECT_TRUE(t->Eof());
     for (const char *c : {"C", "A", "B"})
@@ -51,22 +53,22 @@ TEST(TableCursor, OpensByNameWithoutCaseAndWalksThePrimaryKey)
     EXPECT_EQ(t->FieldByName("TCD")->AsString(), "C");
 }
 
-TEST(TableCursor, UnknownFieldThrowsAndFindFieldGivesNull)
+TEST_P(TableCursor, UnknownFieldThrowsAndFindFieldGivesNull)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(customers());
-    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto t = openTable(f.path(), "q71tokdt.DB");
     EXPECT_EQ(t->FindField("XXX"), nullptr);
     EXPECT_THROW(t->FieldByName("XXX"), EDatabaseError);
     EXPECT_EQ(t->FieldCount(), 5);
     EXPECT_EQ(t->Fields(1)->FieldName(), "NAM");
 }
 
-TEST(TableCursor, ManyRecordsWalkInBatchesBothWays)
+TEST_P(TableCursor, ManyRecordsWalkInBatchesBothWays)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(customers());
-    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto t = openTable(f.path(), "q71tokdt.DB");
     for (int i = 0; i < 3000; ++i)
         add(*t, {QString::asprintf("K%05d", (i * 7919) % 3000), QString(), QString::number(i % 10)});
     const QStringList fwd = walk(*t, "TCD");
@@ -84,11 +86,11 @@ TEST(TableCursor, ManyRecordsWalkInBatchesBothWays)
     EXPECT_EQ(t->RecNo(), 3000);
 }
 
-TEST(TableCursor, BlankIsEmpty)
+TEST_P(TableCursor, BlankIsEmpty)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(customers());
-    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto t = openTable(f.path(), "q71tokdt.DB");
     t->Append();
     t->FieldByName("TCD")->SetAsString("A");
     t->FieldByName("NAM")->SetAsString("");
@@ -101,11 +103,11 @@ TEST(TableCursor, BlankIsEmpty)
     EXPECT_EQ(t->FieldByName("DTE")->DisplayText(), "");
 }
 
-TEST(TableCursor, TextIsCutAtItsWidthInCp932Bytes)
+TEST_P(TableCursor, TextIsCutAtItsWidthInCp932Bytes)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(customers());
-    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto t = openTable(f.path(), "q71tokdt.DB");
     t->Append();
     t->FieldByName("TCD")->SetAsString("A");
     t->FieldByName("YMI")->SetAsString(QStringLiteral("ｱｲｳ漢字かな"));  // 3 + 8 bytes into 10
@@ -117,11 +119,11 @@ TEST(TableCursor, TextIsCutAtItsWidthInCp932Bytes)
     t->Cancel();
 }
 
-TEST(TableCursor, Cp932OrderAcrossAsciiKatakanaAndKanji)
+TEST_P(TableCursor, Cp932OrderAcrossAsciiKatakanaAndKanji)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(customers());
-    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto t = openTable(f.path(), "q71tokdt.DB");
     const QString fc4b = zev::sjis::decode(QByteArray("\xFC\x4B", 2));
     // Code page 932 byte order: ASCII, then hiragana and kanji (lead bytes 0x82-0x9F), then
     // half-width katakana (0xA1-0xDF), then the last kanji block up to 0xFC4B.
@@ -143,14 +145,14 @@ TEST(TableCursor, Cp932OrderAcrossAsciiKatakanaAndKanji)
     EXPECT_EQ(t->RecNo(), 6);
 }
 
-TEST(TableCursor, DescendingAndCaseInsensitiveIndexes)
+TEST_P(TableCursor, DescendingAndCaseInsensitiveIndexes)
 {
-    Folder f;
+    Folder f(GetParam());
     TableDef d = customers();
     d.indexes.push_back(IndexDef{"IDX", {"KIN", "TCD"}, false, false, true, false});
     d.indexes.push_back(IndexDef{"NAMCI", {"NAM"}, false, false, false, true});
     f.make(d);
-    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto t = openTable(f.path(), "q71tokdt.DB");
     add(*t, {"A", "beta", QString(), 10});
     add(*t, {"B", "Alpha", QString(), 30});
     add(*t, {"C", "alpha", QString(), QVariant()});
@@ -173,14 +175,14 @@ TEST(TableCursor, DescendingAndCaseInsensitiveIndexes)
     EXPECT_EQ(t->FieldByName("TCD")->AsString(), "D");
 }
 
-TEST(TableCursor, AscendingAndDescendingIndexesOnOneFieldKeepTheirOrder)
+TEST_P(TableCursor, AscendingAndDescendingIndexesOnOneFieldKeepTheirOrder)
 {
-    Folder f;
+    Folder f(GetParam());
     TableDef d = customers();
     d.indexes.push_back(IndexDef{"COD", {"TCD"}, false, false, false, false});
     d.indexes.push_back(IndexDef{"CODR", {"TCD"}, false, false, true, false});
     f.make(d);
-    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto t = openTable(f.path(), "q71tokdt.DB");
     for (const char *code : {"B", "A", "C"})
         add(*t, {code, "n", QString(), 1});
     EXPECT_EQ(walk(*t, "TCD"), (QStringList{"A", "B", "C"}));
@@ -211,14 +213,14 @@ TEST(UnkeyedTable, ACursorShowsEachRecordOnceWhileAnotherSessionInsertsBeforeOne
     Folder f;
     f.make(lines("work.DB"));
     {
-        auto w = openTable(f.tmp.path(), "work.DB");
+        auto w = openTable(f.path(), "work.DB");
         for (int i = 1; i <= 3000; ++i)
             add(*w, {1, i, "row"});
     }
     TSession other;
     other.SetSessionName("Other");
-    auto writer = openTable(f.tmp.path(), "work.DB", "Other");
-    auto reader = openTable(f.tmp.path(), "work.DB");
+    auto writer = openTable(f.path(), "work.DB", "Other");
+    auto reader = openTable(f.path(), "work.DB");
     QMap<int, int> seen;
     int step = 0;
     for (reader->First(); !reader->Eof(); reader->Next(), ++step) {
@@ -236,3 +238,5 @@ TEST(UnkeyedTable, ACursorShowsEachRecordOnceWhileAnotherSessionInsertsBeforeOne
     for (int i = 1; i <= 3000; ++i)
         EXPECT_EQ(seen.value(i), 1) << "record " << i;
 }
+
+ZEV_ON_EVERY_STORAGE(TableCursor);
