@@ -360,8 +360,16 @@ using HistoryPlaces = std::vector<HistoryPlace>; // in record-key order
 struct HistoryRun {
     const db::TTable *history = nullptr;
     QHash<QString, HistoryPlaces> places;
+    std::optional<double> number; // the last written row's, stored into the condition row once
 };
 HistoryRun *currentRun = nullptr;
+
+void storeConditionNumber(db::TTable &conditions, double number)
+{
+    conditions.Edit();
+    conditions.FieldByName(QStringLiteral("SNO"))->SetAsFloat(number);
+    conditions.Post();
+}
 
 // The history rows of one code, or of every code when `code` is empty.
 QHash<QString, HistoryPlaces> readHistoryPlaces(const db::TTable &history, const QString &code)
@@ -409,9 +417,10 @@ double writeReceivablesRow(const ReceivablesSide &side, const QVariantMap &row, 
         at(found->did);
         history.Edit();
     } else {
+        const double stored = inRun && currentRun->number ? *currentRun->number
+                                                           : conditions.FieldByName(QStringLiteral("SNO"))->AsFloat();
         n = firstList ? row.value(QStringLiteral("SNO")).toDouble()
-                      : double(nextDocumentNumber(side.counterKey,
-                                                  qint64(conditions.FieldByName(QStringLiteral("SNO"))->AsFloat()) + 1));
+                      : double(nextDocumentNumber(side.counterKey, qint64(stored) + 1));
         history.Append();
         history.FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);
     }
@@ -437,17 +446,25 @@ double writeReceivablesRow(const ReceivablesSide &side, const QVariantMap &row, 
             kept.push_back(p);
         }
     }
-    conditions.Edit();
-    conditions.FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);
-    conditions.Post();
+    if (!inRun)
+        storeConditionNumber(conditions, n);
     part ? part->Release() : own->Commit();
-    if (inRun)
+    if (inRun) {
         currentRun->places[code] = std::move(kept);
+        currentRun->number = n; // stored when the run ends, in its commit
+    }
     return n;
 }
 
 void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std::function<void()> &writeRows)
 {
+    const DocumentCountersOpen counters; // a new row draws its number: the table opened once
+    // Controls on the two tables show the run's end, not each row's write.
+    struct ControlsQuiet {
+        db::TTable &a, &b;
+        ControlsQuiet(db::TTable &a, db::TTable &b) : a(a), b(b) { a.DisableControls(), b.DisableControls(); }
+        ~ControlsQuiet() { a.EnableControls(), b.EnableControls(); }
+    } quiet(history, conditions);
     db::TTransaction run({&history, &conditions});
     HistoryRun index{&history, readHistoryPlaces(history, QString())};
     HistoryRun *outer = std::exchange(currentRun, &index);
@@ -455,12 +472,20 @@ void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std:
         HistoryRun *outer;
         ~Restore() { currentRun = outer; }
     } restore{outer};
+    // The last written row's number goes into the condition row in the run's commit; a failure
+    // there undoes the whole run.
+    const auto storeNumber = [&] {
+        if (index.number)
+            storeConditionNumber(conditions, *index.number);
+    };
     try {
         writeRows();
     } catch (...) {
+        storeNumber();
         run.Commit();
         throw;
     }
+    storeNumber();
     run.Commit();
 }
 

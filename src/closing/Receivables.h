@@ -64,14 +64,16 @@ std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const Rec
 // Writes the row into the history (its period's row found or added; the code's later months
 // deleted) and the number into the condition row's SNO, all or nothing: a part of the
 // caller's transaction over the history when one is open (a run of customers in one commit;
-// a failing customer is undone alone), else a transaction of its own. A new row's number
+// a failing customer is undone alone; the run stores its last written number into SNO once,
+// when it ends), else a transaction of its own. A new row's number
 // is the list row's while `firstList` (the history held nothing when the run began; 0 counts
 // as 1), else drawn from the side's counter after the condition row's. Returns the number.
 double writeReceivablesRow(const ReceivablesSide &side, const QVariantMap &row, db::TTable &history,
                            db::TTable &conditions, bool firstList);
 
 // Runs `writeRows` (calls of writeReceivablesRow) in one commit: what was written before an
-// error is kept, and the error goes on.
+// error is kept, with the last written number in the condition row's SNO, and the error goes
+// on. A condition row that cannot be written undoes the whole run.
 void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std::function<void()> &writeRows);
 
 // Replaces this workstation's rows of the list table (shaped like the side's history) by the

@@ -6,7 +6,6 @@
 #include "closing/FieldDates.h"
 #include "closing/Receivables.h"
 #include "core/data/UDatSih.h"
-#include "core/util/DatasetText.h"
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/IniFile.h"
@@ -122,21 +121,13 @@ void TSihFrm::KkkHakkou()
 {
     TTable &list = *TKaikake;
     const bool firstList = closing::receivablesHistoryEmpty(closing::payablesSide(true), list.SessionName());
-    QStringList codes;
-    for (list.First(); !list.Eof(); list.Next())
-        codes << list.FieldByName(QStringLiteral("STCD"))->AsString();
-    // One commit for the run: each payee's write is a part undone alone when it fails.
+    // One commit for the run: each payee's write is a part undone alone when it fails. The list
+    // is walked row by row (filtering it to each payee re-read the whole list per payee); a
+    // failing payee's row stays the current one.
     closing::writeReceivablesRun(*DatSih->TKKK, *DatSih->TSHL, [&] {
-        for (const QString &code : codes) {
-            list.SetFilter(QStringLiteral("STCD=") + util::filterQuoted(code));
-            list.SetFiltered(true);
-            const bool written = KkkHakkou2(firstList);
-            list.SetFiltered(false);
-            list.SetFilter(QString());
-            list.Locate(QStringLiteral("STCD"), code);
-            if (!written)
+        for (list.First(); !list.Eof(); list.Next())
+            if (!KkkHakkou2(firstList))
                 break;
-        }
     });
 }
 

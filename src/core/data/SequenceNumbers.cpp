@@ -165,11 +165,18 @@ qint64 nextSequenceNumber(const QString &key)
     return id;
 }
 
+namespace {
+db::TTable *keptCounters = nullptr; // the outermost DocumentCountersOpen's table, open
+}
+
 qint64 nextDocumentNumber(const QString &key, qint64 lowestNext)
 {
     using namespace data;
-    db::TTable counters;
-    openCounters(counters);
+    db::TTable own;
+    const bool kept = keptCounters && keptCounters->Active() && keptCounters->SessionName() == sessionName();
+    db::TTable &counters = kept ? *keptCounters : own;
+    if (!kept)
+        openCounters(counters);
     // Nested in the caller's transaction when one is open in this session: the commit
     // below then only ends the nesting, and the caller's commit or rollback decides.
     db::TTransaction tx({&counters});
@@ -177,8 +184,31 @@ qint64 nextDocumentNumber(const QString &key, qint64 lowestNext)
     const qint64 number = std::max(known ? counterValue(counters) + 1 : 1, lowestNext);
     storeCounter(counters, key, known, number);
     tx.Commit();
-    counters.Close();
+    if (!kept)
+        counters.Close();
     return number;
+}
+
+DocumentCountersOpen::DocumentCountersOpen()
+    : counters_(std::make_unique<db::TTable>())
+{
+    counters_->SetSessionName(data::sessionName());
+    counters_->SetDatabaseName(data::kAlias);
+    counters_->SetTableName(data::kCounterFile);
+    try {
+        counters_->Open();
+    } catch (const std::exception &) {
+        counters_.reset(); // no counter table yet: the first draw makes it
+        return;
+    }
+    if (!keptCounters)
+        keptCounters = counters_.get();
+}
+
+DocumentCountersOpen::~DocumentCountersOpen()
+{
+    if (keptCounters == counters_.get())
+        keptCounters = nullptr;
 }
 
 qint64 lastDocumentNumber(const QString &key)

@@ -10,8 +10,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace zev {
+namespace db {
+class TTable;
+}
 
 // The next id for the key, in the data folder of the alias "ZEV" under the menu session.
 // A counter record that is missing is seeded from the highest id its detail file holds.
@@ -30,6 +34,22 @@ qint64 nextSequenceNumber(const QString &key);
 // gives the number back). The caller writes its second source in that same transaction.
 // Without an open transaction of the caller it commits on its own.
 qint64 nextDocumentNumber(const QString &key, qint64 lowestNext);
+
+// While one lives, the counter table stays open in the counters' session and
+// nextDocumentNumber draws on it, so a run drawing a number per row (a list's history write)
+// opens the table once instead of once per number. Opening reads and locks nothing; each draw
+// locks and reads the counter as before. A folder without the counter table yet is left to
+// the first draw.
+class DocumentCountersOpen {
+public:
+    DocumentCountersOpen();
+    ~DocumentCountersOpen();
+    DocumentCountersOpen(const DocumentCountersOpen &) = delete;
+    DocumentCountersOpen &operator=(const DocumentCountersOpen &) = delete;
+
+private:
+    std::unique_ptr<db::TTable> counters_;
+};
 
 // The last number the counter gave for the key (0 when it never gave one), read without a
 // lock: what a proposal continues from, never a number to store.
