@@ -198,6 +198,7 @@ private:
     // The work lines of exactly that billing code.
     void setLinesFilter(const QString &billingCode);
     QString shownBillingCode();
+    void sumEachCodeOnItsFirstRow();
     void showFooterValue(zev::ui::TLabel *label, double value);
     void applyStartPage();
     void pageInit(int page);

@@ -4,7 +4,9 @@
 #include "closing/USeiFrm2Fields.h"
 
 #include "core/data/UDatAte.h"
+#include "core/data/WorkTables.h"
 #include "core/util/Func.h"
+#include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
@@ -89,56 +91,65 @@ void TSeiFrm2::SAIRead()
     const QString from = condition("TCDF").toString();
     const QString to = condition("TCDT").toString();
     const QDate reference = dateTimeToDate(TSSL->FieldByName(QStringLiteral("SKD"))->AsDateTime());
-    setSql({"SELECT", "D.STCD,D.NAM AS TNA,D.KSZ,D1.*, D2.*", "FROM", "\"q71tokdt.DB\" D,", "\"q72udhdt.DB\" D1,",
-            "\"q72udmdt.DB\" D2", "WHERE", "(D.TCD   = D1.TCD )", "AND (D1.DID  = D2.DID )", "AND (D.KSZ <> 0      )",
-            "AND (D1.DP4 <> 0      )", "AND ((D2.CCL <> '*')", "OR (D2.CCL IS NULL  ))", "AND (D.STCD >=:CTCDF  )",
-            "AND (D.STCD <=:CTCDT  )", "AND (D1.DTE <=:CSKD   )", "ORDER BY", "D.STCD,D1.DTE"});
+    // The credit lines up to the reference date are summed where they lie, by one grouped
+    // statement: a row per billing code and customer name with its six bucket sums and their
+    // total. The aging's line table has no reader besides these sums, so it is only emptied of
+    // this workstation's previous lines instead of receiving every selected line with all its
+    // columns (a million rows in a large folder, many times the sums' cost). A settled line
+    // still counts as selected: it gives its code and name a row, adding 0.
+    emptyWorkTable(*Table1);
+    const closing::AgingBounds b = closing::agingBounds(reference);
+    setSql({"SELECT", "D.STCD,D.NAM AS TNA,SUM(D2.ZDK) AS KSZ,",
+            "SUM(CASE WHEN D1.DTE > :P1 THEN D2.ZDK ELSE 0 END) AS MT1,",
+            "SUM(CASE WHEN (D1.DTE <= :P1) AND (D1.DTE > :P3) THEN D2.ZDK ELSE 0 END) AS MT2,",
+            "SUM(CASE WHEN (D1.DTE <= :P3) AND (D1.DTE > :P6) THEN D2.ZDK ELSE 0 END) AS MT3,",
+            "SUM(CASE WHEN (D1.DTE <= :P6) AND (D1.DTE > :P9) THEN D2.ZDK ELSE 0 END) AS MT4,",
+            "SUM(CASE WHEN (D1.DTE <= :P9) AND (D1.DTE > :PY) THEN D2.ZDK ELSE 0 END) AS MT5,",
+            "SUM(CASE WHEN (D1.DTE > :PY) THEN 0 ELSE D2.ZDK END) AS MT6", "FROM", "\"q71tokdt.DB\" D,",
+            "\"q72udhdt.DB\" D1,", "\"q72udmdt.DB\" D2", "WHERE", "(D.TCD   = D1.TCD )", "AND (D1.DID  = D2.DID )",
+            "AND (D.KSZ <> 0      )", "AND (D1.DP4 <> 0      )", "AND ((D2.CCL <> '*')", "OR (D2.CCL IS NULL  ))",
+            "AND (D.STCD >=:CTCDF  )", "AND (D.STCD <=:CTCDT  )", "AND (D1.DTE <=:CSKD   )", "GROUP BY",
+            "D.STCD,D.NAM", "ORDER BY", "D.STCD"});
     Query1->ParamByName(QStringLiteral("CTCDF"))->SetAsString(from);
     Query1->ParamByName(QStringLiteral("CTCDT"))->SetAsString(to);
     Query1->ParamByName(QStringLiteral("CSKD"))->SetAsDate(reference);
-    copyQueryInto(Table1);
-
-    setSql({"SELECT", "STCD,TNA,0 AS KSZ,0 AS MT1,0 AS MT2,", "0 AS MT3,0 AS MT4,0 AS MT5,0 AS MT6", "FROM",
-            "\"Sei2tmp2.DB\"", "WHERE", "WKS = :CWKS", "GROUP BY", "STCD,TNA", "ORDER BY", "STCD"});
-    Query1->ParamByName(QStringLiteral("CWKS"))->SetAsString(workstationOf(session_));
-    copyQueryInto(TSAI);
-
-    // The six sums of every billing code in one grouped statement over its lines; each code's
-    // sums go to its first row (a code whose lines carry two names keeps zeros on the other).
-    const closing::AgingBounds b = closing::agingBounds(reference);
-    setSql({"SELECT", "STCD,", "SUM(CASE WHEN DTE > :P1 THEN ZDK ELSE 0 END) AS MT1,",
-            "SUM(CASE WHEN (DTE <= :P1) AND (DTE > :P3) THEN ZDK ELSE 0 END) AS MT2,",
-            "SUM(CASE WHEN (DTE <= :P3) AND (DTE > :P6) THEN ZDK ELSE 0 END) AS MT3,",
-            "SUM(CASE WHEN (DTE <= :P6) AND (DTE > :P9) THEN ZDK ELSE 0 END) AS MT4,",
-            "SUM(CASE WHEN (DTE <= :P9) AND (DTE > :PY) THEN ZDK ELSE 0 END) AS MT5,",
-            "SUM(CASE WHEN (DTE > :PY) THEN 0 ELSE ZDK END) AS MT6", "FROM", "\"Sei2tmp2.DB\"", "WHERE",
-            "WKS = :CWKS", "GROUP BY", "STCD"});
-    Query1->ParamByName(QStringLiteral("CWKS"))->SetAsString(workstationOf(session_));
     const std::pair<const char *, QDate> bounds[] = {{"P1", b.p1}, {"P3", b.p3}, {"P6", b.p6}, {"P9", b.p9}, {"PY", b.py}};
     for (const auto &[name, day] : bounds)
         Query1->ParamByName(QLatin1String(name))->SetAsDate(dateToDateTime(day));
-    QHash<QString, std::array<double, 6>> sums;
-    for (Query1->Open(); !Query1->Eof(); Query1->Next()) {
-        std::array<double, 6> &s = sums[Query1->Fields(0)->AsString()];
-        for (int i = 0; i < 6; ++i)
-            s[size_t(i)] = Query1->Fields(i + 1)->AsFloat();
-    }
-    Query1->Close();
+    copyQueryInto(TSAI);
+    sumEachCodeOnItsFirstRow();
+}
 
+// A billing code whose lines carry two customer names has a row per name: the sums of the whole
+// code go to its first row, the others show zeros. Only rows that change are written (a code of
+// one name is already right, unless a sum came out empty).
+void TSeiFrm2::sumEachCodeOnItsFirstRow()
+{
+    const char *fields[] = {"KSZ", "MT1", "MT2", "MT3", "MT4", "MT5", "MT6"};
+    using Sums = std::array<double, 7>;
+    QHash<QString, Sums> sums;
+    for (TSAI->First(); !TSAI->Eof(); TSAI->Next()) {
+        Sums &s = sums[str(TSAI, "STCD")];
+        for (size_t i = 0; i < s.size(); ++i)
+            s[i] += TSAI->FieldByName(QLatin1String(fields[i]))->AsFloat();
+    }
     db::TTransaction tx({TSAI});
     for (TSAI->First(); !TSAI->Eof(); TSAI->Next()) {
         const auto it = sums.constFind(str(TSAI, "STCD"));
-        if (it == sums.constEnd())
+        const Sums wanted = it == sums.constEnd() ? Sums{} : *it;
+        if (it != sums.constEnd())
+            sums.erase(it);
+        bool same = true;
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            const db::TField *f = TSAI->FieldByName(QLatin1String(fields[i]));
+            same = same && !f->IsNull() && f->AsFloat() == wanted[i];
+        }
+        if (same)
             continue;
         TSAI->Edit();
-        long double total = 0;
-        for (int i = 0; i < 6; ++i) {
-            TSAI->FieldByName(QStringLiteral("MT%1").arg(i + 1))->SetAsFloat((*it)[size_t(i)]);
-            total += (*it)[size_t(i)];
-        }
-        TSAI->FieldByName(QStringLiteral("KSZ"))->SetAsFloat(double(total));
+        for (size_t i = 0; i < wanted.size(); ++i)
+            TSAI->FieldByName(QLatin1String(fields[i]))->SetAsFloat(wanted[i]);
         TSAI->Post();
-        sums.erase(it);
     }
     tx.Commit();
     TSAI->First();
