@@ -1,5 +1,7 @@
 #include "reports/MovementLedger.h"
 
+#include "platform/db/PlacedRows.h"
+#include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/sys/DateTime.h"
@@ -7,7 +9,12 @@
 #include "platform/text/Sjis.h"
 #include "slips/UInpFrm.h"
 
+#include "reports/ListTable.h"
+
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 
 namespace zev::reports {
 
@@ -73,9 +80,34 @@ QString ledgerViewFilter(int view)
 
 namespace {
 
-const QString kSST = QStringLiteral("SST"), kHCD = QStringLiteral("HCD"), kQTY = QStringLiteral("QTY"), kZKQ = QStringLiteral("ZKQ"),
-              kAZQ = QStringLiteral("AZQ"), kANQ = QStringLiteral("ANQ"), kDTE = QStringLiteral("DTE"), kFS1 = QStringLiteral("FS1_1"),
-              kFS2 = QStringLiteral("FS2_1"), kFS5 = QStringLiteral("FS5"), kNAM = QStringLiteral("NAM"), kKIK = QStringLiteral("KIK");
+// One row of the ledger: a value per column of its layout (a blank column is null).
+using Values = QVariantList;
+
+// Where the ledger's own columns sit in a row.
+struct LedgerColumns {
+    explicit LedgerColumns(const QStringList &names) : names(names)
+    {
+        const auto at = [&names](const char *name) {
+            const qsizetype i = names.indexOf(QLatin1String(name), 0);
+            if (i < 0)
+                throw std::runtime_error(std::string("ledger column missing: ") + name);
+            return int(i);
+        };
+        sst = at("SST"), hcd = at("HCD"), qty = at("QTY"), zkq = at("ZKQ"), azq = at("AZQ"), anq = at("ANQ");
+        dte = at("DTE"), dt2 = at("DT2"), fs1Line = at("FS1_1"), fs2Line = at("FS2_1"), fs5 = at("FS5");
+        nam = at("NAM"), kik = at("KIK"), ccl = at("CCL"), dp1 = at("DP1"), dp2 = at("DP2");
+        dp3 = at("DP3"), dno = at("DNO"), mid = at("MID"), tcd = at("TCD"), gcd = at("GCD"), scd = at("SCD");
+    }
+    Values blank() const
+    {
+        Values v;
+        v.resize(names.size());
+        return v;
+    }
+
+    QStringList names;
+    int sst, hcd, qty, zkq, azq, anq, dte, dt2, fs1Line, fs2Line, fs5, nam, kik, ccl, dp1, dp2, dp3, dno, mid, tcd, gcd, scd;
+};
 
 QDate dateOf(const QVariant &v)
 {
@@ -86,182 +118,315 @@ QDate dateOf(const QVariant &v)
     return v.isValid() ? dateTimeToDate(v.toDouble()) : QDate();
 }
 
-double ledgerValue(const ListRow &r, const QString &c) { return r.value(c).toDouble(); }
-int kindOf(const ListRow &r) { return r.value(kSST).toInt(); }
-QString code(const ListRow &r) { return r.value(kHCD).toString(); }
+double number(const Values &r, int column) { return r[column].toDouble(); }
 
-// A movement's effect on (stock, held goods, not received); undone with sign −1.
-void apply(ListRow &r, int kind, double qty, int sign)
+// The order of the movements: product code, date, sales before purchases, slip number, line.
+bool movesBefore(const LedgerColumns &k, int dateColumn, const Values &a, const Values &b)
 {
-    const double q = qty * sign;
-    const auto add = [&r](const QString &c, double v) { r.insert(c, ledgerValue(r, c) + v); };
-    switch (kind) {
-    case 1: add(kZKQ, -q); break;
-    case 2: add(kZKQ, -q); add(kAZQ, q); break;
-    case 3: add(kAZQ, -q); break;
-    case 4:
-    case 7: add(kZKQ, q); break;
-    case 5:
-    case 8: add(kZKQ, q); add(kANQ, q); break;
-    case 6:
-    case 9: add(kANQ, -q); break;
-    default: break;
+    if (const int c = sjis::compare(a[k.hcd].toString(), b[k.hcd].toString()); c != 0)
+        return c < 0;
+    const QDate da = dateOf(a[dateColumn]), db = dateOf(b[dateColumn]);
+    if (da != db)
+        return da < db;
+    if (number(a, k.dp1) != number(b, k.dp1))
+        return number(a, k.dp1) > number(b, k.dp1);
+    if (number(a, k.dno) != number(b, k.dno))
+        return number(a, k.dno) < number(b, k.dno);
+    return number(a, k.mid) < number(b, k.mid);
+}
+
+// Builds the ledger from each product's movements in ledger order, handing every row on as it
+// is placed: the view's movement rows to `filtered`, every row (with summaries and band marks)
+// to `ledger`. Only one product's movements are held, and in counterpart order the view's rows.
+class LedgerStream {
+public:
+    using Sink = std::function<void(Values &)>;
+
+    LedgerStream(const LedgerColumns &k, const LedgerConditions &c, const LedgerCaptions &captions, Sink filtered, Sink ledger)
+        : k_(k), c_(c), captions_(captions), filtered_(std::move(filtered)), ledger_(std::move(ledger))
+    {
     }
-}
 
-// The stock before a row's movement, by its direction.
-double stockBefore(const ListRow &r)
-{
-    const int kind = kindOf(r);
-    if (kind == 0)
-        return ledgerValue(r, kZKQ);
-    return kind <= 3 ? ledgerValue(r, kZKQ) + ledgerValue(r, kQTY) : ledgerValue(r, kZKQ) - ledgerValue(r, kQTY);
-}
-
-void sortMovements(std::vector<ListRow> &rows, bool bySecondDate)
-{
-    const QString date = bySecondDate ? QStringLiteral("DT2") : kDTE;
-    std::stable_sort(rows.begin(), rows.end(), [&](const ListRow &a, const ListRow &b) {
-        if (const int k = sjis::compare(code(a), code(b)); k != 0)
-            return k < 0;
-        const QDate da = dateOf(a.value(date)), db = dateOf(b.value(date));
-        if (da != db)
-            return da < db;
-        if (ledgerValue(a, QStringLiteral("DP1")) != ledgerValue(b, QStringLiteral("DP1")))
-            return ledgerValue(a, QStringLiteral("DP1")) > ledgerValue(b, QStringLiteral("DP1"));
-        if (ledgerValue(a, QStringLiteral("DNO")) != ledgerValue(b, QStringLiteral("DNO")))
-            return ledgerValue(a, QStringLiteral("DNO")) < ledgerValue(b, QStringLiteral("DNO"));
-        return ledgerValue(a, QStringLiteral("MID")) < ledgerValue(b, QStringLiteral("MID"));
-    });
-}
-
-void kindsAndCounterparts(std::vector<ListRow> &rows, const LedgerCaptions &captions, bool receiptsOnly)
-{
-    for (ListRow &r : rows) {
-        const int kind = ledgerKind(r.value(QStringLiteral("DP1")).toInt(), r.value(QStringLiteral("DP2")).toInt(),
-                                    r.value(QStringLiteral("DP3")).toInt());
-        r.insert(kSST, kind);
-        if (receiptsOnly) {
-            r.remove(kZKQ);
-            r.remove(kAZQ);
-            r.remove(kANQ);
-            if (kind < 4)
+    void product(std::vector<Values> &rows)
+    {
+        for (Values &r : rows)
+            kindAndCounterpart(r);
+        if (c_.receiptsOnly)
+            runForward(rows);
+        else
+            rollBack(rows);
+        if (c_.withoutMovement && !rows.empty() && dateOf(rows.front()[k_.dte]) > c_.to)
+            markWithoutMovement(rows.front());
+        for (Values &r : rows) {
+            if (!admitted(r))
                 continue;
+            if (c_.counterpart)
+                byCounterpart_.push_back(std::move(r));
+            else
+                place(r);
         }
-        r.insert(kFS1, captions[size_t(kind)]);
-        r.insert(kFS2, r.value(kind <= 3 ? QStringLiteral("TCD") : kind <= 6 ? QStringLiteral("GCD") : QStringLiteral("SCD")));
     }
-}
 
-// Normal mode: from the master's current balances back through each product's movements.
-void rollBack(std::vector<ListRow> &rows)
-{
-    for (size_t i = rows.size(); i-- > 1;) {
-        ListRow &earlier = rows[i - 1];
-        const ListRow &later = rows[i];
-        if (code(earlier) != code(later))
-            continue; // the earlier row is its product's last: the master's balances
-        for (const QString &c : {kZKQ, kAZQ, kANQ})
-            earlier.insert(c, later.value(c));
-        apply(earlier, kindOf(later), ledgerValue(later, kQTY), -1);
+    void finish()
+    {
+        // The counterpart order keeps each counterpart's rows in ledger order.
+        std::stable_sort(byCounterpart_.begin(), byCounterpart_.end(), [this](const Values &a, const Values &b) {
+            return sjis::compare(a[k_.fs2Line].toString(), b[k_.fs2Line].toString()) < 0;
+        });
+        for (Values &r : byCounterpart_)
+            place(r);
+        byCounterpart_.clear();
+        if (!runOpen_)
+            closeRun(false, 0); // nothing listed: zeros and the rule
+        else
+            closeRun(lastWithoutMovement_, lastStock_);
+        // The last row takes the mark of the row before it.
+        if (pending_) {
+            if (written_ > 0)
+                (*pending_)[k_.ccl] = lastMark_;
+            ledger_(*pending_);
+        }
     }
-}
 
-// Receipts only: running totals of the listed purchases from 0.
-void runForward(std::vector<ListRow> &rows)
-{
-    for (size_t i = 0; i < rows.size(); ++i) {
-        ListRow &r = rows[i];
-        const bool first = i == 0 || code(rows[i - 1]) != code(r);
-        r.insert(kZKQ, first ? 0.0 : ledgerValue(rows[i - 1], kZKQ));
-        r.insert(kANQ, first ? 0.0 : ledgerValue(rows[i - 1], kANQ));
-        apply(r, kindOf(r), ledgerValue(r, kQTY), 1);
-        r.remove(kAZQ);
+private:
+    int kindOf(const Values &r) const { return r[k_.sst].toInt(); }
+    QString code(const Values &r) const { return r[k_.hcd].toString(); }
+
+    void kindAndCounterpart(Values &r)
+    {
+        const int kind = ledgerKind(r[k_.dp1].toInt(), r[k_.dp2].toInt(), r[k_.dp3].toInt());
+        r[k_.sst] = kind;
+        if (c_.receiptsOnly) {
+            r[k_.zkq] = r[k_.azq] = r[k_.anq] = QVariant();
+            if (kind < 4)
+                return;
+        }
+        r[k_.fs1Line] = captions_[size_t(kind)];
+        r[k_.fs2Line] = r[kind <= 3 ? k_.tcd : kind <= 6 ? k_.gcd : k_.scd];
     }
-}
 
-void markWithoutMovement(std::vector<ListRow> &rows, const LedgerConditions &c)
-{
-    for (size_t i = 0; i < rows.size(); ++i) {
-        ListRow &r = rows[i];
-        if ((i > 0 && code(rows[i - 1]) == code(r)) || !(dateOf(r.value(kDTE)) > c.to))
-            continue;
-        r.insert(kFS5, QStringLiteral("*"));
-        r.insert(kZKQ, stockBefore(r));
-        r.insert(kSST, 0);
-        r.insert(kDTE, c.from);
-        r.insert(kFS1, QStringLiteral("入出荷なし"));
-        r.insert(kAZQ, 0.0);
-        r.insert(kANQ, 0.0);
-        r.insert(kQTY, 0.0);
+    // A movement's effect on (stock, held goods, not received); undone with sign −1.
+    void apply(Values &r, int kind, double qty, int sign) const
+    {
+        const double q = qty * sign;
+        const auto add = [&r](int column, double v) { r[column] = r[column].toDouble() + v; };
+        switch (kind) {
+        case 1: add(k_.zkq, -q); break;
+        case 2: add(k_.zkq, -q); add(k_.azq, q); break;
+        case 3: add(k_.azq, -q); break;
+        case 4:
+        case 7: add(k_.zkq, q); break;
+        case 5:
+        case 8: add(k_.zkq, q); add(k_.anq, q); break;
+        case 6:
+        case 9: add(k_.anq, -q); break;
+        default: break;
+        }
     }
-}
 
-bool admitted(const ListRow &r, const LedgerConditions &c)
-{
-    const int kind = kindOf(r);
-    static const std::array<std::vector<int>, 3> views = {std::vector<int>{1, 2, 4, 5, 7, 8}, {2, 3}, {5, 6, 8, 9}};
-    if (c.view >= 0 && c.view <= 2 && std::find(views[size_t(c.view)].begin(), views[size_t(c.view)].end(), kind) == views[size_t(c.view)].end())
-        return false;
-    if (c.to < c.today && dateOf(r.value(kDTE)) > c.to)
-        return false;
-    if (c.counterpart) {
-        const QString other = r.value(kFS2).toString();
-        if (sjis::compare(other, c.counterparts.from) < 0 || sjis::compare(other, c.counterparts.to) > 0)
+    // From the master's current balances (on the last row) back through the movements.
+    void rollBack(std::vector<Values> &rows) const
+    {
+        for (size_t i = rows.size(); i-- > 1;) {
+            Values &earlier = rows[i - 1];
+            const Values &later = rows[i];
+            for (const int column : {k_.zkq, k_.azq, k_.anq})
+                earlier[column] = later[column];
+            apply(earlier, kindOf(later), number(later, k_.qty), -1);
+        }
+    }
+
+    // Receipts only: running totals of the listed purchases from 0.
+    void runForward(std::vector<Values> &rows) const
+    {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            Values &r = rows[i];
+            r[k_.zkq] = i == 0 ? 0.0 : number(rows[i - 1], k_.zkq);
+            r[k_.anq] = i == 0 ? 0.0 : number(rows[i - 1], k_.anq);
+            apply(r, kindOf(r), number(r, k_.qty), 1);
+            r[k_.azq] = QVariant();
+        }
+    }
+
+    // The stock before a row's movement, by its direction.
+    double stockBefore(const Values &r) const
+    {
+        const int kind = kindOf(r);
+        if (kind == 0)
+            return number(r, k_.zkq);
+        return kind <= 3 ? number(r, k_.zkq) + number(r, k_.qty) : number(r, k_.zkq) - number(r, k_.qty);
+    }
+
+    void markWithoutMovement(Values &r) const
+    {
+        r[k_.fs5] = QStringLiteral("*");
+        r[k_.zkq] = stockBefore(r);
+        r[k_.sst] = 0;
+        r[k_.dte] = c_.from;
+        r[k_.fs1Line] = QStringLiteral("入出荷なし");
+        r[k_.azq] = 0.0;
+        r[k_.anq] = 0.0;
+        r[k_.qty] = 0.0;
+    }
+
+    bool admitted(const Values &r) const
+    {
+        static const std::array<std::vector<int>, 3> views = {std::vector<int>{1, 2, 4, 5, 7, 8}, {2, 3}, {5, 6, 8, 9}};
+        if (c_.view >= 0 && c_.view <= 2) {
+            const std::vector<int> &kinds = views[size_t(c_.view)];
+            if (std::find(kinds.begin(), kinds.end(), kindOf(r)) == kinds.end())
+                return false;
+        }
+        if (c_.to < c_.today && dateOf(r[k_.dte]) > c_.to)
             return false;
-    }
-    return true;
-}
-
-ListRow nameRow(const QString &label, double value)
-{
-    return {{kNAM, QStringLiteral("[%1 %2]").arg(label, text::Format(QStringLiteral("%8.0n"), value))}};
-}
-
-std::vector<ListRow> withSummaries(const std::vector<ListRow> &rows)
-{
-    const QString rule(40, QLatin1Char('-'));
-    std::vector<ListRow> out;
-    out.reserve(rows.size() + rows.size() / 2 + 5);
-    double before = 0, in = 0, out_ = 0;
-    const auto close = [&](const ListRow *last) {
-        if (!last || last->value(kFS5).toString() != QLatin1String("*")) {
-            out.push_back(nameRow(QStringLiteral("前在庫"), before));
-            out.push_back(nameRow(QStringLiteral("入庫計"), in));
-            out.push_back(nameRow(QStringLiteral("出庫計"), out_));
-            out.push_back(nameRow(QStringLiteral("後在庫"), last ? ledgerValue(*last, kZKQ) : 0));
+        if (c_.counterpart) {
+            const QString other = r[k_.fs2Line].toString();
+            if (sjis::compare(other, c_.counterparts.from) < 0 || sjis::compare(other, c_.counterparts.to) > 0)
+                return false;
         }
-        out.push_back({{kHCD, rule}, {kNAM, rule}, {kKIK, rule}, {kFS1, rule}});
-        in = out_ = 0;
-    };
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const ListRow &r = rows[i];
-        if (i == 0 || code(rows[i - 1]) != code(r))
-            before = stockBefore(r);
+        return true;
+    }
+
+    // A row of the view: its copy, then into its product's run with the run's sums.
+    void place(Values &r)
+    {
+        filtered_(r);
+        const QString rowCode = code(r);
+        if (runOpen_ && rowCode != runCode_)
+            closeRun(lastWithoutMovement_, lastStock_);
+        if (!runOpen_) {
+            runOpen_ = true;
+            runCode_ = rowCode;
+            before_ = stockBefore(r);
+        }
         const int kind = kindOf(r);
         if (kind >= 4)
-            in += ledgerValue(r, kQTY);
+            in_ += number(r, k_.qty);
         else if (kind >= 1)
-            out_ += ledgerValue(r, kQTY);
-        out.push_back(r);
-        if (i + 1 == rows.size() || code(rows[i + 1]) != code(r))
-            close(&out.back());
+            out_ += number(r, k_.qty);
+        lastWithoutMovement_ = r[k_.fs5].toString() == QLatin1String("*");
+        lastStock_ = number(r, k_.zkq);
+        pass(std::move(r));
     }
-    if (rows.empty())
-        close(nullptr);
-    return out;
-}
 
-void bandMarks(std::vector<ListRow> &rows)
-{
-    QString mark = QStringLiteral("*");
-    for (ListRow &r : rows) {
-        r.insert(QStringLiteral("CCL"), mark);
-        if (code(r).left(10) == QString(10, QLatin1Char('-')))
-            mark = mark.isEmpty() ? QStringLiteral("*") : QString();
+    Values nameRow(const QString &label, double value) const
+    {
+        Values r = k_.blank();
+        r[k_.nam] = QStringLiteral("[%1 %2]").arg(label, text::Format(QStringLiteral("%8.0n"), value));
+        return r;
     }
-    if (rows.size() > 1)
-        rows.back().insert(QStringLiteral("CCL"), rows[rows.size() - 2].value(QStringLiteral("CCL")));
+
+    // The run's summary rows (none after a row without movement) and the rule.
+    void closeRun(bool withoutMovement, double after)
+    {
+        if (!withoutMovement) {
+            pass(nameRow(QStringLiteral("前在庫"), before_));
+            pass(nameRow(QStringLiteral("入庫計"), in_));
+            pass(nameRow(QStringLiteral("出庫計"), out_));
+            pass(nameRow(QStringLiteral("後在庫"), after));
+        }
+        const QString rule(40, QLatin1Char('-'));
+        Values r = k_.blank();
+        r[k_.hcd] = r[k_.nam] = r[k_.kik] = r[k_.fs1Line] = rule;
+        pass(std::move(r));
+        in_ = out_ = 0;
+        runOpen_ = false;
+    }
+
+    // Band marks alternate after each rule; rows reach the ledger one behind, so that the last
+    // can take its predecessor's mark.
+    void pass(Values &&r)
+    {
+        r[k_.ccl] = mark_;
+        if (code(r).left(10) == QString(10, QLatin1Char('-')))
+            mark_ = mark_.isEmpty() ? QStringLiteral("*") : QString();
+        if (pending_) {
+            lastMark_ = (*pending_)[k_.ccl];
+            ledger_(*pending_);
+            ++written_;
+        }
+        pending_ = std::move(r);
+    }
+
+    const LedgerColumns &k_;
+    const LedgerConditions &c_;
+    const LedgerCaptions &captions_;
+    Sink filtered_, ledger_;
+    std::vector<Values> byCounterpart_;
+    bool runOpen_ = false, lastWithoutMovement_ = false;
+    QString runCode_;
+    double before_ = 0, in_ = 0, out_ = 0, lastStock_ = 0;
+    QString mark_ = QStringLiteral("*");
+    QVariant lastMark_;
+    std::optional<Values> pending_;
+    qint64 written_ = 0;
+};
+
+// Hands the rows of one product code at a time, in the order they come.
+class ProductRuns {
+public:
+    ProductRuns(const LedgerColumns &k, LedgerStream &stream) : k_(k), stream_(stream) {}
+    void add(Values &&r)
+    {
+        const QString code = r[k_.hcd].toString();
+        if (!rows_.empty() && code != code_)
+            flush();
+        code_ = code;
+        rows_.push_back(std::move(r));
+    }
+    void flush()
+    {
+        stream_.product(rows_);
+        rows_.clear();
+    }
+
+private:
+    const LedgerColumns &k_;
+    LedgerStream &stream_;
+    std::vector<Values> rows_;
+    QString code_;
+};
+
+// One source's movements in ledger order, read a row at a time into the ledger's layout.
+class SourceRows {
+public:
+    SourceRows(db::TTable *like, const ListStatement &st, db::TTable *layout, const LedgerColumns &k) : k_(k)
+    {
+        prepareStatement(q_, like, st);
+        q_.Open();
+        for (int i = 0; i < q_.FieldCount(); ++i) {
+            db::TField *f = q_.Fields(i);
+            if (f->FieldName().compare(kWorkstationField, Qt::CaseInsensitive) == 0)
+                continue;
+            if (const db::TField *to = layout->FindField(f->FieldName()))
+                columns_.emplace_back(f, int(k.names.indexOf(to->FieldName())));
+        }
+        q_.First();
+    }
+    bool atEnd() const { return q_.Eof(); }
+    Values take()
+    {
+        Values r = k_.blank();
+        for (const auto &[field, at] : columns_)
+            if (!field->IsNull())
+                r[at] = field->Value();
+        q_.Next();
+        return r;
+    }
+
+private:
+    const LedgerColumns &k_;
+    db::TQuery q_;
+    std::vector<std::pair<db::TField *, int>> columns_;
+};
+
+// The movement statements each in ledger order (sources of equal keys then in statement order).
+std::vector<ListStatement> orderedStatements(const LedgerConditions &c)
+{
+    std::vector<ListStatement> out = ledgerStatements(c);
+    for (ListStatement &st : out)
+        st.lines << QStringLiteral("ORDER BY D1.HCD, D.%1, D.DP1 DESC, D.DNO, D1.MID").arg(c.bySecondDate ? QStringLiteral("DT2") : QStringLiteral("DTE"));
+    return out;
 }
 
 } // namespace
@@ -269,45 +434,94 @@ void bandMarks(std::vector<ListRow> &rows)
 std::vector<ListRow> ledgerRows(std::vector<ListRow> movements, const LedgerConditions &c, const LedgerCaptions &captions,
                                 std::vector<ListRow> *filtered)
 {
-    sortMovements(movements, c.bySecondDate);
-    kindsAndCounterparts(movements, captions, c.receiptsOnly);
-    if (c.receiptsOnly)
-        runForward(movements);
-    else
-        rollBack(movements);
-    if (c.withoutMovement)
-        markWithoutMovement(movements, c);
-    std::vector<ListRow> view;
-    view.reserve(movements.size());
-    for (ListRow &r : movements)
-        if (admitted(r, c))
-            view.push_back(std::move(r));
-    // The counterpart order keeps each counterpart's rows in ledger order.
-    if (c.counterpart)
-        std::stable_sort(view.begin(), view.end(), [](const ListRow &a, const ListRow &b) {
-            return sjis::compare(a.value(kFS2).toString(), b.value(kFS2).toString()) < 0;
-        });
-    if (filtered)
-        *filtered = view;
-    std::vector<ListRow> out = withSummaries(view);
-    bandMarks(out);
+    QStringList names = {QStringLiteral("SST"), QStringLiteral("HCD"), QStringLiteral("QTY"), QStringLiteral("ZKQ"), QStringLiteral("AZQ"),
+                         QStringLiteral("ANQ"), QStringLiteral("DTE"), QStringLiteral("DT2"), QStringLiteral("FS1_1"), QStringLiteral("FS2_1"),
+                         QStringLiteral("FS5"), QStringLiteral("NAM"), QStringLiteral("KIK"), QStringLiteral("CCL"),
+                         QStringLiteral("DP1"), QStringLiteral("DP2"), QStringLiteral("DP3"), QStringLiteral("DNO"), QStringLiteral("MID"),
+                         QStringLiteral("TCD"), QStringLiteral("GCD"), QStringLiteral("SCD")};
+    for (const ListRow &r : movements)
+        for (auto it = r.begin(); it != r.end(); ++it)
+            if (!names.contains(it.key()))
+                names << it.key();
+    const LedgerColumns k(names);
+    std::vector<Values> rows;
+    rows.reserve(movements.size());
+    for (const ListRow &m : movements) {
+        Values r = k.blank();
+        for (auto it = m.begin(); it != m.end(); ++it)
+            r[names.indexOf(it.key())] = it.value();
+        rows.push_back(std::move(r));
+    }
+    const int date = c.bySecondDate ? k.dt2 : k.dte;
+    std::stable_sort(rows.begin(), rows.end(), [&](const Values &a, const Values &b) { return movesBefore(k, date, a, b); });
+    const auto toListRow = [&names](const Values &r) {
+        ListRow out;
+        for (qsizetype i = 0; i < r.size(); ++i)
+            if (!r[i].isNull())
+                out.insert(names[i], r[i]);
+        return out;
+    };
+    std::vector<ListRow> out;
+    LedgerStream stream(
+        k, c, captions,
+        [&](Values &r) {
+            if (filtered)
+                filtered->push_back(toListRow(r));
+        },
+        [&](Values &r) { out.push_back(toListRow(r)); });
+    ProductRuns runs(k, stream);
+    for (Values &r : rows)
+        runs.add(std::move(r));
+    runs.flush();
+    stream.finish();
     return out;
 }
 
 void buildLedger(db::TTable *ledger, db::TTable *scratch, const LedgerConditions &c, const LedgerCaptions &captions)
 {
     loadListTables({ledger, scratch}, [&] {
-        std::vector<ListRow> movements;
-        for (const ListStatement &st : ledgerStatements(c)) {
-            db::TQuery q;
-            prepareStatement(q, ledger, st);
-            std::vector<ListRow> part = readRows(q);
-            std::move(part.begin(), part.end(), std::back_inserter(movements));
+        QStringList names;
+        for (int i = 0; i < ledger->FieldCount(); ++i)
+            names << ledger->Fields(i)->FieldName();
+        const LedgerColumns k(names);
+        const int wks = int(names.indexOf(kWorkstationField));
+        const QVariant ws = workstationOfTable(ledger);
+        db::PlacedRowWriter toLedger(*ledger), toScratch(*scratch);
+        toLedger.prepareRows(names);
+        toScratch.prepareRows(names);
+        qint64 ledgerPos = db::lastPlacedPosition(*ledger), scratchPos = db::lastPlacedPosition(*scratch);
+        LedgerStream stream(
+            k, c, captions,
+            [&](Values &r) {
+                r[wks] = ws;
+                toScratch.insertRow(scratchPos += db::placedRowStep(), r);
+            },
+            [&](Values &r) {
+                r[wks] = ws;
+                toLedger.insertRow(ledgerPos += db::placedRowStep(), r);
+            });
+        // The sources' movements merged in ledger order, one product at a time.
+        std::vector<std::unique_ptr<SourceRows>> sources;
+        for (const ListStatement &st : orderedStatements(c))
+            sources.push_back(std::make_unique<SourceRows>(ledger, st, ledger, k));
+        std::vector<std::optional<Values>> heads(sources.size());
+        const int date = c.bySecondDate ? k.dt2 : k.dte;
+        ProductRuns runs(k, stream);
+        for (;;) {
+            int next = -1;
+            for (size_t i = 0; i < sources.size(); ++i) {
+                if (!heads[i] && !sources[i]->atEnd())
+                    heads[i] = sources[i]->take();
+                if (heads[i] && (next < 0 || movesBefore(k, date, *heads[i], *heads[size_t(next)])))
+                    next = int(i);
+            }
+            if (next < 0)
+                break;
+            runs.add(std::move(*heads[size_t(next)]));
+            heads[size_t(next)].reset();
         }
-        std::vector<ListRow> filtered;
-        const std::vector<ListRow> rows = ledgerRows(std::move(movements), c, captions, &filtered);
-        appendListRows(scratch, filtered);
-        appendListRows(ledger, rows);
+        runs.flush();
+        stream.finish();
     });
     ledger->First();
 }

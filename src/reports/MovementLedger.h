@@ -4,8 +4,10 @@
 // product, each with the product's stock, held goods and goods not received as they stood
 // after it (rolled back from the product master's current balances), a view of the movements
 // that change one balance, an optional counterpart range, summary rows per product and band
-// marks. The movements are read once, the balances computed as they are read, the rows written
-// once.
+// marks. The movements are read once in ledger order, the balances computed one product at a
+// time as they are read, and each row written once as it is placed: the memory a load takes
+// does not grow with the number of movements (but for the counterpart order, which holds the
+// rows of its view).
 #include "reports/ListRows.h"
 
 #include <QDate>
@@ -43,7 +45,8 @@ std::vector<ListRow> ledgerRows(std::vector<ListRow> movements, const LedgerCond
                                 std::vector<ListRow> *filtered = nullptr);
 
 // Builds the ledger into `ledger` ("q73tmp09.DB") and its scratch copy `scratch`
-// ("q73tmp07.DB"), closed components, one transaction.
+// ("q73tmp07.DB"), closed components, one transaction; rows are written by position through
+// prepared statements, in the tables' column order.
 void buildLedger(db::TTable *ledger, db::TTable *scratch, const LedgerConditions &c, const LedgerCaptions &captions);
 
 // The view's filter of the kinds (empty for view 3).

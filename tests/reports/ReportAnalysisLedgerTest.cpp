@@ -138,6 +138,28 @@ TEST_F(ReportAnalysisGoldenLedger, BalancesRollBackFromTheMaster)
     EXPECT_EQ(receipts[1].anq, 6);
 }
 
+// The stock after a product's rows is the stock its last listed row leaves, for the last
+// product too (it read a row no longer held and showed 0).
+TEST_F(ReportAnalysisGoldenLedger, TheStockAfterIsThatOfEachProductsLastRow)
+{
+    reports::LedgerConditions toToday = novemberLedger(3);
+    toToday.to = kToday;
+    for (const reports::LedgerConditions &c : {novemberLedger(1), novemberLedger(2), novemberLedger(3), toToday}) {
+        built(c);
+        const std::vector<Row> rows = rowsOf(ledger);
+        int checked = 0;
+        for (size_t i = 1; i < rows.size(); ++i) {
+            if (!rows[i].name.startsWith(QStringLiteral("[後在庫")))
+                continue;
+            ASSERT_GE(i, 4u);
+            const double after = rows[i].name.mid(5, rows[i].name.size() - 6).trimmed().remove(QLatin1Char(',')).toDouble();
+            EXPECT_EQ(after, rows[i - 4].zkq) << c.view << " " << rows[i - 4].code.toStdString();
+            ++checked;
+        }
+        EXPECT_EQ(checked, c.to == kToday ? 3 : 2) << c.view;
+    }
+}
+
 TEST(ReportAnalysisFiguresLedger, KindsAndAnEmptyLedger)
 {
     EXPECT_EQ(reports::ledgerKind(1, 1, 0), 1);

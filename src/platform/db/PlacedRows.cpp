@@ -78,20 +78,39 @@ PlacedRowWriter::~PlacedRowWriter()
         h->touch();
 }
 
+namespace {
+
+QVariant storedValue(const TField &f, const QVariant &v)
+{
+    if (layout::isTextType(f.DataType()))
+        checkStorableText(f.FieldName(), v);
+    return f.Normalize(v);
+}
+
+QString insertSql(const QString &table, QStringList columns)
+{
+    columns << QLatin1String(layout::kPosColumn);
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 QVariantList PlacedRowWriter::normalized(const FieldValues &values, QStringList &columns) const
 {
     QVariantList out;
     for (const auto &[name, v] : values) {
         const TField *f = table_.FieldByName(name);
-        if (layout::isTextType(f->DataType()))
-            checkStorableText(f->FieldName(), v);
         const QString column = layout::quoted(f->FieldName());
         const int at = int(columns.indexOf(column));
         if (at >= 0) {
-            out[at] = f->Normalize(v);
+            out[at] = storedValue(*f, v);
         } else {
             columns << column;
-            out << f->Normalize(v);
+            out << storedValue(*f, v);
         }
     }
     return out;
@@ -112,16 +131,40 @@ qint64 PlacedRowWriter::insert(qint64 pos, const FieldValues &values)
 {
     QStringList columns;
     QVariantList params = normalized(values, columns);
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    columns << QLatin1String(layout::kPosColumn);
-    marks << QStringLiteral("?");
     params << pos;
-    run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(table_.Handle()->table(), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-        std::move(params));
+    run(insertSql(table_.Handle()->table(), columns), std::move(params));
     return table_.Handle()->db().lastInsertId();
+}
+
+void PlacedRowWriter::prepareRows(const QStringList &fields)
+{
+    rowFields_.clear();
+    QStringList columns;
+    for (const QString &name : fields) {
+        const TField *f = table_.FieldByName(name);
+        rowFields_.push_back(f);
+        columns << layout::quoted(f->FieldName());
+    }
+    rowSql_ = insertSql(table_.Handle()->table(), columns);
+}
+
+void PlacedRowWriter::insertRow(qint64 pos, const QVariantList &values)
+{
+    detail::TableHandle &h = *table_.Handle();
+    store::WriteScope scope(h.connection());
+    storage::Statement &st = h.statement(rowSql_);
+    const int n = int(rowFields_.size());
+    try {
+        for (int i = 0; i < n; ++i)
+            st.bind(i + 1, i < values.size() ? storedValue(*rowFields_[size_t(i)], values[i]) : QVariant());
+        st.bind(n + 1, pos);
+        st.step();
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    scope.commit();
 }
 
 void PlacedRowWriter::update(qint64 id, qint64 pos, const FieldValues &values)

@@ -16,6 +16,7 @@
 namespace zev::db {
 
 class TTable;
+class TField;
 
 using FieldValues = std::vector<std::pair<QString, QVariant>>;
 
@@ -38,11 +39,18 @@ public:
     // Row `id` moved to `pos`, the values written over its fields.
     void update(qint64 id, qint64 pos, const FieldValues &values);
 
+    // Many rows of the same fields through one prepared statement: `prepareRows` names the
+    // fields, each `insertRow` gives their values in that order (a missing value is blank).
+    void prepareRows(const QStringList &fields);
+    void insertRow(qint64 pos, const QVariantList &values);
+
 private:
     void run(const QString &sql, QVariantList params);
     QVariantList normalized(const FieldValues &values, QStringList &columns) const;
 
     TTable &table_;
+    std::vector<const TField *> rowFields_;
+    QString rowSql_;
 };
 
 // The gap between the positions of rows appended one after another.
