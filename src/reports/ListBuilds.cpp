@@ -1,5 +1,6 @@
 #include "reports/ListBuilds.h"
 
+#include "core/data/TableModel.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
@@ -89,22 +90,27 @@ void addRange(ListStatement &st, const QString &column, const QString &param, Co
     addCodeRange(st, column, param, r, pattern);
 }
 
-void renameStaff(db::TTable *list, ListSource source, const StaffNames &staff)
+// The slip header's columns of a line: every column as it is but the staff code, which the
+// list shows by name (one statement for the whole list instead of rewriting every row after).
+QString headerColumns(ListStatement &st, const QString &header, ListSource source, const StaffNames &staff)
 {
-    if (staff.isEmpty())
-        return;
+    const db::TableDef *def = staff.isEmpty() ? nullptr : data::findTable(header);
+    if (!def)
+        return QStringLiteral("D.*");
     QString cases;
-    QVariantMap params;
     int n = 0;
     for (auto it = staff.begin(); it != staff.end(); ++it, ++n) {
         cases += QStringLiteral(" WHEN :C%1 THEN :N%1").arg(n);
-        params.insert(QStringLiteral("C%1").arg(n), it.key());
-        params.insert(QStringLiteral("N%1").arg(n),
-                      source == ListSource::Sales ? it.key() + QStringLiteral(" : ") + it.value() : it.value());
+        st.params.insert(QStringLiteral("C%1").arg(n), it.key());
+        st.params.insert(QStringLiteral("N%1").arg(n),
+                         source == ListSource::Sales ? it.key() + QStringLiteral(" : ") + it.value() : it.value());
     }
-    execOnList(list,
-               QStringLiteral("UPDATE %1 SET JTC = CASE JTC%2 ELSE JTC END").arg(quotedTable(list->TableName()), cases),
-               QStringLiteral("SGS = 0"), params);
+    QStringList columns;
+    for (const db::FieldDef &f : def->fields)
+        columns << (f.name.compare(QLatin1String("JTC"), Qt::CaseInsensitive) == 0
+                        ? QStringLiteral("CASE D.JTC%1 ELSE D.JTC END AS JTC").arg(cases)
+                        : QStringLiteral("D.") + f.name);
+    return columns.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -174,14 +180,14 @@ std::optional<ListKind> listKind(ListSource source, const ListConditions &c, boo
     return k;
 }
 
-ListStatement listStatement(ListSource source, const ListConditions &c, const ListSettings &s)
+ListStatement listStatement(ListSource source, const ListConditions &c, const ListSettings &s, const StaffNames &staff)
 {
     const SourceNames n = namesOf(source);
     const db::TableDef *def = listTableDef(n.work);
     ListStatement st;
     st.lines << QStringLiteral("INSERT INTO %1 (%2, WKS)").arg(quotedTable(n.work), listColumnList(*def))
              << QStringLiteral("SELECT") << QStringLiteral("0 AS SGS,") << QStringLiteral("D2.NAM AS TNA, D2.SME, D2.ZKB,")
-             << QStringLiteral("D.*, D1.*, :WKS AS WKS") << QStringLiteral("FROM")
+             << headerColumns(st, n.header, source, staff) + QStringLiteral(", D1.*, :WKS AS WKS") << QStringLiteral("FROM")
              << quotedTable(n.header) + QStringLiteral(" D,") << quotedTable(n.lines) + QStringLiteral(" D1,")
              << quotedTable(n.partnerTable) + QStringLiteral(" D2") << QStringLiteral("WHERE")
              << QStringLiteral("(D.DID = D1.DID)") << QStringLiteral("AND (D2.%1 = D.%1)").arg(n.partner);
@@ -210,12 +216,11 @@ void buildList(db::TTable *list, ListSource source, const ListConditions &c, con
         db::TTransaction tx({list});
         try {
             execOnList(list, QStringLiteral("DELETE FROM ") + quotedTable(list->TableName()), QString());
-            const ListStatement st = listStatement(source, c, s);
+            const ListStatement st = listStatement(source, c, s, staff);
             db::TQuery q;
             prepareStatement(q, list, st);
             q.ParamByName(QStringLiteral("WKS"))->SetAsString(ws);
             q.ExecSQL();
-            renameStaff(list, source, staff);
             list->Refresh();
             if (const std::optional<ListKind> kind = listKind(source, c, s.branch)) {
                 const ListShape shape = buildGroups(list, *kind, ws, productNames);

@@ -34,13 +34,15 @@ struct ListSettings {
 // The group rows of a kind (none for a kind outside 0 to 5).
 std::optional<ListKind> listKind(ListSource source, const ListConditions &c, bool branch);
 
-// The statement that fills the work table (its rows for workstation :WKS), and its parameters
-// beside :WKS. Codes are parameters; a product start beginning "?" is a pattern ("?" one
-// character, every other character literal).
-ListStatement listStatement(ListSource source, const ListConditions &c, const ListSettings &s);
-
 // Staff code → name, as the picker's staff table holds them.
 using StaffNames = QHash<QString, QString>;
+
+// The statement that fills the work table (its rows for workstation :WKS), and its parameters
+// beside :WKS. Codes are parameters; a product start beginning "?" is a pattern ("?" one
+// character, every other character literal). The lines' staff codes of `staff` are written
+// as the list shows them: "code : name" on the sales list, the name on the others.
+ListStatement listStatement(ListSource source, const ListConditions &c, const ListSettings &s,
+                            const StaffNames &staff = {});
 
 // Builds the list into `list` (a closed component on the work table) and leaves it open on
 // its first row in the summary view ("SGS=1"). An engine error rolls the load back: the

@@ -38,7 +38,12 @@ std::vector<zev::db::TableDef> buildBackSide()
 
 const bool workTablesMarked = (zev::db::setWorkTableMasks(workTableMasks()), true);
 // Folders made before a storage index was declared gain it when opened.
-const bool storageIndexesKept = (zev::db::setStorageIndexes(dataFolderTables()), true);
+const bool storageIndexesKept = [] {
+    std::vector<zev::db::TableDef> all = dataFolderTables();
+    all.insert(all.end(), workTables().begin(), workTables().end());
+    zev::db::setStorageIndexes(all);
+    return true;
+}();
 
 } // namespace
 

@@ -118,6 +118,15 @@ TableDef workTable(const QString &fileName, std::vector<FieldDef> fields, std::v
     return table(fileName, Fields().append(fields).str("WKS", WorkstationWidth), more);
 }
 
+// A work table whose rows of one workstation are walked one by one (an issue run over every
+// customer): a step finds the next row by the workstation and the physical order, where the
+// workstation's index alone would sort all of its rows again at every step.
+TableDef walkedWorkTable(TableDef t)
+{
+    t.storageIndexes.push_back(index("WKS_order", {"WKS", QLatin1String(db::kPhysicalOrder)}));
+    return t;
+}
+
 // Columns of several tables in a row, a repeated name numbered as the query engine numbers a
 // repeated result column ("DID_1", then "_2").
 std::vector<FieldDef> engineJoin(std::initializer_list<std::vector<FieldDef>> parts)
@@ -170,10 +179,10 @@ std::vector<TableDef> closingWorkTableDefs()
     return {workTable("q73tmp01.DB", headers),
             // Statements join a slip's lines by its id.
             workTable("q73tmp01a.DB", lines, {index("DID", {"WKS", "DID"})}),
-            workTable("q73tmp02.DB", totals),
+            walkedWorkTable(workTable("q73tmp02.DB", totals)),
             workTable("q73tmp03.DB", unionOf(invoiceStatementFields("STCD", "TNA", lines), paymentStatementFields())),
             workTable("Ktmp01.DB", joinedFields(sales, partnerFields("NCD", DeliveryPlacePartner))),
-            workTable("Ktmp02.DB", history("Kseidt.DB", History::ProjectInvoices).fields),
+            walkedWorkTable(workTable("Ktmp02.DB", history("Kseidt.DB", History::ProjectInvoices).fields)),
             workTable("Ktmp03.DB", invoiceStatementFields("NCD", "NNA", slipLineFields(SlipKind::Sales))),
             workTable("q73tmp13.DB", history("q72ukkdt.DB", History::Receivables).fields),
             workTable("q73tmp17.DB", Fields()

@@ -59,7 +59,7 @@ Connection::Connection(const QString &file, bool create) : file_(file), absolute
     standalone_ = base != QLatin1String(layout::kFolderDatabase) && base != QLatin1String(layout::kWorkDatabase);
     db_ = sqlite::openFolderDatabase(file, create, &readOnly_);
     locks_ = db_->openLocks();
-    if (base == QLatin1String(layout::kFolderDatabase) && canWrite())
+    if (!standalone_ && canWrite())
         addMissingStorageIndexes(static_cast<sqlite::Database &>(*db_).handle(), absoluteFile_, *locks_);
 }
 

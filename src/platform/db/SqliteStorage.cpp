@@ -336,9 +336,14 @@ std::unique_ptr<Database> openFolderDatabase(const QString &file, bool create, b
         }
     }
     // Work tables are rebuilt from the slips: their commits need not wait for the disk
-    // (a report posts them row by row). The data keeps synchronous FULL.
-    if (QFileInfo(file).fileName() == QLatin1String(layout::kWorkDatabase))
+    // (a report posts them row by row). The data keeps synchronous FULL. A list's load
+    // rewrites up to a million rows in one transaction (a ranking moves every row): with the
+    // default cache of 2 MB their index pages went out to the log again and again; 128 MB
+    // holds them (taken only as a load needs it).
+    if (QFileInfo(file).fileName() == QLatin1String(layout::kWorkDatabase)) {
         sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA cache_size = -131072", nullptr, nullptr, nullptr);
+    }
     return std::make_unique<Database>(db, file);
 }
 

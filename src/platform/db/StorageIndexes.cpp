@@ -46,11 +46,17 @@ bool hasField(const TableDef &def, const QString &name)
     return false;
 }
 
+// Every field of the index is the table's; the physical order only ends one, on a table
+// without a key.
 bool hasFields(const TableDef &def, const IndexDef &index)
 {
-    for (const QString &f : index.fields)
-        if (!hasField(def, f))
+    const bool keyed = !def.indexes.empty() && def.indexes.front().primary;
+    for (int i = 0; i < index.fields.size(); ++i) {
+        const QString &f = index.fields[i];
+        const bool physicalOrder = f == QLatin1String(kPhysicalOrder);
+        if (physicalOrder ? keyed || i != index.fields.size() - 1 : !hasField(def, f))
             return false;
+    }
     return !index.fields.isEmpty();
 }
 
@@ -87,6 +93,7 @@ QStringList missingStatements(sqlite3 *db, const QString &file)
         // The fields as this folder's file has them.
         TableDef def;
         def.fileName = t->fileName;
+        def.indexes = t->indexes;
         for (const QString &name :
              textColumn(db, QStringLiteral("SELECT name FROM zev_fields WHERE tbl = ?1 ORDER BY pos"), file, table)) {
             const auto model = std::find_if(t->fields.begin(), t->fields.end(),

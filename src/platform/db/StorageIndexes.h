@@ -4,7 +4,7 @@
 // does not show them and no statement names them; SQLite's planner alone uses them. The table
 // model declares them with its tables and hands them to the engine, which makes them with every
 // table of such a file name and adds them to a folder made before they were declared, when a
-// session first opens the folder's database.
+// session first opens the folder's database or its work database.
 #include "platform/db/TableDef.h"
 
 #include <QString>

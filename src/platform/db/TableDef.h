@@ -46,8 +46,12 @@ struct TableDef {
     // Indexes kept for speed only (a slip file read by date or by partner): never a named
     // index, so no cursor order, no entry in the file's index list and no name a statement
     // could use. Made with the table; an existing folder's table gains them when the folder
-    // is opened (StorageIndexes.h). `name` only tells them apart.
+    // is opened (StorageIndexes.h). `name` only tells them apart. On a table without a key the
+    // last field may be `kPhysicalOrder`: one value's rows in the order a cursor walks them.
     std::vector<IndexDef> storageIndexes;
 };
+
+// The physical order of a table without a key, as a storage index's last field.
+inline constexpr const char *kPhysicalOrder = "zev_pos";
 
 } // namespace zev::db

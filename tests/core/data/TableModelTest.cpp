@@ -48,10 +48,14 @@ TEST(TableModel, DefinitionsAreWellFormed)
                     EXPECT_GT(f.size, 0) << f.name.toStdString();
                 }
             }
+            const bool keyed = !t.indexes.empty() && t.indexes.front().primary;
             for (const db::IndexDef &ix : t.storageIndexes) {
                 EXPECT_FALSE(ix.name.isEmpty());
-                for (const QString &f : ix.fields)
-                    EXPECT_TRUE(names.contains(f.toUpper())) << ix.name.toStdString() << " on " << f.toStdString();
+                for (const QString &f : ix.fields) {
+                    // The physical order may end one on a table without a key.
+                    const bool order = f == QLatin1String(db::kPhysicalOrder) && !keyed && f == ix.fields.back();
+                    EXPECT_TRUE(order || names.contains(f.toUpper())) << ix.name.toStdString() << " on " << f.toStdString();
+                }
             }
             for (size_t i = 0; i < t.indexes.size(); ++i) {
                 const db::IndexDef &ix = t.indexes[i];

@@ -2,6 +2,9 @@
 #include "core/data/TableModel.h"
 #include "core/data/UDatAte.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/db/StorageIndexes.h"
+#include "platform/db/StorageLayout.h"
 #include "platform/db/TableFiles.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
@@ -10,6 +13,8 @@
 #include "platform/db/UTransaction.h"
 #include "support/TableRecords.h"
 #include "support/TempFolder.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +168,51 @@ TEST_F(WorkTables, AFileFromBeforeTheWorkstationFieldIsMadeAnewFromTheModel)
     EXPECT_NE(onA.FindField(QStringLiteral("WKS")), nullptr);
     EXPECT_NE(onA.FindField(QStringLiteral("KSK")), nullptr);
     EXPECT_NE(onA.FindField(QStringLiteral("DP3")), nullptr); // the payment notices' column too
+}
+
+// The speed-only indexes of the folder's work database.
+QStringList workStorageIndexes(const QString &folder)
+{
+    const QString file = QDir(folder).filePath(QString::fromLatin1(db::layout::kWorkDatabase));
+    sqlite3 *db = db::sqlite::openStore(file);
+    QStringList out;
+    {
+        db::sqlite::Statement st(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE '%/zev_by_%'", file);
+        while (st.step())
+            out << st.columnText(0);
+    }
+    db::sqlite::close(db);
+    return out;
+}
+
+// An issue run steps through every customer's totals row: a step searches by the workstation
+// and the physical order, also in a work database made before that was declared.
+TEST_F(WorkTables, TotalsAreSteppedByWorkstationAndOrderAlsoInAWorkDatabaseMadeBefore)
+{
+    const QString index = QStringLiteral("q73tmp02.db/zev_by_WKS_order");
+    {
+        db::TTable onA;
+        onWorkTable(onA, a, "q73tmp02.DB");
+        onA.Open();
+    }
+    EXPECT_TRUE(workStorageIndexes(folder.path()).contains(index));
+    const QString file = QDir(folder.path()).filePath(QString::fromLatin1(db::layout::kWorkDatabase));
+    sqlite3 *raw = db::sqlite::openStore(file);
+    db::sqlite::exec(raw, "DROP INDEX \"" + index + "\"", file);
+    db::sqlite::close(raw);
+
+    // A program that starts afresh.
+    std::vector<db::TableDef> declared = data::dataFolderTables();
+    declared.insert(declared.end(), data::workTables().begin(), data::workTables().end());
+    db::setStorageIndexes(declared);
+    db::TSession later;
+    later.SetSessionName(QStringLiteral("WorkLater"));
+    later.Open();
+    db::TTable onLater;
+    onWorkTable(onLater, later, "q73tmp02.DB");
+    onLater.Open();
+    EXPECT_TRUE(workStorageIndexes(folder.path()).contains(index));
+    EXPECT_EQ(onLater.IndexNames(), QStringList{QStringLiteral("WKS")});
 }
 
 } // namespace

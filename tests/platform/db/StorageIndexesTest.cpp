@@ -27,13 +27,26 @@ TableDef slips(bool withStorageIndexes)
     return d;
 }
 
-QStringList sqliteIndexes(const QString &folder)
+// Rows of several workstations without a key, a named index on the workstation; kept for
+// speed: one workstation's rows in physical order.
+TableDef workRows(bool withStorageIndexes)
+{
+    TableDef d;
+    d.fileName = QStringLiteral("q79work.DB");
+    d.fields = {str("WKS", 10), str("NAM", 20)};
+    d.indexes = {IndexDef{"WKS", {"WKS"}, false, false, false, false}};
+    if (withStorageIndexes)
+        d.storageIndexes = {IndexDef{"WKS_order", {"WKS", kPhysicalOrder}}};
+    return d;
+}
+
+QStringList sqliteIndexes(const QString &folder, const QString &table = QStringLiteral("q79slips.db"))
 {
     const QString file = folderDatabase(folder);
     sqlite3 *db = sqlite::openStore(file);
-    sqlite::Statement st(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'q79slips.db' "
-                                            "ORDER BY name"),
+    sqlite::Statement st(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 ORDER BY name"),
                          file);
+    st.bind(1, table);
     QStringList out;
     while (st.step())
         out << st.columnText(0);
@@ -148,4 +161,46 @@ TEST(StorageIndexes, AFolderMadeBeforeTheyWereDeclaredGainsThemWhenOpenedAndWork
     ASSERT_TRUE(rebuildTableFile(f.tmp.file("q79slips.DB")));
     EXPECT_TRUE(sqliteIndexes(f.tmp.path()).contains("q79slips.db/zev_by_TCD"));
     setStorageIndexes({});
+}
+
+TEST(StorageIndexes, OneWorkstationsRowsAreSteppedThroughAnIndexEndingInThePhysicalOrder)
+{
+    Folder f;
+    f.make(workRows(false));
+    {
+        auto t = openTable(f.tmp.path(), "q79work.DB");
+        for (const auto &[wks, name] : {std::pair{"A", "a1"}, {"B", "b1"}, {"A", "a2"}, {"B", "b2"}, {"A", "a3"}})
+            add(*t, {wks, name});
+    }
+    // A folder made before gains it on the next open, as the table is unkeyed.
+    setStorageIndexes({workRows(true)});
+    TSession later;
+    later.SetSessionName("StorageWorkLater");
+    auto t = openTable(f.tmp.path(), "q79work.DB", "StorageWorkLater");
+    EXPECT_TRUE(sqliteIndexes(f.tmp.path(), "q79work.db").contains("q79work.db/zev_by_WKS_order"));
+    EXPECT_EQ(t->IndexNames(), QStringList{"WKS"});
+
+    // A cursor's next step: searched from the row it stands on, never all of the workstation's
+    // rows sorted again.
+    const StatementRun step = runStatement(
+        f.tmp.path(), "SELECT NAM FROM \"q79work.db\" WHERE WKS = 'A' AND zev_pos > 1024 ORDER BY zev_pos, zev_id LIMIT 5");
+    EXPECT_EQ(step.rows, (QStringList{"a2", "a3"}));
+    EXPECT_EQ(step.plan.join(u'|'), "SEARCH q79work.db USING INDEX q79work.db/zev_by_WKS_order (WKS=? AND zev_pos>?)");
+    t->SetScope("WKS", "A");
+    QStringList walked;
+    for (t->First(); !t->Eof(); t->Next())
+        walked << t->FieldByName("NAM")->AsString();
+    EXPECT_EQ(walked, (QStringList{"a1", "a2", "a3"}));
+    t.reset();
+    EXPECT_TRUE(verifyTableFile(f.tmp.file("q79work.DB")).ok);
+
+    // The physical order ends such an index, on a table without a key only.
+    setStorageIndexes({});
+    TableDef keyed = slips(false);
+    keyed.storageIndexes = {IndexDef{"TCD_order", {"TCD", kPhysicalOrder}}};
+    EXPECT_TRUE(storageIndexesFor(keyed).empty());
+    TableDef first = workRows(false);
+    first.storageIndexes = {IndexDef{"order_WKS", {kPhysicalOrder, "WKS"}}};
+    EXPECT_TRUE(storageIndexesFor(first).empty());
+    EXPECT_EQ(storageIndexesFor(workRows(true)).size(), 1u);
 }
