@@ -8,9 +8,7 @@
 //   bench_reconciliation [--data DIR]   (DIR: the billing bench's folders, made when missing)
 //
 // Prints load_over_sql, aging_over_sql, receipts_over_sql (goal <= 2) and load_1m_over_100k,
-// aging_1m_over_100k, receipts_1m_over_100k (goal <= 12); then, without a goal, where the aging's
-// time goes: aging_copy_over_sql (the copy of its lines by hand against its sums by hand) and
-// aging_over_copy (the window against that copy).
+// aging_1m_over_100k, receipts_1m_over_100k (goal <= 12).
 #include "WindowBench.h"
 #include "billing/BillingFolder.h"
 #include "closing/USeiFrm2.h"
@@ -98,7 +96,7 @@ void prepare(const QString &folder, const QDate &monthStart)
 
 
 struct Times {
-    qint64 load = 0, loadSql = 0, aging = 0, agingSql = 0, agingCopySql = 0, receipts = 0, receiptsSql = 0;
+    qint64 load = 0, loadSql = 0, aging = 0, agingSql = 0, receipts = 0, receiptsSql = 0;
 };
 
 void setConditions(TSeiFrm2 &f, const QDate &from, const QDate &to, const char *dateFrom, const char *dateTo)
@@ -167,20 +165,6 @@ qint64 loadBySql(const QDate &from, const QDate &to)
         });
 }
 
-// Not a goal, to tell where the aging's time goes: the copy of its lines into "Sei2tmp2.DB"
-// (every credit line up to the reference date with all its columns, in code and date order),
-// which the window makes before it sums, by one hand-written INSERT ... SELECT.
-qint64 agingCopyBySql(const QDate &reference)
-{
-    return copyBySql(
-        QStringLiteral("Sei2tmp2.DB"),
-        QStringLiteral("SELECT D.STCD, D.NAM AS TNA, D.KSZ, D1.*, D2.* FROM \"q71tokdt.DB\" D, \"q72udhdt.DB\" D1, "
-                       "\"q72udmdt.DB\" D2 WHERE (D.TCD = D1.TCD) AND (D1.DID = D2.DID) AND (D.KSZ <> 0) "
-                       "AND (D1.DP4 <> 0) AND ((D2.CCL <> '*') OR (D2.CCL IS NULL)) AND (D.STCD >= '') "
-                       "AND (D.STCD <= 'ﾝ') AND (D1.DTE <= :R) ORDER BY D.STCD, D1.DTE"),
-        [&](db::TQuery &q) { q.ParamByName(QStringLiteral("R"))->SetAsDate(dateToDateTime(reference)); });
-}
-
 // The aging's six sums per billing code in one statement.
 qint64 agingBySql(const QDate &reference)
 {
@@ -243,7 +227,6 @@ Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines,
     menu.reset();
     t.loadSql = loadBySql(yearStart, yearEnd);
     t.agingSql = agingBySql(yearEnd);
-    t.agingCopySql = agingCopyBySql(yearEnd);
     t.receiptsSql = receiptsBySql(yearStart, yearEnd);
     return t;
 }
@@ -255,9 +238,9 @@ int main(int argc, char **argv)
     bench::WindowBench run(argc, argv);
     run.writeSettings(QStringLiteral("Q7MenFrm.ini"), QStringLiteral("[NETDIR]\n請求ﾀｲﾌﾟ=2\n"));
     const auto show = [](const char *size, const Times &t) {
-        std::printf("%s: load_ms %lld (sql %lld), aging_ms %lld (sql %lld, copy of its lines %lld), receipts_ms %lld "
+        std::printf("%s: load_ms %lld (sql %lld), aging_ms %lld (sql %lld), receipts_ms %lld "
                     "(sql %lld)\n",
-                    size, t.load, t.loadSql, t.aging, t.agingSql, t.agingCopySql, t.receipts, t.receiptsSql);
+                    size, t.load, t.loadSql, t.aging, t.agingSql, t.receipts, t.receiptsSql);
         std::fflush(stdout);
     };
     const Times s = measure(run.folders, "billing100k", 100000, run.monthStart);
@@ -271,9 +254,5 @@ int main(int argc, char **argv)
     std::printf("load_1m_over_100k %.2f\n", ratio(l.load, s.load));
     std::printf("aging_1m_over_100k %.2f\n", ratio(l.aging, s.aging));
     std::printf("receipts_1m_over_100k %.2f\n", ratio(l.receipts, s.receipts));
-    // Where the aging's time goes (no goal): the copy of its lines against the sums, and the
-    // window against that copy.
-    std::printf("aging_copy_over_sql %.2f\n", ratio(l.agingCopySql, l.agingSql));
-    std::printf("aging_over_copy %.2f\n", ratio(l.aging, l.agingCopySql));
     return 0;
 }

@@ -198,6 +198,10 @@ private:
     // The work lines of exactly that billing code.
     void setLinesFilter(const QString &billingCode);
     QString shownBillingCode();
+    // Query1 on the aging's lines: the select lines, its conditions, then `rest`.
+    void setAgingSql(std::initializer_list<const char *> select, std::initializer_list<const char *> rest);
+    QDate agingReference() const;
+    void addOtherCustomerNames();
     void showFooterValue(zev::ui::TLabel *label, double value);
     void applyStartPage();
     void pageInit(int page);

@@ -4,7 +4,12 @@
 #include "closing/USeiFrm2Fields.h"
 
 #include "core/data/UDatAte.h"
+#include "core/data/WorkTables.h"
+#include "core/data/WorkTables.h"
 #include "core/util/Func.h"
+#include "platform/db/UField.h"
+#include "platform/db/PlacedRows.h"
+#include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
@@ -84,64 +89,111 @@ void TSeiFrm2::BitBtn2Click()
     Panel11->SetVisible(false);
 }
 
+namespace {
+
+// The aging's lines: credit lines (not cash) dated up to the reference date, not closed by
+// hand, of customers in the code range whose stored balance is not 0.
+const char *const kAgingLines[] = {"FROM", "\"q71tokdt.DB\" D,", "\"q72udhdt.DB\" D1,", "\"q72udmdt.DB\" D2",
+                                   "WHERE", "(D.TCD   = D1.TCD )", "AND (D1.DID  = D2.DID )", "AND (D.KSZ <> 0      )",
+                                   "AND (D1.DP4 <> 0      )", "AND ((D2.CCL <> '*')", "OR (D2.CCL IS NULL  ))",
+                                   "AND (D.STCD >=:CTCDF  )", "AND (D.STCD <=:CTCDT  )", "AND (D1.DTE <=:CSKD   )"};
+
+} // namespace
+
+void TSeiFrm2::setAgingSql(std::initializer_list<const char *> select, std::initializer_list<const char *> rest)
+{
+    setSql(select);
+    for (const char *line : kAgingLines)
+        Query1->SQL().Add(QString::fromUtf8(line));
+    for (const char *line : rest)
+        Query1->SQL().Add(QString::fromUtf8(line));
+    Query1->ParamByName(QStringLiteral("CTCDF"))->SetAsString(condition("TCDF").toString());
+    Query1->ParamByName(QStringLiteral("CTCDT"))->SetAsString(condition("TCDT").toString());
+    Query1->ParamByName(QStringLiteral("CSKD"))->SetAsDate(agingReference());
+}
+
+QDate TSeiFrm2::agingReference() const
+{
+    return dateTimeToDate(TSSL->FieldByName(QStringLiteral("SKD"))->AsDateTime());
+}
+
 void TSeiFrm2::SAIRead()
 {
-    const QString from = condition("TCDF").toString();
-    const QString to = condition("TCDT").toString();
-    const QDate reference = dateTimeToDate(TSSL->FieldByName(QStringLiteral("SKD"))->AsDateTime());
-    setSql({"SELECT", "D.STCD,D.NAM AS TNA,D.KSZ,D1.*, D2.*", "FROM", "\"q71tokdt.DB\" D,", "\"q72udhdt.DB\" D1,",
-            "\"q72udmdt.DB\" D2", "WHERE", "(D.TCD   = D1.TCD )", "AND (D1.DID  = D2.DID )", "AND (D.KSZ <> 0      )",
-            "AND (D1.DP4 <> 0      )", "AND ((D2.CCL <> '*')", "OR (D2.CCL IS NULL  ))", "AND (D.STCD >=:CTCDF  )",
-            "AND (D.STCD <=:CTCDT  )", "AND (D1.DTE <=:CSKD   )", "ORDER BY", "D.STCD,D1.DTE"});
-    Query1->ParamByName(QStringLiteral("CTCDF"))->SetAsString(from);
-    Query1->ParamByName(QStringLiteral("CTCDT"))->SetAsString(to);
-    Query1->ParamByName(QStringLiteral("CSKD"))->SetAsDate(reference);
-    copyQueryInto(Table1);
-
-    setSql({"SELECT", "STCD,TNA,0 AS KSZ,0 AS MT1,0 AS MT2,", "0 AS MT3,0 AS MT4,0 AS MT5,0 AS MT6", "FROM",
-            "\"Sei2tmp2.DB\"", "WHERE", "WKS = :CWKS", "GROUP BY", "STCD,TNA", "ORDER BY", "STCD"});
-    Query1->ParamByName(QStringLiteral("CWKS"))->SetAsString(workstationOf(session_));
-    copyQueryInto(TSAI);
-
-    // The six sums of every billing code in one grouped statement over its lines; each code's
-    // sums go to its first row (a code whose lines carry two names keeps zeros on the other).
-    const closing::AgingBounds b = closing::agingBounds(reference);
-    setSql({"SELECT", "STCD,", "SUM(CASE WHEN DTE > :P1 THEN ZDK ELSE 0 END) AS MT1,",
-            "SUM(CASE WHEN (DTE <= :P1) AND (DTE > :P3) THEN ZDK ELSE 0 END) AS MT2,",
-            "SUM(CASE WHEN (DTE <= :P3) AND (DTE > :P6) THEN ZDK ELSE 0 END) AS MT3,",
-            "SUM(CASE WHEN (DTE <= :P6) AND (DTE > :P9) THEN ZDK ELSE 0 END) AS MT4,",
-            "SUM(CASE WHEN (DTE <= :P9) AND (DTE > :PY) THEN ZDK ELSE 0 END) AS MT5,",
-            "SUM(CASE WHEN (DTE > :PY) THEN 0 ELSE ZDK END) AS MT6", "FROM", "\"Sei2tmp2.DB\"", "WHERE",
-            "WKS = :CWKS", "GROUP BY", "STCD"});
-    Query1->ParamByName(QStringLiteral("CWKS"))->SetAsString(workstationOf(session_));
+    // The aging's lines are summed where they lie, by one statement grouped by billing code in
+    // the order of the customers' code index: a row per code with its six bucket sums, their
+    // total and its first customer name. The line table has no reader besides these sums, so
+    // it is only emptied of this workstation's previous lines instead of receiving every
+    // selected line with all its columns (a million rows in a large folder, many times the
+    // sums' cost). A settled line still counts as selected: its code gets a row, adding 0.
+    emptyWorkTable(*Table1);
+    // A line without an open balance adds 0 (no sum is left empty).
+    setAgingSql({"SELECT", "D.STCD,MIN(D.NAM) AS TNA,", "SUM(CASE WHEN D2.ZDK IS NULL THEN 0 ELSE D2.ZDK END) AS KSZ,",
+                 "SUM(CASE WHEN (D1.DTE > :P1) AND (D2.ZDK IS NOT NULL) THEN D2.ZDK ELSE 0 END) AS MT1,",
+                 "SUM(CASE WHEN (D1.DTE <= :P1) AND (D1.DTE > :P3) AND (D2.ZDK IS NOT NULL) THEN D2.ZDK ELSE 0 END) AS MT2,",
+                 "SUM(CASE WHEN (D1.DTE <= :P3) AND (D1.DTE > :P6) AND (D2.ZDK IS NOT NULL) THEN D2.ZDK ELSE 0 END) AS MT3,",
+                 "SUM(CASE WHEN (D1.DTE <= :P6) AND (D1.DTE > :P9) AND (D2.ZDK IS NOT NULL) THEN D2.ZDK ELSE 0 END) AS MT4,",
+                 "SUM(CASE WHEN (D1.DTE <= :P9) AND (D1.DTE > :PY) AND (D2.ZDK IS NOT NULL) THEN D2.ZDK ELSE 0 END) AS MT5,",
+                 "SUM(CASE WHEN (D1.DTE <= :PY) AND (D2.ZDK IS NOT NULL) THEN D2.ZDK ELSE 0 END) AS MT6"},
+                {"GROUP BY", "D.STCD", "ORDER BY", "D.STCD"});
+    const closing::AgingBounds b = closing::agingBounds(agingReference());
     const std::pair<const char *, QDate> bounds[] = {{"P1", b.p1}, {"P3", b.p3}, {"P6", b.p6}, {"P9", b.p9}, {"PY", b.py}};
     for (const auto &[name, day] : bounds)
         Query1->ParamByName(QLatin1String(name))->SetAsDate(dateToDateTime(day));
-    QHash<QString, std::array<double, 6>> sums;
-    for (Query1->Open(); !Query1->Eof(); Query1->Next()) {
-        std::array<double, 6> &s = sums[Query1->Fields(0)->AsString()];
-        for (int i = 0; i < 6; ++i)
-            s[size_t(i)] = Query1->Fields(i + 1)->AsFloat();
-    }
-    Query1->Close();
+    copyQueryInto(TSAI);
+    addOtherCustomerNames();
+    TSAI->First();
+}
 
+// A billing code whose lines carry several customer names (head office and branches) gets a
+// row per name, in name order: the code's sums stay on the first, the others show zeros. Only a
+// code that several customers in the range share can have them; each such code's names are
+// read on their own and placed after its row (rows of one copy lie far enough apart).
+void TSeiFrm2::addOtherCustomerNames()
+{
+    setSql({"SELECT", "D.STCD", "FROM", "\"q71tokdt.DB\" D", "WHERE", "(D.KSZ <> 0)", "AND (D.STCD >=:CTCDF)",
+            "AND (D.STCD <=:CTCDT)", "GROUP BY", "D.STCD", "HAVING", "COUNT(*) > 1"});
+    Query1->ParamByName(QStringLiteral("CTCDF"))->SetAsString(condition("TCDF").toString());
+    Query1->ParamByName(QStringLiteral("CTCDT"))->SetAsString(condition("TCDT").toString());
+    QHash<QString, std::pair<qint64, qint64>> rowOf; // a shared code's row: id and position
+    for (Query1->Open(); !Query1->Eof(); Query1->Next())
+        rowOf.insert(Query1->Fields(0)->AsString(), {-1, 0});
+    Query1->Close();
+    if (rowOf.isEmpty())
+        return;
+    const QString workstation = workstationOf(session_);
+    db::forEachPlacedRow(*TSAI, kWorkstationField, workstation, {QStringLiteral("STCD")},
+                         [&](qint64 id, qint64 pos, const QVariantList &values) {
+                             const auto it = rowOf.find(values[0].toString());
+                             if (it != rowOf.end() && it->first < 0)
+                                 *it = {id, pos};
+                         });
     db::TTransaction tx({TSAI});
-    for (TSAI->First(); !TSAI->Eof(); TSAI->Next()) {
-        const auto it = sums.constFind(str(TSAI, "STCD"));
-        if (it == sums.constEnd())
-            continue;
-        TSAI->Edit();
-        long double total = 0;
-        for (int i = 0; i < 6; ++i) {
-            TSAI->FieldByName(QStringLiteral("MT%1").arg(i + 1))->SetAsFloat((*it)[size_t(i)]);
-            total += (*it)[size_t(i)];
+    {
+        db::PlacedRowWriter writer(*TSAI);
+        for (auto it = rowOf.cbegin(); it != rowOf.cend(); ++it) {
+            const auto [id, pos] = it.value();
+            if (id < 0)
+                continue;
+            setAgingSql({"SELECT", "D.NAM"}, {"AND (D.STCD = :CODE)", "GROUP BY", "D.NAM", "ORDER BY", "D.NAM"});
+            Query1->ParamByName(QStringLiteral("CODE"))->SetAsString(it.key());
+            QVariantList names;
+            for (Query1->Open(); !Query1->Eof(); Query1->Next())
+                names << Query1->Fields(0)->Value();
+            Query1->Close();
+            if (names.size() < 2)
+                continue;
+            writer.update(id, pos, {{QStringLiteral("TNA"), names[0]}});
+            for (qsizetype i = 1; i < names.size(); ++i) {
+                db::FieldValues row{{QStringLiteral("STCD"), it.key()}, {QStringLiteral("TNA"), names[i]},
+                                    {QStringLiteral("KSZ"), 0.0}, {kWorkstationField, workstation}};
+                for (int m = 1; m <= 6; ++m)
+                    row.emplace_back(QStringLiteral("MT%1").arg(m), 0.0);
+                writer.insert(pos + i, row);
+            }
         }
-        TSAI->FieldByName(QStringLiteral("KSZ"))->SetAsFloat(double(total));
-        TSAI->Post();
-        sums.erase(it);
     }
     tx.Commit();
-    TSAI->First();
+    TSAI->Refresh();
 }
 
 void TSeiFrm2::GokSumCalc2()

@@ -2,6 +2,8 @@
 // the receipt records.
 #include "ReconciliationHarness.h"
 
+#include "core/data/UDatAte.h"
+
 #include "platform/ui/UButton.h"
 #include "platform/ui/ULabel.h"
 #include "platform/ui/UPageControl.h"
@@ -95,6 +97,39 @@ TEST_F(AgingAndReceiptsTest, ABillingCodeOfTwoNamesSumsOnItsFirstRow)
     EXPECT_EQ(rows(*formA->TSAI, QStringLiteral("STCD TNA KSZ MT1 MT2 MT3")),
               (QStringList{QStringLiteral("A001/得意先A001/1300/1000/0/300"), QStringLiteral("A001/得意先D004/0/0/0/0"),
                            QStringLiteral("B002/得意先B002/700/700/0/0")}));
+}
+
+TEST_F(AgingAndReceiptsTest, SettledLinesGiveARowOfZerosAndOnlyThisWorkstationsLineCopyGoes)
+{
+    addLines({{"A001", 1000, 0, day(2004, 5, 10)},
+              {"B002", 500, 500, day(2004, 5, 2)}, // settled: selected, adds 0
+              {"B002", 300, 0, day(2004, 6, 1)},   // after the reference date
+              {"C003", 900, 0, day(2004, 5, 10)},  // closed by hand below
+              {"D004", 400, 0, day(2004, 5, 10)}}); // its open balance left empty below
+    received(4, 0, 0, day(2004, 5, 20), "*");
+    {
+        auto items = openTable(QStringLiteral("q72udmdt.DB"));
+        items->Locate(QStringLiteral("MID"), 5);
+        items->Edit();
+        items->FieldByName(QStringLiteral("ZDK"))->Clear();
+        items->Post();
+    }
+    for (const char *code : {"A001", "B002", "C003", "D004"})
+        setBalance(code, 1);
+    openA(2);
+    {
+        // Lines an earlier aging of each workstation left behind.
+        auto lines = openTable(QStringLiteral("Sei2tmp2.DB"));
+        append(*lines, {"STCD", "A001", "WKS", workstationOf(sessionA->SessionName())});
+        append(*lines, {"STCD", "B002", "WKS", workstationOf(sessionB->SessionName())});
+    }
+    conditions(*formA, {"TCDF", "A001", "TCDT", "D004", "SKD", day(2004, 5, 31)});
+    formA->BitBtn2Click();
+    EXPECT_EQ(rows(*formA->TSAI, QStringLiteral("STCD KSZ MT1 MT2 MT3 MT4 MT5 MT6")),
+              (QStringList{"A001/1000/1000/0/0/0/0/0", "B002/0/0/0/0/0/0/0", "D004/0/0/0/0/0/0/0"}));
+    EXPECT_EQ(formA->Label21->Caption().trimmed(), QStringLiteral("1,000"));
+    EXPECT_EQ(tableRows(QStringLiteral("Sei2tmp2.DB"), QStringLiteral("STCD WKS")),
+              (QStringList{QStringLiteral("B002/") + workstationOf(sessionB->SessionName())}));
 }
 
 TEST_F(AgingAndReceiptsTest, ReceiptsListWithSubtotalRows)

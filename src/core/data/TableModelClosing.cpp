@@ -448,7 +448,9 @@ std::vector<TableDef> reconciliationWorkTables()
                       {index("STCD", {"WKS", "STCD"})}));
     t.push_back(table("Sei2Stk.DB",
                       Fields().str("STCD", CodeWidth).str("NAM", NameWidth).flt("KSZ").str("WKS", WorkstationWidth)));
-    t.push_back(table("Sei2tmp2.DB", slipAfter(Fields().str("STCD", CodeWidth).str("TNA", NameWidth).flt("KSZ"))));
+    // Emptied by each aging load: the index keeps the delete to this workstation's rows.
+    t.push_back(table("Sei2tmp2.DB", slipAfter(Fields().str("STCD", CodeWidth).str("TNA", NameWidth).flt("KSZ")),
+                      {index("WKS", {"WKS"})}));
     t.push_back(table("Sei2tmp3.DB", Fields()
                                          .str("STCD", CodeWidth)
                                          .str("TNA", NameWidth)
