@@ -127,11 +127,16 @@ bool Connection::attachForReading(const QString &file)
 {
     if (file == file_ || attached_.contains(file))
         return true;
+    const auto own = serverLocation(file_);
     if (const auto server = serverLocation(file)) {
-        // The connection sees the sibling schema already: it is read by its own name.
+        // A connection to the same database sees every schema of it: read by its own name.
+        if (!own || own->address != server->address)
+            return false;
         attached_.insert(file, server->tablesSchema());
         return true;
     }
+    if (own)
+        return false; // a file is not read by the server
     if (inTransaction())
         return false;
     const QString schema = QStringLiteral("zev_r%1").arg(attached_.size() + 1);

@@ -1,5 +1,6 @@
 #include "platform/db/LocalSql.h"
 
+#include "platform/db/SqliteStorage.h"
 #include "platform/db/StorageLayout.h"
 #include "platform/sys/DateTime.h"
 #include "platform/text/Sjis.h"
@@ -8,6 +9,8 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <map>
 
 namespace zev::db {
 
@@ -190,8 +193,9 @@ enum class Ctx { Plain, Value, Ordering };
 class Translator {
 public:
     Translator(const QString &sql, const TableResolver &resolve, const QString &mainDatabase,
-               const QHash<QString, QString> &attached)
-        : sql_(sql), resolve_(resolve), mainDatabase_(mainDatabase), attached_(attached), t_(tokenize(sql))
+               const QHash<QString, QString> &attached, const storage::Dialect &dialect)
+        : sql_(sql), resolve_(resolve), mainDatabase_(mainDatabase), attached_(attached), dialect_(dialect),
+          t_(tokenize(sql))
     {
     }
 
@@ -217,7 +221,7 @@ public:
         }
         for (size_t i = 0; i < files_.size(); ++i) {
             const QString schema = schemaOf(int(i));
-            if (schema != u"main" && !attached_.contains(files_[i].database) && std::none_of(out_.attach.begin(), out_.attach.end(),
+            if (schema != dialect_.ownSchema() && !attached_.contains(files_[i].database) && std::none_of(out_.attach.begin(), out_.attach.end(),
                                                    [&](const AttachedFile &a) { return a.schema == schema; }))
                 out_.attach.push_back({schema, files_[i].database});
         }
@@ -238,25 +242,28 @@ private:
         return int(files_.size()) - 1;
     }
 
-    // The schema of a table's database: "main" for the connection's own, else "s" and the
+    // The schema of a table's database: the connection's own ("main"), else "s" and the
     // position of the first table of that database.
     QString schemaOf(int file) const
     {
         const QString &db = files_[size_t(file)].database;
         if (!mainDatabase_.isEmpty() && db == mainDatabase_)
-            return QStringLiteral("main");
+            return dialect_.ownSchema();
         if (const auto a = attached_.constFind(db); a != attached_.constEnd())
             return a.value();
         for (size_t i = 0; i < files_.size(); ++i) {
             if (files_[i].database == db)
                 return QStringLiteral("s%1").arg(i);
         }
-        return QStringLiteral("main");
+        return dialect_.ownSchema();
     }
 
     QString dataTable(int file) const
     {
-        return schemaOf(file) + u'.' + layout::quoted(files_[size_t(file)].table);
+        static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+        const QString schema = schemaOf(file);
+        return (plain.match(schema).hasMatch() ? schema : layout::quoted(schema)) + u'.'
+               + layout::quoted(files_[size_t(file)].table);
     }
 
     // A table name at position i: "file", or file.ext unquoted. Returns the written name.
@@ -379,14 +386,104 @@ private:
         return quoteText(t.text);
     }
 
+    // An operand of an ordered comparison: a column, a text or a parameter.
+    struct Operand {
+        int begin = 0, end = 0;
+        bool text = false; // a text column
+    };
+
+    std::optional<Operand> operandAt(int i, int e) const
+    {
+        if (i >= e)
+            return std::nullopt;
+        if (auto c = columnAt(i); c && i + c->length <= e)
+            return Operand{i, i + c->length, layout::isTextType(c->field->type)};
+        const Tok &t = t_[i];
+        if (t.kind == Tok::Str || t.kind == Tok::Param || (t.kind == Tok::DStr && !t_[i + 1].is(".")))
+            return Operand{i, i + 1, false};
+        return std::nullopt;
+    }
+
+    std::optional<Operand> operandEndingAt(int end, int b) const
+    {
+        for (int len : {3, 1}) {
+            if (end - len < b)
+                continue;
+            if (auto c = columnAt(end - len); c && c->length == len)
+                return Operand{end - len, end, layout::isTextType(c->field->type)};
+        }
+        if (end - 1 < b)
+            return std::nullopt;
+        const Tok &t = t_[end - 1];
+        if (t.kind == Tok::Str || t.kind == Tok::Param || (t.kind == Tok::DStr && !(end - 2 >= b && t_[end - 2].is("."))))
+            return Operand{end - 1, end, false};
+        return std::nullopt;
+    }
+
+    // The operands of ordered comparisons (<, <=, >, >=, BETWEEN) of texts in [b, e), as
+    // spans [begin, end): written through the dialect's code page 932 order. None where text
+    // columns order that way by themselves.
+    std::map<int, int> orderedOperands(int b, int e) const
+    {
+        std::map<int, int> spans;
+        if (!reorders_)
+            return spans;
+        for (int k = b; k < e; ++k) {
+            const Tok &t = t_[k];
+            if (t.is("<") || t.is(">") || t.is("<=") || t.is(">=")) {
+                const auto left = operandEndingAt(k, b);
+                const auto right = operandAt(k + 1, e);
+                if (left && right && (left->text || right->text)) {
+                    spans[left->begin] = left->end;
+                    spans[right->begin] = right->end;
+                }
+            } else if (t.kw("BETWEEN")) {
+                const auto subject = operandEndingAt(k > b && t_[k - 1].kw("NOT") ? k - 1 : k, b);
+                const auto low = operandAt(k + 1, e);
+                const auto high = low && t_[low->end].kw("AND") ? operandAt(low->end + 1, e) : std::nullopt;
+                if (subject && high && (subject->text || low->text || high->text)) {
+                    for (const Operand &o : {*subject, *low, *high})
+                        spans[o.begin] = o.end;
+                }
+            }
+        }
+        return spans;
+    }
+
+    // MIN(F) or MAX(F) of a text column at i, in code page 932 order; *next is past it.
+    std::optional<QString> textExtreme(int i, int *next) const
+    {
+        if (!(t_[i].kw("MIN") || t_[i].kw("MAX")) || !t_[i + 1].is("("))
+            return std::nullopt;
+        const auto c = columnAt(i + 2);
+        if (!c || !layout::isTextType(c->field->type) || !t_[i + 2 + c->length].is(")"))
+            return std::nullopt;
+        *next = i + 3 + c->length;
+        return dialect_.textExtreme(t_[i].text.toUpper(), columnSql(*c));
+    }
+
     // Rewrites the tokens [b, e) of an expression.
     QString expr(int b, int e, Ctx ctx, std::optional<TFieldType> valueType = std::nullopt)
     {
+        return tokens(b, e, ctx, valueType, orderedOperands(b, e));
+    }
+
+    QString tokens(int b, int e, Ctx ctx, std::optional<TFieldType> valueType, const std::map<int, int> &ordered)
+    {
         QStringList parts;
         for (int i = b; i < e;) {
+            if (const auto o = ordered.find(i); o != ordered.end()) {
+                parts << dialect_.ordered(tokens(o->first, o->second, ctx, valueType, {}), false);
+                i = o->second;
+                continue;
+            }
             const Tok &tk = t_[i];
             if (tk.kind == Tok::Ident || tk.kind == Tok::DStr) {
                 if (tk.kind == Tok::Ident && t_[i + 1].is("(")) {
+                    if (const auto extreme = textExtreme(i, &i)) {
+                        parts << *extreme;
+                        continue;
+                    }
                     parts << tk.text.toUpper();
                     ++i;
                     continue;
@@ -418,7 +515,8 @@ private:
                 parts << literal(tk, valueType ? valueType : comparedType(i), ctx);
             } else if (tk.kind == Tok::Param) {
                 const int n = param(tk.text, valueType ? valueType : comparedType(i));
-                parts << (ctx == Ctx::Value ? QStringLiteral("NULLIF(?%1,'')").arg(n) : QStringLiteral("?%1").arg(n));
+                const QString p = QStringLiteral("?%1").arg(n);
+                parts << (ctx == Ctx::Value ? dialect_.blankAsNull(p, valueType.value_or(TFieldType::ftString)) : p);
             } else if (tk.kind == Tok::End) {
                 break;
             } else {
@@ -493,7 +591,8 @@ private:
 
         QString sql = QStringLiteral("SELECT ");
         int itemsBegin = b + 1;
-        if (t_[itemsBegin].kw("DISTINCT")) {
+        const bool distinct = t_[itemsBegin].kw("DISTINCT");
+        if (distinct) {
             sql += QStringLiteral("DISTINCT ");
             ++itemsBegin;
         }
@@ -511,9 +610,41 @@ private:
         if (order >= 0) {
             if (!t_[order + 1].kw("BY"))
                 syntaxError(t_[order].text);
-            sql += QStringLiteral(" ORDER BY ") + expr(order + 2, clauseEnd(order), Ctx::Ordering);
+            sql += QStringLiteral(" ORDER BY ") + orderBy(order + 2, clauseEnd(order), distinct);
         }
         return sql;
+    }
+
+    // The keys of ORDER BY [b, e): texts in code page 932 order, blanks first as in an index.
+    // (Under DISTINCT the server orders only by what is selected: texts there keep its order.)
+    QString orderBy(int b, int e, bool distinct)
+    {
+        std::vector<int> commas = topLevel(b, e, [](const Tok &t, int) { return t.is(","); });
+        commas.push_back(e);
+        QStringList keys;
+        int start = b;
+        for (int c : commas) {
+            int end = c;
+            const bool descending = end > start && t_[end - 1].kw("DESC");
+            if (end > start && (descending || t_[end - 1].kw("ASC")))
+                --end;
+            if (end <= start)
+                syntaxError(t_[start].text);
+            QString key = expr(start, end, Ctx::Ordering);
+            if (reorders_ && !distinct) {
+                const auto alias = end - start == 1 ? aliasItems_.constFind(t_[start].text.toUpper()) : aliasItems_.constEnd();
+                const auto column = columnAt(start);
+                if (alias != aliasItems_.constEnd() && !t_[start + 1].is(".")) {
+                    if (alias->text)
+                        key = dialect_.ordered(alias->sql, false);
+                } else if (column && column->length == end - start && layout::isTextType(column->field->type)) {
+                    key = dialect_.ordered(key, false);
+                }
+            }
+            keys << key + dialect_.direction(descending);
+            start = c + 1;
+        }
+        return keys.join(QStringLiteral(", "));
     }
 
     static bool joinWord(const Tok &t)
@@ -658,8 +789,10 @@ private:
                 sqlText = QString::number(*parseSqlDate(t_[ib].text), 'g', 17);
             else
                 sqlText = expr(ib, ee, Ctx::Plain);
-            if (!alias.isEmpty())
+            if (!alias.isEmpty()) {
                 def.name = alias;
+                aliasItems_.insert(alias.toUpper(), AliasItem{sqlText, layout::isTextType(def.type)});
+            }
             addColumn(def, sqlText, out, asStored);
         }
         return out.join(QStringLiteral(", "));
@@ -911,7 +1044,7 @@ private:
                 fitted << stored(quoteIdent(cols[k].name), *targets[k]);
             }
             out_.sql = text ? head + QStringLiteral(" SELECT ") + fitted.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
-                                  + sel + u')'
+                                  + sel + QStringLiteral(") AS zev_selected")
                             : head + u' ' + sel;
             tables_.insert(tables_.begin(), target);
         } else {
@@ -994,10 +1127,18 @@ private:
     const TableResolver &resolve_;
     QString mainDatabase_;
     QHash<QString, QString> attached_;
+    const storage::Dialect &dialect_;
+    // Texts order in code page 932 only where written so (text columns do not by themselves).
+    const bool reorders_ = dialect_.ordered(QStringLiteral("x"), false) != QLatin1String("x");
     std::vector<Tok> t_;
     std::vector<ResolvedTable> files_;
     std::vector<TableRef> tables_;
     QMap<QString, QString> selectAliases_; // upper-case -> as written
+    struct AliasItem {
+        QString sql;
+        bool text = false;
+    };
+    QHash<QString, AliasItem> aliasItems_; // upper-case alias -> its select item
     std::vector<bool> storedColumns_;      // per result column: a table's column as it is stored
     bool qualify_ = false;
     LocalSqlStatement out_;
@@ -1006,9 +1147,10 @@ private:
 } // namespace
 
 LocalSqlStatement translateLocalSql(const QString &sql, const TableResolver &resolve, const QString &mainDatabase,
-                                    const QHash<QString, QString> &attached)
+                                    const QHash<QString, QString> &attached, const storage::Dialect *dialect)
 {
-    return Translator(sql, resolve, mainDatabase, attached).run();
+    static const sqlite::Dialect files;
+    return Translator(sql, resolve, mainDatabase, attached, dialect ? *dialect : files).run();
 }
 
 QStringList localSqlParamNames(const QString &sql)

@@ -1,5 +1,6 @@
 #pragma once
-// The engine's local SQL turned into SQLite SQL over the databases that hold its tables.
+// The engine's local SQL turned into the SQL of the storage that holds its tables (SQLite,
+// or the server's through Storage.h's Dialect).
 //
 // What a statement may hold:
 //   SELECT [DISTINCT] items FROM tables [WHERE ...] [GROUP BY ...] [HAVING ...] [ORDER BY ... [DESC]]
@@ -33,6 +34,10 @@
 #include <vector>
 
 namespace zev::db {
+
+namespace storage {
+class Dialect;
+}
 
 // A table file named in a statement: its full path, its fields, the database file that holds
 // it and its SQL name there.
@@ -85,9 +90,11 @@ public:
 // mainDatabase: the database file the connection has open as its main database (the
 // session's connection the statement runs on); its tables are "main" and it is not attached.
 // attached: database files the connection has attached already, with their schema names.
+// dialect: the storage of that connection (Storage.h); none: the SQLite storage.
 LocalSqlStatement translateLocalSql(const QString &sql, const TableResolver &resolve,
                                     const QString &mainDatabase = QString(),
-                                    const QHash<QString, QString> &attached = {});
+                                    const QHash<QString, QString> &attached = {},
+                                    const storage::Dialect *dialect = nullptr);
 
 // The parameter names of a statement, by first appearance (no table is looked at). Never
 // throws: a text that cannot be read yet (a line of it still to come) is refused when it runs.

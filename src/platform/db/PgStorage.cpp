@@ -183,6 +183,56 @@ QStringList Dialect::metadataStatements() const
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_nocase(t text) RETURNS bytea LANGUAGE sql IMMUTABLE "
                        "STRICT PARALLEL SAFE AS $$SELECT %1.zev_cp932(translate(t, %2))$$")
             .arg(schema, caseFolding()),
+        // zev_fit(value, width, field): local SQL's text for a field (StorageLayout.h). The
+        // byte widths of code page 932: one for ASCII and half-width katakana, two otherwise.
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION %1.zev_fit(v text, w bigint, f text DEFAULT '') RETURNS text LANGUAGE plpgsql "
+            "IMMUTABLE PARALLEL SAFE SET search_path = %1 AS $$\n"
+            "DECLARE n bigint := 0; c text;\n"
+            "BEGIN\n"
+            "  IF v IS NULL OR v = '' THEN RETURN NULL; END IF;\n"
+            "  IF octet_length(v) = length(v) THEN\n" // ASCII only
+            "    RETURN CASE WHEN w <= 0 OR length(v) <= w THEN v ELSE left(v, w::int) END;\n"
+            "  END IF;\n"
+            "  BEGIN\n"
+            "    PERFORM zev_cp932(v);\n"
+            "  EXCEPTION WHEN untranslatable_character OR character_not_in_repertoire THEN\n"
+            "    FOR i IN 1..length(v) LOOP\n"
+            "      c := substr(v, i, 1);\n"
+            "      BEGIN\n"
+            "        PERFORM zev_cp932(c);\n"
+            "      EXCEPTION WHEN untranslatable_character OR character_not_in_repertoire THEN\n"
+            "        RAISE EXCEPTION USING ERRCODE = '%2', MESSAGE = format(%3, f, c);\n"
+            "      END;\n"
+            "    END LOOP;\n"
+            "  END;\n"
+            "  IF w <= 0 THEN RETURN v; END IF;\n"
+            "  FOR i IN 1..length(v) LOOP\n"
+            "    n := n + CASE WHEN ascii(substr(v, i, 1)) < 128 OR ascii(substr(v, i, 1)) BETWEEN 65377 AND 65439 "
+            "THEN 1 ELSE 2 END;\n"
+            "    IF n > w THEN RETURN nullif(left(v, i - 1), ''); END IF;\n"
+            "  END LOOP;\n"
+            "  RETURN v;\n"
+            "END $$")
+            .arg(schema, QLatin1String(kEngineErrorState),
+                 sqlText(QStringLiteral("ﾌｨｰﾙﾄﾞ %s に使えない文字 \"%s\" が含まれています。"))),
+        // A number or date written into a text field: its text.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_fit(v anynonarray, w bigint, f text DEFAULT '') RETURNS text "
+                       "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT %1.zev_fit(v::text, w, f)$$")
+            .arg(schema),
+        // MIN and MAX of texts in code page 932 order (Dialect::textExtreme).
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_smaller(a text, b text) RETURNS text LANGUAGE sql "
+                       "IMMUTABLE STRICT PARALLEL SAFE AS $$SELECT CASE WHEN %1.zev_cp932(b) < %1.zev_cp932(a) THEN b ELSE a END$$")
+            .arg(schema),
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_larger(a text, b text) RETURNS text LANGUAGE sql "
+                       "IMMUTABLE STRICT PARALLEL SAFE AS $$SELECT CASE WHEN %1.zev_cp932(b) > %1.zev_cp932(a) THEN b ELSE a END$$")
+            .arg(schema),
+        QStringLiteral("CREATE OR REPLACE AGGREGATE %1.zev_cp932_min(text) (SFUNC = %1.zev_cp932_smaller, STYPE = text, "
+                       "PARALLEL = SAFE)")
+            .arg(schema),
+        QStringLiteral("CREATE OR REPLACE AGGREGATE %1.zev_cp932_max(text) (SFUNC = %1.zev_cp932_larger, STYPE = text, "
+                       "PARALLEL = SAFE)")
+            .arg(schema),
         // The record-lock guard: another session than the connection's lock session
         // (zev.lock_pid, else the connection itself) holding the record's lock refuses the row.
         QStringLiteral(
@@ -266,6 +316,26 @@ QString Dialect::dropIndexStatement(const QString &fileName, const QString &inde
 {
     return QStringLiteral("DROP INDEX IF EXISTS %1.%2")
         .arg(layout::quoted(schema_), layout::quoted(layout::indexSqlName(fileName, indexName)));
+}
+
+QString Dialect::ownSchema() const
+{
+    return schema_;
+}
+
+QString Dialect::textExtreme(const QString &function, const QString &expr) const
+{
+    return QStringLiteral("zev_cp932_%1(%2)").arg(function.toLower(), expr);
+}
+
+QString Dialect::blankAsNull(const QString &param, TFieldType type) const
+{
+    // The server types a parameter by where it stands: read as text, blank as null, then as
+    // the field's type.
+    const QString blank = QStringLiteral("NULLIF(%1::text, '')").arg(param);
+    if (layout::isTextType(type))
+        return blank;
+    return blank + QStringLiteral("::") + columnType(type);
 }
 
 // ---------------------------------------------------------------- database

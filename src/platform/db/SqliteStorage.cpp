@@ -64,6 +64,21 @@ QString Dialect::dropIndexStatement(const QString &fileName, const QString &inde
     return QStringLiteral("DROP INDEX IF EXISTS ") + layout::quoted(layout::indexSqlName(fileName, indexName));
 }
 
+QString Dialect::ownSchema() const
+{
+    return QStringLiteral("main");
+}
+
+QString Dialect::textExtreme(const QString &function, const QString &expr) const
+{
+    return function + QLatin1Char('(') + expr + QLatin1Char(')'); // the column's collation orders it
+}
+
+QString Dialect::blankAsNull(const QString &param, TFieldType) const
+{
+    return QStringLiteral("NULLIF(%1,'')").arg(param);
+}
+
 // ---------------------------------------------------------------- record-lock guard
 
 namespace {

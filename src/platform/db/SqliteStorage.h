@@ -24,6 +24,9 @@ public:
     QStringList createIndexStatements(const TableDef &def, const IndexDef &index) const override;
     QStringList dropStatements(const QString &fileName) const override;
     QString dropIndexStatement(const QString &fileName, const QString &indexName) const override;
+    QString ownSchema() const override;
+    QString textExtreme(const QString &function, const QString &expr) const override;
+    QString blankAsNull(const QString &param, TFieldType type) const override;
 };
 
 // One connection to a database file (closed with it).

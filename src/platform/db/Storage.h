@@ -113,6 +113,13 @@ public:
     virtual QStringList createIndexStatements(const TableDef &def, const IndexDef &index) const = 0;
     virtual QStringList dropStatements(const QString &fileName) const = 0;
     virtual QString dropIndexStatement(const QString &fileName, const QString &indexName) const = 0;
+
+    // Local SQL (LocalSql.h) in this storage's words. The schema the connection's own tables
+    // are named under ("main"); MIN or MAX ("MIN", "MAX") of a text in code page 932 order; a
+    // parameter written into a field of `type`, a blank text being null.
+    virtual QString ownSchema() const = 0;
+    virtual QString textExtreme(const QString &function, const QString &expr) const = 0;
+    virtual QString blankAsNull(const QString &param, TFieldType type) const = 0;
 };
 
 class Database {

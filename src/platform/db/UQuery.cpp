@@ -8,6 +8,7 @@
 #include "platform/db/StorageLayout.h"
 #include "platform/db/TableFileWork.h"
 #include "platform/db/FolderStore.h"
+#include "platform/db/ServerLocation.h"
 #include "platform/db/TableHandle.h"
 #include "platform/db/USession.h"
 
@@ -150,10 +151,17 @@ QString resultColumnSql(const FieldDef &f)
     return c;
 }
 
+// The databases of a statement over several, attached to a private connection: files only (a
+// schema on a server is read on a connection to that server).
 void attachAll(storage::Database &db, const LocalSqlStatement &st)
 {
-    for (const AttachedFile &a : st.attach)
+    for (const AttachedFile &a : st.attach) {
+        if (store::isServerLocation(a.path))
+            throw EDatabaseError(
+                QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰのﾃｰﾌﾞﾙと他の場所のﾃｰﾌﾞﾙは一つのSQL文で使えません。\n%1").arg(a.path),
+                kErrGeneral);
         db.attach(a.path, a.schema, false);
+    }
 }
 
 void detachAll(storage::Database &db, const LocalSqlStatement &st)
@@ -247,13 +255,17 @@ LocalSqlStatement TQuery::translate(Run &run, const QString &mainDatabase) const
         run.handles.push_back(h);
         return ResolvedTable{h->path(), h->def().fields, h->connection().file(), h->sqlName()};
     };
-    // On a session connection, the databases it has attached are read there.
+    // On a session connection, the databases it has attached are read there, in the SQL of
+    // its storage.
     QHash<QString, QString> attached;
+    const storage::Dialect *dialect = nullptr;
     if (!mainDatabase.isEmpty()) {
-        if (auto conn = s->Connection(mainDatabase))
+        if (auto conn = s->Connection(mainDatabase)) {
             attached = conn->attached();
+            dialect = &conn->db().dialect();
+        }
     }
-    return translateLocalSql(text, resolve, mainDatabase, attached);
+    return translateLocalSql(text, resolve, mainDatabase, attached, dialect);
 }
 
 void TQuery::bindParams(const LocalSqlStatement &st, void *statement) const

@@ -1,4 +1,5 @@
 #include "platform/db/LocalSql.h"
+#include "platform/db/PgStorage.h"
 #include "platform/sys/DateTime.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +132,7 @@ TEST(LocalSql, TextsLikeAndNullAreWrittenForSqlite)
                                    "OR (D2.NAM IS NULL)) AND D2.TCD = 'x' AND D2.KIN <> 0 ORDER BY D2.HCD DESC, D2.MID");
     EXPECT_TRUE(s.sql.contains(QStringLiteral("\"HCD\" LIKE '%a''b%'"))) << s.sql.toStdString();
     EXPECT_TRUE(s.sql.contains(QStringLiteral("\"NAM\" IS NULL")));
-    EXPECT_TRUE(s.sql.endsWith(QStringLiteral("ORDER BY \"HCD\" DESC , \"MID\""))) << s.sql.toStdString();
+    EXPECT_TRUE(s.sql.endsWith(QStringLiteral("ORDER BY \"HCD\" DESC, \"MID\""))) << s.sql.toStdString();
 }
 
 TEST(LocalSql, AnAmbiguousFieldMeansTheFirstTable)
@@ -218,4 +219,36 @@ TEST(LocalSql, AStatementRunsOnTheConnectionOfItsDatabase)
     EXPECT_TRUE(s.attach.empty());
     EXPECT_EQ(localSqlParamNames(QStringLiteral("SELECT * FROM x WHERE A=:P1 AND B=':NOT' AND C=:p1 OR D=:P2")),
               QStringList({"P1", "P2"}));
+}
+
+TEST(LocalSql, OnTheServerTextsOrderInTheCodePageAndBlankParametersAreNull)
+{
+    // A connection to schema "firm1" that reads the work schema too.
+    const pg::Dialect server(QStringLiteral("firm1"));
+    const QHash<QString, QString> work{{QStringLiteral("/data/zevwork.zdb"), QStringLiteral("firm1_work")}};
+    struct Case {
+        const char *sql;
+        const char *expected;
+    } cases[] = {
+        {"SELECT TCD FROM \"q71tokdt.DB\" WHERE TCD >= :F AND NAM NOT BETWEEN 'a' AND :T AND SME < 3 AND NAM = 'x' "
+         "ORDER BY NAM DESC, SME",
+         "SELECT \"TCD\" AS \"TCD\" FROM firm1.\"q71tokdt.db\" AS \"zev_t0\" WHERE zev_cp932(\"TCD\") >= zev_cp932(?1) "
+         "AND zev_cp932(\"NAM\") NOT BETWEEN zev_cp932('a') AND zev_cp932(?2) AND \"SME\" < 3 AND \"NAM\" = 'x' "
+         "ORDER BY zev_cp932(\"NAM\") DESC NULLS LAST, \"SME\" NULLS FIRST"},
+        {"SELECT STCD, MIN(NAM) AS N FROM q71tokdt.DB GROUP BY STCD ORDER BY N",
+         "SELECT \"STCD\" AS \"STCD\", zev_cp932_min(\"NAM\") AS \"N\" FROM firm1.\"q71tokdt.db\" AS \"zev_t0\" "
+         "GROUP BY \"STCD\" ORDER BY zev_cp932(zev_cp932_min(\"NAM\")) NULLS FIRST"},
+        {"SELECT D.HCD FROM \"q72udmdt.DB\" D, \"q71tokdt.DB\" C WHERE D.TCD = C.TCD AND 'B' < D.HCD",
+         "SELECT \"D\".\"HCD\" AS \"HCD\" FROM firm1_work.\"q72udmdt.db\" AS \"D\", firm1.\"q71tokdt.db\" AS \"C\" "
+         "WHERE \"D\".\"TCD\" = \"C\".\"TCD\" AND zev_cp932('B') < zev_cp932(\"D\".\"HCD\")"},
+        {"UPDATE q71tokdt.DB SET NAM = :N, KSZ = :K WHERE SME > :S",
+         "UPDATE firm1.\"q71tokdt.db\" SET \"NAM\" = zev_fit(NULLIF(?1::text, ''), 40, 'NAM'), "
+         "\"KSZ\" = NULLIF(?2::text, '')::double precision WHERE \"SME\" > ?3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const LocalSqlStatement s = translateLocalSql(QString::fromUtf8(c.sql), resolve, QStringLiteral("/data/zev.zdb"), work, &server);
+        EXPECT_EQ(s.sql, QString::fromUtf8(c.expected));
+        EXPECT_TRUE(s.attach.empty());
+    }
 }

@@ -18,15 +18,15 @@ namespace {
 
 // Customers and slip lines with a few records.
 struct QueryFolder : Folder {
-    QueryFolder()
+    explicit QueryFolder(Storage storage) : Folder(storage)
     {
         make(customers());
         make(lines());
-        auto c = openTable(tmp.path(), "q71tokdt.DB");
+        auto c = openTable(path(), "q71tokdt.DB");
         add(*c, {"A01", "青木", "ｱｵｷ", 100.0, dateToDateTime(QDate(2024, 4, 1))});
         add(*c, {"B01", "", "ﾊﾞﾝ", 0.0, dateToDateTime(QDate(2024, 4, 30))});
         add(*c, {"C01", "abc", "ｼｰ", QVariant(), QVariant()});
-        auto l = openTable(tmp.path(), "q72udmdt.DB");
+        auto l = openTable(path(), "q72udmdt.DB");
         add(*l, {1, 1, "ABC"});
         add(*l, {1, 2, "xbx"});
         add(*l, {2, 1, "Bcd"});
@@ -34,7 +34,7 @@ struct QueryFolder : Folder {
     std::unique_ptr<TQuery> query(const QStringList &lines) const
     {
         auto q = std::make_unique<TQuery>();
-        q->SetDatabaseName(tmp.path());
+        q->SetDatabaseName(path());
         for (const QString &l : lines)
             q->SQL().Add(l);
         return q;
@@ -49,11 +49,13 @@ QStringList column(TDataSet &d, const QString &field)
     return out;
 }
 
+struct Query : OnEveryStorage {};
+
 } // namespace
 
-TEST(Query, ResultColumnNamesSurviveACopy)
+TEST_P(Query, ResultColumnNamesSurviveACopy)
 {
-    QueryFolder f;
+    QueryFolder f(GetParam());
     auto q = f.query({"SELECT", "D.TCD, D.NAM, D1.*, D.KIN AS DID", "FROM", "\"q71tokdt.DB\" D,", "\"q72udmdt.DB\" D1",
                       "ORDER BY", "D.TCD, D1.DID, D1.LNO"});
     q->Open();
@@ -62,7 +64,7 @@ TEST(Query, ResultColumnNamesSurviveACopy)
     EXPECT_EQ(q->RecordCount(), 9);
 
     TTable copy;
-    copy.SetDatabaseName(f.tmp.path());
+    copy.SetDatabaseName(f.path());
     copy.SetTableName("q73tmp01.DB");
     TBatchMove bm;
     bm.SetSource(q.get());
@@ -78,9 +80,9 @@ TEST(Query, ResultColumnNamesSurviveACopy)
     EXPECT_EQ(copy.FieldByName("DID_1")->AsFloat(), 100.0);
 }
 
-TEST(Query, AggregatesAreNamedAsTheEngineNamedThem)
+TEST_P(Query, AggregatesAreNamedAsTheEngineNamedThem)
 {
-    QueryFolder f;
+    QueryFolder f(GetParam());
     auto q = f.query({"SELECT DID, SUM(LNO), COUNT(HNM) FROM \"q72udmdt.DB\" GROUP BY DID ORDER BY DID DESC"});
     q->Open();
     EXPECT_EQ(q->FieldNames(), QStringList({"DID", "LNOの合計", "HNMの数"}));
@@ -91,9 +93,9 @@ TEST(Query, AggregatesAreNamedAsTheEngineNamedThem)
     EXPECT_EQ(q->FieldByName("HNMの数")->AsInteger(), 2);
 }
 
-TEST(Query, ParametersBindByNameWithDatesAndTexts)
+TEST_P(Query, ParametersBindByNameWithDatesAndTexts)
 {
-    QueryFolder f;
+    QueryFolder f(GetParam());
     auto q = f.query({"SELECT TCD FROM \"q71tokdt.DB\"", "WHERE (DTE >=:F) AND (DTE <= :T) AND (TCD >= :C)",
                       "ORDER BY TCD"});
     ASSERT_EQ(q->Params().Count(), 3);
@@ -115,9 +117,9 @@ TEST(Query, ParametersBindByNameWithDatesAndTexts)
     EXPECT_THROW(q->ParamByName("X"), EDatabaseError);
 }
 
-TEST(Query, BlankIsNullAndLikeIsCaseSensitive)
+TEST_P(Query, BlankIsNullAndLikeIsCaseSensitive)
 {
-    QueryFolder f;
+    QueryFolder f(GetParam());
     struct Case {
         const char *where;
         const char *tcds;
@@ -139,9 +141,40 @@ TEST(Query, BlankIsNullAndLikeIsCaseSensitive)
     }
 }
 
-TEST(Query, FilterAppliesToTheResult)
+TEST_P(Query, TextsOrderAndCompareInCodePage932)
 {
-    QueryFolder f;
+    // Unicode orders ア before Ａ and 漾 before ｱ; code page 932 the other way round.
+    QueryFolder f(GetParam());
+    auto c = openTable(f.path(), "q71tokdt.DB");
+    add(*c, {"D01", "Ａ社"});
+    add(*c, {"E01", "ア社"});
+    add(*c, {"F01", "漾"});
+    add(*c, {"G01", "ｱ"});
+    struct Case {
+        const char *sql;
+        const char *tcds;
+    } cases[] = {
+        {"SELECT TCD FROM \"q71tokdt.DB\" ORDER BY NAM", "B01,C01,D01,E01,A01,G01,F01"},
+        {"SELECT TCD FROM \"q71tokdt.DB\" ORDER BY NAM DESC, TCD", "F01,G01,A01,E01,D01,C01,B01"},
+        {"SELECT TCD, NAM AS N FROM \"q71tokdt.DB\" ORDER BY N", "B01,C01,D01,E01,A01,G01,F01"},
+        {"SELECT TCD FROM \"q71tokdt.DB\" WHERE NAM > 'ｱ' ORDER BY TCD", "F01"},
+        {"SELECT TCD FROM \"q71tokdt.DB\" D WHERE 'ｱ' <= D.NAM ORDER BY TCD", "F01,G01"},
+        {"SELECT TCD FROM \"q71tokdt.DB\" D WHERE D.NAM BETWEEN 'Ａ' AND '青木' ORDER BY TCD", "A01,D01,E01"},
+        {"SELECT TCD FROM \"q71tokdt.DB\" WHERE NAM NOT BETWEEN 'Ａ' AND '青木' ORDER BY TCD", "C01,F01,G01"},
+        {"SELECT MIN(NAM) AS TCD FROM \"q71tokdt.DB\"", "abc"},
+        {"SELECT MAX(NAM) AS TCD FROM \"q71tokdt.DB\"", "漾"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.sql);
+        auto q = f.query({QString::fromUtf8(k.sql)});
+        q->Open();
+        EXPECT_EQ(column(*q, "TCD").join(u','), QString::fromUtf8(k.tcds));
+    }
+}
+
+TEST_P(Query, FilterAppliesToTheResult)
+{
+    QueryFolder f(GetParam());
     auto q = f.query({"SELECT * FROM \"q72udmdt.DB\" ORDER BY HNM"});
     q->Open();
     q->SetFilter("(HNM>='B') and (HNM<'c')");
@@ -150,10 +183,10 @@ TEST(Query, FilterAppliesToTheResult)
     EXPECT_EQ(q->RecordCount(), 1);
 }
 
-TEST(Query, ChangesReachTheFileAndCountRows)
+TEST_P(Query, ChangesReachTheFileAndCountRows)
 {
-    QueryFolder f;
-    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    QueryFolder f(GetParam());
+    auto t = openTable(f.path(), "q71tokdt.DB");
     auto q = f.query({"UPDATE \"q71tokdt.DB\" SET NAM = :N WHERE NAM IS NULL OR NAM = 'abc'"});
     q->ParamByName("N")->SetAsString("*");
     q->ExecSQL();
@@ -168,12 +201,12 @@ TEST(Query, ChangesReachTheFileAndCountRows)
     EXPECT_THROW(f.query({"SELECT NOPE FROM \"q72udmdt.DB\""})->Open(), EDatabaseError);
 }
 
-TEST(Query, CreateAndDropIndexKeepTheFileIndexList)
+TEST_P(Query, CreateAndDropIndexKeepTheFileIndexList)
 {
-    QueryFolder f;
+    QueryFolder f(GetParam());
     auto q = f.query({"CREATE DESC INDEX IDX ON \"q72udmdt.DB\" (HNM) "});
     q->ExecSQL();
-    auto t = openTable(f.tmp.path(), "q72udmdt.DB");
+    auto t = openTable(f.path(), "q72udmdt.DB");
     EXPECT_TRUE(t->IndexNames().contains("IDX"));
     t->Close();
     t->SetIndexName("IDX");
@@ -192,9 +225,9 @@ TEST(Query, CreateAndDropIndexKeepTheFileIndexList)
     EXPECT_THROW(drop->ExecSQL(), EDatabaseError); // gone already
 }
 
-TEST(Query, ChangedTextsAreCutToTheFieldWidthAndEmptyIsBlank)
+TEST_P(Query, ChangedTextsAreCutToTheFieldWidthAndEmptyIsBlank)
 {
-    QueryFolder f;
+    QueryFolder f(GetParam());
     TableDef copy = customers();
     copy.fileName = QStringLiteral("copy.DB");
     f.make(copy);
@@ -213,7 +246,7 @@ TEST(Query, ChangedTextsAreCutToTheFieldWidthAndEmptyIsBlank)
         auto q = f.query({QString::fromUtf8(c.sql)});
         q->ParamByName("T")->SetAsString(long30);
         q->ExecSQL();
-        auto t = openTable(f.tmp.path(), QString::fromLatin1(c.table));
+        auto t = openTable(f.path(), QString::fromLatin1(c.table));
         ASSERT_TRUE(t->FindKey({QString::fromLatin1(c.key)}));
         EXPECT_EQ(t->FieldByName("NAM")->AsString(), long30.left(10));
     }
@@ -224,9 +257,9 @@ TEST(Query, ChangedTextsAreCutToTheFieldWidthAndEmptyIsBlank)
     EXPECT_EQ(n->Fields(0)->AsInteger(), 1);
 }
 
-TEST(Query, TextsTheCodePageCannotHoldAreRefusedByEveryWritePath)
+TEST_P(Query, TextsTheCodePageCannotHoldAreRefusedByEveryWritePath)
 {
-    QueryFolder f;
+    QueryFolder f(GetParam());
     f.query({"INSERT INTO \"q71tokdt.DB\" (TCD) VALUES ('A?')"})->ExecSQL();
     const QString bad = QStringLiteral("A😀");
     const struct {
@@ -255,21 +288,21 @@ TEST(Query, TextsTheCodePageCannotHoldAreRefusedByEveryWritePath)
     // A batch move from a result that holds such a text stores nothing either.
     auto src = f.query({"SELECT 'E01' AS TCD, 'A😀' AS NAM FROM \"q71tokdt.DB\" WHERE TCD = 'A01'"});
     src->Open();
-    auto dst = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto dst = openTable(f.path(), "q71tokdt.DB");
     TBatchMove bm;
     bm.SetSource(src.get());
     bm.SetDestination(dst.get());
     bm.SetMode(batAppend);
     EXPECT_THROW(bm.Execute(), EDatabaseError);
 
-    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto t = openTable(f.path(), "q71tokdt.DB");
     EXPECT_EQ(column(*t, "TCD"), QStringList({"A01", "A?", "B01", "C01"}));
     EXPECT_EQ(column(*t, "NAM"), QStringList({"青木", "", "", "abc"}));
 }
 
-TEST(Query, AStatementIsJudgedWhenItRunsNeverWhileItsLinesAreAdded)
+TEST_P(Query, AStatementIsJudgedWhenItRunsNeverWhileItsLinesAreAdded)
 {
-    QueryFolder f;
+    QueryFolder f(GetParam());
     // Each text is added line by line; a guard around Open, ExecSQL and Prepare meets every
     // fault of it.
     const std::vector<QStringList> bad = {
@@ -281,7 +314,7 @@ TEST(Query, AStatementIsJudgedWhenItRunsNeverWhileItsLinesAreAdded)
     for (const QStringList &lines : bad) {
         SCOPED_TRACE(lines.join(u'|').toStdString());
         TQuery q;
-        q.SetDatabaseName(f.tmp.path());
+        q.SetDatabaseName(f.path());
         for (const QString &l : lines)
             EXPECT_NO_THROW(q.SQL().Add(l));
         EXPECT_NO_THROW(q.SQL().SetText(lines.join(u'\n')));
@@ -292,7 +325,7 @@ TEST(Query, AStatementIsJudgedWhenItRunsNeverWhileItsLinesAreAdded)
     }
     // A text and a parameter whose lines only make sense together.
     TQuery q;
-    q.SetDatabaseName(f.tmp.path());
+    q.SetDatabaseName(f.path());
     q.SQL().Add("SELECT TCD FROM \"q71tokdt.DB\" WHERE YMI <> 'a");
     q.SQL().Add("b' AND TCD >= :K");
     q.ParamByName("K")->SetAsString("B");
@@ -300,14 +333,14 @@ TEST(Query, AStatementIsJudgedWhenItRunsNeverWhileItsLinesAreAdded)
     EXPECT_EQ(column(q, "TCD"), QStringList({"B01", "C01"}));
 }
 
-TEST(Query, RunsInsideTheSessionTransactionAndSeesItsChanges)
+TEST_P(Query, RunsInsideTheSessionTransactionAndSeesItsChanges)
 {
-    QueryFolder f;
+    QueryFolder f(GetParam());
     TableDef copy = customers();
     copy.fileName = QStringLiteral("copy.DB");
     f.make(copy);
-    auto c = openTable(f.tmp.path(), "q71tokdt.DB");
-    auto k = openTable(f.tmp.path(), "copy.DB");
+    auto c = openTable(f.path(), "q71tokdt.DB");
+    auto k = openTable(f.path(), "copy.DB");
     {
         TTransaction tx{c.get(), k.get()};
         add(*c, {"Z01", "未確定"});
@@ -325,29 +358,29 @@ TEST(Query, RunsInsideTheSessionTransactionAndSeesItsChanges)
     EXPECT_EQ(c->RecordCount(), 3);
 }
 
-TEST(Query, ASecondStatementIsRefusedAndNothingRuns)
+TEST_P(Query, ASecondStatementIsRefusedAndNothingRuns)
 {
-    QueryFolder f;
+    QueryFolder f(GetParam());
     for (const char *sql : {"UPDATE \"q71tokdt.DB\" SET NAM = 'x'; DELETE FROM \"q71tokdt.DB\"",
                             "DELETE FROM \"q72udmdt.DB\" WHERE DID = 1; SELECT * FROM \"q71tokdt.DB\""}) {
         SCOPED_TRACE(sql);
         EXPECT_THROW(f.query({QString::fromUtf8(sql)})->ExecSQL(), EDatabaseError);
     }
-    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto t = openTable(f.path(), "q71tokdt.DB");
     EXPECT_EQ(t->RecordCount(), 3);
     ASSERT_TRUE(t->FindKey({"A01"}));
     EXPECT_EQ(t->FieldByName("NAM")->AsString(), "青木");
-    EXPECT_EQ(openTable(f.tmp.path(), "q72udmdt.DB")->RecordCount(), 3);
+    EXPECT_EQ(openTable(f.path(), "q72udmdt.DB")->RecordCount(), 3);
 }
 
-TEST(Query, AReportFillsItsWorkTableFromTheDataInsideItsTransaction)
+TEST_P(Query, AReportFillsItsWorkTableFromTheDataInsideItsTransaction)
 {
-    QueryFolder f;
+    QueryFolder f(GetParam());
     setWorkTableMasks(QStringLiteral("q73tmp*.DB"));
     f.make(lines(QStringLiteral("q73tmp01.DB")));
     TSession report;
     report.SetSessionName("Report");
-    auto work = openTable(f.tmp.path(), "q73tmp01.DB", "Report");
+    auto work = openTable(f.path(), "q73tmp01.DB", "Report");
     {
         TTransaction building{work.get()};
         add(*work, {9, 9, "own"});
@@ -365,9 +398,11 @@ TEST(Query, AReportFillsItsWorkTableFromTheDataInsideItsTransaction)
         both->Open();
         EXPECT_EQ(both->Fields(0)->AsInteger(), 4);
         // Meanwhile another session posts to the data.
-        add(*openTable(f.tmp.path(), "q72udmdt.DB"), {3, 1, "posted"});
+        add(*openTable(f.path(), "q72udmdt.DB"), {3, 1, "posted"});
         building.Rollback();
     }
     EXPECT_EQ(work->RecordCount(), 0);
     setWorkTableMasks(QString());
 }
+
+ZEV_ON_EVERY_STORAGE(Query);
