@@ -223,7 +223,10 @@ void buildList(db::TTable *list, ListSource source, const ListConditions &c, con
             q.ExecSQL();
             list->Refresh();
             if (const std::optional<ListKind> kind = listKind(source, c, s.branch)) {
-                const ListShape shape = buildGroups(list, *kind, ws, productNames);
+                const ListRanking ranking = c.order == 1   ? ListRanking::LargestFirst
+                                            : c.order == 2 ? ListRanking::SmallestFirst
+                                                           : ListRanking::None;
+                buildGroups(list, *kind, ws, productNames, ranking);
                 const QString table = quotedTable(list->TableName());
                 // The grade (`KIK`) and the remark (`BIK`) stand on the product's header row.
                 if (c.kind == 1 || c.kind == 4)
@@ -232,8 +235,6 @@ void buildList(db::TTable *list, ListSource source, const ListConditions &c, con
                 // The date, branch and customer list names the item where the customer stood.
                 if (source == ListSource::Sales && s.branch && c.kind == 5)
                     execOnList(list, QStringLiteral("UPDATE %1 SET TNA = NAM").arg(table), QStringLiteral("SGS = 0"));
-                if (c.order == 1 || c.order == 2)
-                    rankGroups(list, shape, c.order == 1);
             }
             tx.Commit();
         } catch (...) {

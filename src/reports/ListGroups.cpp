@@ -33,10 +33,66 @@ struct Sums {
 // A row about to be written: column values; `SGS` empty unless set.
 using RowValues = db::FieldValues;
 
+// The ranked place of every list position: its physical position and its group's amount.
+struct RankedRows {
+    std::vector<qint64> positions;
+    std::vector<std::optional<double>> amounts;
+};
+
+RankedRows rankRows(const ListShape &shape, bool largestFirst)
+{
+    RankedRows ranked;
+    if (shape.rows == 0)
+        return ranked;
+    // The ranking amount of every position, walking up from the row above the grand total.
+    std::vector<std::optional<double>> &amount = ranked.amounts;
+    amount.resize(size_t(shape.rows));
+    amount.back() = largestFirst ? -kRankFence : kRankFence;
+    QHash<int, double> ends;
+    for (size_t i = 0; i < shape.groupEnds.size(); ++i)
+        ends.insert(shape.groupEnds[i], shape.groupAmounts[i]);
+    const QSet<int> rules(shape.separators.begin(), shape.separators.end());
+    std::optional<double> carried;
+    for (int p = shape.rows - 2; p >= 0; --p) {
+        if (ends.contains(p))
+            carried = ends.value(p);
+        if (rules.contains(p) && ends.contains(p - 1))
+            amount[size_t(p)] = ends.value(p - 1);
+        else
+            amount[size_t(p)] = carried;
+    }
+    // Rows after the last group keep their place at the end.
+    int tail = shape.rows - 1;
+    while (tail > 0 && !amount[size_t(tail - 1)])
+        --tail;
+
+    // The order of the amounts (a group in its build order), the tail last.
+    std::vector<int> order(static_cast<size_t>(tail));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const double x = amount[size_t(a)].value_or(0), y = amount[size_t(b)].value_or(0);
+        return largestFirst ? x > y : x < y;
+    });
+    for (int p = tail; p < shape.rows; ++p)
+        order.push_back(p);
+    ranked.positions.resize(order.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        ranked.positions[size_t(order[k])] = shape.firstPosition + qint64(k) * db::placedRowStep();
+    return ranked;
+}
+
+// What a ranked row carries besides its own values: its list position and its group's amount.
+void addRank(db::FieldValues &values, int p, const std::optional<double> &amount)
+{
+    values.emplace_back(QStringLiteral("DID"), double(p));
+    if (amount)
+        values.emplace_back(QStringLiteral("DG2"), *amount);
+}
+
 class GroupWalk {
 public:
-    GroupWalk(db::TTable *list, const ListKind &kind, QString workstation, ProductNames names)
-        : t_(list), k_(kind), ws_(std::move(workstation)), names_(std::move(names))
+    GroupWalk(db::TTable *list, const ListKind &kind, QString workstation, ProductNames names, ListRanking ranking)
+        : t_(list), k_(kind), ws_(std::move(workstation)), names_(std::move(names)), ranking_(ranking)
     {
         collectSources(k_.outer);
         if (k_.inner)
@@ -165,13 +221,19 @@ private:
     }
 
     // Writes the group rows between the lines; when two lines stand too close for the rows
-    // between them, every row of the list gets a new position instead. The rows' ids in list
-    // order go into the shape.
+    // between them, every row of the list gets a new position instead. Ranked, every row goes
+    // to its ranked place. The rows' ids in list order go into the shape.
     void place()
     {
         const qint64 step = db::placedRowStep();
         db::PlacedRowWriter writer(*t_);
         const qint64 first = lines_.empty() ? db::lastPlacedPosition(*t_) + step : lines_.front().pos;
+        shape_.rowIds.reserve(size_t(pos_));
+        shape_.firstPosition = first;
+        if (ranking_ != ListRanking::None) {
+            placeRanked(writer);
+            return;
+        }
         bool roomy = true;
         {
             size_t r = 0;
@@ -183,8 +245,6 @@ private:
                 roomy = lines_[i].pos - below > count;
             }
         }
-        shape_.rowIds.reserve(size_t(pos_));
-        shape_.firstPosition = first;
         size_t r = 0;
         qint64 renumbered = first;
         const auto putRow = [&](qint64 pos) {
@@ -215,6 +275,40 @@ private:
         while (r < rows_.size()) {
             after += step;
             putRow(after);
+        }
+    }
+
+    // Every row written once at its ranked place: the group rows inserted there with their rank,
+    // then the lines moved there in record order (the table read and written front to back).
+    void placeRanked(db::PlacedRowWriter &writer)
+    {
+        const RankedRows ranked = rankRows(shape_, ranking_ == ListRanking::LargestFirst);
+        std::vector<std::pair<qint64, int>> lineRanks; // id, list position
+        lineRanks.reserve(lines_.size());
+        int p = 0;
+        size_t r = 0;
+        const auto putRow = [&] {
+            db::FieldValues values = std::move(rows_[r].values);
+            addRank(values, p, ranked.amounts[size_t(p)]);
+            shape_.rowIds.push_back(writer.insert(ranked.positions[size_t(p)], values));
+            ++r;
+            ++p;
+        };
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            while (r < rows_.size() && rows_[r].beforeLine == int(i))
+                putRow();
+            lineRanks.emplace_back(lines_[i].id, p);
+            shape_.rowIds.push_back(lines_[i].id);
+            ++p;
+        }
+        while (r < rows_.size())
+            putRow();
+        std::sort(lineRanks.begin(), lineRanks.end());
+        db::FieldValues values;
+        for (const auto &[id, at] : lineRanks) {
+            values.clear();
+            addRank(values, at, ranked.amounts[size_t(at)]);
+            writer.update(id, ranked.positions[size_t(at)], values);
         }
     }
 
@@ -366,6 +460,7 @@ private:
     const ListKind &k_;
     QString ws_;
     ProductNames names_;
+    ListRanking ranking_;
     QStringList columns_;          // read from every line
     QHash<QString, int> sources_;  // texts of a group's first line, by column
     int qty_ = -1, kin_ = -1, ark_ = -1, dno_ = -1, dsz_ = -1, dgk_ = -1, zkb_ = -1, date_ = -1;
@@ -394,63 +489,13 @@ std::optional<double> marginPercent(double ark, double kin)
     return double(Func::RoundByMode(3, (long double)ark / kin * 10000)) / 100;
 }
 
-ListShape buildGroups(db::TTable *list, const ListKind &kind, const QString &workstation, const ProductNames &productNames)
+ListShape buildGroups(db::TTable *list, const ListKind &kind, const QString &workstation, const ProductNames &productNames,
+                      ListRanking ranking)
 {
-    return GroupWalk(list, kind, workstation, productNames).run();
-}
-
-void rankGroups(db::TTable *list, const ListShape &shape, bool largestFirst)
-{
-    if (shape.rows == 0)
-        return;
-    // The ranking amount of every position, walking up from the row above the grand total.
-    std::vector<std::optional<double>> amount(size_t(shape.rows));
-    amount.back() = largestFirst ? -kRankFence : kRankFence;
-    QHash<int, double> ends;
-    for (size_t i = 0; i < shape.groupEnds.size(); ++i)
-        ends.insert(shape.groupEnds[i], shape.groupAmounts[i]);
-    const QSet<int> rules(shape.separators.begin(), shape.separators.end());
-    std::optional<double> carried;
-    for (int p = shape.rows - 2; p >= 0; --p) {
-        if (ends.contains(p))
-            carried = ends.value(p);
-        if (rules.contains(p) && ends.contains(p - 1))
-            amount[size_t(p)] = ends.value(p - 1);
-        else
-            amount[size_t(p)] = carried;
-    }
-    // Rows after the last group keep their place at the end.
-    int tail = shape.rows - 1;
-    while (tail > 0 && !amount[size_t(tail - 1)])
-        --tail;
-
-    // Every row keeps its list position in `DID` and its group's amount in `DG2`, and is moved
-    // to its place in the order of the amounts (a group in its build order), the tail last.
-    std::vector<int> order(static_cast<size_t>(tail));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const double x = amount[size_t(a)].value_or(0), y = amount[size_t(b)].value_or(0);
-        return largestFirst ? x > y : x < y;
-    });
-    for (int p = tail; p < shape.rows; ++p)
-        order.push_back(p);
-    std::vector<qint64> positions(order.size());
-    for (size_t k = 0; k < order.size(); ++k)
-        positions[size_t(order[k])] = shape.firstPosition + qint64(k) * db::placedRowStep();
-    // Written in record order, so the table is read and written front to back.
-    std::vector<int> byId(order.size());
-    std::iota(byId.begin(), byId.end(), 0);
-    std::sort(byId.begin(), byId.end(), [&](int a, int b) { return shape.rowIds[size_t(a)] < shape.rowIds[size_t(b)]; });
-    {
-        db::PlacedRowWriter writer(*list);
-        for (const int p : byId) {
-            db::FieldValues values{{QStringLiteral("DID"), double(p)}};
-            if (amount[size_t(p)])
-                values.emplace_back(QStringLiteral("DG2"), *amount[size_t(p)]);
-            writer.update(shape.rowIds[size_t(p)], positions[size_t(p)], values);
-        }
-    }
-    list->Refresh();
+    ListShape shape = GroupWalk(list, kind, workstation, productNames, ranking).run();
+    if (ranking != ListRanking::None)
+        list->Refresh();
+    return shape;
 }
 
 } // namespace zev::reports

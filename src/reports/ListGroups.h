@@ -73,18 +73,20 @@ struct ListShape {
 // Product names of the product master by code (empty when the code is unknown).
 using ProductNames = std::function<QString(const QString &code)>;
 
+// How the outer groups are ordered: as built, or by their amount.
+enum class ListRanking { None, LargestFirst, SmallestFirst };
+
 // Reads the workstation's rows of the open list table (its lines, just appended, in physical
 // order) once and writes the group rows of `kind` between them. Every written row is stamped
 // with `workstation`.
+//
+// Ranked, every row gets its list position (as built) in `DID` and its group's amount in
+// `DG2`, the grand total ∓999999999 (`LargestFirst`: −), and stands in the order of that
+// amount, each group as a block in its build order, with the rows after the last group (the
+// grand total and what stands directly above it) kept last: the group rows are written at
+// their ranked place, the lines moved there. `list` shows the new order afterwards.
 ListShape buildGroups(db::TTable *list, const ListKind &kind, const QString &workstation,
-                      const ProductNames &productNames = {});
-
-// Ranks the outer groups: every row gets its position in `DID` and its group's amount in
-// `DG2`, the grand total ∓999999999 (`largestFirst`: −); then the rows are copied back in
-// the order of that amount, each group as a block in its build order, with the rows after
-// the last group (the grand total and what stands directly above it) kept last: each row is
-// moved in place. `list` is open on the work table and shows the new order afterwards.
-void rankGroups(db::TTable *list, const ListShape &shape, bool largestFirst);
+                      const ProductNames &productNames = {}, ListRanking ranking = ListRanking::None);
 
 // The margin percent of a subtotal: ARK ÷ KIN × 100 to two decimals, halves to even; none
 // for a zero amount.

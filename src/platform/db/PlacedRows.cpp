@@ -99,40 +99,76 @@ QString insertSql(const QString &table, QStringList columns)
 
 } // namespace
 
-QVariantList PlacedRowWriter::normalized(const FieldValues &values, QStringList &columns) const
+const PlacedRowWriter::Shape &PlacedRowWriter::shapeOf(bool insert, const FieldValues &values)
 {
-    QVariantList out;
+    for (const Shape &s : shapes_) {
+        if (s.insert != insert || s.names.size() != qsizetype(values.size()))
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < values.size() && same; ++i)
+            same = s.names[qsizetype(i)] == values[i].first;
+        if (same)
+            return s;
+    }
+    Shape s;
+    s.insert = insert;
+    QStringList columns;
     for (const auto &[name, v] : values) {
         const TField *f = table_.FieldByName(name);
         const QString column = layout::quoted(f->FieldName());
-        const int at = int(columns.indexOf(column));
-        if (at >= 0) {
-            out[at] = storedValue(*f, v);
-        } else {
+        qsizetype at = columns.indexOf(column);
+        if (at < 0) {
+            at = columns.size();
             columns << column;
-            out << storedValue(*f, v);
+            s.fields.push_back(f);
         }
+        s.names << name;
+        s.slot.push_back(int(at));
     }
-    return out;
+    const QString table = table_.Handle()->table();
+    if (insert) {
+        s.sql = insertSql(table, columns);
+    } else {
+        QStringList sets;
+        for (const QString &c : columns)
+            sets << c + QStringLiteral(" = ?");
+        sets << QLatin1String(layout::kPosColumn) + QStringLiteral(" = ?");
+        s.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                    .arg(table, sets.join(QStringLiteral(", ")), QLatin1String(layout::kIdColumn));
+    }
+    shapes_.push_back(std::move(s));
+    return shapes_.back();
 }
 
-void PlacedRowWriter::run(const QString &sql, QVariantList params)
+// The columns' values (a name given twice: its last), the position and, for an update, the id.
+void PlacedRowWriter::write(const Shape &shape, const FieldValues &values, qint64 pos, qint64 id)
 {
+    const int n = int(shape.fields.size());
+    params_.resize(n);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const int at = shape.slot[i];
+        params_[at] = storedValue(*shape.fields[size_t(at)], values[i].second);
+    }
     detail::TableHandle &h = *table_.Handle();
     store::WriteScope scope(h.connection());
-    storage::Statement &st = h.statement(sql);
-    st.bindAll(params);
-    st.step();
+    storage::Statement &st = h.statement(shape.sql);
+    try {
+        st.bindAll(params_);
+        st.bind(n + 1, pos);
+        if (!shape.insert)
+            st.bind(n + 2, id);
+        st.step();
+    } catch (...) {
+        st.reset();
+        throw;
+    }
     st.reset();
     scope.commit();
 }
 
 qint64 PlacedRowWriter::insert(qint64 pos, const FieldValues &values)
 {
-    QStringList columns;
-    QVariantList params = normalized(values, columns);
-    params << pos;
-    run(insertSql(table_.Handle()->table(), columns), std::move(params));
+    write(shapeOf(true, values), values, pos, 0);
     return table_.Handle()->db().lastInsertId();
 }
 
@@ -169,16 +205,7 @@ void PlacedRowWriter::insertRow(qint64 pos, const QVariantList &values)
 
 void PlacedRowWriter::update(qint64 id, qint64 pos, const FieldValues &values)
 {
-    QStringList columns;
-    QVariantList params = normalized(values, columns);
-    QStringList sets;
-    for (const QString &c : columns)
-        sets << c + QStringLiteral(" = ?");
-    sets << QLatin1String(layout::kPosColumn) + QStringLiteral(" = ?");
-    params << pos << id;
-    run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-            .arg(table_.Handle()->table(), sets.join(QStringLiteral(", ")), QLatin1String(layout::kIdColumn)),
-        std::move(params));
+    write(shapeOf(false, values), values, pos, id);
 }
 
 } // namespace zev::db

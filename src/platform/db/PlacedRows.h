@@ -17,6 +17,9 @@ namespace zev::db {
 
 class TTable;
 class TField;
+namespace storage {
+class Statement;
+}
 
 using FieldValues = std::vector<std::pair<QString, QVariant>>;
 
@@ -45,10 +48,21 @@ public:
     void insertRow(qint64 pos, const QVariantList &values);
 
 private:
-    void run(const QString &sql, QVariantList params);
-    QVariantList normalized(const FieldValues &values, QStringList &columns) const;
+    // One set of field names written together (insert or update): its statement built and its
+    // fields found once, each row then only bound.
+    struct Shape {
+        bool insert = false;
+        QStringList names;                  // as the caller gave them
+        std::vector<const TField *> fields; // one per column written
+        std::vector<int> slot;              // per name: its column
+        QString sql;
+    };
+    const Shape &shapeOf(bool insert, const FieldValues &values);
+    void write(const Shape &shape, const FieldValues &values, qint64 pos, qint64 id);
 
     TTable &table_;
+    std::vector<Shape> shapes_;
+    QVariantList params_;
     std::vector<const TField *> rowFields_;
     QString rowSql_;
 };

@@ -79,6 +79,40 @@ TEST(PlacedRows, ReadsInPhysicalOrderAndPlacesRowsBetweenThem)
     EXPECT_EQ(t->FieldByName("KIN")->AsFloat(), 9.0);
 }
 
+TEST(PlacedRows, RowsOfInterleavedFieldSetsKeepTheirOwnValues)
+{
+    Folder f;
+    f.make(workRows());
+    auto t = openTable(f.tmp.path(), "q73tmp09.DB");
+    const qint64 step = placedRowStep();
+    {
+        TTransaction tx({t.get()});
+        PlacedRowWriter w(*t);
+        // Each set of fields is prepared once and bound per row: a row never shows the values
+        // of the row written before it through the same or another set.
+        const qint64 r1 = w.insert(step, {{"WKS", "A"}, {"COD", "r1"}, {"KIN", 1}});
+        const qint64 r2 = w.insert(2 * step, {{"WKS", "A"}, {"COD", "r2"}});
+        const qint64 r3 = w.insert(3 * step, {{"WKS", "A"}, {"COD", "r3"}, {"KIN", 3}});
+        const qint64 r4 = w.insert(4 * step, {{"WKS", "A"}, {"COD", "r4"}, {"KIN", 4}, {"KIN", 44}});
+        // A value the field cannot store fails that row alone.
+        EXPECT_THROW(w.insert(5 * step, {{"WKS", "A"}, {"COD", "r5"}, {"NAM", QStringLiteral("\U0001F600")}}), EDatabaseError);
+        EXPECT_THROW(w.insert(5 * step, {{"WKS", "A"}, {"XYZ", "r5"}}), EDatabaseError);
+        w.insert(5 * step, {{"WKS", "A"}, {"COD", "r5"}, {"NAM", "n5"}});
+        // Updates: the order reversed, amounts through two sets and none.
+        w.update(r1, 40 * step, {{"KIN", 10}, {"NAM", "n1"}});
+        w.update(r2, 30 * step, {{"KIN", 20}});
+        w.update(r3, 20 * step, {});
+        w.update(r4, 10 * step, {{"KIN", 40}, {"NAM", ""}});
+        tx.Commit();
+    }
+    EXPECT_EQ(shown(*t, "A"), (QStringList{"r5", "r4", "r3", "r2", "r1"}));
+    QStringList values;
+    for (t->First(); !t->Eof(); t->Next())
+        values << t->FieldByName("COD")->AsString() + QLatin1Char('=') + t->FieldByName("KIN")->AsString()
+                      + QLatin1Char('/') + t->FieldByName("NAM")->AsString();
+    EXPECT_EQ(values, (QStringList{"r5=/n5", "r4=40/", "r3=3/", "r2=20/", "r1=10/n1"}));
+}
+
 TEST(PlacedRows, RefusesAKeyedTable)
 {
     Folder f;
