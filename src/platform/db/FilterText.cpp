@@ -1,5 +1,5 @@
 #include "platform/db/FilterText.h"
-
+#include "platform/db/Storage.h"
 #include "platform/sys/DateTime.h"
 #include "platform/text/Sjis.h"
 
@@ -216,8 +216,8 @@ std::optional<double> parseDate(const QString &text, bool withTime)
 
 class Translator {
 public:
-    Translator(const QString &filter, const std::vector<FieldDef> &fields)
-        : filter_(filter), fields_(fields), tokens_(tokenize(filter))
+    Translator(const QString &filter, const std::vector<FieldDef> &fields, const storage::Dialect *dialect)
+        : filter_(filter), fields_(fields), dialect_(dialect), tokens_(tokenize(filter))
     {
     }
 
@@ -425,6 +425,12 @@ private:
         return QStringLiteral("?");
     }
 
+    // A side of an ordered comparison of a text field, in code page 932 order.
+    QString ordered(const QString &expr, const FieldDef &f) const
+    {
+        return dialect_ && isTextType(f.type) ? dialect_->ordered(expr, false) : expr;
+    }
+
     QString comparison(const Operand &left, Op op, const Operand &right)
     {
         if (left.kind == Operand::Field && right.kind == Operand::Field)
@@ -459,15 +465,18 @@ private:
             const QString prefix = text.left(text.size() - 1);
             const int width = f.size > 0 ? f.size : 4000;
             const QString high = prefix + QString(width / 2 + 1, QChar(0x9ED1)); // 0xFC4B
-            const QString low = bind(prefix); // bound in the order they appear
-            const QString top = bind(high);
+            const QString low = ordered(bind(prefix), f); // bound in the order they appear
+            const QString top = ordered(bind(high), f);
+            const QString key = ordered(col, f);
             if (op == Op::Eq)
-                return u'(' + col + QLatin1String(" >= ") + low + QLatin1String(" AND ") + col
+                return u'(' + key + QLatin1String(" >= ") + low + QLatin1String(" AND ") + key
                     + QLatin1String(" <= ") + top + u')';
-            return u'(' + col + QLatin1String(" IS NULL OR ") + col + QLatin1String(" < ") + low
-                + QLatin1String(" OR ") + col + QLatin1String(" > ") + top + u')';
+            return u'(' + col + QLatin1String(" IS NULL OR ") + key + QLatin1String(" < ") + low
+                + QLatin1String(" OR ") + key + QLatin1String(" > ") + top + u')';
         }
-        const QString cmp = col + u' ' + QLatin1String(sqlOp(op)) + u' ' + bind(*v);
+        const bool equality = op == Op::Eq || op == Op::Ne;
+        const QString cmp = equality ? col + u' ' + QLatin1String(sqlOp(op)) + u' ' + bind(*v)
+                                     : ordered(col, f) + u' ' + QLatin1String(sqlOp(op)) + u' ' + ordered(bind(*v), f);
         if (op == Op::Ne || op == Op::Lt || op == Op::Le)
             return u'(' + col + QLatin1String(" IS NULL OR ") + cmp + u')';
         return cmp;
@@ -475,8 +484,9 @@ private:
 
     QString fieldToField(int a, Op op, int b)
     {
-        const QString x = column(a);
-        const QString y = column(b);
+        const bool equality = op == Op::Eq || op == Op::Ne;
+        const QString x = equality ? column(a) : ordered(column(a), fields_[size_t(a)]);
+        const QString y = equality ? column(b) : ordered(column(b), fields_[size_t(b)]);
         switch (op) {
         case Op::Eq:
             return QStringLiteral("(%1 = %2 OR (%1 IS NULL AND %2 IS NULL))").arg(x, y);
@@ -496,6 +506,7 @@ private:
 
     const QString &filter_;
     const std::vector<FieldDef> &fields_;
+    const storage::Dialect *dialect_;
     std::vector<Token> tokens_;
     size_t pos_ = 0;
     QVariantList params_;
@@ -503,9 +514,9 @@ private:
 
 } // namespace
 
-FilterSql translateFilter(const QString &filter, const std::vector<FieldDef> &fields)
+FilterSql translateFilter(const QString &filter, const std::vector<FieldDef> &fields, const storage::Dialect *dialect)
 {
-    return Translator(filter, fields).run();
+    return Translator(filter, fields, dialect).run();
 }
 
 } // namespace zev::db

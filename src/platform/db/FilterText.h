@@ -22,8 +22,8 @@
 // so NOT always gives the complement ("not (X=1)" is "X<>1").
 // A text ending in '*' after at least one character, compared by = or <>, is a prefix:
 // "(TCD='A01*')" keeps the codes that begin with "A01". A lone '*' is the mark itself:
-// "(AT1='*')" keeps the records marked "*". Texts compare in code-page-932 byte order through
-// the columns' collation; the condition compares plain columns, so an index on the field serves.
+// "(AT1='*')" keeps the records marked "*". Texts compare in code-page-932 byte order (through
+// the columns' collation, or as the storage's dialect writes it), so an index on the field serves.
 #include "platform/db/DbErrors.h"
 #include "platform/db/TableDef.h"
 
@@ -32,6 +32,10 @@
 #include <vector>
 
 namespace zev::db {
+
+namespace storage {
+class Dialect;
+}
 
 struct FilterSql {
     QString where;       // SQL condition; empty for an empty filter (every record)
@@ -45,7 +49,9 @@ public:
     QString message() const { return Message(); }
 };
 
-// Column names are written as double-quoted SQL identifiers of the field names.
-FilterSql translateFilter(const QString &filter, const std::vector<FieldDef> &fields);
+// Column names are written as double-quoted SQL identifiers of the field names; `dialect`
+// (Storage.h), when given, writes the texts of ordered comparisons in its code page 932 order.
+FilterSql translateFilter(const QString &filter, const std::vector<FieldDef> &fields,
+                          const storage::Dialect *dialect = nullptr);
 
 } // namespace zev::db

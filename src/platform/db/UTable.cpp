@@ -355,7 +355,7 @@ void TTable::applyCursorSpec()
                 if (isNull(v))
                     base.push_back({order[i].expr + QStringLiteral(" IS NULL"), {}});
                 else
-                    base.push_back({order[i].expr + QStringLiteral(" = ?"), {v}});
+                    base.push_back({order[i].expr + QStringLiteral(" = ") + order[i].param, {v}});
             }
         }
     }
@@ -430,7 +430,7 @@ void TTable::applyCursorSpec()
 #ifdef ZEV_HAVE_FILTER_TEXT
         FilterSql f;
         try {
-            f = translateFilter(Filter(), def.fields);
+            f = translateFilter(Filter(), def.fields, &handle_->db().dialect());
         } catch (const FilterError &e) {
             throw EDatabaseError(e.message());
         }
@@ -704,13 +704,13 @@ std::optional<TRecord> TTable::LocateRecord(const std::vector<TField *> &fields,
             const QString s = v.toString();
             if (options & loCaseInsensitive) {
                 const QString prefix = QStringLiteral("substr(%1, 1, %2)").arg(col, QString::number(s.size()));
-                conds.push_back({dialect.ordered(prefix, true) + QStringLiteral(" = ?"), {s}});
+                conds.push_back({dialect.ordered(prefix, true) + QStringLiteral(" = ") + dialect.ordered(QStringLiteral("?"), true), {s}});
             } else {
                 conds.push_back({col + QStringLiteral(" >= ?"), {s}});
                 conds.push_back({QStringLiteral("substr(%1, 1, %2) = ?").arg(col, QString::number(s.size())), {s}});
             }
         } else if (text && (options & loCaseInsensitive)) {
-            conds.push_back({dialect.ordered(col, true) + QStringLiteral(" = ?"), {v}});
+            conds.push_back({dialect.ordered(col, true) + QStringLiteral(" = ") + dialect.ordered(QStringLiteral("?"), true), {v}});
         } else {
             conds.push_back({col + QStringLiteral(" = ?"), {v}});
         }
@@ -884,7 +884,7 @@ bool TTable::FindKey(const QVariantList &keyValues)
         if (isNull(v))
             conds.push_back({order[i].expr + QStringLiteral(" IS NULL"), {}});
         else
-            conds.push_back({order[i].expr + QStringLiteral(" = ?"), {v}});
+            conds.push_back({order[i].expr + QStringLiteral(" = ") + order[i].param, {v}});
     }
     if (OnFilterActive()) {
         std::vector<TField *> fs;

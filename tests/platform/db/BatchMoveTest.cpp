@@ -42,12 +42,14 @@ struct TwoCustomerFiles : Folder {
 
 } // namespace
 
-TEST(BatchMove, AppendUpdateOverwritesByKeyAndAddsTheRest)
+struct BatchMove : OnEveryStorage {};
+
+TEST_P(BatchMove, AppendUpdateOverwritesByKeyAndAddsTheRest)
 {
-    TwoCustomerFiles f;
-    auto src = openTable(f.tmp.path(), "Clienttok.DB");
+    TwoCustomerFiles f(GetParam());
+    auto src = openTable(f.path(), "Clienttok.DB");
     TTable dst;
-    dst.SetDatabaseName(f.tmp.path());
+    dst.SetDatabaseName(f.path());
     dst.SetTableName("q71tokdt.DB");
     std::vector<std::pair<qint64, qint64>> progress;
     TBatchMove bm;
@@ -67,7 +69,7 @@ TEST(BatchMove, AppendUpdateOverwritesByKeyAndAddsTheRest)
               QStringList({"A01/青木/ｱｵｷ/100", "B01/伴商店//250", "C01/千葉/ﾁﾊﾞ/300"}));
 }
 
-TEST(BatchMove, ModesAndMappings)
+TEST_P(BatchMove, ModesAndMappings)
 {
     struct Case {
         TBatchMode mode;
@@ -82,9 +84,9 @@ TEST(BatchMove, ModesAndMappings)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.mode));
-        TwoCustomerFiles f;
-        auto src = openTable(f.tmp.path(), "Clienttok.DB");
-        auto dst = openTable(f.tmp.path(), "q71tokdt.DB"); // open: the move reaches it too
+        TwoCustomerFiles f(GetParam());
+        auto src = openTable(f.path(), "Clienttok.DB");
+        auto dst = openTable(f.path(), "q71tokdt.DB"); // open: the move reaches it too
         TBatchMove bm;
         bm.SetSource(src.get());
         bm.SetDestination(dst.get());
@@ -98,14 +100,14 @@ TEST(BatchMove, ModesAndMappings)
     }
 }
 
-TEST(BatchMove, CopyMakesAnUnkeyedFileInTheSourceOrder)
+TEST_P(BatchMove, CopyMakesAnUnkeyedFileInTheSourceOrder)
 {
-    TwoCustomerFiles f;
-    auto src = openTable(f.tmp.path(), "q71tokdt.DB");
+    TwoCustomerFiles f(GetParam());
+    auto src = openTable(f.path(), "q71tokdt.DB");
     src->SetFilter("KIN>=150");
     src->SetFiltered(true);
     TTable dst;
-    dst.SetDatabaseName(f.tmp.path());
+    dst.SetDatabaseName(f.path());
     dst.SetTableName("Clienttok.DB");
     TBatchMove bm;
     bm.SetSource(src.get());
@@ -120,18 +122,18 @@ TEST(BatchMove, CopyMakesAnUnkeyedFileInTheSourceOrder)
     EXPECT_EQ(rows(dst, {"CODE", "KIN"}), QStringList({"B01/200"}));
 
     // A destination open in another component cannot be replaced.
-    auto other = openTable(f.tmp.path(), "Clienttok.DB");
+    auto other = openTable(f.path(), "Clienttok.DB");
     dst.Close();
     EXPECT_THROW(bm.Execute(), ETableInUse);
     other->Close();
-    EXPECT_EQ(rows(*openTable(f.tmp.path(), "Clienttok.DB"), {"CODE"}), QStringList({"B01"}));
+    EXPECT_EQ(rows(*openTable(f.path(), "Clienttok.DB"), {"CODE"}), QStringList({"B01"}));
 }
 
-TEST(BatchMove, AFailureLeavesTheDestinationAsItWas)
+TEST_P(BatchMove, AFailureLeavesTheDestinationAsItWas)
 {
-    TwoCustomerFiles f;
-    auto src = openTable(f.tmp.path(), "Clienttok.DB");
-    auto dst = openTable(f.tmp.path(), "q71tokdt.DB");
+    TwoCustomerFiles f(GetParam());
+    auto src = openTable(f.path(), "Clienttok.DB");
+    auto dst = openTable(f.path(), "q71tokdt.DB");
     TBatchMove bm;
     bm.SetSource(src.get());
     bm.SetDestination(dst.get());
@@ -143,18 +145,18 @@ TEST(BatchMove, AFailureLeavesTheDestinationAsItWas)
     EXPECT_EQ(rows(*dst, {"TCD", "NAM"}), QStringList({"A01/青木", "B01/伴"}));
 }
 
-TEST(BatchMove, AnAppendCountsASecondBlankUniqueKeyAsAViolation)
+TEST_P(BatchMove, AnAppendCountsASecondBlankUniqueKeyAsAViolation)
 {
-    TwoCustomerFiles f;
+    TwoCustomerFiles f(GetParam());
     TableDef plain = customers();
     plain.fileName = QStringLiteral("plain.DB");
     plain.indexes.clear();
     f.make(plain);
-    auto src = openTable(f.tmp.path(), "plain.DB");
+    auto src = openTable(f.path(), "plain.DB");
     add(*src, {QVariant(), "blank"});
     add(*src, {"C01", "千葉"});
     add(*src, {QVariant(), "blank again"});
-    auto dst = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto dst = openTable(f.path(), "q71tokdt.DB");
     TBatchMove bm;
     bm.SetSource(src.get());
     bm.SetDestination(dst.get());
@@ -164,14 +166,14 @@ TEST(BatchMove, AnAppendCountsASecondBlankUniqueKeyAsAViolation)
     EXPECT_EQ(dst->RecordCount(), 4); // A01, B01, C01 and one blank key
 }
 
-TEST(BatchMove, ACopyOntoATableInUseLeavesTheDestinationAsItWas)
+TEST_P(BatchMove, ACopyOntoATableInUseLeavesTheDestinationAsItWas)
 {
-    TwoCustomerFiles f;
+    TwoCustomerFiles f(GetParam());
     TSession other;
     other.SetSessionName("Other");
-    auto inUse = openTable(f.tmp.path(), "q71tokdt.DB", "Other");
-    auto src = openTable(f.tmp.path(), "Clienttok.DB");
-    auto dst = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto inUse = openTable(f.path(), "q71tokdt.DB", "Other");
+    auto src = openTable(f.path(), "Clienttok.DB");
+    auto dst = openTable(f.path(), "q71tokdt.DB");
     TBatchMove bm;
     bm.SetSource(src.get());
     bm.SetDestination(dst.get());
@@ -180,3 +182,5 @@ TEST(BatchMove, ACopyOntoATableInUseLeavesTheDestinationAsItWas)
     ASSERT_TRUE(dst->Active());
     EXPECT_EQ(rows(*dst, {"TCD", "NAM"}), QStringList({"A01/青木", "B01/伴"}));
 }
+
+ZEV_ON_EVERY_STORAGE(BatchMove);

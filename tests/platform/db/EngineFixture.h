@@ -107,6 +107,16 @@ struct Folder {
         return p;
     }
 
+    // Runs a statement straight on the folder's database, past the engine (to damage a table).
+    void sql(const QString &statement) const
+    {
+        if (location.isEmpty()) {
+            runSql(tmp.path(), statement);
+            return;
+        }
+        pg::Database(conninfo_, schema_).exec(statement, schema_);
+    }
+
 private:
     void dropSchemas() const
     {

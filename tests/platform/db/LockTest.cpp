@@ -9,19 +9,22 @@ using namespace zev::db::test;
 
 namespace {
 
-struct TwoSessions : ::testing::Test {
-    Folder f;
+struct TwoSessions : OnEveryStorage {
+    Folder f{GetParam()};
     TSession s1, s2;
     std::unique_ptr<TTable> a, b;
     void SetUp() override
     {
+        OnEveryStorage::SetUp();
+        if (IsSkipped())
+            return;
         f.make(customers());
         s1.SetSessionName("LockA");
         s2.SetSessionName("LockB");
-        a = openTable(f.tmp.path(), "q71tokdt.DB", "LockA");
+        a = openTable(f.path(), "q71tokdt.DB", "LockA");
         for (const char *c : {"A", "B"})
             add(*a, {QString::fromLatin1(c)});
-        b = openTable(f.tmp.path(), "q71tokdt.db", "LockB");
+        b = openTable(f.path(), "q71tokdt.db", "LockB");
         a->First();
         b->First();
     }
@@ -45,7 +48,10 @@ std::unique_ptr<QProcess> holdInOtherProcess(const QString &folder, const QStrin
 
 } // namespace
 
-TEST_F(TwoSessions, SecondEditFailsUntilTheFirstPostsOrCancels)
+struct RecordLock : OnEveryStorage {};
+struct TableUse : OnEveryStorage {};
+
+TEST_P(TwoSessions, SecondEditFailsUntilTheFirstPostsOrCancels)
 {
     a->Edit();
     EXPECT_TRUE(b->RecordLockedElsewhere());
@@ -74,7 +80,7 @@ TEST_F(TwoSessions, SecondEditFailsUntilTheFirstPostsOrCancels)
     a->Cancel();
 }
 
-TEST_F(TwoSessions, CloseAndReleaseFreeTheLock)
+TEST_P(TwoSessions, CloseAndReleaseFreeTheLock)
 {
     a->Edit();
     a->Close();
@@ -92,7 +98,7 @@ TEST_F(TwoSessions, CloseAndReleaseFreeTheLock)
     EXPECT_EQ(b->ReleaseRecordLock(true), kErrInvalidHandle);
 }
 
-TEST_F(TwoSessions, AHeldRecordStaysLockedThroughEditsUntilItIsGivenUp)
+TEST_P(TwoSessions, AHeldRecordStaysLockedThroughEditsUntilItIsGivenUp)
 {
     const auto lockedForB = [&](int recNo) {
         b->SetRecNo(recNo);
@@ -142,9 +148,9 @@ TEST_F(TwoSessions, AHeldRecordStaysLockedThroughEditsUntilItIsGivenUp)
     EXPECT_FALSE(lockedForB(1));
 }
 
-TEST_F(TwoSessions, ComponentsOfOneSessionShareItsLocks)
+TEST_P(TwoSessions, ComponentsOfOneSessionShareItsLocks)
 {
-    auto a2 = openTable(f.tmp.path(), "q71tokdt.DB", "LockA");
+    auto a2 = openTable(f.path(), "q71tokdt.DB", "LockA");
     a->Edit();
     EXPECT_FALSE(a2->RecordLockedElsewhere());
     a2->Edit();
@@ -154,17 +160,17 @@ TEST_F(TwoSessions, ComponentsOfOneSessionShareItsLocks)
     EXPECT_FALSE(b->RecordLockedElsewhere());
 }
 
-TEST(RecordLock, ReleaseOnEmptyTableReportsNoCurrentRecord)
+TEST_P(RecordLock, ReleaseOnEmptyTableReportsNoCurrentRecord)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(customers());
-    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto t = openTable(f.path(), "q71tokdt.DB");
     EXPECT_EQ(t->ReleaseRecordLock(false), kErrNoCurrentRecord);
 }
 
-TEST_F(TwoSessions, AnotherProcessHoldsTheLockUntilItEnds)
+TEST_P(TwoSessions, AnotherProcessHoldsTheLockUntilItEnds)
 {
-    auto p = holdInOtherProcess(f.tmp.path(), "A");
+    auto p = holdInOtherProcess(f.path(), "A");
     ASSERT_TRUE(p);
     EXPECT_TRUE(a->RecordLockedElsewhere());
     EXPECT_THROW(a->Edit(), ERecordLocked);
@@ -179,9 +185,9 @@ TEST_F(TwoSessions, AnotherProcessHoldsTheLockUntilItEnds)
     a->Cancel();
 }
 
-TEST_F(TwoSessions, LockOfAKilledProcessIsReclaimed)
+TEST_P(TwoSessions, LockOfAKilledProcessIsReclaimed)
 {
-    auto p = holdInOtherProcess(f.tmp.path(), "B");
+    auto p = holdInOtherProcess(f.path(), "B");
     ASSERT_TRUE(p);
     a->Last();
     EXPECT_THROW(a->Edit(), ERecordLocked);
@@ -192,24 +198,28 @@ TEST_F(TwoSessions, LockOfAKilledProcessIsReclaimed)
     a->Cancel();
 }
 
-TEST(TableUse, ExclusiveOpenShutsOutOtherSessions)
+TEST_P(TableUse, ExclusiveOpenShutsOutOtherSessions)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(customers());
     TSession s1;
     s1.SetSessionName("Excl");
     TTable t;
     t.SetSessionName("Excl");
-    t.SetDatabaseName(f.tmp.path());
+    t.SetDatabaseName(f.path());
     t.SetTableName("q71tokdt.DB");
     t.SetExclusive(true);
     t.Open();
     try {
-        openTable(f.tmp.path(), "q71tokdt.DB");
+        openTable(f.path(), "q71tokdt.DB");
         FAIL() << "opened an exclusively held table";
     } catch (const ETableInUse &e) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("ﾃｰﾌﾞﾙは使用中")));
     }
     t.Close();
-    EXPECT_NO_THROW(openTable(f.tmp.path(), "q71tokdt.DB"));
+    EXPECT_NO_THROW(openTable(f.path(), "q71tokdt.DB"));
 }
+
+ZEV_ON_EVERY_STORAGE(RecordLock);
+ZEV_ON_EVERY_STORAGE(TableUse);
+ZEV_ON_EVERY_STORAGE(TwoSessions);

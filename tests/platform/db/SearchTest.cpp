@@ -17,13 +17,16 @@ QStringList column(TTable &t, const QString &field)
     return out;
 }
 
-struct Search : ::testing::Test {
-    Folder f;
+struct Search : OnEveryStorage {
+    Folder f{GetParam()};
     std::unique_ptr<TTable> t;
     void SetUp() override
     {
+        OnEveryStorage::SetUp();
+        if (IsSkipped())
+            return;
         f.make(customers());
-        t = openTable(f.tmp.path(), "q71tokdt.DB");
+        t = openTable(f.path(), "q71tokdt.DB");
         // TCD, NAM, YMI, KIN, DTE
         add(*t, {"A01", "Alpha", QStringLiteral("ｱﾙﾌｧ"), 100, "2024/04/01"});
         add(*t, {"A02", "alpine", QStringLiteral("ｱﾙﾌﾟ"), 0, "2024/04/15"});
@@ -35,7 +38,11 @@ struct Search : ::testing::Test {
 
 } // namespace
 
-TEST_F(Search, LocateExactCaseInsensitiveAndPartial)
+struct Databases : OnEveryStorage {};
+struct FilteredSearch : OnEveryStorage {};
+struct IndexChoice : OnEveryStorage {};
+
+TEST_P(Search, LocateExactCaseInsensitiveAndPartial)
 {
     struct Case {
         const char *fields;
@@ -65,7 +72,7 @@ TEST_F(Search, LocateExactCaseInsensitiveAndPartial)
     EXPECT_EQ(t->Lookup("TCD", {"C01"}, "NAM").toString(), "Gamma");
 }
 
-TEST_F(Search, FindKeyFindNearestAndTheLastWithAPrefix)
+TEST_P(Search, FindKeyFindNearestAndTheLastWithAPrefix)
 {
     EXPECT_TRUE(t->FindKey({"B01"}));
     EXPECT_EQ(t->FieldByName("NAM")->AsString(), "Beta");
@@ -98,7 +105,7 @@ TEST_F(Search, FindKeyFindNearestAndTheLastWithAPrefix)
     EXPECT_THROW(t->SetIndexName("NOPE"), EDatabaseError);
 }
 
-TEST_F(Search, RangesCountAndNumberUnderTheRange)
+TEST_P(Search, RangesCountAndNumberUnderTheRange)
 {
     t->SetRangeStart();
     t->FieldByName("TCD")->SetAsString("A02");
@@ -113,7 +120,7 @@ TEST_F(Search, RangesCountAndNumberUnderTheRange)
     EXPECT_EQ(t->RecordCount(), 5);
 }
 
-TEST_F(Search, FilterTextWithBlanksAndNulls)
+TEST_P(Search, FilterTextWithBlanksAndNulls)
 {
     struct Case {
         const char *filter;
@@ -144,7 +151,42 @@ TEST_F(Search, FilterTextWithBlanksAndNulls)
     EXPECT_THROW(t->SetFiltered(true), EDatabaseError);
 }
 
-TEST_F(Search, OnFilterRecordSkipsRecordsEverywhere)
+TEST_P(Search, TextsOfEveryScriptCompareInCodePage932Order)
+{
+    // Unicode orders ア before Ａ and 漾 before ｱ; code page 932 the other way round.
+    add(*t, {"D01", "d", QStringLiteral("Ａ")});
+    add(*t, {"E01", "e", QStringLiteral("ア")});
+    add(*t, {"F01", "f", QStringLiteral("漾")});
+    add(*t, {"G01", "g", QStringLiteral("ｱ")});
+    t->SetIndexName("YMI");
+    EXPECT_EQ(column(*t, "TCD"), (QStringList{"B01", "D01", "E01", "G01", "A01", "A02", "C01", "B02", "F01"}));
+    t->FindNearest({QStringLiteral("ｲ")});
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "C01");
+    ASSERT_TRUE(t->Locate("YMI", {QStringLiteral("ｱﾙ")}, loPartialKey));
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), "A01");
+    t->SetRange({QStringLiteral("ア")}, {QStringLiteral("ｶﾞﾝﾏ")});
+    EXPECT_EQ(column(*t, "TCD"), (QStringList{"E01", "G01", "A01", "A02", "C01"}));
+    t->CancelRange();
+
+    t->SetIndexName("");
+    const struct {
+        const char *filter;
+        QStringList codes;
+    } cases[] = {
+        {"(YMI>'ｱﾙﾌﾟ')", {"B02", "C01", "F01"}},
+        {"(YMI<='ア')", {"B01", "D01", "E01"}},
+        {"(YMI='ｱ*')", {"A01", "A02", "G01"}},
+        {"(YMI<>'ｱ*')", {"B01", "B02", "C01", "D01", "E01", "F01"}},
+    };
+    for (const auto &c : cases) {
+        t->SetFilter(QString::fromUtf8(c.filter));
+        t->SetFiltered(true);
+        EXPECT_EQ(column(*t, "TCD"), c.codes) << c.filter;
+        t->SetFiltered(false);
+    }
+}
+
+TEST_P(Search, OnFilterRecordSkipsRecordsEverywhere)
 {
     t->OnFilterRecord = [](TDataSet *ds, bool &accept) { accept = ds->FieldByName("KIN")->AsFloat() > 0; };
     t->SetFiltered(true);
@@ -157,14 +199,14 @@ TEST_F(Search, OnFilterRecordSkipsRecordsEverywhere)
     EXPECT_FALSE(t->FindKey({"A02"}));
 }
 
-TEST(Databases, AliasesFoldersAndTheSameFileNameInTwoFolders)
+TEST_P(Databases, AliasesFoldersAndTheSameFileNameInTwoFolders)
 {
-    Folder one, two;
+    Folder one(GetParam()), two(GetParam());
     one.make(customers());
     two.make(customers());
-    TSession::AddAlias("ZEVTEST", one.tmp.path());
+    TSession::AddAlias("ZEVTEST", one.path());
     auto a = openTable("zevtest", "q71tokdt.DB"); // alias names without case
-    auto b = openTable(two.tmp.path(), "Q71TOKDT.DB");
+    auto b = openTable(two.path(), "Q71TOKDT.DB");
     add(*a, {"A"});
     add(*b, {"B"});
     add(*b, {"C"});
@@ -174,18 +216,18 @@ TEST(Databases, AliasesFoldersAndTheSameFileNameInTwoFolders)
     TSession::DeleteAlias("ZEVTEST");
 }
 
-TEST(Databases, DatabaseComponentNamesAFolderForItsSession)
+TEST_P(Databases, DatabaseComponentNamesAFolderForItsSession)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(customers());
     TSession s;
     s.SetSessionName("SessionRBTest");
     TDatabase db;
     db.SetDatabaseName("MainDB");
     db.SetSessionName("SessionRBTest");
-    db.SetParams({"PATH=" + f.tmp.path()});
+    db.SetParams({"PATH=" + f.path()});
     db.Open();
-    EXPECT_EQ(db.Directory(), QDir::cleanPath(f.tmp.path()));
+    EXPECT_EQ(db.Directory(), QDir::cleanPath(f.path()));
     auto t = openTable("MainDB", "q71tokdt.DB", "SessionRBTest");
     EXPECT_TRUE(t->Active());
     t->Close();
@@ -193,9 +235,9 @@ TEST(Databases, DatabaseComponentNamesAFolderForItsSession)
     EXPECT_THROW(openTable("MainDB", "q71tokdt.DB", "SessionRBTest"), EDatabaseError);
 }
 
-TEST(IndexChoice, AnotherIndexOnTheSameFieldsNeverChangesThePrimaryOrder)
+TEST_P(IndexChoice, AnotherIndexOnTheSameFieldsNeverChangesThePrimaryOrder)
 {
-    Folder f;
+    Folder f(GetParam());
     TableDef d;
     d.fileName = QStringLiteral("keys.DB");
     d.fields = {str("K1", 5), num("K2")};
@@ -203,7 +245,7 @@ TEST(IndexChoice, AnotherIndexOnTheSameFieldsNeverChangesThePrimaryOrder)
                  IndexDef{"KD", {"K1", "K2"}, false, false, true, false},
                  IndexDef{"KI", {"k1", "k2"}, false, false, false, true}};
     f.make(d);
-    auto t = openTable(f.tmp.path(), "keys.DB");
+    auto t = openTable(f.path(), "keys.DB");
     for (const auto &[k1, k2] : {std::pair{"b", 1}, {"a", 2}, {"a", 1}, {"C", 1}})
         add(*t, {k1, k2});
     auto keys = [&] {
@@ -231,11 +273,11 @@ TEST(IndexChoice, AnotherIndexOnTheSameFieldsNeverChangesThePrimaryOrder)
     }
 }
 
-TEST(FilteredSearch, FindNearestAndThePrefixSearchSkipAnyNumberOfRejectedRecords)
+TEST_P(FilteredSearch, FindNearestAndThePrefixSearchSkipAnyNumberOfRejectedRecords)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(customers());
-    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto t = openTable(f.path(), "q71tokdt.DB");
     for (int i = 0; i < 300; ++i)
         add(*t, {QString::asprintf("K%04d", i)});
     t->OnFilterRecord = [](TDataSet *ds, bool &accept) {
@@ -249,3 +291,8 @@ TEST(FilteredSearch, FindNearestAndThePrefixSearchSkipAnyNumberOfRejectedRecords
     EXPECT_EQ(t->FieldByName("TCD")->AsString(), "K0201");
     EXPECT_FALSE(t->FindLastWithPrefix("K00"));
 }
+
+ZEV_ON_EVERY_STORAGE(Databases);
+ZEV_ON_EVERY_STORAGE(FilteredSearch);
+ZEV_ON_EVERY_STORAGE(IndexChoice);
+ZEV_ON_EVERY_STORAGE(Search);

@@ -61,10 +61,10 @@ struct OtherProcess {
 
 // A folder of customers A01, B01, C01.
 struct Customers : Folder {
-    Customers()
+    explicit Customers(Storage storage = Storage::SQLite) : Folder(storage)
     {
         make(customers());
-        auto t = openTable(tmp.path(), "q71tokdt.DB");
+        auto t = openTable(path(), "q71tokdt.DB");
         for (const char *k : {"A01", "B01", "C01"})
             add(*t, {QString::fromLatin1(k), QStringLiteral("before")});
     }
@@ -81,7 +81,9 @@ bool runningAsRoot() { return ::geteuid() == 0; }
 
 } // namespace
 
-// ---- the lock file
+// ---- the lock file (the SQLite storage's own: a server keeps its locks itself)
+
+struct LocalSqlLocks : OnEveryStorage {};
 
 TEST(LockFile, RemovedWhileInUseRefusesEveryNewWriterUntilNobodyUsesTheFolder)
 {
@@ -159,7 +161,7 @@ TEST(LockFile, AFolderSharedWithItsGroupLetsEveryUserOfTheGroupLockAndWrite)
     }
 }
 
-// ---- a folder that cannot be written
+// ---- a folder that cannot be written (a folder of files)
 
 TEST(ReadOnlyFolder, EveryWayOfWritingSaysTheFolderCannotBeWrittenAlsoWithItsLockFile)
 {
@@ -185,12 +187,12 @@ TEST(ReadOnlyFolder, EveryWayOfWritingSaysTheFolderCannotBeWrittenAlsoWithItsLoc
 
 // ---- local SQL and records held elsewhere
 
-TEST(LocalSqlLocks, AChangeTouchingARecordHeldByAnotherProcessFailsWhole)
+TEST_P(LocalSqlLocks, AChangeTouchingARecordHeldByAnotherProcessFailsWhole)
 {
     for (const char *mode : {"edit", "hold"}) {
         SCOPED_TRACE(mode);
-        Customers f;
-        OtherProcess holder(f.tmp.path(), "B01", QString::fromLatin1(mode));
+        Customers f(GetParam());
+        OtherProcess holder(f.path(), "B01", QString::fromLatin1(mode));
         ASSERT_TRUE(holder.locked()) << holder.said.toStdString();
         const char *refused[] = {
             "UPDATE \"q71tokdt.DB\" SET NAM = 'after'",
@@ -200,17 +202,17 @@ TEST(LocalSqlLocks, AChangeTouchingARecordHeldByAnotherProcessFailsWhole)
         for (const char *sql : refused) {
             SCOPED_TRACE(sql);
             TQuery q;
-            q.SetDatabaseName(f.tmp.path());
+            q.SetDatabaseName(f.path());
             q.SQL().Add(QString::fromUtf8(sql));
             EXPECT_THROW(q.ExecSQL(), ERecordLocked);
         }
         // Records nobody holds change as before.
         TQuery q;
-        q.SetDatabaseName(f.tmp.path());
+        q.SetDatabaseName(f.path());
         q.SQL().Add("UPDATE \"q71tokdt.DB\" SET NAM = 'after' WHERE TCD <> 'B01'");
         q.ExecSQL();
         EXPECT_EQ(q.RowsAffected(), 2);
-        auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+        auto t = openTable(f.path(), "q71tokdt.DB");
         QStringList names;
         for (t->First(); !t->Eof(); t->Next())
             names << t->FieldByName("NAM")->AsString();
@@ -218,18 +220,18 @@ TEST(LocalSqlLocks, AChangeTouchingARecordHeldByAnotherProcessFailsWhole)
     }
 }
 
-TEST(LocalSqlLocks, ASessionsOwnLockNeverStopsItsOwnChangeAndARefusalKeepsTheTransaction)
+TEST_P(LocalSqlLocks, ASessionsOwnLockNeverStopsItsOwnChangeAndARefusalKeepsTheTransaction)
 {
-    Customers f;
+    Customers f(GetParam());
     TSession other;
     other.SetSessionName("Other");
-    auto mine = openTable(f.tmp.path(), "q71tokdt.DB");
-    auto theirs = openTable(f.tmp.path(), "q71tokdt.DB", "Other");
+    auto mine = openTable(f.path(), "q71tokdt.DB");
+    auto theirs = openTable(f.path(), "q71tokdt.DB", "Other");
     ASSERT_TRUE(mine->FindKey({"A01"}));
     mine->HoldCurrentRecord();
     auto run = [&](const char *sql) {
         TQuery q;
-        q.SetDatabaseName(f.tmp.path());
+        q.SetDatabaseName(f.path());
         q.SQL().Add(QString::fromUtf8(sql));
         q.ExecSQL();
         return q.RowsAffected();
@@ -245,10 +247,11 @@ TEST(LocalSqlLocks, ASessionsOwnLockNeverStopsItsOwnChangeAndARefusalKeepsTheTra
     }
     mine->ReleaseHeldRecord();
     theirs->ReleaseHeldRecord();
-    EXPECT_EQ(openTable(f.tmp.path(), "q71tokdt.DB")->RecordCount(), 4);
+    EXPECT_EQ(openTable(f.path(), "q71tokdt.DB")->RecordCount(), 4);
 }
 
-// ---- posts meeting long transactions
+// ---- posts meeting long transactions (SQLite's one writer per database; a server lets
+// several write at once)
 
 namespace {
 
@@ -340,3 +343,5 @@ TEST(LongTransactions, TwoSessionsOfOneProcessAreToldAtOnceWhyTheSecondCannotWri
     add(*second, {"B01"});
     EXPECT_EQ(second->RecordCount(), 2);
 }
+
+ZEV_ON_EVERY_STORAGE(LocalSqlLocks);

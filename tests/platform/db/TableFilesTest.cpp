@@ -26,7 +26,11 @@ qint64 count(const QString &folder, const QString &name)
 
 } // namespace
 
-TEST(TableFiles, MatchFilesByWindowsMasksWithoutCase)
+struct FolderDatabase : OnEveryStorage {};
+struct TableFiles : OnEveryStorage {};
+struct TableRepair : OnEveryStorage {};
+
+TEST(FileMasks, MatchFilesByWindowsMasksWithoutCase)
 {
     zev::test::TempFolder tmp;
     for (const char *n : {"q71tokdt.DB", "Q70BNKDT.db", "q72udhdt.DB", "q71tokdt.PX", "q71tokdt.X02", "Q7MenFrm.ini",
@@ -50,48 +54,48 @@ TEST(TableFiles, MatchFilesByWindowsMasksWithoutCase)
     }
 }
 
-TEST(TableFiles, CopyWhileOpenEmptyCreateDelete)
+TEST_P(TableFiles, CopyWhileOpenEmptyCreateDelete)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(customers());
-    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto t = openTable(f.path(), "q71tokdt.DB");
     add(*t, {"A01", "青木"});
     t->Append();
     t->FieldByName("TCD")->SetAsString("B01");
     // A copy taken while the table is open and a record is being added holds what was posted.
-    copyTableFile(f.tmp.file("q71tokdt.DB"), f.tmp.file("backup.DB"));
+    copyTableFile(f.file("q71tokdt.DB"), f.file("backup.DB"));
     t->Post();
-    EXPECT_EQ(count(f.tmp.path(), "backup.DB"), 1);
+    EXPECT_EQ(count(f.path(), "backup.DB"), 1);
 
-    EXPECT_THROW(emptyTableFile(f.tmp.file("q71tokdt.DB")), ETableInUse);
-    EXPECT_THROW(deleteTableFile(f.tmp.file("q71tokdt.DB")), ETableInUse);
+    EXPECT_THROW(emptyTableFile(f.file("q71tokdt.DB")), ETableInUse);
+    EXPECT_THROW(deleteTableFile(f.file("q71tokdt.DB")), ETableInUse);
     t->Close();
-    emptyTableFile(f.tmp.file("q71tokdt.DB"));
-    EXPECT_EQ(count(f.tmp.path(), "q71tokdt.DB"), 0);
+    emptyTableFile(f.file("q71tokdt.DB"));
+    EXPECT_EQ(count(f.path(), "q71tokdt.DB"), 0);
 
-    EXPECT_THROW(createTableFile(f.tmp.file("backup.DB"), customers()), EDatabaseError);
-    createTableFile(f.tmp.file("backup.DB"), lines(), true);
-    EXPECT_EQ(openTable(f.tmp.path(), "backup.DB")->FieldNames(), QStringList({"DID", "LNO", "HNM"}));
+    EXPECT_THROW(createTableFile(f.file("backup.DB"), customers()), EDatabaseError);
+    createTableFile(f.file("backup.DB"), lines(), true);
+    EXPECT_EQ(openTable(f.path(), "backup.DB")->FieldNames(), QStringList({"DID", "LNO", "HNM"}));
 
-    deleteTableFile(f.tmp.file("backup.DB"));
-    EXPECT_TRUE(matchFiles(f.tmp.path(), "backup*").isEmpty());
-    EXPECT_THROW(copyTableFile(f.tmp.file("none.DB"), f.tmp.file("x.DB")), EBadTableFile);
+    deleteTableFile(f.file("backup.DB"));
+    EXPECT_TRUE(matchFiles(f.path(), "backup*").isEmpty());
+    EXPECT_THROW(copyTableFile(f.file("none.DB"), f.file("x.DB")), EBadTableFile);
 }
 
-TEST(TableRepair, RebuildMendsADamagedIndexAndKeepsEveryRecord)
+TEST_P(TableRepair, RebuildMendsADamagedIndexAndKeepsEveryRecord)
 {
-    Folder f;
+    Folder f(GetParam());
     const QString path = f.make(customers());
     {
-        auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+        auto t = openTable(f.path(), "q71tokdt.DB");
         for (int i = 0; i < 500; ++i)
             add(*t, {QStringLiteral("C%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("名前%1").arg(i), "ﾖﾐ"});
     }
     EXPECT_TRUE(verifyTableFile(path).ok);
 
     // The SQLite index of "YMI" goes missing: the engine finds the index out of date.
-    runSql(f.tmp.path(), "DROP INDEX \"q71tokdt.db/YMI\"");
-    EXPECT_THROW(openTable(f.tmp.path(), "q71tokdt.DB"), EIndexOutOfDate);
+    f.sql("DROP INDEX \"q71tokdt.db/YMI\"");
+    EXPECT_THROW(openTable(f.path(), "q71tokdt.DB"), EIndexOutOfDate);
 
     const VerifyReport bad = verifyTableFile(path);
     EXPECT_FALSE(bad.ok);
@@ -105,7 +109,7 @@ TEST(TableRepair, RebuildMendsADamagedIndexAndKeepsEveryRecord)
     EXPECT_EQ(phases.front(), std::make_pair(RepairPhase::Header, 0));
     EXPECT_EQ(phases.back(), std::make_pair(RepairPhase::Rebuild, 100));
 
-    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto t = openTable(f.path(), "q71tokdt.DB");
     EXPECT_EQ(t->RecordCount(), 500);
     t->Last();
     EXPECT_EQ(t->FieldByName("NAM")->AsString(), "名前499");
@@ -119,23 +123,23 @@ TEST(TableRepair, RebuildMendsADamagedIndexAndKeepsEveryRecord)
 
 // A table already open in the session shares its file with the next open: an index lost behind
 // the session's back is reported on every later open, not only the first one.
-TEST(TableRepair, DamagedIndexUnderAnOpenTableIsReportedOnEveryOpen)
+TEST_P(TableRepair, DamagedIndexUnderAnOpenTableIsReportedOnEveryOpen)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(customers());
-    auto held = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto held = openTable(f.path(), "q71tokdt.DB");
     add(*held, {"C0001", "名前", "ﾖﾐ"});
-    runSql(f.tmp.path(), "DROP INDEX \"q71tokdt.db/YMI\"");
+    f.sql("DROP INDEX \"q71tokdt.db/YMI\"");
     for (int attempt = 1; attempt <= 2; ++attempt)
-        EXPECT_THROW(openTable(f.tmp.path(), "q71tokdt.DB"), EIndexOutOfDate) << attempt;
+        EXPECT_THROW(openTable(f.path(), "q71tokdt.DB"), EIndexOutOfDate) << attempt;
 }
 
-TEST(TableRepair, AnUnkeyedTableKeepsItsOrderAndABadFileIsNamed)
+TEST_P(TableRepair, AnUnkeyedTableKeepsItsOrderAndABadFileIsNamed)
 {
-    Folder f;
+    Folder f(GetParam());
     const QString path = f.make(lines("work.DB"));
     {
-        auto t = openTable(f.tmp.path(), "work.DB");
+        auto t = openTable(f.path(), "work.DB");
         add(*t, {1, 1, "first"});
         add(*t, {1, 2, "third"});
         t->First();
@@ -145,27 +149,27 @@ TEST(TableRepair, AnUnkeyedTableKeepsItsOrderAndABadFileIsNamed)
         t->Post();
     }
     EXPECT_TRUE(rebuildTableFile(path));
-    auto t = openTable(f.tmp.path(), "work.DB");
+    auto t = openTable(f.path(), "work.DB");
     QStringList names;
     for (t->First(); !t->Eof(); t->Next())
         names << t->FieldByName("HNM")->AsString();
     EXPECT_EQ(names, QStringList({"first", "second", "third"}));
 
-    QFile junk(f.tmp.file("junk.DB"));
+    QFile junk(f.file("junk.DB"));
     junk.open(QIODevice::WriteOnly);
     junk.write("not a table");
     junk.close();
     try {
-        verifyTableFile(f.tmp.file("junk.DB"));
+        verifyTableFile(f.file("junk.DB"));
         FAIL();
     } catch (const EBadTableFile &e) {
         EXPECT_TRUE(e.Message().contains("junk.DB"));
     }
 }
 
-TEST(TableRepair, IndexFieldsDeclaredInAnotherLetterCaseVerifyClean)
+TEST_P(TableRepair, IndexFieldsDeclaredInAnotherLetterCaseVerifyClean)
 {
-    Folder f;
+    Folder f(GetParam());
     TableDef d = customers();
     d.indexes = {IndexDef{QString(), {"tcd"}, true, true, false, false}, IndexDef{"YMI", {"Ymi", "nam"}, false, false, false, false}};
     const QString path = f.make(d);
@@ -173,7 +177,8 @@ TEST(TableRepair, IndexFieldsDeclaredInAnotherLetterCaseVerifyClean)
     EXPECT_TRUE(r.ok) << r.problems.join(u' ').toStdString();
 }
 
-TEST(FolderDatabase, TablesOfBothDatabasesAndStandaloneFilesAreListedNeverTheDatabases)
+// The folder's two database files (a schema on a server holds only tables).
+TEST(FolderDatabaseFiles, TablesOfBothDatabasesAndStandaloneFilesAreListedNeverTheDatabases)
 {
     Folder f;
     setWorkTableMasks(QStringLiteral("q73tmp*.DB"));
@@ -188,16 +193,16 @@ TEST(FolderDatabase, TablesOfBothDatabasesAndStandaloneFilesAreListedNeverTheDat
     setWorkTableMasks(QString());
 }
 
-TEST(FolderDatabase, BuildingAWorkTableInOneTransactionNeverHoldsUpAPost)
+TEST_P(FolderDatabase, BuildingAWorkTableInOneTransactionNeverHoldsUpAPost)
 {
-    Folder f;
+    Folder f(GetParam());
     setWorkTableMasks(QStringLiteral("q73tmp*.DB"));
     f.make(customers());
     f.make(lines(QStringLiteral("q73tmp01.DB")));
     TSession report;
     report.SetSessionName("Report");
-    auto work = openTable(f.tmp.path(), "q73tmp01.DB", "Report");
-    auto customers = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto work = openTable(f.path(), "q73tmp01.DB", "Report");
+    auto customers = openTable(f.path(), "q71tokdt.DB");
     {
         TTransaction building{work.get()};
         for (int i = 0; i < 100; ++i)
@@ -209,21 +214,21 @@ TEST(FolderDatabase, BuildingAWorkTableInOneTransactionNeverHoldsUpAPost)
         building.Commit();
     }
     EXPECT_EQ(work->RecordCount(), 100);
-    EXPECT_EQ(count(f.tmp.path(), "q71tokdt.DB"), 1);
+    EXPECT_EQ(count(f.path(), "q71tokdt.DB"), 1);
     setWorkTableMasks(QString());
 }
 
-TEST(FolderDatabase, ATableCopiedOutIsAStandaloneFileWithEveryRecordAndFieldAndCopiesBackIn)
+TEST_P(FolderDatabase, ATableCopiedOutIsAStandaloneFileWithEveryRecordAndFieldAndCopiesBackIn)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(customers());
     {
-        auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+        auto t = openTable(f.path(), "q71tokdt.DB");
         add(*t, {"A01", "青木", "ｱｵｷ", 12.5, 45000});
         add(*t, {"B01", QVariant(), "ﾊﾞﾝ", QVariant(), QVariant()});
     }
     zev::test::TempFolder exchange;
-    copyTableFile(f.tmp.file("q71tokdt.DB"), exchange.file("q71tokdt.DB"));
+    copyTableFile(f.file("q71tokdt.DB"), exchange.file("q71tokdt.DB"));
     EXPECT_EQ(QDir(exchange.path()).entryList(QDir::Files), QStringList{"q71tokdt.DB"});
 
     auto rows = [](const QString &folder, const QString &name) {
@@ -237,16 +242,20 @@ TEST(FolderDatabase, ATableCopiedOutIsAStandaloneFileWithEveryRecordAndFieldAndC
         }
         return out;
     };
-    const QStringList original = rows(f.tmp.path(), "q71tokdt.DB");
+    const QStringList original = rows(f.path(), "q71tokdt.DB");
     ASSERT_EQ(original.size(), 2);
     EXPECT_EQ(rows(exchange.path(), "q71tokdt.DB"), original);
-    EXPECT_EQ(openTable(exchange.path(), "q71tokdt.DB")->FieldNames(), openTable(f.tmp.path(), "q71tokdt.DB")->FieldNames());
+    EXPECT_EQ(openTable(exchange.path(), "q71tokdt.DB")->FieldNames(), openTable(f.path(), "q71tokdt.DB")->FieldNames());
     EXPECT_TRUE(verifyTableFile(exchange.file("q71tokdt.DB")).ok);
 
     // Back into the folder under another name, and over the original.
-    copyTableFile(exchange.file("q71tokdt.DB"), f.tmp.file("Clienttok.DB"));
-    EXPECT_EQ(rows(f.tmp.path(), "Clienttok.DB"), original);
-    copyTableFile(exchange.file("q71tokdt.DB"), f.tmp.file("q71tokdt.DB"));
-    EXPECT_EQ(rows(f.tmp.path(), "q71tokdt.DB"), original);
-    EXPECT_EQ(QDir(f.tmp.path()).entryList({"*.DB"}, QDir::Files), QStringList());
+    copyTableFile(exchange.file("q71tokdt.DB"), f.file("Clienttok.DB"));
+    EXPECT_EQ(rows(f.path(), "Clienttok.DB"), original);
+    copyTableFile(exchange.file("q71tokdt.DB"), f.file("q71tokdt.DB"));
+    EXPECT_EQ(rows(f.path(), "q71tokdt.DB"), original);
+    EXPECT_EQ(QDir(f.path()).entryList({"*.DB"}, QDir::Files), QStringList());
 }
+
+ZEV_ON_EVERY_STORAGE(FolderDatabase);
+ZEV_ON_EVERY_STORAGE(TableFiles);
+ZEV_ON_EVERY_STORAGE(TableRepair);

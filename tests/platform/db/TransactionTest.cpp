@@ -10,13 +10,15 @@
 using namespace zev::db;
 using namespace zev::db::test;
 
-TEST(Transaction, RolledBackLeavesEveryFileAsItWas)
+struct Transaction : OnEveryStorage {};
+
+TEST_P(Transaction, RolledBackLeavesEveryFileAsItWas)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(customers());
     f.make(lines());
-    auto c = openTable(f.tmp.path(), "q71tokdt.DB");
-    auto l = openTable(f.tmp.path(), "q72udmdt.DB");
+    auto c = openTable(f.path(), "q71tokdt.DB");
+    auto l = openTable(f.path(), "q72udmdt.DB");
     add(*c, {"A", "before"});
     add(*l, {1, 1, "x"});
     {
@@ -38,32 +40,32 @@ TEST(Transaction, RolledBackLeavesEveryFileAsItWas)
     l->First();
     EXPECT_EQ(l->FieldByName("HNM")->AsString(), "x");
     // A fresh component sees the files as they were too.
-    auto again = openTable(f.tmp.path(), "q72udmdt.DB");
+    auto again = openTable(f.path(), "q72udmdt.DB");
     EXPECT_EQ(again->RecordCount(), 1);
 }
 
-TEST(Transaction, CommittedChangesStay)
+TEST_P(Transaction, CommittedChangesStay)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(customers());
-    auto c = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto c = openTable(f.path(), "q71tokdt.DB");
     {
         TTransaction tx({c.get()});
         add(*c, {"A"});
         add(*c, {"B"});
         tx.Commit();
     }
-    auto other = openTable(f.tmp.path(), "q71tokdt.DB", QString());
+    auto other = openTable(f.path(), "q71tokdt.DB", QString());
     EXPECT_EQ(other->RecordCount(), 2);
 }
 
 // Parts of one transaction undone alone: a part left without Release, or one whose nested
 // transaction rolled back, is undone; the parts before and after it stay with the commit.
-TEST(Transaction, ASavepointUndoesItsOwnPartOnly)
+TEST_P(Transaction, ASavepointUndoesItsOwnPartOnly)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(customers());
-    auto c = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto c = openTable(f.path(), "q71tokdt.DB");
     EXPECT_THROW(TSavepoint({c.get()}), EDatabaseError); // outside a transaction
     {
         TTransaction run({c.get()});
@@ -92,23 +94,23 @@ TEST(Transaction, ASavepointUndoesItsOwnPartOnly)
         }
         run.Commit();
     }
-    auto other = openTable(f.tmp.path(), "q71tokdt.DB", QString());
+    auto other = openTable(f.path(), "q71tokdt.DB", QString());
     QStringList codes;
     for (other->First(); !other->Eof(); other->Next())
         codes << other->Fields(0)->AsString();
     EXPECT_EQ(codes.join(u' '), QStringLiteral("A E"));
 }
 
-TEST(Transaction, OverTwoDatabasesIsRefusedBeforeAnythingBegins)
+TEST_P(Transaction, OverTwoDatabasesIsRefusedBeforeAnythingBegins)
 {
     setWorkTableMasks(QStringLiteral("q73tmp*.DB"));
-    Folder f, other;
+    Folder f(GetParam()), other(GetParam());
     f.make(customers());
     f.make(lines(QStringLiteral("q73tmp01.DB")));
     other.make(lines());
-    auto c = openTable(f.tmp.path(), "q71tokdt.DB");
-    auto work = openTable(f.tmp.path(), "q73tmp01.DB");
-    auto elsewhere = openTable(other.tmp.path(), "q72udmdt.DB");
+    auto c = openTable(f.path(), "q71tokdt.DB");
+    auto work = openTable(f.path(), "q73tmp01.DB");
+    auto elsewhere = openTable(other.path(), "q72udmdt.DB");
     const struct {
         const char *name;
         TTable *second;
@@ -125,10 +127,56 @@ TEST(Transaction, OverTwoDatabasesIsRefusedBeforeAnythingBegins)
         add(*c, {QStringLiteral("K%1").arg(c->RecordCount())});
         add(*k.second, {1, 1, "x"});
     }
-    EXPECT_EQ(openTable(f.tmp.path(), "q71tokdt.DB")->RecordCount(), 2);
+    EXPECT_EQ(openTable(f.path(), "q71tokdt.DB")->RecordCount(), 2);
     setWorkTableMasks(QString());
 }
 
+// The server's connection is lost while a slip posts (its server process ended from outside,
+// as a restart of the server or a broken network would): the transaction is undone whole, the
+// engine's error is raised, and the session's next operation connects again.
+TEST(PostgreSQLConnection, LostDuringATransactionOverSeveralTablesUndoesItWholeAndTheSessionGoesOn)
+{
+    ZEV_REQUIRE_PG_CLUSTER(cluster);
+    Folder f(Storage::PostgreSQL);
+    f.make(customers());
+    f.make(lines());
+    auto slips = openTable(f.path(), "q71tokdt.DB");
+    auto slipLines = openTable(f.path(), "q72udmdt.DB");
+    add(*slips, {"A01", "before"});
+    // Ends the server process of every connection writing to the folder's tables.
+    const QString endWriters = QStringLiteral(
+        "SELECT pg_terminate_backend(l.pid) FROM pg_locks l JOIN pg_class r ON r.oid = l.relation "
+        "WHERE r.relnamespace = to_regnamespace(current_schema()) AND l.mode = 'RowExclusiveLock' "
+        "AND l.pid <> pg_backend_pid()");
+    for (const bool atCommit : {false, true}) {
+        SCOPED_TRACE(atCommit ? "lost before the commit" : "lost between two lines");
+        {
+            TTransaction tx({slips.get(), slipLines.get()});
+            add(*slips, {"S01", "slip"});
+            add(*slipLines, {1, 1, "first line"});
+            f.sql(endWriters);
+            try {
+                if (atCommit)
+                    tx.Commit();
+                else
+                    add(*slipLines, {1, 2, "second line"});
+                ADD_FAILURE() << "posted";
+            } catch (const EDatabaseError &e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("接続が切れました"))) << e.what();
+            }
+        }
+        // Nothing of the slip; the same components read and post again at once.
+        EXPECT_EQ(slipLines->RecordCount(), 0);
+        EXPECT_EQ(slips->RecordCount(), 1);
+        EXPECT_FALSE(slips->FindKey({"S01"}));
+        add(*slips, {"S02", "after"});
+        EXPECT_EQ(openTable(f.path(), "q71tokdt.DB")->RecordCount(), 2);
+        ASSERT_TRUE(slips->FindKey({"S02"}));
+        slips->Delete();
+    }
+}
+
+// Damaged database files: the SQLite storage's own.
 TEST(BadTableFile, MissingNotADatabaseTruncatedAndOutOfDateIndex)
 {
     Folder f;
@@ -182,3 +230,5 @@ TEST(BadTableFile, MissingNotADatabaseTruncatedAndOutOfDateIndex)
     st = sqlite::Statement();
     sqlite::close(db);
 }
+
+ZEV_ON_EVERY_STORAGE(Transaction);
