@@ -25,16 +25,16 @@ QStringList rows(TTable &t, const QStringList &fields)
 
 // The customers and a second customer file of the same structure, as the disk exchange has.
 struct TwoCustomerFiles : Folder {
-    TwoCustomerFiles()
+    explicit TwoCustomerFiles(Storage storage) : Folder(storage)
     {
         make(customers());
         TableDef client = customers();
         client.fileName = QStringLiteral("Clienttok.DB");
         make(client);
-        auto c = openTable(tmp.path(), "q71tokdt.DB");
+        auto c = openTable(path(), "q71tokdt.DB");
         add(*c, {"A01", "青木", "ｱｵｷ", 100.0});
         add(*c, {"B01", "伴", "ﾊﾞﾝ", 200.0});
-        auto k = openTable(tmp.path(), "Clienttok.DB");
+        auto k = openTable(path(), "Clienttok.DB");
         add(*k, {"B01", "伴商店", QVariant(), 250.0});
         add(*k, {"C01", "千葉", "ﾁﾊﾞ", 300.0});
     }

@@ -31,11 +31,13 @@ QStringList shown(TTable &t, const QString &ws)
 
 } // namespace
 
-TEST(PlacedRows, ReadsInPhysicalOrderAndPlacesRowsBetweenThem)
+struct PlacedRows : OnEveryStorage {};
+
+TEST_P(PlacedRows, ReadsInPhysicalOrderAndPlacesRowsBetweenThem)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(workRows());
-    auto t = openTable(f.tmp.path(), "q73tmp09.DB");
+    auto t = openTable(f.path(), "q73tmp09.DB");
     add(*t, {"A", "a1", 1.0});
     add(*t, {"B", "b1", 2.0});
     add(*t, {"A", "a2", 3.0});
@@ -79,11 +81,11 @@ TEST(PlacedRows, ReadsInPhysicalOrderAndPlacesRowsBetweenThem)
     EXPECT_EQ(t->FieldByName("KIN")->AsFloat(), 9.0);
 }
 
-TEST(PlacedRows, RowsOfInterleavedFieldSetsKeepTheirOwnValues)
+TEST_P(PlacedRows, RowsOfInterleavedFieldSetsKeepTheirOwnValues)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(workRows());
-    auto t = openTable(f.tmp.path(), "q73tmp09.DB");
+    auto t = openTable(f.path(), "q73tmp09.DB");
     const qint64 step = placedRowStep();
     {
         TTransaction tx({t.get()});
@@ -113,11 +115,13 @@ TEST(PlacedRows, RowsOfInterleavedFieldSetsKeepTheirOwnValues)
     EXPECT_EQ(values, (QStringList{"r5=/n5", "r4=40/", "r3=3/", "r2=20/", "r1=10/n1"}));
 }
 
-TEST(PlacedRows, RefusesAKeyedTable)
+TEST_P(PlacedRows, RefusesAKeyedTable)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(customers());
-    auto t = openTable(f.tmp.path(), "q71tokdt.DB");
+    auto t = openTable(f.path(), "q71tokdt.DB");
     EXPECT_THROW(PlacedRowWriter w(*t), EDatabaseError);
     EXPECT_THROW(forEachPlacedRow(*t, "TCD", "A", {"NAM"}, [](qint64, qint64, const QVariantList &) {}), EDatabaseError);
 }
+
+ZEV_ON_EVERY_STORAGE(PlacedRows);

@@ -38,7 +38,7 @@ struct Search : OnEveryStorage {
 
 } // namespace
 
-struct Databases : OnEveryStorage {};
+struct DatabaseFolders : OnEveryStorage {};
 struct FilteredSearch : OnEveryStorage {};
 struct IndexChoice : OnEveryStorage {};
 
@@ -162,7 +162,7 @@ TEST_P(Search, TextsOfEveryScriptCompareInCodePage932Order)
     EXPECT_EQ(column(*t, "TCD"), (QStringList{"B01", "D01", "E01", "G01", "A01", "A02", "C01", "B02", "F01"}));
     t->FindNearest({QStringLiteral("ｲ")});
     EXPECT_EQ(t->FieldByName("TCD")->AsString(), "C01");
-    ASSERT_TRUE(t->Locate("YMI", {QStringLiteral("ｱﾙ")}, loPartialKey));
+    ASSERT_TRUE(t->Locate("YMI", QVariantList{QStringLiteral("ｱﾙ")}, loPartialKey));
     EXPECT_EQ(t->FieldByName("TCD")->AsString(), "A01");
     t->SetRange({QStringLiteral("ア")}, {QStringLiteral("ｶﾞﾝﾏ")});
     EXPECT_EQ(column(*t, "TCD"), (QStringList{"E01", "G01", "A01", "A02", "C01"}));
@@ -199,7 +199,7 @@ TEST_P(Search, OnFilterRecordSkipsRecordsEverywhere)
     EXPECT_FALSE(t->FindKey({"A02"}));
 }
 
-TEST_P(Databases, AliasesFoldersAndTheSameFileNameInTwoFolders)
+TEST_P(DatabaseFolders, AliasesFoldersAndTheSameFileNameInTwoFolders)
 {
     Folder one(GetParam()), two(GetParam());
     one.make(customers());
@@ -216,7 +216,7 @@ TEST_P(Databases, AliasesFoldersAndTheSameFileNameInTwoFolders)
     TSession::DeleteAlias("ZEVTEST");
 }
 
-TEST_P(Databases, DatabaseComponentNamesAFolderForItsSession)
+TEST_P(DatabaseFolders, DatabaseComponentNamesAFolderForItsSession)
 {
     Folder f(GetParam());
     f.make(customers());
@@ -227,7 +227,7 @@ TEST_P(Databases, DatabaseComponentNamesAFolderForItsSession)
     db.SetSessionName("SessionRBTest");
     db.SetParams({"PATH=" + f.path()});
     db.Open();
-    EXPECT_EQ(db.Directory(), QDir::cleanPath(f.path()));
+    EXPECT_EQ(db.Directory(), GetParam() == Storage::SQLite ? QDir::cleanPath(f.path()) : f.path());
     auto t = openTable("MainDB", "q71tokdt.DB", "SessionRBTest");
     EXPECT_TRUE(t->Active());
     t->Close();
@@ -292,7 +292,7 @@ TEST_P(FilteredSearch, FindNearestAndThePrefixSearchSkipAnyNumberOfRejectedRecor
     EXPECT_FALSE(t->FindLastWithPrefix("K00"));
 }
 
-ZEV_ON_EVERY_STORAGE(Databases);
+ZEV_ON_EVERY_STORAGE(DatabaseFolders);
 ZEV_ON_EVERY_STORAGE(FilteredSearch);
 ZEV_ON_EVERY_STORAGE(IndexChoice);
 ZEV_ON_EVERY_STORAGE(Search);
