@@ -453,8 +453,8 @@ private:
             case Op::Le: return col + QLatin1String(" IS NULL");
             case Op::Ne:
             case Op::Gt: return col + QLatin1String(" IS NOT NULL");
-            case Op::Lt: return QStringLiteral("0");
-            case Op::Ge: return QStringLiteral("1");
+            case Op::Lt: return QStringLiteral("FALSE");
+            case Op::Ge: return QStringLiteral("TRUE");
             }
         }
         const QString text = v->toString();

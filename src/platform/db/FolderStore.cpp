@@ -9,13 +9,17 @@
 #include "StorageIndexes.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace zev::db::store {
 
@@ -41,7 +45,56 @@ std::atomic<int> &openWrites()
     return n;
 }
 
+// Databases whose writer turn a connection of this process holds.
+QSet<QString> &writersHere()
+{
+    static QSet<QString> names;
+    return names;
+}
+
 } // namespace
+
+void takeWriterTurn(const QString &name, const std::function<bool()> &tryTake)
+{
+    // Refusals are "in use" (callers that wait and retry recognise them) and name the reason.
+    if (writersHere().contains(name))
+        throw ETableInUse(QStringLiteral("%1\nこの端末の別の処理が更新中のため、書き込めません。").arg(name));
+    QElapsedTimer since;
+    since.start();
+    bool shown = false;
+    bool taken = false;
+    int pause = 1;
+    while (!(taken = tryTake())) {
+        const qint64 waited = since.elapsed();
+        if (const auto &watch = writerWaitWatch()) {
+            if (!watch(waited))
+                break;
+        } else if (waited >= layout::kWriterWaitLimitMs) {
+            break;
+        }
+        if (!shown && waited >= layout::kWriterWaitShownMs && writeWaitHook()) {
+            shown = true;
+            writeWaitHook()(true);
+        }
+        ::usleep(useconds_t(pause) * 1000);
+        pause = std::min(pause * 2, 10);
+    }
+    if (shown)
+        writeWaitHook()(false);
+    if (!taken && writerWaitWatch())
+        throw ETableInUse(QStringLiteral("%1\n他の端末の更新を待つのをやめました。").arg(name));
+    if (!taken)
+        throw ETableInUse(QStringLiteral("%1\n他の端末が更新を続けているため、書き込めませんでした（%2秒待ちました）。"
+                                         "しばらくしてからやり直してください。")
+                              .arg(name)
+                              .arg(layout::kWriterWaitLimitMs / 1000));
+    writersHere().insert(name);
+}
+
+void writerTurnGivenUp(const QString &name)
+{
+    writersHere().remove(name);
+}
 
 qint64 useLockOffset(qint64 no)
 {
@@ -383,7 +436,15 @@ Located tryLocate(const QString &path)
     if (!single.isEmpty())
         files << single;
     for (const QString &f : files) {
-        auto conn = std::make_unique<Connection>(f, false);
+        std::unique_ptr<Connection> conn;
+        try {
+            conn = std::make_unique<Connection>(f, false);
+        } catch (const EBadTableFile &e) {
+            // A schema not made yet holds no tables, as a folder without its database.
+            if (e.ErrorCode() != kErrFileNotFound || !isServerLocation(f))
+                throw;
+            continue;
+        }
         if (conn->findTable(t.name, &out.entry)) {
             out.path = tablePath(t.folder, f == single ? QFileInfo(single).fileName() : out.entry.name);
             out.conn = std::move(conn);

@@ -20,6 +20,15 @@ namespace zev::db::store {
 std::function<void(bool)> &writeWaitHook();
 std::function<bool(qint64)> &writerWaitWatch();
 
+// A database's writer turn as every lock service takes it (Storage.h: takeWriterTurn):
+// `tryTake` tries once, waiting at most a moment (the storage's own poll); the wait shows
+// through the hook after a moment and ends as the thread's watch says, else after the
+// engine's limit. Refused at once when another connection of this process holds the turn of
+// `name` (it could never end while this one waits). Throws ETableInUse saying why.
+void takeWriterTurn(const QString &name, const std::function<bool()> &tryTake);
+// The turn of `name` given up by this process's connection that held it.
+void writerTurnGivenUp(const QString &name);
+
 // Lock keys of table number `no`.
 qint64 useLockOffset(qint64 no);
 qint64 recordLockOffset(qint64 no, qint64 id);

@@ -1,5 +1,7 @@
 #include "PgLocks.h"
 
+#include "DbErrors.h"
+#include "FolderStore.h"
 #include "PgConnection.h"
 #include "StorageLayout.h"
 
@@ -103,6 +105,32 @@ bool Locks::heldElsewhere(qint64 key)
             .arg(quint32(k.byte)),
         QString());
     return PQgetvalue(r.get(), 0, 0)[0] == 't';
+}
+
+void Locks::takeWriterTurn(const QString &name)
+{
+    const AdvisoryKey k = advisoryKey(schemaKey_, layout::kWriterByte);
+    // Each try waits a moment in the server's queue of waiters, so the turns go in order.
+    const QString take = QStringLiteral("SET lock_timeout = %1; SELECT pg_advisory_lock(%2, %3)")
+                             .arg(kWriterTryMs)
+                             .arg(k.region)
+                             .arg(k.byte);
+    store::takeWriterTurn(name, [&] {
+        try {
+            session_.exec(take, name);
+            return true;
+        } catch (const ETableInUse &) {
+            return false;
+        }
+    });
+    writerGeneration_ = session_.generation();
+}
+
+void Locks::releaseWriterTurn(const QString &name)
+{
+    if (writerGeneration_ == session_.generation())
+        release(advisoryKey(schemaKey_, layout::kWriterByte), true);
+    store::writerTurnGivenUp(name);
 }
 
 } // namespace zev::db::pg

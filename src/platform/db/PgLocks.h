@@ -40,9 +40,11 @@ public:
     bool tryLock(qint64 key, bool exclusive) override;
     void unlock(qint64 key) override;
     bool heldElsewhere(qint64 key) override;
-    // Several workstations write at once here: the server orders their rows itself.
-    void takeWriterTurn(const QString &) override {}
-    void releaseWriterTurn(const QString &) override {}
+    // One write transaction of the schema at a time, as on every storage: what a writer reads
+    // before it writes (a number past the highest, a blank-key check, a counter) stays true
+    // until its commit. The server queues the waiters; a workstation that dies frees its turn.
+    void takeWriterTurn(const QString &name) override;
+    void releaseWriterTurn(const QString &name) override;
 
     Session &session() { return session_; }
 
@@ -55,6 +57,8 @@ private:
     quint32 schemaKey_;
     QString problem_;
     int generation_ = 0;
+    int writerGeneration_ = -1; // the session's generation when it took the writer turn
+    static constexpr int kWriterTryMs = 100;
     std::unordered_map<qint64, bool> held_; // key -> exclusive
 };
 

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
@@ -109,69 +110,25 @@ bool LockFile::heldElsewhere(qint64 offset)
 
 // ---------------------------------------------------------------- writer lock
 
-namespace {
-
-// Database files whose writer lock a connection of this process holds.
-QSet<QString> &writersHere()
-{
-    static QSet<QString> files;
-    return files;
-}
-
-// Takes byte `offset` exclusively, polling until `deadline`; false when the time ran out.
-bool waitFor(LockFile &locks, qint64 offset, QElapsedTimer &since, bool &shown)
-{
-    int pause = 1;
-    while (!locks.tryLock(offset, true)) {
-        const qint64 waited = since.elapsed();
-        if (const auto &watch = store::writerWaitWatch()) {
-            if (!watch(waited))
-                return false;
-        } else if (waited >= layout::kWriterWaitLimitMs) {
-            return false;
-        }
-        if (!shown && waited >= layout::kWriterWaitShownMs && store::writeWaitHook()) {
-            shown = true;
-            store::writeWaitHook()(true);
-        }
-        ::usleep(useconds_t(pause) * 1000);
-        pause = std::min(pause * 2, 10);
-    }
-    return true;
-}
-
-} // namespace
-
 void LockFile::takeWriterTurn(const QString &file)
 {
-    // Refusals are "in use" (callers that wait and retry recognise them) and name the reason.
-    if (writersHere().contains(file))
-        throw ETableInUse(QStringLiteral("%1\nこの端末の別の処理が更新中のため、書き込めません。").arg(file));
-    QElapsedTimer since;
-    since.start();
-    bool shown = false;
     // In turn: the turnstile first, so a writer that just finished queues behind this one.
-    bool taken = waitFor(*this, layout::kTurnstileByte, since, shown);
-    if (taken) {
-        taken = waitFor(*this, layout::kWriterByte, since, shown);
-        unlock(layout::kTurnstileByte);
-    }
-    if (shown)
-        store::writeWaitHook()(false);
-    if (!taken && store::writerWaitWatch())
-        throw ETableInUse(QStringLiteral("%1\n他の端末の更新を待つのをやめました。").arg(file));
-    if (!taken)
-        throw ETableInUse(QStringLiteral("%1\n他の端末が更新を続けているため、書き込めませんでした（%2秒待ちました）。"
-                                         "しばらくしてからやり直してください。")
-                              .arg(file)
-                              .arg(layout::kWriterWaitLimitMs / 1000));
-    writersHere().insert(file);
+    bool inTurnstile = false;
+    const auto leave = qScopeGuard([&] {
+        if (inTurnstile)
+            unlock(layout::kTurnstileByte);
+    });
+    store::takeWriterTurn(file, [&] {
+        if (!inTurnstile)
+            inTurnstile = tryLock(layout::kTurnstileByte, true);
+        return inTurnstile && tryLock(layout::kWriterByte, true);
+    });
 }
 
 void LockFile::releaseWriterTurn(const QString &file)
 {
     unlock(layout::kWriterByte);
-    writersHere().remove(file);
+    store::writerTurnGivenUp(file);
 }
 
 } // namespace zev::db::sqlite

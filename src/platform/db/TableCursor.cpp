@@ -63,7 +63,7 @@ std::vector<SqlCondition> TableCursor::alternatives(int col, const QVariant &v, 
     std::vector<SqlCondition> out;
     if (greater) {
         if (isNull(v))
-            out.push_back(strict ? SqlCondition{c.expr + QStringLiteral(" IS NOT NULL"), {}} : SqlCondition{QStringLiteral("1"), {}});
+            out.push_back(strict ? SqlCondition{c.expr + QStringLiteral(" IS NOT NULL"), {}} : SqlCondition{QStringLiteral("TRUE"), {}});
         else
             out.push_back({c.expr + (strict ? QStringLiteral(" > ") : QStringLiteral(" >= ")) + c.param, {v}});
     } else {

@@ -76,6 +76,16 @@ void setWorkTableMasks(const QString &masks)
     store::setWorkTableMasks(masks);
 }
 
+bool isServerFolder(const QString &folder)
+{
+    return store::isServerLocation(folder);
+}
+
+QString tableFilePath(const QString &folder, const QString &fileName)
+{
+    return store::tablePath(folder, fileName);
+}
+
 bool isWorkTableFile(const QString &fileName)
 {
     return store::isWorkTable(fileName);
@@ -95,9 +105,16 @@ QStringList matchFiles(const QString &folder, const QString &masks)
     };
     if (const auto server = store::serverLocation(folder)) {
         for (const bool work : {false, true}) {
-            store::Connection conn(server->database(work), false);
-            for (const QString &name : conn.tableNames())
-                add(name);
+            try {
+                store::Connection conn(server->database(work), false);
+                for (const QString &name : conn.tableNames())
+                    add(name);
+            } catch (const EBadTableFile &e) {
+                // A schema not made yet holds no table files, as a folder without its database.
+                if (e.ErrorCode() != kErrFileNotFound)
+                    throw;
+                return {};
+            }
         }
         std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
         return out;

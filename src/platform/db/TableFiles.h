@@ -18,6 +18,13 @@ namespace zev::db {
 // Sorted by name, without case; the engine's databases and side files are never listed.
 QStringList matchFiles(const QString &folder, const QString &masks);
 
+// True for a folder that is a schema on a database server ("postgresql://…?schema=firm1"):
+// its table files are tables there, and nothing of it lies in the file system.
+bool isServerFolder(const QString &folder);
+
+// A table file's path in a folder (or a schema on a server).
+QString tableFilePath(const QString &folder, const QString &fileName);
+
 // True for the engine's own side files of a table file ("x.DB-wal", "x.DB.lck").
 bool isTableSideFile(const QString &fileName);
 

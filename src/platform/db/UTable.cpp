@@ -338,7 +338,7 @@ void TTable::applyCursorSpec()
         TDataSet *m = masterSource_->DataSet();
         const bool hasMaster = m && m->Active() && (m->HasCurrentRecord() || m->State() == dsInsert);
         if (!hasMaster) {
-            base.push_back({QStringLiteral("0"), {}});
+            base.push_back({QStringLiteral("FALSE"), {}});
         } else {
             linkHasMaster_ = true;
             linkValues_ = masterValues();
@@ -387,14 +387,14 @@ void TTable::applyCursorSpec()
             QString c;
             if (greater) {
                 if (isNull(v))
-                    c = strict ? order[j].expr + QStringLiteral(" IS NOT NULL") : QStringLiteral("1");
+                    c = strict ? order[j].expr + QStringLiteral(" IS NOT NULL") : QStringLiteral("TRUE");
                 else {
                     c = order[j].expr + (strict ? QStringLiteral(" > ") : QStringLiteral(" >= ")) + order[j].param;
                     ps << v;
                 }
             } else {
                 if (isNull(v))
-                    c = strict ? QStringLiteral("0") : order[j].expr + QStringLiteral(" IS NULL");
+                    c = strict ? QStringLiteral("FALSE") : order[j].expr + QStringLiteral(" IS NULL");
                 else {
                     const QString op = strict ? QStringLiteral("<") : QStringLiteral("<=");
                     if (j == 0 && nullsExcluded)

@@ -192,9 +192,11 @@ TEST(UnkeyedTable, InsertGoesBeforeTheCurrentRecordAndOrderIsKept)
     EXPECT_EQ(column(*t, "HNM"), expected);
 }
 
-TEST(MasterDetail, DetailFollowsTheMasterAndNewRecordsCarryTheLink)
+struct MasterDetail : OnEveryStorage {};
+
+TEST_P(MasterDetail, DetailFollowsTheMasterAndNewRecordsCarryTheLink)
 {
-    Folder f;
+    Folder f(GetParam());
     TableDef heads;
     heads.fileName = "q72udhdt.DB";
     heads.fields = {num("DID"), str("TCD", 10)};
@@ -414,9 +416,12 @@ TEST(EngineNumbers, TheHighestNumberGivenSurvivesRebuildAndEveryCopy)
     }
 }
 
-TEST(EngineNumbers, TwoProcessesAppendingAtOnceNeverGetTheSameNumber)
+struct TwoProcessesNumbering : OnEveryStorage {};
+struct BlankKeys : OnEveryStorage {};
+
+TEST_P(TwoProcessesNumbering, AppendingAtOnceNeverGetTheSameNumber)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(numbered());
     constexpr int kEach = 400;
     std::vector<std::unique_ptr<QProcess>> writers;
@@ -436,13 +441,13 @@ TEST(EngineNumbers, TwoProcessesAppendingAtOnceNeverGetTheSameNumber)
     EXPECT_EQ(numbers.size(), 2 * kEach);
 }
 
-TEST(BlankKeys, TwoProcessesAddingABlankKeyAtOnceStoreOnlyOne)
+TEST_P(BlankKeys, TwoProcessesAddingABlankKeyAtOnceStoreOnlyOne)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(customers());
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
-        emptyTableFile(f.tmp.file("q71tokdt.DB"));
+        emptyTableFile(f.file("q71tokdt.DB"));
         std::vector<std::unique_ptr<QProcess>> writers;
         for (int i = 0; i < 2; ++i) {
             writers.push_back(std::make_unique<QProcess>());
@@ -460,3 +465,6 @@ TEST(BlankKeys, TwoProcessesAddingABlankKeyAtOnceStoreOnlyOne)
 }
 
 ZEV_ON_EVERY_STORAGE(Editing);
+ZEV_ON_EVERY_STORAGE(TwoProcessesNumbering);
+ZEV_ON_EVERY_STORAGE(MasterDetail);
+ZEV_ON_EVERY_STORAGE(BlankKeys);

@@ -320,14 +320,16 @@ TEST(LongTransactions, APostOfAnotherProcessWaitsForEveryLongOperationAndIsNever
     EXPECT_EQ(openWriteTransactions(), 0);
 }
 
-TEST(LongTransactions, TwoSessionsOfOneProcessAreToldAtOnceWhyTheSecondCannotWrite)
+struct OneWriter : OnEveryStorage {};
+
+TEST_P(OneWriter, TwoSessionsOfOneProcessAreToldAtOnceWhyTheSecondCannotWrite)
 {
-    Folder f;
+    Folder f(GetParam());
     f.make(customers());
     TSession other;
     other.SetSessionName("Second");
-    auto first = openTable(f.tmp.path(), "q71tokdt.DB");
-    auto second = openTable(f.tmp.path(), "q71tokdt.DB", "Second");
+    auto first = openTable(f.path(), "q71tokdt.DB");
+    auto second = openTable(f.path(), "q71tokdt.DB", "Second");
     TTransaction tx({first.get()});
     add(*first, {"A01"});
     EXPECT_EQ(openWriteTransactions(), 1);
@@ -345,3 +347,4 @@ TEST(LongTransactions, TwoSessionsOfOneProcessAreToldAtOnceWhyTheSecondCannotWri
 }
 
 ZEV_ON_EVERY_STORAGE(LocalSqlLocks);
+ZEV_ON_EVERY_STORAGE(OneWriter);

@@ -18,6 +18,8 @@ namespace {
 
 void touch(const QString &path) { QFile(path).open(QIODevice::WriteOnly); }
 
+QString serverSchema(const QString &location) { return location.section(QStringLiteral("schema="), -1); }
+
 qint64 count(const QString &folder, const QString &name)
 {
     auto t = openTable(folder, name);
@@ -191,6 +193,17 @@ TEST(FolderDatabaseFiles, TablesOfBothDatabasesAndStandaloneFilesAreListedNeverT
     EXPECT_TRUE(QFile::exists(f.tmp.file(layout::kWorkDatabase)));
     EXPECT_EQ(openTable(f.tmp.path(), "Q73TMP01.db")->TablePath(), f.tmp.file("q73tmp01.DB"));
     setWorkTableMasks(QString());
+}
+
+// A folder (or schema) its first table has not made yet is no error: it holds no files.
+TEST_P(FolderDatabase, ListsNothingUntilItsFirstTableMakesIt)
+{
+    Folder f(GetParam());
+    if (GetParam() == Storage::PostgreSQL)
+        f.sql(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(layout::quoted(serverSchema(f.path()))));
+    EXPECT_TRUE(matchFiles(f.path(), "*.*").isEmpty());
+    f.make(customers());
+    EXPECT_EQ(matchFiles(f.path(), "*.*").join(u','), QStringLiteral("q71tokdt.DB"));
 }
 
 TEST_P(FolderDatabase, BuildingAWorkTableInOneTransactionNeverHoldsUpAPost)
