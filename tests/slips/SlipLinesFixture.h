@@ -2,6 +2,7 @@
 // Slip entry over the demo folder with a customer and products of the test's own, and the
 // steps a user takes on the line grid.
 #include "SlipEntryHarness.h"
+#include "SlipSteps.h"
 
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
@@ -108,15 +109,7 @@ protected:
         shn.t.Post();
     }
 
-    // The customer typed into the code edit and taken over.
-    static void chooseCustomer(TInpFrm &f, const QString &code)
-    {
-        UInpFrm::HTable->Edit();
-        UInpFrm::HTable->FieldByName("TCD")->SetAsString(code);
-        f.DBEdit3Exit(UInpFrm::PartnerCodeEdit);
-        f.activateWindow();
-        QTest::qWaitForWindowActive(&f, 2000);
-    }
+    static void chooseCustomer(TInpFrm &f, const QString &code) { slipSteps::chooseCustomer(f, code); }
     // A cell of a column the layout adds (placed last), typed and left by a click on the code cell.
     static void typeIntoAddedColumn(const char *field, const QString &text)
     {
@@ -126,20 +119,8 @@ protected:
         ui::testing::typeIntoGridCell(grid, column(field), text, false);
         grid.SetSelectedIndex(column("HCD"));
     }
-    static int column(const char *field) { return UInpFrm::CurGrid->FindColumn(QString::fromLatin1(field))->Index(); }
-    // A new line: the code and the quantity typed into their cells, each left with Enter.
-    static void enterLine(const QString &code, const QString &qty)
-    {
-        ui::TDBGrid &grid = *UInpFrm::CurGrid;
-        if (UInpFrm::MTable->IsEmpty())
-            ui::testing::pressKey(&grid, Qt::Key_Down); // an empty grid opens its first row
-        else {
-            UInpFrm::MTable->Last();
-            ui::testing::pressKey(&grid, Qt::Key_Down);
-        }
-        ui::testing::typeIntoGridCell(grid, column("HCD"), code);
-        ui::testing::typeIntoGridCell(grid, column("QTY"), qty);
-    }
+    static int column(const char *field) { return slipSteps::column(field); }
+    static void enterLine(const QString &code, const QString &qty) { slipSteps::enterLine(code, qty); }
     // The quantity of the line of that code typed again and left.
     static void changeQuantity(const QString &code, const QString &qty)
     {

@@ -24,11 +24,17 @@ void createFile(const QString &path, const db::TableDef &def) { db::createTableF
 void deleteFile(const QString &path) { db::deleteTableFile(path); }
 
 // The name of an existing table file of the folder that matches `fileName` without case;
-// empty when there is none.
-QString existingName(const QDir &dir, const QString &fileName)
+// empty when there is none. Each folder is listed once (on a server every listing is a
+// round of connections).
+QString existingName(QHash<QString, QStringList> &listed, const QString &folder, const QString &fileName)
 {
-    const QStringList found = db::matchFiles(dir.path(), fileName);
-    return found.isEmpty() ? QString() : found.front();
+    auto it = listed.find(folder);
+    if (it == listed.end())
+        it = listed.insert(folder, db::matchFiles(folder, QStringLiteral("*.*")));
+    for (const QString &name : *it)
+        if (name.compare(fileName, Qt::CaseInsensitive) == 0)
+            return name;
+    return {};
 }
 
 struct PlannedFile {
@@ -115,6 +121,10 @@ QString countLine(const char *what, qint64 n)
 
 QString backSideFolderOf(const QString &folder, const DataFolderOptions &options)
 {
+    // The data on a server: the back sides stay in a folder of the file system, made only
+    // when named.
+    if (db::isServerFolder(folder))
+        return options.backSideFolder.isEmpty() ? QString() : QDir(options.backSideFolder).absolutePath();
     if (!options.backSideFolder.isEmpty())
         return QDir(folder).absoluteFilePath(options.backSideFolder);
     return QDir(folder).absoluteFilePath(QStringLiteral("PGFrm"));
@@ -123,29 +133,32 @@ QString backSideFolderOf(const QString &folder, const DataFolderOptions &options
 DataFolderResult buildDataFolder(const QString &folderIn, const DataFolderOptions &options)
 {
     DataFolderResult result;
-    const QString folder = QDir(folderIn).absolutePath();
+    const bool server = db::isServerFolder(folderIn);
+    const QString folder = server ? folderIn : QDir(folderIn).absolutePath();
     const QString backSide = backSideFolderOf(folder, options);
     for (const QString &f : {folder, backSide})
-        if (!QDir().mkpath(f))
+        if (!f.isEmpty() && !db::isServerFolder(f) && !QDir().mkpath(f))
             throw std::runtime_error(QStringLiteral("フォルダを作成できません: %1").arg(f).toStdString());
 
     std::vector<PlannedFile> files;
     for (const db::TableDef &def : dataFolderTables())
         files.push_back({folder, def.fileName, &def});
-    const QString backSideDisplay = QDir(folder).relativeFilePath(backSide);
-    for (const db::TableDef &def : backSideFolderTables())
-        files.push_back({backSide, backSideDisplay + QLatin1Char('/') + def.fileName, &def});
+    if (!backSide.isEmpty()) {
+        const QString backSideDisplay = server ? backSide : QDir(folder).relativeFilePath(backSide);
+        for (const db::TableDef &def : backSideFolderTables())
+            files.push_back({backSide, backSideDisplay + QLatin1Char('/') + def.fileName, &def});
+    }
 
+    QHash<QString, QStringList> listed;
     for (PlannedFile &f : files) {
-        const QDir dir(f.folder);
-        const QString existing = existingName(dir, f.def->fileName);
+        const QString existing = existingName(listed, f.folder, f.def->fileName);
         if (!existing.isEmpty() && !options.force) {
             result.kept << f.display;
             continue;
         }
         if (!existing.isEmpty() && existing != f.def->fileName)
-            deleteFile(dir.filePath(existing)); // another spelling of the same name
-        createFile(dir.filePath(f.def->fileName), *f.def);
+            deleteFile(db::tableFilePath(f.folder, existing)); // another spelling of the same name
+        createFile(db::tableFilePath(f.folder, f.def->fileName), *f.def);
         (existing.isEmpty() ? result.created : result.replaced) << f.display;
         f.write = true;
     }
@@ -174,7 +187,8 @@ DataFolderResult buildDataFolder(const QString &folderIn, const DataFolderOption
     result.records = sink.records;
     // Every user of the folder's group reads and writes it, and meets the others' locks.
     for (const QString &f : {folder, backSide})
-        db::shareFolderWithGroup(f);
+        if (!f.isEmpty() && !db::isServerFolder(f))
+            db::shareFolderWithGroup(f);
     if (!options.layoutFolder.isEmpty())
         result.report << loadLayoutFolder(folder, options.layoutFolder, false).report();
 

@@ -15,7 +15,8 @@ struct DataFolderOptions {
     bool force = false;     // replace existing table files
     bool demo = false;      // add the small demo firm
     int scale = 0;          // > 0: a demo firm with this many sales slips (implies demo)
-    QString backSideFolder; // empty: the folder "PGFrm" inside the data folder
+    QString backSideFolder; // empty: the folder "PGFrm" inside the data folder (none for a
+                            // schema on a server)
     QDate today;            // invalid: the current date
     QString layoutFolder;   // the default print layouts ("*.lay") to load; empty: none
 };

@@ -1,0 +1,340 @@
+// Several workstations of an office on one schema of a database server, each a program of
+// its own with its own program folder: record locks between them, a workstation killed while
+// it holds locks or commits, and slips entered on two at once.
+#include "slips/SlipEntryHarness.h"
+
+#include "core/data/DataFolderBuilder.h"
+#include "platform/db/UField.h"
+#include "platform/db/UTable.h"
+#include "support/PgCluster.h"
+#include "support/TempFolder.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace zev;
+using namespace zev::test;
+
+namespace {
+
+const QString kLocked = QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによってﾛｯｸされています。");
+
+// One workstation program, talked to through its standard input and output.
+class Workstation {
+public:
+    Workstation(const QString &data, const QStringList &args)
+    {
+        copyShippedSettings(program);
+        process.start(QStringLiteral(ZEV_WORKSTATION), QStringList{data, program.path()} + args);
+        process.waitForStarted();
+    }
+    ~Workstation()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    // Its next output line (empty when none came in time or it ended).
+    QString nextLine(int ms = 60000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!process.canReadLine()) {
+            if (process.state() == QProcess::NotRunning || deadline.hasExpired())
+                return {};
+            process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        }
+        const QString line = QString::fromUtf8(process.readLine()).trimmed();
+        seen << line;
+        return line;
+    }
+    // The first line from now on that begins with the prefix, without it.
+    QString waitFor(const QString &prefix, int ms = 60000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired()) {
+            const QString line = nextLine(int(std::max<qint64>(1, deadline.remainingTime())));
+            if (line.startsWith(prefix))
+                return line.mid(prefix.size());
+            if (line.isEmpty() && process.state() == QProcess::NotRunning)
+                break;
+        }
+        return QStringLiteral("(none)");
+    }
+    void send(const char *line) { process.write(QByteArray(line) + '\n'); }
+    void killHard()
+    {
+        ::kill(pid_t(process.processId()), SIGKILL);
+        process.waitForFinished();
+    }
+    // Every line it wrote, once it ended.
+    QStringList finish(int ms = 120000)
+    {
+        finished = process.waitForFinished(ms);
+        while (process.canReadLine())
+            seen << QString::fromUtf8(process.readLine()).trimmed();
+        return seen;
+    }
+    std::string describe()
+    {
+        return QStringLiteral("%1, exit %2\n%3\n%4")
+            .arg(finished ? QStringLiteral("ended") : QStringLiteral("still running"))
+            .arg(process.exitCode())
+            .arg(seen.join(QLatin1Char('\n')), QString::fromUtf8(process.readAllStandardError()))
+            .toStdString();
+    }
+
+    TempFolder program;
+    QProcess process;
+    QStringList seen;
+    bool finished = false;
+};
+
+// The demo firm in a schema of the test server, made once for every test here (each test
+// writes only records of its own).
+class Workstations : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZEV_REQUIRE_PG_CLUSTER(cluster);
+        if (server)
+            return;
+        schema = QStringLiteral("ws%1").arg(::getpid());
+        data = cluster->location(schema);
+        server = PQconnectdb(cluster->conninfo().toUtf8().constData());
+        ASSERT_EQ(PQstatus(server), CONNECTION_OK) << PQerrorMessage(server);
+        query(QStringLiteral("SET client_min_messages = warning"));
+        dropSchemas();
+        data::DataFolderOptions o;
+        o.demo = true;
+        o.today = QDate(2026, 12, 14);
+        demo = data::buildDataFolder(data, o);
+    }
+    static void TearDownTestSuite()
+    {
+        if (server) {
+            dropSchemas();
+            PQfinish(server);
+            server = nullptr;
+        }
+    }
+    static void dropSchemas()
+    {
+        query(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\", \"%1_work\" CASCADE").arg(schema));
+    }
+    // The first value of a statement run straight on the server.
+    static QString query(const QString &sql)
+    {
+        PGresult *r = PQexec(server, sql.toUtf8().constData());
+        const QString v = PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+        PQclear(r);
+        return v;
+    }
+    // The engine's sessions on the server, of every program.
+    static int engineSessions()
+    {
+        return query(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'zev'")).toInt();
+    }
+    // Waits until the server has ended the sessions of a killed program (back to `sessions`).
+    static qint64 waitForSessions(int sessions)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (engineSessions() > sessions && waited.elapsed() < 10000)
+            QThread::msleep(2);
+        return waited.elapsed();
+    }
+    static QString firstValue(const QString &file, const QString &field)
+    {
+        DataFile t(data, file);
+        t.t.First();
+        return t.t.FieldByName(field)->AsString();
+    }
+
+    static inline QString schema, data;
+    static inline data::DataFolderResult demo;
+    static inline PGconn *server = nullptr;
+};
+
+} // namespace
+
+TEST_F(Workstations, ARecordOneHoldsIsRefusedToTheOtherUntilGivenUp)
+{
+    const QString customer = firstValue(QStringLiteral("q71tokdt.DB"), QStringLiteral("TCD"));
+    Workstation holder(data, {"hold", "q71tokdt.DB", "TCD", customer});
+    ASSERT_EQ(holder.nextLine(), "LOCKED") << holder.describe();
+    Workstation other(data, {"try", "q71tokdt.DB", "TCD", customer});
+    other.send("try");
+    EXPECT_EQ(other.waitFor("REFUSED "), kLocked) << other.describe();
+
+    holder.send("release");
+    ASSERT_EQ(holder.nextLine(), "RELEASED") << holder.describe();
+    other.send("try");
+    EXPECT_EQ(other.nextLine(), "EDITED") << other.describe();
+}
+
+TEST_F(Workstations, AKilledWorkstationsLocksAreFreedAtOnce)
+{
+    const QString customer = firstValue(QStringLiteral("q71tokdt.DB"), QStringLiteral("TCD"));
+    Workstation holder(data, {"hold", "q71tokdt.DB", "TCD", customer});
+    ASSERT_EQ(holder.nextLine(), "LOCKED") << holder.describe();
+    Workstation other(data, {"try", "q71tokdt.DB", "TCD", customer});
+    other.send("try");
+    ASSERT_EQ(other.waitFor("REFUSED "), kLocked) << other.describe();
+
+    holder.killHard();
+    // The server ends the dead program's sessions as soon as their connections close: no
+    // waiting for a time-out.
+    QElapsedTimer freed;
+    freed.start();
+    QString answer;
+    do {
+        other.send("try");
+        answer = other.nextLine();
+    } while (answer != "EDITED" && freed.elapsed() < 2000);
+    EXPECT_EQ(answer, "EDITED") << other.describe();
+    EXPECT_LT(freed.elapsed(), 1000);
+}
+
+// Killed at random moments around its commits, a workstation leaves each slip whole (header,
+// three lines and its counter) or leaves nothing of it; every commit that returned stays.
+TEST_F(Workstations, ATransactionOverThreeTablesKilledMidCommitIsAllOrNothing)
+{
+    {
+        DataFile counter(data, QStringLiteral("ZevSeqNo.DB"));
+        counter.t.Append();
+        counter.t.FieldByName("SKY")->SetAsString(QStringLiteral("試験"));
+        counter.t.FieldByName("LID")->SetAsFloat(0);
+        counter.t.Post();
+    }
+    const qint64 base = 900000000;
+    qint64 next = base + 1, returned = base;
+    int committedUnseen = 0, undone = 0;
+    auto *dice = QRandomGenerator::global();
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        const int sessions = engineSessions();
+        Workstation writer(data, {"commit", QString::number(next)});
+        // Killed just as it sends one of its first commits.
+        const qint64 target = next + dice->bounded(3);
+        while (writer.waitFor("P ").toLongLong() < target && writer.process.state() == QProcess::Running) {
+        }
+        ASSERT_EQ(writer.process.state(), QProcess::Running) << writer.describe();
+        ::usleep(dice->bounded(1500));
+        writer.killHard();
+        for (const QString &line : writer.finish())
+            if (line.startsWith("C "))
+                returned = std::max(returned, line.mid(2).toLongLong());
+        // What the dead program's sessions sent is done or undone once they are gone.
+        waitForSessions(sessions);
+
+        QMap<qint64, int> lines;
+        {
+            DataFile m(data, QStringLiteral("q72udmdt.DB"));
+            for (m.t.First(); !m.t.Eof(); m.t.Next())
+                if (m.t.FieldByName("DID")->AsFloat() > base)
+                    ++lines[qint64(m.t.FieldByName("DID")->AsFloat())];
+        }
+        QSet<qint64> headers;
+        {
+            DataFile h(data, QStringLiteral("q72udhdt.DB"));
+            for (h.t.First(); !h.t.Eof(); h.t.Next())
+                if (h.t.FieldByName("DID")->AsFloat() > base)
+                    headers.insert(qint64(h.t.FieldByName("DID")->AsFloat()));
+        }
+        DataFile counter(data, QStringLiteral("ZevSeqNo.DB"));
+        ASSERT_TRUE(counter.t.FindKey({QStringLiteral("試験")}));
+        const qint64 last = qint64(counter.t.FieldByName("LID")->AsFloat());
+        EXPECT_GE(last, returned) << "a commit that returned is missing";
+        EXPECT_LE(last, returned + 1);
+        for (qint64 did = base + 1; did <= last; ++did) {
+            EXPECT_TRUE(headers.contains(did)) << did;
+            EXPECT_EQ(lines.value(did), 3) << did;
+        }
+        EXPECT_EQ(headers.size(), last - base) << "a header beyond the counter";
+        EXPECT_EQ(lines.size(), last - base) << "lines beyond the counter";
+        (last > returned ? committedUnseen : undone) += 1;
+        next = last + 1;
+        returned = last;
+        if (HasFailure())
+            break;
+    }
+    std::printf("kills after the commit was sent: %d, before: %d\n", committedUnseen, undone);
+}
+
+// Two workstations enter 200 sales lines each through slip entry at the same time: every
+// slip and line gets numbers of its own, and nothing is lost.
+TEST_F(Workstations, TwoWorkstationsEnterSalesSlipsAtOnce)
+{
+    const int slips = 10, linesPerSlip = 20;
+    QStringList customers;
+    {
+        DataFile tok(data, QStringLiteral("q71tokdt.DB"));
+        for (tok.t.First(); !tok.t.Eof() && customers.size() < 2; tok.t.Next())
+            customers << tok.t.FieldByName("TCD")->AsString();
+        DataFile shn(data, QStringLiteral("q71shndt.DB"));
+        for (const char *code : {"WSP1", "WSP2"}) {
+            shn.t.Append();
+            shn.t.FieldByName("HCD")->SetAsString(QString::fromLatin1(code));
+            shn.t.FieldByName("NAM")->SetAsString(QStringLiteral("端末品") + QString::fromLatin1(code));
+            shn.t.FieldByName("UT1")->SetAsFloat(100);
+            shn.t.FieldByName("STK")->SetAsFloat(60);
+            shn.t.FieldByName("ZKQ")->SetAsFloat(100000);
+            shn.t.Post();
+        }
+    }
+    ASSERT_EQ(customers.size(), 2);
+    const qint64 lastMid = demo.counters.salesLines;
+    const QString perSlip = QString::number(linesPerSlip), count = QString::number(slips);
+    Workstation a(data, {"slips", count, perSlip, customers[0], "WSP1"});
+    Workstation b(data, {"slips", count, perSlip, customers[1], "WSP2"});
+
+    QSet<qint64> dids, dnos;
+    for (Workstation *w : {&a, &b}) {
+        const QStringList out = w->finish();
+        EXPECT_TRUE(w->finished && w->process.exitCode() == 0 && out.contains("DONE")) << w->describe();
+        for (const QString &line : out) {
+            EXPECT_FALSE(line.startsWith("MESSAGE ")) << line.toStdString();
+            if (line.startsWith("SLIP ")) {
+                dids.insert(line.section(' ', 1, 1).toLongLong());
+                dnos.insert(line.section(' ', 2, 2).toLongLong());
+            }
+        }
+    }
+    EXPECT_EQ(dids.size(), 2 * slips);
+    EXPECT_EQ(dnos.size(), 2 * slips);
+
+    // Every line is stored once, under its slip, with an id no other line has.
+    DataFile m(data, QStringLiteral("q72udmdt.DB"));
+    QMap<qint64, int> perDid;
+    QSet<qint64> mids;
+    int stored = 0;
+    for (m.t.First(); !m.t.Eof(); m.t.Next()) {
+        const qint64 did = qint64(m.t.FieldByName("DID")->AsFloat());
+        if (!dids.contains(did))
+            continue;
+        ++stored;
+        ++perDid[did];
+        const qint64 mid = qint64(m.t.FieldByName("MID")->AsFloat());
+        EXPECT_GT(mid, lastMid);
+        mids.insert(mid);
+    }
+    EXPECT_EQ(stored, 2 * slips * linesPerSlip);
+    EXPECT_EQ(mids.size(), stored) << "two lines share an id";
+    for (qint64 did : dids)
+        EXPECT_EQ(perDid.value(did), linesPerSlip) << "slip " << did;
+    DataFile h(data, QStringLiteral("q72udhdt.DB"));
+    for (qint64 did : dids)
+        EXPECT_TRUE(h.t.Locate("DID", double(did))) << "slip " << did << " not stored";
+}
