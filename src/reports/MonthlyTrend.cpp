@@ -5,7 +5,9 @@
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/sys/DateTime.h"
+#include "platform/text/Sjis.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace zev::reports {
@@ -56,29 +58,28 @@ namespace {
 
 QString col(const char *prefix, int n) { return QString::fromLatin1(prefix) + QString::number(n); }
 
-// What a kind groups by and joins.
+// What a kind groups by and joins (each table with its join condition).
 struct KindSql {
     QString code, name, spec; // spec: the product's grade (規格), product kind only
-    QStringList tables;       // beyond D and D1
-    QStringList joins;
+    std::vector<std::pair<QString, QString>> joins; // beyond D and D1
 };
 
 KindSql kindSql(int kind)
 {
     switch (kind) {
     case TrendProduct:
-        return {"D2.HCD", "D2.NAM", "D2.KIK", {"\"q71shndt.DB\" D2"}, {"AND (D2.HCD = D1.HCD)"}};
+        return {"D2.HCD", "D2.NAM", "D2.KIK", {{"\"q71shndt.DB\" D2", "(D2.HCD = D1.HCD)"}}};
     case TrendClass1:
     case TrendClass2:
     case TrendClass3: {
         const int level = kind - TrendClass1 + 1;
-        return {"D3.BUC", "D3.BUN", {}, {"\"q71shndt.DB\" D2", QStringLiteral("\"q70bu%1dt.DB\" D3").arg(level)},
-                {"AND (D2.HCD = D1.HCD)", QStringLiteral("AND (D3.BUC = D2.BU%1)").arg(level)}};
+        return {"D3.BUC", "D3.BUN", {}, {{"\"q71shndt.DB\" D2", "(D2.HCD = D1.HCD)"},
+                                         {QStringLiteral("\"q70bu%1dt.DB\" D3").arg(level), QStringLiteral("(D3.BUC = D2.BU%1)").arg(level)}}};
     }
     case TrendArea:
-        return {"D2.CBC", "D2.CBN", {}, {"\"q71tokdt.DB\" D2"}, {"AND (D2.TCD = D.TCD)"}};
+        return {"D2.CBC", "D2.CBN", {}, {{"\"q71tokdt.DB\" D2", "(D2.TCD = D.TCD)"}}};
     default:
-        return {"D2.TCD", "D2.NAM", {}, {"\"q71tokdt.DB\" D2"}, {"AND (D2.TCD = D.TCD)"}};
+        return {"D2.TCD", "D2.NAM", {}, {{"\"q71tokdt.DB\" D2", "(D2.TCD = D.TCD)"}}};
     }
 }
 
@@ -115,97 +116,198 @@ void addRanges(ListStatement &st, const TrendConditions &c)
     }
 }
 
-ListStatement kindStatement(const TrendConditions &c, const QStringList &select, const QStringList &tables,
-                            const QStringList &joins, const QDate &from, const QDate &to, bool withoutLater)
-{
-    ListStatement st;
-    st.lines << QStringLiteral("SELECT") << select.join(QStringLiteral(", ")) << QStringLiteral("FROM")
-             << (QStringList{"\"q72udhdt.DB\" D", "\"q72udmdt.DB\" D1"} + tables).join(QStringLiteral(", "))
-             << QStringLiteral("WHERE") << QStringLiteral("(D.DID = D1.DID)") << joins;
-    if (withoutLater)
-        st.lines << QStringLiteral("AND ((D.DP2 <> 2) OR (D.DP2 IS NULL))");
-    st.lines << QStringLiteral("AND (D.DTE >= :PDTF1)") << QStringLiteral("AND (D.DTE <= :PDTT1)");
-    st.params.insert(QStringLiteral("PDTF1"), from);
-    st.params.insert(QStringLiteral("PDTT1"), to);
-    addRanges(st, c);
-    return st;
-}
+// A calendar month the lines are read for, and what its amounts count towards.
+struct ReadMonth {
+    QDate first;
+    int window = -1;         // its place in the window, or -1
+    bool period = false;     // in the period (group totals, breakdown)
+    int pastWindow = -1;     // its place in the comparison window, or -1
+    bool pastPeriod = false; // in the comparison period
+};
 
-// The groups of the period: code, name (with the product grade, 規格), the period total.
-ListStatement groupStatement(const TrendConditions &c, const QDate &from, const QDate &to)
+// Every month of the window and the period, and with comparison of theirs, in date order.
+std::vector<ReadMonth> readMonths(const TrendConditions &c, const std::array<QDate, 12> &months, const QDate &from, const QDate &to)
 {
-    const KindSql k = kindSql(c.kind);
-    QStringList select = {k.code + QStringLiteral(" AS COD"), k.name + QStringLiteral(" AS NAM")};
-    QString groupBy = k.code + QStringLiteral(", ") + k.name;
-    if (!k.spec.isEmpty()) {
-        select << k.spec + QStringLiteral(" AS KIK");
-        groupBy += QStringLiteral(", ") + k.spec;
+    std::vector<QDate> firsts;
+    const auto span = [&firsts](const QDate &first, const QDate &last) {
+        for (QDate m = Func::FirstDayOfMonth(first); m.isValid() && m <= last; m = Func::NextMonthDate(m))
+            firsts.push_back(m);
+    };
+    std::array<QDate, 12> past;
+    QDate pastFrom, pastTo;
+    span(from, std::max(Func::LastDayOfMonth(months[11]), to));
+    if (c.compare) {
+        past = trendMonths(c.compareFrom);
+        pastFrom = Func::FirstDayOfMonth(c.compareFrom);
+        pastTo = Func::LastDayOfMonth(c.compareTo);
+        span(pastFrom, std::max(Func::LastDayOfMonth(past[11]), pastTo));
     }
-    select << QStringLiteral("SUM(D1.KIN) AS GKN");
-    ListStatement st = kindStatement(c, select, k.tables, k.joins, from, to, true);
-    st.lines << QStringLiteral("GROUP BY") << groupBy << QStringLiteral("ORDER BY") << k.code;
-    return st;
+    std::sort(firsts.begin(), firsts.end());
+    firsts.erase(std::unique(firsts.begin(), firsts.end()), firsts.end());
+    std::vector<ReadMonth> out;
+    for (const QDate &m : firsts) {
+        ReadMonth r;
+        r.first = m;
+        for (int n = 0; n < 12; ++n) {
+            if (months[size_t(n)] == m)
+                r.window = n;
+            if (c.compare && past[size_t(n)] == m)
+                r.pastWindow = n;
+        }
+        r.period = m >= from && m <= to;
+        r.pastPeriod = c.compare && m >= pastFrom && m <= pastTo;
+        out.push_back(r);
+    }
+    return out;
 }
 
-// Amounts by group and slip date, later shipments included.
-ListStatement dayStatement(const TrendConditions &c, const QDate &from, const QDate &to)
+// The place of a line's month among `months` [lo, hi]: a search on the slip date.
+QString monthOfLine(const std::vector<ReadMonth> &months, size_t lo, size_t hi, ListStatement &st)
+{
+    if (lo == hi)
+        return QString::number(lo);
+    const size_t mid = (lo + hi + 1) / 2;
+    const QString param = QStringLiteral("PMON%1").arg(mid);
+    st.params.insert(param, months[mid].first);
+    return QStringLiteral("CASE WHEN D.DTE < :%1 THEN %2 ELSE %3 END")
+        .arg(param, monthOfLine(months, lo, mid - 1, st), monthOfLine(months, mid, hi, st));
+}
+
+// One read of the lines of every month read: amounts by group, month, later shipment or not
+// and, for the customer and area kinds, the product's classification 1 (and whether the
+// product is known at all).
+ListStatement lineStatement(const TrendConditions &c, const std::vector<ReadMonth> &months, bool breakdown)
 {
     const KindSql k = kindSql(c.kind);
-    ListStatement st = kindStatement(c, {k.code + QStringLiteral(" AS COD"), QStringLiteral("D.DTE AS DTE"), QStringLiteral("SUM(D1.KIN) AS MKN")},
-                                     k.tables, k.joins, from, to, false);
-    st.lines << QStringLiteral("GROUP BY") << k.code + QStringLiteral(", D.DTE");
-    return st;
-}
-
-// Amounts of the customer and area kinds by group and classification 1 of the product.
-ListStatement breakdownStatement(const TrendConditions &c, const QDate &from, const QDate &to)
-{
-    const QString code = c.kind == TrendArea ? QStringLiteral("D2.CBC") : QStringLiteral("D2.TCD");
     ListStatement st;
-    st.lines << QStringLiteral("SELECT") << code + QStringLiteral(" AS COD, D3.BU1 AS BU, SUM(D1.KIN) AS MKN") << QStringLiteral("FROM")
-             << QStringLiteral("\"q72udhdt.DB\" D, \"q72udmdt.DB\" D1, \"q71tokdt.DB\" D2, \"q71shndt.DB\" D3")
-             << QStringLiteral("WHERE") << QStringLiteral("(D.DID = D1.DID)") << QStringLiteral("AND (D2.TCD = D.TCD)")
-             << QStringLiteral("AND (D3.HCD = D1.HCD)") << QStringLiteral("AND (D.DTE >= :PDTF1)") << QStringLiteral("AND (D.DTE <= :PDTT1)");
-    st.params.insert(QStringLiteral("PDTF1"), from);
-    st.params.insert(QStringLiteral("PDTT1"), to);
-    if (c.kind == TrendArea)
-        addBounds(st, QStringLiteral("D2.CBC"), QStringLiteral("PCD1"), c.area);
-    else
-        addBounds(st, QStringLiteral("D.TCD"), QStringLiteral("PCD1"), c.customer);
-    st.lines << QStringLiteral("GROUP BY") << code + QStringLiteral(", D3.BU1");
+    QStringList keys = {k.code, k.name};
+    if (!k.spec.isEmpty())
+        keys << k.spec;
+    keys << monthOfLine(months, 0, months.size() - 1, st) << QStringLiteral("CASE WHEN D.DP2 = 2 THEN 1 ELSE 0 END");
+    if (breakdown)
+        keys << QStringLiteral("P.BU1") << QStringLiteral("CASE WHEN P.HCD IS NULL THEN 0 ELSE 1 END");
+    QStringList select;
+    for (const QString &key : keys)
+        select << key + QStringLiteral(" AS K") + QString::number(select.size());
+    select << QStringLiteral("SUM(D1.KIN) AS KIN");
+    st.lines << QStringLiteral("SELECT") << select.join(QStringLiteral(", ")) << QStringLiteral("FROM")
+             << QStringLiteral("\"q72udhdt.DB\" D INNER JOIN \"q72udmdt.DB\" D1 ON (D.DID = D1.DID)");
+    for (const auto &[table, on] : k.joins)
+        st.lines << QStringLiteral("INNER JOIN %1 ON %2").arg(table, on);
+    if (breakdown)
+        st.lines << QStringLiteral("LEFT JOIN \"q71shndt.DB\" P ON (P.HCD = D1.HCD)");
+    // The months read as runs of consecutive months.
+    QStringList runs;
+    for (size_t i = 0; i < months.size();) {
+        size_t j = i;
+        while (j + 1 < months.size() && months[j + 1].first == Func::NextMonthDate(months[j].first))
+            ++j;
+        const QString from = QStringLiteral("PRUN%1F").arg(i), to = QStringLiteral("PRUN%1T").arg(i);
+        runs << QStringLiteral("((D.DTE >= :%1) AND (D.DTE <= :%2))").arg(from, to);
+        st.params.insert(from, months[i].first);
+        st.params.insert(to, Func::LastDayOfMonth(months[j].first));
+        i = j + 1;
+    }
+    st.lines << QStringLiteral("WHERE") << QStringLiteral("(%1)").arg(runs.join(QStringLiteral(" OR ")));
+    addRanges(st, c);
+    st.lines << QStringLiteral("GROUP BY") << keys.join(QStringLiteral(", "));
     return st;
 }
 
-// Per group, the amounts of each month of a window and of a period, as far as there were sales.
+// Per code, the amounts of each month of a window and of a period, as far as there were sales.
 struct Amounts {
     std::array<std::optional<double>, 12> months;
     std::optional<double> period;
 };
 
-QHash<QString, Amounts> amountsByGroup(const db::TTable *like, const TrendConditions &c, const std::array<QDate, 12> &months,
-                                       const QDate &periodFrom, const QDate &periodTo)
+// What the read gives: the period's groups (code, name, grade) in code order with their
+// totals without later shipments, per code the window's and the comparison's amounts, and
+// the period's amounts by classification 1.
+struct TrendFigures {
+    std::vector<ListRow> groups;
+    QHash<QString, Amounts> amounts, past;
+    QHash<QString, QHash<QString, double>> byClass;
+};
+
+TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const std::array<QDate, 12> &windowMonths,
+                         const QDate &from, const QDate &to, bool breakdown)
 {
-    const QDate windowEnd = Func::LastDayOfMonth(months[11]);
-    const QDate from = std::min(months[0], periodFrom.isValid() ? periodFrom : months[0]);
-    const QDate to = std::max(windowEnd, periodTo.isValid() ? periodTo : windowEnd);
+    TrendFigures out;
+    const std::vector<ReadMonth> months = readMonths(c, windowMonths, from, to);
+    if (months.empty())
+        return out;
+    const bool withSpec = c.kind == TrendProduct;
     db::TQuery q;
-    prepareStatement(q, like, dayStatement(c, from, to));
-    QHash<QString, Amounts> out;
+    prepareStatement(q, like, lineStatement(c, months, breakdown));
     q.Open();
-    db::TField *code = q.FieldByName(QStringLiteral("COD"));
-    db::TField *day = q.FieldByName(QStringLiteral("DTE"));
-    db::TField *amount = q.FieldByName(QStringLiteral("MKN"));
+    int at = 0;
+    db::TField *code = q.Fields(at++), *name = q.Fields(at++), *spec = withSpec ? q.Fields(at++) : nullptr;
+    db::TField *month = q.Fields(at++), *later = q.Fields(at++);
+    db::TField *bu = breakdown ? q.Fields(at++) : nullptr, *known = breakdown ? q.Fields(at++) : nullptr;
+    db::TField *amount = q.Fields(at++);
+    struct Group {
+        QString code, name, spec;
+        std::optional<double> total;
+        bool seen = false;
+    };
+    QHash<QString, Group> groups; // by code, name and grade
     for (q.First(); !q.Eof(); q.Next()) {
-        Amounts &a = out[code->AsString()];
-        const QDate d = dateTimeToDate(day->AsDateTime());
-        const double v = amount->AsFloat();
-        for (size_t n = 0; n < 12; ++n)
-            if (d >= months[n] && d <= Func::LastDayOfMonth(months[n]))
-                a.months[n] = a.months[n].value_or(0) + v;
-        if (periodFrom.isValid() && d >= periodFrom && d <= periodTo)
-            a.period = a.period.value_or(0) + v;
+        const ReadMonth &m = months[size_t(month->AsInteger())];
+        const QString cod = code->AsString();
+        const bool blank = amount->IsNull();
+        const double v = blank ? 0 : amount->AsFloat();
+        if (m.period && later->AsInteger() == 0) {
+            const QString nam = name->AsString(), kik = spec ? spec->AsString() : QString();
+            Group &g = groups[cod + QChar(0x1f) + nam + QChar(0x1f) + kik];
+            if (!g.seen) {
+                g.seen = true;
+                g.code = cod;
+                g.name = nam;
+                g.spec = kik;
+            }
+            if (!blank)
+                g.total = g.total.value_or(0) + v;
+        }
+        if (m.window >= 0) {
+            std::optional<double> &a = out.amounts[cod].months[size_t(m.window)];
+            a = a.value_or(0) + v;
+        }
+        if (m.pastWindow >= 0 || m.pastPeriod) {
+            Amounts &p = out.past[cod];
+            if (m.pastWindow >= 0)
+                p.months[size_t(m.pastWindow)] = p.months[size_t(m.pastWindow)].value_or(0) + v;
+            if (m.pastPeriod)
+                p.period = p.period.value_or(0) + v;
+        }
+        if (breakdown && m.period && known->AsInteger() == 1)
+            out.byClass[cod][bu->AsString()] += v;
     }
     q.Close();
+    std::vector<Group> sorted;
+    sorted.reserve(size_t(groups.size()));
+    for (Group &g : groups)
+        sorted.push_back(std::move(g));
+    // The storage's order of the codes (then names and grades).
+    std::sort(sorted.begin(), sorted.end(), [](const Group &a, const Group &b) {
+        if (const int r = sjis::compare(a.code, b.code); r != 0)
+            return r < 0;
+        if (const int r = sjis::compare(a.name, b.name); r != 0)
+            return r < 0;
+        return sjis::compare(a.spec, b.spec) < 0;
+    });
+    out.groups.reserve(sorted.size());
+    for (const Group &g : sorted) {
+        ListRow r;
+        if (!g.code.isEmpty())
+            r.insert(QStringLiteral("COD"), g.code);
+        if (!g.name.isEmpty())
+            r.insert(QStringLiteral("NAM"), g.name);
+        if (!g.spec.isEmpty())
+            r.insert(QStringLiteral("KIK"), g.spec);
+        if (g.total)
+            r.insert(QStringLiteral("GKN"), *g.total);
+        out.groups.push_back(std::move(r));
+    }
     return out;
 }
 
@@ -235,9 +337,8 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
     const QDate from = Func::FirstDayOfMonth(c.from), to = Func::LastDayOfMonth(c.to);
     const bool breakdown = c.kind == TrendCustomer || c.kind == TrendArea;
     loadListTables({list}, [&] {
-        db::TQuery q;
-        prepareStatement(q, list, groupStatement(c, from, to));
-        std::vector<ListRow> groups = readRows(q);
+        TrendFigures figures = readFigures(list, c, months, from, to, breakdown);
+        std::vector<ListRow> &groups = figures.groups;
         QHash<QString, size_t> rowOf; // the first row of each code
         for (size_t i = 0; i < groups.size(); ++i) {
             ListRow &r = groups[i];
@@ -258,7 +359,7 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
         for (size_t i = groups.size(); i-- > 0;)
             rowOf.insert(groups[i].value(QStringLiteral("COD")).toString(), i);
 
-        const QHash<QString, Amounts> amounts = amountsByGroup(list, c, months, {}, {});
+        const QHash<QString, Amounts> &amounts = figures.amounts;
         for (auto it = amounts.begin(); it != amounts.end(); ++it)
             if (auto row = rowOf.find(it.key()); row != rowOf.end())
                 for (int n = 1; n <= 12; ++n)
@@ -266,11 +367,7 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
                         groups[*row].insert(col("MKN", n), *it->months[size_t(n - 1)]);
 
         if (breakdown) {
-            db::TQuery b;
-            prepareStatement(b, list, breakdownStatement(c, from, to));
-            QHash<QString, QHash<QString, double>> byClass; // code → classification 1 → amount
-            for (const ListRow &r : readRows(b))
-                byClass[r.value(QStringLiteral("COD")).toString()][r.value(QStringLiteral("BU")).toString()] += r.value(QStringLiteral("MKN")).toDouble();
+            const QHash<QString, QHash<QString, double>> &byClass = figures.byClass; // code → classification 1 → amount
             for (int n = 1; n <= 10; ++n) {
                 // Fewer than ten entries: the last one fills the remaining slots.
                 const TrendClass entry = classes.empty() ? TrendClass{} : classes[std::min(size_t(n), classes.size()) - 1];
@@ -285,8 +382,7 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
         std::vector<ListRow> rows;
         if (c.compare) {
             const std::array<QDate, 12> cm = trendMonths(c.compareFrom);
-            const QDate cFrom = Func::FirstDayOfMonth(c.compareFrom), cTo = Func::LastDayOfMonth(c.compareTo);
-            const QHash<QString, Amounts> past = amountsByGroup(list, c, cm, cFrom, cTo);
+            const QHash<QString, Amounts> &past = figures.past;
             rows.reserve(groups.size() * 2);
             for (size_t i = 0; i < groups.size(); ++i) {
                 ListRow &g = groups[i];
