@@ -114,7 +114,10 @@ void Session::connect(const QString &path)
         setup += QStringLiteral("; SET search_path TO ") + schemas.join(QStringLiteral(", "));
     for (const auto &[name, value] : settings_)
         setup += QStringLiteral("; SELECT set_config(%1, %2, false)").arg(literal(name), literal(value));
+    forgotten_.clear(); // freed with the old connection
     exec(setup, path);
+    if (onConnected_)
+        onConnected_(PQbackendPID(conn_));
 }
 
 void Session::restoreSettings()
@@ -125,6 +128,9 @@ void Session::restoreSettings()
 
 void Session::setSetting(const QString &name, const QString &value, const QString &path)
 {
+    const auto it = settings_.find(name);
+    if (it != settings_.end() && it->second == value && conn_ && !inTransaction_)
+        return; // in force already
     settings_[name] = value;
     exec(QStringLiteral("SELECT set_config(%1, %2, false)").arg(literal(name), literal(value)), path);
 }
@@ -146,6 +152,24 @@ int Session::backendPid() const
 QByteArray Session::nextStatementName()
 {
     return "zev_s" + QByteArray::number(++statementNo_);
+}
+
+void Session::forgetStatement(const QByteArray &name)
+{
+    forgotten_.push_back(name);
+}
+
+void Session::freeForgottenStatements()
+{
+    // DEALLOCATE is no part of a transaction, but a failed one would abort it: outside only.
+    constexpr size_t kBatch = 32;
+    if (forgotten_.size() < kBatch || inTransaction_ || !conn_)
+        return;
+    QByteArray sql;
+    for (const QByteArray &name : forgotten_)
+        sql += "DEALLOCATE " + name + ";";
+    forgotten_.clear();
+    tryExec(QString::fromLatin1(sql));
 }
 
 void Session::setInTransaction(bool on)
@@ -265,7 +289,12 @@ Statement::Statement(Session &session, const QString &sql, const QString &path)
     params_.resize(size_t(paramCount_));
 }
 
-Statement::~Statement() = default;
+Statement::~Statement()
+{
+    if (generation_ == session_.generation())
+        for (const auto &[types, name] : names_)
+            session_.forgetStatement(name);
+}
 
 void Statement::bind(int index, const QVariant &v)
 {
@@ -286,6 +315,7 @@ QByteArray Statement::prepared(const std::vector<unsigned> &types)
     if (it != names_.end())
         return it->second;
     pg_conn *c = session_.live(path_);
+    session_.freeForgottenStatements();
     const QByteArray name = session_.nextStatementName();
     std::vector<Oid> oids(types.begin(), types.end());
     session_.check(PQprepare(c, name.constData(), sql_.constData(), int(oids.size()), oids.data()), path_);

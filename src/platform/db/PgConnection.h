@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -56,6 +57,13 @@ public:
     // Increases with every new connection: statements prepared on an older one are made again.
     int generation() const { return generation_; }
     QByteArray nextStatementName();
+    // A statement prepared on the live connection is no longer needed: freed on the server
+    // with others at the next chance outside a transaction (a session lives long, its tables
+    // come and go).
+    void forgetStatement(const QByteArray &name);
+    void freeForgottenStatements();
+    // Called with the server process's number whenever a connection is made.
+    void setOnConnected(std::function<void(int)> call) { onConnected_ = std::move(call); }
     // The server process of the live connection (0 when none).
     int backendPid() const;
 
@@ -87,6 +95,8 @@ private:
     qint64 changes_ = 0;
     qint64 lastInsertId_ = 0;
     std::map<QString, QString> settings_;
+    std::vector<QByteArray> forgotten_;
+    std::function<void(int)> onConnected_;
 };
 
 // "ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れました。…": the connection was lost; what the open

@@ -342,7 +342,7 @@ QString Dialect::blankAsNull(const QString &param, TFieldType type) const
 
 Database::Database(const QString &conninfo, const QString &schema, const QStringList &searchPath, bool unlogged)
     : conninfo_(conninfo), schema_(schema), searchPath_(QStringList{schema} + searchPath), dialect_(schema, unlogged),
-      session_(std::make_unique<Session>(conninfo, searchPath_))
+      session_(std::make_shared<Session>(conninfo, searchPath_))
 {
 }
 
@@ -520,16 +520,28 @@ void Database::attach(const QString &location, const QString &, bool)
 
 void Database::detach(const QString &) {}
 
-void Database::guardRecordLocks(const QString &, const QString &table, const QString &path,
-                                storage::LockService &locks)
+void Database::guardRecordLocks(const QString &, const QString &, const QString &path, storage::LockService &locks)
 {
-    // Every table carries the guard's trigger; the connection names its own lock session.
+    // Every table carries the guard's trigger; the connection names its own lock session, by
+    // the number of its server process, again whenever that session connects anew (the locks
+    // it takes after a lost connection are its own as well).
     auto *own = dynamic_cast<Locks *>(&locks);
     if (!own)
         throw std::logic_error("PostgreSQL tables are guarded by PostgreSQL locks");
-    own->session().live(path);
-    session_->setSetting(QStringLiteral("zev.lock_pid"), QString::number(own->session().backendPid()), path);
-    (void)table;
+    static const QString kSetting = QStringLiteral("zev.lock_pid");
+    Session &lockSession = own->session();
+    const std::weak_ptr<Session> guarded = session_;
+    lockSession.setOnConnected([guarded](int pid) {
+        if (const auto s = guarded.lock()) {
+            try {
+                s->setSetting(kSetting, QString::number(pid), QString());
+            } catch (const EDatabaseError &) {
+                // Kept by the session and set when it connects again.
+            }
+        }
+    });
+    lockSession.live(path);
+    session_->setSetting(kSetting, QString::number(lockSession.backendPid()), path);
 }
 
 std::unique_ptr<storage::LockService> Database::openLocks()
