@@ -115,7 +115,7 @@ void Session::connect(const QString &path)
     for (const auto &[name, value] : settings_)
         setup += QStringLiteral("; SELECT set_config(%1, %2, false)").arg(literal(name), literal(value));
     forgotten_.clear(); // freed with the old connection
-    exec(setup, path);
+    check(PQexec(conn_, setup.toUtf8().constData()), path); // never with a deferred BEGIN
     if (onConnected_)
         onConnected_(PQbackendPID(conn_));
 }
@@ -175,8 +175,24 @@ void Session::freeForgottenStatements()
 void Session::setInTransaction(bool on)
 {
     inTransaction_ = on;
-    if (!on)
+    if (!on) {
         broken_ = false;
+        beginPending_ = false;
+    }
+}
+
+void Session::beginWithNextStatement()
+{
+    inTransaction_ = true;
+    beginPending_ = true;
+}
+
+QByteArray Session::withBegin(const QString &sql)
+{
+    if (!beginPending_)
+        return sql.toUtf8();
+    beginPending_ = false;
+    return "BEGIN;\n" + sql.toUtf8();
 }
 
 void Session::lost(const QString &path)
@@ -217,16 +233,105 @@ Result Session::check(pg_result *raw, const QString &path)
 Result Session::exec(const QString &sql, const QString &path)
 {
     pg_conn *c = live(path);
-    return check(PQexec(c, sql.toUtf8().constData()), path);
+    return check(PQexec(c, withBegin(sql).constData()), path);
 }
 
 bool Session::tryExec(const QString &sql)
 {
     if (!conn_ || broken_)
         return false;
-    Result r(PQexec(conn_, sql.toUtf8().constData()));
+    Result r(PQexec(conn_, withBegin(sql).constData()));
     const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+namespace {
+
+bool succeeded(const Result &r)
+{
+    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
+}
+
+bool sendCommand(pg_conn *c, const char *sql)
+{
+    return PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+}
+
+} // namespace
+
+Result Session::execPrepared(const QByteArray &name, int n, const char *const *values, const int *lengths,
+                             const int *formats, bool guarded, const QString &path)
+{
+    pg_conn *c = live(path);
+    if (!guarded && !beginPending_)
+        return check(PQexecPrepared(c, name.constData(), n, values, lengths, formats, 0), path);
+    enum class Step { Begin, Savepoint, Run, Release };
+    std::vector<Step> steps;
+    if (beginPending_)
+        steps.push_back(Step::Begin);
+    if (guarded)
+        steps.push_back(Step::Savepoint);
+    steps.push_back(Step::Run);
+    if (guarded)
+        steps.push_back(Step::Release);
+    beginPending_ = false;
+
+    bool sent = PQenterPipelineMode(c) == 1;
+    for (const Step step : steps) {
+        if (!sent)
+            break;
+        switch (step) {
+        case Step::Begin:
+            sent = sendCommand(c, "BEGIN");
+            break;
+        case Step::Savepoint:
+            sent = sendCommand(c, "SAVEPOINT zev_statement");
+            break;
+        case Step::Run:
+            sent = PQsendQueryPrepared(c, name.constData(), n, values, lengths, formats, 0) == 1;
+            break;
+        case Step::Release:
+            sent = sendCommand(c, "RELEASE SAVEPOINT zev_statement");
+            break;
+        }
+    }
+    sent = sent && PQpipelineSync(c) == 1;
+    // Each step's result, then the end of the pipeline; a step after a failed one reports
+    // that it did not run.
+    std::vector<Result> results(steps.size());
+    if (sent) {
+        size_t next = 0;
+        int ends = 0;
+        for (;;) {
+            pg_result *r = PQgetResult(c);
+            if (!r) {
+                if (++ends > 1 || PQstatus(c) == CONNECTION_BAD)
+                    break;
+                continue;
+            }
+            ends = 0;
+            if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            if (next < results.size())
+                results[next++].reset(r);
+            else
+                PQclear(r);
+        }
+    }
+    if (!sent || PQexitPipelineMode(c) != 1)
+        lost(path); // the connection is in no state to go on
+    Result out;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i] == Step::Run && !succeeded(results[i]) && guarded && PQstatus(c) != CONNECTION_BAD)
+            tryExec(QStringLiteral("ROLLBACK TO SAVEPOINT zev_statement; RELEASE SAVEPOINT zev_statement"));
+        Result r = check(results[i].release(), path); // throws the step's failure
+        if (steps[i] == Step::Run)
+            out = std::move(r);
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------- placeholders
@@ -373,24 +478,12 @@ void Statement::run()
         ptrs[i] = values[i].constData();
         lengths[i] = int(values[i].size());
     }
-    pg_conn *c = session_.live(path_);
+    session_.live(path_);
+    const QByteArray name = prepared(types);
     // Inside a transaction a failed statement is undone alone, the rest of the transaction
     // kept (as the engine promises on every storage); the server would abort it whole.
     const bool guarded = changesRows_ && session_.inTransaction();
-    if (guarded)
-        session_.exec(QStringLiteral("SAVEPOINT zev_statement"), path_);
-    try {
-        const QByteArray name = prepared(types);
-        result_ = session_.check(PQexecPrepared(c, name.constData(), int(n), ptrs.data(), lengths.data(),
-                                                formats.data(), 0),
-                                 path_);
-    } catch (...) {
-        if (guarded)
-            session_.tryExec(QStringLiteral("ROLLBACK TO SAVEPOINT zev_statement; RELEASE SAVEPOINT zev_statement"));
-        throw;
-    }
-    if (guarded)
-        session_.exec(QStringLiteral("RELEASE SAVEPOINT zev_statement"), path_);
+    result_ = session_.execPrepared(name, int(n), ptrs.data(), lengths.data(), formats.data(), guarded, path_);
     if (changesRows_)
         session_.setChanges(QByteArray(PQcmdTuples(result_.get())).toLongLong());
     if (returnsId_) {

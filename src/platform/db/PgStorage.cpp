@@ -367,19 +367,19 @@ std::unique_ptr<storage::Statement> Database::prepare(const QString &sql, const 
 
 void Database::exec(const QString &sql, const QString &path)
 {
-    // Inside a transaction a failed statement is undone alone, as a prepared one is.
     if (!session_->inTransaction()) {
         session_->exec(sql, path);
         return;
     }
-    session_->exec(QStringLiteral("SAVEPOINT zev_statement"), path);
+    // Inside a transaction a failed statement is undone alone, as a prepared one is: the
+    // savepoint, the statements and the release in one round trip (the server skips the rest
+    // of them after a failure).
     try {
-        session_->exec(sql, path);
+        session_->exec(QStringLiteral("SAVEPOINT zev_statement;\n%1\n;RELEASE SAVEPOINT zev_statement").arg(sql), path);
     } catch (...) {
         session_->tryExec(QStringLiteral("ROLLBACK TO SAVEPOINT zev_statement; RELEASE SAVEPOINT zev_statement"));
         throw;
     }
-    session_->exec(QStringLiteral("RELEASE SAVEPOINT zev_statement"), path);
 }
 
 qint64 Database::changes() const
@@ -394,8 +394,10 @@ qint64 Database::lastInsertId() const
 
 void Database::beginWrite(const QString &path)
 {
-    session_->exec(QStringLiteral("BEGIN"), path);
-    session_->setInTransaction(true);
+    // A write transaction takes nothing on the server before its first statement: its BEGIN
+    // goes with that one. The connection is made (or found lost) now.
+    session_->live(path);
+    session_->beginWithNextStatement();
 }
 
 void Database::beginSnapshot(const QString &path)
@@ -407,6 +409,10 @@ void Database::beginSnapshot(const QString &path)
 
 void Database::commit(const QString &path)
 {
+    if (session_->beginPending()) {
+        session_->setInTransaction(false); // nothing ran
+        return;
+    }
     Result r;
     try {
         r = session_->exec(QStringLiteral("COMMIT"), path);
@@ -423,6 +429,10 @@ void Database::commit(const QString &path)
 
 void Database::rollback()
 {
+    if (session_->beginPending()) {
+        session_->setInTransaction(false); // nothing ran
+        return;
+    }
     session_->tryExec(QStringLiteral("ROLLBACK"));
     session_->setInTransaction(false);
     session_->restoreSettings();

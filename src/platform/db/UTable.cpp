@@ -585,12 +585,13 @@ qint64 TTable::InsertRecord(const TRecord &r, const TRecord *before)
                 prev = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2 WHERE %1 < ?").arg(pos, h.table()), {beforePos});
             }
             newPos = prev + (beforePos - prev) / 2;
+            marks << QStringLiteral("?");
+            params << newPos;
         } else {
-            newPos = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) + %2 FROM %3").arg(pos, QString::number(layout::kPosStep), h.table()));
+            // At the end: found by the INSERT itself, not a round of its own.
+            marks << QStringLiteral("(SELECT coalesce(max(%1), 0) + %2 FROM %3)").arg(pos, QString::number(layout::kPosStep), h.table());
         }
         cols << pos;
-        marks << QStringLiteral("?");
-        params << newPos;
     }
     storage::Statement &st = h.statement(QStringLiteral("INSERT INTO %3 (%1) VALUES (%2)")
                                             .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), h.table()));
