@@ -131,7 +131,7 @@ protected:
     }
     static void dropSchemas()
     {
-        query(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\", \"%1_work\" CASCADE").arg(schema));
+        query(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\", \"%1_work\", \"%1_pgfrm\", \"%1_pgfrm_work\" CASCADE").arg(schema));
     }
     // The first value of a statement run straight on the server.
     static QString query(const QString &sql)

@@ -23,19 +23,25 @@ namespace {
 void createFile(const QString &path, const db::TableDef &def) { db::createTableFile(path, def, /*replace=*/true); }
 void deleteFile(const QString &path) { db::deleteTableFile(path); }
 
-// The name of an existing table file of the folder that matches `fileName` without case;
-// empty when there is none. Each folder is listed once (on a server every listing is a
-// round of connections).
-QString existingName(QHash<QString, QStringList> &listed, const QString &folder, const QString &fileName)
-{
-    auto it = listed.find(folder);
-    if (it == listed.end())
-        it = listed.insert(folder, db::matchFiles(folder, QStringLiteral("*.*")));
-    for (const QString &name : *it)
-        if (name.compare(fileName, Qt::CaseInsensitive) == 0)
-            return name;
-    return {};
-}
+// The table files a folder holds before the run, listed once per folder.
+class ExistingFiles {
+public:
+    // The name of an existing table file of the folder that matches `fileName` without case;
+    // empty when there is none.
+    QString name(const QString &folder, const QString &fileName)
+    {
+        auto it = listed_.find(folder);
+        if (it == listed_.end())
+            it = listed_.insert(folder, db::matchFiles(folder, QStringLiteral("*.*")));
+        for (const QString &name : *it)
+            if (name.compare(fileName, Qt::CaseInsensitive) == 0)
+                return name;
+        return {};
+    }
+
+private:
+    QHash<QString, QStringList> listed_;
+};
 
 struct PlannedFile {
     QString folder;
@@ -121,37 +127,41 @@ QString countLine(const char *what, qint64 n)
 
 QString backSideFolderOf(const QString &folder, const DataFolderOptions &options)
 {
-    // The data on a server: the back sides stay in a folder of the file system, made only
-    // when named.
-    if (db::isServerFolder(folder))
-        return options.backSideFolder.isEmpty() ? QString() : QDir(options.backSideFolder).absolutePath();
-    if (!options.backSideFolder.isEmpty())
-        return QDir(folder).absoluteFilePath(options.backSideFolder);
+    const QString &given = options.backSideFolder;
+    if (db::isServerFolder(given))
+        return db::dataFolderName(given);
+    if (db::isServerFolder(folder)) {
+        // A schema holds no folders: its back-side layouts go to the sibling schema
+        // "<schema>_pgfrm" (the schema is the address's last part), or to the folder given.
+        if (!given.isEmpty())
+            return db::dataFolderName(given);
+        return db::dataFolderName(folder) + QStringLiteral("_pgfrm");
+    }
+    if (!given.isEmpty())
+        return QDir(folder).absoluteFilePath(given);
     return QDir(folder).absoluteFilePath(QStringLiteral("PGFrm"));
 }
 
 DataFolderResult buildDataFolder(const QString &folderIn, const DataFolderOptions &options)
 {
     DataFolderResult result;
-    const bool server = db::isServerFolder(folderIn);
-    const QString folder = server ? folderIn : QDir(folderIn).absolutePath();
+    const QString folder = db::dataFolderName(folderIn);
     const QString backSide = backSideFolderOf(folder, options);
     for (const QString &f : {folder, backSide})
-        if (!f.isEmpty() && !db::isServerFolder(f) && !QDir().mkpath(f))
-            throw std::runtime_error(QStringLiteral("フォルダを作成できません: %1").arg(f).toStdString());
+        db::createDataFolder(f);
 
     std::vector<PlannedFile> files;
     for (const db::TableDef &def : dataFolderTables())
         files.push_back({folder, def.fileName, &def});
-    if (!backSide.isEmpty()) {
-        const QString backSideDisplay = server ? backSide : QDir(folder).relativeFilePath(backSide);
-        for (const db::TableDef &def : backSideFolderTables())
-            files.push_back({backSide, backSideDisplay + QLatin1Char('/') + def.fileName, &def});
-    }
+    const QString backSideDisplay = db::isServerFolder(backSide) || db::isServerFolder(folder)
+                                        ? backSide
+                                        : QDir(folder).relativeFilePath(backSide);
+    for (const db::TableDef &def : backSideFolderTables())
+        files.push_back({backSide, backSideDisplay + QLatin1Char('/') + def.fileName, &def});
 
-    QHash<QString, QStringList> listed;
+    ExistingFiles existingFiles;
     for (PlannedFile &f : files) {
-        const QString existing = existingName(listed, f.folder, f.def->fileName);
+        const QString existing = existingFiles.name(f.folder, f.def->fileName);
         if (!existing.isEmpty() && !options.force) {
             result.kept << f.display;
             continue;
@@ -187,7 +197,7 @@ DataFolderResult buildDataFolder(const QString &folderIn, const DataFolderOption
     result.records = sink.records;
     // Every user of the folder's group reads and writes it, and meets the others' locks.
     for (const QString &f : {folder, backSide})
-        if (!f.isEmpty() && !db::isServerFolder(f))
+        if (!db::isServerFolder(f))
             db::shareFolderWithGroup(f);
     if (!options.layoutFolder.isEmpty())
         result.report << loadLayoutFolder(folder, options.layoutFolder, false).report();
