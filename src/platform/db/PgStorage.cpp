@@ -520,16 +520,21 @@ void Database::attach(const QString &location, const QString &, bool)
 
 void Database::detach(const QString &) {}
 
-void Database::guardRecordLocks(const QString &, const QString &table, const QString &path,
-                                storage::LockService &locks)
+void Database::guardRecordLocks(const QString &, const QString &, const QString &path, storage::LockService &locks)
 {
-    // Every table carries the guard's trigger; the connection names its own lock session.
     auto *own = dynamic_cast<Locks *>(&locks);
     if (!own)
         throw std::logic_error("PostgreSQL tables are guarded by PostgreSQL locks");
     own->session().live(path);
     session_->setSetting(QStringLiteral("zev.lock_pid"), QString::number(own->session().backendPid()), path);
-    (void)table;
+}
+
+void Database::guardedWrite(const QString &, const QString &, const QString &path, storage::LockService &locks,
+                            const std::function<void()> &write)
+{
+    // Every table carries the guard's trigger: the row checks are the server's.
+    guardRecordLocks(QString(), QString(), path, locks);
+    write();
 }
 
 std::unique_ptr<storage::LockService> Database::openLocks()
