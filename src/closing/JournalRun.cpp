@@ -108,13 +108,22 @@ void runJournalTransfer(JournalTransfer &t)
         if (t.continuous) {
             if (!t.totals->Active())
                 t.totals->Open();
+            if (t.totals->IsEmpty()) {
+                ui::Beep();
+                ui::ShowWarning(QStringLiteral("転送する相手先がありません。何も書き込んでいません。"));
+                return;
+            }
             ControlsOff off({t.statement, t.totals});
-            for (; !t.totals->Eof(); t.totals->Next()) {
+            // From the row the screen shows as current to the last. A walk to the end (a
+            // print's page loop, a key press past the last row) leaves the last row current
+            // with the end flag set: the run starts on that row, not after it.
+            do {
                 t.buildLedger(t.totals->FieldByName(QStringLiteral("STCD"))->AsString());
                 transferParty(t, run);
                 if (*t.cancelled == 1)
                     break;
-            }
+                t.totals->Next();
+            } while (!t.totals->Eof());
             if (t.showLedger)
                 t.showLedger();
         } else {

@@ -4,6 +4,7 @@
 #include "closing/USeiFrm.h"
 
 #include "closing/DocumentIssue.h"
+#include "closing/KeptRow.h"
 #include "closing/USelSei.h"
 #include "core/UMenFrm.h"
 #include "core/data/UDatSei.h"
@@ -324,6 +325,7 @@ void TSeiFrm::listPrint(const InvoicePage &page, bool receiptsOnly)
     if (USeiFrm::CalcDone != 1)
         return;
     TTable &totals = *page.totals;
+    const closing::KeptRow kept(totals);
     if (!receiptsOnly) {
         printLayout(companyNumber(page.listNo), PrintModeDialog);
         return;

@@ -5,6 +5,7 @@
 #include "closing/USihFrm.h"
 
 #include "closing/DocumentIssue.h"
+#include "closing/KeptRow.h"
 #include "core/UMenFrm.h"
 #include "core/util/DatasetText.h"
 #include "core/data/UDatSih.h"
@@ -193,8 +194,10 @@ void TSihFrm::SpeedButton14Click()
 
 void TSihFrm::SpeedButton16Click()
 {
-    if (USihFrm::CalcDone == 1)
-        printLayout(companyNumber("SihIchFN"), PrintModeDialog);
+    if (USihFrm::CalcDone != 1)
+        return;
+    const closing::KeptRow kept(*TSGoukei);
+    printLayout(companyNumber("SihIchFN"), PrintModeDialog);
 }
 
 void TSihFrm::SpeedButton21Click()
@@ -202,6 +205,7 @@ void TSihFrm::SpeedButton21Click()
     if (USihFrm::CalcDone != 1)
         return;
     TTable &totals = *TSGoukei;
+    const closing::KeptRow kept(totals);
     totals.DisableControls();
     totals.SetFilter(QStringLiteral("(NKG<>0) and (NKG<>Null)"));
     totals.SetFiltered(true);

@@ -2,6 +2,7 @@
 
 #include "core/data/WorkTables.h"
 #include "core/util/Func.h"
+#include "platform/db/PlacedRows.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
@@ -108,22 +109,35 @@ void loadListTables(const std::vector<db::TTable *> &tables, const std::function
 
 void appendListRows(db::TTable *list, const std::vector<ListRow> &rows)
 {
+    // Every column any row names, once; each row then only bound to one prepared insert.
+    QStringList names;
+    QHash<QString, int> slotOf; // a row's column name → its place in `names` (-1: not the table's)
+    for (const ListRow &r : rows)
+        for (auto it = r.begin(); it != r.end(); ++it) {
+            if (slotOf.contains(it.key()))
+                continue;
+            const db::TField *f = it.key().compare(kWorkstationField, Qt::CaseInsensitive) == 0 ? nullptr : list->FindField(it.key());
+            qsizetype slot = f ? names.indexOf(f->FieldName()) : -1;
+            if (f && slot < 0) {
+                slot = names.size();
+                names << f->FieldName();
+            }
+            slotOf.insert(it.key(), int(slot));
+        }
+    const qsizetype wks = names.size();
+    names << list->FieldByName(kWorkstationField)->FieldName();
     const QString ws = workstationOfTable(list);
-    QHash<QString, db::TField *> fields;
-    const auto fieldOf = [&](const QString &name) {
-        auto it = fields.find(name);
-        if (it == fields.end())
-            it = fields.insert(name, name.compare(kWorkstationField, Qt::CaseInsensitive) == 0 ? nullptr : list->FindField(name));
-        return it.value();
-    };
-    db::TField *wks = list->FieldByName(kWorkstationField);
+    db::PlacedRowWriter writer(*list);
+    writer.prepareRows(names);
+    qint64 pos = db::lastPlacedPosition(*list);
+    QVariantList values;
     for (const ListRow &r : rows) {
-        list->Append();
+        values.fill(QVariant(), names.size());
         for (auto it = r.begin(); it != r.end(); ++it)
-            if (db::TField *f = fieldOf(it.key()))
-                f->SetValue(it.value());
-        wks->SetAsString(ws);
-        list->Post();
+            if (const int slot = slotOf.value(it.key()); slot >= 0)
+                values[slot] = it.value();
+        values[wks] = ws;
+        writer.insertRow(pos += db::placedRowStep(), values);
     }
 }
 

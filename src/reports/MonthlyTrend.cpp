@@ -5,7 +5,9 @@
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/sys/DateTime.h"
+#include "platform/text/Sjis.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace zev::reports {
@@ -56,32 +58,6 @@ namespace {
 
 QString col(const char *prefix, int n) { return QString::fromLatin1(prefix) + QString::number(n); }
 
-// What a kind groups by and joins.
-struct KindSql {
-    QString code, name, spec; // spec: the product's grade (規格), product kind only
-    QStringList tables;       // beyond D and D1
-    QStringList joins;
-};
-
-KindSql kindSql(int kind)
-{
-    switch (kind) {
-    case TrendProduct:
-        return {"D2.HCD", "D2.NAM", "D2.KIK", {"\"q71shndt.DB\" D2"}, {"AND (D2.HCD = D1.HCD)"}};
-    case TrendClass1:
-    case TrendClass2:
-    case TrendClass3: {
-        const int level = kind - TrendClass1 + 1;
-        return {"D3.BUC", "D3.BUN", {}, {"\"q71shndt.DB\" D2", QStringLiteral("\"q70bu%1dt.DB\" D3").arg(level)},
-                {"AND (D2.HCD = D1.HCD)", QStringLiteral("AND (D3.BUC = D2.BU%1)").arg(level)}};
-    }
-    case TrendArea:
-        return {"D2.CBC", "D2.CBN", {}, {"\"q71tokdt.DB\" D2"}, {"AND (D2.TCD = D.TCD)"}};
-    default:
-        return {"D2.TCD", "D2.NAM", {}, {"\"q71tokdt.DB\" D2"}, {"AND (D2.TCD = D.TCD)"}};
-    }
-}
-
 void addBounds(ListStatement &st, const QString &column, const QString &param, const CodeRange &r)
 {
     st.lines << QStringLiteral("AND (%1 >= :%2F) AND (%1 <= :%2T)").arg(column, param);
@@ -89,123 +65,284 @@ void addBounds(ListStatement &st, const QString &column, const QString &param, c
     st.params.insert(param + QLatin1Char('T'), r.to);
 }
 
-// The kind's ranges, every code a parameter.
-void addRanges(ListStatement &st, const TrendConditions &c)
+// The line's own key a kind starts from: the customer or the product.
+QString lineKey(int kind)
 {
-    switch (c.kind) {
-    case TrendArea:
-        addBounds(st, QStringLiteral("D2.CBC"), QStringLiteral("PCD1"), c.area);
-        return;
-    case TrendProduct:
+    return kind == TrendCustomer || kind == TrendArea ? QStringLiteral("D.TCD") : QStringLiteral("D1.HCD");
+}
+
+// The kind's ranges over the lines' own columns (the product and class kinds' customer
+// range), every code a parameter; the others go with the group statement.
+void addLineRanges(ListStatement &st, const TrendConditions &c)
+{
+    if (c.kind != TrendCustomer && c.kind != TrendArea)
         addBounds(st, QStringLiteral("D.TCD"), QStringLiteral("PCD1"), c.customer);
-        addBounds(st, QStringLiteral("D1.HCD"), QStringLiteral("PCD2"), c.product);
+}
+
+// The group of each line key the kind admits (K): its code, name and, for products, grade,
+// with the kind's ranges over the masters' columns.
+ListStatement groupStatement(const TrendConditions &c)
+{
+    ListStatement st;
+    switch (c.kind) {
+    case TrendProduct:
+        st.lines << QStringLiteral("SELECT D2.HCD AS K, D2.HCD AS COD, D2.NAM AS NAM, D2.KIK AS KIK")
+                 << QStringLiteral("FROM \"q71shndt.DB\" D2 WHERE (D2.HCD >= :PCD2F) AND (D2.HCD <= :PCD2T)");
+        st.params.insert(QStringLiteral("PCD2F"), c.product.from);
+        st.params.insert(QStringLiteral("PCD2T"), c.product.to);
         // An empty start also admits products without classification 1.
         addCodeRange(st, QStringLiteral("D2.BU1"), QStringLiteral("PCD3"), c.classification);
-        return;
+        break;
     case TrendClass1:
     case TrendClass2:
-    case TrendClass3:
-        addBounds(st, QStringLiteral("D.TCD"), QStringLiteral("PCD1"), c.customer);
-        addBounds(st, QStringLiteral("D1.HCD"), QStringLiteral("PCD2"), c.product);
-        addBounds(st, QStringLiteral("D2.BU%1").arg(c.kind - TrendClass1 + 1), QStringLiteral("PCD3"), c.classification);
-        return;
-    default:
-        addBounds(st, QStringLiteral("D.TCD"), QStringLiteral("PCD1"), c.customer);
-        return;
+    case TrendClass3: {
+        const int level = c.kind - TrendClass1 + 1;
+        st.lines << QStringLiteral("SELECT D2.HCD AS K, D3.BUC AS COD, D3.BUN AS NAM")
+                 << QStringLiteral("FROM \"q71shndt.DB\" D2, \"q70bu%1dt.DB\" D3 WHERE (D3.BUC = D2.BU%1)").arg(level);
+        addBounds(st, QStringLiteral("D2.HCD"), QStringLiteral("PCD2"), c.product);
+        addBounds(st, QStringLiteral("D2.BU%1").arg(level), QStringLiteral("PCD3"), c.classification);
+        break;
     }
-}
-
-ListStatement kindStatement(const TrendConditions &c, const QStringList &select, const QStringList &tables,
-                            const QStringList &joins, const QDate &from, const QDate &to, bool withoutLater)
-{
-    ListStatement st;
-    st.lines << QStringLiteral("SELECT") << select.join(QStringLiteral(", ")) << QStringLiteral("FROM")
-             << (QStringList{"\"q72udhdt.DB\" D", "\"q72udmdt.DB\" D1"} + tables).join(QStringLiteral(", "))
-             << QStringLiteral("WHERE") << QStringLiteral("(D.DID = D1.DID)") << joins;
-    if (withoutLater)
-        st.lines << QStringLiteral("AND ((D.DP2 <> 2) OR (D.DP2 IS NULL))");
-    st.lines << QStringLiteral("AND (D.DTE >= :PDTF1)") << QStringLiteral("AND (D.DTE <= :PDTT1)");
-    st.params.insert(QStringLiteral("PDTF1"), from);
-    st.params.insert(QStringLiteral("PDTT1"), to);
-    addRanges(st, c);
-    return st;
-}
-
-// The groups of the period: code, name (with the product grade, 規格), the period total.
-ListStatement groupStatement(const TrendConditions &c, const QDate &from, const QDate &to)
-{
-    const KindSql k = kindSql(c.kind);
-    QStringList select = {k.code + QStringLiteral(" AS COD"), k.name + QStringLiteral(" AS NAM")};
-    QString groupBy = k.code + QStringLiteral(", ") + k.name;
-    if (!k.spec.isEmpty()) {
-        select << k.spec + QStringLiteral(" AS KIK");
-        groupBy += QStringLiteral(", ") + k.spec;
-    }
-    select << QStringLiteral("SUM(D1.KIN) AS GKN");
-    ListStatement st = kindStatement(c, select, k.tables, k.joins, from, to, true);
-    st.lines << QStringLiteral("GROUP BY") << groupBy << QStringLiteral("ORDER BY") << k.code;
-    return st;
-}
-
-// Amounts by group and slip date, later shipments included.
-ListStatement dayStatement(const TrendConditions &c, const QDate &from, const QDate &to)
-{
-    const KindSql k = kindSql(c.kind);
-    ListStatement st = kindStatement(c, {k.code + QStringLiteral(" AS COD"), QStringLiteral("D.DTE AS DTE"), QStringLiteral("SUM(D1.KIN) AS MKN")},
-                                     k.tables, k.joins, from, to, false);
-    st.lines << QStringLiteral("GROUP BY") << k.code + QStringLiteral(", D.DTE");
-    return st;
-}
-
-// Amounts of the customer and area kinds by group and classification 1 of the product.
-ListStatement breakdownStatement(const TrendConditions &c, const QDate &from, const QDate &to)
-{
-    const QString code = c.kind == TrendArea ? QStringLiteral("D2.CBC") : QStringLiteral("D2.TCD");
-    ListStatement st;
-    st.lines << QStringLiteral("SELECT") << code + QStringLiteral(" AS COD, D3.BU1 AS BU, SUM(D1.KIN) AS MKN") << QStringLiteral("FROM")
-             << QStringLiteral("\"q72udhdt.DB\" D, \"q72udmdt.DB\" D1, \"q71tokdt.DB\" D2, \"q71shndt.DB\" D3")
-             << QStringLiteral("WHERE") << QStringLiteral("(D.DID = D1.DID)") << QStringLiteral("AND (D2.TCD = D.TCD)")
-             << QStringLiteral("AND (D3.HCD = D1.HCD)") << QStringLiteral("AND (D.DTE >= :PDTF1)") << QStringLiteral("AND (D.DTE <= :PDTT1)");
-    st.params.insert(QStringLiteral("PDTF1"), from);
-    st.params.insert(QStringLiteral("PDTT1"), to);
-    if (c.kind == TrendArea)
+    case TrendArea:
+        st.lines << QStringLiteral("SELECT D2.TCD AS K, D2.CBC AS COD, D2.CBN AS NAM")
+                 << QStringLiteral("FROM \"q71tokdt.DB\" D2 WHERE (D2.TCD IS NOT NULL)");
         addBounds(st, QStringLiteral("D2.CBC"), QStringLiteral("PCD1"), c.area);
-    else
-        addBounds(st, QStringLiteral("D.TCD"), QStringLiteral("PCD1"), c.customer);
-    st.lines << QStringLiteral("GROUP BY") << code + QStringLiteral(", D3.BU1");
+        break;
+    default:
+        st.lines << QStringLiteral("SELECT D2.TCD AS K, D2.TCD AS COD, D2.NAM AS NAM FROM \"q71tokdt.DB\" D2 WHERE (D2.TCD >= :PCD1F) AND (D2.TCD <= :PCD1T)");
+        st.params.insert(QStringLiteral("PCD1F"), c.customer.from);
+        st.params.insert(QStringLiteral("PCD1T"), c.customer.to);
+        break;
+    }
     return st;
 }
 
-// Per group, the amounts of each month of a window and of a period, as far as there were sales.
+// A calendar month the lines are read for, and what its amounts count towards.
+struct ReadMonth {
+    QDate first;
+    int window = -1;         // its place in the window, or -1
+    bool period = false;     // in the period (group totals, breakdown)
+    int pastWindow = -1;     // its place in the comparison window, or -1
+    bool pastPeriod = false; // in the comparison period
+};
+
+// Every month of the window and the period, and with comparison of theirs, in date order.
+std::vector<ReadMonth> readMonths(const TrendConditions &c, const std::array<QDate, 12> &months, const QDate &from, const QDate &to)
+{
+    std::vector<QDate> firsts;
+    const auto span = [&firsts](const QDate &first, const QDate &last) {
+        for (QDate m = Func::FirstDayOfMonth(first); m.isValid() && m <= last; m = Func::NextMonthDate(m))
+            firsts.push_back(m);
+    };
+    std::array<QDate, 12> past;
+    QDate pastFrom, pastTo;
+    span(from, std::max(Func::LastDayOfMonth(months[11]), to));
+    if (c.compare) {
+        past = trendMonths(c.compareFrom);
+        pastFrom = Func::FirstDayOfMonth(c.compareFrom);
+        pastTo = Func::LastDayOfMonth(c.compareTo);
+        span(pastFrom, std::max(Func::LastDayOfMonth(past[11]), pastTo));
+    }
+    std::sort(firsts.begin(), firsts.end());
+    firsts.erase(std::unique(firsts.begin(), firsts.end()), firsts.end());
+    std::vector<ReadMonth> out;
+    for (const QDate &m : firsts) {
+        ReadMonth r;
+        r.first = m;
+        for (int n = 0; n < 12; ++n) {
+            if (months[size_t(n)] == m)
+                r.window = n;
+            if (c.compare && past[size_t(n)] == m)
+                r.pastWindow = n;
+        }
+        r.period = m >= from && m <= to;
+        r.pastPeriod = c.compare && m >= pastFrom && m <= pastTo;
+        out.push_back(r);
+    }
+    return out;
+}
+
+// The place of a line's month among `months` [lo, hi]: a search on the slip date.
+QString monthOfLine(const std::vector<ReadMonth> &months, size_t lo, size_t hi, ListStatement &st)
+{
+    if (lo == hi)
+        return QString::number(lo);
+    const size_t mid = (lo + hi + 1) / 2;
+    const QString param = QStringLiteral("PMON%1").arg(mid);
+    st.params.insert(param, months[mid].first);
+    return QStringLiteral("CASE WHEN D.DTE < :%1 THEN %2 ELSE %3 END")
+        .arg(param, monthOfLine(months, lo, mid - 1, st), monthOfLine(months, mid, hi, st));
+}
+
+// One read of the lines of every month read: amounts by line key, month, later shipment or
+// not and, for the customer and area kinds, the product's classification 1 (and whether the
+// product is known at all).
+ListStatement lineStatement(const TrendConditions &c, const std::vector<ReadMonth> &months, bool breakdown)
+{
+    ListStatement st;
+    QStringList keys = {lineKey(c.kind)};
+    keys << monthOfLine(months, 0, months.size() - 1, st) << QStringLiteral("CASE WHEN D.DP2 = 2 THEN 1 ELSE 0 END");
+    if (breakdown)
+        keys << QStringLiteral("P.BU1") << QStringLiteral("CASE WHEN P.HCD IS NULL THEN 0 ELSE 1 END");
+    QStringList select;
+    for (const QString &key : keys)
+        select << key + QStringLiteral(" AS K") + QString::number(select.size());
+    select << QStringLiteral("SUM(D1.KIN) AS KIN");
+    st.lines << QStringLiteral("SELECT") << select.join(QStringLiteral(", ")) << QStringLiteral("FROM")
+             << QStringLiteral("\"q72udhdt.DB\" D INNER JOIN \"q72udmdt.DB\" D1 ON (D.DID = D1.DID)");
+    if (breakdown)
+        st.lines << QStringLiteral("LEFT JOIN \"q71shndt.DB\" P ON (P.HCD = D1.HCD)");
+    // The months read as runs of consecutive months.
+    QStringList runs;
+    for (size_t i = 0; i < months.size();) {
+        size_t j = i;
+        while (j + 1 < months.size() && months[j + 1].first == Func::NextMonthDate(months[j].first))
+            ++j;
+        const QString from = QStringLiteral("PRUN%1F").arg(i), to = QStringLiteral("PRUN%1T").arg(i);
+        runs << QStringLiteral("((D.DTE >= :%1) AND (D.DTE <= :%2))").arg(from, to);
+        st.params.insert(from, months[i].first);
+        st.params.insert(to, Func::LastDayOfMonth(months[j].first));
+        i = j + 1;
+    }
+    st.lines << QStringLiteral("WHERE") << QStringLiteral("(%1)").arg(runs.join(QStringLiteral(" OR ")));
+    addLineRanges(st, c);
+    st.lines << QStringLiteral("GROUP BY") << keys.join(QStringLiteral(", "));
+    return st;
+}
+
+// Per code, the amounts of each month of a window and of a period, as far as there were sales.
 struct Amounts {
     std::array<std::optional<double>, 12> months;
     std::optional<double> period;
 };
 
-QHash<QString, Amounts> amountsByGroup(const db::TTable *like, const TrendConditions &c, const std::array<QDate, 12> &months,
-                                       const QDate &periodFrom, const QDate &periodTo)
+// What the read gives: the period's groups (code, name, grade) in code order with their
+// totals without later shipments, per code the window's and the comparison's amounts, and
+// the period's amounts by classification 1.
+struct TrendFigures {
+    std::vector<ListRow> groups;
+    QHash<QString, Amounts> amounts, past;
+    QHash<QString, QHash<QString, double>> byClass;
+};
+
+TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const std::array<QDate, 12> &windowMonths,
+                         const QDate &from, const QDate &to, bool breakdown)
 {
-    const QDate windowEnd = Func::LastDayOfMonth(months[11]);
-    const QDate from = std::min(months[0], periodFrom.isValid() ? periodFrom : months[0]);
-    const QDate to = std::max(windowEnd, periodTo.isValid() ? periodTo : windowEnd);
+    TrendFigures out;
+    const std::vector<ReadMonth> months = readMonths(c, windowMonths, from, to);
+    if (months.empty())
+        return out;
+    // The groups, and the group of each line key.
+    struct Group {
+        QString code, name, spec;
+        int codeAt = 0;
+        std::optional<double> total;
+        bool seen = false; // sales in the period without later shipments
+    };
+    std::vector<Group> groups;
+    QStringList codes;
+    QHash<QString, int> groupOf, groupAt, codeAt;
+    {
+        db::TQuery g;
+        prepareStatement(g, like, groupStatement(c));
+        g.Open();
+        db::TField *key = g.FieldByName(QStringLiteral("K")), *code = g.FieldByName(QStringLiteral("COD"));
+        db::TField *name = g.FieldByName(QStringLiteral("NAM")), *spec = g.FindField(QStringLiteral("KIK"));
+        for (g.First(); !g.Eof(); g.Next()) {
+            Group n{code->AsString(), name->AsString(), spec ? spec->AsString() : QString()};
+            const QString id = n.code + QChar(0x1f) + n.name + QChar(0x1f) + n.spec;
+            auto at = groupAt.find(id);
+            if (at == groupAt.end()) {
+                auto ca = codeAt.find(n.code);
+                if (ca == codeAt.end()) {
+                    ca = codeAt.insert(n.code, int(codes.size()));
+                    codes << n.code;
+                }
+                n.codeAt = *ca;
+                at = groupAt.insert(id, int(groups.size()));
+                groups.push_back(std::move(n));
+            }
+            groupOf.insert(key->AsString(), *at);
+        }
+        g.Close();
+    }
+    std::vector<Amounts> amounts(size_t(codes.size())), past(size_t(codes.size()));
+    std::vector<char> hasAmounts(size_t(codes.size())), hasPast(size_t(codes.size()));
+    std::vector<QHash<QString, double>> byClass(size_t(codes.size()));
+    std::vector<char> hasClass(size_t(codes.size()));
+
     db::TQuery q;
-    prepareStatement(q, like, dayStatement(c, from, to));
-    QHash<QString, Amounts> out;
+    prepareStatement(q, like, lineStatement(c, months, breakdown));
     q.Open();
-    db::TField *code = q.FieldByName(QStringLiteral("COD"));
-    db::TField *day = q.FieldByName(QStringLiteral("DTE"));
-    db::TField *amount = q.FieldByName(QStringLiteral("MKN"));
+    db::TField *key = q.Fields(0), *month = q.Fields(1), *later = q.Fields(2);
+    db::TField *bu = breakdown ? q.Fields(3) : nullptr, *known = breakdown ? q.Fields(4) : nullptr;
+    db::TField *amount = q.Fields(breakdown ? 5 : 3);
     for (q.First(); !q.Eof(); q.Next()) {
-        Amounts &a = out[code->AsString()];
-        const QDate d = dateTimeToDate(day->AsDateTime());
-        const double v = amount->AsFloat();
-        for (size_t n = 0; n < 12; ++n)
-            if (d >= months[n] && d <= Func::LastDayOfMonth(months[n]))
-                a.months[n] = a.months[n].value_or(0) + v;
-        if (periodFrom.isValid() && d >= periodFrom && d <= periodTo)
-            a.period = a.period.value_or(0) + v;
+        const auto at = groupOf.constFind(key->AsString());
+        if (at == groupOf.constEnd())
+            continue; // no such master, or outside the kind's ranges
+        Group &g = groups[size_t(*at)];
+        const size_t ci = size_t(g.codeAt);
+        const ReadMonth &m = months[size_t(month->AsInteger())];
+        const bool blank = amount->IsNull();
+        const double v = blank ? 0 : amount->AsFloat();
+        if (m.period && later->AsInteger() == 0) {
+            g.seen = true;
+            if (!blank)
+                g.total = g.total.value_or(0) + v;
+        }
+        if (m.window >= 0) {
+            std::optional<double> &a = amounts[ci].months[size_t(m.window)];
+            a = a.value_or(0) + v;
+            hasAmounts[ci] = 1;
+        }
+        if (m.pastWindow >= 0 || m.pastPeriod) {
+            Amounts &p = past[ci];
+            if (m.pastWindow >= 0)
+                p.months[size_t(m.pastWindow)] = p.months[size_t(m.pastWindow)].value_or(0) + v;
+            if (m.pastPeriod)
+                p.period = p.period.value_or(0) + v;
+            hasPast[ci] = 1;
+        }
+        if (breakdown && m.period && known->AsInteger() == 1) {
+            byClass[ci][bu->AsString()] += v;
+            hasClass[ci] = 1;
+        }
     }
     q.Close();
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        if (hasAmounts[size_t(i)])
+            out.amounts.insert(codes[i], amounts[size_t(i)]);
+        if (hasPast[size_t(i)])
+            out.past.insert(codes[i], past[size_t(i)]);
+        if (hasClass[size_t(i)])
+            out.byClass.insert(codes[i], byClass[size_t(i)]);
+    }
+    std::vector<const Group *> sorted;
+    for (const Group &g : groups)
+        if (g.seen)
+            sorted.push_back(&g);
+    // The storage's order of the codes (then names and grades).
+    std::sort(sorted.begin(), sorted.end(), [](const Group *a, const Group *b) {
+        if (const int r = sjis::compare(a->code, b->code); r != 0)
+            return r < 0;
+        if (const int r = sjis::compare(a->name, b->name); r != 0)
+            return r < 0;
+        return sjis::compare(a->spec, b->spec) < 0;
+    });
+    out.groups.reserve(sorted.size());
+    for (const Group *g : sorted) {
+        ListRow r;
+        if (!g->code.isEmpty())
+            r.insert(QStringLiteral("COD"), g->code);
+        if (!g->name.isEmpty())
+            r.insert(QStringLiteral("NAM"), g->name);
+        if (!g->spec.isEmpty())
+            r.insert(QStringLiteral("KIK"), g->spec);
+        if (g->total)
+            r.insert(QStringLiteral("GKN"), *g->total);
+        out.groups.push_back(std::move(r));
+    }
     return out;
 }
 
@@ -235,9 +372,8 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
     const QDate from = Func::FirstDayOfMonth(c.from), to = Func::LastDayOfMonth(c.to);
     const bool breakdown = c.kind == TrendCustomer || c.kind == TrendArea;
     loadListTables({list}, [&] {
-        db::TQuery q;
-        prepareStatement(q, list, groupStatement(c, from, to));
-        std::vector<ListRow> groups = readRows(q);
+        TrendFigures figures = readFigures(list, c, months, from, to, breakdown);
+        std::vector<ListRow> &groups = figures.groups;
         QHash<QString, size_t> rowOf; // the first row of each code
         for (size_t i = 0; i < groups.size(); ++i) {
             ListRow &r = groups[i];
@@ -258,7 +394,7 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
         for (size_t i = groups.size(); i-- > 0;)
             rowOf.insert(groups[i].value(QStringLiteral("COD")).toString(), i);
 
-        const QHash<QString, Amounts> amounts = amountsByGroup(list, c, months, {}, {});
+        const QHash<QString, Amounts> &amounts = figures.amounts;
         for (auto it = amounts.begin(); it != amounts.end(); ++it)
             if (auto row = rowOf.find(it.key()); row != rowOf.end())
                 for (int n = 1; n <= 12; ++n)
@@ -266,11 +402,7 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
                         groups[*row].insert(col("MKN", n), *it->months[size_t(n - 1)]);
 
         if (breakdown) {
-            db::TQuery b;
-            prepareStatement(b, list, breakdownStatement(c, from, to));
-            QHash<QString, QHash<QString, double>> byClass; // code → classification 1 → amount
-            for (const ListRow &r : readRows(b))
-                byClass[r.value(QStringLiteral("COD")).toString()][r.value(QStringLiteral("BU")).toString()] += r.value(QStringLiteral("MKN")).toDouble();
+            const QHash<QString, QHash<QString, double>> &byClass = figures.byClass; // code → classification 1 → amount
             for (int n = 1; n <= 10; ++n) {
                 // Fewer than ten entries: the last one fills the remaining slots.
                 const TrendClass entry = classes.empty() ? TrendClass{} : classes[std::min(size_t(n), classes.size()) - 1];
@@ -285,8 +417,7 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
         std::vector<ListRow> rows;
         if (c.compare) {
             const std::array<QDate, 12> cm = trendMonths(c.compareFrom);
-            const QDate cFrom = Func::FirstDayOfMonth(c.compareFrom), cTo = Func::LastDayOfMonth(c.compareTo);
-            const QHash<QString, Amounts> past = amountsByGroup(list, c, cm, cFrom, cTo);
+            const QHash<QString, Amounts> &past = figures.past;
             rows.reserve(groups.size() * 2);
             for (size_t i = 0; i < groups.size(); ++i) {
                 ListRow &g = groups[i];

@@ -2,8 +2,8 @@
 // The monthly sales trend: per customer, product, classification (1, 2, 3) or area the total of
 // a period and the amounts of a twelve-month window; with comparison each group row follows a
 // row of the comparison window and receives its ratios to it, without comparison a total row
-// ends the table. All amounts come from three statements read once each (groups, amounts by
-// group and day, the classification-1 breakdown) and the rows are written once.
+// ends the table. All figures come from one read of the lines, summed by group, month, later
+// shipment and (customer and area kinds) classification 1, and the rows are written once.
 #include "reports/ListRows.h"
 
 #include <QDate>

@@ -5,6 +5,8 @@
 #include "JournalLedger.h"
 
 #include "closing/UTnsDlg.h"
+#include "core/data/LayoutFiles.h"
+#include "masters/RecordedPrints.h"
 #include "core/data/WorkTables.h"
 #include "platform/db/UField.h"
 #include "platform/sys/DateTime.h"
@@ -297,6 +299,75 @@ TEST_F(JournalTransferTest, AFaultStopsWithAMessageNoFileAndTheStatementShownAga
     form->SpeedButton10Click();
     EXPECT_TRUE(ui.lastText().contains(QStringLiteral("仕訳転送.TXT")));
     EXPECT_TRUE(written().isEmpty());
+}
+
+// Prints walk the totals to their end: the ledgers of every customer one after the other (the
+// screen then shows the last one's), the list of all customers and of those with receipts (the
+// screen still shows the third one's). A continuous transfer afterwards runs from the customer
+// whose ledger is shown to the last, as it does without a print.
+TEST_F(JournalTransferTest, AContinuousRunAfterAPrintRunsFromTheCustomerShown)
+{
+    test::RecordedPrints prints(dataFolder.path());
+    data::loadLayoutFolder(dataFolder.path(), QStringLiteral(ZEV_DATA_DIR "/layouts"), true);
+    settings(0, 0, 1);
+    slip(1, 1, true, 1000, 100);
+    slip(2, 3, true, 500, 0);
+    slip(3, 4, false, 50, 5);
+    receipt(1, QStringLiteral("00003"), QDate(2024, 5, 20), 300);
+    // The third customer's credit sale and receipt, the fourth one's cash sale.
+    const QStringList shownOn = {QStringLiteral("三番物産 5月分"), QStringLiteral("三番物産"), QStringLiteral("四番")};
+    struct Case {
+        const char *print;
+        std::function<void()> press;
+        QStringList written;
+    };
+    const Case cases[] = {
+        {"元帳 (連続印刷)", [&] {
+             DatSei->TSSL->Edit();
+             DatSei->TSSL->FieldByName(QStringLiteral("MRA"))->SetAsInteger(1);
+             DatSei->TSSL->Post();
+             form->SpeedButton14->Click();
+             DatSei->TSSL->Edit();
+             DatSei->TSSL->FieldByName(QStringLiteral("MRA"))->SetAsInteger(0);
+             DatSei->TSSL->Post();
+         }, {QStringLiteral("四番")}},
+        {"請求一覧", [&] { form->SpeedButton16->Click(); }, shownOn},
+        {"入金一覧", [&] { form->SpeedButton17->Click(); }, shownOn},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.print);
+        readAndShowLedgerOf(3);
+        const size_t jobs = prints.rec->jobs().size();
+        prints.answerOk(ui);
+        c.press();
+        ASSERT_GT(prints.rec->jobs().size(), jobs);
+        form->CheckBox2->SetChecked(true);
+        ui.onModal(QStringLiteral("TnsDlg"), [](TForm &f) { f.SetModalResult(mrOk); });
+        form->SpeedButton10Click();
+        QStringList texts;
+        for (const QByteArray &line : written().split('\n'))
+            if (!line.isEmpty())
+                texts << sjis::decode(line).section(u',', -1).trimmed();
+        EXPECT_EQ(texts, c.written);
+        EXPECT_EQ(ui.lastText(), QStringLiteral("転送終了!"));
+        form->CheckBox2->SetChecked(false);
+    }
+}
+
+// With no customer in the totals a continuous run writes nothing and says so.
+TEST_F(JournalTransferTest, AContinuousRunOverNoCustomerWritesNothingAndSaysSo)
+{
+    settings(0, 0, 1);
+    while (!form->TSGoukei->IsEmpty()) {
+        form->TSGoukei->First();
+        form->TSGoukei->Delete();
+    }
+    form->CheckBox2->SetChecked(true);
+    form->SpeedButton10Click();
+    EXPECT_TRUE(ui.modalRuns().isEmpty());
+    EXPECT_TRUE(written().isEmpty());
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_NE(ui.lastText(), QStringLiteral("転送終了!"));
 }
 
 } // namespace
