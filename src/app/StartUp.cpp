@@ -55,12 +55,12 @@
 #include "slips/UTnkDlg.h"
 #include "slips/UUmeDlg.h"
 
+#include "platform/db/TableFiles.h"
 #include "platform/db/USession.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/WindowsPath.h"
 
 #include <QApplication>
-#include <QDir>
 
 namespace zev::app {
 namespace {
@@ -116,7 +116,7 @@ void configureDataFolder(const QString &folder)
     // The folder named at start stands for the engine's configured "ZEV" alias during this
     // run; "Path" of "NETDIR" in the menu's settings still overrides it.
     if (!folder.isEmpty())
-        db::TSession::AddAlias(QStringLiteral("ZEV"), QDir(folder).absolutePath());
+        db::TSession::AddAlias(QStringLiteral("ZEV"), db::dataFolderName(folder));
 }
 
 // Drive letters of paths written the Windows way ("A:\UdhClient3.DB"): section "Drives" of

@@ -13,8 +13,10 @@ QString homeFromArguments(const QStringList &arguments);
 // Creates the main menu first, then every other long-lived object. False when the start
 // cannot go on (the menu settings file is missing: the message has been shown).
 // The data folder given at start: the first argument that is not an option, else the
-// environment variable ZEV_DATA_FOLDER; empty when neither is there.
+// environment variable ZEV_DATA_FOLDER; empty when neither is there. A folder, or a schema on
+// a database server ("postgresql://host/dbname?schema=firm1", db::isServerFolder).
 QString dataFolderFromArguments(const QStringList &arguments);
+// The data folder becomes the alias "ZEV" for this run.
 void configureDataFolder(const QString &folder);
 bool createLongLivedObjects();
 // Shows the menu and runs its show handler (the start-up password among it). False when

@@ -14,6 +14,7 @@
 #include "core/util/Func.h"
 #include "core/util/UserNotice.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/TableFiles.h"
 #include "platform/db/USession.h"
 #include "platform/ini/UIniGT.h"
 #include "platform/sys/ProgramFolder.h"
@@ -281,17 +282,31 @@ void TMenFrm::FormCreate()
                 "Q7MenFrm.ini の [NETDIR] に「Path」があり「Session」が空です。\n"
                 "既定のｾｯｼｮﾝ名「Session1」を使います。"));
         }
-        const QString folder = zev::sys::localPath(path);
+        // A schema on a database server is named by its address, never as a path.
+        const bool onServer = zev::db::isServerFolder(path);
+        const QString folder = onServer ? zev::db::dataFolderName(path) : zev::sys::localPath(path);
         Session1->SetActive(false);
         Session1->SetSessionName(session);
         Session1->SetActive(true);
         // Reported here, once, rather than by every module that later fails to open its tables.
-        const QFileInfo shared(folder);
-        if (!shared.isDir() || !shared.isReadable())
+        QString problem;
+        if (onServer) {
+            try {
+                if (!zev::db::dataFolderExists(folder))
+                    problem = QStringLiteral("ｽｷｰﾏがありません。");
+            } catch (const zev::db::EDatabaseError &e) {
+                problem = e.Message();
+            }
+        } else {
+            const QFileInfo shared(folder);
+            if (!shared.isDir() || !shared.isReadable())
+                problem = QStringLiteral("ﾌｫﾙﾀﾞがないか読めません。");
+        }
+        if (!problem.isEmpty())
             throw zev::db::EDatabaseError(
-                QStringLiteral("ﾈｯﾄﾜｰｸ ﾃﾞｨﾚｸﾄﾘ '%1' にｱｸｾｽできません。\n"
+                QStringLiteral("ﾈｯﾄﾜｰｸ ﾃﾞｨﾚｸﾄﾘ '%1' にｱｸｾｽできません。\n%2\n"
                                "Q7MenFrm.ini の [NETDIR] の「Path」を確かめてください。")
-                    .arg(path));
+                    .arg(path, problem));
         Session1->SetNetFileDir(folder);
         zev::db::TSession::ModifyAlias(QStringLiteral("ZEV"), folder);
         zev::db::TSession::SaveConfigFile();

@@ -58,31 +58,6 @@ namespace {
 
 QString col(const char *prefix, int n) { return QString::fromLatin1(prefix) + QString::number(n); }
 
-// What a kind groups by and joins (each table with its join condition).
-struct KindSql {
-    QString code, name, spec; // spec: the product's grade (規格), product kind only
-    std::vector<std::pair<QString, QString>> joins; // beyond D and D1
-};
-
-KindSql kindSql(int kind)
-{
-    switch (kind) {
-    case TrendProduct:
-        return {"D2.HCD", "D2.NAM", "D2.KIK", {{"\"q71shndt.DB\" D2", "(D2.HCD = D1.HCD)"}}};
-    case TrendClass1:
-    case TrendClass2:
-    case TrendClass3: {
-        const int level = kind - TrendClass1 + 1;
-        return {"D3.BUC", "D3.BUN", {}, {{"\"q71shndt.DB\" D2", "(D2.HCD = D1.HCD)"},
-                                         {QStringLiteral("\"q70bu%1dt.DB\" D3").arg(level), QStringLiteral("(D3.BUC = D2.BU%1)").arg(level)}}};
-    }
-    case TrendArea:
-        return {"D2.CBC", "D2.CBN", {}, {{"\"q71tokdt.DB\" D2", "(D2.TCD = D.TCD)"}}};
-    default:
-        return {"D2.TCD", "D2.NAM", {}, {{"\"q71tokdt.DB\" D2", "(D2.TCD = D.TCD)"}}};
-    }
-}
-
 void addBounds(ListStatement &st, const QString &column, const QString &param, const CodeRange &r)
 {
     st.lines << QStringLiteral("AND (%1 >= :%2F) AND (%1 <= :%2T)").arg(column, param);
@@ -90,30 +65,56 @@ void addBounds(ListStatement &st, const QString &column, const QString &param, c
     st.params.insert(param + QLatin1Char('T'), r.to);
 }
 
-// The kind's ranges, every code a parameter.
-void addRanges(ListStatement &st, const TrendConditions &c)
+// The line's own key a kind starts from: the customer or the product.
+QString lineKey(int kind)
 {
-    switch (c.kind) {
-    case TrendArea:
-        addBounds(st, QStringLiteral("D2.CBC"), QStringLiteral("PCD1"), c.area);
-        return;
-    case TrendProduct:
+    return kind == TrendCustomer || kind == TrendArea ? QStringLiteral("D.TCD") : QStringLiteral("D1.HCD");
+}
+
+// The kind's ranges over the lines' own columns (the product and class kinds' customer
+// range), every code a parameter; the others go with the group statement.
+void addLineRanges(ListStatement &st, const TrendConditions &c)
+{
+    if (c.kind != TrendCustomer && c.kind != TrendArea)
         addBounds(st, QStringLiteral("D.TCD"), QStringLiteral("PCD1"), c.customer);
-        addBounds(st, QStringLiteral("D1.HCD"), QStringLiteral("PCD2"), c.product);
+}
+
+// The group of each line key the kind admits (K): its code, name and, for products, grade,
+// with the kind's ranges over the masters' columns.
+ListStatement groupStatement(const TrendConditions &c)
+{
+    ListStatement st;
+    switch (c.kind) {
+    case TrendProduct:
+        st.lines << QStringLiteral("SELECT D2.HCD AS K, D2.HCD AS COD, D2.NAM AS NAM, D2.KIK AS KIK")
+                 << QStringLiteral("FROM \"q71shndt.DB\" D2 WHERE (D2.HCD >= :PCD2F) AND (D2.HCD <= :PCD2T)");
+        st.params.insert(QStringLiteral("PCD2F"), c.product.from);
+        st.params.insert(QStringLiteral("PCD2T"), c.product.to);
         // An empty start also admits products without classification 1.
         addCodeRange(st, QStringLiteral("D2.BU1"), QStringLiteral("PCD3"), c.classification);
-        return;
+        break;
     case TrendClass1:
     case TrendClass2:
-    case TrendClass3:
-        addBounds(st, QStringLiteral("D.TCD"), QStringLiteral("PCD1"), c.customer);
-        addBounds(st, QStringLiteral("D1.HCD"), QStringLiteral("PCD2"), c.product);
-        addBounds(st, QStringLiteral("D2.BU%1").arg(c.kind - TrendClass1 + 1), QStringLiteral("PCD3"), c.classification);
-        return;
-    default:
-        addBounds(st, QStringLiteral("D.TCD"), QStringLiteral("PCD1"), c.customer);
-        return;
+    case TrendClass3: {
+        const int level = c.kind - TrendClass1 + 1;
+        st.lines << QStringLiteral("SELECT D2.HCD AS K, D3.BUC AS COD, D3.BUN AS NAM")
+                 << QStringLiteral("FROM \"q71shndt.DB\" D2, \"q70bu%1dt.DB\" D3 WHERE (D3.BUC = D2.BU%1)").arg(level);
+        addBounds(st, QStringLiteral("D2.HCD"), QStringLiteral("PCD2"), c.product);
+        addBounds(st, QStringLiteral("D2.BU%1").arg(level), QStringLiteral("PCD3"), c.classification);
+        break;
     }
+    case TrendArea:
+        st.lines << QStringLiteral("SELECT D2.TCD AS K, D2.CBC AS COD, D2.CBN AS NAM")
+                 << QStringLiteral("FROM \"q71tokdt.DB\" D2 WHERE (D2.TCD IS NOT NULL)");
+        addBounds(st, QStringLiteral("D2.CBC"), QStringLiteral("PCD1"), c.area);
+        break;
+    default:
+        st.lines << QStringLiteral("SELECT D2.TCD AS K, D2.TCD AS COD, D2.NAM AS NAM FROM \"q71tokdt.DB\" D2 WHERE (D2.TCD >= :PCD1F) AND (D2.TCD <= :PCD1T)");
+        st.params.insert(QStringLiteral("PCD1F"), c.customer.from);
+        st.params.insert(QStringLiteral("PCD1T"), c.customer.to);
+        break;
+    }
+    return st;
 }
 
 // A calendar month the lines are read for, and what its amounts count towards.
@@ -173,16 +174,13 @@ QString monthOfLine(const std::vector<ReadMonth> &months, size_t lo, size_t hi, 
         .arg(param, monthOfLine(months, lo, mid - 1, st), monthOfLine(months, mid, hi, st));
 }
 
-// One read of the lines of every month read: amounts by group, month, later shipment or not
-// and, for the customer and area kinds, the product's classification 1 (and whether the
+// One read of the lines of every month read: amounts by line key, month, later shipment or
+// not and, for the customer and area kinds, the product's classification 1 (and whether the
 // product is known at all).
 ListStatement lineStatement(const TrendConditions &c, const std::vector<ReadMonth> &months, bool breakdown)
 {
-    const KindSql k = kindSql(c.kind);
     ListStatement st;
-    QStringList keys = {k.code, k.name};
-    if (!k.spec.isEmpty())
-        keys << k.spec;
+    QStringList keys = {lineKey(c.kind)};
     keys << monthOfLine(months, 0, months.size() - 1, st) << QStringLiteral("CASE WHEN D.DP2 = 2 THEN 1 ELSE 0 END");
     if (breakdown)
         keys << QStringLiteral("P.BU1") << QStringLiteral("CASE WHEN P.HCD IS NULL THEN 0 ELSE 1 END");
@@ -192,8 +190,6 @@ ListStatement lineStatement(const TrendConditions &c, const std::vector<ReadMont
     select << QStringLiteral("SUM(D1.KIN) AS KIN");
     st.lines << QStringLiteral("SELECT") << select.join(QStringLiteral(", ")) << QStringLiteral("FROM")
              << QStringLiteral("\"q72udhdt.DB\" D INNER JOIN \"q72udmdt.DB\" D1 ON (D.DID = D1.DID)");
-    for (const auto &[table, on] : k.joins)
-        st.lines << QStringLiteral("INNER JOIN %1 ON %2").arg(table, on);
     if (breakdown)
         st.lines << QStringLiteral("LEFT JOIN \"q71shndt.DB\" P ON (P.HCD = D1.HCD)");
     // The months read as runs of consecutive months.
@@ -209,7 +205,7 @@ ListStatement lineStatement(const TrendConditions &c, const std::vector<ReadMont
         i = j + 1;
     }
     st.lines << QStringLiteral("WHERE") << QStringLiteral("(%1)").arg(runs.join(QStringLiteral(" OR ")));
-    addRanges(st, c);
+    addLineRanges(st, c);
     st.lines << QStringLiteral("GROUP BY") << keys.join(QStringLiteral(", "));
     return st;
 }
@@ -236,76 +232,115 @@ TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const
     const std::vector<ReadMonth> months = readMonths(c, windowMonths, from, to);
     if (months.empty())
         return out;
-    const bool withSpec = c.kind == TrendProduct;
+    // The groups, and the group of each line key.
+    struct Group {
+        QString code, name, spec;
+        int codeAt = 0;
+        std::optional<double> total;
+        bool seen = false; // sales in the period without later shipments
+    };
+    std::vector<Group> groups;
+    QStringList codes;
+    QHash<QString, int> groupOf, groupAt, codeAt;
+    {
+        db::TQuery g;
+        prepareStatement(g, like, groupStatement(c));
+        g.Open();
+        db::TField *key = g.FieldByName(QStringLiteral("K")), *code = g.FieldByName(QStringLiteral("COD"));
+        db::TField *name = g.FieldByName(QStringLiteral("NAM")), *spec = g.FindField(QStringLiteral("KIK"));
+        for (g.First(); !g.Eof(); g.Next()) {
+            Group n{code->AsString(), name->AsString(), spec ? spec->AsString() : QString()};
+            const QString id = n.code + QChar(0x1f) + n.name + QChar(0x1f) + n.spec;
+            auto at = groupAt.find(id);
+            if (at == groupAt.end()) {
+                auto ca = codeAt.find(n.code);
+                if (ca == codeAt.end()) {
+                    ca = codeAt.insert(n.code, int(codes.size()));
+                    codes << n.code;
+                }
+                n.codeAt = *ca;
+                at = groupAt.insert(id, int(groups.size()));
+                groups.push_back(std::move(n));
+            }
+            groupOf.insert(key->AsString(), *at);
+        }
+        g.Close();
+    }
+    std::vector<Amounts> amounts(size_t(codes.size())), past(size_t(codes.size()));
+    std::vector<char> hasAmounts(size_t(codes.size())), hasPast(size_t(codes.size()));
+    std::vector<QHash<QString, double>> byClass(size_t(codes.size()));
+    std::vector<char> hasClass(size_t(codes.size()));
+
     db::TQuery q;
     prepareStatement(q, like, lineStatement(c, months, breakdown));
     q.Open();
-    int at = 0;
-    db::TField *code = q.Fields(at++), *name = q.Fields(at++), *spec = withSpec ? q.Fields(at++) : nullptr;
-    db::TField *month = q.Fields(at++), *later = q.Fields(at++);
-    db::TField *bu = breakdown ? q.Fields(at++) : nullptr, *known = breakdown ? q.Fields(at++) : nullptr;
-    db::TField *amount = q.Fields(at++);
-    struct Group {
-        QString code, name, spec;
-        std::optional<double> total;
-        bool seen = false;
-    };
-    QHash<QString, Group> groups; // by code, name and grade
+    db::TField *key = q.Fields(0), *month = q.Fields(1), *later = q.Fields(2);
+    db::TField *bu = breakdown ? q.Fields(3) : nullptr, *known = breakdown ? q.Fields(4) : nullptr;
+    db::TField *amount = q.Fields(breakdown ? 5 : 3);
     for (q.First(); !q.Eof(); q.Next()) {
+        const auto at = groupOf.constFind(key->AsString());
+        if (at == groupOf.constEnd())
+            continue; // no such master, or outside the kind's ranges
+        Group &g = groups[size_t(*at)];
+        const size_t ci = size_t(g.codeAt);
         const ReadMonth &m = months[size_t(month->AsInteger())];
-        const QString cod = code->AsString();
         const bool blank = amount->IsNull();
         const double v = blank ? 0 : amount->AsFloat();
         if (m.period && later->AsInteger() == 0) {
-            const QString nam = name->AsString(), kik = spec ? spec->AsString() : QString();
-            Group &g = groups[cod + QChar(0x1f) + nam + QChar(0x1f) + kik];
-            if (!g.seen) {
-                g.seen = true;
-                g.code = cod;
-                g.name = nam;
-                g.spec = kik;
-            }
+            g.seen = true;
             if (!blank)
                 g.total = g.total.value_or(0) + v;
         }
         if (m.window >= 0) {
-            std::optional<double> &a = out.amounts[cod].months[size_t(m.window)];
+            std::optional<double> &a = amounts[ci].months[size_t(m.window)];
             a = a.value_or(0) + v;
+            hasAmounts[ci] = 1;
         }
         if (m.pastWindow >= 0 || m.pastPeriod) {
-            Amounts &p = out.past[cod];
+            Amounts &p = past[ci];
             if (m.pastWindow >= 0)
                 p.months[size_t(m.pastWindow)] = p.months[size_t(m.pastWindow)].value_or(0) + v;
             if (m.pastPeriod)
                 p.period = p.period.value_or(0) + v;
+            hasPast[ci] = 1;
         }
-        if (breakdown && m.period && known->AsInteger() == 1)
-            out.byClass[cod][bu->AsString()] += v;
+        if (breakdown && m.period && known->AsInteger() == 1) {
+            byClass[ci][bu->AsString()] += v;
+            hasClass[ci] = 1;
+        }
     }
     q.Close();
-    std::vector<Group> sorted;
-    sorted.reserve(size_t(groups.size()));
-    for (Group &g : groups)
-        sorted.push_back(std::move(g));
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        if (hasAmounts[size_t(i)])
+            out.amounts.insert(codes[i], amounts[size_t(i)]);
+        if (hasPast[size_t(i)])
+            out.past.insert(codes[i], past[size_t(i)]);
+        if (hasClass[size_t(i)])
+            out.byClass.insert(codes[i], byClass[size_t(i)]);
+    }
+    std::vector<const Group *> sorted;
+    for (const Group &g : groups)
+        if (g.seen)
+            sorted.push_back(&g);
     // The storage's order of the codes (then names and grades).
-    std::sort(sorted.begin(), sorted.end(), [](const Group &a, const Group &b) {
-        if (const int r = sjis::compare(a.code, b.code); r != 0)
+    std::sort(sorted.begin(), sorted.end(), [](const Group *a, const Group *b) {
+        if (const int r = sjis::compare(a->code, b->code); r != 0)
             return r < 0;
-        if (const int r = sjis::compare(a.name, b.name); r != 0)
+        if (const int r = sjis::compare(a->name, b->name); r != 0)
             return r < 0;
-        return sjis::compare(a.spec, b.spec) < 0;
+        return sjis::compare(a->spec, b->spec) < 0;
     });
     out.groups.reserve(sorted.size());
-    for (const Group &g : sorted) {
+    for (const Group *g : sorted) {
         ListRow r;
-        if (!g.code.isEmpty())
-            r.insert(QStringLiteral("COD"), g.code);
-        if (!g.name.isEmpty())
-            r.insert(QStringLiteral("NAM"), g.name);
-        if (!g.spec.isEmpty())
-            r.insert(QStringLiteral("KIK"), g.spec);
-        if (g.total)
-            r.insert(QStringLiteral("GKN"), *g.total);
+        if (!g->code.isEmpty())
+            r.insert(QStringLiteral("COD"), g->code);
+        if (!g->name.isEmpty())
+            r.insert(QStringLiteral("NAM"), g->name);
+        if (!g->spec.isEmpty())
+            r.insert(QStringLiteral("KIK"), g->spec);
+        if (g->total)
+            r.insert(QStringLiteral("GKN"), *g->total);
         out.groups.push_back(std::move(r));
     }
     return out;

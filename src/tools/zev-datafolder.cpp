@@ -1,19 +1,25 @@
-// zev-datafolder: creates a data folder for the system.
+// zev-datafolder: creates a data folder for the system, or copies one to another store.
 //
 //   zev-datafolder create DIR [--demo] [--scale N] [--force] [--backside DIR]
 //   zev-datafolder layouts DIR [--force]
+//   zev-datafolder copy FROM TO
 //
+// DIR, FROM and TO are folders or schemas on a database server
+// ("postgresql://host[:port]/dbname?schema=NAME", db::isServerFolder).
 // Every table file is created empty, with the own-company record and the code lists a new
 // firm needs; --demo adds a small demo firm with a year of slips up to today, --scale N a
 // larger one with N sales slips (for benchmarks). Existing table files are kept unless
 // --force is given. Exit status: 0 when something was created, 1 when every file already
 // existed (nothing changed), 2 on a usage error or a failure. The default print layouts
 // (data/layouts/*.lay) go into every new folder; "layouts" adds the missing numbers to an
-// existing folder (--force replaces them all).
+// existing folder (--force replaces them all). "copy" copies every table of FROM into TO, which
+// must hold none, and compares each copy with its source (exit status 0, else 2).
 #include "tools/DemoOpenItems.h"
 #include "core/data/DataFolderBuilder.h"
 #include "core/data/LayoutFiles.h"
 #include "tools/DemoPayments.h"
+#include "tools/FolderCopy.h"
+#include "platform/db/TableFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,12 +34,17 @@ namespace {
 const char *const kUsage =
     "使い方: zev-datafolder create DIR [--demo] [--scale N] [--force] [--backside DIR]\n"
     "        zev-datafolder layouts DIR [--force]\n"
+    "        zev-datafolder copy FROM TO\n"
+    "  DIR, FROM, TO  フォルダ、またはデータベースサーバーのスキーマ\n"
+    "                 （postgresql://ホスト[:ポート]/データベース名?schema=スキーマ名）\n"
     "  create DIR     データフォルダを作成します（全テーブル、自社情報、コード表）\n"
     "  --demo         見本の会社のデータ（1年分の伝票）を追加します\n"
     "  --scale N      売上伝票N件の大きな見本データを作成します（ベンチマーク用）\n"
     "  --force        既存のテーブルファイルを作り直します（データは失われます）\n"
-    "  --backside DIR 裏面フォームのフォルダ（既定: DIR/PGFrm）\n"
-    "  layouts DIR    既存のデータフォルダに無い番号の印刷フォームを追加します（--force で全て置換）\n";
+    "  --backside DIR 裏面フォームのフォルダ（既定: DIR/PGFrm、スキーマでは スキーマ名_pgfrm）\n"
+    "  layouts DIR    既存のデータフォルダに無い番号の印刷フォームを追加します（--force で全て置換）\n"
+    "  copy FROM TO   データフォルダの全テーブルを空のフォルダかスキーマに複写し、\n"
+    "                 テーブルごとに件数とチェックサムを照合します（誰も使っていないときに）\n";
 
 int usage(QTextStream &err, const QString &problem = {})
 {
@@ -67,10 +78,29 @@ int loadLayouts(QStringList args, QTextStream &out, QTextStream &err)
         return 2;
     }
     try {
-        const auto r = zev::data::loadLayoutFolder(QDir(args.first()).absolutePath(), folder, force);
+        const auto r = zev::data::loadLayoutFolder(zev::db::dataFolderName(args.first()), folder, force);
         for (const QString &line : r.report())
             out << line << '\n';
         return r.added.isEmpty() && r.replaced.isEmpty() ? 1 : 0;
+    } catch (const std::exception &e) {
+        out.flush();
+        err << QStringLiteral("エラー: %1").arg(QString::fromUtf8(e.what())) << '\n';
+        return 2;
+    }
+}
+
+int copyFolder(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    for (const QString &a : args)
+        if (a.startsWith(QLatin1String("--")))
+            return usage(err, QStringLiteral("不明なオプションです: %1").arg(a));
+    if (args.size() != 2)
+        return usage(err, QStringLiteral("複写元と複写先を一つずつ指定してください。"));
+    try {
+        const zev::tools::FolderCopyResult r = zev::tools::copyDataFolder(args[0], args[1]);
+        for (const QString &line : r.report)
+            out << line << '\n';
+        return 0;
     } catch (const std::exception &e) {
         out.flush();
         err << QStringLiteral("エラー: %1").arg(QString::fromUtf8(e.what())) << '\n';
@@ -92,6 +122,8 @@ int main(int argc, char *argv[])
     const QString command = args.takeFirst();
     if (command == QLatin1String("layouts"))
         return loadLayouts(args, out, err);
+    if (command == QLatin1String("copy"))
+        return copyFolder(args, out, err);
     if (command != QLatin1String("create"))
         return usage(err, QStringLiteral("不明なコマンドです。"));
 
@@ -128,6 +160,7 @@ int main(int argc, char *argv[])
         return usage(err, QStringLiteral("作成するフォルダを指定してください。"));
 
     try {
+        folder = zev::db::dataFolderName(folder);
         const zev::data::DataFolderResult r = zev::data::buildDataFolder(folder, options);
         for (const QString &line : r.report)
             out << line << '\n';

@@ -1,5 +1,8 @@
 // The program's start as a process: a start that fails or is refused ends with a non-zero
 // exit status, so scripts and session managers see it.
+#include "platform/db/TableDef.h"
+#include "platform/db/TableFiles.h"
+#include "support/PgCluster.h"
 #include "support/TempFolder.h"
 
 #include <QFile>
@@ -12,16 +15,19 @@ namespace {
 struct ProgramRun {
     int status = -1;
     QStringList messages;
+    QString data; // the data folder the run used ("" when none)
 };
 
 // Starts the program in the folder, answering the password dialog with `password` (nullptr:
-// the dialog is cancelled).
-ProgramRun startProgram(const zev::test::TempFolder &home, const char *password)
+// the dialog is cancelled), on the data folder `data` when one is given.
+ProgramRun startProgram(const zev::test::TempFolder &home, const char *password, const QString &data = QString())
 {
     QStringList args = {"--home", home.path(), "--guard",
                         "zev-start-test-" + QUuid::createUuid().toString(QUuid::Id128).left(12)};
     if (password)
         args << "--password" << QString::fromUtf8(password);
+    if (!data.isEmpty())
+        args << "--data" << data;
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -34,9 +40,18 @@ ProgramRun startProgram(const zev::test::TempFolder &home, const char *password)
         return r;
     }
     r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-        if (line.startsWith("message: "))
+    bool inMessage = false; // a message's further lines follow it as they are
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith("message: ")) {
             r.messages << line.mid(9);
+            inMessage = true;
+        } else if (line.startsWith("data: ")) {
+            r.data = line.mid(6);
+            inMessage = false;
+        } else if (inMessage && !line.isEmpty()) {
+            r.messages.last() += '\n' + line;
+        }
+    }
     return r;
 }
 
@@ -68,4 +83,53 @@ TEST(ProgramStart, ExitStatusTellsWhetherTheProgramStarted)
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.messages, c.messages);
     }
+}
+
+TEST(ProgramStart, StartsOnASchemaOfADatabaseServer)
+{
+    ZEV_REQUIRE_PG_CLUSTER(cluster);
+    zev::test::ScratchSchema schema(*cluster, QStringLiteral("start"));
+    zev::test::ScratchSchema missing(*cluster, QStringLiteral("gone"));
+    zev::db::TableDef def;
+    def.fileName = QStringLiteral("q71jsadt.DB");
+    def.fields = {zev::db::FieldDef{QStringLiteral("NAM"), zev::db::TFieldType::ftString, 40, false}};
+    zev::db::createDataFolder(schema.location());
+    zev::db::createTableFile(schema.location() + QStringLiteral("/q71jsadt.DB"), def);
+    const QString unreachable = QStringLiteral("postgresql://localhost:1/zev_tests?host=/nonexistent&schema=firm1");
+
+    struct Case {
+        const char *name;
+        QString path; // "Path" of "NETDIR"
+        QString data; // the data folder given at start
+        QString used; // the data folder the run used
+        QStringList messages;
+    } cases[] = {
+        {"\"Path\" names the schema", schema.location(), {}, schema.location(), {}},
+        {"the schema given at start", {}, schema.location(), schema.location(), {}},
+        {"\"Path\" names a schema the server lacks", missing.location(), {}, {},
+         {"ﾈｯﾄﾜｰｸ ﾃﾞｨﾚｸﾄﾘ '" + missing.location() + "' にｱｸｾｽできません。\nｽｷｰﾏがありません。\n"
+          "Q7MenFrm.ini の [NETDIR] の「Path」を確かめてください。"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        zev::test::TempFolder home;
+        QFile::copy(ZEV_DATA_DIR "/AccessCodes.ini", home.file("AccessCodes.ini"));
+        QByteArray menu = "[NETDIR]\r\nPass=Pass\r\nSession=S1\r\n";
+        if (!c.path.isEmpty())
+            menu += "Path=" + c.path.toUtf8() + "\r\n";
+        home.write("Q7MenFrm.ini", menu + "[Menu_Display]\r\nMenu_Width=600\r\nMenu_Height=439\r\n");
+        const ProgramRun r = startProgram(home, nullptr, c.data);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.messages, c.messages);
+        EXPECT_EQ(r.data, c.used);
+    }
+
+    // A server that cannot be reached is reported with the reason the engine gives.
+    zev::test::TempFolder home;
+    QFile::copy(ZEV_DATA_DIR "/AccessCodes.ini", home.file("AccessCodes.ini"));
+    home.write("Q7MenFrm.ini", "[NETDIR]\r\nPass=Pass\r\nSession=S1\r\nPath=" + unreachable.toUtf8() + "\r\n");
+    const ProgramRun r = startProgram(home, nullptr);
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(r.messages.size(), 1);
+    EXPECT_TRUE(r.messages.front().contains("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰに接続できません")) << r.messages.front().toStdString();
 }

@@ -271,4 +271,32 @@ QString PgCluster::conninfo(const QString &database) const
     return QStringLiteral("host=%1 port=%2 user=zev dbname=%3").arg(root_).arg(port_).arg(database);
 }
 
+bool PgCluster::sql(const QString &statements, QString *output) const
+{
+    return run(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                                        QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), conninfo(),
+                                        QStringLiteral("-c"), statements},
+               output);
+}
+
+ScratchSchema::ScratchSchema(const PgCluster &cluster, const QString &prefix) : cluster_(cluster)
+{
+    static int n = 0;
+    name_ = QStringLiteral("%1%2_%3").arg(prefix).arg(getpid()).arg(++n);
+    drop();
+}
+
+ScratchSchema::~ScratchSchema()
+{
+    drop();
+}
+
+void ScratchSchema::drop() const
+{
+    QStringList names;
+    for (const QString &base : {name_, name_ + QStringLiteral("_pgfrm")})
+        names << base << base + QStringLiteral("_work");
+    cluster_.sql(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(names.join(QStringLiteral("\", \""))));
+}
+
 } // namespace zev::test

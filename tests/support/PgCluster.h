@@ -32,6 +32,9 @@ public:
     // Runs one of the server's programs (pg_ctl, createdb ...) with `args`; false when it
     // fails, *output holding what it printed.
     bool run(const QString &program, const QStringList &args, QString *output = nullptr) const;
+    // Runs SQL statements on the test database (psql, stopping at the first error); false when
+    // they fail, *output holding what it printed.
+    bool sql(const QString &statements, QString *output = nullptr) const;
 
     ~PgCluster();
     PgCluster(const PgCluster &) = delete;
@@ -48,6 +51,26 @@ private:
     int port_ = 0;
     bool asOtherUser_ = false;
     bool owned_ = false; // started here: stopped and removed at the end
+};
+
+// A schema name of one test's own on the shared server, "<prefix><pid>_<n>": the test makes
+// it (or not) through what it runs; it is dropped with its sibling schemas ("<name>_work",
+// "<name>_pgfrm" and theirs) before and after.
+class ScratchSchema {
+public:
+    ScratchSchema(const PgCluster &cluster, const QString &prefix);
+    ~ScratchSchema();
+    ScratchSchema(const ScratchSchema &) = delete;
+    ScratchSchema &operator=(const ScratchSchema &) = delete;
+
+    const QString &name() const { return name_; }
+    // The folder that is this schema (PgCluster::location).
+    QString location() const { return cluster_.location(name_); }
+
+private:
+    void drop() const;
+    const PgCluster &cluster_;
+    QString name_;
 };
 
 // In a test body: the shared server, or GTEST_SKIP when its programs are not installed

@@ -23,13 +23,25 @@ namespace {
 void createFile(const QString &path, const db::TableDef &def) { db::createTableFile(path, def, /*replace=*/true); }
 void deleteFile(const QString &path) { db::deleteTableFile(path); }
 
-// The name of an existing table file of the folder that matches `fileName` without case;
-// empty when there is none.
-QString existingName(const QDir &dir, const QString &fileName)
-{
-    const QStringList found = db::matchFiles(dir.path(), fileName);
-    return found.isEmpty() ? QString() : found.front();
-}
+// The table files a folder holds before the run, listed once per folder.
+class ExistingFiles {
+public:
+    // The name of an existing table file of the folder that matches `fileName` without case;
+    // empty when there is none.
+    QString name(const QString &folder, const QString &fileName)
+    {
+        auto it = listed_.find(folder);
+        if (it == listed_.end())
+            it = listed_.insert(folder, db::matchFiles(folder, QStringLiteral("*.*")));
+        for (const QString &name : *it)
+            if (name.compare(fileName, Qt::CaseInsensitive) == 0)
+                return name;
+        return {};
+    }
+
+private:
+    QHash<QString, QStringList> listed_;
+};
 
 struct PlannedFile {
     QString folder;
@@ -115,37 +127,48 @@ QString countLine(const char *what, qint64 n)
 
 QString backSideFolderOf(const QString &folder, const DataFolderOptions &options)
 {
-    if (!options.backSideFolder.isEmpty())
-        return QDir(folder).absoluteFilePath(options.backSideFolder);
+    const QString &given = options.backSideFolder;
+    if (db::isServerFolder(given))
+        return db::dataFolderName(given);
+    if (db::isServerFolder(folder)) {
+        // A schema holds no folders: its back-side layouts go to the sibling schema
+        // "<schema>_pgfrm" (the schema is the address's last part), or to the folder given.
+        if (!given.isEmpty())
+            return db::dataFolderName(given);
+        return db::dataFolderName(folder) + QStringLiteral("_pgfrm");
+    }
+    if (!given.isEmpty())
+        return QDir(folder).absoluteFilePath(given);
     return QDir(folder).absoluteFilePath(QStringLiteral("PGFrm"));
 }
 
 DataFolderResult buildDataFolder(const QString &folderIn, const DataFolderOptions &options)
 {
     DataFolderResult result;
-    const QString folder = QDir(folderIn).absolutePath();
+    const QString folder = db::dataFolderName(folderIn);
     const QString backSide = backSideFolderOf(folder, options);
     for (const QString &f : {folder, backSide})
-        if (!QDir().mkpath(f))
-            throw std::runtime_error(QStringLiteral("フォルダを作成できません: %1").arg(f).toStdString());
+        db::createDataFolder(f);
 
     std::vector<PlannedFile> files;
     for (const db::TableDef &def : dataFolderTables())
         files.push_back({folder, def.fileName, &def});
-    const QString backSideDisplay = QDir(folder).relativeFilePath(backSide);
+    const QString backSideDisplay = db::isServerFolder(backSide) || db::isServerFolder(folder)
+                                        ? backSide
+                                        : QDir(folder).relativeFilePath(backSide);
     for (const db::TableDef &def : backSideFolderTables())
         files.push_back({backSide, backSideDisplay + QLatin1Char('/') + def.fileName, &def});
 
+    ExistingFiles existingFiles;
     for (PlannedFile &f : files) {
-        const QDir dir(f.folder);
-        const QString existing = existingName(dir, f.def->fileName);
+        const QString existing = existingFiles.name(f.folder, f.def->fileName);
         if (!existing.isEmpty() && !options.force) {
             result.kept << f.display;
             continue;
         }
         if (!existing.isEmpty() && existing != f.def->fileName)
-            deleteFile(dir.filePath(existing)); // another spelling of the same name
-        createFile(dir.filePath(f.def->fileName), *f.def);
+            deleteFile(db::tableFilePath(f.folder, existing)); // another spelling of the same name
+        createFile(db::tableFilePath(f.folder, f.def->fileName), *f.def);
         (existing.isEmpty() ? result.created : result.replaced) << f.display;
         f.write = true;
     }
@@ -174,7 +197,8 @@ DataFolderResult buildDataFolder(const QString &folderIn, const DataFolderOption
     result.records = sink.records;
     // Every user of the folder's group reads and writes it, and meets the others' locks.
     for (const QString &f : {folder, backSide})
-        db::shareFolderWithGroup(f);
+        if (!db::isServerFolder(f))
+            db::shareFolderWithGroup(f);
     if (!options.layoutFolder.isEmpty())
         result.report << loadLayoutFolder(folder, options.layoutFolder, false).report();
 

@@ -15,7 +15,8 @@ struct DataFolderOptions {
     bool force = false;     // replace existing table files
     bool demo = false;      // add the small demo firm
     int scale = 0;          // > 0: a demo firm with this many sales slips (implies demo)
-    QString backSideFolder; // empty: the folder "PGFrm" inside the data folder
+    QString backSideFolder; // empty: the folder "PGFrm" inside the data folder (a schema's
+                            // sibling schema "<schema>_pgfrm")
     QDate today;            // invalid: the current date
     QString layoutFolder;   // the default print layouts ("*.lay") to load; empty: none
 };
@@ -31,7 +32,8 @@ struct DataFolderResult {
     bool changedAnything() const { return !created.isEmpty() || !replaced.isEmpty(); }
 };
 
-// Builds the folder (created when missing). Throws std::exception (engine errors included)
+// Builds the folder (created when missing; a schema on a server, db::isServerFolder, likewise
+// with its work schema). Throws std::exception (engine errors included)
 // when a file cannot be written; files written before the failure stay.
 DataFolderResult buildDataFolder(const QString &folder, const DataFolderOptions &options = {});
 

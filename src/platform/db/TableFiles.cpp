@@ -81,6 +81,47 @@ bool isWorkTableFile(const QString &fileName)
     return store::isWorkTable(fileName);
 }
 
+bool isServerFolder(const QString &folder)
+{
+    return store::isServerLocation(folder);
+}
+
+QString dataFolderName(const QString &folder)
+{
+    if (const auto server = store::serverLocation(folder))
+        return server->folder();
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+QString tableFilePath(const QString &folder, const QString &fileName)
+{
+    return store::tablePath(dataFolderName(folder), fileName);
+}
+
+bool dataFolderExists(const QString &folder)
+{
+    const auto server = store::serverLocation(folder);
+    if (!server)
+        return QFileInfo(folder).isDir();
+    try {
+        store::Connection conn(server->database(false), false);
+    } catch (const EBadTableFile &) {
+        return false; // no such schema
+    }
+    return true;
+}
+
+void createDataFolder(const QString &folder)
+{
+    if (const auto server = store::serverLocation(folder)) {
+        for (const bool work : {false, true})
+            store::Connection(server->database(work), /*create=*/true);
+        return;
+    }
+    if (!QDir().mkpath(folder))
+        throw EDatabaseError(QStringLiteral("ﾌｫﾙﾀﾞを作成できません。\n%1").arg(folder));
+}
+
 QStringList matchFiles(const QString &folder, const QString &masks)
 {
     QStringList out;

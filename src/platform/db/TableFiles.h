@@ -13,6 +13,22 @@
 
 namespace zev::db {
 
+// A data folder is a folder of the file system or a schema on a database server, named by
+// its address ("postgresql://host[:port]/dbname?schema=firm1"; passwords only from the
+// standard password or service file). True for such an address.
+bool isServerFolder(const QString &folder);
+// The folder's name as the engine keeps it: a server address as the engine writes it, else
+// the folder's absolute path.
+QString dataFolderName(const QString &folder);
+// The path of a table file in a folder or schema.
+QString tableFilePath(const QString &folder, const QString &fileName);
+// True when the folder is there: an existing folder of the file system, or a schema the
+// server holds. Throws the engine's error when the server cannot be reached.
+bool dataFolderExists(const QString &folder);
+// Makes the folder, or the schema with its work schema, when it is not there yet. Throws the
+// engine's error when it cannot.
+void createDataFolder(const QString &folder);
+
 // Names of the table files (and other files) of a folder that match any of the masks, written
 // the Windows way and matched without case: "Q71*.DB;Q70*.DB", "*.*", "*.PX;*.X*;*.Y*".
 // Sorted by name, without case; the engine's databases and side files are never listed.

@@ -1,11 +1,15 @@
 // Runs the program's whole start in a process of its own, with message boxes and modal forms
 // answered by script: --home DIR (the program folder), --guard NAME (its own single-instance
 // name), --password TEXT (typed into the password dialog and confirmed with Enter; without
-// it the dialog is cancelled). Once the menu waits for input the program is ended as a user
-// would. Prints every message shown ("message: ...") and ends with the program's exit status.
+// it the dialog is cancelled), --data FOLDER (the data folder given at start). Once the menu
+// waits for input the program is ended as a user would. Prints every message shown
+// ("message: ...") and the data folder the run used ("data: ..."), and ends with the
+// program's exit status.
 #include "app/ProgramRun.h"
+#include "app/StartUp.h"
 #include "core/UMenFrm.h"
 #include "core/UPasDlg.h"
+#include "platform/db/USession.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/UForm.h"
 #include "platform/ui/testing/KeyInput.h"
@@ -30,6 +34,8 @@ int main(int argc, char *argv[])
             zev::sys::setProgramFolder(args[i + 1]);
         else if (args[i] == QLatin1String("--guard"))
             guard = args[i + 1];
+        else if (args[i] == QLatin1String("--data"))
+            zev::app::configureDataFolder(args[i + 1]);
         else if (args[i] == QLatin1String("--password")) {
             password = args[i + 1];
             typePassword = true;
@@ -56,6 +62,8 @@ int main(int argc, char *argv[])
     const int status = zev::app::runProgram(guard);
     for (const zev::ui::testing::ShownMessage &m : ui.messages())
         std::printf("message: %s\n", m.text.toUtf8().constData());
+    if (zev::db::TSession::IsAlias(QStringLiteral("ZEV")))
+        std::printf("data: %s\n", zev::db::TSession::AliasPath(QStringLiteral("ZEV")).toUtf8().constData());
     std::fflush(stdout);
     return status;
 }
