@@ -30,16 +30,16 @@ function(zev_test name)
   # on its own, with the shared precompiled header.
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} zev_test_support GTest::gtest GTest::gmock)
+  # The platform and the locale are set by the test program itself (support/TestMain.cpp):
+  # gtest_discover_tests splits a property's list, so of "A=1;B=2" only A would be set and B
+  # read as a property name.
   if(ARG_PG_CLUSTER)
     add_dependencies(${name} zev_pg_cluster)
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT_MODIFICATION "ZEV_PG_CLUSTER=set:${ZEV_PG_CLUSTER_DIR}"
-                 FIXTURES_REQUIRED pg_cluster
-                 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+                 FIXTURES_REQUIRED pg_cluster)
   else()
-    gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
   endif()
 endfunction()

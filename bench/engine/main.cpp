@@ -1,16 +1,22 @@
 // Speed of the table engine on a large indexed table, each figure against a baseline taken
-// in the same run: a cursor scan against a raw SQLite scan of the same table, key searches
-// and Edit+Post on 1,000,000 records against the same on 1,000, the time to open a table,
-// the memory a full scan needs against that of a small table, and what a durable write
-// costs: one Post on its own, and a slip's transaction over three tables (header, three
-// lines, the counter record).
+// in the same run: a cursor scan against a raw scan of the same table through the storage's
+// own library, key searches and Edit+Post on 1,000,000 records against the same on 1,000,
+// the time to open a table, the memory a full scan needs against that of a small table, and
+// what a durable write costs: one Post on its own, and a slip's transaction over three tables
+// (header, three lines, the counter record).
 //
-//   bench_engine [records]      (default 1000000)
+//   bench_engine [--postgresql] [records]      (default 1000000)
+//
+// --postgresql runs it on a schema of a PostgreSQL server of its own (started in a temporary
+// folder, committing durably as an office's server does) and prints the writes on SQLite
+// beside those on the server ("post_us_sqlite").
+#include "platform/db/FolderStore.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/StorageLayout.h"
 #include "platform/db/TableFiles.h"
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
+#include "support/PgCluster.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,6 +25,8 @@
 #include <algorithm>
 #include <memory>
 #include <cstdio>
+#include <cstdlib>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 using namespace zev::db;
@@ -62,6 +70,80 @@ QString makeTable(const QString &folder, const QString &file, qint64 n)
     sqlite::exec(db, QStringLiteral("COMMIT"), path);
     sqlite::close(db);
     return path;
+}
+
+// The server's side of a --postgresql run: its own server, the folder's schema, and raw
+// libpq connections to it.
+struct Server {
+    std::unique_ptr<zev::test::PgCluster> cluster;
+    QString schema = QStringLiteral("bench");
+    QString folder;
+
+    PGconn *connect() const
+    {
+        PGconn *c = PQconnectdb(cluster->conninfo().toUtf8().constData());
+        if (PQstatus(c) != CONNECTION_OK) {
+            std::fprintf(stderr, "cannot connect: %s\n", PQerrorMessage(c));
+            std::exit(1);
+        }
+        run(c, QStringLiteral("SET search_path TO %1").arg(layout::quoted(schema)));
+        return c;
+    }
+    static void run(PGconn *c, const QString &sql)
+    {
+        PGresult *r = PQexec(c, sql.toUtf8().constData());
+        const ExecStatusType st = PQresultStatus(r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_COPY_IN) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), PQerrorMessage(c));
+            std::exit(1);
+        }
+        PQclear(r);
+    }
+};
+
+// The same table of n records in the server's schema, its rows copied in straight.
+void makeServerTable(const Server &server, const QString &file, qint64 n)
+{
+    createTableFile(server.folder + u'/' + file, benchTable(file), true);
+    PGconn *c = server.connect();
+    const QString table = layout::quoted(layout::tableSqlName(file));
+    Server::run(c, QStringLiteral("COPY %1 (\"TCD\", \"NAM\", \"KIN\", \"DID\") FROM STDIN").arg(table));
+    QByteArray chunk;
+    for (qint64 i = 0; i < n; ++i) {
+        chunk += code(i).toUtf8() + '\t' + QStringLiteral("得意先名%1").arg(i).toUtf8() + '\t'
+                 + QByteArray::number(double(i % 1000) * 1.5, 'g', 17) + '\t'
+                 + QByteArray::number(qlonglong((i * 7919) % n)) + '\n';
+        if (chunk.size() > (1 << 20) || i + 1 == n) {
+            PQputCopyData(c, chunk.constData(), int(chunk.size()));
+            chunk.clear();
+        }
+    }
+    PQputCopyEnd(c, nullptr);
+    PQclear(PQgetResult(c));
+    Server::run(c, QStringLiteral("VACUUM ANALYZE %1").arg(table));
+    PQfinish(c);
+}
+
+// The rows in the cursor's order, read whole by one query through libpq.
+double rawServerScanMs(const Server &server, const QString &file)
+{
+    PGconn *c = server.connect();
+    QElapsedTimer timer;
+    timer.start();
+    PGresult *r = PQexec(c, QStringLiteral("SELECT zev_id, \"TCD\", \"NAM\", \"KIN\", \"DID\" FROM %1 "
+                                           "ORDER BY zev_cp932(\"TCD\") NULLS FIRST, zev_id NULLS FIRST")
+                                .arg(layout::quoted(layout::tableSqlName(file)))
+                                .toUtf8()
+                                .constData());
+    double sum = 0;
+    for (int i = 0, rows = PQntuples(r); i < rows; ++i)
+        sum += std::strtod(PQgetvalue(r, i, 3), nullptr)
+               + QString::fromUtf8(PQgetvalue(r, i, 1), PQgetlength(r, i, 1)).size();
+    PQclear(r);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    PQfinish(c);
+    std::fprintf(stderr, "raw checksum %.0f\n", sum);
+    return ms;
 }
 
 long rssKb()
@@ -253,25 +335,48 @@ void print(const char *name, double value) { std::printf("%s: %.2f\n", name, val
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const qint64 big = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
+    QStringList args = app.arguments().mid(1);
+    const bool onServer = args.removeAll(QStringLiteral("--postgresql")) > 0;
+    const qint64 big = !args.isEmpty() ? args.front().toLongLong() : 1000000;
     const qint64 small = 1000;
     const qint64 mid = std::max<qint64>(small, big / 10);
     QTemporaryDir dir;
-    const QString folder = dir.path();
+    Server server;
+    QString folder = dir.path();
+    if (onServer) {
+        QString why;
+        server.cluster = zev::test::PgCluster::startOwn(/*durable=*/true, &why);
+        if (!server.cluster) {
+            std::fprintf(stderr, "no PostgreSQL server: %s\n", qPrintable(why));
+            return 1;
+        }
+        folder = server.folder = server.cluster->location(server.schema);
+        store::Connection(folder, /*create=*/true);
+    }
     std::fprintf(stderr, "creating tables of %lld, %lld and %lld records...\n", big, mid, small);
-    const QString dbPath = makeTable(folder, QStringLiteral("big.DB"), big);
-    makeTable(folder, QStringLiteral("mid.DB"), mid);
-    makeTable(folder, QStringLiteral("small.DB"), small);
+    QString dbPath;
+    if (onServer) {
+        makeServerTable(server, QStringLiteral("big.DB"), big);
+        makeServerTable(server, QStringLiteral("mid.DB"), mid);
+        makeServerTable(server, QStringLiteral("small.DB"), small);
+    } else {
+        dbPath = makeTable(folder, QStringLiteral("big.DB"), big);
+        makeTable(folder, QStringLiteral("mid.DB"), mid);
+        makeTable(folder, QStringLiteral("small.DB"), small);
+    }
+    const auto rawScan = [&] {
+        return onServer ? rawServerScanMs(server, QStringLiteral("big.DB")) : rawScanMs(dbPath, QStringLiteral("big.DB"));
+    };
 
-    // Scans: warm the file cache first, so both scans read from memory. Other work on the
+    // Scans: warm the caches first, so both scans read from memory. Other work on the
     // machine slows single runs at random: both scans run three times, taking turns, and the
     // fastest run of each counts (the memory growth: the largest).
-    rawScanMs(dbPath, QStringLiteral("big.DB"));
+    rawScan();
     const ScanResult midScan = cursorScan(folder, QStringLiteral("mid.DB"));
     double raw = 0;
     ScanResult bigScan;
     for (int run = 0; run < 3; ++run) {
-        const double r = rawScanMs(dbPath, QStringLiteral("big.DB"));
+        const double r = rawScan();
         const ScanResult c = cursorScan(folder, QStringLiteral("big.DB"));
         raw = run == 0 ? r : std::min(raw, r);
         bigScan.ms = run == 0 ? c.ms : std::min(bigScan.ms, c.ms);
@@ -287,7 +392,7 @@ int main(int argc, char **argv)
 
     const Writes w = writes(folder);
 
-    print("scan_cursor_vs_raw_sqlite", bigScan.ms / raw);
+    print(onServer ? "scan_cursor_vs_raw_libpq" : "scan_cursor_vs_raw_sqlite", bigScan.ms / raw);
     print("locate_1m_vs_1k", s1m.locateUs / s1k.locateUs);
     print("findkey_1m_vs_1k", s1m.findKeyUs / s1k.findKeyUs);
     print("edit_post_1m_vs_1k", s1m.editPostUs / s1k.editPostUs);
@@ -296,5 +401,12 @@ int main(int argc, char **argv)
     print("scan_rss_growth_kb_tenth_size", double(midScan.rssGrowthKb));
     print("post_us", w.postUs);
     print("commit_three_tables_us", w.commitThreeUs);
+    if (onServer) {
+        // The same writes on SQLite, in this run: what the server costs against one PC's files.
+        QTemporaryDir local;
+        const Writes l = writes(local.path());
+        print("post_us_sqlite", l.postUs);
+        print("commit_three_tables_us_sqlite", l.commitThreeUs);
+    }
     return 0;
 }

@@ -99,6 +99,19 @@ GrossProfit grossProfit(const GrossProfitRequest &r, const QString &session)
         q.SetSessionName(session);
         q.SetDatabaseName(QStringLiteral("ZEV"));
     };
+    // A month reads only the slips inside some customer's window: the outer window (the month
+    // and the one before) narrowed to the windows' hull.
+    QDate from = r.from, to = r.to;
+    if (r.monthly) {
+        db::TQuery hull;
+        query(hull);
+        hull.SQL().Add(QStringLiteral("SELECT MIN(SMEF), MAX(SMET) FROM \"q71tokdt.DB\""));
+        hull.Open();
+        if (!hull.Fields(0)->IsNull() && !hull.Fields(1)->IsNull()) {
+            from = std::max(from, dateTimeToDate(hull.Fields(0)->AsDateTime()));
+            to = std::min(to, dateTimeToDate(hull.Fields(1)->AsDateTime()));
+        }
+    }
     GrossProfit out;
     {
         db::TQuery q;
@@ -115,8 +128,8 @@ GrossProfit grossProfit(const GrossProfitRequest &r, const QString &session)
         if (r.monthly)
             q.SQL().Add(QStringLiteral("AND (D1.DTE >= D.SMEF) AND (D1.DTE <= D.SMET)"));
         q.SQL().Add(QStringLiteral("GROUP BY D.STCD, D.NAM, D.SME") + (staff ? QStringLiteral(", D.JTC, D2.JTN") : QString()));
-        bindText(q, "MSDTF", r.from);
-        bindText(q, "MSDTT", r.to);
+        bindText(q, "MSDTF", from);
+        bindText(q, "MSDTT", to);
         bindText(q, "MSTCDF", r.codeFrom);
         bindText(q, "MSTCDT", r.codeTo);
         bindText(q, "MJTCF", r.staffFrom);
@@ -146,8 +159,8 @@ GrossProfit grossProfit(const GrossProfitRequest &r, const QString &session)
         q.SQL().Add(QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT) AND (D1.TCD = D.TCD)"));
         if (r.monthly)
             q.SQL().Add(QStringLiteral("AND (D1.DTE >= D.SMEF) AND (D1.DTE <= D.SMET)"));
-        bindText(q, "MSDTF", r.from);
-        bindText(q, "MSDTT", r.to);
+        bindText(q, "MSDTF", from);
+        bindText(q, "MSDTT", to);
         q.Open();
         out.sug = q.Fields(0)->AsFloat();
     }

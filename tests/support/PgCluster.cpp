@@ -134,12 +134,8 @@ PgCluster *PgCluster::shared(QString *why)
         if (!fixture.isEmpty()) {
             ok = c->attach(fixture, &failure);
         } else {
-            QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("zev-pg-XXXXXX")));
-            tmp.setAutoRemove(false);
-            ok = tmp.isValid() && c->start(tmp.path(), &failure);
-            if (!tmp.isValid())
-                failure = QStringLiteral("cannot make a temporary folder for the server");
-            c->owned_ = true; // removed even when it did not start
+            c = startOwn(false, &failure);
+            ok = c != nullptr;
         }
         if (ok)
             instance() = std::move(c);
@@ -147,6 +143,21 @@ PgCluster *PgCluster::shared(QString *why)
     if (!instance() && why)
         *why = failure;
     return instance().get();
+}
+
+std::unique_ptr<PgCluster> PgCluster::startOwn(bool durable, QString *why)
+{
+    std::unique_ptr<PgCluster> c(new PgCluster);
+    QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("zev-pg-XXXXXX")));
+    tmp.setAutoRemove(false);
+    c->owned_ = true; // removed even when it did not start
+    if (!tmp.isValid()) {
+        *why = QStringLiteral("cannot make a temporary folder for the server");
+        return nullptr;
+    }
+    if (!c->start(tmp.path(), why, durable))
+        return nullptr;
+    return c;
 }
 
 bool PgCluster::startAt(const QString &root, QString *why)
@@ -199,7 +210,7 @@ bool PgCluster::run(const QString &program, const QStringList &args, QString *ou
     return runProcess(argv, output) == 0;
 }
 
-bool PgCluster::start(const QString &root, QString *why)
+bool PgCluster::start(const QString &root, QString *why, bool durable)
 {
     root_ = root;
     binDir_ = findBinDir();
@@ -222,11 +233,11 @@ bool PgCluster::start(const QString &root, QString *why)
         *why = QStringLiteral("initdb failed: ") + out;
         return false;
     }
-    // Durability is not under test here: no fsync, and the socket in the private folder only.
-    const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses='' -c fsync=off -c synchronous_commit=off "
-                                           "-c full_page_writes=off")
-                                .arg(port)
-                                .arg(root_);
+    // Durability is not under test in the tests: no fsync there. The socket in the private
+    // folder only.
+    QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=''").arg(port).arg(root_);
+    if (!durable)
+        options += QStringLiteral(" -c fsync=off -c synchronous_commit=off -c full_page_writes=off");
     if (!run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data, QStringLiteral("-l"), root_ + QStringLiteral("/log"),
                                         QStringLiteral("-w"), QStringLiteral("-o"), options, QStringLiteral("start")},
              &out)) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace zev::test {
 
 class PgCluster {
@@ -21,6 +23,10 @@ public:
     // ZEV_PG_CLUSTER names the folder startAt made (a test fixture); a program run by hand
     // starts its own.
     static PgCluster *shared(QString *why);
+    // A server of the caller's own in a temporary folder, stopped and removed with the object
+    // (the benchmarks'); `durable`: every commit reaches the disk, as on an office's server
+    // (the tests' server skips that). nullptr, *why saying why, when it cannot run.
+    static std::unique_ptr<PgCluster> startOwn(bool durable, QString *why);
     // A server in `root` (made afresh) for the test programs to come, and its end.
     static bool startAt(const QString &root, QString *why);
     static void stopAt(const QString &root);
@@ -42,7 +48,7 @@ public:
 
 private:
     PgCluster() = default;
-    bool start(const QString &root, QString *why);
+    bool start(const QString &root, QString *why, bool durable = false);
     bool attach(const QString &root, QString *why);
     void stop();
 

@@ -1,12 +1,19 @@
 // Every test program runs inside one QApplication on the offscreen platform, so widget,
-// printing and encoding tests work without a display.
+// printing and encoding tests work without a display, and in the C.UTF-8 locale, so texts,
+// numbers and file names come out the same whatever locale the caller runs in.
 #include <QApplication>
 #include <gtest/gtest.h>
+
+#include <clocale>
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Set before the application, which takes its locale from the environment; kept in the
+    // environment for the programs a test starts.
+    qputenv("LC_ALL", "C.UTF-8");
+    std::setlocale(LC_ALL, "C.UTF-8");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

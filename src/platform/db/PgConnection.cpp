@@ -114,7 +114,10 @@ void Session::connect(const QString &path)
         setup += QStringLiteral("; SET search_path TO ") + schemas.join(QStringLiteral(", "));
     for (const auto &[name, value] : settings_)
         setup += QStringLiteral("; SELECT set_config(%1, %2, false)").arg(literal(name), literal(value));
-    exec(setup, path);
+    forgotten_.clear(); // freed with the old connection
+    check(PQexec(conn_, setup.toUtf8().constData()), path); // never with a deferred BEGIN
+    if (onConnected_)
+        onConnected_(PQbackendPID(conn_));
 }
 
 void Session::restoreSettings()
@@ -125,6 +128,9 @@ void Session::restoreSettings()
 
 void Session::setSetting(const QString &name, const QString &value, const QString &path)
 {
+    const auto it = settings_.find(name);
+    if (it != settings_.end() && it->second == value && conn_ && !inTransaction_)
+        return; // in force already
     settings_[name] = value;
     exec(QStringLiteral("SELECT set_config(%1, %2, false)").arg(literal(name), literal(value)), path);
 }
@@ -148,11 +154,45 @@ QByteArray Session::nextStatementName()
     return "zev_s" + QByteArray::number(++statementNo_);
 }
 
+void Session::forgetStatement(const QByteArray &name)
+{
+    forgotten_.push_back(name);
+}
+
+void Session::freeForgottenStatements()
+{
+    // DEALLOCATE is no part of a transaction, but a failed one would abort it: outside only.
+    constexpr size_t kBatch = 32;
+    if (forgotten_.size() < kBatch || inTransaction_ || !conn_)
+        return;
+    QByteArray sql;
+    for (const QByteArray &name : forgotten_)
+        sql += "DEALLOCATE " + name + ";";
+    forgotten_.clear();
+    tryExec(QString::fromLatin1(sql));
+}
+
 void Session::setInTransaction(bool on)
 {
     inTransaction_ = on;
-    if (!on)
+    if (!on) {
         broken_ = false;
+        beginPending_ = false;
+    }
+}
+
+void Session::beginWithNextStatement()
+{
+    inTransaction_ = true;
+    beginPending_ = true;
+}
+
+QByteArray Session::withBegin(const QString &sql)
+{
+    if (!beginPending_)
+        return sql.toUtf8();
+    beginPending_ = false;
+    return "BEGIN;\n" + sql.toUtf8();
 }
 
 void Session::lost(const QString &path)
@@ -193,16 +233,105 @@ Result Session::check(pg_result *raw, const QString &path)
 Result Session::exec(const QString &sql, const QString &path)
 {
     pg_conn *c = live(path);
-    return check(PQexec(c, sql.toUtf8().constData()), path);
+    return check(PQexec(c, withBegin(sql).constData()), path);
 }
 
 bool Session::tryExec(const QString &sql)
 {
     if (!conn_ || broken_)
         return false;
-    Result r(PQexec(conn_, sql.toUtf8().constData()));
+    Result r(PQexec(conn_, withBegin(sql).constData()));
     const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+namespace {
+
+bool succeeded(const Result &r)
+{
+    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
+}
+
+bool sendCommand(pg_conn *c, const char *sql)
+{
+    return PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+}
+
+} // namespace
+
+Result Session::execPrepared(const QByteArray &name, int n, const char *const *values, const int *lengths,
+                             const int *formats, bool guarded, const QString &path)
+{
+    pg_conn *c = live(path);
+    if (!guarded && !beginPending_)
+        return check(PQexecPrepared(c, name.constData(), n, values, lengths, formats, 0), path);
+    enum class Step { Begin, Savepoint, Run, Release };
+    std::vector<Step> steps;
+    if (beginPending_)
+        steps.push_back(Step::Begin);
+    if (guarded)
+        steps.push_back(Step::Savepoint);
+    steps.push_back(Step::Run);
+    if (guarded)
+        steps.push_back(Step::Release);
+    beginPending_ = false;
+
+    bool sent = PQenterPipelineMode(c) == 1;
+    for (const Step step : steps) {
+        if (!sent)
+            break;
+        switch (step) {
+        case Step::Begin:
+            sent = sendCommand(c, "BEGIN");
+            break;
+        case Step::Savepoint:
+            sent = sendCommand(c, "SAVEPOINT zev_statement");
+            break;
+        case Step::Run:
+            sent = PQsendQueryPrepared(c, name.constData(), n, values, lengths, formats, 0) == 1;
+            break;
+        case Step::Release:
+            sent = sendCommand(c, "RELEASE SAVEPOINT zev_statement");
+            break;
+        }
+    }
+    sent = sent && PQpipelineSync(c) == 1;
+    // Each step's result, then the end of the pipeline; a step after a failed one reports
+    // that it did not run.
+    std::vector<Result> results(steps.size());
+    if (sent) {
+        size_t next = 0;
+        int ends = 0;
+        for (;;) {
+            pg_result *r = PQgetResult(c);
+            if (!r) {
+                if (++ends > 1 || PQstatus(c) == CONNECTION_BAD)
+                    break;
+                continue;
+            }
+            ends = 0;
+            if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            if (next < results.size())
+                results[next++].reset(r);
+            else
+                PQclear(r);
+        }
+    }
+    if (!sent || PQexitPipelineMode(c) != 1)
+        lost(path); // the connection is in no state to go on
+    Result out;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i] == Step::Run && !succeeded(results[i]) && guarded && PQstatus(c) != CONNECTION_BAD)
+            tryExec(QStringLiteral("ROLLBACK TO SAVEPOINT zev_statement; RELEASE SAVEPOINT zev_statement"));
+        Result r = check(results[i].release(), path); // throws the step's failure
+        if (steps[i] == Step::Run)
+            out = std::move(r);
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------- placeholders
@@ -265,7 +394,12 @@ Statement::Statement(Session &session, const QString &sql, const QString &path)
     params_.resize(size_t(paramCount_));
 }
 
-Statement::~Statement() = default;
+Statement::~Statement()
+{
+    if (generation_ == session_.generation())
+        for (const auto &[types, name] : names_)
+            session_.forgetStatement(name);
+}
 
 void Statement::bind(int index, const QVariant &v)
 {
@@ -286,6 +420,7 @@ QByteArray Statement::prepared(const std::vector<unsigned> &types)
     if (it != names_.end())
         return it->second;
     pg_conn *c = session_.live(path_);
+    session_.freeForgottenStatements();
     const QByteArray name = session_.nextStatementName();
     std::vector<Oid> oids(types.begin(), types.end());
     session_.check(PQprepare(c, name.constData(), sql_.constData(), int(oids.size()), oids.data()), path_);
@@ -343,24 +478,12 @@ void Statement::run()
         ptrs[i] = values[i].constData();
         lengths[i] = int(values[i].size());
     }
-    pg_conn *c = session_.live(path_);
+    session_.live(path_);
+    const QByteArray name = prepared(types);
     // Inside a transaction a failed statement is undone alone, the rest of the transaction
     // kept (as the engine promises on every storage); the server would abort it whole.
     const bool guarded = changesRows_ && session_.inTransaction();
-    if (guarded)
-        session_.exec(QStringLiteral("SAVEPOINT zev_statement"), path_);
-    try {
-        const QByteArray name = prepared(types);
-        result_ = session_.check(PQexecPrepared(c, name.constData(), int(n), ptrs.data(), lengths.data(),
-                                                formats.data(), 0),
-                                 path_);
-    } catch (...) {
-        if (guarded)
-            session_.tryExec(QStringLiteral("ROLLBACK TO SAVEPOINT zev_statement; RELEASE SAVEPOINT zev_statement"));
-        throw;
-    }
-    if (guarded)
-        session_.exec(QStringLiteral("RELEASE SAVEPOINT zev_statement"), path_);
+    result_ = session_.execPrepared(name, int(n), ptrs.data(), lengths.data(), formats.data(), guarded, path_);
     if (changesRows_)
         session_.setChanges(QByteArray(PQcmdTuples(result_.get())).toLongLong());
     if (returnsId_) {

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -49,6 +50,12 @@ public:
     Result exec(const QString &sql, const QString &path);
     // Runs statements as exec does; false (nothing thrown) on failure.
     bool tryExec(const QString &sql);
+    // Runs the statement prepared as `name` with its parameters (as PQexecPrepared takes them).
+    // `guarded`: inside the open transaction, a failure undoes this statement alone (a
+    // savepoint around it). The savepoint, the statement and its release, with the
+    // transaction's deferred BEGIN, go to the server at once: one round trip.
+    Result execPrepared(const QByteArray &name, int n, const char *const *values, const int *lengths,
+                        const int *formats, bool guarded, const QString &path);
     // Checks a result: returns it when the command succeeded, else maps the failure to the
     // engine's error (a lost connection marks the session lost first) and throws it.
     Result check(pg_result *result, const QString &path);
@@ -56,12 +63,23 @@ public:
     // Increases with every new connection: statements prepared on an older one are made again.
     int generation() const { return generation_; }
     QByteArray nextStatementName();
+    // A statement prepared on the live connection is no longer needed: freed on the server
+    // with others at the next chance outside a transaction (a session lives long, its tables
+    // come and go).
+    void forgetStatement(const QByteArray &name);
+    void freeForgottenStatements();
+    // Called with the server process's number whenever a connection is made.
+    void setOnConnected(std::function<void(int)> call) { onConnected_ = std::move(call); }
     // The server process of the live connection (0 when none).
     int backendPid() const;
 
     // Transaction state as the storage runs it (begin .. commit or rollback).
     bool inTransaction() const { return inTransaction_; }
     void setInTransaction(bool on);
+    // Begins a transaction whose BEGIN goes to the server with its first statement (nothing
+    // waits for it alone); beginPending() while none has run yet.
+    void beginWithNextStatement();
+    bool beginPending() const { return beginPending_; }
     // Rows the last INSERT, UPDATE or DELETE changed.
     qint64 changes() const { return changes_; }
     void setChanges(qint64 n) { changes_ = n; }
@@ -82,11 +100,17 @@ private:
     pg_conn *conn_ = nullptr;
     int generation_ = 0;
     int statementNo_ = 0;
+    // The deferred BEGIN in front of `sql` (and no longer pending).
+    QByteArray withBegin(const QString &sql);
+
     bool inTransaction_ = false;
+    bool beginPending_ = false;
     bool broken_ = false; // lost inside the open transaction
     qint64 changes_ = 0;
     qint64 lastInsertId_ = 0;
     std::map<QString, QString> settings_;
+    std::vector<QByteArray> forgotten_;
+    std::function<void(int)> onConnected_;
 };
 
 // "ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れました。…": the connection was lost; what the open

@@ -342,7 +342,7 @@ QString Dialect::blankAsNull(const QString &param, TFieldType type) const
 
 Database::Database(const QString &conninfo, const QString &schema, const QStringList &searchPath, bool unlogged)
     : conninfo_(conninfo), schema_(schema), searchPath_(QStringList{schema} + searchPath), dialect_(schema, unlogged),
-      session_(std::make_unique<Session>(conninfo, searchPath_))
+      session_(std::make_shared<Session>(conninfo, searchPath_))
 {
 }
 
@@ -367,19 +367,19 @@ std::unique_ptr<storage::Statement> Database::prepare(const QString &sql, const 
 
 void Database::exec(const QString &sql, const QString &path)
 {
-    // Inside a transaction a failed statement is undone alone, as a prepared one is.
     if (!session_->inTransaction()) {
         session_->exec(sql, path);
         return;
     }
-    session_->exec(QStringLiteral("SAVEPOINT zev_statement"), path);
+    // Inside a transaction a failed statement is undone alone, as a prepared one is: the
+    // savepoint, the statements and the release in one round trip (the server skips the rest
+    // of them after a failure).
     try {
-        session_->exec(sql, path);
+        session_->exec(QStringLiteral("SAVEPOINT zev_statement;\n%1\n;RELEASE SAVEPOINT zev_statement").arg(sql), path);
     } catch (...) {
         session_->tryExec(QStringLiteral("ROLLBACK TO SAVEPOINT zev_statement; RELEASE SAVEPOINT zev_statement"));
         throw;
     }
-    session_->exec(QStringLiteral("RELEASE SAVEPOINT zev_statement"), path);
 }
 
 qint64 Database::changes() const
@@ -394,8 +394,10 @@ qint64 Database::lastInsertId() const
 
 void Database::beginWrite(const QString &path)
 {
-    session_->exec(QStringLiteral("BEGIN"), path);
-    session_->setInTransaction(true);
+    // A write transaction takes nothing on the server before its first statement: its BEGIN
+    // goes with that one. The connection is made (or found lost) now.
+    session_->live(path);
+    session_->beginWithNextStatement();
 }
 
 void Database::beginSnapshot(const QString &path)
@@ -407,6 +409,10 @@ void Database::beginSnapshot(const QString &path)
 
 void Database::commit(const QString &path)
 {
+    if (session_->beginPending()) {
+        session_->setInTransaction(false); // nothing ran
+        return;
+    }
     Result r;
     try {
         r = session_->exec(QStringLiteral("COMMIT"), path);
@@ -423,6 +429,10 @@ void Database::commit(const QString &path)
 
 void Database::rollback()
 {
+    if (session_->beginPending()) {
+        session_->setInTransaction(false); // nothing ran
+        return;
+    }
     session_->tryExec(QStringLiteral("ROLLBACK"));
     session_->setInTransaction(false);
     session_->restoreSettings();
@@ -522,11 +532,26 @@ void Database::detach(const QString &) {}
 
 void Database::guardRecordLocks(const QString &, const QString &, const QString &path, storage::LockService &locks)
 {
+    // Every table carries the guard's trigger; the connection names its own lock session, by
+    // the number of its server process, again whenever that session connects anew (the locks
+    // it takes after a lost connection are its own as well).
     auto *own = dynamic_cast<Locks *>(&locks);
     if (!own)
         throw std::logic_error("PostgreSQL tables are guarded by PostgreSQL locks");
-    own->session().live(path);
-    session_->setSetting(QStringLiteral("zev.lock_pid"), QString::number(own->session().backendPid()), path);
+    static const QString kSetting = QStringLiteral("zev.lock_pid");
+    Session &lockSession = own->session();
+    const std::weak_ptr<Session> guarded = session_;
+    lockSession.setOnConnected([guarded](int pid) {
+        if (const auto s = guarded.lock()) {
+            try {
+                s->setSetting(kSetting, QString::number(pid), QString());
+            } catch (const EDatabaseError &) {
+                // Kept by the session and set when it connects again.
+            }
+        }
+    });
+    lockSession.live(path);
+    session_->setSetting(kSetting, QString::number(lockSession.backendPid()), path);
 }
 
 void Database::guardedWrite(const QString &, const QString &, const QString &path, storage::LockService &locks,

@@ -95,7 +95,7 @@ private:
     QString schema_;
     QStringList searchPath_;
     Dialect dialect_;
-    std::unique_ptr<Session> session_;
+    std::shared_ptr<Session> session_; // shared with what tells it the lock session's number
 };
 
 } // namespace zev::db::pg

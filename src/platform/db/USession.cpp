@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QTextStream>
 #include <sys/resource.h>
+#include <algorithm>
 #include <vector>
 
 namespace zev::db {
@@ -24,6 +25,10 @@ struct SessionState {
     QHash<QString, std::weak_ptr<TableHandle>> tables;
     // One connection per database file, shared by the session's tables there.
     QHash<QString, std::weak_ptr<store::Connection>> connections;
+    // The connections to server databases stay open while no table uses them (making one
+    // costs a server process and a round of set-up): those of the last few used, the most
+    // recent first, so that a session reopening its folder's tables never connects anew.
+    std::vector<std::shared_ptr<store::Connection>> kept;
     QHash<QString, QString> databases; // upper-case name -> folder
 };
 } // namespace detail
@@ -62,6 +67,20 @@ std::vector<TSession *> &sessions()
 }
 
 const QString kDefaultName = QStringLiteral("Default");
+
+// Server databases a session keeps connected while unused: a folder's data and work tables,
+// and those of a second folder.
+constexpr size_t kKeptServerDatabases = 4;
+
+void keep(std::vector<std::shared_ptr<store::Connection>> &kept, const std::shared_ptr<store::Connection> &conn)
+{
+    const auto it = std::find(kept.begin(), kept.end(), conn);
+    if (it != kept.end())
+        kept.erase(it);
+    kept.insert(kept.begin(), conn);
+    if (kept.size() > kKeptServerDatabases)
+        kept.pop_back();
+}
 
 // Every open table file takes four descriptors (file, log, shared memory, lock file), and a
 // module opens dozens of tables in two sessions: lift the soft limit to the hard one once.
@@ -138,8 +157,10 @@ void TSession::SetActive(bool active)
         return;
     if (active && state_->name.isEmpty())
         throw EDatabaseError(QStringLiteral("ｾｯｼｮﾝ名がありません。"));
-    if (!active)
+    if (!active) {
         emit closing(); // open tables of the session close themselves
+        state_->kept.clear();
+    }
     state_->active = active;
 }
 
@@ -269,8 +290,12 @@ TSession *TSession::Default()
 
 std::shared_ptr<store::Connection> TSession::Connection(const QString &databaseFile)
 {
-    if (auto existing = state_->connections.value(databaseFile).lock())
+    const bool onServer = store::isServerLocation(databaseFile);
+    if (auto existing = state_->connections.value(databaseFile).lock()) {
+        if (onServer)
+            keep(state_->kept, existing);
         return existing;
+    }
     auto conn = std::make_shared<store::Connection>(databaseFile, false);
     // The data and the work tables of a folder read each other in one query, also inside a
     // transaction of either: the other database is attached (read-only) from the start.
@@ -289,6 +314,8 @@ std::shared_ptr<store::Connection> TSession::Connection(const QString &databaseF
         }
     }
     state_->connections.insert(databaseFile, conn);
+    if (onServer)
+        keep(state_->kept, conn);
     return conn;
 }
 

@@ -585,12 +585,13 @@ qint64 TTable::InsertRecord(const TRecord &r, const TRecord *before)
                 prev = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2 WHERE %1 < ?").arg(pos, h.table()), {beforePos});
             }
             newPos = prev + (beforePos - prev) / 2;
+            marks << QStringLiteral("?");
+            params << newPos;
         } else {
-            newPos = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) + %2 FROM %3").arg(pos, QString::number(layout::kPosStep), h.table()));
+            // At the end: found by the INSERT itself, not a round of its own.
+            marks << QStringLiteral("(SELECT coalesce(max(%1), 0) + %2 FROM %3)").arg(pos, QString::number(layout::kPosStep), h.table());
         }
         cols << pos;
-        marks << QStringLiteral("?");
-        params << newPos;
     }
     storage::Statement &st = h.statement(QStringLiteral("INSERT INTO %3 (%1) VALUES (%2)")
                                             .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), h.table()));
@@ -699,18 +700,25 @@ std::optional<TRecord> TTable::LocateRecord(const std::vector<TField *> &fields,
                 conds.push_back({col + QStringLiteral(" IS NULL"), {}});
             continue;
         }
+        // No stored text holds a character code page 932 lacks.
+        if (text && zev::sjis::firstUnencodable(v.toString()))
+            return std::nullopt;
+        // Texts equal as code page 932 holds them (two characters can share a code), through
+        // the storage's ordered form: an index on the field serves the search.
         const storage::Dialect &dialect = handle_->db().dialect();
+        const QString param = QStringLiteral("?");
         if (text && (options & loPartialKey)) {
             const QString s = v.toString();
+            const QString prefix = QStringLiteral("substr(%1, 1, %2)").arg(col, QString::number(s.size()));
             if (options & loCaseInsensitive) {
-                const QString prefix = QStringLiteral("substr(%1, 1, %2)").arg(col, QString::number(s.size()));
-                conds.push_back({dialect.ordered(prefix, true) + QStringLiteral(" = ") + dialect.ordered(QStringLiteral("?"), true), {s}});
+                conds.push_back({dialect.ordered(prefix, true) + QStringLiteral(" = ") + dialect.ordered(param, true), {s}});
             } else {
-                conds.push_back({col + QStringLiteral(" >= ?"), {s}});
-                conds.push_back({QStringLiteral("substr(%1, 1, %2) = ?").arg(col, QString::number(s.size())), {s}});
+                conds.push_back({dialect.ordered(col, false) + QStringLiteral(" >= ") + dialect.ordered(param, false), {s}});
+                conds.push_back({prefix + QStringLiteral(" = ?"), {s}});
             }
-        } else if (text && (options & loCaseInsensitive)) {
-            conds.push_back({dialect.ordered(col, true) + QStringLiteral(" = ") + dialect.ordered(QStringLiteral("?"), true), {v}});
+        } else if (text) {
+            const bool nocase = options & loCaseInsensitive;
+            conds.push_back({dialect.ordered(col, nocase) + QStringLiteral(" = ") + dialect.ordered(param, nocase), {v}});
         } else {
             conds.push_back({col + QStringLiteral(" = ?"), {v}});
         }
@@ -881,6 +889,8 @@ bool TTable::FindKey(const QVariantList &keyValues)
     for (int i = 0; i < keyValues.size(); ++i) {
         TField *f = FindField(fields[i]);
         const QVariant v = f ? f->Normalize(keyValues[i]) : keyValues[i];
+        if (v.typeId() == QMetaType::QString && zev::sjis::firstUnencodable(v.toString()))
+            return false; // no stored key holds it
         if (isNull(v))
             conds.push_back({order[i].expr + QStringLiteral(" IS NULL"), {}});
         else

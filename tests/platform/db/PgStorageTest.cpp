@@ -414,5 +414,29 @@ TEST_F(PgStorage, UpdatesOfARecordAnotherSessionLockedAreRefused)
     db->exec(QStringLiteral("DELETE FROM \"q71tokdt.db\" WHERE \"TCD\" = 'A'"), QStringLiteral("q71tokdt.DB"));
 }
 
+// A session keeps its lock session for long: when that one's connection is lost, the locks it
+// takes on the new one are still its own for the record-lock guard.
+TEST_F(PgStorage, LocksTakenAfterTheLockSessionConnectedAgainAreStillOwn)
+{
+    create(*db, customers());
+    db->exec(QStringLiteral("INSERT INTO \"q71tokdt.db\" (\"TCD\") VALUES ('A')"), QStringLiteral("x"));
+    const qint64 key = store::recordLockOffset(tableNo(QStringLiteral("q71tokdt.db")),
+                                               one(*db, QStringLiteral("SELECT zev_id FROM \"q71tokdt.db\"")).toLongLong());
+    auto mine = db->openLocks();
+    db->guardRecordLocks(QString(), QStringLiteral("q71tokdt.db"), QStringLiteral("q71tokdt.DB"), *mine);
+    ASSERT_TRUE(mine->tryLock(key, true));
+    auto killer = open();
+    one(*killer, QStringLiteral("SELECT pg_terminate_backend(?::int)"),
+        {qint64(static_cast<pg::Locks &>(*mine).session().backendPid())});
+    EXPECT_THROW(mine->tryLock(store::useLockOffset(1), false), EDatabaseError); // the loss shows
+    ASSERT_TRUE(mine->tryLock(key, true));
+    db->exec(QStringLiteral("UPDATE \"q71tokdt.db\" SET \"NAM\" = 'mine'"), QStringLiteral("q71tokdt.DB"));
+    EXPECT_EQ(one(*db, QStringLiteral("SELECT \"NAM\" FROM \"q71tokdt.db\"")).toString(), QStringLiteral("mine"));
+    // Another session's lock still refuses the update.
+    mine->unlock(key);
+    auto theirs = db->openLocks();
+    ASSERT_TRUE(theirs->tryLock(key, true));
+    EXPECT_THROW(db->exec(QStringLiteral("UPDATE \"q71tokdt.db\" SET \"NAM\" = 'x'"), QStringLiteral("q71tokdt.DB")), ERecordLocked);
+}
 
 } // namespace

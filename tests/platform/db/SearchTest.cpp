@@ -186,6 +186,37 @@ TEST_P(Search, TextsOfEveryScriptCompareInCodePage932Order)
     }
 }
 
+TEST_P(Search, LocateAndFindKeyMatchTextsAsCodePage932HoldsThem)
+{
+    // 〜 (U+301C) and ～ (U+FF5E) are one code of code page 932, as are − and －.
+    add(*t, {QStringLiteral("W～1"), QStringLiteral("波～"), QStringLiteral("－")});
+    struct Case {
+        QString field, value;
+        TLocateOptions options;
+        bool found;
+    };
+    const Case cases[] = {
+        {"NAM", QStringLiteral("波〜"), 0, true},
+        {"NAM", QStringLiteral("波〜"), loCaseInsensitive, true},
+        {"YMI", QStringLiteral("−"), 0, true},
+        {"TCD", QStringLiteral("W〜1"), 0, true},
+        // A character the code page lacks is in no stored text.
+        {"NAM", QStringLiteral("波😀"), 0, false},
+        {"NAM", QStringLiteral("😀"), loPartialKey, false},
+        {"NAM", QStringLiteral("😀"), loCaseInsensitive, false},
+    };
+    for (const Case &c : cases) {
+        t->First();
+        EXPECT_EQ(t->Locate(c.field, QVariant(c.value), c.options), c.found) << c.field.toStdString() << " " << c.value.toStdString();
+        EXPECT_EQ(t->FieldByName("TCD")->AsString(), c.found ? QStringLiteral("W～1") : QStringLiteral("A01"));
+    }
+    t->First();
+    EXPECT_TRUE(t->FindKey({QStringLiteral("W〜1")}));
+    EXPECT_EQ(t->FieldByName("NAM")->AsString(), QStringLiteral("波～"));
+    EXPECT_FALSE(t->FindKey({QStringLiteral("W😀1")}));
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), QStringLiteral("W～1"));
+}
+
 TEST_P(Search, OnFilterRecordSkipsRecordsEverywhere)
 {
     t->OnFilterRecord = [](TDataSet *ds, bool &accept) { accept = ds->FieldByName("KIN")->AsFloat() > 0; };
