@@ -121,11 +121,11 @@ Connection::Connection(const QString &file, bool create) : file_(file)
             db->createSchema(file);
         else if (!db->schemaExists(file))
             throw EBadTableFile(file, QStringLiteral("ﾌｧｲﾙがありません"), kErrFileNotFound);
-        db_ = std::move(db);
-        locks_ = db_->openLocks();
+        locks_ = db->openLocks();
         // Every table of a schema carries the record-lock guard: name this connection's lock
         // session as its own.
-        db_->guardRecordLocks(QString(), QString(), file, *locks_);
+        db->guardRecordLocks(QString(), QString(), file, *locks_);
+        db_ = std::move(db);
         return;
     }
     absoluteFile_ = QFileInfo(file).absoluteFilePath();
@@ -206,12 +206,9 @@ void Connection::checkWritable() const
         throw EDatabaseError(locks_->problem());
 }
 
-void Connection::guardRecordLocks(const QString &tableSqlName, const QString &path)
+void Connection::guardedWrite(const QString &tableSqlName, const QString &path, const std::function<void()> &write)
 {
-    if (guarded_.contains(tableSqlName))
-        return;
-    db_->guardRecordLocks(QString(), tableSqlName, path, *locks_);
-    guarded_.insert(tableSqlName);
+    db_->guardedWrite(QString(), tableSqlName, path, *locks_, write);
 }
 
 namespace {

@@ -57,9 +57,10 @@ public:
     // file); returns when it can.
     void checkWritable() const;
     bool canWrite() const { return !readOnly_ && locks_->writable(); }
-    // Every UPDATE and DELETE on the table (its SQL name) through this connection fails whole
-    // with ERecordLocked when it touches a record another session holds.
-    void guardRecordLocks(const QString &tableSqlName, const QString &path);
+    // Runs `write` (one UPDATE or DELETE on the table, its SQL name, through this connection) so
+    // that it fails whole with ERecordLocked when it touches a record another session holds
+    // (storage::Database::guardedWrite).
+    void guardedWrite(const QString &tableSqlName, const QString &path, const std::function<void()> &write);
     bool standalone() const { return standalone_; }
     // The table of that file name (without case); false when the database has none.
     bool findTable(const QString &fileName, TableEntry *entry);
@@ -92,7 +93,6 @@ private:
     QString absoluteFile_;
     std::unique_ptr<storage::Database> db_;
     std::unique_ptr<storage::LockService> locks_;
-    QSet<QString> guarded_;
     QHash<QString, QString> attached_; // file -> schema
     int txDepth_ = 0;
     std::vector<int> savepoints_; // txDepth_ at each open savepoint, innermost last

@@ -554,6 +554,14 @@ void Database::guardRecordLocks(const QString &, const QString &, const QString 
     session_->setSetting(kSetting, QString::number(lockSession.backendPid()), path);
 }
 
+void Database::guardedWrite(const QString &, const QString &, const QString &path, storage::LockService &locks,
+                            const std::function<void()> &write)
+{
+    // Every table carries the guard's trigger: the row checks are the server's.
+    guardRecordLocks(QString(), QString(), path, locks);
+    write();
+}
+
 std::unique_ptr<storage::LockService> Database::openLocks()
 {
     return std::make_unique<Locks>(std::make_unique<Session>(conninfo_, searchPath_), schema_);

@@ -81,8 +81,13 @@ public:
     QStringList integrityProblems(const QString &table, const QString &path) override;
     void attach(const QString &location, const QString &schema, bool readOnly) override;
     void detach(const QString &schema) override;
+    void guardedWrite(const QString &schema, const QString &table, const QString &path, storage::LockService &locks,
+                      const std::function<void()> &write) override;
+    // Names `locks` (this storage's locks) as the connection's own lock session for the
+    // guard's trigger. Every table carries the trigger, so a connection names it once it is
+    // open, whatever the schema and table.
     void guardRecordLocks(const QString &schema, const QString &table, const QString &path,
-                          storage::LockService &locks) override;
+                          storage::LockService &locks);
     std::unique_ptr<storage::LockService> openLocks() override;
 
 private:

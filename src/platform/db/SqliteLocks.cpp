@@ -96,13 +96,18 @@ void LockFile::unlock(qint64 offset)
 
 bool LockFile::heldElsewhere(qint64 offset)
 {
+    return anyHeldElsewhere(offset, 1);
+}
+
+bool LockFile::anyHeldElsewhere(qint64 first, qint64 count)
+{
     if (fd_ < 0)
         return false;
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = offset;
-    fl.l_len = 1;
+    fl.l_start = first;
+    fl.l_len = count;
     if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0)
         return false;
     return fl.l_type != F_UNLCK;

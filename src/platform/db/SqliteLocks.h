@@ -30,6 +30,9 @@ public:
     void unlock(qint64 offset) override;
     // True when another open file description holds a lock that conflicts with a write lock.
     bool heldElsewhere(qint64 offset) override;
+    // True when another open file description holds any lock in bytes [first, first + count):
+    // one look for a whole table's record locks.
+    bool anyHeldElsewhere(qint64 first, qint64 count);
     // The writer lock of the database (bytes of region 0): one writer at a time, taken in
     // turn (the one waiting longest first), without holding SQLite's writer lock while
     // waiting. Waits while another process writes (showing the wait through the hook after a

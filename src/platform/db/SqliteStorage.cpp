@@ -104,22 +104,90 @@ QString sqlText(const QString &s)
     return QLatin1Char('\'') + r + QLatin1Char('\'');
 }
 
+const char *const kGuardedKinds[] = {"UPDATE", "DELETE"};
+
+QString guardTrigger(const char *kind, const QString &schema, const QString &tableSqlName)
+{
+    return layout::quoted(QStringLiteral("zev_guard_%1_%2/%3").arg(QLatin1String(kind), schema, tableSqlName));
+}
+
 } // namespace
 
-void Database::guardRecordLocks(const QString &schemaName, const QString &tableSqlName, const QString &path,
-                                storage::LockService &locks)
+std::function<void()> &afterTableLockCheck()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void Database::guardedWrite(const QString &schemaName, const QString &tableSqlName, const QString &path,
+                            storage::LockService &locks, const std::function<void()> &write)
 {
     const QString schema = schemaName.isEmpty() ? QStringLiteral("main") : schemaName;
-    sqlite3_create_function(db_, "zev_lock_check", 3, SQLITE_UTF8, &locks, lockCheck, nullptr, nullptr);
-    for (const char *kind : {"UPDATE", "DELETE"}) {
-        const QString trigger = QStringLiteral("zev_guard_%1_%2/%3").arg(QLatin1String(kind), schema, tableSqlName);
-        sqlite::exec(db_,
-                     QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 BEFORE %2 ON %3.%4 BEGIN SELECT zev_lock_check("
-                                    "(SELECT no FROM %3.zev_tables WHERE tbl = %5), OLD.zev_id, %6); END")
-                         .arg(layout::quoted(trigger), QLatin1String(kind), schema, layout::quoted(tableSqlName),
-                              sqlText(tableSqlName), sqlText(path)),
-                     path);
+    qint64 no = 0;
+    {
+        Statement st(db_, QStringLiteral("SELECT no FROM %1.zev_tables WHERE tbl = ?1").arg(schema), path);
+        st.bind(1, tableSqlName);
+        if (st.step())
+            no = st.columnInt64(0);
     }
+    // Most writes meet no record lock of their table at all: one look at the table's whole
+    // range of record locks spares each row its own. A lock taken after that look is seen by
+    // a second look once the rows are written, before anything is committed (a record locked
+    // later is locked after this write, as with a look per row): then the write is undone and
+    // run again looking at every row.
+    auto *file = dynamic_cast<LockFile *>(&locks);
+    const qint64 first = store::recordLockOffset(no, 0);
+    const qint64 count = (qint64(1) << layout::kLockRegionBits) - layout::kRecordLockBase;
+    const auto anyHeld = [&] { return !file || no == 0 || file->anyHeldElsewhere(first, count); };
+    if (!anyHeld()) {
+        const auto undo = [&] {
+            sqlite3_exec(db_, "ROLLBACK TO zev_guard", nullptr, nullptr, nullptr);
+            sqlite3_exec(db_, "RELEASE zev_guard", nullptr, nullptr, nullptr);
+        };
+        sqlite::exec(db_, QStringLiteral("SAVEPOINT zev_guard"), path);
+        bool clear = false;
+        try {
+            if (afterTableLockCheck())
+                afterTableLockCheck()();
+            write();
+            clear = !anyHeld();
+            if (clear)
+                sqlite::exec(db_, QStringLiteral("RELEASE zev_guard"), path);
+        } catch (...) {
+            undo();
+            throw;
+        }
+        if (clear)
+            return;
+        undo();
+    }
+    // A look per row, by triggers that live only while this write runs.
+    if (lockCheckLocks_ != &locks) {
+        const int rc = sqlite3_create_function(db_, "zev_lock_check", 3, SQLITE_UTF8, &locks, lockCheck, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            fail(db_, rc, path);
+        lockCheckLocks_ = &locks;
+    }
+    const auto dropTriggers = [&] {
+        for (const char *kind : kGuardedKinds) {
+            const QString drop = QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(guardTrigger(kind, schema, tableSqlName));
+            sqlite3_exec(db_, drop.toUtf8().constData(), nullptr, nullptr, nullptr);
+        }
+    };
+    try {
+        for (const char *kind : kGuardedKinds)
+            sqlite::exec(db_,
+                         QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 BEFORE %2 ON %3.%4 BEGIN SELECT zev_lock_check("
+                                        "%5, OLD.zev_id, %6); END")
+                             .arg(guardTrigger(kind, schema, tableSqlName), QLatin1String(kind), schema,
+                                  layout::quoted(tableSqlName), QString::number(no), sqlText(path)),
+                         path);
+        write();
+    } catch (...) {
+        dropTriggers();
+        throw;
+    }
+    dropTriggers();
 }
 
 // ---------------------------------------------------------------- database

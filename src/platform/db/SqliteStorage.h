@@ -7,6 +7,7 @@
 #include "Storage.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -65,14 +66,19 @@ public:
     QStringList integrityProblems(const QString &table, const QString &path) override;
     void attach(const QString &location, const QString &schema, bool readOnly) override;
     void detach(const QString &schema) override;
-    void guardRecordLocks(const QString &schema, const QString &table, const QString &path,
-                          storage::LockService &locks) override;
+    void guardedWrite(const QString &schema, const QString &table, const QString &path, storage::LockService &locks,
+                      const std::function<void()> &write) override;
     std::unique_ptr<storage::LockService> openLocks() override;
 
 private:
     sqlite3 *db_;
     QString file_;
+    storage::LockService *lockCheckLocks_ = nullptr; // whose locks zev_lock_check reads
 };
+
+// For tests: called by a guarded write that found no record of its table locked elsewhere,
+// before it writes (a test takes a lock there).
+std::function<void()> &afterTableLockCheck();
 
 // A database file of table files. With `create` a missing one is made with its metadata
 // tables and its lock file; an existing one is opened as openStore (SqliteConnection.h) does,

@@ -22,6 +22,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -161,10 +162,11 @@ public:
     // write transaction here then never waits for that database's writer).
     virtual void attach(const QString &location, const QString &schema, bool readOnly) = 0;
     virtual void detach(const QString &schema) = 0;
-    // Makes every UPDATE and DELETE on `table` of `schema` through this connection fail whole
-    // with ERecordLocked when it touches a record another lock session than `locks` holds.
-    virtual void guardRecordLocks(const QString &schema, const QString &table, const QString &path,
-                                  LockService &locks) = 0;
+    // Runs `write`, which prepares and runs one UPDATE or DELETE on `table` of `schema` through
+    // this connection, so that it fails whole with ERecordLocked when it touches a record
+    // another lock session than `locks` holds. `write` may run twice, its first run undone.
+    virtual void guardedWrite(const QString &schema, const QString &table, const QString &path, LockService &locks,
+                              const std::function<void()> &write) = 0;
     // A lock session of its own on this database's locks (the same keys another session of
     // this process holds conflict with it).
     virtual std::unique_ptr<LockService> openLocks() = 0;

@@ -526,14 +526,16 @@ void TQuery::execChange(const LocalSqlStatement &first, Run &run)
     if (const auto home = homeOf(run, st, first.targetPath)) {
         // On the session's own connection, inside any transaction open there.
         store::WriteScope scope(home->connection());
-        if (guarded && target && &target->connection() == &home->connection())
-            home->connection().guardRecordLocks(target->sqlName(), target->path());
-        {
+        const auto write = [&] {
             const auto s = home->db().prepare(st.sql, home->path());
             bindParams(st, s.get());
             s->step();
             rowsAffected_ = int(home->db().changes());
-        }
+        };
+        if (guarded && target && &target->connection() == &home->connection())
+            home->connection().guardedWrite(target->sqlName(), target->path(), write);
+        else
+            write();
         scope.commit();
         for (const auto &h : run.handles)
             h->touch();
@@ -543,19 +545,24 @@ void TQuery::execChange(const LocalSqlStatement &first, Run &run)
     std::unique_ptr<storage::LockService> locks;
     std::unique_ptr<sqlite::Database> db = sqlite::openPrivate();
     attachAll(*db, first);
-    if (guarded && target) {
-        for (const AttachedFile &a : first.attach) {
-            if (a.path != target->connection().file())
-                continue;
-            locks = target->connection().db().openLocks();
-            db->guardRecordLocks(a.schema, target->sqlName(), target->path(), *locks);
-        }
-    }
-    {
+    const auto write = [&] {
         const auto s = db->prepare(first.sql, first.targetPath);
         bindParams(first, s.get());
         s->step();
         rowsAffected_ = int(db->changes());
+    };
+    QString targetSchema;
+    if (guarded && target) {
+        for (const AttachedFile &a : first.attach) {
+            if (a.path == target->connection().file())
+                targetSchema = a.schema;
+        }
+    }
+    if (!targetSchema.isEmpty()) {
+        locks = target->connection().db().openLocks();
+        db->guardedWrite(targetSchema, target->sqlName(), target->path(), *locks, write);
+    } else {
+        write();
     }
     detachAll(*db, first);
     db.reset(); // closed before the locks its guard reads

@@ -17,6 +17,7 @@
 #include "platform/db/UDataSource.h"
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
+#include "platform/ini/IniFile.h"
 #include "platform/printer/RecordingDevice.h"
 #include "platform/printer/UPrinter.h"
 #include "platform/sys/DateTime.h"
@@ -37,8 +38,13 @@
 #include "print/UPrtDlg.h"
 #include "slips/UInpFrm.h"
 #include "support/TempFolder.h"
+#include "tools/DemoOpenItems.h"
+#include "tools/DemoPayments.h"
+#include "TourPlan.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -48,36 +54,9 @@
 #include <functional>
 
 using namespace zev;
+using namespace zev::tour;
 
 namespace {
-
-// What one press of the tour is.
-enum class Kind {
-    Picker, // opens a picker, search list or selection dialog
-    Print,  // prints through the print dialog
-    Window, // opens a window of its own (checked like a picker when it has a grid)
-    Setup,  // changes the window's state for the presses after it
-};
-
-struct Press {
-    const char *what; // the button as the user sees it
-    Kind kind;
-    std::function<void(ui::TForm &)> press;
-    QSet<int> layouts{}; // for Print: the layout numbers the document may come from
-    std::vector<Press> inside{}; // for Window: the presses made in the window it opens
-    bool accept = false;         // for Picker: the current row is taken (OK) instead of cancelled
-};
-
-// Clicks the button of that name, as the user does.
-std::function<void(ui::TForm &)> click(const char *name)
-{
-    return [name](ui::TForm &f) {
-        auto *b = f.findChild<QAbstractButton *>(QString::fromLatin1(name));
-        ASSERT_TRUE(b) << name << " not in " << f.objectName().toStdString();
-        EXPECT_TRUE(b->isEnabled()) << name << " is disabled";
-        b->click();
-    };
-}
 
 std::function<void(ui::TForm &)> slipTab(int index)
 {
@@ -90,30 +69,12 @@ std::function<void(ui::TForm &)> slipTab(int index)
     };
 }
 
-std::function<void(ui::TForm &)> typeInto(const char *name, const char *text)
-{
-    return [name, text](ui::TForm &f) {
-        auto *edit = f.findChild<ui::TEdit *>(QString::fromLatin1(name));
-        ASSERT_TRUE(edit) << name;
-        edit->SetText(QString::fromUtf8(text));
-    };
-}
-
-std::function<void(ui::TForm &)> chooseRadio(const char *name, int item)
-{
-    return [name, item](ui::TForm &f) {
-        auto *group = f.findChild<ui::TRadioGroup *>(QString::fromLatin1(name));
-        ASSERT_TRUE(group) << name;
-        group->SetItemIndex(item);
-    };
-}
-
 // Every press of the tour, by module window, in order. Label sheets run from the current
 // record on, so the tour goes to the first record before each, as a user would. The
 // construction page (工事台帳, 工事一覧) is shown only for the construction trade.
-std::map<QString, std::vector<Press>> tourPlan()
+Plan tourPlan()
 {
-    std::map<QString, std::vector<Press>> plan;
+    Plan plan;
     plan["InpFrm"] = {
         {"受注: 受注", Kind::Setup, slipTab(0)},
         {"受注: 自社担当", Kind::Picker, click("SpeedButton7")},
@@ -267,6 +228,8 @@ std::map<QString, std::vector<Press>> tourPlan()
         {"売上粗利: 読込み", Kind::Setup, click("BitBtn3")},
         {"売上粗利: 印刷", Kind::Print, click("SpeedButton27"), {500}},
     };
+    plan["KanFrm"] = reportsPlan();
+    plan["SihFrm"] = paymentsPlan();
     return plan;
 }
 
@@ -286,7 +249,7 @@ public:
 
 private:
     QString folder_;
-    int count_ = 0;
+    static inline int count_ = 0; // both tests of a run number on
 };
 
 class Tour : public ::testing::Test {
@@ -303,7 +266,11 @@ protected:
         data::DataFolderOptions o;
         o.demo = true;
         o.layoutFolder = QStringLiteral(ZEV_DATA_DIR "/layouts");
-        data::buildDataFolder(data.path(), o);
+        // The demo folder a user gets from the data-folder tool: the firm, its payments and
+        // its settled open items.
+        ASSERT_TRUE(data::buildDataFolder(data.path(), o).demoWritten);
+        tools::addDemoPayments(data.path(), QDate::currentDate());
+        tools::settleDemoOpenItems(data.path());
         app::configureDataFolder(data.path());
 
         auto recorder = std::make_unique<printer::RecordingDevice>();
@@ -313,7 +280,11 @@ protected:
         printer::Printer().SetDevices(std::move(devices), 0);
         TPrtDlg::SetPrintAbort(false);
         TPrtDlg::SetViewerCheck([] { return false; });
-
+    }
+    // The program started on the shipped settings, the menu's invoice type set as given.
+    void start(int billingType)
+    {
+        ini::IniFile(QStringLiteral("Q7MenFrm.ini")).WriteInteger(QStringLiteral("NETDIR"), QStringLiteral("請求ﾀｲﾌﾟ"), billingType);
         ASSERT_TRUE(app::createLongLivedObjects());
         ASSERT_TRUE(app::showMainMenu());
         shots.take(*MenFrm, QStringLiteral("menu"));
@@ -361,6 +332,22 @@ protected:
         EXPECT_TRUE(rows && rows->Active() && !rows->IsEmpty()) << where << ": no rows";
     }
 
+    // A window after a load: its picture, and rows in its largest list shown.
+    void look(ui::TForm &window, const std::string &where, bool needsRows)
+    {
+        QCoreApplication::processEvents();
+        shots.take(window, QString::fromStdString(where));
+        ui::TDBGrid *grid = nullptr;
+        for (ui::TDBGrid *g : window.findChildren<ui::TDBGrid *>())
+            if (g->isVisibleTo(&window) && (!grid || g->width() * g->height() > grid->width() * grid->height()))
+                grid = g;
+        ASSERT_TRUE(grid) << where << ": no list shown";
+        if (!needsRows)
+            return;
+        db::TDataSet *rows = grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
+        EXPECT_TRUE(rows && rows->Active() && !rows->IsEmpty()) << where << ": no rows in " << grid->objectName().toStdString();
+    }
+
     // One press: the dialog it opens is checked (pickers), answered with OK (print dialog)
     // or closed; the document it prints is checked.
     void run(ui::TForm &window, const Press &p, const QString &module)
@@ -369,12 +356,17 @@ protected:
         const size_t messagesBefore = ui.messages().size();
         const size_t jobsBefore = rec->jobs().size();
         bool dialogShown = false;
-        if (p.kind != Kind::Setup) {
+        if (p.kind != Kind::Setup && p.kind != Kind::Look) {
             ui.onModal(QStringLiteral("*"), [&](ui::TForm &dialog) {
                 dialogShown = true;
                 if (p.kind == Kind::Print && &dialog == PrtDlg) {
                     shots.take(dialog, QString::fromStdString(where));
                     PrtDlg->OKBtn->click();
+                    return;
+                }
+                if (p.kind == Kind::Print && p.accept) {
+                    checkDialog(dialog, where, false);
+                    dialog.SetModalResult(ui::mrOk);
                     return;
                 }
                 checkDialog(dialog, where, p.kind == Kind::Picker);
@@ -384,13 +376,22 @@ protected:
             });
         }
         p.press(window);
-        if (p.kind != Kind::Setup && !dialogShown) {
-            ADD_FAILURE() << where << ": nothing opened (shown before: "
-                          << ui.modalRuns().join(u' ').right(60).toStdString() << ", beeps " << ui.beeps() << ")";
-            ui.clear(); // the unused script
-        }
+        if (p.empty)
+            emptyInDemo << QString::fromStdString(where);
+        if (p.kind == Kind::Look)
+            look(window, where, !p.empty);
         for (size_t i = messagesBefore; i < ui.messages().size(); ++i)
             ADD_FAILURE() << where << ": message " << ui.messages()[i].text.toStdString();
+        if (p.kind != Kind::Setup && p.kind != Kind::Look && !dialogShown) {
+            if (!p.empty)
+                ADD_FAILURE() << where << ": nothing opened (shown before: "
+                              << ui.modalRuns().join(u' ').right(60).toStdString() << ", beeps " << ui.beeps() << ")";
+            // The unused script goes; what went wrong before stays.
+            for (const QString &problem : ui.problems())
+                if (!problem.startsWith(QStringLiteral("script for modal form * ")))
+                    problems << problem;
+            ui.clear();
+        }
         if (p.kind == Kind::Print) {
             QSet<int> printed;
             for (size_t j = jobsBefore; j < rec->jobs().size(); ++j) {
@@ -399,21 +400,21 @@ protected:
                 if (!job.pages.empty())
                     printed.insert(layoutOf(job));
             }
-            EXPECT_FALSE(printed.isEmpty()) << where << ": no page printed";
+            EXPECT_TRUE(!printed.isEmpty() || p.empty) << where << ": no page printed";
             for (int layout : printed)
                 pressed.push_back({module, QString::fromUtf8(p.what), layout});
         }
     }
 
-    // Opens the window of every module button of the menu and makes the presses of its plan.
-    void tourEveryModule()
+    // Opens the window of every module button of the menu (or only those of the plan) and
+    // makes the presses of its plan.
+    void tourModules(const Plan &plan, bool onlyPlanned, int billingType)
     {
-        const auto plan = tourPlan();
         QSet<QString> seen;
         for (int n = 1; n <= 20; ++n) {
             const QString module = MenFrm->ButtonEvent()[size_t(n)];
-            const menu::ModuleRoute *route = menu::findModuleRoute(module);
-            if (!route || seen.contains(route->formName))
+            const menu::ModuleRoute *route = menu::findModuleRoute(module, billingType);
+            if (!route || seen.contains(route->formName) || (onlyPlanned && !plan.count(route->formName)))
                 continue;
             seen.insert(route->formName);
             bool opened = false;
@@ -432,6 +433,15 @@ protected:
         }
     }
 
+    // What was printed: (module, button, layout).
+    void printed() const
+    {
+        for (const Printed &p : pressed)
+            std::printf("%-8s %-40s %4d\n", p.module.toUtf8().constData(), p.button.toUtf8().constData(), p.layout);
+        for (const QString &where : emptyInDemo)
+            std::printf("no demo data: %s\n", where.toUtf8().constData());
+    }
+
     test::TempFolder program, data;
     ui::testing::ScriptedUi ui;
     printer::RecordingDevice *rec = nullptr;
@@ -441,19 +451,34 @@ protected:
         int layout;
     };
     std::vector<Printed> pressed;
+    QStringList emptyInDemo;
+    QStringList problems; // the scripted screen's problems before it was cleared
     QStringList modules;
 };
 
 TEST_F(Tour, EveryModuleWindowPickerAndPrintWorksOnTheShippedSettings)
 {
-    tourEveryModule();
+    start(1);
+    const Plan plan = tourPlan();
+    tourModules(plan, false, 1);
     // Every window of the plan was on the menu.
-    for (const auto &[form, presses] : tourPlan())
+    for (const auto &[form, presses] : plan)
         EXPECT_TRUE(modules.contains(form)) << form.toStdString();
-    // What was printed: (module, button, layout).
-    for (const Printed &p : pressed)
-        std::printf("%-8s %-28s %4d\n", p.module.toUtf8().constData(), p.button.toUtf8().constData(), p.layout);
-    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+    printed();
+    problems << ui.problems();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
+// Invoice type 2 puts the reconciliation window in the billing window's place on the menu.
+TEST_F(Tour, TheReconciliationWindowOfInvoiceType2WorksOnTheShippedSettings)
+{
+    start(2);
+    const Plan plan = {{QStringLiteral("SeiFrm2"), reconciliationPlan()}};
+    tourModules(plan, true, 2);
+    EXPECT_EQ(modules, QStringList{QStringLiteral("SeiFrm2")});
+    printed();
+    problems << ui.problems();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/db/EngineWait.h"
 #include "platform/db/FolderSharing.h"
 #include "platform/db/TableFiles.h"
+#include "platform/db/SqliteStorage.h"
 #include "platform/db/TableRepair.h"
 #include "platform/db/UBatchMove.h"
 #include "platform/db/UQuery.h"
@@ -248,6 +249,51 @@ TEST_P(LocalSqlLocks, ASessionsOwnLockNeverStopsItsOwnChangeAndARefusalKeepsTheT
     mine->ReleaseHeldRecord();
     theirs->ReleaseHeldRecord();
     EXPECT_EQ(openTable(f.path(), "q71tokdt.DB")->RecordCount(), 4);
+}
+
+TEST(LocalSqlLocksOnFiles, ARecordLockedWhileAChangeRunsIsMetAsOneLockedBeforeIt)
+{
+    // A change that found no record of its table locked writes its rows without looking at
+    // each; another session locks a record after that look, before the rows are written.
+    const struct {
+        const char *sql;
+        const char *lockedThen;
+        bool refused;
+        const char *names; // afterwards, in key order
+    } cases[] = {
+        {"UPDATE \"q71tokdt.DB\" SET NAM = 'after'", "B01", true, "before before before"},
+        {"DELETE FROM \"q71tokdt.DB\" WHERE TCD >= 'B'", "C01", true, "before before before"},
+        {"UPDATE \"q71tokdt.DB\" SET NAM = 'after' WHERE TCD <> 'C01'", "C01", false, "after after before"},
+        {"DELETE FROM \"q71tokdt.DB\" WHERE TCD = 'A01'", "B01", false, "before before"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        Customers f;
+        TSession other;
+        other.SetSessionName("Other");
+        auto theirs = openTable(f.path(), "q71tokdt.DB", "Other");
+        int looks = 0;
+        sqlite::afterTableLockCheck() = [&] {
+            ++looks;
+            ASSERT_TRUE(theirs->FindKey({QString::fromLatin1(c.lockedThen)}));
+            theirs->HoldCurrentRecord();
+        };
+        TQuery q;
+        q.SetDatabaseName(f.path());
+        q.SQL().Add(QString::fromUtf8(c.sql));
+        if (c.refused)
+            EXPECT_THROW(q.ExecSQL(), ERecordLocked);
+        else
+            EXPECT_NO_THROW(q.ExecSQL());
+        sqlite::afterTableLockCheck() = nullptr;
+        EXPECT_EQ(looks, 1);
+        theirs->ReleaseHeldRecord();
+        auto t = openTable(f.path(), "q71tokdt.DB");
+        QStringList names;
+        for (t->First(); !t->Eof(); t->Next())
+            names << t->FieldByName("NAM")->AsString();
+        EXPECT_EQ(names.join(u' '), QString::fromLatin1(c.names));
+    }
 }
 
 // ---- posts meeting long transactions (SQLite's one writer per database; a server lets
