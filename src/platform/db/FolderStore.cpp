@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -112,20 +113,18 @@ Connection::Connection(const QString &file, bool create) : file_(file)
 {
     if (const auto server = serverLocation(file)) {
         // A schema on a server: its sibling (data or work) is searched too, one connection
-        // sees both. The data schema must be there; the work schema is made when missing.
+        // sees both.
         absoluteFile_ = file;
         auto db = std::make_unique<pg::Database>(server->address, server->tablesSchema(),
                                                  QStringList{ServerLocation{server->address, server->schema, {}, !server->work}.tablesSchema()},
                                                  server->work);
-        if (create || server->work)
-            db->createSchema(file);
-        else if (!db->schemaExists(file))
-            throw EBadTableFile(file, QStringLiteral("ﾌｧｲﾙがありません"), kErrFileNotFound);
-        locks_ = db->openLocks();
+        db_ = std::move(db);
+        checkServerSchema(create);
+        auto &pgDb = static_cast<pg::Database &>(*db_);
+        locks_ = pgDb.openLocks();
         // Every table of a schema carries the record-lock guard: name this connection's lock
         // session as its own.
-        db->guardRecordLocks(QString(), QString(), file, *locks_);
-        db_ = std::move(db);
+        pgDb.guardRecordLocks(QString(), QString(), file, *locks_);
         return;
     }
     absoluteFile_ = QFileInfo(file).absoluteFilePath();
@@ -135,6 +134,19 @@ Connection::Connection(const QString &file, bool create) : file_(file)
     locks_ = db_->openLocks();
     if (!standalone_ && canWrite())
         addMissingStorageIndexes(static_cast<sqlite::Database &>(*db_).handle(), absoluteFile_, *locks_);
+}
+
+void Connection::checkServerSchema(bool create)
+{
+    const auto server = serverLocation(file_);
+    if (!server)
+        return;
+    // The data schema must be there; the work schema is made when missing.
+    auto &db = static_cast<pg::Database &>(*db_);
+    if (create || server->work)
+        db.createSchema(file_);
+    else if (!db.schemaExists(file_))
+        throw EBadTableFile(file_, QStringLiteral("ﾌｧｲﾙがありません"), kErrFileNotFound);
 }
 
 Connection::~Connection()
@@ -424,6 +436,73 @@ QString standaloneFile(const TablePath &t)
     return {};
 }
 
+namespace {
+
+// Idle façade connections to server databases, the most recently given back first.
+struct IdleConnections {
+    static constexpr size_t kMax = 8; // a folder's data, work and back-side schemas, and a second folder's
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Connection>> list;
+};
+
+IdleConnections &idleConnections()
+{
+    static IdleConnections idle;
+    return idle;
+}
+
+} // namespace
+
+void ReturnConnection::operator()(Connection *conn) const
+{
+    std::unique_ptr<Connection> owned(conn);
+    if (!conn || !isServerLocation(conn->file()) || conn->inTransaction())
+        return;
+    IdleConnections &idle = idleConnections();
+    std::unique_ptr<Connection> dropped;
+    const std::lock_guard<std::mutex> hold(idle.mutex);
+    idle.list.insert(idle.list.begin(), std::move(owned));
+    if (idle.list.size() > IdleConnections::kMax) {
+        dropped = std::move(idle.list.back());
+        idle.list.pop_back();
+    }
+}
+
+FacadeConnection facadeConnection(const QString &file, bool create)
+{
+    if (isServerLocation(file)) {
+        std::unique_ptr<Connection> found;
+        {
+            IdleConnections &idle = idleConnections();
+            const std::lock_guard<std::mutex> hold(idle.mutex);
+            const auto it = std::find_if(idle.list.begin(), idle.list.end(), [&](const auto &c) { return c->file() == file; });
+            if (it != idle.list.end()) {
+                found = std::move(*it);
+                idle.list.erase(it);
+            }
+        }
+        if (found) {
+            try {
+                found->checkServerSchema(create);
+                return FacadeConnection(found.release());
+            } catch (const EBadTableFile &) {
+                throw; // no such schema (any more)
+            } catch (const EDatabaseError &) {
+                // Lost while idle (the server restarted): a new connection instead.
+            }
+        }
+    }
+    return FacadeConnection(new Connection(file, create));
+}
+
+void closeIdleConnections()
+{
+    std::vector<std::unique_ptr<Connection>> closing;
+    IdleConnections &idle = idleConnections();
+    const std::lock_guard<std::mutex> hold(idle.mutex);
+    closing.swap(idle.list);
+}
+
 Located tryLocate(const QString &path)
 {
     const TablePath t = splitTablePath(path);
@@ -433,9 +512,9 @@ Located tryLocate(const QString &path)
     if (!single.isEmpty())
         files << single;
     for (const QString &f : files) {
-        std::unique_ptr<Connection> conn;
+        FacadeConnection conn;
         try {
-            conn = std::make_unique<Connection>(f, false);
+            conn = facadeConnection(f, false);
         } catch (const EBadTableFile &e) {
             // A schema not made yet holds no tables, as a folder without its database.
             if (e.ErrorCode() != kErrFileNotFound || !isServerLocation(f))

@@ -51,6 +51,10 @@ public:
 
     const QString &file() const { return file_; }
     storage::Database &db() const { return *db_; }
+    // A connection to a schema on a server kept open between uses: checks again that the
+    // schema is there (another program may have dropped it), making it when `create`, as
+    // opening does.
+    void checkServerSchema(bool create);
     storage::LockService &locks() { return *locks_; }
     bool readOnly() const { return readOnly_; }
     // Throws the reason this connection cannot write (a read-only folder, an unusable lock
@@ -155,9 +159,23 @@ QString databaseForNewTable(const TablePath &t);
 // The existing standalone file of the name (without case), or "".
 QString standaloneFile(const TablePath &t);
 
+// Connections of the file façade (locating, listing, creating table files). Those to a schema
+// on a server go back to a few kept idle for the next façade operation: making one costs two
+// server processes and their set-up, and making or copying a folder runs hundreds of
+// operations. A database file is opened afresh each time, as before.
+struct ReturnConnection {
+    void operator()(Connection *conn) const;
+};
+using FacadeConnection = std::unique_ptr<Connection, ReturnConnection>;
+// An idle connection to that database given back earlier (its schema checked again), else a
+// new one as Connection(file, create) opens it.
+FacadeConnection facadeConnection(const QString &file, bool create);
+// The idle connections closed (their server processes end).
+void closeIdleConnections();
+
 // A table located in its database, on a connection of its own (façade operations).
 struct Located {
-    std::unique_ptr<Connection> conn;
+    FacadeConnection conn;
     TableEntry entry;
     QString path; // folder/name as created
 };

@@ -245,6 +245,47 @@ bool Session::tryExec(const QString &sql)
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
+void Session::copyIn(const QString &sql, const std::function<bool(QByteArray &)> &fill, const QString &path)
+{
+    const bool guarded = inTransaction_;
+    if (guarded)
+        exec(QStringLiteral("SAVEPOINT zev_statement"), path); // with a deferred BEGIN
+    try {
+        pg_conn *c = live(path);
+        Result start(PQexec(c, withBegin(sql).constData()));
+        if (!start || PQresultStatus(start.get()) != PGRES_COPY_IN)
+            check(start.release(), path); // the failure
+        QByteArray chunk;
+        for (bool more = true; more;) {
+            chunk.clear();
+            try {
+                more = fill(chunk);
+            } catch (...) {
+                // The server ends the COPY with an error; the reason is the one thrown here.
+                if (PQputCopyEnd(c, "cancelled") == 1)
+                    while (pg_result *r = PQgetResult(c))
+                        PQclear(r);
+                throw;
+            }
+            if (!chunk.isEmpty() && PQputCopyData(c, chunk.constData(), int(chunk.size())) != 1)
+                lost(path);
+        }
+        if (PQputCopyEnd(c, nullptr) != 1)
+            lost(path);
+        Result end(PQgetResult(c));
+        while (pg_result *r = PQgetResult(c))
+            PQclear(r);
+        const Result done = check(end.release(), path);
+        changes_ = QByteArray(PQcmdTuples(done.get())).toLongLong();
+    } catch (...) {
+        if (guarded)
+            tryExec(QStringLiteral("ROLLBACK TO SAVEPOINT zev_statement; RELEASE SAVEPOINT zev_statement"));
+        throw;
+    }
+    if (guarded)
+        exec(QStringLiteral("RELEASE SAVEPOINT zev_statement"), path);
+}
+
 namespace {
 
 bool succeeded(const Result &r)

@@ -56,6 +56,10 @@ public:
     // transaction's deferred BEGIN, go to the server at once: one round trip.
     Result execPrepared(const QByteArray &name, int n, const char *const *values, const int *lengths,
                         const int *formats, bool guarded, const QString &path);
+    // Runs `sql`, a COPY ... FROM STDIN: `fill` adds rows in COPY's text form to the chunk it
+    // is given and returns false after the last. Inside the open transaction a failure undoes
+    // the copy alone, as a statement.
+    void copyIn(const QString &sql, const std::function<bool(QByteArray &chunk)> &fill, const QString &path);
     // Checks a result: returns it when the command succeeded, else maps the failure to the
     // engine's error (a lost connection marks the session lost first) and throws it.
     Result check(pg_result *result, const QString &path);

@@ -31,11 +31,15 @@ public:
     QString direction(bool descending) const override;
     QString columnType(TFieldType type) const override;
     QString sameValue(const QString &left, const QString &right) const override;
+    // The metadata tables alone; schemaStatements adds the functions the tables' indexes,
+    // triggers and local SQL call (made once per schema, Database::createSchema).
     QStringList metadataStatements() const override;
+    QStringList schemaStatements() const;
     QStringList createStatements(const TableDef &def) const override;
     QStringList createIndexStatements(const TableDef &def, const IndexDef &index) const override;
     QStringList dropStatements(const QString &fileName) const override;
     QString dropIndexStatement(const QString &fileName, const QString &indexName) const override;
+    QString idsTakenStatement(const QString &tableSqlName) const override;
     QString ownSchema() const override;
     QString textExtreme(const QString &function, const QString &expr) const override;
     QString blankAsNull(const QString &param, TFieldType type) const override;
@@ -64,6 +68,8 @@ public:
     const storage::Dialect &dialect() const override { return dialect_; }
     std::unique_ptr<storage::Statement> prepare(const QString &sql, const QString &path) override;
     void exec(const QString &sql, const QString &path) override;
+    // Through the server's COPY: a table of a million rows is not a million round trips.
+    void appendRows(storage::Statement &from, const QString &table, const QStringList &cols, const QString &path) override;
     qint64 changes() const override;
     qint64 lastInsertId() const override;
     void beginWrite(const QString &path) override;

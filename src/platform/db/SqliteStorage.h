@@ -20,6 +20,7 @@ public:
     QString direction(bool descending) const override;
     QString columnType(TFieldType type) const override;
     QString sameValue(const QString &left, const QString &right) const override;
+    QString idsTakenStatement(const QString &) const override { return {}; } // a rowid follows the highest
     QStringList metadataStatements() const override;
     QStringList createStatements(const TableDef &def) const override;
     QStringList createIndexStatements(const TableDef &def, const IndexDef &index) const override;

@@ -114,6 +114,10 @@ public:
     virtual QStringList createIndexStatements(const TableDef &def, const IndexDef &index) const = 0;
     virtual QStringList dropStatements(const QString &fileName) const = 0;
     virtual QString dropIndexStatement(const QString &fileName, const QString &indexName) const = 0;
+    // After rows were written with the record ids they had (a copy, a rebuild): the statement
+    // that makes the table's next new record take an id past theirs; "" when the storage
+    // does so by itself.
+    virtual QString idsTakenStatement(const QString &tableSqlName) const = 0;
 
     // Local SQL (LocalSql.h) in this storage's words. The schema the connection's own tables
     // are named under ("main"); MIN or MAX ("MIN", "MAX") of a text in code page 932 order; a
@@ -132,6 +136,23 @@ public:
     virtual std::unique_ptr<Statement> prepare(const QString &sql, const QString &path) = 0;
     // Runs statements without results.
     virtual void exec(const QString &sql, const QString &path) = 0;
+    // Adds every row `from` steps through to `table`, its columns `cols` in the order `from`
+    // reads them (both as SQL writes them), each value as it is stored: a copy of a table.
+    virtual void appendRows(Statement &from, const QString &table, const QStringList &cols, const QString &path)
+    {
+        QStringList marks;
+        for (int i = 0; i < cols.size(); ++i)
+            marks << QStringLiteral("?%1").arg(i + 1);
+        const auto write = prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                                   path);
+        while (from.step()) {
+            write->reset();
+            for (int i = 0; i < cols.size(); ++i)
+                write->bindColumn(i + 1, from, i);
+            write->step();
+        }
+    }
     // Rows the last INSERT, UPDATE or DELETE changed, and the record id the last INSERT gave.
     virtual qint64 changes() const = 0;
     virtual qint64 lastInsertId() const = 0;

@@ -182,11 +182,16 @@ QStringList tableMetadataRows(const TableDef &def)
     QStringList out;
     out << QStringLiteral("INSERT INTO %1 (name, tbl) VALUES (%2, %3)")
                .arg(QLatin1String(kTablesTable), sqlText(def.fileName), sqlText(table));
+    // Every field in one statement: on a server, one round of work instead of one per field.
+    QStringList rows;
     int pos = 0;
     for (const FieldDef &f : def.fields)
-        out << QStringLiteral("INSERT INTO %1 (tbl, pos, name, type, size, required) VALUES (%2, %3, %4, %5, %6, %7)")
-                   .arg(QLatin1String(kFieldsTable), sqlText(table), QString::number(pos++), sqlText(f.name),
-                        sqlText(fieldTypeName(f.type)), QString::number(f.size), QString::number(f.required ? 1 : 0));
+        rows << QStringLiteral("(%1, %2, %3, %4, %5, %6)")
+                    .arg(sqlText(table), QString::number(pos++), sqlText(f.name), sqlText(fieldTypeName(f.type)),
+                         QString::number(f.size), QString::number(f.required ? 1 : 0));
+    if (!rows.isEmpty())
+        out << QStringLiteral("INSERT INTO %1 (tbl, pos, name, type, size, required) VALUES %2")
+                   .arg(QLatin1String(kFieldsTable), rows.join(QStringLiteral(", ")));
     return out;
 }
 

@@ -32,13 +32,11 @@ void removeWithSideFiles(const QString &path)
 
 void createTable(storage::Database &db, const TableDef &def, const QString &path)
 {
+    // One run of statements: on a server, one round trip.
     const storage::Dialect &dialect = db.dialect();
-    for (const QString &stmt : dialect.metadataStatements())
-        db.exec(stmt, path);
-    for (const QString &stmt : dialect.dropStatements(def.fileName))
-        db.exec(stmt, path);
-    for (const QString &stmt : dialect.createStatements(def))
-        db.exec(stmt, path);
+    db.exec((dialect.metadataStatements() + dialect.dropStatements(def.fileName) + dialect.createStatements(def))
+                .join(QStringLiteral(";\n")),
+            path);
 }
 
 void writeStandaloneFile(const QString &path, const TableDef &def, const std::function<void(storage::Database &)> &fill)
@@ -97,17 +95,17 @@ void writeTable(const QString &path, TableDef def, bool makeDatabase,
         def.fileName = old.entry.name; // keeps the spelling the folder knows
     const QString dbFile = old.conn ? old.conn->file() : store::databaseForNewTable(t);
     old.conn.reset();
-    store::Connection conn(dbFile, true);
-    conn.begin();
+    const store::FacadeConnection conn = store::facadeConnection(dbFile, true);
+    conn->begin();
     try {
-        createTable(conn.db(), def, path);
+        createTable(conn->db(), def, path);
         if (fill)
-            fill(conn.db(), layout::tableSqlName(def.fileName));
+            fill(conn->db(), layout::tableSqlName(def.fileName));
     } catch (...) {
-        conn.rollback();
+        conn->rollback();
         throw;
     }
-    conn.commit();
+    conn->commit();
 }
 
 qint64 highestNumberGiven(storage::Database &db, const TableDef &def, const QString &path)
@@ -137,6 +135,13 @@ void keepNumberGiven(storage::Database &db, const QString &tableSqlName, qint64 
     st->bind(1, given);
     st->bind(2, tableSqlName);
     st->step();
+}
+
+void keepIdsGiven(storage::Database &db, const QString &tableSqlName, const QString &path)
+{
+    const QString sql = db.dialect().idsTakenStatement(tableSqlName);
+    if (!sql.isEmpty())
+        db.exec(sql, path);
 }
 
 TableDef readDefinition(storage::Database &db, const QString &tableFileName, const QString &path)

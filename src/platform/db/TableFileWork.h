@@ -54,6 +54,10 @@ qint64 highestNumberGiven(storage::Database &db, const TableDef &def, const QStr
 // table goes on past every number its original gave.
 void keepNumberGiven(storage::Database &db, const QString &tableSqlName, qint64 given, const QString &path);
 
+// After rows were written into the table with the record ids they had (a copy, a rebuild): its
+// next new record takes an id past theirs.
+void keepIdsGiven(storage::Database &db, const QString &tableSqlName, const QString &path);
+
 // The definition a table's metadata declares (fields and indexes).
 TableDef readDefinition(storage::Database &db, const QString &tableFileName, const QString &path);
 

@@ -31,20 +31,10 @@ QStringList storedColumns(const TableDef &def)
 void copyRows(store::Connection &src, const QString &srcTable, storage::Database &dst, const QString &dstTable,
               const QStringList &cols, const QString &path)
 {
-    const QString list = cols.join(QStringLiteral(", "));
-    QStringList marks;
-    for (int i = 0; i < cols.size(); ++i)
-        marks << QStringLiteral("?%1").arg(i + 1);
-    const auto read = src.db().prepare(QStringLiteral("SELECT %1 FROM %2").arg(list, layout::quoted(srcTable)), src.file());
-    const auto write = dst.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                       .arg(layout::quoted(dstTable), list, marks.join(QStringLiteral(", "))),
-                                   path);
-    while (read->step()) {
-        write->reset();
-        for (int i = 0; i < cols.size(); ++i)
-            write->bindColumn(i + 1, *read, i);
-        write->step();
-    }
+    const auto read = src.db().prepare(QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), layout::quoted(srcTable)),
+                                       src.file());
+    dst.appendRows(*read, layout::quoted(dstTable), cols, path);
+    work::keepIdsGiven(dst, dstTable, path);
 }
 
 // Runs `change` as one write transaction on the database.
@@ -104,7 +94,7 @@ bool dataFolderExists(const QString &folder)
     if (!server)
         return QFileInfo(folder).isDir();
     try {
-        store::Connection conn(server->database(false), false);
+        store::facadeConnection(server->database(false), false);
     } catch (const EBadTableFile &) {
         return false; // no such schema
     }
@@ -115,7 +105,7 @@ void createDataFolder(const QString &folder)
 {
     if (const auto server = store::serverLocation(folder)) {
         for (const bool work : {false, true})
-            store::Connection(server->database(work), /*create=*/true);
+            store::facadeConnection(server->database(work), /*create=*/true);
         return;
     }
     if (!QDir().mkpath(folder))
@@ -137,8 +127,8 @@ QStringList matchFiles(const QString &folder, const QString &masks)
     if (const auto server = store::serverLocation(folder)) {
         for (const bool work : {false, true}) {
             try {
-                store::Connection conn(server->database(work), false);
-                for (const QString &name : conn.tableNames())
+                const store::FacadeConnection conn = store::facadeConnection(server->database(work), false);
+                for (const QString &name : conn->tableNames())
                     add(name);
             } catch (const EBadTableFile &e) {
                 // A schema not made yet holds no table files, as a folder without its database.

@@ -184,6 +184,7 @@ bool rebuildTableFile(const QString &path, const RepairProgress &progress, QStri
             if (total > 0)
                 report(progress, RepairPhase::Data, int(std::min<qint64>(100, last->columnInt64(1) * 100 / total)));
         }
+        work::keepIdsGiven(db, table, path);
         report(progress, RepairPhase::Data, 100);
         report(progress, RepairPhase::Rebuild, 0);
         move.reset(); // finished before the holding table is dropped

@@ -314,6 +314,27 @@ TEST_F(PgStorage, TheSchemaAsTheServerHoldsIt)
     EXPECT_TRUE(db->columnNames(QStringLiteral("q71tokdt.db"), QStringLiteral("x")).isEmpty());
 }
 
+// The functions a schema's indexes, triggers and local SQL call are made once per schema, not
+// by every connection, and made again when another version of the program set them up.
+TEST_F(PgStorage, TheSchemaIsSetUpOnceAndAgainWhenAnotherVersionSetItUp)
+{
+    const QString madeAt = QStringLiteral("SELECT xmin::text FROM pg_proc WHERE proname = 'zev_cp932_nocase' "
+                                          "AND pronamespace = to_regnamespace(?)");
+    const QVariantList ns{layout::quoted(schema)};
+    const QString first = one(*db, madeAt, ns).toString();
+    ASSERT_FALSE(first.isEmpty());
+    open()->createSchema(schema);
+    EXPECT_EQ(one(*db, madeAt, ns).toString(), first);
+
+    db->exec(QStringLiteral("CREATE OR REPLACE FUNCTION zev_cp932_nocase(t text) RETURNS bytea LANGUAGE sql IMMUTABLE "
+                            "AS $$SELECT ''::bytea$$; COMMENT ON SCHEMA %1 IS 'zev older'")
+                 .arg(layout::quoted(schema)),
+             schema);
+    open()->createSchema(schema);
+    EXPECT_TRUE(one(*db, QStringLiteral("SELECT zev_cp932_nocase('abc') = zev_cp932('ABC')")).toBool());
+    EXPECT_NE(one(*db, madeAt, ns).toString(), first);
+}
+
 TEST_F(PgStorage, UnkeyedRowsGoToTheEndOfThePhysicalOrder)
 {
     create(*db, lines());

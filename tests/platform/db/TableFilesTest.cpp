@@ -5,6 +5,7 @@
 #include "platform/db/USession.h"
 #include "platform/db/UTransaction.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -206,6 +207,33 @@ TEST_P(FolderDatabase, ListsNothingUntilItsFirstTableMakesIt)
     EXPECT_EQ(matchFiles(f.path(), "*.*").join(u','), QStringLiteral("q71tokdt.DB"));
 }
 
+// A folder's databases removed by another program (its schemas dropped, its files deleted)
+// after the file façade used them: the next listing finds nothing, the next table makes them
+// again.
+TEST_P(FolderDatabase, RemovedByAnotherProgramListsNothingAndIsMadeAgain)
+{
+    Folder f(GetParam());
+    setWorkTableMasks(QStringLiteral("q73tmp*.DB"));
+    for (int round = 1; round <= 2; ++round) {
+        f.make(customers());
+        f.make(lines(QStringLiteral("q73tmp01.DB")));
+        EXPECT_THROW(createTableFile(f.file("q71tokdt.DB"), customers()), EDatabaseError) << round;
+        EXPECT_EQ(matchFiles(f.path(), "*.*").join(u','), QStringLiteral("q71tokdt.DB,q73tmp01.DB")) << round;
+        if (GetParam() == Storage::PostgreSQL) {
+            const QString schema = serverSchema(f.path());
+            f.sql(QStringLiteral("DROP SCHEMA %1, %2 CASCADE")
+                      .arg(layout::quoted(schema), layout::quoted(schema + QStringLiteral("_work"))));
+        } else {
+            const QDir dir(f.path());
+            for (const QString &name : dir.entryList({QStringLiteral("zev*.zdb*")}, QDir::Files))
+                QFile::remove(dir.filePath(name));
+        }
+        EXPECT_TRUE(matchFiles(f.path(), "*.*").isEmpty()) << round;
+        EXPECT_THROW(emptyTableFile(f.file("q71tokdt.DB")), EBadTableFile) << round;
+    }
+    setWorkTableMasks(QString());
+}
+
 TEST_P(FolderDatabase, BuildingAWorkTableInOneTransactionNeverHoldsUpAPost)
 {
     Folder f(GetParam());
@@ -267,6 +295,37 @@ TEST_P(FolderDatabase, ATableCopiedOutIsAStandaloneFileWithEveryRecordAndFieldAn
     copyTableFile(exchange.file("q71tokdt.DB"), f.file("q71tokdt.DB"));
     EXPECT_EQ(rows(f.path(), "q71tokdt.DB"), original);
     EXPECT_EQ(QDir(f.path()).entryList({"*.DB"}, QDir::Files), QStringList());
+}
+
+// A table copied into another folder, or rebuilt, keeps its records' ids: records added to it
+// afterwards take ids past them.
+TEST_P(FolderDatabase, ACopiedOrRebuiltTableAddsRecordsPastTheIdsItKept)
+{
+    const struct {
+        TableDef def;
+        QVariantList row;
+    } tables[] = {{customers(), {"A01", "keyed"}}, {lines(), {1, 1, "unkeyed"}}};
+    for (const auto &c : tables) {
+        Folder f(GetParam());
+        Folder g(GetParam());
+        const QString name = c.def.fileName;
+        f.make(c.def);
+        {
+            auto t = openTable(f.path(), name);
+            for (int i = 0; i < 3; ++i) {
+                QVariantList row = c.row;
+                row[0] = row[0].toString() + QString::number(i);
+                add(*t, row);
+            }
+        }
+        copyTableFile(f.file(name), g.file(name));
+        ASSERT_TRUE(rebuildTableFile(f.file(name))) << qPrintable(name);
+        for (const Folder *folder : {&f, &g}) {
+            auto t = openTable(folder->path(), name);
+            EXPECT_NO_THROW(add(*t, c.row)) << qPrintable(name);
+            EXPECT_EQ(t->RecordCount(), 4) << qPrintable(name);
+        }
+    }
 }
 
 ZEV_ON_EVERY_STORAGE(FolderDatabase);
