@@ -3,10 +3,16 @@
 // one move (navigator Next and Prior, a correction locate by DID) with its display, and
 // leaving the quantity cell of a three-line sales slip (amounts, booking, totals, display).
 //
-//   bench_slip_entry [--data DIR]   DIR keeps the two data folders between runs
-//                                   (default: a folder in the system's temporary folder)
+//   bench_slip_entry [--data DIR] [--postgresql]
+//
+// DIR keeps the two data folders between runs (default: a folder in the system's temporary
+// folder). --postgresql runs on schemas "small" and "large" of a PostgreSQL server of its own
+// (started in a temporary folder, committing durably as an office's server does), each
+// holding a copy of the folder of that name made through the engine's table files.
 #include "SlipEntryObjects.h"
 #include "core/data/DataFolderBuilder.h"
+#include "core/data/TableModel.h"
+#include "platform/db/TableFiles.h"
 #include "platform/db/UField.h"
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
@@ -15,6 +21,7 @@
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UDBNavigator.h"
 #include "slips/USelInp.h"
+#include "support/PgCluster.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +52,22 @@ QString dataFolder(const QString &root, const char *name, int slips)
     data::buildDataFolder(folder, o);
     QFile(done).open(QIODevice::WriteOnly);
     return folder;
+}
+
+// The folder's table files copied into a new schema of the server (its work tables into the
+// work schema); returns the schema's address.
+QString serverCopy(const zev::test::PgCluster &server, const QString &folder, const char *schema)
+{
+    const QString location = server.location(QString::fromLatin1(schema));
+    std::fprintf(stderr, "copying %s to the server...\n", schema);
+    QElapsedTimer clock;
+    clock.start();
+    db::setWorkTableMasks(data::workTableMasks());
+    db::createDataFolder(location);
+    for (const QString &name : db::matchFiles(folder, QStringLiteral("*.DB")))
+        db::copyTableFile(db::tableFilePath(folder, name), db::tableFilePath(location, name));
+    std::fprintf(stderr, "copied %s in %.1f s\n", schema, clock.nsecsElapsed() / 1e9);
+    return location;
 }
 
 qint64 lineCount(const QString &folder)
@@ -151,7 +174,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QString root = QDir(QDir::tempPath()).filePath(QStringLiteral("zev-bench-slip-entry"));
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool onServer = args.removeAll(QStringLiteral("--postgresql")) > 0;
     for (int i = 1; i + 1 < args.size(); ++i)
         if (args[i] == QLatin1String("--data"))
             root = args[i + 1];
@@ -166,8 +190,19 @@ int main(int argc, char **argv)
     ini::IniFile(program.filePath(QStringLiteral("Q7InpFrm.ini")))
         .WriteString(QStringLiteral("入力ﾌｫｰﾑ"), QStringLiteral("売上MakeNew"), QStringLiteral("0"));
 
-    const QString small = dataFolder(root, "small", 285);
-    const QString large = dataFolder(root, "large", 285000);
+    QString small = dataFolder(root, "small", 285);
+    QString large = dataFolder(root, "large", 285000);
+    std::unique_ptr<zev::test::PgCluster> server;
+    if (onServer) {
+        QString why;
+        server = zev::test::PgCluster::startOwn(/*durable=*/true, &why);
+        if (!server) {
+            std::fprintf(stderr, "no PostgreSQL server: %s\n", qPrintable(why));
+            return 1;
+        }
+        small = serverCopy(*server, small, "small");
+        large = serverCopy(*server, large, "large");
+    }
     std::printf("lines_small: %lld\n", lineCount(small));
     std::printf("lines_large: %lld\n", lineCount(large));
     measure(small); // warm-up: first use of the code paths
@@ -179,5 +214,7 @@ int main(int argc, char **argv)
     std::printf("move_ratio: %.2f\n", l.moveMs / s.moveMs);
     std::printf("qty_exit_small_ms: %.3f\nqty_exit_large_ms: %.3f\n", s.qtyExitMs, l.qtyExitMs);
     std::printf("qty_exit_ratio: %.2f\n", l.qtyExitMs / s.qtyExitMs);
+    // Every table closed before the server stops.
+    db::TSession::Default()->Close();
     return 0;
 }
