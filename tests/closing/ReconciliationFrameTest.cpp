@@ -110,6 +110,14 @@ TEST_F(ReconciliationFrameTest, LookupAndCodeExitsFillTheRange)
     });
     formA->SpeedButton3->Click(); // to, cancelled
     EXPECT_EQ(conditionText("TCDT"), QStringLiteral("C003"));
+    ui.onModal(QStringLiteral("SelSei2"), [](ui::TForm &f) {
+        SelSei2->TTOK->Last();
+        f.SetModalResult(ui::mrOk);
+    });
+    formA->SpeedButton3->Click(); // to: the last customer
+    EXPECT_EQ(conditionText("TCDF") + conditionText("TCDT") + conditionText("TNAT"),
+              QStringLiteral("C003E005得意先E005"));
+    EXPECT_EQ(formA->DBEdit3->Text(), QStringLiteral("E005"));
 
     formA->TSSL->Edit();
     formA->TSSL->FieldByName(QStringLiteral("TCDF"))->SetAsString(QStringLiteral("B"));

@@ -487,6 +487,10 @@ private:
                     t.tax = taxOf(taxable, rate);
             }
             DemoRow h = headerRow(did, i + 1, d, t);
+            // Every order names the subcontractor it was passed to, as slip entry gives each new order
+            // one; taken in turn so that the other figures' random draws stay as they were.
+            if (!subcontractors_.empty())
+                h.push_back({"GCD", subcontractors_[size_t(i) % subcontractors_.size()].code});
             h.insert(h.end(), {{"TCD", c.code}, {"TNA", c.name}, {"ZEV", c.department}, {"TSM", c.closingDay},
                                {"JNO", code("J", i + 1, 6)}, {"JND", d.addDays(14)},
                                {"DP1", 0}, {"DP2", 1}, {"DP3", 0}, {"DP4", c.slipClass},

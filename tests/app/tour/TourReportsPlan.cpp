@@ -81,20 +81,18 @@ void orderPage(std::vector<Press> &p)
     p.push_back({"受注一覧: 商品ｺｰﾄﾞ", Kind::Picker, click("SpeedButton60")});
     p.push_back({"受注一覧: 発注先・商品は絞らない", Kind::Setup, both(tick("DBCheckBox4"), tick("DBCheckBox16"))});
     // 受注, 注残, 完納: the summary and the detail of each, the detail by customer continuously.
-    // The shipped (standard) setup lists an order with its orderee only; the demo's orders
-    // have none, so the lists stay empty.
     const char *const kinds[] = {"受注", "注残", "完納"};
     const char *const buttons[] = {"SpeedButton2", "SpeedButton3", "SpeedButton4"};
     for (int k = 0; k < 3; ++k) {
         const QString what = QStringLiteral("受注一覧 %1: ").arg(QString::fromUtf8(kinds[k]));
         p.push_back({text(what + QStringLiteral("読込み")), Kind::Setup, both(click(buttons[k]), click("BitBtn4"))});
-        p.push_back({text(what + QStringLiteral("受注集計")), Kind::Look, click("SpeedButton8"), {}, {}, false, true});
-        p.push_back({text(what + QStringLiteral("集計印刷")), Kind::Print, click("SpeedButton10"), {140}, {}, false, true});
-        p.push_back({text(what + QStringLiteral("受注明細")), Kind::Look, click("SpeedButton9"), {}, {}, false, true});
-        p.push_back({text(what + QStringLiteral("明細印刷")), Kind::Print, click("SpeedButton11"), {141 + k}, {}, false, true});
+        p.push_back({text(what + QStringLiteral("受注集計")), Kind::Look, click("SpeedButton8")});
+        p.push_back({text(what + QStringLiteral("集計印刷")), Kind::Print, click("SpeedButton10"), {140}});
+        p.push_back({text(what + QStringLiteral("受注明細")), Kind::Look, click("SpeedButton9")});
+        p.push_back({text(what + QStringLiteral("明細印刷")), Kind::Print, click("SpeedButton11"), {141 + k}});
     }
     p.push_back({"受注一覧: 連続印刷", Kind::Setup, tick("DBCheckBox5")});
-    p.push_back({"受注一覧: 明細印刷 (得意先ごと)", Kind::Print, click("SpeedButton11"), {143}, {}, false, true});
+    p.push_back({"受注一覧: 明細印刷 (得意先ごと)", Kind::Print, click("SpeedButton11"), {143}});
     p.push_back({"受注一覧: 連続印刷しない", Kind::Setup, tick("DBCheckBox5")});
 }
 

@@ -182,6 +182,16 @@ TEST(DataFolder, DemoSlipsHaveConsistentAmountsAndTotals)
         }
     }
 
+    // Every order names an orderee the folder knows: the order list shows an order with its orderee only.
+    {
+        OpenTable orders(dir.path(), "q72jdhdt.DB");
+        OpenTable orderees(dir.path(), "q71gaidt.DB");
+        ASSERT_GT(orders.t.RecordCount(), 0);
+        for (orders.t.First(); !orders.t.Eof(); orders.t.Next())
+            EXPECT_TRUE(orderees.t.Locate("GCD", orders.t.FieldByName("GCD")->AsString()))
+                << orders.t.FieldByName("DID")->AsFloat();
+    }
+
     // Line ids continue after the demo's: its last ids are the folder's counters.
     OpenTable counters(dir.path(), "ZevSeqNo.DB");
     for (const auto &[key, last] : {std::pair{"売上明細", r.counters.salesLines}, {"受注明細", r.counters.orderLines},
