@@ -83,10 +83,10 @@ qint64 receivables(const QDate &from, const QDate &to, qint64 &listOnly)
     r.currentNumber = 1;
     return timed([&] {
         const bool first = closing::receivablesHistoryEmpty(side, QString());
-        std::vector<QVariantMap> rows;
+        std::vector<closing::ReceivablesRow> rows;
         listOnly = timed([&] { rows = closing::buildReceivables(side, r, QString()); });
         closing::writeReceivablesRun(history, conditions, [&] {
-            for (const QVariantMap &row : rows)
+            for (const closing::ReceivablesRow &row : rows)
                 closing::writeReceivablesRow(side, row, history, conditions, first);
         });
     });

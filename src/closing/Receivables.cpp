@@ -7,6 +7,7 @@
 #include "core/util/DatasetText.h"
 #include "core/util/Func.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/KeyedRows.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
@@ -120,7 +121,7 @@ bool receivablesHistoryEmpty(const ReceivablesSide &side, const QString &session
     return h.num(0) == 0;
 }
 
-std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &r,
+std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &r,
                                           const QString &session)
 {
     const QString heads = QStringLiteral("(D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT) AND (D.STCD = D.%1)")
@@ -235,7 +236,8 @@ std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const Rec
             codes[e.str(0)].exempt = e.num(1);
     }
 
-    std::vector<QVariantMap> rows;
+    std::vector<ReceivablesRow> rows;
+    rows.reserve(codes.size());
     double n = r.currentNumber;
     if (historyEmpty && n == 0)
         n = 1; // a list numbered 0 would never carry its balance forward
@@ -243,16 +245,14 @@ std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const Rec
         const auto hd = headOf.constFind(code);
         if (hd == headOf.constEnd())
             continue; // a billing code without its head record lists nothing
-        QVariantMap row;
-        row[QStringLiteral("STCD")] = code;
-        row[QStringLiteral("NAM")] = hd->nam;
-        row[QStringLiteral("SKK")] = hd->skk;
+        ReceivablesRow &row = rows.emplace_back();
+        row.code = code;
+        row.name = hd->nam;
+        row.opening = hd->skk;
         if (!hd->skdNull)
-            row[QStringLiteral("SKD")] = hd->skd; // an empty opening date stays empty, not the zero date
-        for (const auto &[f, v] : std::initializer_list<std::pair<const char *, int>>{
-                 {"ZKB", hd->zkb}, {"HSR2", hd->hsr2}, {"SSU2", hd->ssu2}, {"GokFN", hd->gok}, {"SeiFN", hd->sei},
-                 {"MotFN", hd->mot}})
-            row[QString::fromLatin1(f)] = v;
+            row.opened = hd->skd; // an empty opening date stays empty, not the zero date
+        row.taxClass = hd->zkb, row.roundingMode = hd->hsr2, row.roundingUnit = hd->ssu2;
+        row.gokFN = hd->gok, row.seiFN = hd->sei, row.motFN = hd->mot;
         // Number: the period's own history row keeps its number.
         const std::vector<const HistoryRow *> noRows;
         const auto own = historyOf.constFind(code);
@@ -268,10 +268,10 @@ std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const Rec
                 n += 1;
             sno = n;
         }
-        row[QStringLiteral("SNO")] = sno;
-        row[QStringLiteral("DTE")] = r.listDate.isValid() ? r.listDate : r.to;
-        row[QStringLiteral("DTF")] = r.from;
-        row[QStringLiteral("DTT")] = r.to;
+        row.number = sno;
+        row.date = r.listDate.isValid() ? r.listDate : r.to;
+        row.from = r.from;
+        row.to = r.to;
         // Previous balance: the latest history row ending before the period.
         QDate zst;
         double zsk = 0;
@@ -326,21 +326,16 @@ std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const Rec
         }
         const double kzk = hd->zkb == 2 ? zsk + v + a : zsk + w;
         const double kkz = kzk - c.receipts[4];
-        if (zst.isValid())
-            row[QStringLiteral("ZST")] = zst;
-        row[QStringLiteral("ZSK")] = zsk;
-        const char *receiptFields[] = {"GNG", "TNG", "SNG", "NNG", "NKG"};
-        for (int k = 0; k < 5; ++k)
-            row[QString::fromLatin1(receiptFields[k])] = c.receipts[k];
-        row[QStringLiteral("KZK")] = kzk;
-        row[QStringLiteral("KKZ")] = kkz;
-        row[QStringLiteral("DUG")] = dug;
-        row[QStringLiteral("SZG")] = szg;
-        row[QStringLiteral("SKG")] = dug + szg;
-        row[QStringLiteral("KSK")] = kkz + dug + szg;
-        if (c.slips >= 0)
-            row[QStringLiteral("DCT")] = c.slips;
-        rows.push_back(row);
+        row.previousEnd = zst;
+        row.previous = zsk;
+        std::copy(std::begin(c.receipts), std::end(c.receipts), std::begin(row.receipts));
+        row.carried = kzk;
+        row.afterReceipts = kkz;
+        row.sales = dug;
+        row.tax = szg;
+        row.billed = dug + szg;
+        row.balance = kkz + dug + szg;
+        row.slips = c.slips;
     }
     return rows;
 }
@@ -360,6 +355,7 @@ using HistoryPlaces = std::vector<HistoryPlace>; // in record-key order
 struct HistoryRun {
     const db::TTable *history = nullptr;
     QHash<QString, HistoryPlaces> places;
+    std::optional<db::KeyedRowWriter> writer;
     std::optional<double> number; // the last written row's, stored into the condition row once
 };
 HistoryRun *currentRun = nullptr;
@@ -387,12 +383,43 @@ QHash<QString, HistoryPlaces> readHistoryPlaces(const db::TTable &history, const
 
 } // namespace
 
-double writeReceivablesRow(const ReceivablesSide &side, const QVariantMap &row, db::TTable &history,
+namespace {
+
+// A date as the writer stores it (none: empty).
+QVariant dateValue(const QDate &d)
+{
+    return d.isValid() ? QVariant(dateToDateTime(d)) : QVariant();
+}
+
+// The history row's fields from the list row (the number only for a new row).
+db::FieldValues historyValues(const ReceivablesRow &row, const QDate &date)
+{
+    return {{QStringLiteral("STCD"), row.code},
+            {QStringLiteral("DTE"), dateValue(date)},
+            {QStringLiteral("DTF"), dateValue(row.from)},
+            {QStringLiteral("DTT"), dateValue(row.to)},
+            {QStringLiteral("ZSK"), row.previous},
+            {QStringLiteral("NKG"), row.receipts[4]},
+            {QStringLiteral("GNG"), row.receipts[0]},
+            {QStringLiteral("TNG"), row.receipts[1]},
+            {QStringLiteral("SNG"), row.receipts[2]},
+            {QStringLiteral("NNG"), row.receipts[3]},
+            {QStringLiteral("KKZ"), row.afterReceipts},
+            {QStringLiteral("DUG"), row.sales},
+            {QStringLiteral("SZG"), row.tax},
+            {QStringLiteral("SKG"), row.billed},
+            {QStringLiteral("KSK"), row.balance},
+            {QStringLiteral("DCT"), row.slips >= 0 ? QVariant(row.slips) : QVariant()}};
+}
+
+} // namespace
+
+double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &row, db::TTable &history,
                            db::TTable &conditions, bool firstList)
 {
-    const QString code = row.value(QStringLiteral("STCD")).toString();
-    const QDate from = row.value(QStringLiteral("DTF")).toDate();
-    const QDate to = row.value(QStringLiteral("DTT")).toDate();
+    const QString &code = row.code;
+    const QDate &from = row.from;
+    const QDate &to = row.to;
     // A part of the caller's run when one is open (undone alone when it fails), else a
     // transaction of its own.
     std::optional<db::TTransaction> own;
@@ -403,48 +430,31 @@ double writeReceivablesRow(const ReceivablesSide &side, const QVariantMap &row, 
         own.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
     const bool inRun = currentRun && currentRun->history == &history;
     HistoryPlaces places = inRun ? currentRun->places.value(code) : readHistoryPlaces(history, code).value(code);
+    std::optional<db::KeyedRowWriter> ownWriter;
+    db::KeyedRowWriter &writer = inRun ? *currentRun->writer : ownWriter.emplace(history);
 
-    const auto at = [&](qint64 did) {
-        if (!history.Locate(QStringLiteral("DID"), did))
-            throw db::EDatabaseError(QStringLiteral("履歴の行 (DID %1) が見つかりません。").arg(did));
-    };
     const auto found = std::find_if(places.begin(), places.end(), [&](const HistoryPlace &p) {
         return p.from == from && p.to == to && p.number > 0;
     });
+    db::FieldValues values = historyValues(row, fieldDate(conditions.FieldByName(QStringLiteral("DTE"))));
     double n = 0;
     if (found != places.end()) {
         n = found->number;
-        at(found->did);
-        history.Edit();
+        writer.update(found->did, values);
     } else {
         const double stored = inRun && currentRun->number ? *currentRun->number
                                                            : conditions.FieldByName(QStringLiteral("SNO"))->AsFloat();
-        n = firstList ? row.value(QStringLiteral("SNO")).toDouble()
-                      : double(nextDocumentNumber(side.counterKey, qint64(stored) + 1));
-        history.Append();
-        history.FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);
+        n = firstList ? row.number : double(nextDocumentNumber(side.counterKey, qint64(stored) + 1));
+        values.emplace_back(QStringLiteral("SNO"), n);
+        places.push_back({writer.insert(values).toLongLong(), from, to, n});
     }
-    history.FieldByName(QStringLiteral("STCD"))->SetAsString(code);
-    setFieldDate(history.FieldByName(QStringLiteral("DTE")), fieldDate(conditions.FieldByName(QStringLiteral("DTE"))));
-    setFieldDate(history.FieldByName(QStringLiteral("DTF")), from);
-    setFieldDate(history.FieldByName(QStringLiteral("DTT")), to);
-    for (const char *f : {"ZSK", "NKG", "GNG", "TNG", "SNG", "NNG", "KKZ", "DUG", "SZG", "SKG", "KSK", "DCT"}) {
-        const QVariant v = row.value(QString::fromLatin1(f));
-        db::TField *field = history.FieldByName(QString::fromLatin1(f));
-        v.isValid() ? field->SetValue(v) : field->Clear();
-    }
-    history.Post();
-    if (found == places.end())
-        places.push_back({qint64(history.FieldByName(QStringLiteral("DID"))->AsFloat()), from, to, n});
     // Rebuilding a month removes the code's later months.
     HistoryPlaces kept;
     for (const HistoryPlace &p : places) {
-        if (p.from.isValid() && p.from > from) {
-            at(p.did);
-            history.Delete();
-        } else {
+        if (p.from.isValid() && p.from > from)
+            writer.remove(p.did);
+        else
             kept.push_back(p);
-        }
     }
     if (!inRun)
         storeConditionNumber(conditions, n);
@@ -467,6 +477,7 @@ void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std:
     } quiet(history, conditions);
     db::TTransaction run({&history, &conditions});
     HistoryRun index{&history, readHistoryPlaces(history, QString())};
+    index.writer.emplace(history);
     HistoryRun *outer = std::exchange(currentRun, &index);
     struct Restore {
         HistoryRun *outer;
@@ -489,7 +500,7 @@ void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std:
     run.Commit();
 }
 
-void fillReceivablesList(db::TTable &list, const ReceivablesSide &side, const std::vector<QVariantMap> &rows)
+void fillReceivablesList(db::TTable &list, const ReceivablesSide &side, const std::vector<ReceivablesRow> &rows)
 {
     if (!list.Active()) {
         scopeToWorkstation(list);
@@ -497,30 +508,75 @@ void fillReceivablesList(db::TTable &list, const ReceivablesSide &side, const st
     }
     db::TTransaction tx({&list});
     emptyWorkTable(list, side.historyFile);
-    for (const QVariantMap &row : rows) {
+    const auto field = [&](const char *name) { return list.FieldByName(QLatin1String(name)); };
+    db::TField *code = field("STCD"), *name = field("NAM"), *number = field("SNO"), *date = field("DTE"),
+               *from = field("DTF"), *to = field("DTT"), *previousEnd = field("ZST"), *previous = field("ZSK"),
+               *carried = field("KZK"), *afterReceipts = field("KKZ"), *sales = field("DUG"), *tax = field("SZG"),
+               *billed = field("SKG"), *balance = field("KSK"), *slips = field("DCT"), *opened = field("SKD"),
+               *opening = field("SKK"), *taxClass = field("ZKB"), *mode = field("HSR2"), *unit = field("SSU2"),
+               *gok = field("GokFN"), *sei = field("SeiFN"), *mot = field("MotFN");
+    db::TField *receipts[5] = {field("GNG"), field("TNG"), field("SNG"), field("NNG"), field("NKG")};
+    for (const ReceivablesRow &row : rows) {
         list.Append();
-        for (auto i = row.cbegin(); i != row.cend(); ++i) {
-            db::TField *f = list.FieldByName(i.key());
-            if (i.value().typeId() == QMetaType::QDate)
-                setFieldDate(f, i.value().toDate());
-            else
-                f->SetValue(i.value());
-        }
+        code->SetAsString(row.code);
+        name->SetAsString(row.name);
+        number->SetAsFloat(row.number);
+        setFieldDate(date, row.date);
+        setFieldDate(from, row.from);
+        setFieldDate(to, row.to);
+        setFieldDate(previousEnd, row.previousEnd);
+        previous->SetAsFloat(row.previous);
+        for (int k = 0; k < 5; ++k)
+            receipts[k]->SetAsFloat(row.receipts[k]);
+        carried->SetAsFloat(row.carried);
+        afterReceipts->SetAsFloat(row.afterReceipts);
+        sales->SetAsFloat(row.sales);
+        tax->SetAsFloat(row.tax);
+        billed->SetAsFloat(row.billed);
+        balance->SetAsFloat(row.balance);
+        if (row.slips >= 0)
+            slips->SetAsInteger(row.slips);
+        setFieldDate(opened, row.opened);
+        opening->SetAsFloat(row.opening);
+        taxClass->SetAsInteger(row.taxClass);
+        mode->SetAsInteger(row.roundingMode);
+        unit->SetAsInteger(row.roundingUnit);
+        gok->SetAsInteger(row.gokFN);
+        sei->SetAsInteger(row.seiFN);
+        mot->SetAsInteger(row.motFN);
         list.Post();
     }
     tx.Commit();
 }
 
-QVariantMap receivablesListRow(const db::TTable &list)
+ReceivablesRow receivablesListRow(const db::TTable &list)
 {
-    QVariantMap row;
-    for (int i = 0; i < list.FieldCount(); ++i) {
-        const db::TField *field = list.Fields(i);
-        if (field->IsNull())
-            continue;
-        row[field->FieldName()] = field->DataType() == db::TFieldType::ftDate ? QVariant(fieldDate(field))
-                                                                               : field->Value();
-    }
+    const auto field = [&](const char *name) { return list.FieldByName(QLatin1String(name)); };
+    const auto number = [&](const char *name) { return field(name)->AsFloat(); };
+    const auto integer = [&](const char *name) { return field(name)->AsInteger(); };
+    ReceivablesRow row;
+    row.code = field("STCD")->AsString();
+    row.name = field("NAM")->AsString();
+    row.number = number("SNO");
+    row.date = fieldDate(field("DTE"));
+    row.from = fieldDate(field("DTF"));
+    row.to = fieldDate(field("DTT"));
+    row.previousEnd = fieldDate(field("ZST"));
+    row.previous = number("ZSK");
+    const char *receipts[5] = {"GNG", "TNG", "SNG", "NNG", "NKG"};
+    for (int k = 0; k < 5; ++k)
+        row.receipts[k] = number(receipts[k]);
+    row.carried = number("KZK");
+    row.afterReceipts = number("KKZ");
+    row.sales = number("DUG");
+    row.tax = number("SZG");
+    row.billed = number("SKG");
+    row.balance = number("KSK");
+    row.slips = field("DCT")->IsNull() ? -1 : integer("DCT");
+    row.opened = fieldDate(field("SKD"));
+    row.opening = number("SKK");
+    row.taxClass = integer("ZKB"), row.roundingMode = integer("HSR2"), row.roundingUnit = integer("SSU2");
+    row.gokFN = integer("GokFN"), row.seiFN = integer("SeiFN"), row.motFN = integer("MotFN");
     return row;
 }
 

@@ -9,7 +9,6 @@
 // writes one code's history row in one transaction with its number and the condition row.
 #include <QDate>
 #include <QString>
-#include <QVariantMap>
 #include <functional>
 #include <vector>
 
@@ -57,8 +56,27 @@ double receivablesTaxRate(double oldPercent, double newPercent, const QDate &cha
 // other value the calendar month.
 std::pair<QDate, QDate> receivablesPeriod(const QDate &chosen, const QString &cut, bool yearChange);
 
-// The list rows, in code order (field → value, the list's fields; SNO the proposed number).
-std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &request,
+// One row of the list, and what its history row holds (the list's field names in comments).
+struct ReceivablesRow {
+    QString code, name;            // STCD, NAM
+    double number = 0;             // SNO: proposed, or the period's own history row's
+    QDate date, from, to;          // DTE, DTF, DTT
+    QDate previousEnd;             // ZST: where the previous balance stands (none: empty)
+    double previous = 0;           // ZSK
+    double receipts[5] = {};       // GNG, TNG, SNG, NNG, NKG (NKG: the total)
+    double carried = 0;            // KZK: the previous balance with the gap's sales
+    double afterReceipts = 0;      // KKZ
+    double sales = 0, tax = 0, billed = 0, balance = 0; // DUG, SZG, SKG, KSK
+    int slips = -1;                // DCT (none counted: empty)
+    // The head's master columns the list shows.
+    QDate opened;                  // SKD (none: empty)
+    double opening = 0;            // SKK
+    int taxClass = 0, roundingMode = 0, roundingUnit = 0; // ZKB, HSR2, SSU2
+    int gokFN = 0, seiFN = 0, motFN = 0;                  // GokFN, SeiFN, MotFN
+};
+
+// The list rows, in code order.
+std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &request,
                                           const QString &sessionName);
 
 // Writes the row into the history (its period's row found or added; the code's later months
@@ -68,7 +86,7 @@ std::vector<QVariantMap> buildReceivables(const ReceivablesSide &side, const Rec
 // when it ends), else a transaction of its own. A new row's number
 // is the list row's while `firstList` (the history held nothing when the run began; 0 counts
 // as 1), else drawn from the side's counter after the condition row's. Returns the number.
-double writeReceivablesRow(const ReceivablesSide &side, const QVariantMap &row, db::TTable &history,
+double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &row, db::TTable &history,
                            db::TTable &conditions, bool firstList);
 
 // Runs `writeRows` (calls of writeReceivablesRow) in one commit: what was written before an
@@ -78,10 +96,10 @@ void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std:
 
 // Replaces this workstation's rows of the list table (shaped like the side's history) by the
 // rows, in one transaction.
-void fillReceivablesList(db::TTable &list, const ReceivablesSide &side, const std::vector<QVariantMap> &rows);
+void fillReceivablesList(db::TTable &list, const ReceivablesSide &side, const std::vector<ReceivablesRow> &rows);
 
-// The current row of the list table as writeReceivablesRow takes it (empty fields left out).
-QVariantMap receivablesListRow(const db::TTable &list);
+// The current row of the list table as writeReceivablesRow takes it.
+ReceivablesRow receivablesListRow(const db::TTable &list);
 
 // Whether the history holds any row.
 bool receivablesHistoryEmpty(const ReceivablesSide &side, const QString &sessionName);

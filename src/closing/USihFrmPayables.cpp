@@ -91,7 +91,7 @@ void TSihFrm::Kaikake(const QString &codeFrom, const QString &codeTo, const QDat
 {
     const closing::ReceivablesSide side = closing::payablesSide(OutsourcersChosen());
     TTable &c = *DatSih->TSHL;
-    std::vector<QVariantMap> rows;
+    std::vector<closing::ReceivablesRow> rows;
     // Without a period or a range the list is empty and writes no history.
     if (from.isValid() && to.isValid() && !codeTo.isEmpty()) {
         TTable &company = *DatSih->TJSA;

@@ -1,0 +1,210 @@
+#include "KeyedRows.h"
+
+#include "DbErrors.h"
+#include "FolderStore.h"
+#include "StorableText.h"
+#include "StorageLayout.h"
+#include "TableHandle.h"
+#include "UField.h"
+#include "UTable.h"
+
+#include <algorithm>
+
+namespace zev::db {
+
+namespace {
+
+detail::TableHandle &handleOf(const TTable &table)
+{
+    detail::TableHandle *h = table.Handle();
+    if (!h)
+        throw EDatabaseError(QStringLiteral("%1: ﾃｰﾌﾞﾙが開いていません。").arg(table.TableName()));
+    return *h;
+}
+
+QVariant storedValue(const TField &f, const QVariant &v)
+{
+    if (layout::isTextType(f.DataType()))
+        checkStorableText(f.FieldName(), v);
+    return f.Normalize(v);
+}
+
+bool isNull(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+qint64 scalar(detail::TableHandle &h, const QString &sql, const QVariantList &params = {})
+{
+    storage::Statement &st = h.statement(sql);
+    qint64 v = 0;
+    try {
+        st.bindAll(params);
+        if (st.step())
+            v = st.columnInt64(0);
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    return v;
+}
+
+// Whether a unique index other than the primary key holds the table's records apart (its
+// blank keys are checked against the whole record, which a cursor's post has).
+bool otherUniqueIndex(const TableDef &def)
+{
+    return std::any_of(def.indexes.begin(), def.indexes.end(), [](const IndexDef &ix) { return ix.unique && !ix.primary; });
+}
+
+} // namespace
+
+KeyedRowWriter::KeyedRowWriter(TTable &table) : table_(table)
+{
+    const detail::TableHandle &h = handleOf(table);
+    const TableDef &def = h.def();
+    if (!h.keyed() || def.indexes.front().fields.size() != 1 || otherUniqueIndex(def))
+        throw EDatabaseError(QStringLiteral("%1: 一つのﾌｨｰﾙﾄﾞの主ｷｰがありません。").arg(table.TableName()));
+    key_ = table.FieldByName(def.indexes.front().fields.front());
+    numberedKey_ = key_->DataType() == TFieldType::ftAutoInc;
+}
+
+KeyedRowWriter::~KeyedRowWriter()
+{
+    if (detail::TableHandle *h = table_.Handle())
+        h->touch();
+}
+
+const KeyedRowWriter::Shape &KeyedRowWriter::shapeOf(bool insert, const FieldValues &values)
+{
+    for (const Shape &s : shapes_) {
+        if (s.insert != insert || s.names.size() != qsizetype(values.size()))
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < values.size() && same; ++i)
+            same = s.names[qsizetype(i)] == values[i].first;
+        if (same)
+            return s;
+    }
+    const detail::TableHandle &h = *table_.Handle();
+    Shape s;
+    s.insert = insert;
+    QStringList columns;
+    for (const auto &[name, v] : values) {
+        const TField *f = table_.FieldByName(name);
+        const QString column = layout::quoted(f->FieldName());
+        if (columns.contains(column))
+            throw EDatabaseError(QStringLiteral("%1: ﾌｨｰﾙﾄﾞ %2 が二度あります。").arg(table_.TableName(), name));
+        // A record keeps its key: only a new one is given it.
+        if (f == key_ && !insert)
+            throw EDatabaseError(QStringLiteral("%1: ｷｰのﾌｨｰﾙﾄﾞ %2 はここでは書けません。").arg(table_.TableName(), name));
+        columns << column;
+        s.names << name;
+        s.fields.push_back(f);
+    }
+    if (insert) {
+        if (std::find(s.fields.begin(), s.fields.end(), key_) == s.fields.end())
+            columns << layout::quoted(key_->FieldName()); // bound last: the number drawn
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        s.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(h.table(), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    } else {
+        QStringList sets;
+        for (const QString &c : columns)
+            sets << c + QStringLiteral(" = ?");
+        s.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                    .arg(h.table(), sets.join(QStringLiteral(", ")), layout::quoted(key_->FieldName()));
+    }
+    shapes_.push_back(std::move(s));
+    return shapes_.back();
+}
+
+void KeyedRowWriter::bindValues(const Shape &shape, const FieldValues &values)
+{
+    params_.resize(qsizetype(values.size()));
+    for (size_t i = 0; i < values.size(); ++i)
+        params_[qsizetype(i)] = storedValue(*shape.fields[i], values[i].second);
+}
+
+QVariant KeyedRowWriter::insert(const FieldValues &values)
+{
+    const Shape &shape = shapeOf(true, values);
+    bindValues(shape, values);
+    detail::TableHandle &h = *table_.Handle();
+    store::WriteScope scope(h.connection());
+    const auto at = std::find(shape.fields.begin(), shape.fields.end(), key_);
+    const bool keyGiven = at != shape.fields.end();
+    QVariant key = keyGiven ? params_[qsizetype(at - shape.fields.begin())] : QVariant();
+    qint64 numbered = 0;
+    if (isNull(key) && numberedKey_) {
+        // Past every number the engine gave before (a deleted last record's included), as Post
+        // numbers; the write transaction keeps other writers out.
+        const qint64 seq = scalar(h, QStringLiteral("SELECT seq FROM zev_tables WHERE tbl = ?"), {h.sqlName()});
+        const qint64 highest = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
+                                             .arg(layout::quoted(key_->FieldName()), h.table()));
+        numbered = std::max(seq, highest) + 1;
+        key = numbered;
+    }
+    if (isNull(key))
+        throw EDatabaseError(QStringLiteral("%1: ｷｰの値がありません。").arg(table_.TableName()));
+    if (keyGiven)
+        params_[qsizetype(at - shape.fields.begin())] = key;
+    else
+        params_ << key;
+    storage::Statement &st = h.statement(shape.sql);
+    try {
+        st.bindAll(params_);
+        st.step();
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    if (numbered > 0)
+        scalar(h, QStringLiteral("UPDATE zev_tables SET seq = ?1 WHERE tbl = ?2 AND seq < ?1"), {numbered, h.sqlName()});
+    scope.commit();
+    return key;
+}
+
+void KeyedRowWriter::guarded(const QString &sql, const QVariant &key, bool mustExist)
+{
+    detail::TableHandle &h = *table_.Handle();
+    store::WriteScope scope(h.connection());
+    qint64 changed = 0;
+    h.connection().guardedWrite(h.sqlName(), h.path(), [&] {
+        storage::Statement &st = h.statement(sql);
+        try {
+            st.bindAll(params_);
+            st.bind(int(params_.size()) + 1, storedValue(*key_, key));
+            st.step();
+        } catch (...) {
+            st.reset();
+            throw;
+        }
+        st.reset();
+        changed = h.db().changes();
+    });
+    scope.commit();
+    if (changed == 0 && mustExist)
+        throw EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによって削除されています。\nﾃｰﾌﾞﾙ: %1").arg(h.path()));
+}
+
+void KeyedRowWriter::update(const QVariant &key, const FieldValues &values)
+{
+    const Shape &shape = shapeOf(false, values);
+    if (shape.fields.empty())
+        return;
+    bindValues(shape, values);
+    guarded(shape.sql, key, true);
+}
+
+void KeyedRowWriter::remove(const QVariant &key)
+{
+    params_.clear();
+    guarded(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table_.Handle()->table(), layout::quoted(key_->FieldName())),
+            key, false);
+}
+
+} // namespace zev::db
