@@ -391,13 +391,10 @@ QVariant dateValue(const QDate &d)
     return d.isValid() ? QVariant(dateToDateTime(d)) : QVariant();
 }
 
-// The history row's fields from the list row (the number only for a new row).
+// The history row's amounts and date from the list row.
 db::FieldValues historyValues(const ReceivablesRow &row, const QDate &date)
 {
-    return {{QStringLiteral("STCD"), row.code},
-            {QStringLiteral("DTE"), dateValue(date)},
-            {QStringLiteral("DTF"), dateValue(row.from)},
-            {QStringLiteral("DTT"), dateValue(row.to)},
+    return {{QStringLiteral("DTE"), dateValue(date)},
             {QStringLiteral("ZSK"), row.previous},
             {QStringLiteral("NKG"), row.receipts[4]},
             {QStringLiteral("GNG"), row.receipts[0]},
@@ -445,6 +442,11 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
         const double stored = inRun && currentRun->number ? *currentRun->number
                                                            : conditions.FieldByName(QStringLiteral("SNO"))->AsFloat();
         n = firstList ? row.number : double(nextDocumentNumber(side.counterKey, qint64(stored) + 1));
+        // Only a new row is given its code and period: a row found again keeps them (and their
+        // index entries) as they are.
+        values.emplace_back(QStringLiteral("STCD"), row.code);
+        values.emplace_back(QStringLiteral("DTF"), dateValue(from));
+        values.emplace_back(QStringLiteral("DTT"), dateValue(to));
         values.emplace_back(QStringLiteral("SNO"), n);
         places.push_back({writer.insert(values).toLongLong(), from, to, n});
     }

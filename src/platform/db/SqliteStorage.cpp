@@ -125,10 +125,16 @@ void Database::guardedWrite(const QString &schemaName, const QString &tableSqlNa
     const QString schema = schemaName.isEmpty() ? QStringLiteral("main") : schemaName;
     qint64 no = 0;
     {
-        Statement st(db_, QStringLiteral("SELECT no FROM %1.zev_tables WHERE tbl = ?1").arg(schema), path);
-        st.bind(1, tableSqlName);
-        if (st.step())
-            no = st.columnInt64(0);
+        storage::Statement &st = kept(QStringLiteral("SELECT no FROM %1.zev_tables WHERE tbl = ?1").arg(schema), path);
+        try {
+            st.bind(1, tableSqlName);
+            if (st.step())
+                no = st.columnInt64(0);
+        } catch (...) {
+            st.reset();
+            throw;
+        }
+        st.reset();
     }
     // Most writes meet no record lock of their table at all: one look at the table's whole
     // range of record locks spares each row its own. A lock taken after that look is seen by
@@ -144,7 +150,7 @@ void Database::guardedWrite(const QString &schemaName, const QString &tableSqlNa
             sqlite3_exec(db_, "ROLLBACK TO zev_guard", nullptr, nullptr, nullptr);
             sqlite3_exec(db_, "RELEASE zev_guard", nullptr, nullptr, nullptr);
         };
-        sqlite::exec(db_, QStringLiteral("SAVEPOINT zev_guard"), path);
+        runKept(QStringLiteral("SAVEPOINT zev_guard"), path);
         bool clear = false;
         try {
             if (afterTableLockCheck())
@@ -152,7 +158,7 @@ void Database::guardedWrite(const QString &schemaName, const QString &tableSqlNa
             write();
             clear = !anyHeld();
             if (clear)
-                sqlite::exec(db_, QStringLiteral("RELEASE zev_guard"), path);
+                runKept(QStringLiteral("RELEASE zev_guard"), path);
         } catch (...) {
             undo();
             throw;
@@ -196,12 +202,36 @@ Database::Database(sqlite3 *db, const QString &file) : db_(db), file_(file) {}
 
 Database::~Database()
 {
+    kept_.clear();
     close(db_);
 }
 
 sqlite3 *Database::release()
 {
+    kept_.clear();
     return std::exchange(db_, nullptr);
+}
+
+storage::Statement &Database::kept(const QString &sql, const QString &path)
+{
+    // Per path too: its errors name the table they are for.
+    const QString key = sql + QLatin1Char('\n') + path;
+    auto at = kept_.find(key);
+    if (at == kept_.end())
+        at = kept_.emplace(key, std::make_unique<Statement>(db_, sql, path)).first;
+    return *at->second;
+}
+
+void Database::runKept(const QString &sql, const QString &path)
+{
+    storage::Statement &st = kept(sql, path);
+    try {
+        st.step();
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
 }
 
 const storage::Dialect &Database::dialect() const
@@ -254,12 +284,12 @@ void Database::rollback()
 
 void Database::savepoint(const QString &name, const QString &path)
 {
-    sqlite::exec(db_, QStringLiteral("SAVEPOINT ") + name, path);
+    runKept(QStringLiteral("SAVEPOINT ") + name, path);
 }
 
 void Database::releaseSavepoint(const QString &name, const QString &path)
 {
-    sqlite::exec(db_, QStringLiteral("RELEASE ") + name, path);
+    runKept(QStringLiteral("RELEASE ") + name, path);
 }
 
 void Database::undoToSavepoint(const QString &name, bool release)

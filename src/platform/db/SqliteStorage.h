@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 
 struct sqlite3;
@@ -71,8 +72,14 @@ public:
     std::unique_ptr<storage::LockService> openLocks() override;
 
 private:
+    // Runs a statement without results that is run again and again (a savepoint, a guarded
+    // write's look-ups), prepared once.
+    storage::Statement &kept(const QString &sql, const QString &path);
+    void runKept(const QString &sql, const QString &path);
+
     sqlite3 *db_;
     QString file_;
+    std::map<QString, std::unique_ptr<storage::Statement>> kept_; // finalised before the connection closes
     storage::LockService *lockCheckLocks_ = nullptr; // whose locks zev_lock_check reads
 };
 
