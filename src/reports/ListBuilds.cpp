@@ -2,6 +2,7 @@
 
 #include "core/data/TableModel.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/PlacedRows.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
@@ -220,13 +221,17 @@ void buildList(db::TTable *list, ListSource source, const ListConditions &c, con
             db::TQuery q;
             prepareStatement(q, list, st);
             q.ParamByName(QStringLiteral("WKS"))->SetAsString(ws);
-            q.ExecSQL();
-            list->Refresh();
-            if (const std::optional<ListKind> kind = listKind(source, c, s.branch)) {
+            // The lines are held back and written once, at their place among the group rows.
+            db::StagedRows lines(*list, q);
+            const std::optional<ListKind> kind = listKind(source, c, s.branch);
+            if (!kind) {
+                lines.write();
+                list->Refresh();
+            } else {
                 const ListRanking ranking = c.order == 1   ? ListRanking::LargestFirst
                                             : c.order == 2 ? ListRanking::SmallestFirst
                                                            : ListRanking::None;
-                buildGroups(list, *kind, ws, productNames, ranking);
+                buildGroups(list, *kind, ws, productNames, ranking, &lines);
                 const QString table = quotedTable(list->TableName());
                 // The grade (`KIK`) and the remark (`BIK`) stand on the product's header row.
                 if (c.kind == 1 || c.kind == 4)

@@ -90,9 +90,12 @@ void addRank(db::FieldValues &values, int p, const std::optional<double> &amount
 }
 
 class GroupWalk {
+    using Texts = std::vector<QString>; // a line's texts by column (its source columns only)
+
 public:
-    GroupWalk(db::TTable *list, const ListKind &kind, QString workstation, ProductNames names, ListRanking ranking)
-        : t_(list), k_(kind), ws_(std::move(workstation)), names_(std::move(names)), ranking_(ranking)
+    GroupWalk(db::TTable *list, const ListKind &kind, QString workstation, ProductNames names, ListRanking ranking,
+              db::StagedRows *staged)
+        : t_(list), k_(kind), ws_(std::move(workstation)), names_(std::move(names)), ranking_(ranking), staged_(staged)
     {
         collectSources(k_.outer);
         if (k_.inner)
@@ -116,14 +119,18 @@ public:
         // The lines are read once, in their order; the group rows are kept and written after
         // the read, each at a position between the lines it stands between.
         bool first = true;
-        db::forEachPlacedRow(*t_, kWorkstationField, ws_, columns_, [&](qint64 id, qint64 pos, const QVariantList &values) {
+        const auto line = [&](qint64 id, qint64 pos, const QVariantList &values) {
             cur_ = &values;
             lineAt_ = int(lines_.size());
             lines_.push_back({id, pos});
             lineRow(first);
             first = false;
             ++pos_;
-        });
+        };
+        if (staged_)
+            staged_->forEach(kWorkstationField, ws_, columns_, line);
+        else
+            db::forEachPlacedRow(*t_, kWorkstationField, ws_, columns_, line);
         cur_ = nullptr;
         atEnd_ = true;
         if (first)
@@ -132,6 +139,11 @@ public:
             lastRows();
         shape_.rows = pos_;
         place();
+        if (staged_) {
+            staged_->write();
+            for (size_t at : lineSlots_)
+                shape_.rowIds[at] = staged_->tableId(shape_.rowIds[at]);
+        }
         return std::move(shape_);
     }
 
@@ -141,7 +153,7 @@ private:
     };
     struct GroupRow {
         int beforeLine = -1; // -1: after the last line
-        db::FieldValues values;
+        size_t block = 0, first = 0, count = 0; // its values in cells_
     };
 
     int column(const QString &name)
@@ -174,12 +186,19 @@ private:
         }
     }
 
-    QHash<QString, QString> capture() const
+    // The texts of the current line's source columns, into the slots of their columns (the
+    // strings reused: a group starts at nearly every line of a large list).
+    void capture(Texts &into) const
     {
-        QHash<QString, QString> v;
+        into.resize(columns_.size());
         for (auto it = sources_.begin(); it != sources_.end(); ++it)
-            v.insert(it.key(), text(it.value()));
-        return v;
+            into[size_t(it.value())] = text(it.value());
+    }
+
+    QString firstText(const Texts &first, const QString &source) const
+    {
+        const int c = sources_.value(source, -1);
+        return c >= 0 && size_t(c) < first.size() ? first[size_t(c)] : QString();
     }
 
     QStringList keyOf(const GroupLevel &level) const
@@ -190,23 +209,23 @@ private:
         return k;
     }
 
-    QString cellText(const Cell &c, const QHash<QString, QString> &first) const
+    QString cellText(const Cell &c, const Texts &first) const
     {
         QString value;
         if (c.source == kProductName) {
-            value = names_ ? names_(first.value(QStringLiteral("HCD"))) : QString();
+            value = names_ ? names_(firstText(first, QStringLiteral("HCD"))) : QString();
             if (value.isEmpty())
-                value = first.value(QStringLiteral("NAM"));
+                value = firstText(first, QStringLiteral("NAM"));
         } else if (!c.source.isEmpty()) {
-            value = first.value(c.source);
+            value = firstText(first, c.source);
         }
         return c.prefix + value + c.suffix;
     }
 
-    void addCells(RowValues &row, const std::vector<Cell> &cells, const QHash<QString, QString> &first) const
+    void addCells(RowValues &row, const std::vector<Cell> &cells, const Texts &first) const
     {
         for (const Cell &c : cells) {
-            if (c.onlyWithSource && first.value(c.source).isEmpty())
+            if (c.onlyWithSource && firstText(first, c.source).isEmpty())
                 continue;
             row.emplace_back(c.target, cellText(c, first));
         }
@@ -214,10 +233,32 @@ private:
 
     void write(const RowValues &values, const QVariant &sgs)
     {
-        GroupRow row{atEnd_ ? -1 : lineAt_, {{kWorkstationField, ws_}, {QStringLiteral("SGS"), sgs}}};
-        row.values.insert(row.values.end(), values.begin(), values.end());
-        rows_.push_back(std::move(row));
+        const size_t count = values.size() + 2;
+        if (cells_.empty() || cells_.back().size() + count > cells_.back().capacity()) {
+            cells_.emplace_back();
+            cells_.back().reserve(std::max<size_t>(count, 1 << 16));
+        }
+        std::vector<db::FieldValues::value_type> &block = cells_.back();
+        rows_.push_back({atEnd_ ? -1 : lineAt_, cells_.size() - 1, block.size(), count});
+        block.emplace_back(kWorkstationField, ws_);
+        block.emplace_back(QStringLiteral("SGS"), sgs);
+        block.insert(block.end(), values.begin(), values.end());
         ++pos_;
+    }
+
+    // The values of group row `r`, in a buffer reused from row to row.
+    db::FieldValues &valuesOf(size_t r)
+    {
+        const auto from = cells_[rows_[r].block].begin() + qsizetype(rows_[r].first);
+        values_.assign(from, from + qsizetype(rows_[r].count));
+        return values_;
+    }
+
+    // An empty row to fill (the buffer reused).
+    RowValues &newRow()
+    {
+        row_.clear();
+        return row_;
     }
 
     // Writes the group rows between the lines; when two lines stand too close for the rows
@@ -248,7 +289,7 @@ private:
         size_t r = 0;
         qint64 renumbered = first;
         const auto putRow = [&](qint64 pos) {
-            shape_.rowIds.push_back(writer.insert(pos, rows_[r].values));
+            shape_.rowIds.push_back(writer.insert(pos, valuesOf(r)));
             ++r;
         };
         for (size_t i = 0; i < lines_.size(); ++i) {
@@ -266,10 +307,10 @@ private:
                     putRow(renumbered);
                     renumbered += step;
                 }
-                writer.update(lines_[i].id, renumbered, {});
+                moveLine(writer, lines_[i].id, renumbered, {});
                 renumbered += step;
             }
-            shape_.rowIds.push_back(lines_[i].id);
+            lineId(lines_[i].id);
         }
         qint64 after = lines_.empty() ? first - step : (roomy ? lines_.back().pos : renumbered - step);
         while (r < rows_.size()) {
@@ -288,7 +329,7 @@ private:
         int p = 0;
         size_t r = 0;
         const auto putRow = [&] {
-            db::FieldValues values = std::move(rows_[r].values);
+            db::FieldValues &values = valuesOf(r);
             addRank(values, p, ranked.amounts[size_t(p)]);
             shape_.rowIds.push_back(writer.insert(ranked.positions[size_t(p)], values));
             ++r;
@@ -298,7 +339,7 @@ private:
             while (r < rows_.size() && rows_[r].beforeLine == int(i))
                 putRow();
             lineRanks.emplace_back(lines_[i].id, p);
-            shape_.rowIds.push_back(lines_[i].id);
+            lineId(lines_[i].id);
             ++p;
         }
         while (r < rows_.size())
@@ -308,8 +349,23 @@ private:
         for (const auto &[id, at] : lineRanks) {
             values.clear();
             addRank(values, at, ranked.amounts[size_t(at)]);
-            writer.update(id, ranked.positions[size_t(at)], values);
+            moveLine(writer, id, ranked.positions[size_t(at)], values);
         }
+    }
+
+    // A line moved: in the table, or where the held-back line will be written.
+    void moveLine(db::PlacedRowWriter &writer, qint64 id, qint64 pos, const db::FieldValues &values)
+    {
+        if (staged_)
+            staged_->move(id, pos, values);
+        else
+            writer.update(id, pos, values);
+    }
+
+    void lineId(qint64 id)
+    {
+        lineSlots_.push_back(shape_.rowIds.size());
+        shape_.rowIds.push_back(id);
     }
 
     void sumsInto(RowValues &row, const Sums &s, bool quantities) const
@@ -326,14 +382,15 @@ private:
 
     void header()
     {
-        RowValues row;
+        RowValues &row = newRow();
         addCells(row, k_.outer.header, outerFirst_);
         write(row, 1);
     }
 
     void innerSubtotal()
     {
-        RowValues row{{QStringLiteral("KIK"), k_.inner->label}};
+        RowValues &row = newRow();
+        row.emplace_back(QStringLiteral("KIK"), k_.inner->label);
         addCells(row, k_.inner->subtotal, innerFirst_);
         row.emplace_back(QStringLiteral("QTY"), inner_.qty);
         row.emplace_back(QStringLiteral("KIN"), inner_.kin);
@@ -343,13 +400,14 @@ private:
 
     void outerSubtotal()
     {
-        RowValues row{{QStringLiteral("KIK"), k_.outer.label}};
+        RowValues &row = newRow();
+        row.emplace_back(QStringLiteral("KIK"), k_.outer.label);
         sumsInto(row, outer_, true);
         shape_.groupEnds.push_back(pos_);
         shape_.groupAmounts.push_back(outer_.kin);
         write(row, 1);
         outer_ = {};
-        RowValues rule;
+        RowValues &rule = newRow();
         for (const QString &c : k_.separator)
             rule.emplace_back(c, kSeparatorRule);
         shape_.separators.push_back(pos_);
@@ -368,7 +426,8 @@ private:
 
     void grandTotal()
     {
-        RowValues row{{QStringLiteral("KIK"), kGrandTotalLabel}};
+        RowValues &row = newRow();
+        row.emplace_back(QStringLiteral("KIK"), kGrandTotalLabel);
         sumsInto(row, grand_, true);
         write(row, 1);
     }
@@ -389,7 +448,8 @@ private:
         const QStringList outerKey = keyOf(k_.outer);
         const QStringList innerKey = k_.inner ? keyOf(*k_.inner) : QStringList();
         if (first) {
-            outerFirst_ = innerFirst_ = capture();
+            capture(outerFirst_);
+            innerFirst_ = outerFirst_;
             outerKey_ = outerKey;
             innerKey_ = innerKey;
             runningDate_ = date;
@@ -408,14 +468,16 @@ private:
                     dateTotal();
                     runningDate_ = date;
                 }
-                outerFirst_ = capture();
+                capture(outerFirst_);
                 header();
             } else if (dateChanged) {
                 dateTotal();
                 runningDate_ = date;
             }
-            if (innerChanged)
-                innerFirst_ = outerChanged ? outerFirst_ : capture();
+            if (innerChanged && outerChanged)
+                innerFirst_ = outerFirst_;
+            else if (innerChanged)
+                capture(innerFirst_);
             outerKey_ = outerKey;
             innerKey_ = innerKey;
         }
@@ -461,6 +523,8 @@ private:
     QString ws_;
     ProductNames names_;
     ListRanking ranking_;
+    db::StagedRows *staged_;
+    std::vector<size_t> lineSlots_; // where the shape's row ids are lines'
     QStringList columns_;          // read from every line
     QHash<QString, int> sources_;  // texts of a group's first line, by column
     int qty_ = -1, kin_ = -1, ark_ = -1, dno_ = -1, dsz_ = -1, dgk_ = -1, zkb_ = -1, date_ = -1;
@@ -468,11 +532,16 @@ private:
     int lineAt_ = 0;
     std::vector<Placed> lines_;
     std::vector<GroupRow> rows_;
+    // The group rows' values, one after another in blocks that never move (a large list has
+    // about as many group rows as lines: one allocation each was most of the walk).
+    std::vector<std::vector<db::FieldValues::value_type>> cells_;
+    db::FieldValues values_;
+    RowValues row_;
 
     int pos_ = 0;
     bool atEnd_ = false;
     ListShape shape_;
-    QHash<QString, QString> outerFirst_, innerFirst_;
+    Texts outerFirst_, innerFirst_;
     QStringList outerKey_, innerKey_;
     QVariant runningDate_;
     Sums inner_, outer_, grand_, date_sums_;
@@ -490,10 +559,10 @@ std::optional<double> marginPercent(double ark, double kin)
 }
 
 ListShape buildGroups(db::TTable *list, const ListKind &kind, const QString &workstation, const ProductNames &productNames,
-                      ListRanking ranking)
+                      ListRanking ranking, db::StagedRows *lines)
 {
-    ListShape shape = GroupWalk(list, kind, workstation, productNames, ranking).run();
-    if (ranking != ListRanking::None)
+    ListShape shape = GroupWalk(list, kind, workstation, productNames, ranking, lines).run();
+    if (ranking != ListRanking::None || lines)
         list->Refresh();
     return shape;
 }

@@ -14,6 +14,7 @@
 
 namespace zev::db {
 class TTable;
+class StagedRows;
 }
 
 namespace zev::reports {
@@ -85,8 +86,12 @@ enum class ListRanking { None, LargestFirst, SmallestFirst };
 // amount, each group as a block in its build order, with the rows after the last group (the
 // grand total and what stands directly above it) kept last: the group rows are written at
 // their ranked place, the lines moved there. `list` shows the new order afterwards.
+//
+// Given `lines` (the statement's rows held back, db/PlacedRows.h), the lines are read from
+// there and written once, at their place, after the group rows.
 ListShape buildGroups(db::TTable *list, const ListKind &kind, const QString &workstation,
-                      const ProductNames &productNames = {}, ListRanking ranking = ListRanking::None);
+                      const ProductNames &productNames = {}, ListRanking ranking = ListRanking::None,
+                      db::StagedRows *lines = nullptr);
 
 // The margin percent of a subtotal: ARK ÷ KIN × 100 to two decimals, halves to even; none
 // for a zero amount.

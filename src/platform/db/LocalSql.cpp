@@ -1005,8 +1005,9 @@ private:
         QStringList names;
         for (const FieldDef *f : targets)
             names << quoteIdent(f->name);
-        const QString head = QStringLiteral("INSERT INTO ") + dataTable(tables_.front().file) + QStringLiteral(" (")
-            + names.join(QStringLiteral(", ")) + u')';
+        const QString into = QStringLiteral("INSERT INTO ") + dataTable(tables_.front().file);
+        out_.insertColumnsAt = into.size();
+        const QString head = into + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + u')';
         const int end = int(t_.size()) - 1;
         if (t_[i].kw("VALUES")) {
             if (!t_[i + 1].is("("))

@@ -77,6 +77,9 @@ struct LocalSqlStatement {
     std::vector<FieldDef> columns;    // result columns of a SELECT (names, types, widths)
     // The file an UPDATE, INSERT or DELETE changes.
     QString targetPath;
+    // INSERT: where the target's column list begins in `sql`, right after the target's name
+    // (the same rows can go into another table of those columns).
+    qsizetype insertColumnsAt = -1;
     IndexCommand index;
 };
 

@@ -2,11 +2,19 @@
 
 #include "DbErrors.h"
 #include "FolderStore.h"
+#include "LocalSql.h"
+#include "ServerLocation.h"
 #include "StorableText.h"
 #include "StorageLayout.h"
 #include "TableHandle.h"
 #include "UField.h"
+#include "UQuery.h"
+#include "USession.h"
 #include "UTable.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
 
 namespace zev::db {
 
@@ -218,6 +226,242 @@ void PlacedRowWriter::keepStoredValues(const std::vector<bool> &stored)
 void PlacedRowWriter::update(qint64 id, qint64 pos, const FieldValues &values)
 {
     write(shapeOf(false, values), values, pos, id);
+}
+
+// The moved rows of a stage: a temporary table of id, position and, per field some move
+// wrote, its value and whether it was given; one prepared statement per set of fields.
+struct StagedRows::Moves {
+    QString table;
+    QStringList fields; // column k: v<k>, s<k>
+    std::map<QString, std::unique_ptr<storage::Statement>> statements;
+};
+
+namespace {
+
+QString newStageName(const char *what)
+{
+    static std::atomic<int> n{0};
+    return QStringLiteral("zev_%1%2").arg(QLatin1String(what)).arg(++n);
+}
+
+} // namespace
+
+StagedRows::StagedRows(TTable &table, TQuery &fill) : table_(table), handle_(table.SharedHandle())
+{
+    detail::TableHandle &h = unkeyedHandle(table);
+    store::Connection &conn = h.connection();
+    lastPos_ = lastPlacedPosition(table);
+    if (!store::isServerLocation(conn.file())) {
+        TSession *session = TSession::FindSession(fill.SessionName());
+        if (!session)
+            throw EDatabaseError(QStringLiteral("ｾｯｼｮﾝ '%1' が見つかりません。").arg(fill.SessionName()));
+        std::vector<std::shared_ptr<detail::TableHandle>> named; // held while the statement runs
+        const TableResolver resolve = [&](const QString &written) {
+            auto t = session->AcquireTable(fill.ResolvePath(written));
+            named.push_back(t);
+            return ResolvedTable{t->path(), t->def().fields, t->connection().file(), t->sqlName()};
+        };
+        const LocalSqlStatement st = translateLocalSql(fill.SQL().Text(), resolve, conn.file(), conn.attached(), &h.db().dialect());
+        // Tables of other databases are read where the connection has them attached.
+        const bool here = st.kind == LocalSqlKind::Insert && st.insertColumnsAt > 0 && st.attach.empty() &&
+                          st.targetPath == h.path();
+        if (here) {
+            conn.checkWritable();
+            QStringList columns;
+            for (const FieldDef &f : h.def().fields) {
+                QString c = layout::quoted(f.name) + QLatin1Char(' ') + layout::columnType(f.type);
+                if (layout::isTextType(f.type))
+                    c += QStringLiteral(" COLLATE ") + QLatin1String(layout::kCollation);
+                columns << c;
+            }
+            store::WriteScope scope(conn);
+            stage_ = newStageName("stage");
+            try {
+                h.db().exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(layout::quoted(stage_), columns.join(QStringLiteral(", "))),
+                            h.path());
+                const auto ins = h.db().prepare(QStringLiteral("INSERT INTO temp.") + layout::quoted(stage_) +
+                                                    st.sql.mid(st.insertColumnsAt),
+                                                h.path());
+                for (int i = 0; i < int(st.paramNames.size()); ++i) {
+                    const TParam *p = fill.ParamByName(st.paramNames[i]);
+                    if (!p->Assigned())
+                        throw EDatabaseError(QStringLiteral("ﾊﾟﾗﾒｰﾀ '%1' の値がありません。").arg(p->Name()));
+                    ins->bind(i + 1, p->BindValue(st.paramTypes[size_t(i)]));
+                }
+                ins->step();
+            } catch (...) {
+                drop();
+                throw;
+            }
+            scope.commit();
+            return;
+        }
+    }
+    fill.ExecSQL();
+    writer_ = std::make_unique<PlacedRowWriter>(table);
+}
+
+StagedRows::~StagedRows()
+{
+    drop();
+}
+
+void StagedRows::drop() noexcept
+{
+    const QString moves = moves_ ? moves_->table : QString();
+    moves_.reset(); // its statements finalized before its table goes
+    if (stage_.isEmpty())
+        return;
+    try {
+        for (const QString &t : {stage_, moves}) {
+            if (!t.isEmpty())
+                handle_->db().exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + layout::quoted(t), handle_->path());
+        }
+    } catch (...) {
+        // Gone with the connection at the latest.
+    }
+    stage_.clear();
+}
+
+void StagedRows::forEach(const QString &field, const QVariant &value, const QStringList &fields,
+                         const std::function<void(qint64 id, qint64 pos, const QVariantList &values)> &row)
+{
+    if (stage_.isEmpty()) {
+        forEachPlacedRow(table_, field, value, fields, row);
+        return;
+    }
+    QStringList cols{QStringLiteral("rowid")};
+    for (const QString &f : fields)
+        cols << layout::quoted(table_.FieldByName(f)->FieldName());
+    const auto st = handle_->db().prepare(QStringLiteral("SELECT %1 FROM temp.%2 WHERE %3 = ? ORDER BY rowid")
+                                              .arg(cols.join(QStringLiteral(", ")), layout::quoted(stage_),
+                                                   layout::quoted(table_.FieldByName(field)->FieldName())),
+                                          handle_->path());
+    st->bind(1, value);
+    QVariantList values;
+    values.resize(fields.size());
+    // The append gives the rows positions one step apart after the table's last, in order.
+    while (st->step()) {
+        for (int i = 0; i < int(fields.size()); ++i)
+            st->readColumn(i + 1, values[i]);
+        const qint64 id = st->columnInt64(0);
+        row(id, lastPos_ + id * layout::kPosStep, values);
+    }
+}
+
+void StagedRows::move(qint64 id, qint64 pos, const FieldValues &values)
+{
+    if (stage_.isEmpty()) {
+        if (!writer_)
+            writer_ = std::make_unique<PlacedRowWriter>(table_);
+        writer_->update(tableId(id), pos, values);
+        return;
+    }
+    storage::Database &db = handle_->db();
+    if (!moves_) {
+        moves_ = std::make_unique<Moves>();
+        moves_->table = newStageName("moves");
+        db.exec(QStringLiteral("CREATE TEMP TABLE %1 (id INTEGER PRIMARY KEY, pos INTEGER)").arg(layout::quoted(moves_->table)),
+                handle_->path());
+    }
+    // The columns written, each once (a field named twice takes the last value).
+    std::vector<int> given;
+    QVariantList params{id, pos};
+    for (const auto &[name, v] : values) {
+        const TField *f = table_.FieldByName(name);
+        qsizetype k = moves_->fields.indexOf(f->FieldName());
+        if (k < 0) {
+            k = moves_->fields.size();
+            moves_->fields << f->FieldName();
+            const QString t = QStringLiteral("temp.") + layout::quoted(moves_->table);
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN v%2").arg(t).arg(k), handle_->path());
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN s%2 INTEGER").arg(t).arg(k), handle_->path());
+        }
+        const QVariant stored = storedValue(*f, v);
+        const auto at = std::find(given.begin(), given.end(), int(k));
+        if (at != given.end()) {
+            params[2 + (at - given.begin())] = stored;
+        } else {
+            given.push_back(int(k));
+            params << stored;
+        }
+    }
+    QString key;
+    for (int k : given)
+        key += QString::number(k) + QLatin1Char(',');
+    std::unique_ptr<storage::Statement> &st = moves_->statements[key];
+    if (!st) {
+        QStringList cols{QStringLiteral("id"), QStringLiteral("pos")}, marks{QStringLiteral("?"), QStringLiteral("?")},
+            sets{QStringLiteral("pos = excluded.pos")};
+        for (int k : given) {
+            cols << QStringLiteral("v%1").arg(k) << QStringLiteral("s%1").arg(k);
+            marks << QStringLiteral("?") << QStringLiteral("1");
+            sets << QStringLiteral("v%1 = excluded.v%1, s%1 = 1").arg(k);
+        }
+        st = db.prepare(QStringLiteral("INSERT INTO temp.%1 (%2) VALUES (%3) ON CONFLICT(id) DO UPDATE SET %4")
+                            .arg(layout::quoted(moves_->table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
+                                 sets.join(QStringLiteral(", "))),
+                        handle_->path());
+    }
+    store::WriteScope scope(handle_->connection());
+    try {
+        st->bindAll(params);
+        st->step();
+    } catch (...) {
+        st->reset();
+        throw;
+    }
+    st->reset();
+    scope.commit();
+}
+
+void StagedRows::write()
+{
+    if (written_)
+        return;
+    written_ = true;
+    if (stage_.isEmpty()) {
+        writer_.reset(); // the components read again
+        return;
+    }
+    detail::TableHandle &h = *handle_;
+    store::WriteScope scope(h.connection());
+    {
+        const auto last = h.db().prepare(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(QLatin1String(layout::kIdColumn), h.table()),
+                                         h.path());
+        idBase_ = last->step() ? last->columnInt64(0) : 0;
+    }
+    // Each row once, at its position (given, so the table's default position is not taken),
+    // a moved field with its new value.
+    QStringList into{QLatin1String(layout::kIdColumn), QLatin1String(layout::kPosColumn)};
+    QStringList from{QStringLiteral("?1 + s.rowid"),
+                     moves_ ? QStringLiteral("coalesce(m.pos, ?2 + ?3 * s.rowid)") : QStringLiteral("?2 + ?3 * s.rowid")};
+    for (const FieldDef &f : h.def().fields) {
+        const QString column = layout::quoted(f.name);
+        into << column;
+        qsizetype k = -1;
+        if (moves_) {
+            for (qsizetype i = 0; i < moves_->fields.size() && k < 0; ++i)
+                if (moves_->fields[i].compare(f.name, Qt::CaseInsensitive) == 0)
+                    k = i;
+        }
+        from << (k >= 0 ? QStringLiteral("CASE WHEN m.s%1 THEN m.v%1 ELSE s.%2 END").arg(k).arg(column) : QStringLiteral("s.") + column);
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM temp.%4 s")
+                      .arg(h.table(), into.join(QStringLiteral(", ")), from.join(QStringLiteral(", ")), layout::quoted(stage_));
+    if (moves_)
+        sql += QStringLiteral(" LEFT JOIN temp.%1 m ON m.id = s.rowid").arg(layout::quoted(moves_->table));
+    sql += QStringLiteral(" ORDER BY s.rowid");
+    {
+        const auto ins = h.db().prepare(sql, h.path());
+        ins->bind(1, idBase_);
+        ins->bind(2, lastPos_);
+        ins->bind(3, layout::kPosStep);
+        ins->step();
+    }
+    drop();
+    scope.commit();
+    h.touch();
 }
 
 } // namespace zev::db

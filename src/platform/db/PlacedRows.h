@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,8 +18,12 @@ namespace zev::db {
 
 class TTable;
 class TField;
+class TQuery;
 namespace storage {
 class Statement;
+}
+namespace detail {
+class TableHandle;
 }
 
 using FieldValues = std::vector<std::pair<QString, QVariant>>;
@@ -77,5 +82,46 @@ qint64 placedRowStep();
 
 // The highest position of the open unkeyed table's rows (0 when it has none).
 qint64 lastPlacedPosition(TTable &table);
+
+// The rows an INSERT … SELECT would append to an open unkeyed table, held back so that a caller
+// who reads them in order and places rows among them (a list's group rows) and moves some
+// (a ranking) writes each row once, instead of appending, re-reading and rewriting it. Positions
+// and values are those the statement's append would have given. On the SQLite storage the rows
+// wait in a temporary table of the connection declared as the table (each value stored as the
+// table stores it); on another storage, or for a statement over a database the connection has
+// not attached, the statement appends directly and a move is an update (same result). Meant to
+// run inside the caller's transaction on the table.
+class StagedRows {
+public:
+    // Runs `fill`, an INSERT … SELECT into `table` with its parameters set.
+    StagedRows(TTable &table, TQuery &fill);
+    ~StagedRows();
+    StagedRows(const StagedRows &) = delete;
+    StagedRows &operator=(const StagedRows &) = delete;
+
+    // The rows whose `field` holds `value`, in the statement's order: an id, the position the
+    // row takes unless moved, and the fields asked for (in that order).
+    void forEach(const QString &field, const QVariant &value, const QStringList &fields,
+                 const std::function<void(qint64 id, qint64 pos, const QVariantList &values)> &row);
+    // Row `id` goes to `pos`, the values written over its fields.
+    void move(qint64 id, qint64 pos, const FieldValues &values);
+    // Writes the rows into the table (the first call; later ones do nothing).
+    void write();
+    // The table's record id of row `id` once written.
+    qint64 tableId(qint64 id) const { return id + idBase_; }
+
+private:
+    struct Moves;
+    void drop() noexcept;
+
+    TTable &table_;
+    std::shared_ptr<detail::TableHandle> handle_;
+    QString stage_;                           // the temporary table; empty when appended directly
+    qint64 lastPos_ = 0;                      // the table's last position before the rows
+    qint64 idBase_ = 0;
+    std::unique_ptr<Moves> moves_;
+    std::unique_ptr<PlacedRowWriter> writer_; // appended directly: the moves
+    bool written_ = false;
+};
 
 } // namespace zev::db

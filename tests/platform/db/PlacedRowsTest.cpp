@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/PlacedRows.h"
+#include "platform/db/UQuery.h"
 #include "platform/db/UTransaction.h"
 #include <gtest/gtest.h>
 
@@ -122,6 +123,97 @@ TEST_P(PlacedRows, RefusesAKeyedTable)
     auto t = openTable(f.path(), "q71tokdt.DB");
     EXPECT_THROW(PlacedRowWriter w(*t), EDatabaseError);
     EXPECT_THROW(forEachPlacedRow(*t, "TCD", "A", {"NAM"}, [](qint64, qint64, const QVariantList &) {}), EDatabaseError);
+}
+
+TEST_P(PlacedRows, StagedRowsAreReadInTheStatementsOrderAndWrittenOnceAtTheirPlaces)
+{
+    Folder f(GetParam());
+    f.make(workRows());
+    TableDef source;
+    source.fileName = QStringLiteral("q71shndt.DB");
+    source.fields = {str("COD", 10), num("KIN", TFieldType::ftFloat), str("NAM", 20)};
+    f.make(source);
+    {
+        auto src = openTable(f.path(), "q71shndt.DB");
+        for (const QVariantList &r : {QVariantList{"c3", 3.0, "n3"}, QVariantList{"c1", 1.0, "長い名前"}, QVariantList{"c9", 99.0, "n9"},
+                                      QVariantList{"c2", 2.0, "n2"}, QVariantList{"c4", 4.0, ""}})
+            add(*src, r);
+    }
+    auto t = openTable(f.path(), "q73tmp09.DB");
+    add(*t, {"B", "b1", 5.0});
+    const qint64 last = lastPlacedPosition(*t);
+    const qint64 step = placedRowStep();
+
+    TQuery fill;
+    fill.SetDatabaseName(f.path());
+    fill.SQL().Add(QStringLiteral("INSERT INTO \"q73tmp09.DB\" (WKS, COD, KIN, NAM)"));
+    fill.SQL().Add(QStringLiteral("SELECT :W, COD, KIN, NAM FROM \"q71shndt.DB\" WHERE KIN < :K ORDER BY COD"));
+    fill.ParamByName("W")->SetAsString("A");
+    fill.ParamByName("K")->SetAsFloat(10);
+    QHash<QString, qint64> ids, positions;
+    {
+        TTransaction tx({t.get()});
+        StagedRows rows(*t, fill);
+        PlacedRowWriter w(*t);
+        QStringList read;
+        rows.forEach("WKS", "A", {"COD", "NAM", "KIN"}, [&](qint64 id, qint64 pos, const QVariantList &v) {
+            const QString code = v[0].toString();
+            read << code + QLatin1Char('/') + v[1].toString() + QLatin1Char('=') + QString::number(v[2].toDouble());
+            ids.insert(code, id);
+            positions.insert(code, pos);
+        });
+        // Texts cut as the table stores them, a blank one blank; positions as the append
+        // would give them.
+        EXPECT_EQ(read, (QStringList{"c1/長い=1", "c2/n2=2", "c3/n3=3", "c4/=4"}));
+        EXPECT_EQ(positions.value("c1"), last + step);
+        EXPECT_EQ(positions.value("c4"), last + 4 * step);
+        // A row placed between two before they are written.
+        w.insert(positions.value("c2") + step / 2, {{"WKS", "A"}, {"COD", "g"}});
+        // Moves: one past the end with a new amount, one in place through two field sets.
+        rows.move(ids.value("c1"), positions.value("c4") + step, {{"KIN", 9}});
+        rows.move(ids.value("c3"), positions.value("c3"), {{"KIN", 7}});
+        rows.move(ids.value("c3"), positions.value("c3"), {{"NAM", "x"}, {"NAM", "y"}});
+        rows.write();
+        rows.write();
+        QHash<qint64, QString> written;
+        forEachPlacedRow(*t, "WKS", "A", {"COD"}, [&](qint64 id, qint64, const QVariantList &v) { written.insert(id, v[0].toString()); });
+        EXPECT_EQ(written.size(), 5);
+        for (const QString &code : {"c1", "c2", "c3", "c4"})
+            EXPECT_EQ(written.value(rows.tableId(ids.value(code))), code);
+        tx.Commit();
+    }
+    EXPECT_EQ(shown(*t, "A"), (QStringList{"c2", "g", "c3", "c4", "c1"}));
+    EXPECT_EQ(shown(*t, "B"), (QStringList{"b1"}));
+    QStringList values;
+    t->SetFilter(QStringLiteral("(WKS='A')"));
+    for (t->First(); !t->Eof(); t->Next())
+        values << t->FieldByName("COD")->AsString() + QLatin1Char('=') + t->FieldByName("KIN")->AsString() + QLatin1Char('/') +
+                      (t->FieldByName("NAM")->IsNull() ? QStringLiteral("null") : t->FieldByName("NAM")->AsString());
+    EXPECT_EQ(values, (QStringList{"c2=2/n2", "g=/null", "c3=7/y", "c4=4/null", "c1=9/長い"}));
+}
+
+TEST_P(PlacedRows, AStagedStatementThatFailsLeavesTheTableAsItWas)
+{
+    Folder f(GetParam());
+    f.make(workRows());
+    auto t = openTable(f.path(), "q73tmp09.DB");
+    add(*t, {"A", "a1", 1.0});
+    TQuery fill;
+    fill.SetDatabaseName(f.path());
+    fill.SQL().Add(QStringLiteral("INSERT INTO \"q73tmp09.DB\" (WKS, COD) SELECT WKS, :C FROM \"q73tmp09.DB\""));
+    {
+        TTransaction tx({t.get()});
+        EXPECT_THROW(StagedRows rows(*t, fill), EDatabaseError); // :C has no value
+        tx.Commit();
+    }
+    fill.ParamByName("C")->SetAsString("a2");
+    {
+        TTransaction tx({t.get()});
+        StagedRows rows(*t, fill);
+        rows.write();
+        tx.Commit();
+    }
+    EXPECT_EQ(shown(*t, "A"), (QStringList{"a1", "a2"}));
 }
 
 ZEV_ON_EVERY_STORAGE(PlacedRows);
