@@ -330,9 +330,9 @@ int main(int argc, char **argv)
     QString only;
     if (const int i = int(args.indexOf(QStringLiteral("--only"))); i >= 0 && i + 1 < args.size())
         only = args.at(i + 1);
-    // The ledger holds every movement row in memory while it builds (about 20 KB a movement row
-    // of the demo, far beyond this machine at a million lines): on the large folder only when
-    // asked with --ledger-large; otherwise its large figures are -1.
+    // The ledger of the large folder (about 1.35 million movement rows, written twice, and its
+    // bare statement) takes minutes: measured only when asked with --ledger-large; otherwise its
+    // large figures are -1.
     const bool ledgerLarge = args.contains(QStringLiteral("--ledger-large"));
     const Run s = measure(small, only, true);
     Run l = measure(large, only, ledgerLarge);

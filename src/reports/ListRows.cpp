@@ -83,6 +83,35 @@ std::vector<ListRow> readRows(db::TQuery &q)
     return rows;
 }
 
+namespace {
+
+// The workstation's previous rows of a list table, inside the load's transaction. That holds
+// the work database's writer turn, so when no other workstation has rows there the table is
+// emptied in one statement: the storage drops a whole table's rows far faster than it removes
+// a million of them one at a time.
+void removeOwnRows(db::TTable *t)
+{
+    db::TQuery others;
+    others.SetDatabaseName(t->DatabaseName());
+    others.SetSessionName(t->SessionName());
+    others.SQL().Add(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (WKS <> :WKS) OR (WKS IS NULL)").arg(quotedTable(t->TableName())));
+    others.ParamByName(QStringLiteral("WKS"))->SetAsString(workstationOfTable(t));
+    others.Open();
+    const bool shared = others.Fields(0)->AsInteger() > 0;
+    others.Close();
+    if (shared) {
+        execOnList(t, QStringLiteral("DELETE FROM ") + quotedTable(t->TableName()), QString());
+        return;
+    }
+    db::TQuery all;
+    all.SetDatabaseName(t->DatabaseName());
+    all.SetSessionName(t->SessionName());
+    all.SQL().Add(QStringLiteral("DELETE FROM ") + quotedTable(t->TableName()));
+    all.ExecSQL();
+}
+
+} // namespace
+
 void loadListTables(const std::vector<db::TTable *> &tables, const std::function<void()> &build)
 {
     for (db::TTable *t : tables) {
@@ -94,7 +123,7 @@ void loadListTables(const std::vector<db::TTable *> &tables, const std::function
     db::TTransaction tx(tables);
     try {
         for (db::TTable *t : tables)
-            execOnList(t, QStringLiteral("DELETE FROM ") + quotedTable(t->TableName()), QString());
+            removeOwnRows(t);
         build();
         tx.Commit();
     } catch (...) {

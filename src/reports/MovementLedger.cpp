@@ -387,37 +387,56 @@ private:
     QString code_;
 };
 
-// One source's movements in ledger order, read a row at a time into the ledger's layout.
+// One source's movements in ledger order, read a row at a time into the ledger's layout, the
+// values as the storage holds them.
 class SourceRows {
 public:
     SourceRows(db::TTable *like, const ListStatement &st, db::TTable *layout, const LedgerColumns &k) : k_(k)
     {
-        prepareStatement(q_, like, st);
-        q_.Open();
-        for (int i = 0; i < q_.FieldCount(); ++i) {
-            db::TField *f = q_.Fields(i);
-            if (f->FieldName().compare(kWorkstationField, Qt::CaseInsensitive) == 0)
+        db::TQuery q;
+        prepareStatement(q, like, st);
+        reader_ = q.ReadForward();
+        const std::vector<db::FieldDef> &columns = reader_->Columns();
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const db::FieldDef &f = columns[i];
+            if (f.name.compare(kWorkstationField, Qt::CaseInsensitive) == 0)
                 continue;
-            if (const db::TField *to = layout->FindField(f->FieldName()))
-                columns_.emplace_back(f, int(k.names.indexOf(to->FieldName())));
+            if (const db::TField *to = layout->FindField(f.name)) {
+                const bool same = to->DataType() == f.type && (f.type != db::TFieldType::ftString || (f.size > 0 && f.size <= to->Size()));
+                columns_.push_back({int(i), int(k.names.indexOf(to->FieldName())), same});
+            }
         }
-        q_.First();
+        advance();
     }
-    bool atEnd() const { return q_.Eof(); }
+    bool atEnd() const { return atEnd_; }
     Values take()
     {
         Values r = k_.blank();
-        for (const auto &[field, at] : columns_)
-            if (!field->IsNull())
-                r[at] = field->Value();
-        q_.Next();
+        for (const Column &c : columns_)
+            r[c.to] = std::move(row_[c.from]);
+        advance();
         return r;
+    }
+    // Marks the ledger's columns this source fills with values that need no normalizing.
+    void narrowStored(std::vector<bool> &stored) const
+    {
+        for (const Column &c : columns_)
+            if (!c.stored)
+                stored[size_t(c.to)] = false;
     }
 
 private:
+    struct Column {
+        int from, to;
+        bool stored; // same type and no wider: written as read
+    };
+    void advance() { atEnd_ = !reader_->Next(row_); }
+
     const LedgerColumns &k_;
-    db::TQuery q_;
-    std::vector<std::pair<db::TField *, int>> columns_;
+    std::unique_ptr<db::TQueryReader> reader_;
+    std::vector<Column> columns_;
+    QVariantList row_;
+    bool atEnd_ = false;
 };
 
 // The movement statements each in ledger order (sources of equal keys then in statement order).
@@ -486,9 +505,21 @@ void buildLedger(db::TTable *ledger, db::TTable *scratch, const LedgerConditions
         const LedgerColumns k(names);
         const int wks = int(names.indexOf(kWorkstationField));
         const QVariant ws = workstationOfTable(ledger);
+        // The sources' movements merged in ledger order, one product at a time.
+        std::vector<std::unique_ptr<SourceRows>> sources;
+        for (const ListStatement &st : orderedStatements(c))
+            sources.push_back(std::make_unique<SourceRows>(ledger, st, ledger, k));
+        // Values copied from the slips go in as read; what the ledger computes is normalized.
+        std::vector<bool> stored(size_t(names.size()), true);
+        for (const auto &s : sources)
+            s->narrowStored(stored);
+        for (const int computed : {k.sst, k.hcd, k.qty, k.zkq, k.azq, k.anq, k.dte, k.fs1Line, k.fs2Line, k.fs5, k.nam, k.kik, k.ccl, wks})
+            stored[size_t(computed)] = false;
         db::PlacedRowWriter toLedger(*ledger), toScratch(*scratch);
         toLedger.prepareRows(names);
         toScratch.prepareRows(names);
+        toLedger.keepStoredValues(stored);
+        toScratch.keepStoredValues(stored);
         qint64 ledgerPos = db::lastPlacedPosition(*ledger), scratchPos = db::lastPlacedPosition(*scratch);
         LedgerStream stream(
             k, c, captions,
@@ -500,10 +531,6 @@ void buildLedger(db::TTable *ledger, db::TTable *scratch, const LedgerConditions
                 r[wks] = ws;
                 toLedger.insertRow(ledgerPos += db::placedRowStep(), r);
             });
-        // The sources' movements merged in ledger order, one product at a time.
-        std::vector<std::unique_ptr<SourceRows>> sources;
-        for (const ListStatement &st : orderedStatements(c))
-            sources.push_back(std::make_unique<SourceRows>(ledger, st, ledger, k));
         std::vector<std::optional<Values>> heads(sources.size());
         const int date = c.bySecondDate ? k.dt2 : k.dte;
         ProductRuns runs(k, stream);

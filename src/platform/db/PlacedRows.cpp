@@ -183,6 +183,7 @@ qint64 PlacedRowWriter::insert(qint64 pos, const FieldValues &values)
 void PlacedRowWriter::prepareRows(const QStringList &fields)
 {
     rowFields_.clear();
+    rowStored_.clear();
     QStringList columns;
     for (const QString &name : fields) {
         const TField *f = table_.FieldByName(name);
@@ -199,8 +200,14 @@ void PlacedRowWriter::insertRow(qint64 pos, const QVariantList &values)
     storage::Statement &st = h.statement(rowSql_);
     const int n = int(rowFields_.size());
     try {
-        for (int i = 0; i < n; ++i)
-            st.bind(i + 1, i < values.size() ? storedValue(*rowFields_[size_t(i)], values[i]) : QVariant());
+        for (int i = 0; i < n; ++i) {
+            if (i >= values.size())
+                st.bind(i + 1, QVariant());
+            else if (size_t(i) < rowStored_.size() && rowStored_[size_t(i)])
+                st.bind(i + 1, values[i]);
+            else
+                st.bind(i + 1, storedValue(*rowFields_[size_t(i)], values[i]));
+        }
         st.bind(n + 1, pos);
         st.step();
     } catch (...) {
@@ -209,6 +216,11 @@ void PlacedRowWriter::insertRow(qint64 pos, const QVariantList &values)
     }
     st.reset();
     scope.commit();
+}
+
+void PlacedRowWriter::keepStoredValues(const std::vector<bool> &stored)
+{
+    rowStored_ = stored;
 }
 
 void PlacedRowWriter::update(qint64 id, qint64 pos, const FieldValues &values)

@@ -51,6 +51,10 @@ public:
     // fields, each `insertRow` gives their values in that order (a missing value is blank).
     void prepareRows(const QStringList &fields);
     void insertRow(qint64 pos, const QVariantList &values);
+    // The prepared fields (by place) whose values come as the storage holds them, read from a
+    // field of the same type and no greater width (TQueryReader): bound as they are, without
+    // normalizing them again. Set after prepareRows.
+    void keepStoredValues(const std::vector<bool> &stored);
 
 private:
     // One set of field names written together (insert or update): its statement built and its
@@ -69,6 +73,7 @@ private:
     std::vector<Shape> shapes_;
     QVariantList params_;
     std::vector<const TField *> rowFields_;
+    std::vector<bool> rowStored_;
     QString rowSql_;
 };
 

@@ -377,6 +377,51 @@ void TQuery::OpenSource()
     SetFieldDefs(columns_);
 }
 
+// The reader's statement and what it needs kept: the tables it reads and, for a statement over
+// several databases, the private connection attaching them (members go in reverse order).
+struct TQueryReader::State {
+    TQuery::Run run;
+    std::unique_ptr<sqlite::Database> privateDb;
+    std::unique_ptr<storage::Statement> statement;
+};
+
+TQueryReader::TQueryReader() : state_(std::make_unique<State>()) {}
+
+TQueryReader::~TQueryReader() = default;
+
+bool TQueryReader::Next(QVariantList &values)
+{
+    if (!state_->statement || !state_->statement->step()) {
+        state_->statement.reset();
+        return false;
+    }
+    const int n = int(columns_.size());
+    if (values.size() != n)
+        values.resize(n);
+    state_->statement->readColumns(0, n, values.data());
+    return true;
+}
+
+std::unique_ptr<TQueryReader> TQuery::ReadForward()
+{
+    std::unique_ptr<TQueryReader> reader(new TQueryReader);
+    TQueryReader::State &s = *reader->state_;
+    LocalSqlStatement st = translate(s.run);
+    if (st.kind != LocalSqlKind::Select)
+        throw EDatabaseError(QStringLiteral("結果を返すSQL文ではありません。"));
+    if (const auto home = homeOf(s.run, st, QString())) {
+        // On the session's connection, so that its open transaction is seen.
+        s.statement = home->db().prepare(st.sql, home->path());
+    } else {
+        s.privateDb = sqlite::openPrivate();
+        attachAll(*s.privateDb, st);
+        s.statement = s.privateDb->prepare(st.sql, QString());
+    }
+    bindParams(st, s.statement.get());
+    reader->columns_ = st.columns;
+    return reader;
+}
+
 void TQuery::closeResult()
 {
     if (result_) {

@@ -9,7 +9,9 @@
 //
 // Open runs the SELECT once and keeps its result in a private temporary database on disk, so
 // the cursor pages through it like a table: a large result does not sit in memory, and the
-// result's text columns compare and filter in code-page-932 order. The tables named are read
+// result's text columns compare and filter in code-page-932 order. ReadForward reads the rows
+// once in the statement's order without keeping them, for a load that passes over a large
+// result once. The tables named are read
 // in the session's name (a table opened exclusively elsewhere is "in use").
 // A change (UPDATE, INSERT, DELETE) on one file runs on the session's own connection to that
 // file, so it joins an open TTransaction on it. CREATE INDEX and DROP INDEX need the table to
@@ -104,6 +106,8 @@ private:
     std::function<void()> changed_;
 };
 
+class TQueryReader;
+
 class TQuery : public TDataSet {
     Q_OBJECT
 public:
@@ -129,6 +133,9 @@ public:
     // The result columns of a SELECT as the engine names them ("_1", "DUKの合計"), without
     // running it.
     std::vector<FieldDef> ResultColumns() const;
+    // The SELECT's rows for one pass forward, read as the storage gives them: nothing is kept,
+    // the query stays closed. Later changes to the SQL or parameters do not touch the reader.
+    std::unique_ptr<TQueryReader> ReadForward();
 
     // Engine-internal: the file behind a written table name, for this query's database.
     QString ResolvePath(const QString &writtenName) const;
@@ -143,6 +150,7 @@ protected:
     void FilterChanged() override;
 
 private:
+    friend class TQueryReader;
     struct Run;
     TSession *session() const;
     LocalSqlStatement translate(Run &run, const QString &mainDatabase = QString()) const;
@@ -165,6 +173,28 @@ private:
     QString selectColumns_;           // "zev_id, \"A\", \"B\"" of the result table
     QString filterWhere_;             // the filter as SQL ("" for none)
     QVariantList filterParams_;
+};
+
+// One forward pass over a SELECT's rows (TQuery::ReadForward). The values are those the storage
+// holds (a date as its day number, a blank as null), ready to be written to a field of the same
+// type and width; the tables read stay held until the reader is gone.
+class TQueryReader {
+public:
+    ~TQueryReader();
+    TQueryReader(const TQueryReader &) = delete;
+    TQueryReader &operator=(const TQueryReader &) = delete;
+
+    // The result's columns as the engine names them.
+    const std::vector<FieldDef> &Columns() const { return columns_; }
+    // The next row's values, one per column, into `values`; false after the last row.
+    bool Next(QVariantList &values);
+
+private:
+    friend class TQuery;
+    TQueryReader();
+    struct State;
+    std::unique_ptr<State> state_;
+    std::vector<FieldDef> columns_;
 };
 
 } // namespace zev::db

@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/PlacedRows.h"
 #include "platform/db/UBatchMove.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/TableFiles.h"
@@ -371,6 +372,59 @@ TEST_P(Query, ASecondStatementIsRefusedAndNothingRuns)
     ASSERT_TRUE(t->FindKey({"A01"}));
     EXPECT_EQ(t->FieldByName("NAM")->AsString(), "青木");
     EXPECT_EQ(openTable(f.path(), "q72udmdt.DB")->RecordCount(), 3);
+}
+
+// A forward read hands the stored values in the statement's order, and a table of the same
+// fields takes them as they are: through a cursor they read as the source's do.
+TEST_P(Query, RowsReadForwardAreWrittenAsStoredAndReadBackAlike)
+{
+    QueryFolder f(GetParam());
+    TableDef copyDef = customers();
+    copyDef.fileName = QStringLiteral("q73tmp02.DB");
+    copyDef.indexes.clear();
+    f.make(copyDef);
+    auto q = f.query({"SELECT TCD, NAM, KIN, DTE FROM \"q71tokdt.DB\" WHERE TCD >= :C ORDER BY TCD DESC"});
+    q->ParamByName("C")->SetAsString("B");
+    auto rows = q->ReadForward();
+    EXPECT_FALSE(q->Active());
+    ASSERT_EQ(rows->Columns().size(), 4u);
+    EXPECT_EQ(rows->Columns()[3].type, TFieldType::ftDate);
+
+    auto copy = openTable(f.path(), "q73tmp02.DB");
+    {
+        TTransaction tx({copy.get()});
+        PlacedRowWriter w(*copy);
+        w.prepareRows({"TCD", "NAM", "KIN", "DTE"});
+        w.keepStoredValues({true, true, true, true});
+        QVariantList v;
+        qint64 pos = 0;
+        while (rows->Next(v))
+            w.insertRow(pos += placedRowStep(), v);
+        EXPECT_FALSE(rows->Next(v)); // stays at its end
+        tx.Commit();
+    }
+    copy->Refresh();
+    struct Row {
+        const char *code, *name;
+        double amount;
+        QDate date;
+        bool blankName, blankAmount;
+    };
+    const Row expected[] = {{"C01", "abc", 0, QDate(), false, true}, {"B01", "", 0, QDate(2024, 4, 30), true, false}};
+    copy->First();
+    for (const Row &e : expected) {
+        ASSERT_FALSE(copy->Eof());
+        EXPECT_EQ(copy->FieldByName("TCD")->AsString(), e.code);
+        EXPECT_EQ(copy->FieldByName("NAM")->AsString(), e.name);
+        EXPECT_EQ(copy->FieldByName("NAM")->IsNull(), e.blankName);
+        EXPECT_EQ(copy->FieldByName("KIN")->IsNull(), e.blankAmount);
+        EXPECT_EQ(copy->FieldByName("KIN")->AsFloat(), e.amount);
+        EXPECT_EQ(copy->FieldByName("DTE")->IsNull(), !e.date.isValid());
+        if (e.date.isValid())
+            EXPECT_EQ(dateTimeToDate(copy->FieldByName("DTE")->AsDateTime()), e.date);
+        copy->Next();
+    }
+    EXPECT_TRUE(copy->Eof());
 }
 
 TEST_P(Query, AReportFillsItsWorkTableFromTheDataInsideItsTransaction)
