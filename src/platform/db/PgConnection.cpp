@@ -144,6 +144,22 @@ pg_conn *Session::live(const QString &path)
     return conn_;
 }
 
+bool Session::stillConnected()
+{
+    if (!conn_)
+        return false;
+    // A connection the server ended delivers its last message, then the end: two reads see both.
+    for (int i = 0; i < 2; ++i) {
+        if (PQconsumeInput(conn_) == 0 || PQstatus(conn_) == CONNECTION_BAD) {
+            PQfinish(conn_);
+            conn_ = nullptr;
+            broken_ = inTransaction_;
+            return false;
+        }
+    }
+    return true;
+}
+
 int Session::backendPid() const
 {
     return conn_ ? PQbackendPID(conn_) : 0;

@@ -74,6 +74,9 @@ public:
     void freeForgottenStatements();
     // Called with the server process's number whenever a connection is made.
     void setOnConnected(std::function<void(int)> call) { onConnected_ = std::move(call); }
+    // False when there is no connection, or the server ended it (read without waiting, no
+    // round trip): the next operation connects anew.
+    bool stillConnected();
     // The server process of the live connection (0 when none).
     int backendPid() const;
 

@@ -94,6 +94,11 @@ void Locks::unlock(qint64 key)
     held_.erase(it);
 }
 
+bool Locks::stillHeld(qint64 key)
+{
+    return held_.count(key) > 0 && generation_ == session_.generation() && session_.stillConnected();
+}
+
 bool Locks::heldElsewhere(qint64 key)
 {
     const AdvisoryKey k = advisoryKey(schemaKey_, key);

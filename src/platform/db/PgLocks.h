@@ -39,6 +39,7 @@ public:
     // As a lock file's byte locks: holding a key again changes its kind, one unlock frees it.
     bool tryLock(qint64 key, bool exclusive) override;
     void unlock(qint64 key) override;
+    bool stillHeld(qint64 key) override;
     bool heldElsewhere(qint64 key) override;
     // One write transaction of the schema at a time, as on every storage: what a writer reads
     // before it writes (a number past the highest, a blank-key check, a counter) stays true

@@ -86,6 +86,10 @@ public:
     // at all throws problem().
     virtual bool tryLock(qint64 key, bool exclusive) = 0;
     virtual void unlock(qint64 key) = 0;
+    // False when a lock this service took is gone without an unlock: the server frees every
+    // lock of a lock session whose connection was lost (another may hold it now). A lock
+    // file's locks last while the process does.
+    virtual bool stillHeld(qint64 key) { return (void)key, true; }
     // True when another lock session holds a lock that conflicts with an exclusive hold.
     virtual bool heldElsewhere(qint64 key) = 0;
     // The database's writer turn: one write transaction at a time, waited for in turn

@@ -125,6 +125,8 @@ bool TableHandle::lockRecord(qint64 id)
 {
     auto it = recordLocks_.find(id);
     if (it != recordLocks_.end()) {
+        if (recordLockLost(id))
+            return false;
         ++it->second;
         return true;
     }
@@ -144,6 +146,11 @@ void TableHandle::unlockRecord(qint64 id)
         recordLocks_.erase(it);
         conn_->locks().unlock(store::recordLockOffset(entry_.no, id));
     }
+}
+
+bool TableHandle::recordLockLost(qint64 id)
+{
+    return recordLocks_.count(id) > 0 && !conn_->locks().stillHeld(store::recordLockOffset(entry_.no, id));
 }
 
 bool TableHandle::lockedElsewhere(qint64 id)

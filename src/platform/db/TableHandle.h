@@ -46,6 +46,10 @@ public:
     bool lockRecord(qint64 id);
     void unlockRecord(qint64 id);
     bool lockedHere(qint64 id) const { return recordLocks_.count(id) > 0; }
+    // True when the session counts a lock on the record that the storage no longer holds (the
+    // server freed it with a lost lock session): no holder may write under it, and no new
+    // holder joins it, until every holder has given it up.
+    bool recordLockLost(qint64 id);
     bool lockedElsewhere(qint64 id);
 
     // Transactions (nesting counted; only the outermost begins and ends).

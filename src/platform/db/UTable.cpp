@@ -620,6 +620,7 @@ void TTable::UpdateRecord(const TRecord &r, const std::vector<bool> &changed)
     }
     if (sets.isEmpty())
         return;
+    checkLockKept(r.id);
     checkStorableTexts(def, r.values, changed);
     store::WriteScope scope(h.connection());
     h.checkBlankKeys(r.values, r.id);
@@ -635,8 +636,19 @@ void TTable::UpdateRecord(const TRecord &r, const std::vector<bool> &changed)
         throw EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによって削除されています。\nﾃｰﾌﾞﾙ: %1").arg(h.path()));
 }
 
+void TTable::checkLockKept(qint64 id)
+{
+    // Another workstation may have changed the record while the lock was gone: the edit
+    // begun under it is not written over that.
+    if (locks_.count(id) > 0 && handle_->recordLockLost(id))
+        throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れたため、ﾚｺｰﾄﾞのﾛｯｸが解除されました。"
+                                            "変更を取り消して、やり直してください。\nﾃｰﾌﾞﾙ: %1")
+                                 .arg(handle_->path()));
+}
+
 void TTable::DeleteRecord(const TRecord &r)
 {
+    checkLockKept(r.id);
     detail::TableHandle &h = *handle_;
     storage::Statement &st = h.statement(QStringLiteral("DELETE FROM %1 WHERE zev_id = ?").arg(h.table()));
     st.bind(1, r.id);

@@ -115,6 +115,8 @@ private:
     const IndexDef *chosenIndex() const;
     friend class detail::TableCursor;
     void checkInactive(const char *what) const;
+    // Throws when this table holds the record's lock and the storage lost it meanwhile.
+    void checkLockKept(qint64 id);
     void applyCursorSpec();
     void masterChanged();
     void restart();

@@ -2,6 +2,8 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/USession.h"
 #include <QProcess>
+#include <cerrno>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace zev::db;
@@ -222,4 +224,52 @@ TEST_P(TableUse, ExclusiveOpenShutsOutOtherSessions)
 
 ZEV_ON_EVERY_STORAGE(RecordLock);
 ZEV_ON_EVERY_STORAGE(TableUse);
+// A server frees the locks of a lock session whose connection it lost; the session that
+// counted them must not go on as if it held them.
+struct LostLockSession : TwoSessions {
+    // Ends the server process of the lock session holding a record lock (session "LockA"'s)
+    // and waits until it is gone.
+    void endTheRecordLockHoldersSession()
+    {
+        pg::Database admin(zev::test::PgCluster::shared(nullptr)->conninfo(), QStringLiteral("public"));
+        std::vector<pid_t> ended;
+        const auto end = admin.prepare(QStringLiteral("SELECT pid, pg_terminate_backend(pid) FROM pg_locks WHERE "
+                                                      "locktype = 'advisory' AND mode = 'ExclusiveLock' AND granted"),
+                                       QStringLiteral("test"));
+        while (end->step())
+            ended.push_back(pid_t(end->columnInt64(0)));
+        ASSERT_EQ(ended.size(), 1u);
+        // The server's process runs on this machine (perhaps as another user: EPERM while it lives).
+        for (int i = 0; i < 1000 && !(kill(ended.front(), 0) != 0 && errno == ESRCH); ++i)
+            usleep(10000);
+        ASSERT_TRUE(kill(ended.front(), 0) != 0 && errno == ESRCH) << "the lock session did not end";
+    }
+};
+
+TEST_P(LostLockSession, ItsRecordLocksNoLongerCountAndAnEditBegunUnderOneIsNotPosted)
+{
+    auto a2 = openTable(f.path(), "q71tokdt.DB", "LockA");
+    a->Edit();
+    endTheRecordLockHoldersSession();
+    // Freed on the server: the other workstation edits and posts the record.
+    b->Edit();
+    b->FieldByName("NAM")->SetAsString("B");
+    b->Post();
+    // No other component of the first session edits under the lost lock ...
+    EXPECT_THROW(a2->Edit(), ERecordLocked);
+    // ... and the edit begun under it does not write over the other's post.
+    a->FieldByName("NAM")->SetAsString("A");
+    EXPECT_THROW(a->Post(), EDatabaseError);
+    a->Cancel();
+    // Once given up, a new edit takes the lock afresh and holds it against the other.
+    a2->Refresh();
+    a2->Edit();
+    EXPECT_EQ(a2->FieldByName("NAM")->AsString(), QStringLiteral("B"));
+    EXPECT_THROW(b->Edit(), ERecordLocked);
+    a2->Cancel();
+    b->Edit();
+    b->Cancel();
+}
+
+INSTANTIATE_TEST_SUITE_P(, LostLockSession, ::testing::Values(Storage::PostgreSQL), storageName);
 ZEV_ON_EVERY_STORAGE(TwoSessions);
