@@ -2,6 +2,7 @@
 
 #include "DbErrors.h"
 #include "FolderStore.h"
+#include "PreparedShapes.h"
 #include "StorableText.h"
 #include "StorageLayout.h"
 #include "TableHandle.h"
@@ -77,15 +78,8 @@ KeyedRowWriter::~KeyedRowWriter()
 
 const KeyedRowWriter::Shape &KeyedRowWriter::shapeOf(bool insert, const FieldValues &values)
 {
-    for (const Shape &s : shapes_) {
-        if (s.insert != insert || s.names.size() != qsizetype(values.size()))
-            continue;
-        bool same = true;
-        for (size_t i = 0; i < values.size() && same; ++i)
-            same = s.names[qsizetype(i)] == values[i].first;
-        if (same)
-            return s;
-    }
+    if (const Shape *prepared = detail::findPreparedShape(shapes_, insert, values))
+        return *prepared;
     const detail::TableHandle &h = *table_.Handle();
     Shape s;
     s.insert = insert;

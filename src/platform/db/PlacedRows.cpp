@@ -3,6 +3,7 @@
 #include "DbErrors.h"
 #include "FolderStore.h"
 #include "LocalSql.h"
+#include "PreparedShapes.h"
 #include "ServerLocation.h"
 #include "StorableText.h"
 #include "StorageLayout.h"
@@ -109,15 +110,8 @@ QString insertSql(const QString &table, QStringList columns)
 
 const PlacedRowWriter::Shape &PlacedRowWriter::shapeOf(bool insert, const FieldValues &values)
 {
-    for (const Shape &s : shapes_) {
-        if (s.insert != insert || s.names.size() != qsizetype(values.size()))
-            continue;
-        bool same = true;
-        for (size_t i = 0; i < values.size() && same; ++i)
-            same = s.names[qsizetype(i)] == values[i].first;
-        if (same)
-            return s;
-    }
+    if (const Shape *prepared = detail::findPreparedShape(shapes_, insert, values))
+        return *prepared;
     Shape s;
     s.insert = insert;
     QStringList columns;
