@@ -21,6 +21,7 @@
 #include <libpq-fe.h>
 
 #include <csignal>
+#include <memory>
 #include <unistd.h>
 
 using namespace zev;
@@ -162,6 +163,17 @@ protected:
         return t.t.FieldByName(field)->AsString();
     }
 
+    // The first customer's record: one workstation holds it, a second one has just been refused it.
+    static void contestFirstCustomer(std::unique_ptr<Workstation> &holder, std::unique_ptr<Workstation> &other)
+    {
+        const QString customer = firstValue(QStringLiteral("q71tokdt.DB"), QStringLiteral("TCD"));
+        holder = std::make_unique<Workstation>(data, QStringList{"hold", "q71tokdt.DB", "TCD", customer});
+        ASSERT_EQ(holder->nextLine(), "LOCKED") << holder->describe();
+        other = std::make_unique<Workstation>(data, QStringList{"try", "q71tokdt.DB", "TCD", customer});
+        other->send("try");
+        ASSERT_EQ(other->waitFor("REFUSED "), kLocked) << other->describe();
+    }
+
     static inline QString schema, data;
     static inline data::DataFolderResult demo;
     static inline PGconn *server = nullptr;
@@ -171,12 +183,9 @@ protected:
 
 TEST_F(Workstations, ARecordOneHoldsIsRefusedToTheOtherUntilGivenUp)
 {
-    const QString customer = firstValue(QStringLiteral("q71tokdt.DB"), QStringLiteral("TCD"));
-    Workstation holder(data, {"hold", "q71tokdt.DB", "TCD", customer});
-    ASSERT_EQ(holder.nextLine(), "LOCKED") << holder.describe();
-    Workstation other(data, {"try", "q71tokdt.DB", "TCD", customer});
-    other.send("try");
-    EXPECT_EQ(other.waitFor("REFUSED "), kLocked) << other.describe();
+    std::unique_ptr<Workstation> holderOf, otherOf;
+    ASSERT_NO_FATAL_FAILURE(contestFirstCustomer(holderOf, otherOf));
+    Workstation &holder = *holderOf, &other = *otherOf;
 
     holder.send("release");
     ASSERT_EQ(holder.nextLine(), "RELEASED") << holder.describe();
@@ -186,12 +195,9 @@ TEST_F(Workstations, ARecordOneHoldsIsRefusedToTheOtherUntilGivenUp)
 
 TEST_F(Workstations, AKilledWorkstationsLocksAreFreedAtOnce)
 {
-    const QString customer = firstValue(QStringLiteral("q71tokdt.DB"), QStringLiteral("TCD"));
-    Workstation holder(data, {"hold", "q71tokdt.DB", "TCD", customer});
-    ASSERT_EQ(holder.nextLine(), "LOCKED") << holder.describe();
-    Workstation other(data, {"try", "q71tokdt.DB", "TCD", customer});
-    other.send("try");
-    ASSERT_EQ(other.waitFor("REFUSED "), kLocked) << other.describe();
+    std::unique_ptr<Workstation> holderOf, otherOf;
+    ASSERT_NO_FATAL_FAILURE(contestFirstCustomer(holderOf, otherOf));
+    Workstation &holder = *holderOf, &other = *otherOf;
 
     holder.killHard();
     // The server ends the dead program's sessions as soon as their connections close: no
