@@ -238,13 +238,10 @@ bool PgCluster::start(const QString &root, QString *why, bool durable)
     QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=''").arg(port).arg(root_);
     if (!durable)
         options += QStringLiteral(" -c fsync=off -c synchronous_commit=off -c full_page_writes=off");
-    if (!run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data, QStringLiteral("-l"), root_ + QStringLiteral("/log"),
-                                        QStringLiteral("-w"), QStringLiteral("-o"), options, QStringLiteral("start")},
-             &out)) {
-        *why = QStringLiteral("pg_ctl start failed: ") + out;
-        return false;
-    }
+    options_ = options;
     port_ = port;
+    if (!startAgain(why))
+        return false;
     if (!run(QStringLiteral("createdb"), {QStringLiteral("-h"), root_, QStringLiteral("-p"), QString::number(port_),
                                           QStringLiteral("-U"), QStringLiteral("zev"), QString::fromLatin1(kTestDatabase)},
              &out)) {
@@ -254,6 +251,29 @@ bool PgCluster::start(const QString &root, QString *why, bool durable)
     }
     writeFile(QDir(root_).filePath(QStringLiteral("port")), QString::number(port_));
     return true;
+}
+
+bool PgCluster::startAgain(QString *why) const
+{
+    QString out;
+    if (run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), root_ + QStringLiteral("/data"), QStringLiteral("-l"),
+                                       root_ + QStringLiteral("/log"), QStringLiteral("-w"), QStringLiteral("-o"),
+                                       options_, QStringLiteral("start")},
+            &out))
+        return true;
+    *why = QStringLiteral("pg_ctl start failed: ") + out;
+    return false;
+}
+
+bool PgCluster::shutDown(QString *why) const
+{
+    QString out;
+    if (run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), root_ + QStringLiteral("/data"), QStringLiteral("-m"),
+                                       QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")},
+            &out))
+        return true;
+    *why = QStringLiteral("pg_ctl stop failed: ") + out;
+    return false;
 }
 
 void PgCluster::stop()

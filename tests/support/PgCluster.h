@@ -41,6 +41,11 @@ public:
     // Runs SQL statements on the test database (psql, stopping at the first error); false when
     // they fail, *output holding what it printed.
     bool sql(const QString &statements, QString *output = nullptr) const;
+    // Shuts the server down as an office's server is ("fast": every session ended, what their
+    // open transactions did undone), and starts it again on the same port with the same data.
+    // For a server of the caller's own (startOwn) only. False, *why saying why, on failure.
+    bool shutDown(QString *why) const;
+    bool startAgain(QString *why) const;
 
     ~PgCluster();
     PgCluster(const PgCluster &) = delete;
@@ -54,6 +59,7 @@ private:
 
     QString binDir_;
     QString root_; // the server's folder: data/, the socket, the log, "port" (and "why")
+    QString options_; // the server's options as started (port, socket, durability)
     int port_ = 0;
     bool asOtherUser_ = false;
     bool owned_ = false; // started here: stopped and removed at the end

@@ -137,6 +137,11 @@ void Session::setSetting(const QString &name, const QString &value, const QStrin
 
 pg_conn *Session::live(const QString &path)
 {
+    // A connection the server ended while it lay idle (the server shut down or restarted) is
+    // found without a round trip and made again, unless statements of the open transaction
+    // ran on it.
+    if (conn_ && !broken_)
+        stillConnected();
     if (broken_)
         throw connectionLostError(path);
     if (!conn_)
@@ -153,7 +158,7 @@ bool Session::stillConnected()
         if (PQconsumeInput(conn_) == 0 || PQstatus(conn_) == CONNECTION_BAD) {
             PQfinish(conn_);
             conn_ = nullptr;
-            broken_ = inTransaction_;
+            broken_ = inTransaction_ && !beginPending_;
             return false;
         }
     }

@@ -42,9 +42,10 @@ public:
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
-    // The live connection, made first when there is none. Throws the engine error when the
-    // server cannot be reached, or when the connection was lost inside a transaction that is
-    // not yet rolled back. `path` names the table in messages.
+    // The live connection, made first when there is none or the server ended it while it lay
+    // idle. Throws the engine error when the server cannot be reached, or when the connection
+    // was lost inside a transaction that is not yet rolled back. `path` names the table in
+    // messages.
     pg_conn *live(const QString &path);
     // Runs statements without parameters (several, separated by ";"); throws on failure.
     Result exec(const QString &sql, const QString &path);

@@ -554,25 +554,33 @@ void TDataSet::Refresh()
     CheckBrowseMode();
     if (BeforeRefresh)
         BeforeRefresh(this);
-    const TRecord *r = CurrentRecord();
-    if (r) {
-        const TRecord old = *r;
-        TRecord fresh;
-        if (FetchRecord(old.id, fresh) && AcceptRecord(fresh)) {
-            positionOn(fresh);
+    try {
+        const TRecord *r = CurrentRecord();
+        if (r) {
+            const TRecord old = *r;
+            TRecord fresh;
+            if (FetchRecord(old.id, fresh) && AcceptRecord(fresh)) {
+                positionOn(fresh);
+            } else {
+                // Gone: the record after it, else the one before it.
+                clearWindow();
+                std::vector<TRecord> next = fetchAccepted(&old, true, 1);
+                if (next.empty())
+                    next = fetchAccepted(&old, false, 1);
+                if (!next.empty())
+                    positionOn(next.front());
+                else
+                    Resync();
+            }
         } else {
-            // Gone: the record after it, else the one before it.
-            clearWindow();
-            std::vector<TRecord> next = fetchAccepted(&old, true, 1);
-            if (next.empty())
-                next = fetchAccepted(&old, false, 1);
-            if (!next.empty())
-                positionOn(next.front());
-            else
-                Resync();
+            Resync();
         }
-    } else {
-        Resync();
+    } catch (...) {
+        // What it showed may be gone (a rollback re-reads through here while the database
+        // cannot be reached): it shows no record until it reads again.
+        clearWindow();
+        eof_ = bof_ = true;
+        throw;
     }
     NotifyDataSetChanged();
     if (AfterRefresh)

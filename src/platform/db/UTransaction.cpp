@@ -3,21 +3,30 @@
 #include "TableHandle.h"
 #include "UTable.h"
 #include <algorithm>
+#include <exception>
 
 namespace zev::db {
 
 namespace {
 
-// After a rollback: an edit in progress is dropped and every open table shows what is stored.
-void showUndoneWrites(const std::vector<TTable *> &tables)
+// After a rollback: an edit in progress is dropped and every open table shows what is stored;
+// a table that cannot read it (the server is gone) shows nothing. The first failure to read.
+std::exception_ptr showUndoneWrites(const std::vector<TTable *> &tables)
 {
+    std::exception_ptr failed;
     for (TTable *t : tables) {
         if (!t->Active())
             continue;
-        if (t->State() == dsEdit || t->State() == dsInsert)
-            t->Cancel();
-        t->Refresh();
+        try {
+            if (t->State() == dsEdit || t->State() == dsInsert)
+                t->Cancel();
+            t->Refresh();
+        } catch (...) {
+            if (!failed)
+                failed = std::current_exception();
+        }
     }
+    return failed;
 }
 
 } // namespace
@@ -91,9 +100,7 @@ void TTransaction::Commit()
     } catch (...) {
         for (size_t i = done; i < handles_.size(); ++i)
             handles_[i]->rollback();
-        for (TTable *t : tables_)
-            if (t->Active())
-                t->Refresh();
+        showUndoneWrites(tables_); // the commit's failure is the one to report
         throw;
     }
 }
@@ -105,7 +112,8 @@ void TTransaction::Rollback()
     active_ = false;
     for (auto &h : handles_)
         h->rollback();
-    showUndoneWrites(tables_);
+    if (const std::exception_ptr failed = showUndoneWrites(tables_))
+        std::rethrow_exception(failed);
 }
 
 bool InTransaction(const TTable &table)
@@ -157,7 +165,8 @@ void TSavepoint::Rollback()
     active_ = false;
     for (auto h = handles_.rbegin(); h != handles_.rend(); ++h)
         (*h)->connection().rollbackToSavepoint();
-    showUndoneWrites(tables_);
+    if (const std::exception_ptr failed = showUndoneWrites(tables_))
+        std::rethrow_exception(failed);
 }
 
 } // namespace zev::db

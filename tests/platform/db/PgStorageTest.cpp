@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +66,15 @@ struct PgStorage : ::testing::Test {
     {
         const QVariantList r = rows(d, sql, params);
         return r.isEmpty() ? QVariant() : r.front();
+    }
+    // Ends the server process of a connection and waits until it is gone (it may run as
+    // another user: EPERM while it lives).
+    static void endServerProcess(storage::Database &killer, qint64 pid)
+    {
+        one(killer, QStringLiteral("SELECT pg_terminate_backend(?::int)"), {pid});
+        for (int i = 0; i < 1000 && !(kill(pid_t(pid), 0) != 0 && errno == ESRCH); ++i)
+            usleep(10000);
+        ASSERT_TRUE(kill(pid_t(pid), 0) != 0 && errno == ESRCH) << "the server process did not end";
     }
     qint64 tableNo(const QString &table) { return one(*db, QStringLiteral("SELECT no FROM zev_tables WHERE tbl = ?"), {table}).toLongLong(); }
 };
@@ -193,14 +203,14 @@ TEST_F(PgStorage, ALostConnectionUndoesTheTransactionAndComesBackAfterTheRollbac
     auto st = db->prepare(QStringLiteral("SELECT count(*) FROM \"q71tokdt.db\" WHERE \"TCD\" = ?"), path);
     st->bind(1, QStringLiteral("X"));
     ASSERT_TRUE(st->step());
-    one(*killer, QStringLiteral("SELECT pg_terminate_backend(?::int)"),
-        {one(*db, QStringLiteral("SELECT pg_backend_pid()")).toLongLong()});
-    st->reset();
-    EXPECT_THROW(st->step(), EDatabaseError);
+    // A connection the server ended while it lay idle is made again by the next statement.
+    const qint64 idle = one(*db, QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    ASSERT_NO_FATAL_FAILURE(endServerProcess(*killer, idle));
     st->reset();
     st->bind(1, QStringLiteral("X"));
     ASSERT_TRUE(st->step());
     EXPECT_EQ(st->columnInt64(0), 0);
+    EXPECT_NE(db->session().backendPid(), idle);
 }
 
 // Every character code page 932 has, once (the code the engine writes for it).
@@ -447,10 +457,8 @@ TEST_F(PgStorage, LocksTakenAfterTheLockSessionConnectedAgainAreStillOwn)
     db->guardRecordLocks(QString(), QStringLiteral("q71tokdt.db"), QStringLiteral("q71tokdt.DB"), *mine);
     ASSERT_TRUE(mine->tryLock(key, true));
     auto killer = open();
-    one(*killer, QStringLiteral("SELECT pg_terminate_backend(?::int)"),
-        {qint64(static_cast<pg::Locks &>(*mine).session().backendPid())});
-    EXPECT_THROW(mine->tryLock(store::useLockOffset(1), false), EDatabaseError); // the loss shows
-    ASSERT_TRUE(mine->tryLock(key, true));
+    ASSERT_NO_FATAL_FAILURE(endServerProcess(*killer, static_cast<pg::Locks &>(*mine).session().backendPid()));
+    ASSERT_TRUE(mine->tryLock(key, true)); // on a new connection at once
     db->exec(QStringLiteral("UPDATE \"q71tokdt.db\" SET \"NAM\" = 'mine'"), QStringLiteral("q71tokdt.DB"));
     EXPECT_EQ(one(*db, QStringLiteral("SELECT \"NAM\" FROM \"q71tokdt.db\"")).toString(), QStringLiteral("mine"));
     // Another session's lock still refuses the update.
