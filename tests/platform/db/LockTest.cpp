@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/PgLocks.h"
+#include "platform/db/ServerLocation.h"
 #include "platform/db/USession.h"
 #include <QProcess>
 #include <cerrno>
@@ -227,15 +229,21 @@ ZEV_ON_EVERY_STORAGE(TableUse);
 // A server frees the locks of a lock session whose connection it lost; the session that
 // counted them must not go on as if it held them.
 struct LostLockSession : TwoSessions {
-    // Ends the server process of the lock session holding a record lock (session "LockA"'s)
-    // and waits until it is gone.
+    // Ends the server process of the lock session holding a record lock of the folder's table
+    // (session "LockA"'s; other test programs hold locks of their own on the same server) and
+    // waits until it is gone.
     void endTheRecordLockHoldersSession()
     {
-        pg::Database admin(zev::test::PgCluster::shared(nullptr)->conninfo(), QStringLiteral("public"));
+        const QString schema = store::serverLocation(f.path())->schema;
+        pg::Database admin(zev::test::PgCluster::shared(nullptr)->conninfo(), schema);
         std::vector<pid_t> ended;
-        const auto end = admin.prepare(QStringLiteral("SELECT pid, pg_terminate_backend(pid) FROM pg_locks WHERE "
-                                                      "locktype = 'advisory' AND mode = 'ExclusiveLock' AND granted"),
-                                       QStringLiteral("test"));
+        const auto end = admin.prepare(
+            QStringLiteral("SELECT l.pid, pg_terminate_backend(l.pid) FROM pg_locks l JOIN zev_tables t ON t.tbl = 'q71tokdt.db' "
+                           "WHERE l.locktype = 'advisory' AND l.mode = 'ExclusiveLock' AND l.granted AND l.objsubid = 2 "
+                           "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                           "AND l.classid = ((?::bigint + t.no) % 4294967296)::oid"),
+            QStringLiteral("test"));
+        end->bind(1, qint64(pg::schemaLockKey(schema)));
         while (end->step())
             ended.push_back(pid_t(end->columnInt64(0)));
         ASSERT_EQ(ended.size(), 1u);
@@ -250,7 +258,7 @@ TEST_P(LostLockSession, ItsRecordLocksNoLongerCountAndAnEditBegunUnderOneIsNotPo
 {
     auto a2 = openTable(f.path(), "q71tokdt.DB", "LockA");
     a->Edit();
-    endTheRecordLockHoldersSession();
+    ASSERT_NO_FATAL_FAILURE(endTheRecordLockHoldersSession());
     // Freed on the server: the other workstation edits and posts the record.
     b->Edit();
     b->FieldByName("NAM")->SetAsString("B");
