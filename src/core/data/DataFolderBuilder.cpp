@@ -3,6 +3,7 @@
 #include "core/data/LayoutFiles.h"
 #include "core/data/TableModel.h"
 #include "platform/db/FolderSharing.h"
+#include "platform/db/RecordBatch.h"
 #include "platform/db/TableFiles.h"
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
@@ -65,6 +66,7 @@ public:
             t->SetTableName(f.def->fileName);
             t->Open();
             tables.push_back(t.get());
+            batches_[f.def->fileName.toLower()] = std::make_unique<db::TRecordBatch>(*t);
             tables_[f.def->fileName.toLower()] = std::move(t);
         }
         if (!tables.empty())
@@ -79,19 +81,24 @@ public:
         if (it == tables_.end())
             return; // a file that existed before: left as it was
         db::TTable *t = it->second.get();
-        t->Append();
+        db::TRecordBatch &batch = *batches_.at(it->first);
+        batch.Append();
         for (const auto &[name, value] : row) {
             QVariant v = value;
             if (v.typeId() == QMetaType::QDate)
                 v = dateToDateTime(v.toDate());
             t->FieldByName(name)->SetValue(v);
         }
-        t->Post();
+        batch.Keep();
+        if (batch.Kept() >= kBatchRecords)
+            batch.Flush();
         ++records;
     }
 
     void commit()
     {
+        for (auto &[name, batch] : batches_)
+            batch->Flush();
         if (tx_)
             tx_->Commit();
         tx_.reset();
@@ -102,7 +109,11 @@ public:
     qint64 records = 0;
 
 private:
+    // Records go to the files in batches (a server takes each in one round trip), a large demo
+    // firm's a part at a time.
+    static constexpr int kBatchRecords = 4096;
     std::map<QString, std::unique_ptr<db::TTable>> tables_;
+    std::map<QString, std::unique_ptr<db::TRecordBatch>> batches_;
     std::unique_ptr<db::TTransaction> tx_;
 };
 
