@@ -56,7 +56,22 @@ double trendRatio(double value, double comparison)
 
 namespace {
 
-QString col(const char *prefix, int n) { return QString::fromLatin1(prefix) + QString::number(n); }
+// The numbered columns of a row (MTH1 … MTH12, MTH21 … MTH212, MKN, MST, BUN, BUC), named once:
+// a load names them again for every row.
+enum class Col { Mth, Mth2, Mkn, Mst, Bun, Buc };
+
+const QString &col(Col kind, int n)
+{
+    static const std::array<std::array<QString, 13>, 6> names = [] {
+        std::array<std::array<QString, 13>, 6> out;
+        const char *prefixes[] = {"MTH", "MTH2", "MKN", "MST", "BUN", "BUC"};
+        for (size_t k = 0; k < out.size(); ++k)
+            for (int n = 1; n <= 12; ++n)
+                out[k][size_t(n)] = QString::fromLatin1(prefixes[k]) + QString::number(n);
+        return out;
+    }();
+    return names[size_t(kind)][size_t(n)];
+}
 
 void addBounds(ListStatement &st, const QString &column, const QString &param, const CodeRange &r)
 {
@@ -381,7 +396,7 @@ TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const
     return out;
 }
 
-void setMonths(ListRow &r, const char *prefix, const std::array<QDate, 12> &months)
+void setMonths(ListRow &r, Col prefix, const std::array<QDate, 12> &months)
 {
     for (int n = 1; n <= 12; ++n)
         r.insert(col(prefix, n), months[size_t(n - 1)]);
@@ -410,20 +425,22 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
         TrendFigures figures = readFigures(list, c, months, from, to, breakdown);
         std::vector<ListRow> &groups = figures.groups;
         QHash<QString, size_t> rowOf; // the first row of each code
+        const QString blankName(20, QLatin1Char(' '));
         for (size_t i = 0; i < groups.size(); ++i) {
             ListRow &r = groups[i];
+            r.reserve(80); // every column of the table
             if (r.contains(QStringLiteral("KIK")))
                 r.insert(QStringLiteral("NAM"), r.value(QStringLiteral("NAM")).toString() + QLatin1Char(' ') + r.value(QStringLiteral("KIK")).toString());
-            setMonths(r, "MTH", months);
-            setMonths(r, "MTH2", months);
+            setMonths(r, Col::Mth, months);
+            setMonths(r, Col::Mth2, months);
             r.insert(QStringLiteral("GST"), 0.0);
             for (int n = 1; n <= 12; ++n) {
-                r.insert(col("MKN", n), 0.0);
-                r.insert(col("MST", n), 0.0);
+                r.insert(col(Col::Mkn, n), 0.0);
+                r.insert(col(Col::Mst, n), 0.0);
             }
             for (int n = 1; n <= 10; ++n) {
-                r.insert(col("BUN", n), 0.0);
-                r.insert(col("BUC", n), QString(20, QLatin1Char(' ')));
+                r.insert(col(Col::Bun, n), 0.0);
+                r.insert(col(Col::Buc, n), blankName);
             }
         }
         for (size_t i = groups.size(); i-- > 0;)
@@ -434,7 +451,7 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
             if (auto row = rowOf.find(it.key()); row != rowOf.end())
                 for (int n = 1; n <= 12; ++n)
                     if (it->months[size_t(n - 1)])
-                        groups[*row].insert(col("MKN", n), *it->months[size_t(n - 1)]);
+                        groups[*row].insert(col(Col::Mkn, n), *it->months[size_t(n - 1)]);
 
         if (breakdown) {
             const QHash<QString, QHash<QString, double>> &byClass = figures.byClass; // code → classification 1 → amount
@@ -442,10 +459,10 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
                 // Fewer than ten entries: the last one fills the remaining slots.
                 const TrendClass entry = classes.empty() ? TrendClass{} : classes[std::min(size_t(n), classes.size()) - 1];
                 for (ListRow &r : groups)
-                    r.insert(col("BUC", n), entry.name);
+                    r.insert(col(Col::Buc, n), entry.name);
                 for (auto it = byClass.begin(); it != byClass.end(); ++it)
                     if (auto row = rowOf.find(it.key()); row != rowOf.end() && it->contains(entry.code))
-                        groups[*row].insert(col("BUN", n), it->value(entry.code));
+                        groups[*row].insert(col(Col::Bun, n), it->value(entry.code));
             }
         }
 
@@ -458,7 +475,7 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
                 ListRow &g = groups[i];
                 const QString code = g.value(QStringLiteral("COD")).toString();
                 ListRow p{{QStringLiteral("COD"), code}, {QStringLiteral("NAM"), g.value(QStringLiteral("NAM"))}};
-                setMonths(p, "MTH", cm);
+                setMonths(p, Col::Mth, cm);
                 // Comparison values go to the first row of a code, as its amounts do.
                 const auto it = past.find(code);
                 if (it != past.end() && rowOf.value(code) == i) {
@@ -466,10 +483,10 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
                         p.insert(QStringLiteral("GKN"), *it->period);
                     for (int n = 1; n <= 12; ++n)
                         if (it->months[size_t(n - 1)])
-                            p.insert(col("MKN", n), *it->months[size_t(n - 1)]);
+                            p.insert(col(Col::Mkn, n), *it->months[size_t(n - 1)]);
                     g.insert(QStringLiteral("GST"), trendRatio(g.value(QStringLiteral("GKN")).toDouble(), it->period.value_or(0)));
                     for (int n = 1; n <= 12; ++n)
-                        g.insert(col("MST", n), trendRatio(g.value(col("MKN", n)).toDouble(), it->months[size_t(n - 1)].value_or(0)));
+                        g.insert(col(Col::Mst, n), trendRatio(g.value(col(Col::Mkn, n)).toDouble(), it->months[size_t(n - 1)].value_or(0)));
                 }
                 rows.push_back(std::move(p));
                 rows.push_back(std::move(g));
@@ -480,11 +497,11 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
             for (const ListRow &g : groups) {
                 sums[0] += g.value(QStringLiteral("GKN")).toDouble();
                 for (int n = 1; n <= 12; ++n)
-                    sums[n] += g.value(col("MKN", n)).toDouble();
+                    sums[n] += g.value(col(Col::Mkn, n)).toDouble();
             }
             total.insert(QStringLiteral("GKN"), sums[0]);
             for (int n = 1; n <= 12; ++n)
-                total.insert(col("MKN", n), sums[n]);
+                total.insert(col(Col::Mkn, n), sums[n]);
             rows = std::move(groups);
             rows.push_back(std::move(total));
         }
