@@ -56,21 +56,29 @@ double trendRatio(double value, double comparison)
 
 namespace {
 
-// The numbered columns of a row (MTH1 … MTH12, MTH21 … MTH212, MKN, MST, BUN, BUC), named once:
-// a load names them again for every row.
-enum class Col { Mth, Mth2, Mkn, Mst, Bun, Buc };
+// A row of the table: the values of its columns in this order (a null value: left blank).
+// The numbered ones take their number less one: MTH1 … MTH12 at Mth + 0 … 11.
+enum Column : int {
+    Cod, Nam, Kik, Gkn, Gst,
+    Mth, Mth2 = Mth + 12, Mkn = Mth2 + 12, Mst = Mkn + 12, Bun = Mst + 12, Buc = Bun + 10,
+    ColumnCount = Buc + 10
+};
+using Row = QVariantList;
 
-const QString &col(Col kind, int n)
+QStringList columnNames()
 {
-    static const std::array<std::array<QString, 13>, 6> names = [] {
-        std::array<std::array<QString, 13>, 6> out;
-        const char *prefixes[] = {"MTH", "MTH2", "MKN", "MST", "BUN", "BUC"};
-        for (size_t k = 0; k < out.size(); ++k)
-            for (int n = 1; n <= 12; ++n)
-                out[k][size_t(n)] = QString::fromLatin1(prefixes[k]) + QString::number(n);
-        return out;
-    }();
-    return names[size_t(kind)][size_t(n)];
+    QStringList names = {QStringLiteral("COD"), QStringLiteral("NAM"), QStringLiteral("KIK"), QStringLiteral("GKN"), QStringLiteral("GST")};
+    const auto numbered = [&names](const char *prefix, int count) {
+        for (int n = 1; n <= count; ++n)
+            names << QString::fromLatin1(prefix) + QString::number(n);
+    };
+    numbered("MTH", 12);
+    numbered("MTH2", 12);
+    numbered("MKN", 12);
+    numbered("MST", 12);
+    numbered("BUN", 10);
+    numbered("BUC", 10);
+    return names;
 }
 
 void addBounds(ListStatement &st, const QString &column, const QString &param, const CodeRange &r)
@@ -256,7 +264,7 @@ struct Amounts {
 // totals without later shipments, per code the window's and the comparison's amounts, and
 // the period's amounts by classification 1.
 struct TrendFigures {
-    std::vector<ListRow> groups;
+    std::vector<Row> groups;
     QHash<QString, Amounts> amounts, past;
     QHash<QString, QHash<QString, double>> byClass;
 };
@@ -382,24 +390,24 @@ TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const
     });
     out.groups.reserve(sorted.size());
     for (const Group *g : sorted) {
-        ListRow r;
+        Row r(ColumnCount);
         if (!g->code.isEmpty())
-            r.insert(QStringLiteral("COD"), g->code);
+            r[Cod] = g->code;
         if (!g->name.isEmpty())
-            r.insert(QStringLiteral("NAM"), g->name);
+            r[Nam] = g->name;
         if (!g->spec.isEmpty())
-            r.insert(QStringLiteral("KIK"), g->spec);
+            r[Kik] = g->spec;
         if (g->total)
-            r.insert(QStringLiteral("GKN"), *g->total);
+            r[Gkn] = *g->total;
         out.groups.push_back(std::move(r));
     }
     return out;
 }
 
-void setMonths(ListRow &r, Col prefix, const std::array<QDate, 12> &months)
+void setMonths(Row &r, Column first, const std::array<QDate, 12> &months)
 {
-    for (int n = 1; n <= 12; ++n)
-        r.insert(col(prefix, n), months[size_t(n - 1)]);
+    for (int n = 0; n < 12; ++n)
+        r[first + n] = months[size_t(n)];
 }
 
 } // namespace
@@ -423,89 +431,90 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
     const bool breakdown = c.kind == TrendCustomer || c.kind == TrendArea;
     loadListTables({list}, [&] {
         TrendFigures figures = readFigures(list, c, months, from, to, breakdown);
-        std::vector<ListRow> &groups = figures.groups;
+        std::vector<Row> &groups = figures.groups;
         QHash<QString, size_t> rowOf; // the first row of each code
         const QString blankName(20, QLatin1Char(' '));
-        for (size_t i = 0; i < groups.size(); ++i) {
-            ListRow &r = groups[i];
-            r.reserve(80); // every column of the table
-            if (r.contains(QStringLiteral("KIK")))
-                r.insert(QStringLiteral("NAM"), r.value(QStringLiteral("NAM")).toString() + QLatin1Char(' ') + r.value(QStringLiteral("KIK")).toString());
-            setMonths(r, Col::Mth, months);
-            setMonths(r, Col::Mth2, months);
-            r.insert(QStringLiteral("GST"), 0.0);
-            for (int n = 1; n <= 12; ++n) {
-                r.insert(col(Col::Mkn, n), 0.0);
-                r.insert(col(Col::Mst, n), 0.0);
+        for (Row &r : groups) {
+            if (!r[Kik].isNull())
+                r[Nam] = r[Nam].toString() + QLatin1Char(' ') + r[Kik].toString();
+            setMonths(r, Mth, months);
+            setMonths(r, Mth2, months);
+            r[Gst] = 0.0;
+            for (int n = 0; n < 12; ++n) {
+                r[Mkn + n] = 0.0;
+                r[Mst + n] = 0.0;
             }
-            for (int n = 1; n <= 10; ++n) {
-                r.insert(col(Col::Bun, n), 0.0);
-                r.insert(col(Col::Buc, n), blankName);
+            for (int n = 0; n < 10; ++n) {
+                r[Bun + n] = 0.0;
+                r[Buc + n] = blankName;
             }
         }
         for (size_t i = groups.size(); i-- > 0;)
-            rowOf.insert(groups[i].value(QStringLiteral("COD")).toString(), i);
+            rowOf.insert(groups[i][Cod].toString(), i);
 
         const QHash<QString, Amounts> &amounts = figures.amounts;
         for (auto it = amounts.begin(); it != amounts.end(); ++it)
             if (auto row = rowOf.find(it.key()); row != rowOf.end())
-                for (int n = 1; n <= 12; ++n)
-                    if (it->months[size_t(n - 1)])
-                        groups[*row].insert(col(Col::Mkn, n), *it->months[size_t(n - 1)]);
+                for (int n = 0; n < 12; ++n)
+                    if (it->months[size_t(n)])
+                        groups[*row][Mkn + n] = *it->months[size_t(n)];
 
         if (breakdown) {
             const QHash<QString, QHash<QString, double>> &byClass = figures.byClass; // code → classification 1 → amount
-            for (int n = 1; n <= 10; ++n) {
+            for (int n = 0; n < 10; ++n) {
                 // Fewer than ten entries: the last one fills the remaining slots.
-                const TrendClass entry = classes.empty() ? TrendClass{} : classes[std::min(size_t(n), classes.size()) - 1];
-                for (ListRow &r : groups)
-                    r.insert(col(Col::Buc, n), entry.name);
+                const TrendClass entry = classes.empty() ? TrendClass{} : classes[std::min(size_t(n), classes.size() - 1)];
+                for (Row &r : groups)
+                    r[Buc + n] = entry.name;
                 for (auto it = byClass.begin(); it != byClass.end(); ++it)
                     if (auto row = rowOf.find(it.key()); row != rowOf.end() && it->contains(entry.code))
-                        groups[*row].insert(col(Col::Bun, n), it->value(entry.code));
+                        groups[*row][Bun + n] = it->value(entry.code);
             }
         }
 
-        std::vector<ListRow> rows;
+        std::vector<Row> rows;
         if (c.compare) {
             const std::array<QDate, 12> cm = trendMonths(c.compareFrom);
             const QHash<QString, Amounts> &past = figures.past;
             rows.reserve(groups.size() * 2);
             for (size_t i = 0; i < groups.size(); ++i) {
-                ListRow &g = groups[i];
-                const QString code = g.value(QStringLiteral("COD")).toString();
-                ListRow p{{QStringLiteral("COD"), code}, {QStringLiteral("NAM"), g.value(QStringLiteral("NAM"))}};
-                setMonths(p, Col::Mth, cm);
+                Row &g = groups[i];
+                const QString code = g[Cod].toString();
+                Row p(ColumnCount);
+                p[Cod] = code;
+                p[Nam] = g[Nam];
+                setMonths(p, Mth, cm);
                 // Comparison values go to the first row of a code, as its amounts do.
                 const auto it = past.find(code);
                 if (it != past.end() && rowOf.value(code) == i) {
                     if (it->period)
-                        p.insert(QStringLiteral("GKN"), *it->period);
-                    for (int n = 1; n <= 12; ++n)
-                        if (it->months[size_t(n - 1)])
-                            p.insert(col(Col::Mkn, n), *it->months[size_t(n - 1)]);
-                    g.insert(QStringLiteral("GST"), trendRatio(g.value(QStringLiteral("GKN")).toDouble(), it->period.value_or(0)));
-                    for (int n = 1; n <= 12; ++n)
-                        g.insert(col(Col::Mst, n), trendRatio(g.value(col(Col::Mkn, n)).toDouble(), it->months[size_t(n - 1)].value_or(0)));
+                        p[Gkn] = *it->period;
+                    for (int n = 0; n < 12; ++n)
+                        if (it->months[size_t(n)])
+                            p[Mkn + n] = *it->months[size_t(n)];
+                    g[Gst] = trendRatio(g[Gkn].toDouble(), it->period.value_or(0));
+                    for (int n = 0; n < 12; ++n)
+                        g[Mst + n] = trendRatio(g[Mkn + n].toDouble(), it->months[size_t(n)].value_or(0));
                 }
                 rows.push_back(std::move(p));
                 rows.push_back(std::move(g));
             }
         } else {
-            ListRow total{{QStringLiteral("NAM"), kTrendTotalName}};
+            Row total(ColumnCount);
+            total[Nam] = kTrendTotalName;
             double sums[13] = {};
-            for (const ListRow &g : groups) {
-                sums[0] += g.value(QStringLiteral("GKN")).toDouble();
-                for (int n = 1; n <= 12; ++n)
-                    sums[n] += g.value(col(Col::Mkn, n)).toDouble();
+            for (const Row &g : groups) {
+                sums[0] += g[Gkn].toDouble();
+                for (int n = 0; n < 12; ++n)
+                    sums[n + 1] += g[Mkn + n].toDouble();
             }
-            total.insert(QStringLiteral("GKN"), sums[0]);
-            for (int n = 1; n <= 12; ++n)
-                total.insert(col(Col::Mkn, n), sums[n]);
+            total[Gkn] = sums[0];
+            for (int n = 0; n < 12; ++n)
+                total[Mkn + n] = sums[n + 1];
             rows = std::move(groups);
             rows.push_back(std::move(total));
         }
-        appendListRows(list, rows);
+        appendListValues(list, columnNames(), rows);
     });
     list->First();
 }
