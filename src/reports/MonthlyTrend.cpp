@@ -261,12 +261,14 @@ struct Amounts {
 };
 
 // What the read gives: the period's groups (code, name, grade) in code order with their
-// totals without later shipments, per code the window's and the comparison's amounts, and
-// the period's amounts by classification 1.
+// totals without later shipments; per code (its place in `codeAt`) the window's and the
+// comparison's amounts, and the period's amounts by classification 1 (a place in `classes`).
 struct TrendFigures {
     std::vector<Row> groups;
-    QHash<QString, Amounts> amounts, past;
-    QHash<QString, QHash<QString, double>> byClass;
+    QHash<QString, int> codeAt;
+    std::vector<Amounts> amounts, past;
+    std::vector<std::vector<std::pair<int, double>>> byClass; // a code has few
+    QStringList classes;
 };
 
 TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const std::array<QDate, 12> &windowMonths,
@@ -285,7 +287,8 @@ TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const
     };
     std::vector<Group> groups;
     QStringList codes;
-    QHash<QString, int> groupOf, groupAt, codeAt;
+    QHash<QString, int> groupOf, groupAt;
+    QHash<QString, int> &codeAt = out.codeAt;
     {
         db::TQuery g;
         prepareStatement(g, like, groupStatement(c));
@@ -310,12 +313,12 @@ TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const
         }
         g.Close();
     }
-    std::vector<Amounts> amounts(size_t(codes.size())), past(size_t(codes.size()));
-    std::vector<char> hasAmounts(size_t(codes.size())), hasPast(size_t(codes.size()));
-    QStringList classes;
-    const QHash<QString, int> classOf = breakdown ? productClasses(like, classes) : QHash<QString, int>();
-    // Per code, the period's amount of each classification a line of it had (a code has few).
-    std::vector<std::vector<std::pair<int, double>>> byClass(size_t(codes.size()));
+    std::vector<Amounts> &amounts = out.amounts, &past = out.past;
+    amounts.resize(size_t(codes.size()));
+    past.resize(size_t(codes.size()));
+    std::vector<std::vector<std::pair<int, double>>> &byClass = out.byClass;
+    byClass.resize(size_t(codes.size()));
+    const QHash<QString, int> classOf = breakdown ? productClasses(like, out.classes) : QHash<QString, int>();
 
     {
         db::TQuery q;
@@ -347,7 +350,6 @@ TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const
             if (m.window >= 0) {
                 std::optional<double> &a = amounts[ci].months[size_t(m.window)];
                 a = a.value_or(0) + v;
-                hasAmounts[ci] = 1;
             }
             if (m.pastWindow >= 0 || m.pastPeriod) {
                 Amounts &p = past[ci];
@@ -355,7 +357,6 @@ TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const
                     p.months[size_t(m.pastWindow)] = p.months[size_t(m.pastWindow)].value_or(0) + v;
                 if (m.pastPeriod)
                     p.period = p.period.value_or(0) + v;
-                hasPast[ci] = 1;
             }
             if (breakdown && m.period && !line[3].isNull()) {
                 if (const auto bu = classOf.constFind(line[3].toString()); bu != classOf.constEnd()) {
@@ -367,14 +368,6 @@ TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const
                 }
             }
         }
-    }
-    for (qsizetype i = 0; i < codes.size(); ++i) {
-        if (hasAmounts[size_t(i)])
-            out.amounts.insert(codes[i], amounts[size_t(i)]);
-        if (hasPast[size_t(i)])
-            out.past.insert(codes[i], past[size_t(i)]);
-        for (const auto &[bu, sum] : byClass[size_t(i)])
-            out.byClass[codes[i]].insert(classes[bu], sum);
     }
     std::vector<const Group *> sorted;
     for (const Group &g : groups)
@@ -452,30 +445,33 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
         for (size_t i = groups.size(); i-- > 0;)
             rowOf.insert(groups[i][Cod].toString(), i);
 
-        const QHash<QString, Amounts> &amounts = figures.amounts;
-        for (auto it = amounts.begin(); it != amounts.end(); ++it)
-            if (auto row = rowOf.find(it.key()); row != rowOf.end())
-                for (int n = 0; n < 12; ++n)
-                    if (it->months[size_t(n)])
-                        groups[*row][Mkn + n] = *it->months[size_t(n)];
+        // A code's amounts go to its first row.
+        for (auto it = rowOf.begin(); it != rowOf.end(); ++it) {
+            const Amounts &a = figures.amounts[size_t(figures.codeAt.value(it.key()))];
+            for (int n = 0; n < 12; ++n)
+                if (a.months[size_t(n)])
+                    groups[*it][Mkn + n] = *a.months[size_t(n)];
+        }
 
         if (breakdown) {
-            const QHash<QString, QHash<QString, double>> &byClass = figures.byClass; // code → classification 1 → amount
             for (int n = 0; n < 10; ++n) {
                 // Fewer than ten entries: the last one fills the remaining slots.
                 const TrendClass entry = classes.empty() ? TrendClass{} : classes[std::min(size_t(n), classes.size() - 1)];
                 for (Row &r : groups)
                     r[Buc + n] = entry.name;
-                for (auto it = byClass.begin(); it != byClass.end(); ++it)
-                    if (auto row = rowOf.find(it.key()); row != rowOf.end() && it->contains(entry.code))
-                        groups[*row][Bun + n] = it->value(entry.code);
+                const qsizetype k = figures.classes.indexOf(entry.code);
+                if (k < 0)
+                    continue; // no product of it
+                for (auto it = rowOf.begin(); it != rowOf.end(); ++it)
+                    for (const auto &[bu, sum] : figures.byClass[size_t(figures.codeAt.value(it.key()))])
+                        if (bu == k)
+                            groups[*it][Bun + n] = sum;
             }
         }
 
         std::vector<Row> rows;
         if (c.compare) {
             const std::array<QDate, 12> cm = trendMonths(c.compareFrom);
-            const QHash<QString, Amounts> &past = figures.past;
             rows.reserve(groups.size() * 2);
             for (size_t i = 0; i < groups.size(); ++i) {
                 Row &g = groups[i];
@@ -485,16 +481,16 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
                 p[Nam] = g[Nam];
                 setMonths(p, Mth, cm);
                 // Comparison values go to the first row of a code, as its amounts do.
-                const auto it = past.find(code);
-                if (it != past.end() && rowOf.value(code) == i) {
-                    if (it->period)
-                        p[Gkn] = *it->period;
+                if (rowOf.value(code) == i) {
+                    const Amounts &was = figures.past[size_t(figures.codeAt.value(code))];
+                    if (was.period)
+                        p[Gkn] = *was.period;
                     for (int n = 0; n < 12; ++n)
-                        if (it->months[size_t(n)])
-                            p[Mkn + n] = *it->months[size_t(n)];
-                    g[Gst] = trendRatio(g[Gkn].toDouble(), it->period.value_or(0));
+                        if (was.months[size_t(n)])
+                            p[Mkn + n] = *was.months[size_t(n)];
+                    g[Gst] = trendRatio(g[Gkn].toDouble(), was.period.value_or(0));
                     for (int n = 0; n < 12; ++n)
-                        g[Mst + n] = trendRatio(g[Mkn + n].toDouble(), it->months[size_t(n)].value_or(0));
+                        g[Mst + n] = trendRatio(g[Mkn + n].toDouble(), was.months[size_t(n)].value_or(0));
                 }
                 rows.push_back(std::move(p));
                 rows.push_back(std::move(g));
