@@ -260,9 +260,7 @@ struct Amounts {
     std::optional<double> period;
 };
 
-// What the read gives: the period's groups (code, name, grade) in code order with their
-// totals without later shipments; per code (its place in `codeAt`) the window's and the
-// comparison's amounts, and the period's amounts by classification 1 (a place in `classes`).
+// A group of the table: its code (and the code's place), name, grade and period total.
 struct TrendGroup {
     QString code, name, spec;
     int codeAt = 0;
@@ -270,6 +268,9 @@ struct TrendGroup {
     bool seen = false; // sales in the period without later shipments
 };
 
+// What the read gives: the period's groups in code order with their totals without later
+// shipments; per code (its place in `codeAt`) the window's and the comparison's amounts, and
+// the period's amounts by classification 1 (a place in `classes`).
 struct TrendFigures {
     std::vector<TrendGroup> groups;
     QHash<QString, int> codeAt;
