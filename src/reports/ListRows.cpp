@@ -170,6 +170,27 @@ void appendListRows(db::TTable *list, const std::vector<ListRow> &rows)
     }
 }
 
+ListRowWriter::ListRowWriter(db::TTable *list, const QStringList &names)
+    : writer_(std::make_unique<db::PlacedRowWriter>(*list)), workstation_(workstationOfTable(list)), columns_(names.size()),
+      pos_(db::lastPlacedPosition(*list))
+{
+    QStringList fields = names;
+    fields << list->FieldByName(kWorkstationField)->FieldName();
+    writer_->prepareRows(fields);
+    values_.resize(fields.size());
+    values_[columns_] = workstation_;
+}
+
+ListRowWriter::~ListRowWriter() = default;
+
+void ListRowWriter::append(const QVariantList &values)
+{
+    // One list of values for every row: a row costs no new list.
+    for (qsizetype i = 0; i < columns_; ++i)
+        values_[i] = i < values.size() ? values[i] : QVariant();
+    writer_->insertRow(pos_ += db::placedRowStep(), values_);
+}
+
 double percentOf(double part, double whole)
 {
     return double(Func::RoundByMode(1, (long double)part / whole * 10000)) / 100;
