@@ -418,22 +418,33 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
     const QString &code = row.code;
     const QDate &from = row.from;
     const QDate &to = row.to;
+    const bool inRun = currentRun && currentRun->history == &history;
+    const auto foundIn = [&](HistoryPlaces &places) {
+        return std::find_if(places.begin(), places.end(),
+                            [&](const HistoryPlace &p) { return p.from == from && p.to == to && p.number > 0; });
+    };
+    const auto later = [&](const HistoryPlace &p) { return p.from.isValid() && p.from > from; };
     // A part of the caller's run when one is open (undone alone when it fails), else a
-    // transaction of its own.
+    // transaction of its own. In a run, a row found again with no later month to remove is
+    // one write, which the engine undoes whole when it fails: it needs no savepoint.
     std::optional<db::TTransaction> own;
     std::optional<db::TSavepoint> part;
-    if (db::InTransaction(history))
-        part.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
-    else
-        own.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
-    const bool inRun = currentRun && currentRun->history == &history;
-    HistoryPlaces places = inRun ? currentRun->places.value(code) : readHistoryPlaces(history, code).value(code);
+    HistoryPlaces places;
+    if (inRun) {
+        places = currentRun->places.value(code);
+        if (foundIn(places) == places.end() || std::any_of(places.begin(), places.end(), later))
+            part.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
+    } else {
+        if (db::InTransaction(history))
+            part.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
+        else
+            own.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
+        places = readHistoryPlaces(history, code).value(code);
+    }
     std::optional<db::KeyedRowWriter> ownWriter;
     db::KeyedRowWriter &writer = inRun ? *currentRun->writer : ownWriter.emplace(history);
 
-    const auto found = std::find_if(places.begin(), places.end(), [&](const HistoryPlace &p) {
-        return p.from == from && p.to == to && p.number > 0;
-    });
+    const auto found = foundIn(places);
     db::FieldValues values = historyValues(row, fieldDate(conditions.FieldByName(QStringLiteral("DTE"))));
     double n = 0;
     if (found != places.end()) {
@@ -454,14 +465,17 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
     // Rebuilding a month removes the code's later months.
     HistoryPlaces kept;
     for (const HistoryPlace &p : places) {
-        if (p.from.isValid() && p.from > from)
+        if (later(p))
             writer.remove(p.did);
         else
             kept.push_back(p);
     }
     if (!inRun)
         storeConditionNumber(conditions, n);
-    part ? part->Release() : own->Commit();
+    if (part)
+        part->Release();
+    else if (own)
+        own->Commit();
     if (inRun) {
         currentRun->places[code] = std::move(kept);
         currentRun->number = n; // stored when the run ends, in its commit
