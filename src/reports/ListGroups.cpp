@@ -153,7 +153,8 @@ private:
     };
     struct GroupRow {
         int beforeLine = -1; // -1: after the last line
-        size_t block = 0, first = 0, count = 0; // its values in cells_
+        int fields = 0;      // the names of its values: fieldSets_
+        size_t block = 0, first = 0; // its values in cells_, `SGS` first
     };
 
     int column(const QString &name)
@@ -231,26 +232,55 @@ private:
         }
     }
 
+    // A group row kept for placing: its values alone, the names once per set of fields (a
+    // list has a handful of such sets and about as many group rows as lines).
     void write(const RowValues &values, const QVariant &sgs)
     {
-        const size_t count = values.size() + 2;
+        const int fields = fieldSetOf(values);
+        const size_t count = values.size() + 1;
         if (cells_.empty() || cells_.back().size() + count > cells_.back().capacity()) {
             cells_.emplace_back();
             cells_.back().reserve(std::max<size_t>(count, 1 << 16));
         }
-        std::vector<db::FieldValues::value_type> &block = cells_.back();
-        rows_.push_back({atEnd_ ? -1 : lineAt_, cells_.size() - 1, block.size(), count});
-        block.emplace_back(kWorkstationField, ws_);
-        block.emplace_back(QStringLiteral("SGS"), sgs);
-        block.insert(block.end(), values.begin(), values.end());
+        std::vector<QVariant> &block = cells_.back();
+        rows_.push_back({atEnd_ ? -1 : lineAt_, fields, cells_.size() - 1, block.size()});
+        block.push_back(sgs);
+        for (const auto &[name, value] : values)
+            block.push_back(value);
         ++pos_;
     }
 
-    // The values of group row `r`, in a buffer reused from row to row.
+    int fieldSetOf(const RowValues &values)
+    {
+        const auto same = [&](const QStringList &names) {
+            if (names.size() != qsizetype(values.size()))
+                return false;
+            for (qsizetype i = 0; i < names.size(); ++i)
+                if (names[i] != values[size_t(i)].first)
+                    return false;
+            return true;
+        };
+        for (int k = 0; k < int(fieldSets_.size()); ++k)
+            if (same(fieldSets_[size_t(k)]))
+                return k;
+        QStringList names;
+        for (const auto &[name, value] : values)
+            names << name;
+        fieldSets_.push_back(names);
+        return int(fieldSets_.size()) - 1;
+    }
+
+    // The values of group row `r` with their names, in a buffer reused from row to row.
     db::FieldValues &valuesOf(size_t r)
     {
-        const auto from = cells_[rows_[r].block].begin() + qsizetype(rows_[r].first);
-        values_.assign(from, from + qsizetype(rows_[r].count));
+        const GroupRow &row = rows_[r];
+        const QStringList &names = fieldSets_[size_t(row.fields)];
+        const QVariant *cell = cells_[row.block].data() + row.first;
+        values_.clear();
+        values_.emplace_back(kWorkstationField, ws_);
+        values_.emplace_back(QStringLiteral("SGS"), cell[0]);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            values_.emplace_back(names[i], cell[i + 1]);
         return values_;
     }
 
@@ -534,7 +564,8 @@ private:
     std::vector<GroupRow> rows_;
     // The group rows' values, one after another in blocks that never move (a large list has
     // about as many group rows as lines: one allocation each was most of the walk).
-    std::vector<std::vector<db::FieldValues::value_type>> cells_;
+    std::vector<std::vector<QVariant>> cells_;
+    std::vector<QStringList> fieldSets_;
     db::FieldValues values_;
     RowValues row_;
 
