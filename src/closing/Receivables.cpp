@@ -358,8 +358,32 @@ struct HistoryRun {
     QHash<QString, HistoryPlaces> places;
     std::optional<db::KeyedRowWriter> writer;
     std::optional<double> number; // the last written row's, stored into the condition row once
+    // Rows found again with no later month, not written yet: each is one update by key.
+    std::vector<db::KeyedRowWriter::KeyedValues> pending;
+    std::vector<double> pendingNumbers;
 };
 HistoryRun *currentRun = nullptr;
+
+// Writes the run's pending rows, in their order, before anything else is written: at once
+// when no record of them is held elsewhere, else one by one as they came, so the customers
+// before a held one are written and its error ends the run as it would have.
+void flushPending(HistoryRun &run)
+{
+    if (run.pending.empty())
+        return;
+    const auto rows = std::exchange(run.pending, {});
+    const auto numbers = std::exchange(run.pendingNumbers, {});
+    try {
+        run.writer->updateAll(rows);
+        run.number = numbers.back();
+        return;
+    } catch (...) {
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        run.writer->update(rows[i].first, rows[i].second);
+        run.number = numbers[i];
+    }
+}
 
 void storeConditionNumber(db::TTable &conditions, double number)
 {
@@ -425,15 +449,22 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
     };
     const auto later = [&](const HistoryPlace &p) { return p.from.isValid() && p.from > from; };
     // A part of the caller's run when one is open (undone alone when it fails), else a
-    // transaction of its own. In a run, a row found again with no later month to remove is
-    // one write, which the engine undoes whole when it fails: it needs no savepoint.
+    // transaction of its own.
     std::optional<db::TTransaction> own;
     std::optional<db::TSavepoint> part;
     HistoryPlaces places;
     if (inRun) {
         places = currentRun->places.value(code);
-        if (foundIn(places) == places.end() || std::any_of(places.begin(), places.end(), later))
-            part.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
+        const auto found = foundIn(places);
+        if (found != places.end() && std::none_of(places.begin(), places.end(), later)) {
+            // One update by key and nothing else: written with the run's other such rows.
+            currentRun->pending.emplace_back(
+                found->did, historyValues(row, fieldDate(conditions.FieldByName(QStringLiteral("DTE")))));
+            currentRun->pendingNumbers.push_back(found->number);
+            return found->number;
+        }
+        flushPending(*currentRun);
+        part.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
     } else {
         if (db::InTransaction(history))
             part.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
@@ -472,10 +503,7 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
     }
     if (!inRun)
         storeConditionNumber(conditions, n);
-    if (part)
-        part->Release();
-    else if (own)
-        own->Commit();
+    part ? part->Release() : own->Commit();
     if (inRun) {
         currentRun->places[code] = std::move(kept);
         currentRun->number = n; // stored when the run ends, in its commit
@@ -508,7 +536,16 @@ void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std:
     };
     try {
         writeRows();
+        flushPending(index);
     } catch (...) {
+        // The rows before the error are written; one of them failing is the error to report.
+        try {
+            flushPending(index);
+        } catch (...) {
+            storeNumber();
+            run.Commit();
+            throw;
+        }
         storeNumber();
         run.Commit();
         throw;
