@@ -98,8 +98,11 @@ public:
         : t_(list), k_(kind), ws_(std::move(workstation)), names_(std::move(names)), ranking_(ranking), staged_(staged)
     {
         collectSources(k_.outer);
-        if (k_.inner)
+        outerKey_.columns = keyColumns(k_.outer);
+        if (k_.inner) {
             collectSources(*k_.inner);
+            innerKey_.columns = keyColumns(*k_.inner);
+        }
         qty_ = column(QStringLiteral("QTY"));
         kin_ = column(QStringLiteral("KIN"));
         if (k_.sums == ListSums::QuantitiesMargins)
@@ -202,12 +205,33 @@ private:
         return c >= 0 && size_t(c) < first.size() ? first[size_t(c)] : QString();
     }
 
-    QStringList keyOf(const GroupLevel &level) const
+    // A level's key: its columns and their texts in the line read last.
+    struct Key {
+        std::vector<int> columns;
+        std::vector<QString> texts;
+    };
+
+    std::vector<int> keyColumns(const GroupLevel &level) const
     {
-        QStringList k;
+        std::vector<int> columns;
         for (const QString &c : level.key)
-            k << text(sources_.value(c));
-        return k;
+            columns.push_back(sources_.value(c));
+        return columns;
+    }
+
+    // Takes the current line's key texts; whether they differ from the previous line's.
+    bool keyChanged(Key &key) const
+    {
+        bool changed = key.texts.size() != key.columns.size();
+        key.texts.resize(key.columns.size());
+        for (size_t i = 0; i < key.columns.size(); ++i) {
+            QString t = text(key.columns[i]);
+            if (t != key.texts[i]) {
+                key.texts[i] = std::move(t);
+                changed = true;
+            }
+        }
+        return changed;
     }
 
     QString cellText(const Cell &c, const Texts &first) const
@@ -475,20 +499,16 @@ private:
     void lineRow(bool first)
     {
         const QVariant date = date_ >= 0 ? (*cur_)[date_] : QVariant();
-        const QStringList outerKey = keyOf(k_.outer);
-        const QStringList innerKey = k_.inner ? keyOf(*k_.inner) : QStringList();
+        const bool outerChanged = keyChanged(outerKey_);
+        const bool innerChanged = k_.inner && (keyChanged(innerKey_) || outerChanged);
         if (first) {
             capture(outerFirst_);
             innerFirst_ = outerFirst_;
-            outerKey_ = outerKey;
-            innerKey_ = innerKey;
             runningDate_ = date;
             header();
         } else {
             if (k_.sums == ListSums::SlipTotals && number(dno_) != slipDno_)
                 closeSlip();
-            const bool outerChanged = outerKey != outerKey_;
-            const bool innerChanged = k_.inner && (outerChanged || innerKey != innerKey_);
             const bool dateChanged = date_ >= 0 && date != runningDate_;
             if (innerChanged)
                 innerSubtotal();
@@ -508,8 +528,6 @@ private:
                 innerFirst_ = outerFirst_;
             else if (innerChanged)
                 capture(innerFirst_);
-            outerKey_ = outerKey;
-            innerKey_ = innerKey;
         }
         if (k_.sums == ListSums::SlipTotals) {
             slipDno_ = number(dno_);
@@ -573,7 +591,7 @@ private:
     bool atEnd_ = false;
     ListShape shape_;
     Texts outerFirst_, innerFirst_;
-    QStringList outerKey_, innerKey_;
+    Key outerKey_, innerKey_;
     QVariant runningDate_;
     Sums inner_, outer_, grand_, date_sums_;
     double slipDno_ = 0, slipDsz_ = 0, slipDgk_ = 0;
