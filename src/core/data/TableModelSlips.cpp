@@ -141,11 +141,12 @@ std::vector<IndexDef> slipHeaderStorageIndexes(SlipKind kind)
 }
 
 // The closing sums the tax-exempt lines of each slip of a period: read from the index alone,
-// without a visit to every line record.
+// without a visit to every line record. In the DID index's order, so a read the planner takes
+// through it meets a slip's lines in their order, as before.
 std::vector<IndexDef> slipLineStorageIndexes(SlipKind kind)
 {
     if (kind == SlipKind::Sales || kind == SlipKind::Purchases)
-        return {index("DID_ZKB", {"DID", "ZKB", "KIN"})};
+        return {index("DID_ZKB", {"DID", "MID", "ZKB", "KIN"})};
     return {};
 }
 
