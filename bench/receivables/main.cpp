@@ -8,6 +8,12 @@
 //   totals (each ledger rebuilt by the window): the same number of customers on both folders,
 //   so the large run against the small one is the cost per customer.
 //
+// Each report and its statements run in turns, three rounds, and the best round of each
+// counts: the first round reads cold pages for whichever runs first, later rounds find both on
+// warm pages. Every round does the same work (the month's history rows found again and
+// rewritten, the windows rewritten with the same days), except the very first on new folders,
+// which adds the history rows.
+//
 //   bench_receivables [--data DIR]   (DIR: the billing bench's folders, made when missing)
 //
 // Prints receivables_over_sql, profit_over_sql, journal_customer_1m_over_100k (goal <= 2) and
@@ -46,6 +52,7 @@ using bench::timed;
 namespace {
 
 constexpr int kJournalCustomers = 100;
+constexpr int kRounds = 3;
 
 
 
@@ -140,14 +147,15 @@ qint64 profit(const QDate &from, const QDate &to, qint64 &windowsOnly)
 
 // The same sums with each customer's window chosen in the statement: the calendar month for
 // closing days 99, 0 and 1 (every customer of the bench folders), else the 21st of the month
-// before to the 20th.
+// before to the 20th. Slips without a DP2 count, as in the report (the bench's slips have none).
 qint64 profitBySql(const QDate &from, const QDate &to)
 {
     db::TQuery q;
     q.SetDatabaseName(QStringLiteral("ZEV"));
     q.SQL().SetText(QStringLiteral(
         "SELECT D.STCD, D.NAM, D.SME, SUM(D1.DUK), SUM(D1.GGK), SUM(D1.AGK) FROM \"q71tokdt.DB\" D, \"q72udhdt.DB\" D1 "
-        "WHERE (D1.TCD = D.TCD) AND (D1.DP1 = 1) AND (D1.DP2 <> 2) AND (D1.DTE >= :PS) AND (D1.DTE <= :ME) "
+        "WHERE (D1.TCD = D.TCD) AND (D1.DP1 = 1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL)) "
+        "AND (D1.DTE >= :PS) AND (D1.DTE <= :ME) "
         "AND (D1.DTE >= CASE WHEN (D.SME >= 99) OR (D.SME < 2) THEN :MS ELSE :TF END) "
         "AND (D1.DTE <= CASE WHEN (D.SME >= 99) OR (D.SME < 2) THEN :ME ELSE :TT END) "
         "GROUP BY D.STCD, D.NAM, D.SME ORDER BY D.STCD"));
@@ -219,10 +227,24 @@ Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines,
     const QDate monthEnd = monthStart.addMonths(1).addDays(-1);
     Times t;
     TodayOverride today(monthEnd);
-    t.receivables = receivables(monthStart, monthEnd, t.listOnly);
-    t.receivablesSql = receivablesBySql(monthStart, monthEnd);
-    t.profit = profit(monthStart, monthEnd, t.windowsOnly);
-    t.profitSql = profitBySql(monthStart, monthEnd);
+    // The best of the rounds; a report's part is that of its best round.
+    int round = 0;
+    const auto best = [&round](qint64 &kept, qint64 time, qint64 *part = nullptr, qint64 partTime = 0) {
+        if (round == 0 || time < kept) {
+            kept = time;
+            if (part)
+                *part = partTime;
+        }
+    };
+    for (; round < kRounds; ++round) {
+        qint64 part = 0;
+        const qint64 report = receivables(monthStart, monthEnd, part);
+        best(t.receivables, report, &t.listOnly, part);
+        best(t.receivablesSql, receivablesBySql(monthStart, monthEnd));
+        const qint64 profitTime = profit(monthStart, monthEnd, part);
+        best(t.profit, profitTime, &t.windowsOnly, part);
+        best(t.profitSql, profitBySql(monthStart, monthEnd));
+    }
     t.journal = journalRun(monthStart, monthEnd, outFolder);
     return t;
 }

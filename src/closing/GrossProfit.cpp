@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zev::closing {
 
@@ -106,10 +107,10 @@ GrossProfit grossProfit(const GrossProfitRequest &r, const QString &session)
         db::TQuery hull;
         query(hull);
         hull.SQL().Add(QStringLiteral("SELECT MIN(SMEF), MAX(SMET) FROM \"q71tokdt.DB\""));
-        hull.Open();
-        if (!hull.Fields(0)->IsNull() && !hull.Fields(1)->IsNull()) {
-            from = std::max(from, dateTimeToDate(hull.Fields(0)->AsDateTime()));
-            to = std::min(to, dateTimeToDate(hull.Fields(1)->AsDateTime()));
+        QVariantList v;
+        if (hull.ReadForward()->Next(v) && !v[0].isNull() && !v[1].isNull()) {
+            from = std::max(from, dateTimeToDate(v[0].toDouble()));
+            to = std::min(to, dateTimeToDate(v[1].toDouble()));
         }
     }
     GrossProfit out;
@@ -134,18 +135,18 @@ GrossProfit grossProfit(const GrossProfitRequest &r, const QString &session)
         bindText(q, "MSTCDT", r.codeTo);
         bindText(q, "MJTCF", r.staffFrom);
         bindText(q, "MJTCT", r.staffTo);
-        q.Open();
         const int sums = staff ? 5 : 3;
-        for (; !q.Eof(); q.Next()) {
+        const auto rows = q.ReadForward();
+        for (QVariantList v; rows->Next(v);) {
             QVariantMap row;
-            row[QStringLiteral("STCD")] = q.Fields(0)->AsString();
-            row[QStringLiteral("NAM")] = q.Fields(1)->AsString();
-            row[QStringLiteral("SME")] = q.Fields(2)->AsInteger();
-            row[QStringLiteral("JTC")] = staff ? q.Fields(3)->AsString() : QString();
-            row[QStringLiteral("JTN")] = staff ? q.Fields(4)->AsString() : QString();
-            row[QStringLiteral("DUK")] = q.Fields(sums)->AsFloat();
-            row[QStringLiteral("GGK")] = q.Fields(sums + 1)->AsFloat();
-            row[QStringLiteral("AGK")] = q.Fields(sums + 2)->AsFloat();
+            row[QStringLiteral("STCD")] = v[0].toString();
+            row[QStringLiteral("NAM")] = v[1].toString();
+            row[QStringLiteral("SME")] = int(std::llround(v[2].toDouble()));
+            row[QStringLiteral("JTC")] = staff ? v[3].toString() : QString();
+            row[QStringLiteral("JTN")] = staff ? v[4].toString() : QString();
+            row[QStringLiteral("DUK")] = v[sums].toDouble();
+            row[QStringLiteral("GGK")] = v[sums + 1].toDouble();
+            row[QStringLiteral("AGK")] = v[sums + 2].toDouble();
             row[QStringLiteral("AGR")] = 0.0;
             row[QStringLiteral("UAR")] = 0.0;
             out.rows.push_back(row);
@@ -161,8 +162,9 @@ GrossProfit grossProfit(const GrossProfitRequest &r, const QString &session)
             q.SQL().Add(QStringLiteral("AND (D1.DTE >= D.SMEF) AND (D1.DTE <= D.SMET)"));
         bindText(q, "MSDTF", from);
         bindText(q, "MSDTT", to);
-        q.Open();
-        out.sug = q.Fields(0)->AsFloat();
+        QVariantList v;
+        if (q.ReadForward()->Next(v))
+            out.sug = v[0].toDouble();
     }
     if (r.listWithoutSales) {
         QSet<QString> listed;
@@ -202,9 +204,12 @@ GrossProfit grossProfit(const GrossProfitRequest &r, const QString &session)
             out.rows.push_back(row);
         }
     }
-    std::stable_sort(out.rows.begin(), out.rows.end(), [](const QVariantMap &a, const QVariantMap &b) {
+    // The grouped rows mostly come in code order already: sorted only when they are not.
+    const auto byCode = [](const QVariantMap &a, const QVariantMap &b) {
         return sjis::compare(a.value(QStringLiteral("STCD")).toString(), b.value(QStringLiteral("STCD")).toString()) < 0;
-    });
+    };
+    if (!std::is_sorted(out.rows.begin(), out.rows.end(), byCode))
+        std::stable_sort(out.rows.begin(), out.rows.end(), byCode);
     for (QVariantMap &row : out.rows) {
         row[QStringLiteral("SUG")] = out.sug;
         const double duk = row.value(QStringLiteral("DUK")).toDouble();

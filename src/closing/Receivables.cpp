@@ -17,6 +17,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -46,6 +47,19 @@ struct Query {
     }
     double num(int i) { return q.Fields(i)->AsFloat(); }
     QString str(int i) { return q.Fields(i)->AsString(); }
+};
+
+// One pass over a SELECT's rows, the values as the storage holds them: read once, nothing kept.
+struct Rows {
+    std::unique_ptr<db::TQueryReader> reader;
+    QVariantList v;
+    explicit Rows(Query &q) : reader(q.q.ReadForward()) {}
+    bool next() { return reader->Next(v); }
+    double num(int i) const { return v[i].toDouble(); }
+    int integer(int i) const { return int(std::llround(v[i].toDouble())); }
+    QString str(int i) const { return v[i].toString(); }
+    bool isNull(int i) const { return v[i].isNull(); }
+    QDate date(int i) const { return isNull(i) ? QDate() : dateTimeToDate(v[i].toDouble()); }
 };
 
 struct HistoryRow {
@@ -117,8 +131,8 @@ ReceivablesSide payablesSide(bool outsourcers)
 bool receivablesHistoryEmpty(const ReceivablesSide &side, const QString &sessionName)
 {
     Query h(sessionName, {QStringLiteral("SELECT COUNT(*) FROM ") + inQuotes(side.historyFile)});
-    h.q.Open();
-    return h.num(0) == 0;
+    Rows x(h);
+    return !x.next() || x.num(0) == 0;
 }
 
 std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &r,
@@ -147,10 +161,9 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
                           QStringLiteral("AND (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)"),
                           QStringLiteral("AND (D1.%1 = D.%1)").arg(side.partnerCode), slipConditions,
                           QStringLiteral("GROUP BY D.STCD")});
-        range(s).q.Open();
-        for (; !s.q.Eof(); s.q.Next()) {
-            Code &c = codes[s.str(0)];
-            c.dug = s.num(1), c.dsz = s.num(2), c.dgk = s.num(3), c.slips = int(s.num(4));
+        for (Rows x(range(s)); x.next();) {
+            Code &c = codes[x.str(0)];
+            c.dug = x.num(1), c.dsz = x.num(2), c.dgk = x.num(3), c.slips = x.integer(4);
         }
     }
     {
@@ -161,14 +174,13 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
                           QStringLiteral("WHERE (D.DTE >= :MSDTF) AND (D.DTE <= :MSDTT)"),
                           QStringLiteral("AND (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)"),
                           QStringLiteral("AND (D.STCD = D1.STCD) AND (D1.STCD = D1.%1)").arg(side.partnerCode)});
-        range(p).set("MSDTF", r.byClosingPeriod ? r.from.addDays(-31) : r.from).q.Open();
-        for (; !p.q.Eof(); p.q.Next()) {
-            if (r.byClosingPeriod &&
-                !inOwnClosingPeriod(fieldDate(p.q.Fields(1)), p.q.Fields(2)->AsInteger(), r.from, r.to))
+        range(p).set("MSDTF", r.byClosingPeriod ? r.from.addDays(-31) : r.from);
+        for (Rows x(p); x.next();) {
+            if (r.byClosingPeriod && !inOwnClosingPeriod(x.date(1), x.integer(2), r.from, r.to))
                 continue;
-            Code &c = codes[p.str(0)];
+            Code &c = codes[x.str(0)];
             for (int k = 0; k < 5; ++k)
-                c.receipts[k] += p.num(3 + k);
+                c.receipts[k] += x.num(3 + k);
         }
     }
     // The history of the range, oldest id first.
@@ -176,9 +188,8 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
     {
         Query h(session, {QStringLiteral("SELECT STCD, SNO, KSK, DTF, DTT FROM ") + inQuotes(side.historyFile),
                           QStringLiteral("WHERE (STCD >= :MTCDF) AND (STCD <= :MTCDT)"), QStringLiteral("ORDER BY DID")});
-        range(h).q.Open();
-        for (; !h.q.Eof(); h.q.Next())
-            history.push_back({h.str(0), h.num(1), h.num(2), fieldDate(h.q.Fields(3)), fieldDate(h.q.Fields(4))});
+        for (Rows x(range(h)); x.next();)
+            history.push_back({x.str(0), x.num(1), x.num(2), x.date(3), x.date(4)});
     }
     const bool historyEmpty = history.empty() && receivablesHistoryEmpty(side, session);
     const QDate dayBefore = r.from.addDays(-1);
@@ -202,21 +213,12 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
                                          "D.SeiFN, D.MotFN"),
                           QStringLiteral("FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D"),
                           QStringLiteral("WHERE ") + heads});
-        range(m).q.Open();
-        for (; !m.q.Eof(); m.q.Next()) {
-            Head hd{m.str(1),
-                    fieldDate(m.q.Fields(2)),
-                    m.num(3),
-                    m.q.Fields(4)->AsInteger(),
-                    m.q.Fields(5)->AsInteger(),
-                    m.q.Fields(6)->AsInteger(),
-                    m.q.Fields(7)->AsInteger(),
-                    m.q.Fields(8)->AsInteger(),
-                    m.q.Fields(9)->AsInteger(),
-                    m.q.Fields(2)->IsNull()};
-            headOf.insert(m.str(0), hd);
+        for (Rows x(range(m)); x.next();) {
+            Head hd{x.str(1),     x.date(2),     x.num(3),      x.integer(4), x.integer(5), x.integer(6),
+                    x.integer(7), x.integer(8), x.integer(9), x.isNull(2)};
+            headOf.insert(x.str(0), hd);
             if (r.listAll == 2)
-                codes[m.str(0)];
+                codes[x.str(0)];
         }
     }
 
@@ -231,9 +233,8 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
                           QStringLiteral("AND (D1.%1 = D.%1)").arg(side.partnerCode), slipConditions,
                           QStringLiteral("AND (H.%1 = D.STCD) AND (H.ZKB = 2)").arg(side.partnerCode),
                           QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非')"), QStringLiteral("GROUP BY D.STCD")});
-        range(e).q.Open();
-        for (; !e.q.Eof(); e.q.Next())
-            codes[e.str(0)].exempt = e.num(1);
+        for (Rows x(range(e)); x.next();)
+            codes[x.str(0)].exempt = x.num(1);
     }
 
     std::vector<ReceivablesRow> rows;
@@ -374,10 +375,10 @@ QHash<QString, HistoryPlaces> readHistoryPlaces(const db::TTable &history, const
     if (!code.isEmpty())
         q.q.SQL().Add(QStringLiteral("WHERE STCD = :C"));
     q.q.SQL().Add(QStringLiteral("ORDER BY DID"));
-    q.set("C", code).q.Open();
+    q.set("C", code);
     QHash<QString, HistoryPlaces> out;
-    for (; !q.q.Eof(); q.q.Next())
-        out[q.str(1)].push_back({qint64(q.num(0)), fieldDate(q.q.Fields(2)), fieldDate(q.q.Fields(3)), q.num(4)});
+    for (Rows x(q); x.next();)
+        out[x.str(1)].push_back({qint64(x.num(0)), x.date(2), x.date(3), x.num(4)});
     return out;
 }
 

@@ -174,24 +174,22 @@ QString monthOfLine(const std::vector<ReadMonth> &months, size_t lo, size_t hi, 
         .arg(param, monthOfLine(months, lo, mid - 1, st), monthOfLine(months, mid, hi, st));
 }
 
-// One read of the lines of every month read: amounts by line key, month, later shipment or
-// not and, for the customer and area kinds, the product's classification 1 (and whether the
-// product is known at all).
+// One read of the lines of every month read, a row per line: its line key, month, later
+// shipment or not, for the customer and area kinds its product, and its amount. The lines are
+// summed as they are read: a GROUP BY sorts every line first and a join looks every line's
+// product up in the table, and both grow faster than the lines do.
 ListStatement lineStatement(const TrendConditions &c, const std::vector<ReadMonth> &months, bool breakdown)
 {
     ListStatement st;
-    QStringList keys = {lineKey(c.kind)};
-    keys << monthOfLine(months, 0, months.size() - 1, st) << QStringLiteral("CASE WHEN D.DP2 = 2 THEN 1 ELSE 0 END");
+    QStringList select = {lineKey(c.kind)};
+    select << monthOfLine(months, 0, months.size() - 1, st) << QStringLiteral("CASE WHEN D.DP2 = 2 THEN 1 ELSE 0 END");
     if (breakdown)
-        keys << QStringLiteral("P.BU1") << QStringLiteral("CASE WHEN P.HCD IS NULL THEN 0 ELSE 1 END");
-    QStringList select;
-    for (const QString &key : keys)
-        select << key + QStringLiteral(" AS K") + QString::number(select.size());
-    select << QStringLiteral("SUM(D1.KIN) AS KIN");
+        select << QStringLiteral("D1.HCD");
+    for (qsizetype i = 0; i < select.size(); ++i)
+        select[i] += QStringLiteral(" AS K") + QString::number(i);
+    select << QStringLiteral("D1.KIN AS KIN");
     st.lines << QStringLiteral("SELECT") << select.join(QStringLiteral(", ")) << QStringLiteral("FROM")
              << QStringLiteral("\"q72udhdt.DB\" D INNER JOIN \"q72udmdt.DB\" D1 ON (D.DID = D1.DID)");
-    if (breakdown)
-        st.lines << QStringLiteral("LEFT JOIN \"q71shndt.DB\" P ON (P.HCD = D1.HCD)");
     // The months read as runs of consecutive months.
     QStringList runs;
     for (size_t i = 0; i < months.size();) {
@@ -206,8 +204,31 @@ ListStatement lineStatement(const TrendConditions &c, const std::vector<ReadMont
     }
     st.lines << QStringLiteral("WHERE") << QStringLiteral("(%1)").arg(runs.join(QStringLiteral(" OR ")));
     addLineRanges(st, c);
-    st.lines << QStringLiteral("GROUP BY") << keys.join(QStringLiteral(", "));
     return st;
+}
+
+// The classification 1 of every product ("" for none) as a place in `classes`.
+QHash<QString, int> productClasses(const db::TTable *like, QStringList &classes)
+{
+    ListStatement st;
+    st.lines << QStringLiteral("SELECT HCD, BU1 FROM \"q71shndt.DB\"");
+    db::TQuery q;
+    prepareStatement(q, like, st);
+    const std::unique_ptr<db::TQueryReader> products = q.ReadForward();
+    QHash<QString, int> out, placeOf;
+    QVariantList p;
+    while (products->Next(p)) {
+        if (p[0].isNull())
+            continue; // no line names a product without a code
+        const QString bu = p[1].toString();
+        auto at = placeOf.find(bu);
+        if (at == placeOf.end()) {
+            at = placeOf.insert(bu, int(classes.size()));
+            classes << bu;
+        }
+        out.insert(p[0].toString(), *at);
+    }
+    return out;
 }
 
 // Per code, the amounts of each month of a window and of a period, as far as there were sales.
@@ -268,55 +289,69 @@ TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const
     }
     std::vector<Amounts> amounts(size_t(codes.size())), past(size_t(codes.size()));
     std::vector<char> hasAmounts(size_t(codes.size())), hasPast(size_t(codes.size()));
-    std::vector<QHash<QString, double>> byClass(size_t(codes.size()));
-    std::vector<char> hasClass(size_t(codes.size()));
+    QStringList classes;
+    const QHash<QString, int> classOf = breakdown ? productClasses(like, classes) : QHash<QString, int>();
+    // Per code, the period's amount of each classification a line of it had (a code has few).
+    std::vector<std::vector<std::pair<int, double>>> byClass(size_t(codes.size()));
 
-    db::TQuery q;
-    prepareStatement(q, like, lineStatement(c, months, breakdown));
-    q.Open();
-    db::TField *key = q.Fields(0), *month = q.Fields(1), *later = q.Fields(2);
-    db::TField *bu = breakdown ? q.Fields(3) : nullptr, *known = breakdown ? q.Fields(4) : nullptr;
-    db::TField *amount = q.Fields(breakdown ? 5 : 3);
-    for (q.First(); !q.Eof(); q.Next()) {
-        const auto at = groupOf.constFind(key->AsString());
-        if (at == groupOf.constEnd())
-            continue; // no such master, or outside the kind's ranges
-        Group &g = groups[size_t(*at)];
-        const size_t ci = size_t(g.codeAt);
-        const ReadMonth &m = months[size_t(month->AsInteger())];
-        const bool blank = amount->IsNull();
-        const double v = blank ? 0 : amount->AsFloat();
-        if (m.period && later->AsInteger() == 0) {
-            g.seen = true;
-            if (!blank)
-                g.total = g.total.value_or(0) + v;
-        }
-        if (m.window >= 0) {
-            std::optional<double> &a = amounts[ci].months[size_t(m.window)];
-            a = a.value_or(0) + v;
-            hasAmounts[ci] = 1;
-        }
-        if (m.pastWindow >= 0 || m.pastPeriod) {
-            Amounts &p = past[ci];
-            if (m.pastWindow >= 0)
-                p.months[size_t(m.pastWindow)] = p.months[size_t(m.pastWindow)].value_or(0) + v;
-            if (m.pastPeriod)
-                p.period = p.period.value_or(0) + v;
-            hasPast[ci] = 1;
-        }
-        if (breakdown && m.period && known->AsInteger() == 1) {
-            byClass[ci][bu->AsString()] += v;
-            hasClass[ci] = 1;
+    {
+        db::TQuery q;
+        prepareStatement(q, like, lineStatement(c, months, breakdown));
+        const std::unique_ptr<db::TQueryReader> lines = q.ReadForward();
+        const int amount = breakdown ? 4 : 3;
+        QVariantList line;
+        QString lastKey;
+        int lastGroup = -2; // -1: the key has no group
+        while (lines->Next(line)) {
+            // A slip's lines come together: most lines have the key of the line before.
+            const QString key = line[0].toString();
+            if (lastGroup == -2 || key != lastKey) {
+                lastKey = key;
+                lastGroup = groupOf.value(key, -1);
+            }
+            if (lastGroup < 0)
+                continue; // no such master, or outside the kind's ranges
+            Group &g = groups[size_t(lastGroup)];
+            const size_t ci = size_t(g.codeAt);
+            const ReadMonth &m = months[size_t(line[1].toInt())];
+            const bool blank = line[amount].isNull();
+            const double v = blank ? 0 : line[amount].toDouble();
+            if (m.period && line[2].toInt() == 0) {
+                g.seen = true;
+                if (!blank)
+                    g.total = g.total.value_or(0) + v;
+            }
+            if (m.window >= 0) {
+                std::optional<double> &a = amounts[ci].months[size_t(m.window)];
+                a = a.value_or(0) + v;
+                hasAmounts[ci] = 1;
+            }
+            if (m.pastWindow >= 0 || m.pastPeriod) {
+                Amounts &p = past[ci];
+                if (m.pastWindow >= 0)
+                    p.months[size_t(m.pastWindow)] = p.months[size_t(m.pastWindow)].value_or(0) + v;
+                if (m.pastPeriod)
+                    p.period = p.period.value_or(0) + v;
+                hasPast[ci] = 1;
+            }
+            if (breakdown && m.period && !line[3].isNull()) {
+                if (const auto bu = classOf.constFind(line[3].toString()); bu != classOf.constEnd()) {
+                    auto &sums = byClass[ci];
+                    auto at = std::find_if(sums.begin(), sums.end(), [&](const auto &e) { return e.first == *bu; });
+                    if (at == sums.end())
+                        at = sums.insert(sums.end(), {*bu, 0.0});
+                    at->second += v;
+                }
+            }
         }
     }
-    q.Close();
     for (qsizetype i = 0; i < codes.size(); ++i) {
         if (hasAmounts[size_t(i)])
             out.amounts.insert(codes[i], amounts[size_t(i)]);
         if (hasPast[size_t(i)])
             out.past.insert(codes[i], past[size_t(i)]);
-        if (hasClass[size_t(i)])
-            out.byClass.insert(codes[i], byClass[size_t(i)]);
+        for (const auto &[bu, sum] : byClass[size_t(i)])
+            out.byClass[codes[i]].insert(classes[bu], sum);
     }
     std::vector<const Group *> sorted;
     for (const Group &g : groups)

@@ -159,6 +159,34 @@ TEST_F(ReportAnalysisGoldenTrend, TotalsMonthsBreakdownAndRanges)
     EXPECT_EQ(list.RecordCount(), 1); // the total row alone
 }
 
+TEST_F(ReportAnalysisGoldenTrend, ALineOfAnUnknownProductCountsInNoClassification)
+{
+    // C002 buys 300 of H1 (A1) in May; a second May slip adds 40 of a product the master lacks
+    // and 60 of H3, which has no classification 1.
+    add("q72udhdt.DB", {{"DID", 50}, {"DNO", 50}, {"DTE", QDate(2026, 5, 20)}, {"TCD", "C002"}, {"DP2", 0}});
+    add("q72udmdt.DB", {{"DID", 50}, {"MID", 5001}, {"HCD", "H9"}, {"QTY", 1}, {"KIN", 40}});
+    add("q72udmdt.DB", {{"DID", 50}, {"MID", 5002}, {"HCD", "H3"}, {"QTY", 1}, {"KIN", 60}});
+    // The row, its total and its breakdown A1, A2, B1. The area K1's first row holds C001
+    // (its name), whose total leaves out C002's slips; the breakdown is K1's, both customers'.
+    const struct {
+        int kind, row;
+        double total, a1, a2, b1;
+    } cases[] = {
+        {reports::TrendCustomer, 1, 300 + 40 + 60, 300, 0, 0},
+        {reports::TrendArea, 0, 150, 100 + 300, 200, 0},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.kind);
+        trend(trendYear(k.kind, false));
+        list.First();
+        list.MoveBy(k.row);
+        EXPECT_EQ(list.FieldByName(QStringLiteral("GKN"))->AsFloat(), k.total);
+        EXPECT_EQ(list.FieldByName(QStringLiteral("BUN1"))->AsFloat(), k.a1);
+        EXPECT_EQ(list.FieldByName(QStringLiteral("BUN2"))->AsFloat(), k.a2);
+        EXPECT_EQ(list.FieldByName(QStringLiteral("BUN3"))->AsFloat(), k.b1);
+    }
+}
+
 TEST_F(ReportAnalysisGoldenTrend, AFailedLoadKeepsThePreviousTable)
 {
     const QString before = trend(trendYear(reports::TrendCustomer, false));
