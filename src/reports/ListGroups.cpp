@@ -98,8 +98,11 @@ public:
         : t_(list), k_(kind), ws_(std::move(workstation)), names_(std::move(names)), ranking_(ranking), staged_(staged)
     {
         collectSources(k_.outer);
-        if (k_.inner)
+        outerKey_.columns = keyColumns(k_.outer);
+        if (k_.inner) {
             collectSources(*k_.inner);
+            innerKey_.columns = keyColumns(*k_.inner);
+        }
         qty_ = column(QStringLiteral("QTY"));
         kin_ = column(QStringLiteral("KIN"));
         if (k_.sums == ListSums::QuantitiesMargins)
@@ -153,7 +156,8 @@ private:
     };
     struct GroupRow {
         int beforeLine = -1; // -1: after the last line
-        size_t block = 0, first = 0, count = 0; // its values in cells_
+        int fields = 0;      // the names of its values: fieldSets_
+        size_t block = 0, first = 0; // its values in cells_, `SGS` first
     };
 
     int column(const QString &name)
@@ -201,12 +205,33 @@ private:
         return c >= 0 && size_t(c) < first.size() ? first[size_t(c)] : QString();
     }
 
-    QStringList keyOf(const GroupLevel &level) const
+    // A level's key: its columns and their texts in the line read last.
+    struct Key {
+        std::vector<int> columns;
+        std::vector<QString> texts;
+    };
+
+    std::vector<int> keyColumns(const GroupLevel &level) const
     {
-        QStringList k;
+        std::vector<int> columns;
         for (const QString &c : level.key)
-            k << text(sources_.value(c));
-        return k;
+            columns.push_back(sources_.value(c));
+        return columns;
+    }
+
+    // Takes the current line's key texts; whether they differ from the previous line's.
+    bool keyChanged(Key &key) const
+    {
+        bool changed = key.texts.size() != key.columns.size();
+        key.texts.resize(key.columns.size());
+        for (size_t i = 0; i < key.columns.size(); ++i) {
+            QString t = text(key.columns[i]);
+            if (t != key.texts[i]) {
+                key.texts[i] = std::move(t);
+                changed = true;
+            }
+        }
+        return changed;
     }
 
     QString cellText(const Cell &c, const Texts &first) const
@@ -231,26 +256,55 @@ private:
         }
     }
 
+    // A group row kept for placing: its values alone, the names once per set of fields (a
+    // list has a handful of such sets and about as many group rows as lines).
     void write(const RowValues &values, const QVariant &sgs)
     {
-        const size_t count = values.size() + 2;
+        const int fields = fieldSetOf(values);
+        const size_t count = values.size() + 1;
         if (cells_.empty() || cells_.back().size() + count > cells_.back().capacity()) {
             cells_.emplace_back();
             cells_.back().reserve(std::max<size_t>(count, 1 << 16));
         }
-        std::vector<db::FieldValues::value_type> &block = cells_.back();
-        rows_.push_back({atEnd_ ? -1 : lineAt_, cells_.size() - 1, block.size(), count});
-        block.emplace_back(kWorkstationField, ws_);
-        block.emplace_back(QStringLiteral("SGS"), sgs);
-        block.insert(block.end(), values.begin(), values.end());
+        std::vector<QVariant> &block = cells_.back();
+        rows_.push_back({atEnd_ ? -1 : lineAt_, fields, cells_.size() - 1, block.size()});
+        block.push_back(sgs);
+        for (const auto &[name, value] : values)
+            block.push_back(value);
         ++pos_;
     }
 
-    // The values of group row `r`, in a buffer reused from row to row.
+    int fieldSetOf(const RowValues &values)
+    {
+        const auto same = [&](const QStringList &names) {
+            if (names.size() != qsizetype(values.size()))
+                return false;
+            for (qsizetype i = 0; i < names.size(); ++i)
+                if (names[i] != values[size_t(i)].first)
+                    return false;
+            return true;
+        };
+        for (int k = 0; k < int(fieldSets_.size()); ++k)
+            if (same(fieldSets_[size_t(k)]))
+                return k;
+        QStringList names;
+        for (const auto &[name, value] : values)
+            names << name;
+        fieldSets_.push_back(names);
+        return int(fieldSets_.size()) - 1;
+    }
+
+    // The values of group row `r` with their names, in a buffer reused from row to row.
     db::FieldValues &valuesOf(size_t r)
     {
-        const auto from = cells_[rows_[r].block].begin() + qsizetype(rows_[r].first);
-        values_.assign(from, from + qsizetype(rows_[r].count));
+        const GroupRow &row = rows_[r];
+        const QStringList &names = fieldSets_[size_t(row.fields)];
+        const QVariant *cell = cells_[row.block].data() + row.first;
+        values_.clear();
+        values_.emplace_back(kWorkstationField, ws_);
+        values_.emplace_back(QStringLiteral("SGS"), cell[0]);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            values_.emplace_back(names[i], cell[i + 1]);
         return values_;
     }
 
@@ -445,20 +499,16 @@ private:
     void lineRow(bool first)
     {
         const QVariant date = date_ >= 0 ? (*cur_)[date_] : QVariant();
-        const QStringList outerKey = keyOf(k_.outer);
-        const QStringList innerKey = k_.inner ? keyOf(*k_.inner) : QStringList();
+        const bool outerChanged = keyChanged(outerKey_);
+        const bool innerChanged = k_.inner && (keyChanged(innerKey_) || outerChanged);
         if (first) {
             capture(outerFirst_);
             innerFirst_ = outerFirst_;
-            outerKey_ = outerKey;
-            innerKey_ = innerKey;
             runningDate_ = date;
             header();
         } else {
             if (k_.sums == ListSums::SlipTotals && number(dno_) != slipDno_)
                 closeSlip();
-            const bool outerChanged = outerKey != outerKey_;
-            const bool innerChanged = k_.inner && (outerChanged || innerKey != innerKey_);
             const bool dateChanged = date_ >= 0 && date != runningDate_;
             if (innerChanged)
                 innerSubtotal();
@@ -478,8 +528,6 @@ private:
                 innerFirst_ = outerFirst_;
             else if (innerChanged)
                 capture(innerFirst_);
-            outerKey_ = outerKey;
-            innerKey_ = innerKey;
         }
         if (k_.sums == ListSums::SlipTotals) {
             slipDno_ = number(dno_);
@@ -534,7 +582,8 @@ private:
     std::vector<GroupRow> rows_;
     // The group rows' values, one after another in blocks that never move (a large list has
     // about as many group rows as lines: one allocation each was most of the walk).
-    std::vector<std::vector<db::FieldValues::value_type>> cells_;
+    std::vector<std::vector<QVariant>> cells_;
+    std::vector<QStringList> fieldSets_;
     db::FieldValues values_;
     RowValues row_;
 
@@ -542,7 +591,7 @@ private:
     bool atEnd_ = false;
     ListShape shape_;
     Texts outerFirst_, innerFirst_;
-    QStringList outerKey_, innerKey_;
+    Key outerKey_, innerKey_;
     QVariant runningDate_;
     Sums inner_, outer_, grand_, date_sums_;
     double slipDno_ = 0, slipDsz_ = 0, slipDgk_ = 0;

@@ -170,6 +170,24 @@ void appendListRows(db::TTable *list, const std::vector<ListRow> &rows)
     }
 }
 
+void appendListValues(db::TTable *list, const QStringList &names, const std::vector<QVariantList> &rows)
+{
+    QStringList fields = names;
+    const qsizetype wks = fields.size();
+    fields << list->FieldByName(kWorkstationField)->FieldName();
+    const QString ws = workstationOfTable(list);
+    db::PlacedRowWriter writer(*list);
+    writer.prepareRows(fields);
+    qint64 pos = db::lastPlacedPosition(*list);
+    QVariantList values;
+    for (const QVariantList &r : rows) {
+        values = r;
+        values.resize(fields.size());
+        values[wks] = ws;
+        writer.insertRow(pos += db::placedRowStep(), values);
+    }
+}
+
 double percentOf(double part, double whole)
 {
     return double(Func::RoundByMode(1, (long double)part / whole * 10000)) / 100;

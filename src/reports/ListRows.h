@@ -53,6 +53,9 @@ void loadListTables(const std::vector<db::TTable *> &tables, const std::function
 
 // Appends the rows to an open list table (inside loadListTables), stamped with its workstation.
 void appendListRows(db::TTable *list, const std::vector<ListRow> &rows);
+// The same for rows that hold the values of the table's columns `names` in that order (a null
+// value leaves its column blank): a list of many rows and columns names none of them per row.
+void appendListValues(db::TTable *list, const QStringList &names, const std::vector<QVariantList> &rows);
 
 // Half away from zero: the share of `part` in `whole` in percent, two decimals
 // (RoundByMode(1, part / whole × 10000) / 100).

@@ -56,7 +56,30 @@ double trendRatio(double value, double comparison)
 
 namespace {
 
-QString col(const char *prefix, int n) { return QString::fromLatin1(prefix) + QString::number(n); }
+// A row of the table: the values of its columns in this order (a null value: left blank).
+// The numbered ones take their number less one: MTH1 … MTH12 at Mth + 0 … 11.
+enum Column : int {
+    Cod, Nam, Kik, Gkn, Gst,
+    Mth, Mth2 = Mth + 12, Mkn = Mth2 + 12, Mst = Mkn + 12, Bun = Mst + 12, Buc = Bun + 10,
+    ColumnCount = Buc + 10
+};
+using Row = QVariantList;
+
+QStringList columnNames()
+{
+    QStringList names = {QStringLiteral("COD"), QStringLiteral("NAM"), QStringLiteral("KIK"), QStringLiteral("GKN"), QStringLiteral("GST")};
+    const auto numbered = [&names](const char *prefix, int count) {
+        for (int n = 1; n <= count; ++n)
+            names << QString::fromLatin1(prefix) + QString::number(n);
+    };
+    numbered("MTH", 12);
+    numbered("MTH2", 12);
+    numbered("MKN", 12);
+    numbered("MST", 12);
+    numbered("BUN", 10);
+    numbered("BUC", 10);
+    return names;
+}
 
 void addBounds(ListStatement &st, const QString &column, const QString &param, const CodeRange &r)
 {
@@ -238,12 +261,14 @@ struct Amounts {
 };
 
 // What the read gives: the period's groups (code, name, grade) in code order with their
-// totals without later shipments, per code the window's and the comparison's amounts, and
-// the period's amounts by classification 1.
+// totals without later shipments; per code (its place in `codeAt`) the window's and the
+// comparison's amounts, and the period's amounts by classification 1 (a place in `classes`).
 struct TrendFigures {
-    std::vector<ListRow> groups;
-    QHash<QString, Amounts> amounts, past;
-    QHash<QString, QHash<QString, double>> byClass;
+    std::vector<Row> groups;
+    QHash<QString, int> codeAt;
+    std::vector<Amounts> amounts, past;
+    std::vector<std::vector<std::pair<int, double>>> byClass; // a code has few
+    QStringList classes;
 };
 
 TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const std::array<QDate, 12> &windowMonths,
@@ -262,7 +287,8 @@ TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const
     };
     std::vector<Group> groups;
     QStringList codes;
-    QHash<QString, int> groupOf, groupAt, codeAt;
+    QHash<QString, int> groupOf, groupAt;
+    QHash<QString, int> &codeAt = out.codeAt;
     {
         db::TQuery g;
         prepareStatement(g, like, groupStatement(c));
@@ -287,12 +313,12 @@ TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const
         }
         g.Close();
     }
-    std::vector<Amounts> amounts(size_t(codes.size())), past(size_t(codes.size()));
-    std::vector<char> hasAmounts(size_t(codes.size())), hasPast(size_t(codes.size()));
-    QStringList classes;
-    const QHash<QString, int> classOf = breakdown ? productClasses(like, classes) : QHash<QString, int>();
-    // Per code, the period's amount of each classification a line of it had (a code has few).
-    std::vector<std::vector<std::pair<int, double>>> byClass(size_t(codes.size()));
+    std::vector<Amounts> &amounts = out.amounts, &past = out.past;
+    amounts.resize(size_t(codes.size()));
+    past.resize(size_t(codes.size()));
+    std::vector<std::vector<std::pair<int, double>>> &byClass = out.byClass;
+    byClass.resize(size_t(codes.size()));
+    const QHash<QString, int> classOf = breakdown ? productClasses(like, out.classes) : QHash<QString, int>();
 
     {
         db::TQuery q;
@@ -324,7 +350,6 @@ TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const
             if (m.window >= 0) {
                 std::optional<double> &a = amounts[ci].months[size_t(m.window)];
                 a = a.value_or(0) + v;
-                hasAmounts[ci] = 1;
             }
             if (m.pastWindow >= 0 || m.pastPeriod) {
                 Amounts &p = past[ci];
@@ -332,7 +357,6 @@ TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const
                     p.months[size_t(m.pastWindow)] = p.months[size_t(m.pastWindow)].value_or(0) + v;
                 if (m.pastPeriod)
                     p.period = p.period.value_or(0) + v;
-                hasPast[ci] = 1;
             }
             if (breakdown && m.period && !line[3].isNull()) {
                 if (const auto bu = classOf.constFind(line[3].toString()); bu != classOf.constEnd()) {
@@ -344,14 +368,6 @@ TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const
                 }
             }
         }
-    }
-    for (qsizetype i = 0; i < codes.size(); ++i) {
-        if (hasAmounts[size_t(i)])
-            out.amounts.insert(codes[i], amounts[size_t(i)]);
-        if (hasPast[size_t(i)])
-            out.past.insert(codes[i], past[size_t(i)]);
-        for (const auto &[bu, sum] : byClass[size_t(i)])
-            out.byClass[codes[i]].insert(classes[bu], sum);
     }
     std::vector<const Group *> sorted;
     for (const Group &g : groups)
@@ -367,24 +383,24 @@ TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const
     });
     out.groups.reserve(sorted.size());
     for (const Group *g : sorted) {
-        ListRow r;
+        Row r(ColumnCount);
         if (!g->code.isEmpty())
-            r.insert(QStringLiteral("COD"), g->code);
+            r[Cod] = g->code;
         if (!g->name.isEmpty())
-            r.insert(QStringLiteral("NAM"), g->name);
+            r[Nam] = g->name;
         if (!g->spec.isEmpty())
-            r.insert(QStringLiteral("KIK"), g->spec);
+            r[Kik] = g->spec;
         if (g->total)
-            r.insert(QStringLiteral("GKN"), *g->total);
+            r[Gkn] = *g->total;
         out.groups.push_back(std::move(r));
     }
     return out;
 }
 
-void setMonths(ListRow &r, const char *prefix, const std::array<QDate, 12> &months)
+void setMonths(Row &r, Column first, const std::array<QDate, 12> &months)
 {
-    for (int n = 1; n <= 12; ++n)
-        r.insert(col(prefix, n), months[size_t(n - 1)]);
+    for (int n = 0; n < 12; ++n)
+        r[first + n] = months[size_t(n)];
 }
 
 } // namespace
@@ -408,87 +424,93 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
     const bool breakdown = c.kind == TrendCustomer || c.kind == TrendArea;
     loadListTables({list}, [&] {
         TrendFigures figures = readFigures(list, c, months, from, to, breakdown);
-        std::vector<ListRow> &groups = figures.groups;
+        std::vector<Row> &groups = figures.groups;
         QHash<QString, size_t> rowOf; // the first row of each code
-        for (size_t i = 0; i < groups.size(); ++i) {
-            ListRow &r = groups[i];
-            if (r.contains(QStringLiteral("KIK")))
-                r.insert(QStringLiteral("NAM"), r.value(QStringLiteral("NAM")).toString() + QLatin1Char(' ') + r.value(QStringLiteral("KIK")).toString());
-            setMonths(r, "MTH", months);
-            setMonths(r, "MTH2", months);
-            r.insert(QStringLiteral("GST"), 0.0);
-            for (int n = 1; n <= 12; ++n) {
-                r.insert(col("MKN", n), 0.0);
-                r.insert(col("MST", n), 0.0);
+        const QString blankName(20, QLatin1Char(' '));
+        for (Row &r : groups) {
+            if (!r[Kik].isNull())
+                r[Nam] = r[Nam].toString() + QLatin1Char(' ') + r[Kik].toString();
+            setMonths(r, Mth, months);
+            setMonths(r, Mth2, months);
+            r[Gst] = 0.0;
+            for (int n = 0; n < 12; ++n) {
+                r[Mkn + n] = 0.0;
+                r[Mst + n] = 0.0;
             }
-            for (int n = 1; n <= 10; ++n) {
-                r.insert(col("BUN", n), 0.0);
-                r.insert(col("BUC", n), QString(20, QLatin1Char(' ')));
+            for (int n = 0; n < 10; ++n) {
+                r[Bun + n] = 0.0;
+                r[Buc + n] = blankName;
             }
         }
         for (size_t i = groups.size(); i-- > 0;)
-            rowOf.insert(groups[i].value(QStringLiteral("COD")).toString(), i);
+            rowOf.insert(groups[i][Cod].toString(), i);
 
-        const QHash<QString, Amounts> &amounts = figures.amounts;
-        for (auto it = amounts.begin(); it != amounts.end(); ++it)
-            if (auto row = rowOf.find(it.key()); row != rowOf.end())
-                for (int n = 1; n <= 12; ++n)
-                    if (it->months[size_t(n - 1)])
-                        groups[*row].insert(col("MKN", n), *it->months[size_t(n - 1)]);
+        // A code's amounts go to its first row.
+        for (auto it = rowOf.begin(); it != rowOf.end(); ++it) {
+            const Amounts &a = figures.amounts[size_t(figures.codeAt.value(it.key()))];
+            for (int n = 0; n < 12; ++n)
+                if (a.months[size_t(n)])
+                    groups[*it][Mkn + n] = *a.months[size_t(n)];
+        }
 
         if (breakdown) {
-            const QHash<QString, QHash<QString, double>> &byClass = figures.byClass; // code → classification 1 → amount
-            for (int n = 1; n <= 10; ++n) {
+            for (int n = 0; n < 10; ++n) {
                 // Fewer than ten entries: the last one fills the remaining slots.
-                const TrendClass entry = classes.empty() ? TrendClass{} : classes[std::min(size_t(n), classes.size()) - 1];
-                for (ListRow &r : groups)
-                    r.insert(col("BUC", n), entry.name);
-                for (auto it = byClass.begin(); it != byClass.end(); ++it)
-                    if (auto row = rowOf.find(it.key()); row != rowOf.end() && it->contains(entry.code))
-                        groups[*row].insert(col("BUN", n), it->value(entry.code));
+                const TrendClass entry = classes.empty() ? TrendClass{} : classes[std::min(size_t(n), classes.size() - 1)];
+                for (Row &r : groups)
+                    r[Buc + n] = entry.name;
+                const qsizetype k = figures.classes.indexOf(entry.code);
+                if (k < 0)
+                    continue; // no product of it
+                for (auto it = rowOf.begin(); it != rowOf.end(); ++it)
+                    for (const auto &[bu, sum] : figures.byClass[size_t(figures.codeAt.value(it.key()))])
+                        if (bu == k)
+                            groups[*it][Bun + n] = sum;
             }
         }
 
-        std::vector<ListRow> rows;
+        std::vector<Row> rows;
         if (c.compare) {
             const std::array<QDate, 12> cm = trendMonths(c.compareFrom);
-            const QHash<QString, Amounts> &past = figures.past;
             rows.reserve(groups.size() * 2);
             for (size_t i = 0; i < groups.size(); ++i) {
-                ListRow &g = groups[i];
-                const QString code = g.value(QStringLiteral("COD")).toString();
-                ListRow p{{QStringLiteral("COD"), code}, {QStringLiteral("NAM"), g.value(QStringLiteral("NAM"))}};
-                setMonths(p, "MTH", cm);
+                Row &g = groups[i];
+                const QString code = g[Cod].toString();
+                Row p(ColumnCount);
+                p[Cod] = code;
+                p[Nam] = g[Nam];
+                setMonths(p, Mth, cm);
                 // Comparison values go to the first row of a code, as its amounts do.
-                const auto it = past.find(code);
-                if (it != past.end() && rowOf.value(code) == i) {
-                    if (it->period)
-                        p.insert(QStringLiteral("GKN"), *it->period);
-                    for (int n = 1; n <= 12; ++n)
-                        if (it->months[size_t(n - 1)])
-                            p.insert(col("MKN", n), *it->months[size_t(n - 1)]);
-                    g.insert(QStringLiteral("GST"), trendRatio(g.value(QStringLiteral("GKN")).toDouble(), it->period.value_or(0)));
-                    for (int n = 1; n <= 12; ++n)
-                        g.insert(col("MST", n), trendRatio(g.value(col("MKN", n)).toDouble(), it->months[size_t(n - 1)].value_or(0)));
+                if (rowOf.value(code) == i) {
+                    const Amounts &was = figures.past[size_t(figures.codeAt.value(code))];
+                    if (was.period)
+                        p[Gkn] = *was.period;
+                    for (int n = 0; n < 12; ++n)
+                        if (was.months[size_t(n)])
+                            p[Mkn + n] = *was.months[size_t(n)];
+                    g[Gst] = trendRatio(g[Gkn].toDouble(), was.period.value_or(0));
+                    for (int n = 0; n < 12; ++n)
+                        g[Mst + n] = trendRatio(g[Mkn + n].toDouble(), was.months[size_t(n)].value_or(0));
                 }
                 rows.push_back(std::move(p));
                 rows.push_back(std::move(g));
             }
         } else {
-            ListRow total{{QStringLiteral("NAM"), kTrendTotalName}};
+            Row total(ColumnCount);
+            total[Nam] = kTrendTotalName;
             double sums[13] = {};
-            for (const ListRow &g : groups) {
-                sums[0] += g.value(QStringLiteral("GKN")).toDouble();
-                for (int n = 1; n <= 12; ++n)
-                    sums[n] += g.value(col("MKN", n)).toDouble();
+            for (const Row &g : groups) {
+                sums[0] += g[Gkn].toDouble();
+                for (int n = 0; n < 12; ++n)
+                    sums[n + 1] += g[Mkn + n].toDouble();
             }
-            total.insert(QStringLiteral("GKN"), sums[0]);
-            for (int n = 1; n <= 12; ++n)
-                total.insert(col("MKN", n), sums[n]);
+            total[Gkn] = sums[0];
+            for (int n = 0; n < 12; ++n)
+                total[Mkn + n] = sums[n + 1];
             rows = std::move(groups);
             rows.push_back(std::move(total));
         }
-        appendListRows(list, rows);
+        appendListValues(list, columnNames(), rows);
     });
     list->First();
 }
