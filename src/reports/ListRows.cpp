@@ -170,22 +170,25 @@ void appendListRows(db::TTable *list, const std::vector<ListRow> &rows)
     }
 }
 
-void appendListValues(db::TTable *list, const QStringList &names, const std::vector<QVariantList> &rows)
+ListRowWriter::ListRowWriter(db::TTable *list, const QStringList &names)
+    : writer_(std::make_unique<db::PlacedRowWriter>(*list)), workstation_(workstationOfTable(list)), columns_(names.size()),
+      pos_(db::lastPlacedPosition(*list))
 {
     QStringList fields = names;
-    const qsizetype wks = fields.size();
     fields << list->FieldByName(kWorkstationField)->FieldName();
-    const QString ws = workstationOfTable(list);
-    db::PlacedRowWriter writer(*list);
-    writer.prepareRows(fields);
-    qint64 pos = db::lastPlacedPosition(*list);
-    QVariantList values;
-    for (const QVariantList &r : rows) {
-        values = r;
-        values.resize(fields.size());
-        values[wks] = ws;
-        writer.insertRow(pos += db::placedRowStep(), values);
-    }
+    writer_->prepareRows(fields);
+    values_.resize(fields.size());
+    values_[columns_] = workstation_;
+}
+
+ListRowWriter::~ListRowWriter() = default;
+
+void ListRowWriter::append(const QVariantList &values)
+{
+    // One list of values for every row: a row costs no new list.
+    for (qsizetype i = 0; i < columns_; ++i)
+        values_[i] = i < values.size() ? values[i] : QVariant();
+    writer_->insertRow(pos_ += db::placedRowStep(), values_);
 }
 
 double percentOf(double part, double whole)

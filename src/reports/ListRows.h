@@ -9,11 +9,13 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace zev::db {
 class TTable;
 class TQuery;
+class PlacedRowWriter;
 } // namespace zev::db
 
 namespace zev::reports {
@@ -53,9 +55,24 @@ void loadListTables(const std::vector<db::TTable *> &tables, const std::function
 
 // Appends the rows to an open list table (inside loadListTables), stamped with its workstation.
 void appendListRows(db::TTable *list, const std::vector<ListRow> &rows);
-// The same for rows that hold the values of the table's columns `names` in that order (a null
-// value leaves its column blank): a list of many rows and columns names none of them per row.
-void appendListValues(db::TTable *list, const QStringList &names, const std::vector<QVariantList> &rows);
+// The same a row at a time, each holding the values of the table's columns `names` in that
+// order (a null value leaves its column blank): a long list is written without being held,
+// and without naming its columns in every row.
+class ListRowWriter {
+public:
+    ListRowWriter(db::TTable *list, const QStringList &names);
+    ~ListRowWriter();
+    ListRowWriter(const ListRowWriter &) = delete;
+    ListRowWriter &operator=(const ListRowWriter &) = delete;
+    void append(const QVariantList &values);
+
+private:
+    std::unique_ptr<db::PlacedRowWriter> writer_;
+    QString workstation_;
+    qsizetype columns_ = 0;
+    qint64 pos_ = 0;
+    QVariantList values_;
+};
 
 // Half away from zero: the share of `part` in `whole` in percent, two decimals
 // (RoundByMode(1, part / whole × 10000) / 100).

@@ -260,11 +260,19 @@ struct Amounts {
     std::optional<double> period;
 };
 
-// What the read gives: the period's groups (code, name, grade) in code order with their
-// totals without later shipments; per code (its place in `codeAt`) the window's and the
-// comparison's amounts, and the period's amounts by classification 1 (a place in `classes`).
+// A group of the table: its code (and the code's place), name, grade and period total.
+struct TrendGroup {
+    QString code, name, spec;
+    int codeAt = 0;
+    std::optional<double> total;
+    bool seen = false; // sales in the period without later shipments
+};
+
+// What the read gives: the period's groups in code order with their totals without later
+// shipments; per code (its place in `codeAt`) the window's and the comparison's amounts, and
+// the period's amounts by classification 1 (a place in `classes`).
 struct TrendFigures {
-    std::vector<Row> groups;
+    std::vector<TrendGroup> groups;
     QHash<QString, int> codeAt;
     std::vector<Amounts> amounts, past;
     std::vector<std::vector<std::pair<int, double>>> byClass; // a code has few
@@ -279,12 +287,7 @@ TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const
     if (months.empty())
         return out;
     // The groups, and the group of each line key.
-    struct Group {
-        QString code, name, spec;
-        int codeAt = 0;
-        std::optional<double> total;
-        bool seen = false; // sales in the period without later shipments
-    };
+    using Group = TrendGroup;
     std::vector<Group> groups;
     QStringList codes;
     QHash<QString, int> groupOf, groupAt;
@@ -382,18 +385,8 @@ TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const
         return sjis::compare(a->spec, b->spec) < 0;
     });
     out.groups.reserve(sorted.size());
-    for (const Group *g : sorted) {
-        Row r(ColumnCount);
-        if (!g->code.isEmpty())
-            r[Cod] = g->code;
-        if (!g->name.isEmpty())
-            r[Nam] = g->name;
-        if (!g->spec.isEmpty())
-            r[Kik] = g->spec;
-        if (g->total)
-            r[Gkn] = *g->total;
-        out.groups.push_back(std::move(r));
-    }
+    for (const Group *g : sorted)
+        out.groups.push_back(*g);
     return out;
 }
 
@@ -423,94 +416,89 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
     const QDate from = Func::FirstDayOfMonth(c.from), to = Func::LastDayOfMonth(c.to);
     const bool breakdown = c.kind == TrendCustomer || c.kind == TrendArea;
     loadListTables({list}, [&] {
-        TrendFigures figures = readFigures(list, c, months, from, to, breakdown);
-        std::vector<Row> &groups = figures.groups;
-        QHash<QString, size_t> rowOf; // the first row of each code
+        const TrendFigures figures = readFigures(list, c, months, from, to, breakdown);
+        const std::vector<TrendGroup> &groups = figures.groups;
+        // A code's amounts and comparison values go to its first row.
+        std::vector<char> first(groups.size()), codeSeen(figures.amounts.size());
+        for (size_t i = 0; i < groups.size(); ++i)
+            if (!codeSeen[size_t(groups[i].codeAt)])
+                first[i] = codeSeen[size_t(groups[i].codeAt)] = 1;
+        // The breakdown's ten slots: an entry's name and its place among the products'
+        // classifications (-1: none); fewer than ten entries, the last one fills the rest.
         const QString blankName(20, QLatin1Char(' '));
-        for (Row &r : groups) {
-            if (!r[Kik].isNull())
-                r[Nam] = r[Nam].toString() + QLatin1Char(' ') + r[Kik].toString();
+        std::array<QString, 10> slotName;
+        std::array<qsizetype, 10> slotClass;
+        for (size_t n = 0; n < 10; ++n) {
+            const TrendClass entry = classes.empty() ? TrendClass{} : classes[std::min(n, classes.size() - 1)];
+            slotName[n] = breakdown ? entry.name : blankName;
+            slotClass[n] = breakdown ? figures.classes.indexOf(entry.code) : -1;
+        }
+
+        ListRowWriter writer(list, columnNames());
+        Row r(ColumnCount), p(ColumnCount);
+        double sums[13] = {};
+        const std::array<QDate, 12> cm = c.compare ? trendMonths(c.compareFrom) : std::array<QDate, 12>{};
+        for (size_t i = 0; i < groups.size(); ++i) {
+            const TrendGroup &g = groups[i];
+            const size_t ci = size_t(g.codeAt);
+            r.fill(QVariant());
+            if (!g.code.isEmpty())
+                r[Cod] = g.code;
+            if (!g.name.isEmpty())
+                r[Nam] = g.name;
+            if (!g.spec.isEmpty()) {
+                r[Kik] = g.spec;
+                r[Nam] = g.name + QLatin1Char(' ') + g.spec;
+            }
+            if (g.total)
+                r[Gkn] = *g.total;
             setMonths(r, Mth, months);
             setMonths(r, Mth2, months);
             r[Gst] = 0.0;
             for (int n = 0; n < 12; ++n) {
-                r[Mkn + n] = 0.0;
+                const std::optional<double> &a = figures.amounts[ci].months[size_t(n)];
+                r[Mkn + n] = first[i] && a ? *a : 0.0;
                 r[Mst + n] = 0.0;
             }
             for (int n = 0; n < 10; ++n) {
                 r[Bun + n] = 0.0;
-                r[Buc + n] = blankName;
+                r[Buc + n] = slotName[size_t(n)];
+                if (first[i] && slotClass[size_t(n)] >= 0)
+                    for (const auto &[bu, sum] : figures.byClass[ci])
+                        if (bu == slotClass[size_t(n)])
+                            r[Bun + n] = sum;
             }
-        }
-        for (size_t i = groups.size(); i-- > 0;)
-            rowOf.insert(groups[i][Cod].toString(), i);
-
-        // A code's amounts go to its first row.
-        for (auto it = rowOf.begin(); it != rowOf.end(); ++it) {
-            const Amounts &a = figures.amounts[size_t(figures.codeAt.value(it.key()))];
-            for (int n = 0; n < 12; ++n)
-                if (a.months[size_t(n)])
-                    groups[*it][Mkn + n] = *a.months[size_t(n)];
-        }
-
-        if (breakdown) {
-            for (int n = 0; n < 10; ++n) {
-                // Fewer than ten entries: the last one fills the remaining slots.
-                const TrendClass entry = classes.empty() ? TrendClass{} : classes[std::min(size_t(n), classes.size() - 1)];
-                for (Row &r : groups)
-                    r[Buc + n] = entry.name;
-                const qsizetype k = figures.classes.indexOf(entry.code);
-                if (k < 0)
-                    continue; // no product of it
-                for (auto it = rowOf.begin(); it != rowOf.end(); ++it)
-                    for (const auto &[bu, sum] : figures.byClass[size_t(figures.codeAt.value(it.key()))])
-                        if (bu == k)
-                            groups[*it][Bun + n] = sum;
-            }
-        }
-
-        std::vector<Row> rows;
-        if (c.compare) {
-            const std::array<QDate, 12> cm = trendMonths(c.compareFrom);
-            rows.reserve(groups.size() * 2);
-            for (size_t i = 0; i < groups.size(); ++i) {
-                Row &g = groups[i];
-                const QString code = g[Cod].toString();
-                Row p(ColumnCount);
-                p[Cod] = code;
-                p[Nam] = g[Nam];
+            if (c.compare) {
+                p.fill(QVariant());
+                p[Cod] = g.code.isEmpty() ? QString() : g.code;
+                p[Nam] = r[Nam];
                 setMonths(p, Mth, cm);
-                // Comparison values go to the first row of a code, as its amounts do.
-                if (rowOf.value(code) == i) {
-                    const Amounts &was = figures.past[size_t(figures.codeAt.value(code))];
+                if (first[i]) {
+                    const Amounts &was = figures.past[ci];
                     if (was.period)
                         p[Gkn] = *was.period;
                     for (int n = 0; n < 12; ++n)
                         if (was.months[size_t(n)])
                             p[Mkn + n] = *was.months[size_t(n)];
-                    g[Gst] = trendRatio(g[Gkn].toDouble(), was.period.value_or(0));
+                    r[Gst] = trendRatio(r[Gkn].toDouble(), was.period.value_or(0));
                     for (int n = 0; n < 12; ++n)
-                        g[Mst + n] = trendRatio(g[Mkn + n].toDouble(), was.months[size_t(n)].value_or(0));
+                        r[Mst + n] = trendRatio(r[Mkn + n].toDouble(), was.months[size_t(n)].value_or(0));
                 }
-                rows.push_back(std::move(p));
-                rows.push_back(std::move(g));
+                writer.append(p);
             }
-        } else {
-            Row total(ColumnCount);
-            total[Nam] = kTrendTotalName;
-            double sums[13] = {};
-            for (const Row &g : groups) {
-                sums[0] += g[Gkn].toDouble();
-                for (int n = 0; n < 12; ++n)
-                    sums[n + 1] += g[Mkn + n].toDouble();
-            }
-            total[Gkn] = sums[0];
+            writer.append(r);
+            sums[0] += r[Gkn].toDouble();
             for (int n = 0; n < 12; ++n)
-                total[Mkn + n] = sums[n + 1];
-            rows = std::move(groups);
-            rows.push_back(std::move(total));
+                sums[n + 1] += r[Mkn + n].toDouble();
         }
-        appendListValues(list, columnNames(), rows);
+        if (!c.compare) {
+            r.fill(QVariant());
+            r[Nam] = kTrendTotalName;
+            r[Gkn] = sums[0];
+            for (int n = 0; n < 12; ++n)
+                r[Mkn + n] = sums[n + 1];
+            writer.append(r);
+        }
     });
     list->First();
 }
