@@ -358,8 +358,32 @@ struct HistoryRun {
     QHash<QString, HistoryPlaces> places;
     std::optional<db::KeyedRowWriter> writer;
     std::optional<double> number; // the last written row's, stored into the condition row once
+    // Rows found again with no later month, not written yet: each is one update by key.
+    std::vector<db::KeyedRowWriter::KeyedValues> pending;
+    std::vector<double> pendingNumbers;
 };
 HistoryRun *currentRun = nullptr;
+
+// Writes the run's pending rows, in their order, before anything else is written: at once
+// when no record of them is held elsewhere, else one by one as they came, so the customers
+// before a held one are written and its error ends the run as it would have.
+void flushPending(HistoryRun &run)
+{
+    if (run.pending.empty())
+        return;
+    const auto rows = std::exchange(run.pending, {});
+    const auto numbers = std::exchange(run.pendingNumbers, {});
+    try {
+        run.writer->updateAll(rows);
+        run.number = numbers.back();
+        return;
+    } catch (...) {
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        run.writer->update(rows[i].first, rows[i].second);
+        run.number = numbers[i];
+    }
+}
 
 void storeConditionNumber(db::TTable &conditions, double number)
 {
@@ -418,22 +442,40 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
     const QString &code = row.code;
     const QDate &from = row.from;
     const QDate &to = row.to;
+    const bool inRun = currentRun && currentRun->history == &history;
+    const auto foundIn = [&](HistoryPlaces &places) {
+        return std::find_if(places.begin(), places.end(),
+                            [&](const HistoryPlace &p) { return p.from == from && p.to == to && p.number > 0; });
+    };
+    const auto later = [&](const HistoryPlace &p) { return p.from.isValid() && p.from > from; };
     // A part of the caller's run when one is open (undone alone when it fails), else a
     // transaction of its own.
     std::optional<db::TTransaction> own;
     std::optional<db::TSavepoint> part;
-    if (db::InTransaction(history))
+    HistoryPlaces places;
+    if (inRun) {
+        places = currentRun->places.value(code);
+        const auto found = foundIn(places);
+        if (found != places.end() && std::none_of(places.begin(), places.end(), later)) {
+            // One update by key and nothing else: written with the run's other such rows.
+            currentRun->pending.emplace_back(
+                found->did, historyValues(row, fieldDate(conditions.FieldByName(QStringLiteral("DTE")))));
+            currentRun->pendingNumbers.push_back(found->number);
+            return found->number;
+        }
+        flushPending(*currentRun);
         part.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
-    else
-        own.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
-    const bool inRun = currentRun && currentRun->history == &history;
-    HistoryPlaces places = inRun ? currentRun->places.value(code) : readHistoryPlaces(history, code).value(code);
+    } else {
+        if (db::InTransaction(history))
+            part.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
+        else
+            own.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
+        places = readHistoryPlaces(history, code).value(code);
+    }
     std::optional<db::KeyedRowWriter> ownWriter;
     db::KeyedRowWriter &writer = inRun ? *currentRun->writer : ownWriter.emplace(history);
 
-    const auto found = std::find_if(places.begin(), places.end(), [&](const HistoryPlace &p) {
-        return p.from == from && p.to == to && p.number > 0;
-    });
+    const auto found = foundIn(places);
     db::FieldValues values = historyValues(row, fieldDate(conditions.FieldByName(QStringLiteral("DTE"))));
     double n = 0;
     if (found != places.end()) {
@@ -454,7 +496,7 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
     // Rebuilding a month removes the code's later months.
     HistoryPlaces kept;
     for (const HistoryPlace &p : places) {
-        if (p.from.isValid() && p.from > from)
+        if (later(p))
             writer.remove(p.did);
         else
             kept.push_back(p);
@@ -494,7 +536,16 @@ void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std:
     };
     try {
         writeRows();
+        flushPending(index);
     } catch (...) {
+        // The rows before the error are written; one of them failing is the error to report.
+        try {
+            flushPending(index);
+        } catch (...) {
+            storeNumber();
+            run.Commit();
+            throw;
+        }
         storeNumber();
         run.Commit();
         throw;

@@ -83,7 +83,9 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
 // deleted) and the number into the condition row's SNO, all or nothing: a part of the
 // caller's transaction over the history when one is open (a run of customers in one commit;
 // a failing customer is undone alone; the run stores its last written number into SNO once,
-// when it ends), else a transaction of its own. A new row's number
+// when it ends), else a transaction of its own. In a run, a row found again with no later
+// month is written with the next such rows, before the run writes anything else or ends
+// (the same rows, errors and order as one at a time). A new row's number
 // is the list row's while `firstList` (the history held nothing when the run began; 0 counts
 // as 1), else drawn from the side's counter after the condition row's. Returns the number.
 double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &row, db::TTable &history,

@@ -424,6 +424,10 @@ public:
             if (!c.stored)
                 stored[size_t(c.to)] = false;
     }
+    bool fills(int column) const
+    {
+        return std::any_of(columns_.begin(), columns_.end(), [column](const Column &c) { return c.to == column; });
+    }
 
 private:
     struct Column {
@@ -520,16 +524,40 @@ void buildLedger(db::TTable *ledger, db::TTable *scratch, const LedgerConditions
         toScratch.prepareRows(names);
         toLedger.keepStoredValues(stored);
         toScratch.keepStoredValues(stored);
+        const qint64 step = db::placedRowStep();
         qint64 ledgerPos = db::lastPlacedPosition(*ledger), scratchPos = db::lastPlacedPosition(*scratch);
+        // The scratch rows are the ledger's movement rows as stored there, but for CCL (a band
+        // mark in the ledger, the line's own value in the scratch): when no line has one, each
+        // run of movement rows is copied from the ledger once written, positions renumbered.
+        const bool copied = std::none_of(sources.begin(), sources.end(), [&k](const auto &s) { return s->fills(k.ccl); });
+        qint64 runFirst = 0, runLast = 0; // ledger positions of the movement rows not copied yet
+        const auto copyRun = [&] {
+            if (runFirst == 0)
+                return;
+            toScratch.copyRows(*ledger, runFirst, runLast, scratchPos + step - runFirst, {QStringLiteral("CCL")});
+            scratchPos += runLast - runFirst + step;
+            runFirst = 0;
+        };
         LedgerStream stream(
             k, c, captions,
             [&](Values &r) {
+                if (copied)
+                    return;
                 r[wks] = ws;
-                toScratch.insertRow(scratchPos += db::placedRowStep(), r);
+                toScratch.insertRow(scratchPos += step, r);
             },
             [&](Values &r) {
                 r[wks] = ws;
-                toLedger.insertRow(ledgerPos += db::placedRowStep(), r);
+                ledgerPos += step;
+                if (copied) {
+                    if (r[k.sst].isNull()) {
+                        copyRun();
+                    } else {
+                        runFirst = runFirst == 0 ? ledgerPos : runFirst;
+                        runLast = ledgerPos;
+                    }
+                }
+                toLedger.insertRow(ledgerPos, r);
             });
         std::vector<std::optional<Values>> heads(sources.size());
         const int date = c.bySecondDate ? k.dt2 : k.dte;
@@ -549,6 +577,7 @@ void buildLedger(db::TTable *ledger, db::TTable *scratch, const LedgerConditions
         }
         runs.flush();
         stream.finish();
+        copyRun();
     });
     ledger->First();
 }

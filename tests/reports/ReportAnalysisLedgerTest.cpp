@@ -67,6 +67,32 @@ TEST_F(ReportAnalysisGoldenLedger, ViewsModesAndRanges)
     expectGolden(QStringLiteral("ledger_to_today"), built(c));
 }
 
+// The reducing copy holds the ledger's movement rows of the view, as the ledger stores them,
+// without the summary rows and band marks (its CCL is the line's own, blank here).
+TEST_F(ReportAnalysisGoldenLedger, TheScratchHoldsTheViewsMovementRowsWithoutSummaries)
+{
+    std::vector<reports::LedgerConditions> cases{novemberLedger(0), novemberLedger(3), novemberLedger(3), novemberLedger(3)};
+    cases[1].receiptsOnly = true;
+    cases[2].withoutMovement = true;
+    cases[3].counterpart = true;
+    cases[3].counterparts = {QStringLiteral("C02"), QStringLiteral("G01")};
+    for (const reports::LedgerConditions &c : cases) {
+        const QStringList ledgerLines = built(c).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList header = ledgerLines.front().split(QLatin1Char('\t'));
+        const qsizetype sst = header.indexOf(QStringLiteral("SST")), ccl = header.indexOf(QStringLiteral("CCL"));
+        QStringList expected{ledgerLines.front()};
+        for (qsizetype i = 1; i < ledgerLines.size(); ++i) {
+            QStringList values = ledgerLines[i].split(QLatin1Char('\t'));
+            if (values[sst].isEmpty())
+                continue;
+            values[ccl].clear();
+            expected << values.join(QLatin1Char('\t'));
+        }
+        EXPECT_GT(expected.size(), 2);
+        EXPECT_EQ(dump(scratch).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+    }
+}
+
 // The columns the figures read, row by row.
 struct Row {
     QString code, caption, name;

@@ -140,6 +140,16 @@ std::vector<IndexDef> slipHeaderStorageIndexes(SlipKind kind)
     return {};
 }
 
+// The closing sums the tax-exempt lines of each slip of a period: read from the index alone,
+// without a visit to every line record. In the DID index's order, so a read the planner takes
+// through it meets a slip's lines in their order, as before.
+std::vector<IndexDef> slipLineStorageIndexes(SlipKind kind)
+{
+    if (kind == SlipKind::Sales || kind == SlipKind::Purchases)
+        return {index("DID_ZKB", {"DID", "MID", "ZKB", "KIN"})};
+    return {};
+}
+
 void addSlipPair(std::vector<TableDef> &out, const QString &header, const QString &lines, SlipKind kind)
 {
     // Headers in slip-id order (the last record holds the highest DID). Lines carry no
@@ -147,6 +157,7 @@ void addSlipPair(std::vector<TableDef> &out, const QString &header, const QStrin
     out.push_back(table(header, Fields().append(slipHeaderFields(kind)), {primaryKey({"DID"})}));
     out.back().storageIndexes = slipHeaderStorageIndexes(kind);
     out.push_back(table(lines, Fields().append(slipLineFields(kind)), {index("DID", {"DID", "MID"})}));
+    out.back().storageIndexes = slipLineStorageIndexes(kind);
 }
 
 } // namespace

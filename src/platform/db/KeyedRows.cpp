@@ -162,27 +162,58 @@ QVariant KeyedRowWriter::insert(const FieldValues &values)
     return key;
 }
 
+qint64 KeyedRowWriter::stepByKey(const QString &sql, const QVariant &key)
+{
+    detail::TableHandle &h = *table_.Handle();
+    storage::Statement &st = h.statement(sql);
+    try {
+        st.bindAll(params_);
+        st.bind(int(params_.size()) + 1, storedValue(*key_, key));
+        st.step();
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    return h.db().changes();
+}
+
+namespace {
+
+EDatabaseError deletedElsewhere(const detail::TableHandle &h)
+{
+    return EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによって削除されています。\nﾃｰﾌﾞﾙ: %1").arg(h.path()));
+}
+
+} // namespace
+
 void KeyedRowWriter::guarded(const QString &sql, const QVariant &key, bool mustExist)
 {
     detail::TableHandle &h = *table_.Handle();
     store::WriteScope scope(h.connection());
     qint64 changed = 0;
-    h.connection().guardedWrite(h.sqlName(), h.path(), [&] {
-        storage::Statement &st = h.statement(sql);
-        try {
-            st.bindAll(params_);
-            st.bind(int(params_.size()) + 1, storedValue(*key_, key));
-            st.step();
-        } catch (...) {
-            st.reset();
-            throw;
-        }
-        st.reset();
-        changed = h.db().changes();
-    });
+    h.connection().guardedWrite(h.sqlName(), h.path(), [&] { changed = stepByKey(sql, key); });
     scope.commit();
     if (changed == 0 && mustExist)
-        throw EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによって削除されています。\nﾃｰﾌﾞﾙ: %1").arg(h.path()));
+        throw deletedElsewhere(h);
+}
+
+void KeyedRowWriter::updateAll(const std::vector<KeyedValues> &rows)
+{
+    detail::TableHandle &h = *table_.Handle();
+    store::WriteScope scope(h.connection());
+    // A missing record fails the write inside the guard, which undoes the rows before it.
+    h.connection().guardedWrite(h.sqlName(), h.path(), [&] {
+        for (const auto &[key, values] : rows) {
+            const Shape &shape = shapeOf(false, values);
+            if (shape.fields.empty())
+                continue;
+            bindValues(shape, values);
+            if (stepByKey(shape.sql, key) == 0)
+                throw deletedElsewhere(h);
+        }
+    });
+    scope.commit();
 }
 
 void KeyedRowWriter::update(const QVariant &key, const FieldValues &values)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <utility>
 #include <vector>
 
 namespace zev::db {
@@ -34,6 +35,10 @@ public:
     void update(const QVariant &key, const FieldValues &values);
     // The record with that key deleted (none: nothing happens).
     void remove(const QVariant &key);
+    // Several records written over by key as one write: all or none. A record held elsewhere
+    // or no longer there fails them all, with update's error.
+    using KeyedValues = std::pair<QVariant, FieldValues>;
+    void updateAll(const std::vector<KeyedValues> &rows);
 
 private:
     struct Shape {
@@ -46,6 +51,8 @@ private:
     void bindValues(const Shape &shape, const FieldValues &values);
     // Runs the statement as one write that fails whole on a record held elsewhere.
     void guarded(const QString &sql, const QVariant &key, bool mustExist);
+    // Runs the statement with the bound values and the key; the records it changed.
+    qint64 stepByKey(const QString &sql, const QVariant &key);
 
     TTable &table_;
     const TField *key_ = nullptr;

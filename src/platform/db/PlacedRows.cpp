@@ -217,6 +217,46 @@ void PlacedRowWriter::keepStoredValues(const std::vector<bool> &stored)
     rowStored_ = stored;
 }
 
+void PlacedRowWriter::copyRows(TTable &from, qint64 first, qint64 last, qint64 shift, const QStringList &blank)
+{
+    detail::TableHandle &h = *table_.Handle();
+    detail::TableHandle &source = unkeyedHandle(from);
+    if (&source.connection() != &h.connection())
+        throw EDatabaseError(QStringLiteral("%1: 別のﾃﾞｰﾀﾍﾞｰｽのﾃｰﾌﾞﾙからは写せません。").arg(from.TableName()));
+    const QString key = source.table() + QLatin1Char('\n') + blank.join(QLatin1Char(','));
+    if (key != copyKey_) {
+        copyKey_ = key;
+        QStringList into, values;
+        for (const FieldDef &f : h.def().fields) {
+            const QString column = layout::quoted(f.name);
+            into << column;
+            const bool blanked = std::any_of(blank.begin(), blank.end(), [&f](const QString &b) {
+                return b.compare(f.name, Qt::CaseInsensitive) == 0;
+            });
+            values << (blanked ? QStringLiteral("NULL") : layout::quoted(from.FieldByName(f.name)->FieldName()));
+        }
+        const QString pos = QLatin1String(layout::kPosColumn);
+        into << pos;
+        values << pos + QStringLiteral(" + ?");
+        copySql_ = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %5 BETWEEN ? AND ? ORDER BY %5, %6")
+                       .arg(h.table(), into.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), source.table(), pos,
+                            QLatin1String(layout::kIdColumn));
+    }
+    store::WriteScope scope(h.connection());
+    storage::Statement &st = h.statement(copySql_);
+    try {
+        st.bind(1, shift);
+        st.bind(2, first);
+        st.bind(3, last);
+        st.step();
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    scope.commit();
+}
+
 void PlacedRowWriter::update(qint64 id, qint64 pos, const FieldValues &values)
 {
     write(shapeOf(false, values), values, pos, id);

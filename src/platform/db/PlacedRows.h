@@ -56,6 +56,12 @@ public:
     // normalizing them again. Set after prepareRows.
     void keepStoredValues(const std::vector<bool> &stored);
 
+    // Copies the rows of `from` (an open unkeyed table of the same connection holding every
+    // field of this one) placed at `first` to `last` into this table, in their order, each at
+    // its position + `shift`, the fields named in `blank` left blank: rows just written to one
+    // work table go into another as they are stored, without passing through the program again.
+    void copyRows(TTable &from, qint64 first, qint64 last, qint64 shift, const QStringList &blank);
+
 private:
     // One set of field names written together (insert or update): its statement built and its
     // fields found once, each row then only bound.
@@ -75,6 +81,7 @@ private:
     std::vector<const TField *> rowFields_;
     std::vector<bool> rowStored_;
     QString rowSql_;
+    QString copyKey_, copySql_; // the last copyRows statement and its table and blank fields
 };
 
 // The gap between the positions of rows appended one after another.

@@ -96,6 +96,31 @@ TEST_P(KeyedRows, ARecordHeldElsewhereIsNeitherWrittenOverNorDeleted)
     EXPECT_EQ(shown(*t), (QStringList{"1:a=9", "2:b=3"}));
 }
 
+TEST_P(KeyedRows, SeveralRecordsAreWrittenOverAllOrNone)
+{
+    Folder f(GetParam());
+    f.make(historyRows());
+    TSession s1, s2;
+    s1.SetSessionName("KeyedA");
+    s2.SetSessionName("KeyedB");
+    auto t = openTable(f.path(), "q72ukkdt.DB", "KeyedA");
+    for (const char *c : {"a", "b", "c"})
+        add(*t, {QVariant(), QString::fromLatin1(c), 1});
+    auto other = openTable(f.path(), "q72ukkdt.DB", "KeyedB");
+    ASSERT_TRUE(other->Locate("DID", 2));
+    other->Edit();
+    {
+        TTransaction tx({t.get()});
+        KeyedRowWriter w(*t);
+        EXPECT_THROW(w.updateAll({{1, {{"KIN", 9}}}, {2, {{"KIN", 9}}}}), ERecordLocked);
+        EXPECT_THROW(w.updateAll({{1, {{"KIN", 8}}}, {99, {{"KIN", 8}}}}), EDatabaseError); // no longer there
+        w.updateAll({{1, {{"KIN", 7}}}, {3, {{"KIN", 7}, {"COD", "z"}}}}); // each record its own fields
+        tx.Commit();
+    }
+    other->Cancel();
+    EXPECT_EQ(shown(*t), (QStringList{"1:a=7", "2:b=1", "3:z=7"}));
+}
+
 TEST_P(KeyedRows, RefusesATableWithoutAOneFieldKey)
 {
     Folder f(GetParam());

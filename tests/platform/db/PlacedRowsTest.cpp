@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/PlacedRows.h"
+#include "platform/db/TableFiles.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTransaction.h"
 #include <gtest/gtest.h>
@@ -114,6 +115,60 @@ TEST_P(PlacedRows, RowsOfInterleavedFieldSetsKeepTheirOwnValues)
         values << t->FieldByName("COD")->AsString() + QLatin1Char('=') + t->FieldByName("KIN")->AsString()
                       + QLatin1Char('/') + t->FieldByName("NAM")->AsString();
     EXPECT_EQ(values, (QStringList{"r5=/n5", "r4=40/", "r3=3/", "r2=20/", "r1=10/n1"}));
+}
+
+// Rows of one work table copied into another by position: only the range, in order, each
+// shifted, a blanked field empty, stored values as they were (a text cut to its width stays cut).
+TEST_P(PlacedRows, CopiedRowsKeepTheirOrderAndValuesAtShiftedPlaces)
+{
+    Folder f(GetParam());
+    setWorkTableMasks(QStringLiteral("q73tmp*.DB"));
+    f.make(workRows());
+    TableDef copyDef = workRows(), dataDef = workRows();
+    copyDef.fileName = QStringLiteral("q73tmp07.DB");
+    f.make(copyDef);
+    dataDef.fileName = QStringLiteral("q71shndt.DB");
+    f.make(dataDef);
+    auto data = openTable(f.path(), "q71shndt.DB");
+    auto from = openTable(f.path(), "q73tmp09.DB");
+    auto to = openTable(f.path(), "q73tmp07.DB");
+    const qint64 step = placedRowStep();
+    {
+        TTransaction tx({from.get(), to.get()});
+        PlacedRowWriter w(*from);
+        // Written out of id order: the copy follows the positions.
+        w.insert(3 * step, {{"WKS", "A"}, {"COD", "c3"}, {"KIN", 3}, {"NAM", "n3"}});
+        w.insert(1 * step, {{"WKS", "A"}, {"COD", "c1"}, {"KIN", 1}, {"NAM", "長い名前"}});
+        w.insert(2 * step, {{"WKS", "B"}, {"COD", "c2"}, {"NAM", "n2"}});
+        w.insert(4 * step, {{"WKS", "A"}, {"COD", "c4"}, {"KIN", 4}, {"NAM", "n4"}});
+        PlacedRowWriter c(*to);
+        c.insert(step, {{"WKS", "A"}, {"COD", "own"}});
+        c.copyRows(*from, step, 3 * step, 10 * step, {"NAM"});
+        c.copyRows(*from, 4 * step, 4 * step, step, {});
+        // A table of the folder's other database is refused.
+        EXPECT_THROW(c.copyRows(*data, step, step, 0, {}), EDatabaseError);
+        tx.Commit();
+    }
+    to->Refresh();
+    struct Row {
+        const char *wks, *code, *amount, *name;
+    };
+    const Row expected[] = {{"A", "own", "", ""}, {"A", "c4", "4", "n4"}, {"A", "c1", "1", ""}, {"B", "c2", "", ""}, {"A", "c3", "3", ""}};
+    to->First();
+    for (const Row &e : expected) {
+        ASSERT_FALSE(to->Eof());
+        EXPECT_EQ(to->FieldByName("WKS")->AsString(), e.wks);
+        EXPECT_EQ(to->FieldByName("COD")->AsString(), e.code);
+        EXPECT_EQ(to->FieldByName("KIN")->AsString(), e.amount);
+        EXPECT_EQ(to->FieldByName("NAM")->AsString(), e.name);
+        to->Next();
+    }
+    EXPECT_TRUE(to->Eof());
+    // Positions: the own row, then c4 at 5 steps, the range at 11 to 13 steps.
+    std::vector<qint64> positions;
+    forEachPlacedRow(*to, "WKS", "A", {}, [&](qint64, qint64 pos, const QVariantList &) { positions.push_back(pos); });
+    EXPECT_EQ(positions, (std::vector<qint64>{step, 5 * step, 11 * step, 13 * step}));
+    setWorkTableMasks(QString());
 }
 
 TEST_P(PlacedRows, RefusesAKeyedTable)
