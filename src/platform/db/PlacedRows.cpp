@@ -268,6 +268,14 @@ struct StagedRows::Moves {
     QString table;
     QStringList fields; // column k: v<k>, s<k>
     std::map<QString, std::unique_ptr<storage::Statement>> statements;
+    // The names of the last move and what they resolved to, kept for the next move of the
+    // same names (a ranking moves every line with the same ones): per value its field and
+    // its parameter, the statement and its parameters.
+    QStringList names;
+    std::vector<const TField *> valueFields;
+    std::vector<int> valueParams;
+    storage::Statement *statement = nullptr;
+    QVariantList params;
 };
 
 namespace {
@@ -383,6 +391,54 @@ void StagedRows::forEach(const QString &field, const QVariant &value, const QStr
     }
 }
 
+// The statement that records a move of these names, each field once, and where each value goes.
+void StagedRows::prepareMove(const FieldValues &values)
+{
+    storage::Database &db = handle_->db();
+    Moves &m = *moves_;
+    m.statement = nullptr;
+    m.names.clear();
+    m.valueFields.clear();
+    m.valueParams.clear();
+    std::vector<int> given;
+    for (const auto &[name, v] : values) {
+        const TField *f = table_.FieldByName(name);
+        qsizetype k = m.fields.indexOf(f->FieldName());
+        if (k < 0) {
+            k = m.fields.size();
+            m.fields << f->FieldName();
+            const QString t = QStringLiteral("temp.") + layout::quoted(m.table);
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN v%2").arg(t).arg(k), handle_->path());
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN s%2 INTEGER").arg(t).arg(k), handle_->path());
+        }
+        auto at = std::find(given.begin(), given.end(), int(k));
+        if (at == given.end())
+            at = given.insert(given.end(), int(k));
+        m.names << name;
+        m.valueFields.push_back(f);
+        m.valueParams.push_back(2 + int(at - given.begin()));
+    }
+    m.params.resize(2 + qsizetype(given.size()));
+    QString key;
+    for (int k : given)
+        key += QString::number(k) + QLatin1Char(',');
+    std::unique_ptr<storage::Statement> &st = m.statements[key];
+    if (!st) {
+        QStringList cols{QStringLiteral("id"), QStringLiteral("pos")}, marks{QStringLiteral("?"), QStringLiteral("?")},
+            sets{QStringLiteral("pos = excluded.pos")};
+        for (int k : given) {
+            cols << QStringLiteral("v%1").arg(k) << QStringLiteral("s%1").arg(k);
+            marks << QStringLiteral("?") << QStringLiteral("1");
+            sets << QStringLiteral("v%1 = excluded.v%1, s%1 = 1").arg(k);
+        }
+        st = db.prepare(QStringLiteral("INSERT INTO temp.%1 (%2) VALUES (%3) ON CONFLICT(id) DO UPDATE SET %4")
+                            .arg(layout::quoted(m.table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
+                                 sets.join(QStringLiteral(", "))),
+                        handle_->path());
+    }
+    m.statement = st.get();
+}
+
 void StagedRows::move(qint64 id, qint64 pos, const FieldValues &values)
 {
     if (stage_.isEmpty()) {
@@ -398,48 +454,21 @@ void StagedRows::move(qint64 id, qint64 pos, const FieldValues &values)
         db.exec(QStringLiteral("CREATE TEMP TABLE %1 (id INTEGER PRIMARY KEY, pos INTEGER)").arg(layout::quoted(moves_->table)),
                 handle_->path());
     }
-    // The columns written, each once (a field named twice takes the last value).
-    std::vector<int> given;
-    QVariantList params{id, pos};
-    for (const auto &[name, v] : values) {
-        const TField *f = table_.FieldByName(name);
-        qsizetype k = moves_->fields.indexOf(f->FieldName());
-        if (k < 0) {
-            k = moves_->fields.size();
-            moves_->fields << f->FieldName();
-            const QString t = QStringLiteral("temp.") + layout::quoted(moves_->table);
-            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN v%2").arg(t).arg(k), handle_->path());
-            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN s%2 INTEGER").arg(t).arg(k), handle_->path());
-        }
-        const QVariant stored = storedValue(*f, v);
-        const auto at = std::find(given.begin(), given.end(), int(k));
-        if (at != given.end()) {
-            params[2 + (at - given.begin())] = stored;
-        } else {
-            given.push_back(int(k));
-            params << stored;
-        }
-    }
-    QString key;
-    for (int k : given)
-        key += QString::number(k) + QLatin1Char(',');
-    std::unique_ptr<storage::Statement> &st = moves_->statements[key];
-    if (!st) {
-        QStringList cols{QStringLiteral("id"), QStringLiteral("pos")}, marks{QStringLiteral("?"), QStringLiteral("?")},
-            sets{QStringLiteral("pos = excluded.pos")};
-        for (int k : given) {
-            cols << QStringLiteral("v%1").arg(k) << QStringLiteral("s%1").arg(k);
-            marks << QStringLiteral("?") << QStringLiteral("1");
-            sets << QStringLiteral("v%1 = excluded.v%1, s%1 = 1").arg(k);
-        }
-        st = db.prepare(QStringLiteral("INSERT INTO temp.%1 (%2) VALUES (%3) ON CONFLICT(id) DO UPDATE SET %4")
-                            .arg(layout::quoted(moves_->table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
-                                 sets.join(QStringLiteral(", "))),
-                        handle_->path());
-    }
+    Moves &m = *moves_;
+    const bool sameNames = m.statement && m.names.size() == qsizetype(values.size()) &&
+                           std::equal(values.begin(), values.end(), m.names.begin(),
+                                      [](const auto &value, const QString &name) { return value.first == name; });
+    if (!sameNames)
+        prepareMove(values);
+    m.params[0] = id;
+    m.params[1] = pos;
+    // A field named twice takes the last value.
+    for (size_t i = 0; i < values.size(); ++i)
+        m.params[m.valueParams[i]] = storedValue(*m.valueFields[i], values[i].second);
+    storage::Statement *st = m.statement;
     store::WriteScope scope(handle_->connection());
     try {
-        st->bindAll(params);
+        st->bindAll(m.params);
         st->step();
     } catch (...) {
         st->reset();

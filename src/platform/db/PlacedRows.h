@@ -119,6 +119,7 @@ public:
 
 private:
     struct Moves;
+    void prepareMove(const FieldValues &values);
     void drop() noexcept;
 
     TTable &table_;

@@ -228,6 +228,8 @@ TEST_P(PlacedRows, StagedRowsAreReadInTheStatementsOrderAndWrittenOnceAtTheirPla
         rows.move(ids.value("c1"), positions.value("c4") + step, {{"KIN", 9}});
         rows.move(ids.value("c3"), positions.value("c3"), {{"KIN", 7}});
         rows.move(ids.value("c3"), positions.value("c3"), {{"NAM", "x"}, {"NAM", "y"}});
+        // Back to the first field set after another one.
+        rows.move(ids.value("c4"), positions.value("c4"), {{"KIN", 8}});
         rows.write();
         rows.write();
         QHash<qint64, QString> written;
@@ -244,7 +246,7 @@ TEST_P(PlacedRows, StagedRowsAreReadInTheStatementsOrderAndWrittenOnceAtTheirPla
     for (t->First(); !t->Eof(); t->Next())
         values << t->FieldByName("COD")->AsString() + QLatin1Char('=') + t->FieldByName("KIN")->AsString() + QLatin1Char('/') +
                       (t->FieldByName("NAM")->IsNull() ? QStringLiteral("null") : t->FieldByName("NAM")->AsString());
-    EXPECT_EQ(values, (QStringList{"c2=2/n2", "g=/null", "c3=7/y", "c4=4/null", "c1=9/長い"}));
+    EXPECT_EQ(values, (QStringList{"c2=2/n2", "g=/null", "c3=7/y", "c4=8/null", "c1=9/長い"}));
 }
 
 TEST_P(PlacedRows, AStagedStatementThatFailsLeavesTheTableAsItWas)
