@@ -31,6 +31,20 @@ detail::TableHandle &unkeyedHandle(TTable &table)
     return *h;
 }
 
+// Runs `use` on a prepared statement and leaves the statement reset for its next use, also
+// when `use` throws.
+template <class Use>
+void resetAfter(storage::Statement &st, Use &&use)
+{
+    try {
+        use();
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+}
+
 } // namespace
 
 qint64 placedRowStep()
@@ -63,17 +77,13 @@ void forEachPlacedRow(TTable &table, const QString &field, const QVariant &value
     st.bind(1, value);
     QVariantList values;
     values.resize(fields.size());
-    try {
+    resetAfter(st, [&] {
         while (st.step()) {
             for (int i = 0; i < int(fields.size()); ++i)
                 st.readColumn(i + 2, values[i]);
             row(st.columnInt64(0), st.columnInt64(1), values);
         }
-    } catch (...) {
-        st.reset();
-        throw;
-    }
-    st.reset();
+    });
 }
 
 PlacedRowWriter::PlacedRowWriter(TTable &table) : table_(table)
@@ -154,17 +164,13 @@ void PlacedRowWriter::write(const Shape &shape, const FieldValues &values, qint6
     detail::TableHandle &h = *table_.Handle();
     store::WriteScope scope(h.connection());
     storage::Statement &st = h.statement(shape.sql);
-    try {
+    resetAfter(st, [&] {
         st.bindAll(params_);
         st.bind(n + 1, pos);
         if (!shape.insert)
             st.bind(n + 2, id);
         st.step();
-    } catch (...) {
-        st.reset();
-        throw;
-    }
-    st.reset();
+    });
     scope.commit();
 }
 
@@ -193,7 +199,7 @@ void PlacedRowWriter::insertRow(qint64 pos, const QVariantList &values)
     store::WriteScope scope(h.connection());
     storage::Statement &st = h.statement(rowSql_);
     const int n = int(rowFields_.size());
-    try {
+    resetAfter(st, [&] {
         for (int i = 0; i < n; ++i) {
             if (i >= values.size())
                 st.bind(i + 1, QVariant());
@@ -204,11 +210,7 @@ void PlacedRowWriter::insertRow(qint64 pos, const QVariantList &values)
         }
         st.bind(n + 1, pos);
         st.step();
-    } catch (...) {
-        st.reset();
-        throw;
-    }
-    st.reset();
+    });
     scope.commit();
 }
 
@@ -244,16 +246,12 @@ void PlacedRowWriter::copyRows(TTable &from, qint64 first, qint64 last, qint64 s
     }
     store::WriteScope scope(h.connection());
     storage::Statement &st = h.statement(copySql_);
-    try {
+    resetAfter(st, [&] {
         st.bind(1, shift);
         st.bind(2, first);
         st.bind(3, last);
         st.step();
-    } catch (...) {
-        st.reset();
-        throw;
-    }
-    st.reset();
+    });
     scope.commit();
 }
 
