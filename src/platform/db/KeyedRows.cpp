@@ -39,15 +39,11 @@ qint64 scalar(detail::TableHandle &h, const QString &sql, const QVariantList &pa
 {
     storage::Statement &st = h.statement(sql);
     qint64 v = 0;
-    try {
+    st.resetAfter([&] {
         st.bindAll(params);
         if (st.step())
             v = st.columnInt64(0);
-    } catch (...) {
-        st.reset();
-        throw;
-    }
-    st.reset();
+    });
     return v;
 }
 
@@ -148,14 +144,10 @@ QVariant KeyedRowWriter::insert(const FieldValues &values)
     else
         params_ << key;
     storage::Statement &st = h.statement(shape.sql);
-    try {
+    st.resetAfter([&] {
         st.bindAll(params_);
         st.step();
-    } catch (...) {
-        st.reset();
-        throw;
-    }
-    st.reset();
+    });
     if (numbered > 0)
         scalar(h, QStringLiteral("UPDATE zev_tables SET seq = ?1 WHERE tbl = ?2 AND seq < ?1"), {numbered, h.sqlName()});
     scope.commit();
@@ -166,15 +158,11 @@ qint64 KeyedRowWriter::stepByKey(const QString &sql, const QVariant &key)
 {
     detail::TableHandle &h = *table_.Handle();
     storage::Statement &st = h.statement(sql);
-    try {
+    st.resetAfter([&] {
         st.bindAll(params_);
         st.bind(int(params_.size()) + 1, storedValue(*key_, key));
         st.step();
-    } catch (...) {
-        st.reset();
-        throw;
-    }
-    st.reset();
+    });
     return h.db().changes();
 }
 

@@ -31,20 +31,6 @@ detail::TableHandle &unkeyedHandle(TTable &table)
     return *h;
 }
 
-// Runs `use` on a prepared statement and leaves the statement reset for its next use, also
-// when `use` throws.
-template <class Use>
-void resetAfter(storage::Statement &st, Use &&use)
-{
-    try {
-        use();
-    } catch (...) {
-        st.reset();
-        throw;
-    }
-    st.reset();
-}
-
 } // namespace
 
 qint64 placedRowStep()
@@ -77,7 +63,7 @@ void forEachPlacedRow(TTable &table, const QString &field, const QVariant &value
     st.bind(1, value);
     QVariantList values;
     values.resize(fields.size());
-    resetAfter(st, [&] {
+    st.resetAfter([&] {
         while (st.step()) {
             for (int i = 0; i < int(fields.size()); ++i)
                 st.readColumn(i + 2, values[i]);
@@ -164,7 +150,7 @@ void PlacedRowWriter::write(const Shape &shape, const FieldValues &values, qint6
     detail::TableHandle &h = *table_.Handle();
     store::WriteScope scope(h.connection());
     storage::Statement &st = h.statement(shape.sql);
-    resetAfter(st, [&] {
+    st.resetAfter([&] {
         st.bindAll(params_);
         st.bind(n + 1, pos);
         if (!shape.insert)
@@ -199,7 +185,7 @@ void PlacedRowWriter::insertRow(qint64 pos, const QVariantList &values)
     store::WriteScope scope(h.connection());
     storage::Statement &st = h.statement(rowSql_);
     const int n = int(rowFields_.size());
-    resetAfter(st, [&] {
+    st.resetAfter([&] {
         for (int i = 0; i < n; ++i) {
             if (i >= values.size())
                 st.bind(i + 1, QVariant());
@@ -246,7 +232,7 @@ void PlacedRowWriter::copyRows(TTable &from, qint64 first, qint64 last, qint64 s
     }
     store::WriteScope scope(h.connection());
     storage::Statement &st = h.statement(copySql_);
-    resetAfter(st, [&] {
+    st.resetAfter([&] {
         st.bind(1, shift);
         st.bind(2, first);
         st.bind(3, last);

@@ -126,15 +126,11 @@ void Database::guardedWrite(const QString &schemaName, const QString &tableSqlNa
     qint64 no = 0;
     {
         storage::Statement &st = kept(QStringLiteral("SELECT no FROM %1.zev_tables WHERE tbl = ?1").arg(schema), path);
-        try {
+        st.resetAfter([&] {
             st.bind(1, tableSqlName);
             if (st.step())
                 no = st.columnInt64(0);
-        } catch (...) {
-            st.reset();
-            throw;
-        }
-        st.reset();
+        });
     }
     // Most writes meet no record lock of their table at all: one look at the table's whole
     // range of record locks spares each row its own. A lock taken after that look is seen by
@@ -225,13 +221,7 @@ storage::Statement &Database::kept(const QString &sql, const QString &path)
 void Database::runKept(const QString &sql, const QString &path)
 {
     storage::Statement &st = kept(sql, path);
-    try {
-        st.step();
-    } catch (...) {
-        st.reset();
-        throw;
-    }
-    st.reset();
+    st.resetAfter([&] { st.step(); });
 }
 
 const storage::Dialect &Database::dialect() const

@@ -46,6 +46,19 @@ public:
     virtual bool step() = 0;
     // Ready to run again: the last run ended, the bindings cleared.
     virtual void reset() = 0;
+    // Runs `use` (binding, stepping, reading) and leaves the statement reset for its next use,
+    // also when `use` throws.
+    template <class Use>
+    void resetAfter(Use &&use)
+    {
+        try {
+            use();
+        } catch (...) {
+            reset();
+            throw;
+        }
+        reset();
+    }
 
     virtual int columnCount() const = 0;
     virtual QVariant column(int i) const = 0;
