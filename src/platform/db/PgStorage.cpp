@@ -185,11 +185,13 @@ QStringList Dialect::schemaStatements() const
                        "PARALLEL SAFE AS $$SELECT coalesce(string_agg(CASE %2 ELSE convert_to(c, 'SJIS') END, ''::bytea "
                        "ORDER BY n), ''::bytea) FROM regexp_split_to_table(t, '') WITH ORDINALITY AS x(c, n)$$")
             .arg(schema, cp932Exceptions().cases),
-        QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932(t text) RETURNS bytea LANGUAGE sql IMMUTABLE STRICT "
-                       "PARALLEL SAFE AS $$SELECT CASE WHEN t ~ '%2' THEN %1.zev_cp932_each(t) ELSE convert_to(t, 'SJIS') END$$")
+        // PL/pgSQL rather than SQL: a SQL function the server cannot inline (convert_to is only
+        // stable) is parsed again by every statement that calls it and costs twice as much a row.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT "
+                       "PARALLEL SAFE AS $$BEGIN RETURN CASE WHEN t ~ '%2' THEN %1.zev_cp932_each(t) ELSE convert_to(t, 'SJIS') END; END$$")
             .arg(schema, cp932Exceptions().pattern),
-        QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_nocase(t text) RETURNS bytea LANGUAGE sql IMMUTABLE "
-                       "STRICT PARALLEL SAFE AS $$SELECT %1.zev_cp932(translate(t, %2))$$")
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_nocase(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE "
+                       "STRICT PARALLEL SAFE AS $$BEGIN RETURN %1.zev_cp932(translate(t, %2)); END$$")
             .arg(schema, caseFolding()),
         // zev_fit(value, width, field): local SQL's text for a field (StorageLayout.h). The
         // byte widths of code page 932: one for ASCII and half-width katakana, two otherwise.

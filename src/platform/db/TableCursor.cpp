@@ -42,11 +42,14 @@ QVariant TableCursor::keyValue(const TRecord &r, int col) const
     return vi < r.values.size() ? r.values[vi] : QVariant();
 }
 
-QString TableCursor::orderBy(bool forward) const
+QString TableCursor::orderBy(bool forward, bool byId) const
 {
     QStringList parts;
-    for (const OrderColumn &c : order_)
+    for (const OrderColumn &c : order_) {
+        if (c.valueIndex < 0 && !byId)
+            continue;
         parts << c.expr + handle_->db().dialect().direction(c.desc == forward);
+    }
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
 
@@ -79,14 +82,15 @@ std::vector<SqlCondition> TableCursor::alternatives(int col, const QVariant &v, 
     return out;
 }
 
-int TableCursor::run(const std::vector<SqlCondition> &conds, bool forward, int limit, std::vector<TRecord> &out)
+int TableCursor::run(const std::vector<SqlCondition> &conds, bool forward, int limit, std::vector<TRecord> &out,
+                     bool byId)
 {
     if (limit <= 0)
         return 0;
     QVariantList params;
     std::vector<SqlCondition> all = base_;
     all.insert(all.end(), conds.begin(), conds.end());
-    const QString sql = select_ + whereClause(all, params) + orderBy(forward) + QStringLiteral(" LIMIT ") + QString::number(limit);
+    const QString sql = select_ + whereClause(all, params) + orderBy(forward, byId) + QStringLiteral(" LIMIT ") + QString::number(limit);
     storage::Statement &st = handle_->statement(sql);
     st.bindAll(params);
     int got = 0;
@@ -128,21 +132,40 @@ qint64 TableCursor::runCount(const std::vector<SqlCondition> &conds)
     return n;
 }
 
+// Whether the first n key values are none blank and make a whole unique key (the id follows
+// them): then no other record shares them, and records past them need no order by id.
+bool TableCursor::uniqueAmong(const QVariantList &keyValues, int n) const
+{
+    if (!uniqueKey_ || n != int(order_.size()) - 1)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        if (isNull(keyValues[i]))
+            return false;
+    }
+    return true;
+}
+
 std::vector<TRecord> TableCursor::seek(const QVariantList &keyValues, bool inclusive, bool forward, int n,
                                        const std::vector<SqlCondition> &extra)
 {
     std::vector<TRecord> out;
     const int k = std::min(int(keyValues.size()), int(order_.size()));
     for (int j = k - 1; j >= 0 && int(out.size()) < n; --j) {
+        const bool strict = !(inclusive && j == k - 1);
+        // Past a unique key within that key: no record.
+        if (strict && uniqueAmong(keyValues, j))
+            continue;
         std::vector<SqlCondition> prefix = extra;
         for (int i = 0; i < j; ++i)
             prefix.push_back(equal(i, keyValues[i]));
         const bool greater = forward != order_[j].desc;
-        const bool strict = !(inclusive && j == k - 1);
         for (const SqlCondition &alt : alternatives(j, keyValues[j], greater, strict)) {
             std::vector<SqlCondition> conds = prefix;
             conds.push_back(alt);
-            run(conds, forward, n - int(out.size()), out);
+            // A comparison with a value leaves out blank keys: what it finds is in key order
+            // alone, which spares the server ordering equal keys by id.
+            const bool keyOrderAlone = !alt.params.isEmpty() && uniqueAmong(keyValues, j + 1);
+            run(conds, forward, n - int(out.size()), out, !keyOrderAlone);
             if (int(out.size()) >= n)
                 break;
         }

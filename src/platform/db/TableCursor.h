@@ -31,7 +31,13 @@ public:
     // selectColumns: the columns read into TRecord::values, in order (after zev_id).
     TableCursor(TableHandle *handle, const QStringList &selectColumns);
 
-    void setOrder(std::vector<OrderColumn> order) { order_ = std::move(order); }
+    // uniqueKey: no two records share the order's columns before the record id when none of
+    // them is blank (a unique index), so the id need not part records of one key.
+    void setOrder(std::vector<OrderColumn> order, bool uniqueKey = false)
+    {
+        order_ = std::move(order);
+        uniqueKey_ = uniqueKey;
+    }
     const std::vector<OrderColumn> &order() const { return order_; }
     void setBase(std::vector<SqlCondition> base) { base_ = std::move(base); }
 
@@ -53,14 +59,18 @@ public:
 private:
     std::vector<SqlCondition> alternatives(int col, const QVariant &v, bool greater, bool strict) const;
     SqlCondition equal(int col, const QVariant &v) const;
-    QString orderBy(bool forward) const;
-    int run(const std::vector<SqlCondition> &conds, bool forward, int limit, std::vector<TRecord> &out);
+    bool uniqueAmong(const QVariantList &keyValues, int n) const;
+    // byId: the record id orders records of equal keys (the last order column).
+    QString orderBy(bool forward, bool byId = true) const;
+    int run(const std::vector<SqlCondition> &conds, bool forward, int limit, std::vector<TRecord> &out,
+            bool byId = true);
     qint64 runCount(const std::vector<SqlCondition> &conds);
 
     TableHandle *handle_;
     QString select_;
     int valueCount_;
     std::vector<OrderColumn> order_;
+    bool uniqueKey_ = false;
     std::vector<SqlCondition> base_;
     std::vector<TRecord> *spare_ = nullptr;
 };

@@ -7,7 +7,7 @@ namespace zev::db {
 
 namespace {
 constexpr int kFirstBatch = 32;
-constexpr int kMaxBatch = 512;
+constexpr int kMaxBatch = 2048;
 constexpr size_t kMaxWindow = 2048;
 
 } // namespace

@@ -440,7 +440,7 @@ void TTable::applyCursorSpec()
         throw EDatabaseError(QStringLiteral("ﾌｨﾙﾀは使用できません。"));
 #endif
     }
-    cursor_->setOrder(std::move(order));
+    cursor_->setOrder(std::move(order), ix && (ix->primary || ix->unique));
     cursor_->setBase(std::move(base));
 }
 

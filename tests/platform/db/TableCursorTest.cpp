@@ -192,6 +192,57 @@ TEST_P(TableCursor, AscendingAndDescendingIndexesOnOneFieldKeepTheirOrder)
     EXPECT_EQ(walk(*t, "TCD"), (QStringList{"C", "B", "A"}));
 }
 
+// A unique index may hold a blank key (once per the other fields' values): past a key that is
+// not blank the cursor reads no more records of that key, so the blank ones must still come,
+// each once and in order.
+TEST_P(TableCursor, UniqueIndexesWithBlankKeysWalkEveryRecordOnceBothWays)
+{
+    struct Case {
+        const char *name;
+        IndexDef index;
+        QList<int> blank; // records whose YMI is blank
+    };
+    const Case cases[] = {
+        {"one field", IndexDef{"U1", {"YMI"}, false, true, false, false}, {1301}},
+        {"descending", IndexDef{"U1", {"YMI"}, false, true, true, false}, {1301}},
+        {"case-insensitive", IndexDef{"U1", {"YMI"}, false, true, false, true}, {1301}},
+        {"two fields", IndexDef{"U1", {"KIN", "YMI"}, false, true, false, false}, {3, 652, 1301, 1950}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f(GetParam());
+        TableDef d = customers();
+        d.indexes.push_back(c.index);
+        f.make(d);
+        auto t = openTable(f.path(), "q71tokdt.DB");
+        // More records than the largest read; the key of record 10 is "Y01190".
+        const int n = 2600;
+        for (int i = 0; i < n; ++i) {
+            const QString ymi = c.blank.contains(i) ? QString() : QString::asprintf("Y%05d", (i * 7919) % n);
+            add(*t, {QString::asprintf("K%05d", i), QString(), ymi, (i % 4) * 10});
+        }
+        t->SetIndexName("U1");
+        const QStringList fwd = walk(*t, "TCD");
+        EXPECT_EQ(QSet<QString>(fwd.begin(), fwd.end()).size(), n);
+        QStringList back = walkBack(*t, "TCD");
+        std::reverse(back.begin(), back.end());
+        EXPECT_EQ(back, fwd);
+        if (c.index.fields.size() > 1)
+            continue;
+        // The index order: the blank key first going up (last going down).
+        QStringList ymis = walk(*t, "YMI");
+        if (c.index.descending)
+            std::reverse(ymis.begin(), ymis.end());
+        EXPECT_TRUE(std::is_sorted(ymis.begin(), ymis.end()));
+        EXPECT_EQ(ymis.front(), QString());
+        // Found from its key alone, then on to its neighbour.
+        EXPECT_EQ(t->FindKey({QStringLiteral("y01190")}), c.index.caseInsensitive);
+        ASSERT_TRUE(t->FindKey({QStringLiteral("Y01190")}));
+        t->Next();
+        EXPECT_EQ(t->FieldByName("YMI")->AsString(), c.index.descending ? "Y01189" : "Y01191");
+    }
+}
+
 TEST(Databases, AliasesPersistInTheConfigurationFile)
 {
     zev::test::TempFolder home;
