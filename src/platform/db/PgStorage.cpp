@@ -186,7 +186,8 @@ QStringList Dialect::schemaStatements() const
                        "ORDER BY n), ''::bytea) FROM regexp_split_to_table(t, '') WITH ORDINALITY AS x(c, n)$$")
             .arg(schema, cp932Exceptions().cases),
         // PL/pgSQL rather than SQL: a SQL function the server cannot inline (convert_to is only
-        // stable) is parsed again by every statement that calls it and costs twice as much a row.
+        // stable, CASE is not strict) is parsed again by every statement that calls it and
+        // costs twice as much a row.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT "
                        "PARALLEL SAFE AS $$BEGIN RETURN CASE WHEN t ~ '%2' THEN %1.zev_cp932_each(t) ELSE convert_to(t, 'SJIS') END; END$$")
             .arg(schema, cp932Exceptions().pattern),
@@ -230,12 +231,13 @@ QStringList Dialect::schemaStatements() const
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_fit(v anynonarray, w bigint, f text DEFAULT '') RETURNS text "
                        "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT %1.zev_fit(v::text, w, f)$$")
             .arg(schema),
-        // MIN and MAX of texts in code page 932 order (Dialect::textExtreme).
-        QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_smaller(a text, b text) RETURNS text LANGUAGE sql "
-                       "IMMUTABLE STRICT PARALLEL SAFE AS $$SELECT CASE WHEN %1.zev_cp932(b) < %1.zev_cp932(a) THEN b ELSE a END$$")
+        // MIN and MAX of texts in code page 932 order (Dialect::textExtreme); PL/pgSQL as
+        // zev_cp932.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_smaller(a text, b text) RETURNS text LANGUAGE plpgsql "
+                       "IMMUTABLE STRICT PARALLEL SAFE AS $$BEGIN RETURN CASE WHEN %1.zev_cp932(b) < %1.zev_cp932(a) THEN b ELSE a END; END$$")
             .arg(schema),
-        QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_larger(a text, b text) RETURNS text LANGUAGE sql "
-                       "IMMUTABLE STRICT PARALLEL SAFE AS $$SELECT CASE WHEN %1.zev_cp932(b) > %1.zev_cp932(a) THEN b ELSE a END$$")
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_larger(a text, b text) RETURNS text LANGUAGE plpgsql "
+                       "IMMUTABLE STRICT PARALLEL SAFE AS $$BEGIN RETURN CASE WHEN %1.zev_cp932(b) > %1.zev_cp932(a) THEN b ELSE a END; END$$")
             .arg(schema),
         QStringLiteral("CREATE OR REPLACE AGGREGATE %1.zev_cp932_min(text) (SFUNC = %1.zev_cp932_smaller, STYPE = text, "
                        "PARALLEL = SAFE)")
