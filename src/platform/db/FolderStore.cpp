@@ -143,10 +143,18 @@ void Connection::checkServerSchema(bool create)
         return;
     // The data schema must be there; the work schema is made when missing.
     auto &db = static_cast<pg::Database &>(*db_);
-    if (create || server->work)
+    if (create || server->work) {
         db.createSchema(file_);
-    else if (!db.schemaExists(file_))
+        return;
+    }
+    if (!db.schemaExists(file_))
         throw EBadTableFile(file_, QStringLiteral("ﾌｧｲﾙがありません"), kErrFileNotFound);
+    // Functions an older version of the program set up are replaced. Their results are the
+    // same, so a workstation whose login may not replace them goes on with them.
+    try {
+        db.createSchema(file_);
+    } catch (const EDatabaseError &) {
+    }
 }
 
 Connection::~Connection()

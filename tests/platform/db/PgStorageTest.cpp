@@ -340,7 +340,8 @@ TEST_F(PgStorage, TheSchemaIsSetUpOnceAndAgainWhenAnotherVersionSetItUp)
                             "AS $$SELECT ''::bytea$$; COMMENT ON SCHEMA %1 IS 'zev older'")
                  .arg(layout::quoted(schema)),
              schema);
-    open()->createSchema(schema);
+    // Opening the data folder sets it up again.
+    store::Connection(zev::test::PgCluster::shared(nullptr)->location(schema), /*create=*/false);
     EXPECT_TRUE(one(*db, QStringLiteral("SELECT zev_cp932_nocase('abc') = zev_cp932('ABC')")).toBool());
     EXPECT_NE(one(*db, madeAt, ns).toString(), first);
 }
