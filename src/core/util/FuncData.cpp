@@ -6,11 +6,11 @@
 #include "core/util/NumberReservations.h"
 #include "core/util/UserNotice.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/TableFiles.h"
 #include "platform/db/UDataSet.h"
 #include "platform/db/UTable.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QWidget>
 
 namespace zev::Func {
@@ -264,9 +264,9 @@ void NextFieldValue(db::TDataSet *DataSet, const QString &FieldName, QVariant &V
         }
         QString result = candidate;
         if (auto *table = qobject_cast<db::TTable *>(DataSet)) {
-            const QFileInfo file(table->TablePath());
-            const std::optional<QString> reserved = util::NumberReservations(file.absolutePath())
-                .reserve(file.fileName(), field->FieldName(), candidate, step,
+            const QString path = table->TablePath();
+            const std::optional<QString> reserved = util::NumberReservations(db::tableFileFolder(path))
+                .reserve(db::tableFileName(path), field->FieldName(), candidate, step,
                          util::NumberReservations::holderFor(table->SessionName()));
             if (!reserved)
                 return;

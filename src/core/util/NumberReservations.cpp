@@ -1,7 +1,12 @@
 #include "core/util/NumberReservations.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/TableFiles.h"
+#include "platform/db/UTable.h"
+#include "platform/db/UTransaction.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSysInfo>
 #include <QDir>
 #include <QFile>
@@ -9,6 +14,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <memory>
 #include <mutex>
 #include <sys/file.h>
 
@@ -47,20 +53,63 @@ bool writeEntries(const QString &path, const QList<Entry> &entries)
     return f.commit();
 }
 
-// The folder's lock: one holder at a time within this process (the mutex) and across
-// processes and computers (an exclusive lock on the lock file, which the system frees when
-// its process ends, so a crash never leaves it taken).
-class FolderLock {
+std::timed_mutex &processMutex()
+{
+    static std::timed_mutex m;
+    return m;
+}
+
+// Where a folder keeps its list, one holder at a time within this process (the mutex) and
+// across processes and computers (the store's own lock, which ends with its process, so a crash
+// never leaves it taken).
+class ListStore {
 public:
-    explicit FolderLock(const QString &path) : file_(path) {}
+    virtual ~ListStore()
+    {
+        if (mutexHeld_)
+            processMutex().unlock();
+    }
     bool lock(int timeoutMs)
     {
         if (!processMutex().try_lock_for(std::chrono::milliseconds(timeoutMs)))
             return false;
         mutexHeld_ = true;
-        if (!file_.open(QIODevice::ReadWrite))
+        return lockStore(timeoutMs);
+    }
+    virtual QList<Entry> read(qint64 now) = 0;
+    virtual bool write(const QList<Entry> &entries) = 0;
+
+protected:
+    virtual bool lockStore(int timeoutMs) = 0;
+
+private:
+    bool mutexHeld_ = false;
+};
+
+// A folder of the file system: a text file beside the table files, under an exclusive lock on
+// a lock file.
+class FileList : public ListStore {
+public:
+    explicit FileList(const QString &folder)
+        : lockFile_(QDir(folder).filePath(QString::fromLatin1(NumberReservations::kLockName))),
+          listPath_(QDir(folder).filePath(QString::fromLatin1(NumberReservations::kListName)))
+    {
+    }
+    ~FileList() override
+    {
+        if (fileLocked_)
+            ::flock(lockFile_.handle(), LOCK_UN);
+        lockFile_.close();
+    }
+    QList<Entry> read(qint64 now) override { return readEntries(listPath_, now); }
+    bool write(const QList<Entry> &entries) override { return writeEntries(listPath_, entries); }
+
+protected:
+    bool lockStore(int timeoutMs) override
+    {
+        if (!lockFile_.open(QIODevice::ReadWrite))
             return false;
-        for (int waited = 0; ::flock(file_.handle(), LOCK_EX | LOCK_NB) != 0; waited += 2) {
+        for (int waited = 0; ::flock(lockFile_.handle(), LOCK_EX | LOCK_NB) != 0; waited += 2) {
             if (waited >= timeoutMs)
                 return false;
             QThread::msleep(2);
@@ -68,24 +117,99 @@ public:
         fileLocked_ = true;
         return true;
     }
-    ~FolderLock()
+
+private:
+    QFile lockFile_;
+    QString listPath_;
+    bool fileLocked_ = false;
+};
+
+// A folder on a database server, which has no files: a table of the folder (made on first
+// use), open exclusively while the list is read and written.
+class TableList : public ListStore {
+public:
+    explicit TableList(const QString &folder) : folder_(folder)
     {
-        if (fileLocked_)
-            ::flock(file_.handle(), LOCK_UN);
-        file_.close();
-        if (mutexHeld_)
-            processMutex().unlock();
+        table_.SetDatabaseName(folder);
+        table_.SetTableName(QString::fromLatin1(NumberReservations::kTableName));
+        table_.SetExclusive(true);
+    }
+    QList<Entry> read(qint64 now) override
+    {
+        QList<Entry> entries;
+        for (table_.First(); !table_.Eof(); table_.Next()) {
+            Entry e{field("TBL"), field("FLD"), field("VAL"), field("HLD"), qint64(table_.FieldByName("AT")->AsFloat())};
+            if (now - e.at <= NumberReservations::kKeepSeconds)
+                entries << e;
+        }
+        return entries;
+    }
+    bool write(const QList<Entry> &entries) override
+    {
+        try {
+            db::TTransaction tx({&table_});
+            table_.First();
+            while (!table_.IsEmpty())
+                table_.Delete();
+            for (const Entry &e : entries) {
+                table_.Append();
+                table_.FieldByName("TBL")->SetAsString(e.table);
+                table_.FieldByName("FLD")->SetAsString(e.field);
+                table_.FieldByName("VAL")->SetAsString(e.value);
+                table_.FieldByName("HLD")->SetAsString(e.holder);
+                table_.FieldByName("AT")->SetAsFloat(double(e.at));
+                table_.Post();
+            }
+            tx.Commit();
+            return true;
+        } catch (const db::EDatabaseError &) {
+            return false;
+        }
+    }
+
+protected:
+    bool lockStore(int timeoutMs) override
+    {
+        const QString name = QString::fromLatin1(NumberReservations::kTableName);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            if (db::matchFiles(folder_, name).isEmpty()) {
+                try {
+                    db::createTableFile(db::tableFilePath(folder_, name), definition());
+                } catch (const db::EDatabaseError &) {
+                    // Another workstation made it meanwhile: opened below, or the error is.
+                }
+            }
+            for (;;) {
+                try {
+                    table_.Open();
+                    return true;
+                } catch (const db::ETableInUse &) {
+                    if (timer.elapsed() >= timeoutMs)
+                        return false;
+                    QThread::msleep(20);
+                }
+            }
+        } catch (const db::EDatabaseError &) {
+            return false;
+        }
     }
 
 private:
-    static std::timed_mutex &processMutex()
+    QString field(const char *name) { return table_.FieldByName(QString::fromLatin1(name))->AsString(); }
+    static db::TableDef definition()
     {
-        static std::timed_mutex m;
-        return m;
+        db::TableDef d;
+        d.fileName = QString::fromLatin1(NumberReservations::kTableName);
+        d.fields = {{"TBL", db::TFieldType::ftString, 64}, {"FLD", db::TFieldType::ftString, 32},
+                    {"VAL", db::TFieldType::ftString, 64}, {"HLD", db::TFieldType::ftString, 128},
+                    {"AT", db::TFieldType::ftFloat}};
+        return d;
     }
-    QFile file_;
-    bool mutexHeld_ = false;
-    bool fileLocked_ = false;
+
+    QString folder_;
+    db::TTable table_;
 };
 
 } // namespace
@@ -97,14 +221,16 @@ std::optional<QString> NumberReservations::reserve(const QString &tableFile, con
                                                    const std::function<QString(const QString &)> &step,
                                                    const QString &holder)
 {
-    const QDir dir(folder_);
-    FolderLock lock(dir.filePath(QString::fromLatin1(kLockName)));
-    if (!lock.lock(10 * 1000))
+    std::unique_ptr<ListStore> store;
+    if (db::isServerFolder(folder_))
+        store = std::make_unique<TableList>(folder_);
+    else
+        store = std::make_unique<FileList>(folder_);
+    if (!store->lock(10 * 1000))
         return std::nullopt;
 
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QString listPath = dir.filePath(QString::fromLatin1(kListName));
-    QList<Entry> entries = readEntries(listPath, now);
+    QList<Entry> entries = store->read(now);
     const QString table = tableFile.toLower();
     const QString fieldKey = field.toUpper();
     QSet<QString> held; // by other holders
@@ -122,7 +248,7 @@ std::optional<QString> NumberReservations::reserve(const QString &tableFile, con
     }
     entries.removeIf([&](const Entry &e) { return e.table == table && e.field == fieldKey && e.value == value; });
     entries << Entry{table, fieldKey, value, holder, now};
-    if (!writeEntries(listPath, entries))
+    if (!store->write(entries))
         return std::nullopt;
     return value;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Numbers and codes handed out by NextFieldValue, kept beside the table files of a folder
-// so that two sessions (in this process or on another PC sharing the folder) that ask
+// Numbers and codes handed out by NextFieldValue, kept beside the table files of a folder (in
+// a table of it on a database server) so that two sessions (in this process or on another PC sharing the folder) that ask
 // for the next value before either has posted get different values. The same holder asking
 // again gets its own value back (a slip takes its number and its id from one counter). A
 // value stays reserved for half a day; by then it is in the table or was given up.
@@ -27,6 +27,8 @@ public:
 
     static constexpr const char *kListName = "ZevNextValues.txt";
     static constexpr const char *kLockName = "ZevNextValues.lck";
+    // A folder on a database server keeps the list in this table instead.
+    static constexpr const char *kTableName = "ZevNextValues.DB";
     static constexpr qint64 kKeepSeconds = 12 * 60 * 60;
 
 private:

@@ -88,6 +88,16 @@ QString tableFilePath(const QString &folder, const QString &fileName)
     return store::tablePath(dataFolderName(folder), fileName);
 }
 
+QString tableFileFolder(const QString &path)
+{
+    return store::splitTablePath(path).folder;
+}
+
+QString tableFileName(const QString &path)
+{
+    return store::splitTablePath(path).name;
+}
+
 bool dataFolderExists(const QString &folder)
 {
     const auto server = store::serverLocation(folder);

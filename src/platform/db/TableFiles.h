@@ -22,6 +22,10 @@ bool isServerFolder(const QString &folder);
 QString dataFolderName(const QString &folder);
 // The path of a table file in a folder or schema.
 QString tableFilePath(const QString &folder, const QString &fileName);
+// tableFilePath taken apart: the folder of a table file's path (absolute, or the server
+// address as the engine writes it) and its file name.
+QString tableFileFolder(const QString &path);
+QString tableFileName(const QString &path);
 // True when the folder is there: an existing folder of the file system, or a schema the
 // server holds. Throws the engine's error when the server cannot be reached.
 bool dataFolderExists(const QString &folder);

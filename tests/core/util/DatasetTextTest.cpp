@@ -2,6 +2,8 @@
 #include "core/util/NumberReservations.h"
 #include "core/util/Func.h"
 #include "platform/db/FilterText.h"
+#include "platform/db/TableFiles.h"
+#include "support/PgCluster.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -95,10 +97,11 @@ TEST(NumberReservations, SessionsAskingAtOnceGetDifferentValues)
     EXPECT_TRUE(all.contains("DNO:A0111"));
 }
 
-TEST(NumberReservations, KeptPerTableAndField)
+namespace {
+// Each series of a table and field on its own; a holder gets its own value back.
+void expectKeptPerTableAndField(const QString &folder)
 {
-    test::TempFolder folder;
-    util::NumberReservations store(folder.path());
+    util::NumberReservations store(folder);
     EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "0001", Func::IncCode, "S1"), "0001");
     EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "0001", Func::IncCode, "S1"), "0001"); // its own again
     EXPECT_EQ(store.reserve("Q71TOKDT.db", "tcd", "0001", Func::IncCode, "S2"), "0002");
@@ -109,4 +112,21 @@ TEST(NumberReservations, KeptPerTableAndField)
     // A code that cannot step on is handed out as it is.
     EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "AB?", Func::IncCode, "S1"), "AB?");
     EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "AB?", Func::IncCode, "S2"), "AB?");
+}
+} // namespace
+
+TEST(NumberReservations, KeptPerTableAndField)
+{
+    test::TempFolder folder;
+    expectKeptPerTableAndField(folder.path());
+}
+
+// A folder on a database server has no files: its list is a table of the folder.
+TEST(NumberReservations, KeptOnADatabaseServer)
+{
+    ZEV_REQUIRE_PG_CLUSTER(cluster);
+    test::ScratchSchema schema(*cluster, QStringLiteral("numbers"));
+    db::createDataFolder(schema.location());
+    expectKeptPerTableAndField(schema.location());
+    EXPECT_EQ(db::matchFiles(schema.location(), QStringLiteral("ZevNextValues.*")), QStringList{"ZevNextValues.DB"});
 }
