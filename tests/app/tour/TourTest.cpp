@@ -3,8 +3,9 @@
 // button. In each window every picker, search list and selection dialog is opened and must
 // show titled columns, rows where the demo has data, and every button inside the dialog;
 // every print and list button prints onto the recording printer and must give a document of
-// at least one page without a message. ZEV_TOUR_SHOTS=DIR saves a picture of every window and
-// dialog the tour opens (scripts/tour).
+// at least one page without a message. It runs on a folder of files and on a schema of a
+// database server. ZEV_TOUR_SHOTS=DIR saves a picture of every window and dialog the tour
+// opens (scripts/tour, on the folder of files).
 #include "app/StartUp.h"
 #include "core/ModuleRoutes.h"
 #include "core/UMenFrm.h"
@@ -37,6 +38,7 @@
 #include "print/UAteFrm.h"
 #include "print/UPrtDlg.h"
 #include "slips/UInpFrm.h"
+#include "support/PgCluster.h"
 #include "support/TempFolder.h"
 #include "tools/DemoOpenItems.h"
 #include "tools/DemoPayments.h"
@@ -252,7 +254,10 @@ private:
     static inline int count_ = 0; // both tests of a run number on
 };
 
-class Tour : public ::testing::Test {
+// The tour on a folder of files and on a schema of a database server.
+enum class Storage { SQLite, PostgreSQL };
+
+class Tour : public ::testing::TestWithParam<Storage> {
 protected:
     void SetUp() override
     {
@@ -268,10 +273,16 @@ protected:
         o.layoutFolder = QStringLiteral(ZEV_DATA_DIR "/layouts");
         // The demo folder a user gets from the data-folder tool: the firm, its payments and
         // its settled open items.
-        ASSERT_TRUE(data::buildDataFolder(data.path(), o).demoWritten);
-        tools::addDemoPayments(data.path(), QDate::currentDate());
-        tools::settleDemoOpenItems(data.path());
-        app::configureDataFolder(data.path());
+        QString folder = data.path();
+        if (GetParam() == Storage::PostgreSQL) {
+            ZEV_REQUIRE_PG_CLUSTER(cluster);
+            schema = std::make_unique<test::ScratchSchema>(*cluster, QStringLiteral("tour"));
+            folder = schema->location();
+        }
+        ASSERT_TRUE(data::buildDataFolder(folder, o).demoWritten);
+        tools::addDemoPayments(folder, QDate::currentDate());
+        tools::settleDemoOpenItems(folder);
+        app::configureDataFolder(folder);
 
         auto recorder = std::make_unique<printer::RecordingDevice>();
         rec = recorder.get();
@@ -443,6 +454,7 @@ protected:
     }
 
     test::TempFolder program, data;
+    std::unique_ptr<test::ScratchSchema> schema;
     ui::testing::ScriptedUi ui;
     printer::RecordingDevice *rec = nullptr;
     Shots shots;
@@ -456,7 +468,7 @@ protected:
     QStringList modules;
 };
 
-TEST_F(Tour, EveryModuleWindowPickerAndPrintWorksOnTheShippedSettings)
+TEST_P(Tour, EveryModuleWindowPickerAndPrintWorksOnTheShippedSettings)
 {
     start(1);
     const Plan plan = tourPlan();
@@ -470,7 +482,7 @@ TEST_F(Tour, EveryModuleWindowPickerAndPrintWorksOnTheShippedSettings)
 }
 
 // Invoice type 2 puts the reconciliation window in the billing window's place on the menu.
-TEST_F(Tour, TheReconciliationWindowOfInvoiceType2WorksOnTheShippedSettings)
+TEST_P(Tour, TheReconciliationWindowOfInvoiceType2WorksOnTheShippedSettings)
 {
     start(2);
     const Plan plan = {{QStringLiteral("SeiFrm2"), reconciliationPlan()}};
@@ -480,5 +492,10 @@ TEST_F(Tour, TheReconciliationWindowOfInvoiceType2WorksOnTheShippedSettings)
     problems << ui.problems();
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(, Tour, ::testing::Values(Storage::SQLite, Storage::PostgreSQL),
+                         [](const ::testing::TestParamInfo<Storage> &info) {
+                             return std::string(info.param == Storage::SQLite ? "SQLite" : "PostgreSQL");
+                         });
 
 } // namespace
