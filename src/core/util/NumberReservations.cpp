@@ -203,7 +203,7 @@ private:
         db::TableDef d;
         d.fileName = QString::fromLatin1(NumberReservations::kTableName);
         d.fields = {{"TBL", db::TFieldType::ftString, 64}, {"FLD", db::TFieldType::ftString, 32},
-                    {"VAL", db::TFieldType::ftString, 64}, {"HLD", db::TFieldType::ftString, 128},
+                    {"VAL", db::TFieldType::ftString, 64}, {"HLD", db::TFieldType::ftString, 255},
                     {"AT", db::TFieldType::ftFloat}};
         return d;
     }
