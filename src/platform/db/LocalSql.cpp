@@ -586,6 +586,7 @@ private:
             return end;
         };
 
+        const size_t firstTable = tables_.size();
         const QString fromSql = fromClause(from + 1, clauseEnd(from));
         qualify_ = tables_.size() > 1;
 
@@ -611,6 +612,15 @@ private:
             if (!t_[order + 1].kw("BY"))
                 syntaxError(t_[order].text);
             sql += QStringLiteral(" ORDER BY ") + orderBy(order + 2, clauseEnd(order), distinct);
+            // Rows of equal keys in the order they were written, as a scan of the file storage
+            // gives them: on a server they would come in any order.
+            bool aggregates = false;
+            for (int k = itemsBegin; k + 1 < from; ++k)
+                aggregates = aggregates || (isAggregate(t_[k]) && t_[k + 1].is("("));
+            if (dialect_.ordersTiesById() && !distinct && group < 0 && !aggregates) {
+                for (size_t i = firstTable; i < tables_.size(); ++i)
+                    sql += QStringLiteral(", ") + quoteIdent(tables_[i].sqlAlias) + u'.' + QLatin1String(layout::kIdColumn);
+            }
         }
         return sql;
     }

@@ -30,6 +30,7 @@ public:
     QString ownSchema() const override;
     QString textExtreme(const QString &function, const QString &expr) const override;
     QString blankAsNull(const QString &param, TFieldType type) const override;
+    bool ordersTiesById() const override { return false; }
 };
 
 // One connection to a database file (closed with it).

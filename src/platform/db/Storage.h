@@ -142,6 +142,9 @@ public:
     virtual QString ownSchema() const = 0;
     virtual QString textExtreme(const QString &function, const QString &expr) const = 0;
     virtual QString blankAsNull(const QString &param, TFieldType type) const = 0;
+    // Whether local SQL's ORDER BY ends in the record ids, so that rows of equal keys come in
+    // the order they were written (as they do from a storage that scans its file in that order).
+    virtual bool ordersTiesById() const = 0;
 };
 
 class Database {

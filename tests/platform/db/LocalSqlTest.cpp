@@ -234,7 +234,14 @@ TEST(LocalSql, OnTheServerTextsOrderInTheCodePageAndBlankParametersAreNull)
          "ORDER BY NAM DESC, SME",
          "SELECT \"TCD\" AS \"TCD\" FROM firm1.\"q71tokdt.db\" AS \"zev_t0\" WHERE zev_cp932(\"TCD\") >= zev_cp932(?1) "
          "AND zev_cp932(\"NAM\") NOT BETWEEN zev_cp932('a') AND zev_cp932(?2) AND \"SME\" < 3 AND \"NAM\" = 'x' "
-         "ORDER BY zev_cp932(\"NAM\") DESC NULLS LAST, \"SME\" NULLS FIRST"},
+         "ORDER BY zev_cp932(\"NAM\") DESC NULLS LAST, \"SME\" NULLS FIRST, \"zev_t0\".zev_id"},
+        // Rows of equal keys in the order they were written, every table's; not where the
+        // rows are groups or distinct values.
+        {"SELECT D.HCD FROM \"q72udmdt.DB\" D, \"q71tokdt.DB\" C WHERE D.TCD = C.TCD ORDER BY D.HCD",
+         "SELECT \"D\".\"HCD\" AS \"HCD\" FROM firm1_work.\"q72udmdt.db\" AS \"D\", firm1.\"q71tokdt.db\" AS \"C\" "
+         "WHERE \"D\".\"TCD\" = \"C\".\"TCD\" ORDER BY zev_cp932(\"D\".\"HCD\") NULLS FIRST, \"D\".zev_id, \"C\".zev_id"},
+        {"SELECT DISTINCT SME FROM q71tokdt.DB ORDER BY SME",
+         "SELECT DISTINCT \"SME\" AS \"SME\" FROM firm1.\"q71tokdt.db\" AS \"zev_t0\" ORDER BY \"SME\" NULLS FIRST"},
         {"SELECT STCD, MIN(NAM) AS N FROM q71tokdt.DB GROUP BY STCD ORDER BY N",
          "SELECT \"STCD\" AS \"STCD\", zev_cp932_min(\"NAM\") AS \"N\" FROM firm1.\"q71tokdt.db\" AS \"zev_t0\" "
          "GROUP BY \"STCD\" ORDER BY zev_cp932(zev_cp932_min(\"NAM\")) NULLS FIRST"},
