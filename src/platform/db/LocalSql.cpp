@@ -588,6 +588,7 @@ private:
 
         const size_t firstTable = tables_.size();
         const QString fromSql = fromClause(from + 1, clauseEnd(from));
+        const size_t endTable = tables_.size(); // a subquery's come after
         qualify_ = tables_.size() > 1;
 
         QString sql = QStringLiteral("SELECT ");
@@ -618,7 +619,7 @@ private:
             for (int k = itemsBegin; k + 1 < from; ++k)
                 aggregates = aggregates || (isAggregate(t_[k]) && t_[k + 1].is("("));
             if (dialect_.ordersTiesById() && !distinct && group < 0 && !aggregates) {
-                for (size_t i = firstTable; i < tables_.size(); ++i)
+                for (size_t i = firstTable; i < endTable; ++i)
                     sql += QStringLiteral(", ") + quoteIdent(tables_[i].sqlAlias) + u'.' + QLatin1String(layout::kIdColumn);
             }
         }
