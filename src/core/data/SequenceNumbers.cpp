@@ -10,7 +10,6 @@
 #include "platform/db/UTransaction.h"
 #include "platform/ini/IniFile.h"
 
-#include <QDir>
 #include <QHash>
 #include <algorithm>
 
@@ -64,15 +63,7 @@ void ensureCounterTable()
     db::TSession *session = db::TSession::FindSession(sessionName());
     if (!session)
         session = db::TSession::Default();
-    const QString folder = session->DatabaseFolder(kAlias);
-    if (!db::matchFiles(folder, kCounterFile).isEmpty())
-        return;
-    try {
-        db::createTableFile(QDir(folder).filePath(kCounterFile), *findTable(kCounterFile));
-    } catch (const std::exception &) {
-        if (db::matchFiles(folder, kCounterFile).isEmpty())
-            throw; // not another session that made it first
-    }
+    db::createMissingTableFile(db::tableFilePath(session->DatabaseFolder(kAlias), kCounterFile), *findTable(kCounterFile));
 }
 
 } // namespace

@@ -170,17 +170,11 @@ public:
 protected:
     bool lockStore(int timeoutMs) override
     {
-        const QString name = QString::fromLatin1(NumberReservations::kTableName);
         QElapsedTimer timer;
         timer.start();
         try {
-            if (db::matchFiles(folder_, name).isEmpty()) {
-                try {
-                    db::createTableFile(db::tableFilePath(folder_, name), definition());
-                } catch (const db::EDatabaseError &) {
-                    // Another workstation made it meanwhile: opened below, or the error is.
-                }
-            }
+            db::createMissingTableFile(db::tableFilePath(folder_, QString::fromLatin1(NumberReservations::kTableName)),
+                                       definition());
             for (;;) {
                 try {
                     table_.Open();

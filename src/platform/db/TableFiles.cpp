@@ -98,6 +98,20 @@ QString tableFileName(const QString &path)
     return store::splitTablePath(path).name;
 }
 
+void createMissingTableFile(const QString &path, const TableDef &def)
+{
+    const QString folder = tableFileFolder(path);
+    const QString name = tableFileName(path);
+    if (!matchFiles(folder, name).isEmpty())
+        return;
+    try {
+        createTableFile(path, def);
+    } catch (const std::exception &) {
+        if (matchFiles(folder, name).isEmpty())
+            throw; // not another session that made it first
+    }
+}
+
 bool dataFolderExists(const QString &folder)
 {
     const auto server = store::serverLocation(folder);

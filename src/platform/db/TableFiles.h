@@ -74,6 +74,9 @@ private:
 // none; a work table in the work database). An existing file is an error unless replace is
 // set; a file in use is never replaced (ETableInUse).
 void createTableFile(const QString &path, const TableDef &def, bool replace = false);
+// Creates a table file a folder made before it existed lacks, on its first use: nothing when
+// it is there, also when another session made it meanwhile.
+void createMissingTableFile(const QString &path, const TableDef &def);
 
 // Deletes every record; the table must not be open elsewhere (ETableInUse).
 void emptyTableFile(const QString &path);
