@@ -23,6 +23,11 @@ enum EngineCode : int {
     kErrGeneral = 0x2F01,
 };
 
+// `text` with every password it names hidden ("***"): the password of a server address
+// ("postgresql://user:pw@host/…") and every "password=" parameter. Every message of the engine
+// goes through it, as does every message box, log line and window title that shows an address.
+QString withoutPasswords(const QString &text);
+
 class EDatabaseError : public std::runtime_error {
 public:
     explicit EDatabaseError(const QString &message, int code = kErrGeneral);

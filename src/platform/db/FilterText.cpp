@@ -1,5 +1,7 @@
 #include "platform/db/FilterText.h"
 #include "platform/db/Storage.h"
+#include "platform/db/StorableText.h"
+#include "platform/db/StorageLayout.h"
 #include "platform/sys/DateTime.h"
 #include "platform/text/Sjis.h"
 
@@ -458,6 +460,9 @@ private:
             }
         }
         const QString text = v->toString();
+        // No record holds a text no table can hold: compared with one, none is kept.
+        if (isTextType(f.type) && !isStorableText(text))
+            return QStringLiteral("FALSE");
         if (isTextType(f.type) && (op == Op::Eq || op == Op::Ne) && value.kind == Operand::Text
             && text.size() > 1 && text.endsWith(u'*')) {
             // Every text beginning with the prefix lies between the prefix and the prefix
@@ -482,9 +487,55 @@ private:
         return cmp;
     }
 
+    // A number stored as a number (integer or real column): dates and times too.
+    static bool storedAsNumber(TFieldType t)
+    {
+        const QString type = layout::columnType(t);
+        return type == QLatin1String("INTEGER") || type == QLatin1String("REAL");
+    }
+
+    // A text field compared with a number field as a folder of files compares them: a text
+    // that reads as a number as that number, any other text above every number. Null when
+    // either is blank (the callers add what blanks give).
+    QString textWithNumber(const QString &x, bool textOnLeft, Op op, const QString &y) const
+    {
+        const QString text = textOnLeft ? x : y;
+        const QString asNumber = dialect_->textAsNumber(text);
+        // The result for a text that is no number: above the number.
+        bool above = false;
+        switch (op) {
+        case Op::Eq: above = false; break;
+        case Op::Ne: above = true; break;
+        case Op::Lt:
+        case Op::Le: above = !textOnLeft; break;
+        case Op::Gt:
+        case Op::Ge: above = textOnLeft; break;
+        }
+        const QString left = textOnLeft ? asNumber : x;
+        const QString right = textOnLeft ? y : asNumber;
+        return QStringLiteral("(CASE WHEN %1 IS NULL OR %2 IS NULL THEN NULL WHEN %3 IS NULL THEN %4 ELSE %5 %6 %7 END)")
+            .arg(x, y, asNumber, above ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), left,
+                 QLatin1String(sqlOp(op)), right);
+    }
+
     QString fieldToField(int a, Op op, int b)
     {
         const bool equality = op == Op::Eq || op == Op::Ne;
+        const FieldDef &fa = fields_[size_t(a)], &fb = fields_[size_t(b)];
+        const bool mixed = dialect_ && !dialect_->textAsNumber(QStringLiteral("x")).isEmpty()
+                           && ((isTextType(fa.type) && storedAsNumber(fb.type)) || (storedAsNumber(fa.type) && isTextType(fb.type)));
+        if (mixed) {
+            const QString x = column(a), y = column(b);
+            const QString cmp = textWithNumber(x, isTextType(fa.type), op, y);
+            switch (op) {
+            case Op::Eq: return QStringLiteral("(%1 OR (%2 IS NULL AND %3 IS NULL))").arg(cmp, x, y);
+            case Op::Ne: return QStringLiteral("(%1 OR (%2 IS NULL) <> (%3 IS NULL))").arg(cmp, x, y);
+            case Op::Lt: return QStringLiteral("(%1 OR (%2 IS NULL AND %3 IS NOT NULL))").arg(cmp, x, y);
+            case Op::Le: return QStringLiteral("(%1 OR %2 IS NULL)").arg(cmp, x);
+            case Op::Gt: return QStringLiteral("(%1 OR (%3 IS NULL AND %2 IS NOT NULL))").arg(cmp, x, y);
+            case Op::Ge: return QStringLiteral("(%1 OR %2 IS NULL)").arg(cmp, y);
+            }
+        }
         const QString x = equality ? column(a) : ordered(column(a), fields_[size_t(a)]);
         const QString y = equality ? column(b) : ordered(column(b), fields_[size_t(b)]);
         switch (op) {

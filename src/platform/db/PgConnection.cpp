@@ -135,8 +135,25 @@ void Session::setSetting(const QString &name, const QString &value, const QStrin
     exec(QStringLiteral("SELECT set_config(%1, %2, false)").arg(literal(name), literal(value)), path);
 }
 
+void Session::settle()
+{
+    if (Statement *s = streaming_) {
+        streaming_ = nullptr;
+        s->readRest();
+    }
+}
+
+void Session::sendPendingBegin(const QString &path)
+{
+    if (!beginPending_)
+        return;
+    beginPending_ = false;
+    check(PQexec(live(path), "BEGIN"), path);
+}
+
 pg_conn *Session::live(const QString &path)
 {
+    settle();
     // A connection the server ended while it lay idle (the server shut down or restarted) is
     // found without a round trip and made again, unless statements of the open transaction
     // ran on it.
@@ -156,6 +173,10 @@ bool Session::stillConnected()
     // A connection the server ended delivers its last message, then the end: two reads see both.
     for (int i = 0; i < 2; ++i) {
         if (PQconsumeInput(conn_) == 0 || PQstatus(conn_) == CONNECTION_BAD) {
+            if (Statement *s = streaming_) {
+                streaming_ = nullptr;
+                s->streamLost();
+            }
             PQfinish(conn_);
             conn_ = nullptr;
             broken_ = inTransaction_ && !beginPending_;
@@ -220,6 +241,10 @@ void Session::lost(const QString &path)
 {
     // The server undoes the open transaction itself; the next operation connects anew, unless
     // a transaction is still open here: that one must be rolled back first.
+    if (Statement *s = streaming_) {
+        streaming_ = nullptr;
+        s->streamLost();
+    }
     if (conn_)
         PQfinish(conn_);
     conn_ = nullptr;
@@ -246,6 +271,10 @@ Result Session::check(pg_result *raw, const QString &path)
     const QString detail = primaryMessage(r.get(), conn_);
     if (state == QLatin1String(kEngineErrorState))
         throw EDatabaseError(detail, kErrGeneral);
+    // A text code page 932 cannot hold, met where the server converts it (a search value that
+    // no check before caught): the engine's words, not the server's.
+    if (state == QLatin1String("22P05") || state == QLatin1String("22021"))
+        throw EDatabaseError(QStringLiteral("ﾃｷｽﾄにｺｰﾄﾞﾍﾟｰｼﾞ932で表せない文字が含まれています。\n%1").arg(path), kErrGeneral);
     if (state == QLatin1String("53100"))
         throw EDatabaseError(QStringLiteral("ﾃﾞｨｽｸに書き込めません。空き容量を確認してください。\n%1").arg(path), kErrGeneral);
     throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｴﾗｰ: %1\n%2").arg(detail, path), kErrGeneral);
@@ -260,6 +289,9 @@ Result Session::exec(const QString &sql, const QString &path)
 bool Session::tryExec(const QString &sql)
 {
     if (!conn_ || broken_)
+        return false;
+    settle();
+    if (!conn_)
         return false;
     Result r(PQexec(conn_, withBegin(sql).constData()));
     const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
@@ -440,8 +472,8 @@ QString serverPlaceholders(const QString &sql, int *count)
 
 // ---------------------------------------------------------------- statement
 
-Statement::Statement(Session &session, const QString &sql, const QString &path)
-    : session_(session), path_(path)
+Statement::Statement(Session &session, const QString &sql, const QString &path, bool streamed)
+    : session_(session), path_(path), streamed_(streamed)
 {
     QString serverSql = serverPlaceholders(sql, &paramCount_);
     changesRows_ = startsWithWord(sql.toUtf8(), "INSERT") || startsWithWord(sql.toUtf8(), "UPDATE")
@@ -458,6 +490,7 @@ Statement::Statement(Session &session, const QString &sql, const QString &path)
 
 Statement::~Statement()
 {
+    discardStream();
     if (generation_ == session_.generation())
         for (const auto &[types, name] : names_)
             session_.forgetStatement(name);
@@ -535,6 +568,9 @@ void Statement::run()
             values[i] = v.toString().toUtf8();
             if (v.isNull())
                 continue; // a null text stays null
+            // The server reads a text up to its first NUL: never sent cut.
+            if (values[i].contains('\0'))
+                throw EDatabaseError(QStringLiteral("ﾃｷｽﾄに使えない文字 \"NUL\" が含まれています。\n%1").arg(path_), kErrGeneral);
             break;
         }
         ptrs[i] = values[i].constData();
@@ -542,6 +578,18 @@ void Statement::run()
     }
     session_.live(path_);
     const QByteArray name = prepared(types);
+    if (streamed_ && !changesRows_ && !returnsId_) {
+        // Rows one at a time: the client never holds the whole result.
+        session_.sendPendingBegin(path_);
+        pg_conn *c = session_.live(path_);
+        if (PQsendQueryPrepared(c, name.constData(), int(n), ptrs.data(), lengths.data(), formats.data(), 0) != 1)
+            session_.check(nullptr, path_); // the connection's failure
+        PQsetSingleRowMode(c);
+        streaming_ = true;
+        kindsKnown_ = false;
+        session_.setStreaming(this);
+        return;
+    }
     // Inside a transaction a failed statement is undone alone, the rest of the transaction
     // kept (as the engine promises on every storage); the server would abort it whole.
     const bool guarded = changesRows_ && session_.inTransaction();
@@ -555,10 +603,16 @@ void Statement::run()
         result_.reset(); // an INSERT has no rows to show
         return;
     }
-    const int cols = PQnfields(result_.get());
+    setKinds(result_.get());
+}
+
+void Statement::setKinds(const pg_result *r)
+{
+    const int cols = PQnfields(r);
     kinds_.assign(size_t(cols), Kind::Text);
+    kindsKnown_ = true;
     for (int i = 0; i < cols; ++i) {
-        switch (PQftype(result_.get(), i)) {
+        switch (PQftype(r, i)) {
         case kInt8Oid:
         case kInt4Oid:
         case kInt2Oid:
@@ -589,13 +643,111 @@ bool Statement::step()
         row_ = -1;
         run();
     }
+    if (streamed_ && !changesRows_ && !returnsId_)
+        return nextStreamed();
     if (!result_ || row_ >= PQntuples(result_.get()))
         return false;
     return ++row_ < PQntuples(result_.get());
 }
 
+bool Statement::nextStreamed()
+{
+    result_.reset();
+    row_ = -1;
+    if (!readAhead_.empty()) {
+        result_ = std::move(readAhead_.front());
+        readAhead_.pop_front();
+        row_ = 0;
+        return true;
+    }
+    if (pendingError_) {
+        Result failed = std::move(pendingError_);
+        session_.check(failed.release(), path_); // throws its failure
+        return false;
+    }
+    if (!streaming_)
+        return false;
+    pg_conn *c = session_.connection();
+    pg_result *r = c ? PQgetResult(c) : nullptr;
+    if (r && PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+        result_.reset(r);
+        if (!kindsKnown_)
+            setKinds(r);
+        row_ = 0;
+        return true;
+    }
+    // The end of the rows, or a failure: what follows it read to the end of the statement.
+    Result last(r);
+    while (pg_result *more = c ? PQgetResult(c) : nullptr)
+        PQclear(more);
+    endStream();
+    if (last && PQresultStatus(last.get()) == PGRES_TUPLES_OK) {
+        if (!kindsKnown_)
+            setKinds(last.get());
+        return false;
+    }
+    session_.check(last.release(), path_); // throws the failure (a lost connection included)
+    return false;
+}
+
+void Statement::readRest()
+{
+    // Called by the session (streaming_ is cleared there already).
+    pg_conn *c = session_.connection();
+    while (pg_result *r = c ? PQgetResult(c) : nullptr) {
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_SINGLE_TUPLE) {
+            if (!kindsKnown_)
+                setKinds(r);
+            readAhead_.emplace_back(r);
+        } else if (status == PGRES_TUPLES_OK) {
+            if (!kindsKnown_)
+                setKinds(r);
+            PQclear(r);
+        } else if (!pendingError_) {
+            pendingError_.reset(r);
+        } else {
+            PQclear(r);
+        }
+    }
+    streaming_ = false;
+}
+
+void Statement::streamLost()
+{
+    streaming_ = false;
+}
+
+void Statement::endStream()
+{
+    streaming_ = false;
+    session_.setStreaming(nullptr);
+}
+
+void Statement::discardStream()
+{
+    readAhead_.clear();
+    pendingError_.reset();
+    if (!streaming_)
+        return;
+    pg_conn *c = session_.connection();
+    // Outside a transaction the server is told to stop; inside one that would abort it, so
+    // the rest is read and dropped.
+    if (c && !session_.inTransaction()) {
+        if (PGcancel *cancel = PQgetCancel(c)) {
+            char why[256];
+            PQcancel(cancel, why, int(sizeof why));
+            PQfreeCancel(cancel);
+        }
+    }
+    while (pg_result *r = c ? PQgetResult(c) : nullptr)
+        PQclear(r);
+    endStream();
+}
+
 void Statement::reset()
 {
+    discardStream();
     result_.reset();
     ran_ = false;
     row_ = -1;
@@ -604,7 +756,9 @@ void Statement::reset()
 
 int Statement::columnCount() const
 {
-    return result_ ? PQnfields(result_.get()) : 0;
+    if (result_)
+        return PQnfields(result_.get());
+    return streamed_ && kindsKnown_ ? int(kinds_.size()) : 0;
 }
 
 QVariant Statement::column(int i) const

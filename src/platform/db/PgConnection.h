@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +22,8 @@ struct pg_conn;
 struct pg_result;
 
 namespace zev::db::pg {
+
+class Statement;
 
 // SQLSTATE our own functions raise: a record another workstation has locked; a value the
 // storage cannot hold (its message is the engine's message).
@@ -80,6 +83,14 @@ public:
     bool stillConnected();
     // The server process of the live connection (0 when none).
     int backendPid() const;
+    // The connection as it is, for a statement reading its rows as they come (no check).
+    pg_conn *connection() const { return conn_; }
+    // The statement whose rows are still coming from the server (nullptr: none). Before the
+    // connection serves anything else, the rest of its rows are read into it (settle).
+    void setStreaming(Statement *statement) { streaming_ = statement; }
+    void settle();
+    // A deferred BEGIN sent now, alone (before a statement that cannot carry it).
+    void sendPendingBegin(const QString &path);
 
     // Transaction state as the storage runs it (begin .. commit or rollback).
     bool inTransaction() const { return inTransaction_; }
@@ -119,6 +130,7 @@ private:
     std::map<QString, QString> settings_;
     std::vector<QByteArray> forgotten_;
     std::function<void(int)> onConnected_;
+    Statement *streaming_ = nullptr;
 };
 
 // "ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れました。…": the connection was lost; what the open
@@ -131,10 +143,12 @@ QString serverPlaceholders(const QString &sql, int *count = nullptr);
 
 // A prepared statement. Parameters are sent as text in the form the server reads (numbers,
 // UTF-8 text) or as bytes (QByteArray); a statement is prepared on the server the first time
-// it runs with a given set of parameter kinds. Its rows are read whole when it runs.
+// it runs with a given set of parameter kinds. Its rows are read whole when it runs, or,
+// `streamed`, one at a time as it steps (a large result never held whole): should the session
+// need its connection for another statement first, the rest are read then and kept.
 class Statement final : public storage::Statement {
 public:
-    Statement(Session &session, const QString &sql, const QString &path);
+    Statement(Session &session, const QString &sql, const QString &path, bool streamed = false);
     ~Statement() override;
 
     void bind(int index, const QVariant &v) override;
@@ -148,9 +162,18 @@ public:
     bool columnIsNull(int i) const override;
     QString columnText(int i) const override;
 
+    // The session needs the connection: the rest of the rows read now and kept (Session::settle).
+    void readRest();
+    // The connection is gone: no more rows come.
+    void streamLost();
+
 private:
     enum class Kind { Text, Integer, Real, Bytes, Boolean };
     void run();
+    void setKinds(const pg_result *r);
+    bool nextStreamed();
+    void endStream();
+    void discardStream();
     QByteArray prepared(const std::vector<unsigned> &types);
 
     Session &session_;
@@ -166,6 +189,11 @@ private:
     std::vector<Kind> kinds_;
     int row_ = -1;
     bool ran_ = false;
+    bool streamed_ = false;
+    bool streaming_ = false;          // rows still coming from the server
+    bool kindsKnown_ = false;
+    std::deque<Result> readAhead_;    // rows read before the session served another statement
+    Result pendingError_;             // how the rows read ahead ended, when it was a failure
 };
 
 } // namespace zev::db::pg

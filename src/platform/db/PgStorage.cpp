@@ -89,6 +89,27 @@ const Cp932Exceptions &cp932Exceptions()
     return e;
 }
 
+// The code page 932 bytes of the text in `t` (a parameter or variable of a PL/pgSQL body), as
+// zev_cp932(t) gives them: written out in every body that needs them, so that no body names
+// another function of the schema.
+QString cp932Bytes(const QString &t)
+{
+    const Cp932Exceptions &e = cp932Exceptions();
+    return QStringLiteral("CASE WHEN %1 ~ '%2' THEN (SELECT coalesce(string_agg(CASE %3 ELSE convert_to(c, 'SJIS') END, "
+                          "''::bytea ORDER BY n), ''::bytea) FROM regexp_split_to_table(%1, '') WITH ORDINALITY AS x(c, n)) "
+                          "ELSE convert_to(%1, 'SJIS') END")
+        .arg(t, e.pattern, e.cases);
+}
+
+// A function body as a dollar-quoted text whose tag the body does not hold.
+QString dollarQuoted(const QString &body)
+{
+    QString tag = QStringLiteral("$zev$");
+    for (int n = 1; body.contains(tag); ++n)
+        tag = QStringLiteral("$zev%1$").arg(n);
+    return tag + body + tag;
+}
+
 QString text(const Result &r, int row, int col)
 {
     return QString::fromUtf8(PQgetvalue(r.get(), row, col), PQgetlength(r.get(), row, col));
@@ -156,6 +177,15 @@ QString Dialect::sameValue(const QString &left, const QString &right) const
     return left + QStringLiteral(" IS NOT DISTINCT FROM ") + right;
 }
 
+QString Dialect::textAsNumber(const QString &expr) const
+{
+    // What the file storage reads as a number: an integer or decimal, an exponent after it,
+    // blanks around it.
+    return QStringLiteral("(CASE WHEN %1 ~ '^\\s*[-+]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][-+]?[0-9]+)?\\s*$' "
+                          "THEN (%1)::double precision END)")
+        .arg(expr);
+}
+
 QStringList Dialect::metadataStatements() const
 {
     return {
@@ -177,68 +207,79 @@ QStringList Dialect::metadataStatements() const
 
 QStringList Dialect::schemaStatements() const
 {
+    // The schema's name stands only where SQL names an object, quoted; no function body holds
+    // it (nor calls another of these functions by it): a body reads its names through the
+    // search path the function keeps from its making ("FROM CURRENT": the schema first).
     const QString schema = layout::quoted(schema_);
     return metadataStatements() + QStringList{
         // Code page 932 byte order: the server's SJIS is code page 932 but for the characters
         // cp932Exceptions() names, which take the character-by-character way.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_each(t text) RETURNS bytea LANGUAGE sql IMMUTABLE STRICT "
-                       "PARALLEL SAFE AS $$SELECT coalesce(string_agg(CASE %2 ELSE convert_to(c, 'SJIS') END, ''::bytea "
-                       "ORDER BY n), ''::bytea) FROM regexp_split_to_table(t, '') WITH ORDINALITY AS x(c, n)$$")
-            .arg(schema, cp932Exceptions().cases),
+                       "PARALLEL SAFE AS %2")
+            .arg(schema, dollarQuoted(QStringLiteral("SELECT coalesce(string_agg(CASE %1 ELSE convert_to(c, 'SJIS') END, "
+                                                     "''::bytea ORDER BY n), ''::bytea) FROM regexp_split_to_table(t, '') "
+                                                     "WITH ORDINALITY AS x(c, n)")
+                                          .arg(cp932Exceptions().cases))),
         // PL/pgSQL rather than SQL: a SQL function the server cannot inline (convert_to is only
         // stable, CASE is not strict) is parsed again by every statement that calls it and
         // costs twice as much a row.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT "
-                       "PARALLEL SAFE AS $$BEGIN RETURN CASE WHEN t ~ '%2' THEN %1.zev_cp932_each(t) ELSE convert_to(t, 'SJIS') END; END$$")
-            .arg(schema, cp932Exceptions().pattern),
+                       "PARALLEL SAFE AS %2")
+            .arg(schema, dollarQuoted(QStringLiteral("BEGIN RETURN %1; END").arg(cp932Bytes(QStringLiteral("t"))))),
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_nocase(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE "
-                       "STRICT PARALLEL SAFE AS $$BEGIN RETURN %1.zev_cp932(translate(t, %2)); END$$")
-            .arg(schema, caseFolding()),
+                       "STRICT PARALLEL SAFE AS %2")
+            .arg(schema, dollarQuoted(QStringLiteral("DECLARE u text := translate(t, %1); BEGIN RETURN %2; END")
+                                          .arg(caseFolding(), cp932Bytes(QStringLiteral("u"))))),
         // zev_fit(value, width, field): local SQL's text for a field (StorageLayout.h). The
         // byte widths of code page 932: one for ASCII and half-width katakana, two otherwise.
-        QStringLiteral(
-            "CREATE OR REPLACE FUNCTION %1.zev_fit(v text, w bigint, f text DEFAULT '') RETURNS text LANGUAGE plpgsql "
-            "IMMUTABLE PARALLEL SAFE SET search_path = %1 AS $$\n"
-            "DECLARE n bigint := 0; c text;\n"
-            "BEGIN\n"
-            "  IF v IS NULL OR v = '' THEN RETURN NULL; END IF;\n"
-            "  IF octet_length(v) = length(v) THEN\n" // ASCII only
-            "    RETURN CASE WHEN w <= 0 OR length(v) <= w THEN v ELSE left(v, w::int) END;\n"
-            "  END IF;\n"
-            "  BEGIN\n"
-            "    PERFORM zev_cp932(v);\n"
-            "  EXCEPTION WHEN untranslatable_character OR character_not_in_repertoire THEN\n"
-            "    FOR i IN 1..length(v) LOOP\n"
-            "      c := substr(v, i, 1);\n"
-            "      BEGIN\n"
-            "        PERFORM zev_cp932(c);\n"
-            "      EXCEPTION WHEN untranslatable_character OR character_not_in_repertoire THEN\n"
-            "        RAISE EXCEPTION USING ERRCODE = '%2', MESSAGE = format(%3, f, c);\n"
-            "      END;\n"
-            "    END LOOP;\n"
-            "  END;\n"
-            "  IF w <= 0 THEN RETURN v; END IF;\n"
-            "  FOR i IN 1..length(v) LOOP\n"
-            "    n := n + CASE WHEN ascii(substr(v, i, 1)) < 128 OR ascii(substr(v, i, 1)) BETWEEN 65377 AND 65439 "
-            "THEN 1 ELSE 2 END;\n"
-            "    IF n > w THEN RETURN nullif(left(v, i - 1), ''); END IF;\n"
-            "  END LOOP;\n"
-            "  RETURN v;\n"
-            "END $$")
-            .arg(schema, QLatin1String(kEngineErrorState),
-                 sqlText(QStringLiteral("ﾌｨｰﾙﾄﾞ %s に使えない文字 \"%s\" が含まれています。"))),
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_fit(v text, w bigint, f text DEFAULT '') RETURNS text "
+                       "LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS %2")
+            .arg(schema,
+                 dollarQuoted(QStringLiteral(
+                                  "\n"
+                                  "DECLARE used bigint := 0; ch text;\n"
+                                  "BEGIN\n"
+                                  "  IF v IS NULL OR v = '' THEN RETURN NULL; END IF;\n"
+                                  "  IF octet_length(v) = length(v) THEN\n" // ASCII only
+                                  "    RETURN CASE WHEN w <= 0 OR length(v) <= w THEN v ELSE left(v, w::int) END;\n"
+                                  "  END IF;\n"
+                                  "  BEGIN\n"
+                                  "    PERFORM %1;\n"
+                                  "  EXCEPTION WHEN untranslatable_character OR character_not_in_repertoire THEN\n"
+                                  "    FOR i IN 1..length(v) LOOP\n"
+                                  "      ch := substr(v, i, 1);\n"
+                                  "      BEGIN\n"
+                                  "        PERFORM %2;\n"
+                                  "      EXCEPTION WHEN untranslatable_character OR character_not_in_repertoire THEN\n"
+                                  "        RAISE EXCEPTION USING ERRCODE = '%3', MESSAGE = format(%4, f, ch);\n"
+                                  "      END;\n"
+                                  "    END LOOP;\n"
+                                  "  END;\n"
+                                  "  IF w <= 0 THEN RETURN v; END IF;\n"
+                                  "  FOR i IN 1..length(v) LOOP\n"
+                                  "    used := used + CASE WHEN ascii(substr(v, i, 1)) < 128 OR ascii(substr(v, i, 1)) BETWEEN 65377 AND 65439 "
+                                  "THEN 1 ELSE 2 END;\n"
+                                  "    IF used > w THEN RETURN nullif(left(v, i - 1), ''); END IF;\n"
+                                  "  END LOOP;\n"
+                                  "  RETURN v;\n"
+                                  "END ")
+                                  .arg(cp932Bytes(QStringLiteral("v")), cp932Bytes(QStringLiteral("ch")),
+                                       QLatin1String(kEngineErrorState),
+                                       sqlText(QStringLiteral("ﾌｨｰﾙﾄﾞ %s に使えない文字 \"%s\" が含まれています。"))))),
         // A number or date written into a text field: its text.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_fit(v anynonarray, w bigint, f text DEFAULT '') RETURNS text "
-                       "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT %1.zev_fit(v::text, w, f)$$")
-            .arg(schema),
+                       "LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path FROM CURRENT AS %2")
+            .arg(schema, dollarQuoted(QStringLiteral("SELECT zev_fit(v::text, w, f)"))),
         // MIN and MAX of texts in code page 932 order (Dialect::textExtreme); PL/pgSQL as
         // zev_cp932.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_smaller(a text, b text) RETURNS text LANGUAGE plpgsql "
-                       "IMMUTABLE STRICT PARALLEL SAFE AS $$BEGIN RETURN CASE WHEN %1.zev_cp932(b) < %1.zev_cp932(a) THEN b ELSE a END; END$$")
-            .arg(schema),
+                       "IMMUTABLE STRICT PARALLEL SAFE AS %2")
+            .arg(schema, dollarQuoted(QStringLiteral("BEGIN RETURN CASE WHEN %1 < %2 THEN b ELSE a END; END")
+                                          .arg(cp932Bytes(QStringLiteral("b")), cp932Bytes(QStringLiteral("a"))))),
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_larger(a text, b text) RETURNS text LANGUAGE plpgsql "
-                       "IMMUTABLE STRICT PARALLEL SAFE AS $$BEGIN RETURN CASE WHEN %1.zev_cp932(b) > %1.zev_cp932(a) THEN b ELSE a END; END$$")
-            .arg(schema),
+                       "IMMUTABLE STRICT PARALLEL SAFE AS %2")
+            .arg(schema, dollarQuoted(QStringLiteral("BEGIN RETURN CASE WHEN %1 > %2 THEN b ELSE a END; END")
+                                          .arg(cp932Bytes(QStringLiteral("b")), cp932Bytes(QStringLiteral("a"))))),
         QStringLiteral("CREATE OR REPLACE AGGREGATE %1.zev_cp932_min(text) (SFUNC = %1.zev_cp932_smaller, STYPE = text, "
                        "PARALLEL = SAFE)")
             .arg(schema),
@@ -247,22 +288,26 @@ QStringList Dialect::schemaStatements() const
             .arg(schema),
         // The record-lock guard: another session than the connection's lock session
         // (zev.lock_pid, else the connection itself) holding the record's lock refuses the row.
-        QStringLiteral(
-            "CREATE OR REPLACE FUNCTION %1.zev_lock_check() RETURNS trigger LANGUAGE plpgsql SET search_path = %1 AS $$\n"
-            "DECLARE n bigint; owner int := coalesce(nullif(current_setting('zev.lock_pid', true), '')::int, pg_backend_pid());\n"
-            "BEGIN\n"
-            "  SELECT no INTO n FROM zev_tables WHERE tbl = TG_TABLE_NAME;\n"
-            "  IF EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted AND objsubid = 2\n"
-            "      AND database = (SELECT oid FROM pg_database WHERE datname = current_database())\n"
-            "      AND classid = ((%2 + n) % 4294967296)::oid AND objid = ((%3 + OLD.zev_id) % 4294967296)::oid\n"
-            "      AND pid <> owner AND pid <> pg_backend_pid()) THEN\n"
-            "    RAISE EXCEPTION USING ERRCODE = '%4', MESSAGE = TG_TABLE_NAME;\n"
-            "  END IF;\n"
-            "  IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;\n"
-            "  RETURN NEW;\n"
-            "END $$")
-            .arg(schema, QString::number(schemaLockKey(schema_)), QString::number(layout::kRecordLockBase),
-                 QLatin1String(kRecordLockedState)),
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_lock_check() RETURNS trigger LANGUAGE plpgsql "
+                       "SET search_path FROM CURRENT AS %2")
+            .arg(schema,
+                 dollarQuoted(
+                     QStringLiteral(
+                         "\n"
+                         "DECLARE n bigint; owner int := coalesce(nullif(current_setting('zev.lock_pid', true), '')::int, pg_backend_pid());\n"
+                         "BEGIN\n"
+                         "  SELECT no INTO n FROM zev_tables WHERE tbl = TG_TABLE_NAME;\n"
+                         "  IF EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted AND objsubid = 2\n"
+                         "      AND database = (SELECT oid FROM pg_database WHERE datname = current_database())\n"
+                         "      AND classid = ((%1 + n) % 4294967296)::oid AND objid = ((%2 + OLD.zev_id) % 4294967296)::oid\n"
+                         "      AND pid <> owner AND pid <> pg_backend_pid()) THEN\n"
+                         "    RAISE EXCEPTION USING ERRCODE = '%3', MESSAGE = TG_TABLE_NAME;\n"
+                         "  END IF;\n"
+                         "  IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;\n"
+                         "  RETURN NEW;\n"
+                         "END ")
+                         .arg(QString::number(schemaLockKey(schema_)), QString::number(layout::kRecordLockBase),
+                              QLatin1String(kRecordLockedState)))),
     };
 }
 
@@ -290,11 +335,13 @@ QStringList Dialect::createStatements(const TableDef &def) const
                    .arg(layout::quoted(table + QLatin1Char('/') + QLatin1String(layout::kPosIndex)), qtable,
                         QLatin1String(layout::kPosColumn));
         // Rows added by any writer without a position go to the end of the physical order.
-        out << QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SET search_path = %2 AS $$BEGIN "
-                              "IF NEW.%3 IS NULL THEN NEW.%3 := (SELECT coalesce(max(%3), 0) + %4 FROM %5); END IF; "
-                              "RETURN NEW; END$$")
-                   .arg(function, layout::quoted(schema_), QLatin1String(layout::kPosColumn),
-                        QString::number(layout::kPosStep), qtable);
+        // The table is found through the search path the function keeps from its making (the
+        // schema first); its name is quoted inside a body whose quote it cannot end.
+        out << QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SET search_path FROM CURRENT AS %2")
+                   .arg(function, dollarQuoted(QStringLiteral("BEGIN IF NEW.%1 IS NULL THEN NEW.%1 := (SELECT "
+                                                              "coalesce(max(%1), 0) + %2 FROM %3); END IF; RETURN NEW; END")
+                                                   .arg(QLatin1String(layout::kPosColumn),
+                                                        QString::number(layout::kPosStep), qtable)));
         out << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
                    .arg(layout::quoted(table + QStringLiteral("/zev_pos_default")), qtable, function);
     }
@@ -395,6 +442,11 @@ bool Database::schemaExists(const QString &path)
 std::unique_ptr<storage::Statement> Database::prepare(const QString &sql, const QString &path)
 {
     return std::make_unique<Statement>(*session_, sql, path);
+}
+
+std::unique_ptr<storage::Statement> Database::prepareLarge(const QString &sql, const QString &path)
+{
+    return std::make_unique<Statement>(*session_, sql, path, /*streamed=*/true);
 }
 
 void Database::exec(const QString &sql, const QString &path)

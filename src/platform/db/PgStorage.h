@@ -31,6 +31,7 @@ public:
     QString direction(bool descending) const override;
     QString columnType(TFieldType type) const override;
     QString sameValue(const QString &left, const QString &right) const override;
+    QString textAsNumber(const QString &expr) const override;
     // The metadata tables alone; schemaStatements adds the functions the tables' indexes,
     // triggers and local SQL call (made once per schema, Database::createSchema).
     QStringList metadataStatements() const override;
@@ -68,6 +69,8 @@ public:
 
     const storage::Dialect &dialect() const override { return dialect_; }
     std::unique_ptr<storage::Statement> prepare(const QString &sql, const QString &path) override;
+    // Rows come from the server one at a time as the statement steps (Statement::streamed).
+    std::unique_ptr<storage::Statement> prepareLarge(const QString &sql, const QString &path) override;
     void exec(const QString &sql, const QString &path) override;
     // Through the server's COPY: a table of a million rows is not a million round trips.
     void appendRows(storage::Statement &from, const QString &table, const QStringList &cols, const QString &path) override;

@@ -13,6 +13,9 @@ namespace {
 // Where the address ends and the work schema's mark ("#work") begins, in a database location.
 constexpr QLatin1StringView kWorkMark("#work");
 constexpr QLatin1StringView kWorkSuffix("_work");
+// A firm's back-side layouts are the schema "<firm>_pgfrm".
+constexpr QLatin1StringView kBackSideSuffix("_pgfrm");
+constexpr int kMaxSchemaName = 50;
 
 const QRegularExpression &schemePattern()
 {
@@ -26,6 +29,25 @@ const QRegularExpression &schemePattern()
 }
 
 } // namespace
+
+QString schemaNameProblem(const QString &name)
+{
+    // ASCII letters, digits and "_", not starting with a digit; its work and back-side
+    // schemas ("_work", "_pgfrm") are named after it.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QString stem = name;
+    if (stem.endsWith(kBackSideSuffix, Qt::CaseInsensitive))
+        stem.chop(kBackSideSuffix.size());
+    const bool system = name.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive)
+                        || name.compare(QLatin1String("public"), Qt::CaseInsensitive) == 0
+                        || name.compare(QLatin1String("information_schema"), Qt::CaseInsensitive) == 0;
+    if (!plain.match(name).hasMatch() || stem.isEmpty() || stem.size() > kMaxSchemaName || system)
+        return QStringLiteral("ｽｷｰﾏ名 \"%1\" は使えません。英字・数字・\"_\" の%2ﾊﾞｲﾄまでで数字で始まらない、"
+                              "ｼｽﾃﾑのｽｷｰﾏ（public、information_schema、pg_…）ではない名前にしてください")
+            .arg(name)
+            .arg(kMaxSchemaName);
+    return {};
+}
 
 bool isServerLocation(const QString &path)
 {
@@ -56,14 +78,17 @@ std::optional<ServerLocation> serverLocation(const QString &path)
     if (schema.contains(u'&'))
         bad(path, QStringLiteral("schema= は最後に書きます"));
     loc.schema = QUrl::fromPercentEncoding(schema.toUtf8());
-    if (loc.schema.isEmpty() || loc.schema.size() > 50)
+    if (loc.schema.isEmpty())
         bad(path, QStringLiteral("schema= の名前がありません"));
+    if (const QString why = schemaNameProblem(loc.schema); !why.isEmpty())
+        bad(path, why);
     QString address = QStringLiteral("postgresql://") + rest.left(at - 1);
     if (rest[at - 1] == u'&')
         address = QStringLiteral("postgresql://") + rest.left(at - 1);
-    const qsizetype authorityEnd = rest.indexOf(u'/');
-    const QString authority = rest.left(authorityEnd < 0 ? rest.size() : authorityEnd);
-    if (authority.contains(u'@') && authority.left(authority.indexOf(u'@')).contains(u':'))
+    // The user part ends at the last "@" before the parameters: a password may hold "/" or "@".
+    const qsizetype query = rest.indexOf(u'?');
+    const qsizetype userEnd = rest.left(query < 0 ? rest.size() : query).lastIndexOf(u'@');
+    if (userEnd >= 0 && rest.left(userEnd).contains(u':'))
         bad(path, QStringLiteral("ﾊﾟｽﾜｰﾄﾞは書けません。ﾊﾟｽﾜｰﾄﾞﾌｧｲﾙに書いてください"));
     if (QRegularExpression(QStringLiteral("[?&]password="), QRegularExpression::CaseInsensitiveOption).match(rest).hasMatch())
         bad(path, QStringLiteral("ﾊﾟｽﾜｰﾄﾞは書けません。ﾊﾟｽﾜｰﾄﾞﾌｧｲﾙに書いてください"));

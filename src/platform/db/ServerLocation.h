@@ -27,6 +27,11 @@ struct ServerLocation {
     QString database(bool work) const;
 };
 
+// Why `name` cannot be a firm's schema ("" when it can): letters, digits and "_" (ASCII), not
+// starting with a digit, at most 50 bytes (its back-side schema "<name>_pgfrm" beside it), and
+// no system schema ("public", "information_schema", "pg_…").
+QString schemaNameProblem(const QString &name);
+
 // The server location a folder or table path names; nullopt for a path of the file system.
 // Throws EDatabaseError when it names a server but not as above (no schema, a password in it).
 std::optional<ServerLocation> serverLocation(const QString &path);

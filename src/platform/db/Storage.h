@@ -122,6 +122,11 @@ public:
     virtual QString direction(bool descending) const = 0;
     // The column type of a field type in this storage.
     virtual QString columnType(TFieldType type) const = 0;
+    // A text expression read as a number where a filter compares a text field with a number
+    // field: the number when the text reads as one, else null. "" when the storage compares
+    // them so itself (a folder of files: a text that reads as a number as that number, any
+    // other text above every number).
+    virtual QString textAsNumber(const QString &expr) const { return (void)expr, QString(); }
     // "a IS b": equal, or both null.
     virtual QString sameValue(const QString &left, const QString &right) const = 0;
     // The statements of StorageLayout.h: metadata tables, a table file's table, one index,
@@ -154,6 +159,9 @@ public:
     virtual const Dialect &dialect() const = 0;
     // A prepared statement; errors name `path` (the table or file the statement is for).
     virtual std::unique_ptr<Statement> prepare(const QString &sql, const QString &path) = 0;
+    // A statement whose rows may be many (a query's result read once forward): read from the
+    // storage a part at a time as it is stepped, never held whole in memory.
+    virtual std::unique_ptr<Statement> prepareLarge(const QString &sql, const QString &path) { return prepare(sql, path); }
     // Runs statements without results.
     virtual void exec(const QString &sql, const QString &path) = 0;
     // Adds every row `from` steps through to `table`, its columns `cols` in the order `from`

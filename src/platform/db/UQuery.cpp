@@ -5,6 +5,7 @@
 #include "platform/db/LocalSql.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/SqliteStorage.h"
+#include "platform/db/StorableText.h"
 #include "platform/db/StorageLayout.h"
 #include "platform/db/TableFileWork.h"
 #include "platform/db/FolderStore.h"
@@ -275,7 +276,19 @@ void TQuery::bindParams(const LocalSqlStatement &st, void *statement) const
         TParam *p = params_.ParamByName(st.paramNames[i]);
         if (!p->Assigned())
             throw EDatabaseError(QStringLiteral("ﾊﾟﾗﾒｰﾀ '%1' の値がありません。").arg(p->Name()));
-        s->bind(i + 1, p->BindValue(st.paramTypes[size_t(i)]));
+        QVariant v = p->BindValue(st.paramTypes[size_t(i)]);
+        if (v.typeId() == QMetaType::QString) {
+            const QString text = v.toString();
+            // A NUL would end the text on a database server: refused on every storage, as
+            // a field refuses it.
+            if (text.contains(QChar(0)))
+                throw EDatabaseError(QStringLiteral("ﾊﾟﾗﾒｰﾀ '%1' に使えない文字 \"NUL\" が含まれています。").arg(p->Name()));
+            // No record holds a text code page 932 cannot hold: a search for one finds
+            // nothing (a change that writes one is refused where it writes it).
+            if (st.kind == LocalSqlKind::Select && !isStorableText(text))
+                v = QVariant(QMetaType::fromType<QString>());
+        }
+        s->bind(i + 1, v);
     }
 }
 
@@ -345,7 +358,7 @@ void TQuery::OpenSource()
                 QString());
         if (home) {
             // Read on the session's connection, so that its open transaction is seen.
-            const auto read = home->db().prepare(st.sql, home->path());
+            const auto read = home->db().prepareLarge(st.sql, home->path());
             bindParams(st, read.get());
             db.exec(QStringLiteral("BEGIN"), QString());
             auto ins = db.prepare(QStringLiteral("INSERT INTO zev_result (%1) VALUES (%2)")
@@ -411,7 +424,7 @@ std::unique_ptr<TQueryReader> TQuery::ReadForward()
         throw EDatabaseError(QStringLiteral("結果を返すSQL文ではありません。"));
     if (const auto home = homeOf(s.run, st, QString())) {
         // On the session's connection, so that its open transaction is seen.
-        s.statement = home->db().prepare(st.sql, home->path());
+        s.statement = home->db().prepareLarge(st.sql, home->path());
     } else {
         s.privateDb = sqlite::openPrivate();
         attachAll(*s.privateDb, st);

@@ -713,7 +713,7 @@ std::optional<TRecord> TTable::LocateRecord(const std::vector<TField *> &fields,
             continue;
         }
         // No stored text holds a character code page 932 lacks.
-        if (text && zev::sjis::firstUnencodable(v.toString()))
+        if (text && !isStorableText(v.toString()))
             return std::nullopt;
         // Texts equal as code page 932 holds them (two characters can share a code), through
         // the storage's ordered form: an index on the field serves the search.
@@ -901,7 +901,7 @@ bool TTable::FindKey(const QVariantList &keyValues)
     for (int i = 0; i < keyValues.size(); ++i) {
         TField *f = FindField(fields[i]);
         const QVariant v = f ? f->Normalize(keyValues[i]) : keyValues[i];
-        if (v.typeId() == QMetaType::QString && zev::sjis::firstUnencodable(v.toString()))
+        if (v.typeId() == QMetaType::QString && !isStorableText(v.toString()))
             return false; // no stored key holds it
         if (isNull(v))
             conds.push_back({order[i].expr + QStringLiteral(" IS NULL"), {}});
@@ -934,7 +934,17 @@ void TTable::FindNearest(const QVariantList &keyValues)
     QVariantList key;
     for (int i = 0; i < keyValues.size() && i < fields.size(); ++i) {
         TField *f = FindField(fields[i]);
-        key << (f ? f->Normalize(keyValues[i]) : keyValues[i]);
+        QVariant v = f ? f->Normalize(keyValues[i]) : keyValues[i];
+        // A text no table can hold stands where its storable beginning stands (the key ends there).
+        if (v.typeId() == QMetaType::QString) {
+            const QString text = v.toString();
+            if (const qsizetype at = firstUnstorable(text); at >= 0) {
+                const QString prefix = text.left(at);
+                key << (f ? f->Normalize(prefix) : QVariant(prefix));
+                break;
+            }
+        }
+        key << v;
     }
     // With a record filter, read on in batches past every record it rejects.
     const int batch = OnFilterActive() ? kFilterBatch : 1;

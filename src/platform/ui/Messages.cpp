@@ -1,5 +1,6 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/EngineWaits.h"
+#include "platform/db/DbErrors.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -201,7 +202,9 @@ QString applicationTitle()
 
 int ShowMessageRequest(MessageRequest request)
 {
-    request.text = normalizeLineBreaks(request.text);
+    // An address shown in a message never shows its password (one the engine refused, say).
+    request.text = zev::db::withoutPasswords(normalizeLineBreaks(request.text));
+    request.caption = zev::db::withoutPasswords(request.caption);
     if (request.caption.isEmpty())
         request.caption = defaultCaption(request.kind);
     return dialogBackend(request.text).showMessage(request);
