@@ -8,9 +8,15 @@
 //   an INSERT … SELECT of the same movements into the ledger's work table.
 // Each should stay within twice its bare statement and grow with the data, not faster.
 //
-//   bench_reports [--data DIR] [--only sales|trend|ledger] [--ledger-large]
+//   bench_reports [--data DIR] [--only sales|trend|ledger] [--ledger-large] [--postgresql]
 //   (folders DIR/large and DIR/small are made once and kept)
+//
+// --postgresql runs the same reports again on schemas of a PostgreSQL server of its own (the
+// folders copied there) and prints their figures beside SQLite's ("_postgresql"), with the
+// peak memory of the large folder's run on each storage: a report on a server folder reads its
+// rows a part at a time, as on files, and should need at most half again the memory.
 #include "core/data/DataFolderBuilder.h"
+#include "platform/db/TableFiles.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/USession.h"
@@ -22,15 +28,37 @@
 #include "reports/ListTable.h"
 #include "reports/MonthlyTrend.h"
 #include "reports/MovementLedger.h"
+#include "support/PgCluster.h"
+#include "tools/FolderCopy.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <cstdio>
 
 using namespace zev;
 
 namespace {
+
+// The process's resident memory now and at its peak since the last resetPeakMemory, in kB.
+qint64 memoryKb(const char *which)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(which))
+            return line.mid(qsizetype(qstrlen(which))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+void resetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
 
 struct Run {
     qint64 lines = 0;
@@ -335,9 +363,13 @@ int main(int argc, char **argv)
     // large figures are -1.
     const bool ledgerLarge = args.contains(QStringLiteral("--ledger-large"));
     const Run s = measure(small, only, true);
+    resetPeakMemory();
+    const qint64 baseKb = memoryKb("VmRSS:");
     Run l = measure(large, only, ledgerLarge);
+    const qint64 peakKb = memoryKb("VmHWM:") - baseKb;
     if (!ledgerLarge)
         l.ledgerRows = l.ledgerMs = l.ledgerSqlMs = -1;
+    std::printf("peak_mb_large: %.1f\n", double(peakKb) / 1024.0);
     std::printf("lines_small: %lld\n", s.lines);
     std::printf("lines_large: %lld\n", l.lines);
     std::printf("sales_list_ms_large: %lld\n", l.listMs);
@@ -359,5 +391,44 @@ int main(int argc, char **argv)
     std::printf("ledger_ms_small: %lld\n", s.ledgerMs);
     std::printf("ledger_sql_ms_small: %lld\n", s.ledgerSqlMs);
     std::printf("ledger_over_sql_small: %.2f\n", double(s.ledgerMs) / double(qMax<qint64>(1, s.ledgerSqlMs)));
+    std::fflush(stdout);
+    if (!args.contains(QStringLiteral("--postgresql")))
+        return 0;
+
+    // The same folders on a server of the bench's own, committing durably as an office's does.
+    QString why;
+    const std::unique_ptr<test::PgCluster> server = test::PgCluster::startOwn(/*durable=*/true, &why);
+    if (!server) {
+        std::fprintf(stderr, "no PostgreSQL server: %s\n", qPrintable(why));
+        return 1;
+    }
+    const QString serverSmall = server->location(QStringLiteral("bench_small"));
+    const QString serverLarge = server->location(QStringLiteral("bench_large"));
+    for (const auto &[from, to] : {std::pair{small, serverSmall}, std::pair{large, serverLarge}}) {
+        std::fprintf(stderr, "copying %s to the server…\n", qPrintable(from));
+        QElapsedTimer copying;
+        copying.start();
+        tools::copyDataFolder(from, to);
+        std::fprintf(stderr, "copied in %lld s\n", copying.elapsed() / 1000);
+    }
+    const Run ps = measure(serverSmall, only, true);
+    resetPeakMemory();
+    const qint64 serverBaseKb = memoryKb("VmRSS:");
+    const Run pl = measure(serverLarge, only, false);
+    const qint64 serverPeakKb = memoryKb("VmHWM:") - serverBaseKb;
+    std::printf("lines_large_postgresql: %lld\n", pl.lines);
+    std::printf("peak_mb_large_postgresql: %.1f\n", double(serverPeakKb) / 1024.0);
+    std::printf("peak_postgresql_over_sqlite: %.2f\n", double(serverPeakKb) / double(qMax<qint64>(1, peakKb)));
+    std::printf("sales_list_ms_large_postgresql: %lld\n", pl.listMs);
+    std::printf("sales_list_sql_ms_large_postgresql: %lld\n", pl.sqlMs);
+    std::printf("sales_list_over_sql_postgresql: %.2f\n", double(pl.listMs) / double(qMax<qint64>(1, pl.sqlMs)));
+    std::printf("sales_list_1m_over_100k_postgresql: %.2f\n", double(pl.listMs) / double(qMax<qint64>(1, ps.listMs)));
+    std::printf("sales_totals_match_postgresql: %d\n", ps.totalsMatch && pl.totalsMatch ? 1 : 0);
+    std::printf("trend_ms_large_postgresql: %lld\n", pl.trendMs);
+    std::printf("trend_sql_ms_large_postgresql: %lld\n", pl.trendSqlMs);
+    std::printf("trend_over_sql_postgresql: %.2f\n", double(pl.trendMs) / double(qMax<qint64>(1, pl.trendSqlMs)));
+    std::printf("trend_1m_over_100k_postgresql: %.2f\n", double(pl.trendMs) / double(qMax<qint64>(1, ps.trendMs)));
+    std::printf("trend_totals_match_postgresql: %d\n", ps.trendTotalsMatch && pl.trendTotalsMatch ? 1 : 0);
+    std::printf("ledger_over_sql_small_postgresql: %.2f\n", double(ps.ledgerMs) / double(qMax<qint64>(1, ps.ledgerSqlMs)));
     return 0;
 }
