@@ -187,9 +187,12 @@ void printLabelSheets(db::TTable *table, const QString &keyField, int fno, const
     }
 }
 
-void printList(int layoutNo)
+void printList(int layoutNo, db::TDataSet *shown)
 {
+    const db::TBookmark row = shown && shown->Active() ? shown->GetBookmark() : db::TBookmark{};
     print(layoutNo, PrintModeDialog);
+    if (shown && shown->Active() && shown->BookmarkValid(row))
+        shown->GotoBookmark(row);
 }
 
 } // namespace zev::masters

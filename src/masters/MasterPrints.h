@@ -55,7 +55,9 @@ int AteSasPrint(db::TTable *table, const QString &keyField, int fno, int columns
 void printLabelSheets(db::TTable *table, const QString &keyField, int fno, const ini::IniFile &settings,
                       const QString &section, db::TQuery *qate);
 
-// One list print with the print dialog; the layout reads its own data set.
-void printList(int layoutNo);
+// One list print with the print dialog; the layout reads its own data set. The page loop walks
+// the list's table to its end: `shown`, the table the screen shows, is put back on its row, so
+// that a label run after the list starts where the user stands, not past the last record.
+void printList(int layoutNo, db::TDataSet *shown = nullptr);
 
 } // namespace zev::masters

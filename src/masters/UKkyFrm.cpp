@@ -162,7 +162,7 @@ void TKkyFrm::buildSelectionPage()
     }
     // The list prints the customers as the screen shows them (order, extraction).
     SpeedButton12->OnClick = [](QObject *) {
-        masters::printList(masters::companyLayout(DatKky->TJSA, QStringLiteral("KkyIchFN")));
+        masters::printList(masters::companyLayout(DatKky->TJSA, QStringLiteral("KkyIchFN")), DatKky->TTOK);
     };
     SpeedButton13->OnClick = [this](QObject *) {
         masters::printLabelSheets(DatKky->TTOK, QStringLiteral("TCD"),

@@ -32,13 +32,13 @@ void TTorFrm::SpeedButton26Click()
     // Customers, outsourcers, suppliers and delivery places print consecutive layouts.
     const QString table = UTorFrm::HTable ? UTorFrm::HTable->objectName() : QString();
     const int offset = table == QLatin1String("TGAI") ? 1 : table == QLatin1String("TSIS") ? 2 : table == QLatin1String("TNHN") ? 3 : 0;
-    masters::printList(companyLayout(QStringLiteral("TorTokFN")) + offset);
+    masters::printList(companyLayout(QStringLiteral("TorTokFN")) + offset, UTorFrm::HTable);
 }
 
 void TTorFrm::SpeedButton27Click()
 {
     const bool materials = UTorFrm::HTable && UTorFrm::HTable->objectName() == QLatin1String("TZIR");
-    masters::printList(companyLayout(QStringLiteral("TorShnFN")) + (materials ? 1 : 0));
+    masters::printList(companyLayout(QStringLiteral("TorShnFN")) + (materials ? 1 : 0), UTorFrm::HTable);
 }
 
 void TTorFrm::SpeedButton38Click()

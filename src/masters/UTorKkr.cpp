@@ -119,8 +119,8 @@ TTorKkr::TTorKkr(QWidget *owner, db::TTable *management, db::TDataSource *source
     DBGrid1->OnTitleClick = [this](QObject *, TColumn *column) { TitleClick(column); };
     SpeedButton2->OnClick = [this](QObject *) { RangeFilterClick(); };
     SpeedButton1->OnClick = [this](QObject *) { Close(); };
-    SpeedButton27->OnClick = [](QObject *) {
-        masters::printList(masters::companyLayout(DatTor->TJSA, QStringLiteral("KkrIchFN")));
+    SpeedButton27->OnClick = [this](QObject *) {
+        masters::printList(masters::companyLayout(DatTor->TJSA, QStringLiteral("KkrIchFN")), management_);
     };
     // Labels of the management rows from the current one on, through the registration form's
     // label query.

@@ -444,18 +444,35 @@ void TPrtDlg::runCall(int FNO, int Mode)
     }
     bool cancelled = false;
     if (Mode == 888 || back_) {
-        LoopPrint2();
-        QCoreApplication::processEvents();
-        PrintResult = 2;
-    } else if (ShowModal() == zev::ui::mrOk) {
-        if (EditHex2->text().trimmed() != QLatin1String("9999"))
-            pageLast_ = EditHex2->text().trimmed().toInt();
+        if (!back_)
+            pageLast_ = silentPageCount();
         LoopPrint2();
         QCoreApplication::processEvents();
         PrintResult = 2;
     } else {
-        PrintResult = 1;
-        cancelled = true;
+        // The range shown and typed in the dialog belongs to this document only: the documents
+        // a run prints after it without the dialog print all their pages. Its copies start from
+        // the layout's own (its copy directive's, else one) and hold for the rest of the run.
+        if (!(copyDirective_.valid && csvMode_ == 0))
+            EditHex3->setText(QStringLiteral("1"));
+        struct WholeRangeAfter {
+            TPrtDlg *d;
+            ~WholeRangeAfter()
+            {
+                d->EditHex1->setText(QStringLiteral("1"));
+                d->EditHex2->setText(QStringLiteral("9999"));
+            }
+        } wholeRangeAfter{this};
+        if (ShowModal() == zev::ui::mrOk) {
+            if (EditHex2->text().trimmed() != QLatin1String("9999"))
+                pageLast_ = EditHex2->text().trimmed().toInt();
+            LoopPrint2();
+            QCoreApplication::processEvents();
+            PrintResult = 2;
+        } else {
+            PrintResult = 1;
+            cancelled = true;
+        }
     }
     if (csvMode_ != 0 && !cancelled && !back_)
         showExportDialog();

@@ -206,6 +206,7 @@ private:
                         const QString &pageText, const QString &lastText);
     bool pageInRange() const;
     int rawPageCount(int records) const;
+    int silentPageCount();
     void takeCopyLeft();
     bool drawing() const;
 

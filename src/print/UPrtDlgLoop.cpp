@@ -114,6 +114,20 @@ int TPrtDlg::rawPageCount(int records) const
     return (records + perPage - 1) / perPage;
 }
 
+int TPrtDlg::silentPageCount()
+{
+    // A document printed without the dialog counts its own pages for its page numbers: the
+    // count the dialog showed belongs to the document it was shown for.
+    bool hasBreak = false;
+    for (const LayoutItem &it : items_)
+        if (it.active() && startsWith(it.DSY, "3C"))
+            hasBreak = true;
+    TDataSet *main = lookupOrEnd(head_.LTB);
+    scanLayout();
+    const int pages = main->Active() ? rawPageCount(main->RecordCount()) : 0;
+    return pages == 0 || hasBreak ? 1 : pages;
+}
+
 int TPrtDlg::CountPages()
 {
     hasBreakItem_ = false;

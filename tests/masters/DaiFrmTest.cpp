@@ -3,6 +3,7 @@
 
 #include "core/DataModuleTables.h"
 #include "core/UMenFrm.h"
+#include "core/data/LayoutFiles.h"
 #include "core/data/UDatDai.h"
 #include "masters/UDaiFrm.h"
 #include "masters/USelDai.h"
@@ -460,3 +461,36 @@ TEST_F(DaiFrmTest, TotalsShowWithSeparatorsAndZeroAsZeroAndTheProjectsCustomer)
     EXPECT_EQ(form->DBEdit14->Text(), QStringLiteral("0"));
     EXPECT_EQ(DatDai->TSYK->FieldByName("TNA")->AsString(), QStringLiteral("施主P01"));
 }
+
+namespace {
+
+// The shipped detail layout lays the purchase lines beside the sales lines, with both sides'
+// totals: 300 of sales, 60 of purchases.
+TEST_F(DaiFrmTest, TheShippedDetailLayoutPrintsSalesAndPurchasesSideBySide)
+{
+    sale("P01", day(2024, 4, 1), 300, 30, {100, 200});
+    purchase("P01", day(2024, 4, 2), 60, 6, {10, 20, 30}, {"SCD", "S1"});
+    test::RecordedPrints prints(dataFolder.path());
+    data::loadLayoutFolder(dataFolder.path(), QStringLiteral(ZEV_DATA_DIR "/layouts"), true);
+    {
+        auto company = openTable(QStringLiteral("q71jsadt.DB"));
+        test::RecordedPrints::setCompanyLayout(*company, "DaiMeiFN", 400);
+    }
+    open();
+    setRange("P01", "P05", day(2024, 4, 1), day(2024, 4, 30));
+    form->SpeedButton3->Click();
+    form->DBGrid1->OnDblClick(form->DBGrid1);
+    prints.answerOk(ui);
+    form->SpeedButton8->Click();
+    const QStringList pages = prints.pageTexts();
+    ASSERT_EQ(pages.size(), 1) << ui.texts().join(u'|').toStdString();
+    const QStringList texts = pages.first().split(u',');
+    // Sales lines 品2 and 品3, purchase lines 品5 to 品7 with their supplier.
+    for (const char *name : {"品2", "品3", "品5", "品6", "品7", "仕入先一"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(name))) << name << " in " << pages.first().toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("         300"))) << pages.first().toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("          60"))) << pages.first().toStdString();
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+}
+
+} // namespace

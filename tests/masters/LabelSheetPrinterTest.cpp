@@ -152,3 +152,27 @@ TEST_F(LabelSheetsOnThePdfPrinter, SixtyTwoProductsOnTwelveLabelSheetsMakeOneFil
     EXPECT_EQ(pagesOf(pdfFolder.file(files.first())), 6);
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }
+
+TEST_F(LabelSheetsOnThePrinter, ALabelRunAfterTheListStartsWhereTheUserStood)
+{
+    // The product list walks the products to their end; the label run after it still starts
+    // from the product the user stood on, the first.
+    setCompany({{"Yobi15FN", 40}, {"TorShnFN", 41}});
+    data::writeLayout(dataFolder.path(),
+                      data::parseLayoutText("[PFRMM1]\nFNO=41\nLTB=DatTor.TSHN\nGYO=10\n[PFRML1]\n"
+                                            "DNO\tATR\tDSY\tTYP\tFLD\tTBL\tFTS\tXP1\tYP1\tRPP\n"
+                                            "1\t*\t3M\tS\tHCD\tDatTor.TSHN\t10\t10\t10\t5\n"),
+                      true);
+    ui.onModal("PrtDlg", [](ui::TForm &) { PrtDlg->OKBtn->click(); });
+    ui.onModal("PrtDlg", [](ui::TForm &) { PrtDlg->OKBtn->click(); });
+    QStringList list;
+    showRegistration([&](TTorFrm &t) {
+        UTorFrm::HTable->First();
+        t.SpeedButton27->Click();
+        list = jobs();
+        rec->clear();
+        t.SpeedButton37->Click();
+    });
+    EXPECT_EQ(list, QStringList{"P1@10,10 P2@10,15 P3@10,20 P4@10,25 P5@10,30"});
+    EXPECT_EQ(jobs(), (QStringList{"P1@10,10 P2@60,10 P3@10,40 P4@60,40", "P5@10,10"}));
+}

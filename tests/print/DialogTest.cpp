@@ -1,4 +1,4 @@
-// The print dialog driven like a user: OK, Cancel, the page range kept for silent prints,
+// The print dialog driven like a user: OK, Cancel, the page range of the document it was typed for,
 // the per-computer printer map, job titles and the abort key.
 #include "PrintFixture.h"
 
@@ -64,18 +64,67 @@ TEST_F(Dialog, CancelPrintsNothing)
     EXPECT_TRUE(rec->jobs().empty());
 }
 
-TEST_F(Dialog, SilentPrintKeepsTheRangeOfTheLastDialog)
+TEST_F(Dialog, TheTypedRangeBelongsToItsDocumentAndTheSilentOnesPrintWhole)
 {
+    // A run: the first document through the dialog with pages 1 to 2 typed, then two more
+    // without it, of 3 and of 5 pages; the later ones print every page under their own count.
     ui.onModal("PrtDlg", [&](zev::ui::TForm &) {
         dlg->EditHex2->setText("2");
         dlg->OKBtn->click();
     });
     print(12, 999);
-    EXPECT_EQ(rec->jobs().size(), 2u);
+    EXPECT_EQ(pageTexts().size(), 2);
     rec->clear();
     table->First();
     EXPECT_EQ(print(12, 888), 2);
-    EXPECT_EQ(rec->jobs().size(), 2u);
+    EXPECT_EQ(pageTexts().size(), 3);
+    for (int k = 31; k <= 50; ++k) {
+        table->Append();
+        table->FieldByName("KEY")->SetAsInteger(k);
+        table->FieldByName("NAM")->SetAsString(QStringLiteral("N%1").arg(k));
+        table->Post();
+    }
+    rec->clear();
+    table->First();
+    EXPECT_EQ(print(12, 888), 2);
+    QStringList titles;
+    for (const auto &job : rec->jobs())
+        titles << job.title;
+    EXPECT_EQ(titles, (QStringList{"ZEV:12-1/5", "ZEV:12-2/5", "ZEV:12-3/5", "ZEV:12-4/5", "ZEV:12-5/5"}));
+    EXPECT_EQ(pageTexts().last(), "N41,N42,N43,N44,N45,N46,N47,N48,N49,N50");
+}
+
+TEST_F(Dialog, CopiesStartFromTheLayoutsOwnAtEveryDialog)
+{
+    // A slip with a copy directive of 2 printed silently, then a list through the dialog: the
+    // list starts from one copy, not from the slip's two.
+    LayoutBuilder slip(14);
+    slip.set("LTB", "DatTest.TDAT").set("BK4", "AddStr1.2/2.(控)");
+    slip.item({{"DSY", "1"}, {"TYP", "S"}, {"TBL", "納品書"}, {"XP1", 10}, {"YP1", 10}});
+    addLayout(slip);
+    EXPECT_EQ(print(14, 888), 2);
+    EXPECT_EQ(pageTexts(), (QStringList{"納品書", "納品書 (控)"}));
+    rec->clear();
+    QString shown;
+    ui.onModal("PrtDlg", [&](zev::ui::TForm &) {
+        shown = dlg->EditHex3->text();
+        dlg->OKBtn->click();
+    });
+    table->First();
+    EXPECT_EQ(print(12, 999), 2);
+    EXPECT_EQ(shown, "1");
+    EXPECT_EQ(rec->jobs().size(), 3u); // 30 records, 10 a page, once
+    // Copies typed in the dialog hold for the documents printed after it without the dialog.
+    rec->clear();
+    ui.onModal("PrtDlg", [&](zev::ui::TForm &) {
+        dlg->EditHex3->setText("2");
+        dlg->OKBtn->click();
+    });
+    table->First();
+    print(12, 999);
+    table->First();
+    print(12, 888);
+    EXPECT_EQ(rec->jobs().size(), 12u);
 }
 
 TEST_F(Dialog, PrinterMapOfThisComputer)

@@ -768,6 +768,9 @@ DemoRow demoCompanyDetails()
             {"DR2", u("サンプルビル3F")},
             {"TEL", QStringLiteral("03-1234-5678")},
             {"FAX", QStringLiteral("03-1234-5679")},
+            // The payee bank the invoices print under "振込先".
+            {"MM1", u("見本銀行 日本橋支店 普通預金 1234567")},
+            {"MM2", u("口座名義 ｶ)ｻﾝﾌﾟﾙｼｮｳｶｲ")},
             {"BC1", 1},
             {"BC2", 3}};
 }

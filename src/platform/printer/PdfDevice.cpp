@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <algorithm>
 #include <stdexcept>
 
 namespace zev::printer {
@@ -40,18 +41,28 @@ QList<ListEntry> PdfDevice::bins() const { return {{15, QStringLiteral("自動�
 
 namespace {
 
-// A file name from the job title that never replaces an existing file.
+// A file name from the job title that never replaces an existing file. The files of one second
+// carry a number in the order they were made, zero-padded and before the title, so that the
+// names of a run sort in the order it printed whatever its documents' titles.
 QString freshPath(const QString &folder, const QString &title)
 {
     QString base = title;
     base.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\s]+")), QStringLiteral("_"));
     if (base.isEmpty())
         base = QStringLiteral("print");
-    base = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss_")) + base;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QDir dir(folder);
-    QString path = dir.filePath(base + QStringLiteral(".pdf"));
-    for (int n = 2; QFile::exists(path); ++n)
-        path = dir.filePath(QStringLiteral("%1_%2.pdf").arg(base).arg(n));
+    int n = 1;
+    const QRegularExpression numbered(QStringLiteral("^%1_(\\d{3,})_").arg(QRegularExpression::escape(stamp)));
+    for (const QString &name : dir.entryList({stamp + QStringLiteral("_*.pdf")}, QDir::Files)) {
+        const auto m = numbered.match(name);
+        if (m.hasMatch())
+            n = std::max(n, m.captured(1).toInt() + 1);
+    }
+    QString path;
+    do
+        path = dir.filePath(QStringLiteral("%1_%2_%3.pdf").arg(stamp).arg(n++, 3, 10, QLatin1Char('0')).arg(base));
+    while (QFile::exists(path));
     return path;
 }
 

@@ -6,6 +6,7 @@
 #include "support/TempFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace zev::printer;
@@ -91,4 +92,20 @@ TEST_F(PrinterFixture, RecordingKeepsJobsPagesAndMarksAsText)
     EXPECT_EQ(rec->text(), "job \"ZEV:1-1/1\" paper=9 size=0x0 orient=0 bin=0 duplex=0 copies=1\n"
                            "page 1\nline 1 2 3 4 pen=1 #000000\npage 2\n");
     EXPECT_THROW(Printer().Canvas(), std::logic_error);
+}
+
+TEST_F(PrinterFixture, PdfNamesOfARunSortInTheOrderTheyWereMade)
+{
+    Printer().SetPrinterIndex(1);
+    // Titles that sort against the run order, and more files of one title than one digit holds.
+    QStringList made;
+    for (int k = 1; k <= 12; ++k) {
+        Printer().SetTitle(QStringLiteral("ZEV:40-1/%1").arg(k <= 6 ? 12 - k : 1));
+        onePage(QStringLiteral("page %1").arg(k));
+        made << QFileInfo(Printer().LastPdfFile()).fileName();
+    }
+    QStringList sorted = pdfs();
+    sorted.sort();
+    EXPECT_EQ(sorted, made);
+    EXPECT_EQ(made.size(), 12);
 }
