@@ -104,8 +104,32 @@ struct LedgerColumns {
         v.resize(names.size());
         return v;
     }
+    // The ledger table's text widths, so that a row the ledger makes holds what its fields do.
+    void widthsFrom(const db::TableDef &def)
+    {
+        widths.assign(size_t(names.size()), 0);
+        for (const db::FieldDef &f : def.fields)
+            if (const qsizetype i = names.indexOf(f.name); i >= 0 && f.type == db::TFieldType::ftString)
+                widths[size_t(i)] = f.size;
+    }
+    void widthsFrom(db::TTable &table)
+    {
+        widths.assign(size_t(names.size()), 0);
+        for (int i = 0; i < table.FieldCount(); ++i)
+            if (const qsizetype at = names.indexOf(table.Fields(i)->FieldName());
+                at >= 0 && table.Fields(i)->DataType() == db::TFieldType::ftString)
+                widths[size_t(at)] = table.Fields(i)->Size();
+    }
+    // The separator rule as column `column` holds it (40 hyphens where it holds more).
+    QString rule(int column) const
+    {
+        const int width = size_t(column) < widths.size() && widths[size_t(column)] > 0 ? widths[size_t(column)] : kRuleLength;
+        return QString(std::min(width, kRuleLength), QLatin1Char('-'));
+    }
 
+    static constexpr int kRuleLength = 40;
     QStringList names;
+    std::vector<int> widths; // 0: no limit
     int sst, hcd, qty, zkq, azq, anq, dte, dt2, fs1Line, fs2Line, fs5, nam, kik, ccl, dp1, dp2, dp3, dno, mid, tcd, gcd, scd;
 };
 
@@ -325,9 +349,9 @@ private:
             pass(nameRow(QStringLiteral("出庫計"), out_));
             pass(nameRow(QStringLiteral("後在庫"), after));
         }
-        const QString rule(40, QLatin1Char('-'));
         Values r = k_.blank();
-        r[k_.hcd] = r[k_.nam] = r[k_.kik] = r[k_.fs1Line] = rule;
+        for (const int column : {k_.hcd, k_.nam, k_.kik, k_.fs1Line})
+            r[column] = k_.rule(column);
         pass(std::move(r));
         in_ = out_ = 0;
         runOpen_ = false;
@@ -466,7 +490,9 @@ std::vector<ListRow> ledgerRows(std::vector<ListRow> movements, const LedgerCond
         for (auto it = r.begin(); it != r.end(); ++it)
             if (!names.contains(it.key()))
                 names << it.key();
-    const LedgerColumns k(names);
+    LedgerColumns k(names);
+    if (const db::TableDef *def = listTableDef(QStringLiteral("q73tmp09.DB")))
+        k.widthsFrom(*def);
     std::vector<Values> rows;
     rows.reserve(movements.size());
     for (const ListRow &m : movements) {
@@ -506,7 +532,8 @@ void buildLedger(db::TTable *ledger, db::TTable *scratch, const LedgerConditions
         QStringList names;
         for (int i = 0; i < ledger->FieldCount(); ++i)
             names << ledger->Fields(i)->FieldName();
-        const LedgerColumns k(names);
+        LedgerColumns k(names);
+        k.widthsFrom(*ledger);
         const int wks = int(names.indexOf(kWorkstationField));
         const QVariant ws = workstationOfTable(ledger);
         // The sources' movements merged in ledger order, one product at a time.

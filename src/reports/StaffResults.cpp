@@ -8,6 +8,16 @@
 
 namespace zev::reports {
 
+QDate staffPeriodEnd(const QDate &start)
+{
+    if (!start.isValid())
+        return {};
+    const QDate first(start.year(), start.month(), 1);
+    const QDate nextMonth = first.addMonths(1);
+    const QDate nextStart = start.day() <= nextMonth.daysInMonth() ? nextMonth.addDays(start.day() - 1) : nextMonth.addMonths(1);
+    return nextStart.addDays(-1);
+}
+
 double staffTaxFactor(double rate) { return rate > 0 ? 1 + rate / 100 : 1; }
 
 ListStatement staffLinesStatement(const StaffConditions &c)

@@ -16,6 +16,12 @@ struct StaffConditions {
 // Row types (`ATR`).
 enum StaffRowType { CustomerRow = 0, StaffHeaderRow = 1, StaffSubtotalRow = 2, StaffSeparatorRow = 3, StaffTotalRow = 4 };
 
+// The last day of the one-month period that starts on `start`: the day before the next period
+// starts, on the same day of the next month, or on the 1st of the month after when the next
+// month lacks that day (from 30 January 2004 to 29 February, from 31 January 2003 to 28
+// February), so that consecutive periods neither share nor skip a day.
+QDate staffPeriodEnd(const QDate &start);
+
 // The tax factor of the own company's rate `SZ2`: 1 + rate/100, or 1 without a rate.
 double staffTaxFactor(double rate);
 

@@ -11,6 +11,13 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QCursor>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QBarLegendMarker>
+#include <QPieLegendMarker>
+#include <QXYLegendMarker>
+#include <QToolTip>
 #include <QGraphicsScene>
 #include <QLineSeries>
 #include <QPainter>
@@ -19,6 +26,7 @@
 #include <QStackedBarSeries>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace zev::reports {
@@ -154,13 +162,61 @@ QCategoryAxis *valueAxis(double lo, double hi)
 
 } // namespace
 
+QString chartLegendEntry(const QString &name, const QFontMetrics &fm, int width)
+{
+    QString shown = name;
+    for (const char *form : {"株式会社", "有限会社", "(株)", "(有)", "（株）", "（有）", "㈱", "㈲"})
+        shown.remove(QString::fromUtf8(form));
+    shown = shown.trimmed();
+    if (shown.isEmpty())
+        shown = name.trimmed();
+    return fm.elidedText(shown, Qt::ElideMiddle, width);
+}
+
 TrendChart::TrendChart(QWidget *parent)
     : QChartView(parent)
 {
     chart()->setTitle(QStringLiteral("売上月次推移"));
     chart()->setBackgroundBrush(Qt::white);
+    // Beside the plot, one entry a line: each name gets the same room however many there are.
+    chart()->legend()->setAlignment(Qt::AlignRight);
     chart()->legend()->setVisible(true);
     reset(false);
+}
+
+int TrendChart::legendEntryWidth() const
+{
+    // Ten full-width characters.
+    return QFontMetrics(chart()->legend()->font()).horizontalAdvance(QString(10, QChar(0x3042)));
+}
+
+// The legend's entries: each group's name told apart from the others (Qt would cut them all
+// at the end alike, "株式会…"), the full name as the entry's tool tip.
+void TrendChart::labelLegend()
+{
+    const QFontMetrics fm(chart()->legend()->font());
+    for (QLegendMarker *m : chart()->legend()->markers()) {
+        QString full;
+        if (auto *b = qobject_cast<QBarLegendMarker *>(m))
+            full = b->barset()->label();
+        else if (auto *x = qobject_cast<QXYLegendMarker *>(m))
+            full = x->series()->name();
+        else if (auto *p = qobject_cast<QPieLegendMarker *>(m))
+            full = p->slice()->label();
+        else
+            continue;
+        m->setLabel(chartLegendEntry(full, fm, legendEntryWidth()));
+        m->setProperty("toolTip", full);
+        if (m->property("tipShown").toBool())
+            continue;
+        m->setProperty("tipShown", true);
+        QObject::connect(m, &QLegendMarker::hovered, m, [m](bool over) {
+            if (over)
+                QToolTip::showText(QCursor::pos(), m->property("toolTip").toString());
+            else
+                QToolTip::hideText();
+        });
+    }
 }
 
 void TrendChart::reset(bool stacked)
@@ -275,13 +331,51 @@ void TrendChart::build(const std::vector<ChartRow> &rows, const ChartOptions &o)
     }
     chart()->setTitle(titles_.join(QLatin1Char('\n')));
     chart()->legend()->setVisible(true);
+    labelLegend();
     update();
 }
 
-QImage TrendChart::picture(const QSize &size)
+QImage TrendChart::picture(const QSize &size, double dotsPerInch)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
+    // Every text of the chart at least kChartPrintPoints on paper, larger ones as much larger;
+    // put back afterwards.
+    struct Text {
+        std::function<QFont()> get;
+        std::function<void(const QFont &)> set;
+    };
+    std::vector<Text> texts = {{[this] { return chart()->titleFont(); }, [this](const QFont &f) { chart()->setTitleFont(f); }},
+                               {[this] { return chart()->legend()->font(); }, [this](const QFont &f) { chart()->legend()->setFont(f); }}};
+    for (QAbstractAxis *a : chart()->axes())
+        texts.push_back({[a] { return a->labelsFont(); }, [a](const QFont &f) { a->setLabelsFont(f); }});
+    for (QPieSlice *s : pie_ && chart()->series().contains(pie_) ? pie_->slices() : QList<QPieSlice *>())
+        texts.push_back({[s] { return s->labelFont(); }, [s](const QFont &f) { s->setLabelFont(f); }});
+    std::vector<QFont> kept;
+    const double screenDpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    const double dpi = dotsPerInch > 0 ? dotsPerInch : screenDpi;
+    int smallest = 0;
+    const auto pixelsOf = [screenDpi](const QFont &f) {
+        return f.pixelSize() > 0 ? double(f.pixelSize()) : f.pointSizeF() * screenDpi / 72;
+    };
+    double least = 0;
+    for (const Text &t : texts) {
+        kept.push_back(t.get());
+        const double px = pixelsOf(kept.back());
+        least = least == 0 ? px : std::min(least, px);
+    }
+    // The factor that takes the smallest text to its least size on paper (never smaller than now).
+    const double minimum = kChartPrintPoints * dpi / 72;
+    const double factor = least > 0 ? std::max(1.0, minimum / least) : 1.0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        QFont f = kept[i];
+        const int px = std::max(int(std::ceil(pixelsOf(kept[i]) * factor)), 1);
+        f.setPixelSize(px);
+        texts[i].set(f);
+        smallest = smallest == 0 ? px : std::min(smallest, px);
+    }
+    if (factor > 1)
+        labelLegend(); // the entries measured in the larger font
     const QRectF before = chart()->geometry();
     chart()->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
     {
@@ -290,6 +384,11 @@ QImage TrendChart::picture(const QSize &size)
         scene()->render(&p, QRectF(QPointF(0, 0), QSizeF(size)), chart()->geometry());
     }
     chart()->setGeometry(before);
+    for (size_t i = 0; i < texts.size(); ++i)
+        texts[i].set(kept[i]);
+    if (factor > 1)
+        labelLegend();
+    lastPictureTextPixels_ = smallest;
     return image;
 }
 

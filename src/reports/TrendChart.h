@@ -6,6 +6,7 @@
 // a series is active while it is on the chart. Qt Charts draws flat: "３D" changes nothing.
 #include <QChartView>
 #include <QDate>
+#include <QFontMetrics>
 #include <QImage>
 
 #include <array>
@@ -47,6 +48,9 @@ std::vector<ChartSeriesData> chartSeries(const std::vector<ChartRow> &rows, int 
 // The pie's slices: the period total (`month` 0) or the column of the first row's window that
 // falls in `month` 1–12, for at most `limit` groups and "その他".
 std::vector<std::pair<QString, double>> chartSlices(const std::vector<ChartRow> &rows, int limit, int month);
+// A group name as a legend entry shows it: without its legal form (株式会社, 有限会社, (株), (有)),
+// elided in the middle when it is still wider than `width` pixels of `fm`.
+QString chartLegendEntry(const QString &name, const QFontMetrics &fm, int width);
 // "4月" for April.
 QString chartMonthLabel(const QDate &d);
 // A value as "###,##0.###" shows it.
@@ -76,18 +80,28 @@ public:
     QAbstractBarSeries *barSeries() const { return barSeries_; }
     QStringList titleLines() const { return titles_; }
 
-    // The chart drawn into an image of the given size.
-    QImage picture(const QSize &size);
+    // The chart drawn into an image of the given size; at `dotsPerInch` (0: the screen's) its
+    // texts come out at least kChartPrintPoints points high on paper.
+    QImage picture(const QSize &size, double dotsPerInch = 0);
+    // The smallest text of the last picture, in its pixels.
+    int lastPictureTextPixels() const { return lastPictureTextPixels_; }
+    // The widest a legend entry is drawn, in pixels of the legend's font.
+    int legendEntryWidth() const;
 
 private:
     void reset(bool stacked);
+    void labelLegend();
 
     std::array<QBarSet *, 10> bars_{};
     std::array<QLineSeries *, 10> lines_{};
     QPieSeries *pie_ = nullptr;
     QAbstractBarSeries *barSeries_ = nullptr;
     QStringList titles_;
+    int lastPictureTextPixels_ = 0;
 };
+
+// The smallest size of the printed chart's texts, in points.
+inline constexpr double kChartPrintPoints = 8;
 
 inline const std::array<QRgb, 10> kChartColours = {0xffff0000, 0xffffff00, 0xff0000ff, 0xff00ff00, 0xff008000,
                                                     0xffff8000, 0xff0000a0, 0xff00ffff, 0xffff0080, 0xff800000};

@@ -19,6 +19,7 @@
 #include <array>
 
 namespace zev::db {
+class TDataSet;
 class TTable;
 class TQuery;
 class TDataSource;
@@ -56,6 +57,8 @@ struct TCellStyle;
 } // namespace zev::ui
 
 namespace UKanFrm {
+// Shows the amount columns of a list table (or the footer totals) with thousands separators.
+void showAmounts(zev::db::TDataSet *d);
 extern QString FormSection;
 extern QString GridSection;
 extern QString FooterSection;

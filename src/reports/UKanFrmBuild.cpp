@@ -110,6 +110,7 @@ db::TTable *workTable(QObject *owner, const char *name, const char *file, db::TD
                       const char *sourceName = nullptr)
 {
     db::TTable *t = data::addTable(owner, n(name), n(file));
+    t->AfterOpen = UKanFrm::showAmounts;
     if (source)
         *source = data::addSource(owner, n(sourceName), t);
     return t;
@@ -124,6 +125,28 @@ TDBGrid *listGrid(QWidget *parent, const QString &name)
 }
 
 } // namespace
+
+// The amounts of the lists and the footer totals: thousands separators, decimals only where
+// there are some (a unit price of 12.5).
+static const char kReportAmountFormat[] = "###,###,###,##0.##";
+
+void UKanFrm::showAmounts(db::TDataSet *d)
+{
+    static const QStringList amounts = [] {
+        QStringList names = {QStringLiteral("KIN"), QStringLiteral("KN2"), QStringLiteral("SKN"), QStringLiteral("ZKN"),
+                             QStringLiteral("UTK"), QStringLiteral("STK"), QStringLiteral("TTK"), QStringLiteral("GKN"),
+                             QStringLiteral("SHZ"), QStringLiteral("ARK"), QStringLiteral("SKIN"), QStringLiteral("MHG"),
+                             QStringLiteral("UAG"), QStringLiteral("HPN"), QStringLiteral("JUG"), QStringLiteral("JSK")};
+        for (int n = 1; n <= 12; ++n)
+            names << QStringLiteral("MKN%1").arg(n);
+        for (int n = 1; n <= 10; ++n)
+            names << QStringLiteral("BUN%1").arg(n) << QStringLiteral("GF%1").arg(n);
+        return names;
+    }();
+    for (const QString &name : amounts)
+        if (db::TField *f = d->FindField(name); f && f->DataType() != db::TFieldType::ftString && f->DisplayFormat().isEmpty())
+            f->SetDisplayFormat(QString::fromLatin1(kReportAmountFormat));
+}
 
 void TKanFrm::buildFrame()
 {
@@ -150,6 +173,7 @@ void TKanFrm::buildFrame()
     Query2 = query("Query2");
     Query3 = query("Query3");
     QZaiko = query("QZaiko");
+    QZaiko->AfterOpen = UKanFrm::showAmounts;
     SZaiko = new db::TDataSource(this);
     SZaiko->setObjectName(n("SZaiko"));
     SZaiko->SetDataSet(QZaiko);
@@ -183,7 +207,7 @@ void TKanFrm::buildFrame()
         auto *sheet = new TTabSheet(PageControl1, n(sheets[i][0]), QString::fromUtf8(sheets[i][1]));
         PageSheets[size_t(i)] = sheet;
         auto *record = new TDBText(sheet, QStringLiteral("DBText%1").arg(i));
-        record->SetBounds(760, 4, 24, 18);
+        record->SetBounds(760, 454, 24, 18); // below the grid, clear of the conditions
         record->SetDataField(n("SLN"));
         record->SetDataSource(conditions());
         DBTexts[size_t(i)] = record;
@@ -226,6 +250,9 @@ void TKanFrm::buildFrame()
         picker->SetBounds(i % 2 ? 60 : 190, 8 + 26 * ((i - 1) % 6 / 2), 110, 22);
         Pickers[size_t(i)] = picker;
     }
+    // The purchase page's period on the top row, as the sales page's: its code ranges start below.
+    Pickers[9]->SetTop(8);
+    Pickers[10]->SetTop(8);
     const auto onLeave = [](TDateTimePicker *p, std::function<void()> f) {
         p->OnExit = [f](QObject *) { f(); };
         p->OnCloseUp = [f](QObject *) { f(); };
@@ -292,16 +319,16 @@ void TKanFrm::buildOrderPage()
     DBRadioGroup1 = conditionRadio(p, "DBRadioGroup1", QStringLiteral("並び順"), "SRT",
                                    {QStringLiteral("受 注 順"), QStringLiteral("納 期 順"), QStringLiteral("完 納 順")}, 470, 0, 86, 84);
     DBCheckBox14 = conditionCheck(p, "DBCheckBox14", QStringLiteral("受注No."), "JNOS", 310, 34, 70);
-    DBEdit38 = conditionEdit(p, "DBEdit38", "JNOF", 382, 34, 38);
-    Label43 = label(p, "Label43", QStringLiteral("～"), 421, 34);
-    DBEdit39 = conditionEdit(p, "DBEdit39", "JNOT", 432, 34, 36);
-    DBCheckBox13 = conditionCheck(p, "DBCheckBox13", QString(), "TCDS", 560, 4, 16);
+    DBEdit38 = conditionEdit(p, "DBEdit38", "JNOF", 382, 34, 36);
+    Label43 = label(p, "Label43", QStringLiteral("～"), 418, 34);
+    DBEdit39 = conditionEdit(p, "DBEdit39", "JNOT", 434, 34, 34);
+    DBCheckBox13 = conditionCheck(p, "DBCheckBox13", QString(), "TCDS", 558, 4, 20);
     const Range customer = codeRange(p, "SpeedButton5", QStringLiteral("得意先ｺｰﾄﾞ"), "DBEdit1", "TCDF", "DBEdit2", "TCDT", "Label1", 578, 4, 52, 80);
     customer.into(SpeedButton5, DBEdit1, DBEdit2, Label1);
-    DBCheckBox4 = conditionCheck(p, "DBCheckBox4", QString(), "GCDS", 560, 30, 16);
+    DBCheckBox4 = conditionCheck(p, "DBCheckBox4", QString(), "GCDS", 558, 30, 20);
     const Range orderee = codeRange(p, "SpeedButton6", QStringLiteral("発注先ｺｰﾄﾞ"), "DBEdit3", "GCDF", "DBEdit4", "GCDT", "Label2", 578, 30, 52, 80);
     orderee.into(SpeedButton6, DBEdit3, DBEdit4, Label2);
-    DBCheckBox16 = conditionCheck(p, "DBCheckBox16", QString(), "HCDS", 560, 56, 16);
+    DBCheckBox16 = conditionCheck(p, "DBCheckBox16", QString(), "HCDS", 558, 56, 20);
     const Range product = codeRange(p, "SpeedButton60", QStringLiteral("商  品ｺｰﾄﾞ"), "DBEdit78", "HCDF", "DBEdit79", "HCDT", "Label85", 578, 56, 52, 80);
     product.into(SpeedButton60, DBEdit78, DBEdit79, Label85);
     DBCheckBox8 = conditionCheck(p, "DBCheckBox8", QStringLiteral("締日"), "SMES", 310, 60, 50);
@@ -388,7 +415,7 @@ void TKanFrm::buildPurchasePage()
                                     QStringLiteral("仕入先－商品別"), QStringLiteral("商品－仕入先別"), QStringLiteral("担当者－商品別")},
                                    416, 0, 150, 140);
     DBRadioGroup4 = conditionRadio(p, "DBRadioGroup4", QStringLiteral("並び順"), "SRT",
-                                   {QStringLiteral("ｺｰﾄﾞ 順"), QStringLiteral("仕入多い順"), QStringLiteral("仕入少ない順")}, 570, 0, 100, 104);
+                                   {QStringLiteral("ｺｰﾄﾞ 順"), QStringLiteral("仕入多い順"), QStringLiteral("仕入少ない順")}, 570, 0, 103, 104);
     const Range partner = codeRange(p, "SpeedButton20", QStringLiteral("仕入先ｺｰﾄﾞ"), "DBEdit16", "TCDF", "DBEdit17", "TCDT", "Label15", 4, 34);
     const Range product = codeRange(p, "SpeedButton21", QStringLiteral("商  品ｺｰﾄﾞ"), "DBEdit18", "HCDF", "DBEdit19", "HCDT", "Label17", 4, 60);
     const Range staff = codeRange(p, "SpeedButton22", QStringLiteral("担当者ｺｰﾄﾞ"), "DBEdit20", "JTCF", "DBEdit21", "JTCT", "Label19", 4, 86);
@@ -612,15 +639,15 @@ void TKanFrm::buildTrendPage()
     const Range customer = codeRange(p, "SpeedButton23", QStringLiteral("得意先ｺｰﾄﾞ"), "DBEdit30", "TCDF", "DBEdit31", "TCDT", "Label33", 405, 4, 70);
     const Range product = codeRange(p, "SpeedButton35", QStringLiteral("商  品ｺｰﾄﾞ"), "DBEdit32", "HCDF", "DBEdit33", "HCDT", "Label35", 405, 30, 70);
     const Range classes = codeRange(p, "SpeedButton36", QStringLiteral("分類①ｺｰﾄﾞ"), "DBEdit34", "JTCF", "DBEdit35", "JTCT", "Label37", 405, 56, 70);
-    const Range area = codeRange(p, "SpeedButton50", QStringLiteral("地区ｺｰﾄﾞ"), "DBEdit72", "CBCF", "DBEdit73", "CBCT", "Label79", 405, 82, 70);
+    const Range area = codeRange(p, "SpeedButton50", QStringLiteral("地　区ｺｰﾄﾞ"), "DBEdit72", "CBCF", "DBEdit73", "CBCT", "Label79", 405, 82, 70);
     customer.into(SpeedButton23, DBEdit30, DBEdit31, Label33);
     product.into(SpeedButton35, DBEdit32, DBEdit33, Label35);
     classes.into(SpeedButton36, DBEdit34, DBEdit35, Label37);
     area.into(SpeedButton50, DBEdit72, DBEdit73, Label79);
     BitBtn8 = new TBitBtn(p, n("BitBtn8"), QStringLiteral("読込み"));
-    BitBtn8->SetBounds(662, 4, 88, 24);
-    SpeedButton38 = speedButton(p, "SpeedButton38", QStringLiteral(" 印  刷"), 662, 32, 88);
-    SpeedButton51 = speedButton(p, "SpeedButton51", QStringLiteral("グラフ"), 662, 60, 88);
+    BitBtn8->SetBounds(666, 4, 84, 24);
+    SpeedButton38 = speedButton(p, "SpeedButton38", QStringLiteral(" 印  刷"), 666, 32, 84);
+    SpeedButton51 = speedButton(p, "SpeedButton51", QStringLiteral("グラフ"), 666, 60, 84);
     DBGrid8 = DBGrids[8];
 
     const auto onLeave = [](TDateTimePicker *picker, std::function<void()> f) {
@@ -647,7 +674,7 @@ void TKanFrm::buildLedgerPage()
                                    310, 0, 100, 104);
     const Range products = codeRange(p, "SpeedButton32", QStringLiteral("商品ｺｰﾄﾞ"), "DBEdit26", "HCDF", "DBEdit27", "HCDT", "Label27", 4, 86);
     products.into(SpeedButton32, DBEdit26, DBEdit27, Label27);
-    DBCheckBox15 = conditionCheck(p, "DBCheckBox15", QString(), "TCDS", 415, 8, 16);
+    DBCheckBox15 = conditionCheck(p, "DBCheckBox15", QString(), "TCDS", 412, 8, 20);
     const Range others = codeRange(p, "SpeedButton57", QStringLiteral("相手先ｺｰﾄﾞ"), "DBEdit74", "TCDF", "DBEdit75", "TCDT", "Label81", 433, 8, 70);
     others.into(SpeedButton57, DBEdit74, DBEdit75, Label81);
     CheckBox3 = new TCheckBox(p, n("CheckBox3"), QStringLiteral("入庫のみ"));

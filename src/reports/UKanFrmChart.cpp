@@ -196,7 +196,7 @@ void TKanFrm::SpeedButton53Click()
     printer::Mark m;
     m.kind = printer::Mark::Picture;
     m.box = box;
-    m.image = Chart1->picture(QSize(int(box.width() * scale), int(box.height() * scale)));
+    m.image = Chart1->picture(QSize(int(box.width() * scale), int(box.height() * scale)), p.DpiX() * scale);
     p.SetTitle(QStringLiteral("売上月次推移"));
     p.BeginDoc();
     p.Canvas().draw(m);

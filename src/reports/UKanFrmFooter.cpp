@@ -86,6 +86,8 @@ void TKanFrm::FooterCalc()
 void TKanFrm::FooterSet()
 {
     using namespace UKanFrm;
+    if (FooterTable && FooterTable->Active())
+        showAmounts(FooterTable);
     const QString s = FooterSection;
     if (s.isEmpty() || !FooterPanel || IniGT1->ReadInteger(s, QStringLiteral("Custom"), 0) != 1)
         return;

@@ -17,7 +17,7 @@ using namespace zev;
 void TKanFrm::DateTimePicker23Exit()
 {
     const QDate start = Pickers[23]->AsQDate();
-    const QDate end = Func::NextMonthDate(start).addDays(-1);
+    const QDate end = reports::staffPeriodEnd(start);
     setConditions({{QStringLiteral("DTEF"), dateToDateTime(start)}, {QStringLiteral("DTET"), dateToDateTime(end)}}, false);
     Pickers[24]->SetDate(dateToDateTime(end));
 }

@@ -122,6 +122,14 @@ TEST_F(ReportAnalysisGoldenLedger, BalancesRollBackFromTheMaster)
     // Walking forwards the balances follow each movement.
     EXPECT_EQ(rows[5].zkq, 21);            // after the later receipt: the stock before December's sale
     EXPECT_EQ(rows[5].anq, 4); // nothing changed what is not received after the later receipt
+    // Each product's run ends in a rule as long as the product code field.
+    int rules = 0;
+    for (const Row &r : rows)
+        if (r.code.startsWith(QLatin1Char('-'))) {
+            EXPECT_EQ(r.code, QString(30, QLatin1Char('-')));
+            ++rules;
+        }
+    EXPECT_GE(rules, 2);
     for (size_t i = 1; i <= 5; ++i) {
         const Row &r = rows[i], &p = rows[i - 1];
         if (r.caption == QStringLiteral("売上"))
@@ -203,7 +211,14 @@ TEST(ReportAnalysisFiguresLedger, KindsAndAnEmptyLedger)
     const std::vector<reports::ListRow> empty = reports::ledgerRows({}, novemberLedger(3), reports::defaultLedgerCaptions());
     ASSERT_EQ(empty.size(), 5u);
     EXPECT_EQ(empty[0].value(QStringLiteral("NAM")).toString(), QStringLiteral("[前在庫        0]"));
-    EXPECT_EQ(empty[4].value(QStringLiteral("HCD")).toString(), QString(40, QLatin1Char('-')));
+    // The rule holds what the ledger's fields hold: the product code 30 characters, the texts up to 40.
+    EXPECT_EQ(empty[4].value(QStringLiteral("HCD")).toString(), QString(30, QLatin1Char('-')));
+    const db::TableDef *def = reports::listTableDef(QStringLiteral("q73tmp09.DB"));
+    ASSERT_NE(def, nullptr);
+    for (const db::FieldDef &field : def->fields)
+        if (field.name == QLatin1String("NAM") || field.name == QLatin1String("KIK") || field.name == QLatin1String("FS1_1") ||
+            field.name == QLatin1String("HCD"))
+            EXPECT_EQ(empty[4].value(field.name).toString(), QString(std::min(field.size, 40), QLatin1Char('-'))) << field.name.toStdString();
 }
 
 class ReportAnalysisScenarioLedger : public KanFrmHarness {

@@ -277,6 +277,29 @@ TEST_F(ReportAnalysisScenarioProductionStaff, ProductionLoadsTotalsAndPrintsUnde
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }
 
+// Consecutive one-month periods: each ends the day before the next one starts, and the next
+// one starts on the same day of the month, or on the 1st when its month lacks that day.
+TEST_F(ReportAnalysisScenarioProductionStaff, StaffPeriodsNeitherShareNorSkipADay)
+{
+    runKanFrm([&](TKanFrm &f) {
+        showPage(f, f.KanTan);
+        struct Case {
+            QDate start, end;
+        };
+        const Case cases[] = {{QDate(2004, 1, 30), QDate(2004, 2, 29)}, {QDate(2004, 1, 31), QDate(2004, 2, 29)},
+                              {QDate(2003, 1, 31), QDate(2003, 2, 28)}, {QDate(2003, 1, 29), QDate(2003, 2, 28)},
+                              {QDate(2004, 1, 29), QDate(2004, 2, 28)}, {QDate(2004, 3, 31), QDate(2004, 4, 30)},
+                              {QDate(2004, 3, 1), QDate(2004, 3, 31)},  {QDate(2026, 12, 15), QDate(2027, 1, 14)},
+                              {QDate(2026, 12, 31), QDate(2027, 1, 30)}};
+        for (const Case &c : cases) {
+            f.Pickers[23]->SetDate(dateToDateTime(c.start));
+            f.DateTimePicker23Exit();
+            EXPECT_EQ(UKanFrm::HTable->FieldByName(QStringLiteral("DTET"))->AsDateTime(), dateToDateTime(c.end)) << c.start.toString(Qt::ISODate).toStdString();
+            EXPECT_EQ(f.Pickers[24]->AsQDate(), c.end) << c.start.toString(Qt::ISODate).toStdString();
+        }
+    });
+}
+
 TEST_F(ReportAnalysisScenarioProductionStaff, StaffMonthTargetsColoursAndPrint)
 {
     runKanFrm([&](TKanFrm &f) {

@@ -15,7 +15,11 @@
 #include "reports/MonthlyTrend.h"
 #include "reports/TrendChart.h"
 
+#include <QApplication>
 #include <QBarSeries>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QSet>
 #include <QBarSet>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -120,6 +124,61 @@ TEST(ReportChart, TheChartsSeries)
     EXPECT_FALSE(chart.isActive(0));
 }
 
+// Names that begin alike: the legend tells them apart without their legal form, elides in the
+// middle what is still too long and keeps the full name as the entry's tool tip.
+TEST(ReportChart, LegendEntriesTellTheNamesApart)
+{
+    const QStringList names = {QStringLiteral("株式会社山田商事"),     QStringLiteral("株式会社山田物産"),
+                               QStringLiteral("有限会社山田工業"),     QStringLiteral("(株)川口製作所"),
+                               QStringLiteral("川口電機(有)"),         QStringLiteral("株式会社東日本総合サービス開発センター北関東"),
+                               QStringLiteral("株式会社東日本総合サービス開発センター南関東")};
+    std::vector<reports::ChartRow> rows;
+    for (int i = 0; i < names.size(); ++i) {
+        reports::ChartRow r;
+        r.name = names[i];
+        r.total = 100.0 - i;
+        r.months.fill(r.total);
+        for (int n = 0; n < 12; ++n)
+            r.monthDates[size_t(n)] = QDate(2026, 4, 1).addMonths(n);
+        rows.push_back(r);
+    }
+    reports::TrendChart chart;
+    chart.resize(800, 500);
+    for (int view : {reports::ChartTrend, reports::ChartComposition}) {
+        for (int style : {0, 1}) {
+            reports::ChartOptions o;
+            o.view = view;
+            o.style = style;
+            chart.build(rows, o);
+            chart.show();
+            QApplication::processEvents();
+            const QList<QLegendMarker *> markers = chart.chart()->legend()->markers();
+            ASSERT_EQ(markers.size(), names.size()) << view << style;
+            QSet<QString> shown;
+            const QFontMetrics fm(chart.chart()->legend()->font());
+            for (int i = 0; i < markers.size(); ++i) {
+                const QString entry = markers[i]->label();
+                shown.insert(entry);
+                for (const char *form : {"株式会社", "有限会社", "(株)", "(有)"})
+                    EXPECT_FALSE(entry.contains(QString::fromUtf8(form))) << entry.toStdString();
+                EXPECT_LE(fm.horizontalAdvance(entry), chart.legendEntryWidth()) << entry.toStdString();
+                EXPECT_TRUE(markers[i]->property("toolTip").toString().startsWith(names[i])) << entry.toStdString();
+            }
+            EXPECT_EQ(shown.size(), names.size()) << QStringList(shown.values()).join(u' ').toStdString();
+            if (view == reports::ChartTrend) {
+                EXPECT_EQ(markers[0]->label(), QStringLiteral("山田商事"));
+                EXPECT_EQ(markers[3]->label(), QStringLiteral("川口製作所"));
+                EXPECT_EQ(markers[4]->label(), QStringLiteral("川口電機"));
+                // The long ones keep their start and their end.
+                EXPECT_TRUE(markers[5]->label().startsWith(QStringLiteral("東日本"))) << markers[5]->label().toStdString();
+                EXPECT_TRUE(markers[5]->label().endsWith(QStringLiteral("北関東"))) << markers[5]->label().toStdString();
+                EXPECT_EQ(markers[5]->property("toolTip").toString(), names[5]);
+            }
+        }
+    }
+    EXPECT_EQ(reports::chartLegendEntry(QStringLiteral("株式会社"), QFontMetrics(QFont()), 200), QStringLiteral("株式会社"));
+}
+
 // Twelve customers with growing sales over the year from April 2026.
 class ReportChartScenario : public KanFrmHarness {
 protected:
@@ -191,6 +250,11 @@ TEST_F(ReportChartScenario, BuildLeavesTheTableDrawsAndPrints)
         out += QStringLiteral("box %1 %2 %3 %4\n").arg(m.box.left()).arg(m.box.top()).arg(m.box.width()).arg(m.box.height());
         expectGolden(QStringLiteral("chart_print"), out);
         EXPECT_EQ(printer::Printer().Settings().orientation, 0);
+        // Every text at least 8 points on paper: the picture's pixels per inch from the box it fills.
+        ASSERT_GT(m.box.width(), 0);
+        const double pictureDpi = double(m.image.width()) / m.box.width() * rec->dpiX();
+        EXPECT_GE(f.Chart1->lastPictureTextPixels() / pictureDpi * 72, 8.0 - 0.05)
+            << f.Chart1->lastPictureTextPixels() << " px at " << pictureDpi << " dpi";
 
         // Cancelled: nothing printed.
         ui.onModal(QStringLiteral("PrintDialog1"), [](ui::TForm &d) { d.SetModalResult(ui::mrCancel); });

@@ -1,0 +1,135 @@
+#include "tools/ShippedDefaults.h"
+
+#include "platform/ini/IniDocument.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSaveFile>
+
+namespace zev::tools {
+
+namespace {
+
+QByteArray readAll(const QString &path, bool *ok = nullptr)
+{
+    QFile f(path);
+    const bool opened = f.open(QIODevice::ReadOnly);
+    if (ok)
+        *ok = opened;
+    return opened ? f.readAll() : QByteArray();
+}
+
+QString sha1Of(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
+// Writes the bytes whole or not at all; gives the reason of a failure, or "".
+QString writeAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        return f.errorString();
+    return {};
+}
+
+bool isSettingsFile(const QString &path) { return path.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive); }
+
+// The shipped file's keys that the user's lacks, added; gives whether any was.
+bool addMissingKeys(ini::IniDocument &mine, const ini::IniDocument &shipped)
+{
+    bool changed = false;
+    for (const QString &section : shipped.sections()) {
+        if (!ini::IniDocument::isValidSectionName(section))
+            continue;
+        for (const auto &[key, value] : shipped.entries(section)) {
+            if (!ini::IniDocument::isValidKeyName(key) || mine.value(section, key).has_value())
+                continue;
+            changed = mine.setValue(section, key, value) || changed;
+        }
+    }
+    return changed;
+}
+
+} // namespace
+
+QString fileSha1(const QString &path)
+{
+    bool ok = false;
+    const QByteArray bytes = readAll(path, &ok);
+    return ok ? sha1Of(bytes) : QString();
+}
+
+QHash<QString, QSet<QString>> readShippedVersions(const QString &file)
+{
+    QHash<QString, QSet<QString>> out;
+    for (const QByteArray &raw : readAll(file).split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        const qsizetype blank = line.lastIndexOf(QLatin1Char(' '));
+        if (blank <= 0)
+            continue;
+        out[line.left(blank)].insert(line.mid(blank + 1).toLower());
+    }
+    return out;
+}
+
+DefaultsInstall installShippedDefaults(const QString &source, const QString &target,
+                                       const QHash<QString, QSet<QString>> &earlierVersions)
+{
+    DefaultsInstall result;
+    const QString recordPath = QDir(target).filePath(QString::fromLatin1(kDefaultsRecord));
+    const QHash<QString, QSet<QString>> made = readShippedVersions(recordPath);
+    QStringList files;
+    QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(source).relativeFilePath(it.next());
+    files.sort();
+    QStringList record;
+    for (const QString &f : files) {
+        const QString from = QDir(source).filePath(f), to = QDir(target).filePath(f);
+        const QByteArray wanted = readAll(from);
+        const QString wantedSha = sha1Of(wanted);
+        bool present = false;
+        const QByteArray mine = readAll(to, &present);
+        const QString mineSha = present ? sha1Of(mine) : QString();
+        const bool untouched = present && (made.value(f).contains(mineSha) || earlierVersions.value(f).contains(mineSha));
+        if (!present || (mineSha != wantedSha && untouched)) {
+            if (const QString why = writeAll(to, wanted); !why.isEmpty()) {
+                result.failed << f + QStringLiteral(": ") + why;
+                for (const QString &sha : made.value(f))
+                    record << f + QLatin1Char(' ') + sha;
+                continue;
+            }
+            result.copied << f;
+            record << f + QLatin1Char(' ') + wantedSha;
+            continue;
+        }
+        if (mineSha == wantedSha) {
+            record << f + QLatin1Char(' ') + wantedSha;
+            continue;
+        }
+        // Edited here: kept, with what the copy was made as (so it never passes for untouched),
+        // and a settings file gets the keys it lacks.
+        for (const QString &sha : made.value(f))
+            record << f + QLatin1Char(' ') + sha;
+        if (!isSettingsFile(f))
+            continue;
+        ini::IniDocument doc = ini::IniDocument::parse(mine);
+        if (!addMissingKeys(doc, ini::IniDocument::parse(wanted)))
+            continue;
+        if (const QString why = writeAll(to, doc.serialize()); !why.isEmpty())
+            result.failed << f + QStringLiteral(": ") + why;
+        else
+            result.extended << f;
+    }
+    QByteArray text = record.join(QLatin1Char('\n')).toUtf8();
+    text += '\n';
+    if (const QString why = writeAll(recordPath, text); !why.isEmpty())
+        result.failed << QString::fromLatin1(kDefaultsRecord) + QStringLiteral(": ") + why;
+    return result;
+}
+
+} // namespace zev::tools

@@ -1,0 +1,123 @@
+// A program folder of earlier shipped settings files brought up to the shipped ones: untouched
+// copies replaced (with the folder's record of what each copy was made as, and without one, by
+// the list of earlier shipped versions), an edited copy kept with the new keys added.
+#include "platform/ini/IniDocument.h"
+#include "support/TempFolder.h"
+#include "tools/ShippedDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace zev;
+
+namespace {
+
+const QStringList kShippedDefaultsChanged = {QStringLiteral("Q7MenFrm.ini"), QStringLiteral("Q7SeiFrm.ini"),
+                                             QStringLiteral("Q7KanFrm.ini")};
+
+QByteArray shippedDefaultsBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+QByteArray shippedNow(const QString &name) { return shippedDefaultsBytes(QStringLiteral(ZEV_DATA_DIR "/") + name); }
+QByteArray shippedBefore(const QString &name)
+{
+    return shippedDefaultsBytes(QStringLiteral(ZEV_PREVIOUS_DEFAULTS "/") + name);
+}
+
+// A program folder as an earlier build left it: the earlier shipped files, and the record of
+// what each was made as when `withRecord`.
+void earlierProgramFolder(const test::TempFolder &folder, bool withRecord)
+{
+    QByteArray record;
+    for (const QString &name : kShippedDefaultsChanged) {
+        const QByteArray before = shippedBefore(name);
+        ASSERT_FALSE(before.isEmpty()) << name.toStdString();
+        ASSERT_NE(before, shippedNow(name)) << name.toStdString(); // the file changed since
+        folder.write(name, before);
+        record += name.toUtf8() + ' ' + tools::fileSha1(folder.file(name)).toUtf8() + '\n';
+    }
+    if (withRecord)
+        folder.write(QString::fromLatin1(tools::kDefaultsRecord), record);
+}
+
+TEST(ShippedDefaults, UntouchedCopiesOfEarlierFilesBecomeTheShippedOnes)
+{
+    for (const bool withRecord : {true, false}) {
+        test::TempFolder folder;
+        earlierProgramFolder(folder, withRecord);
+        const tools::DefaultsInstall done = tools::installShippedDefaults(
+            QStringLiteral(ZEV_DATA_DIR), folder.path(), tools::readShippedVersions(QStringLiteral(ZEV_SHIPPED_HISTORY)));
+        EXPECT_TRUE(done.failed.isEmpty()) << done.failed.join(u'\n').toStdString();
+        for (const QString &name : kShippedDefaultsChanged)
+            EXPECT_EQ(folder.read(name), shippedNow(name)) << name.toStdString() << " record " << withRecord;
+        // Every shipped file is there, layouts too, and the record names each as shipped now.
+        const auto record = tools::readShippedVersions(folder.file(QString::fromLatin1(tools::kDefaultsRecord)));
+        QDir data(QStringLiteral(ZEV_DATA_DIR));
+        for (const QString &name : data.entryList(QDir::Files)) {
+            EXPECT_EQ(folder.read(name), shippedNow(name)) << name.toStdString();
+            EXPECT_TRUE(record.value(name).contains(tools::fileSha1(data.filePath(name)))) << name.toStdString();
+        }
+        EXPECT_EQ(folder.read(QStringLiteral("layouts/0010.lay")), shippedNow(QStringLiteral("layouts/0010.lay")));
+    }
+}
+
+TEST(ShippedDefaults, AnEditedCopyIsKeptAndGetsTheNewKeys)
+{
+    for (const bool withRecord : {true, false}) {
+        test::TempFolder folder;
+        earlierProgramFolder(folder, withRecord);
+        // The user moved the sub-menu entries of the management button and named a section of their own.
+        ini::IniDocument mine = ini::IniDocument::parse(shippedBefore(QStringLiteral("Q7MenFrm.ini")));
+        mine.setValue(QStringLiteral("Menu_Function"), QStringLiteral("Button5_SubMenu7"), QStringLiteral("生産一覧"));
+        mine.setValue(QStringLiteral("自社"), QStringLiteral("Memo"), QStringLiteral("残す"));
+        folder.write(QStringLiteral("Q7MenFrm.ini"), mine.serialize());
+        ini::IniDocument kan = ini::IniDocument::parse(shippedBefore(QStringLiteral("Q7KanFrm.ini")));
+        kan.setValue(QStringLiteral("管理ﾌｫｰﾑ"), QStringLiteral("Width"), QStringLiteral("1024"));
+        folder.write(QStringLiteral("Q7KanFrm.ini"), kan.serialize());
+
+        for (int run = 0; run < 2; ++run) { // a second build changes nothing more
+            const tools::DefaultsInstall done = tools::installShippedDefaults(
+                QStringLiteral(ZEV_DATA_DIR), folder.path(), tools::readShippedVersions(QStringLiteral(ZEV_SHIPPED_HISTORY)));
+            EXPECT_TRUE(done.failed.isEmpty());
+            if (run == 1)
+                EXPECT_TRUE(done.copied.isEmpty() && done.extended.isEmpty()) << done.extended.join(u' ').toStdString();
+            for (const QString &name : {QStringLiteral("Q7MenFrm.ini"), QStringLiteral("Q7KanFrm.ini")}) {
+                const ini::IniDocument now = ini::IniDocument::parse(folder.read(name));
+                const ini::IniDocument shipped = ini::IniDocument::parse(shippedNow(name));
+                // Every shipped section and key is there.
+                for (const QString &section : shipped.sections())
+                    for (const QString &key : shipped.keys(section))
+                        EXPECT_TRUE(now.value(section, key).has_value())
+                            << name.toStdString() << " [" << section.toStdString() << "] " << key.toStdString();
+            }
+            // The user's own values stay.
+            const ini::IniDocument menu = ini::IniDocument::parse(folder.read(QStringLiteral("Q7MenFrm.ini")));
+            EXPECT_EQ(menu.value(QStringLiteral("Menu_Function"), QStringLiteral("Button5_SubMenu7")), QStringLiteral("生産一覧"));
+            EXPECT_EQ(menu.value(QStringLiteral("自社"), QStringLiteral("Memo")), QStringLiteral("残す"));
+            const ini::IniDocument kept = ini::IniDocument::parse(folder.read(QStringLiteral("Q7KanFrm.ini")));
+            EXPECT_EQ(kept.value(QStringLiteral("管理ﾌｫｰﾑ"), QStringLiteral("Width")), QStringLiteral("1024"));
+            // The untouched one is the shipped one.
+            EXPECT_EQ(folder.read(QStringLiteral("Q7SeiFrm.ini")), shippedNow(QStringLiteral("Q7SeiFrm.ini")));
+        }
+    }
+}
+
+// The build's own step: the tool over the data folder and the history list.
+TEST(ShippedDefaults, TheBuildStepUpgradesAFolder)
+{
+    test::TempFolder folder;
+    earlierProgramFolder(folder, false);
+    QProcess p;
+    p.start(QStringLiteral(ZEV_INSTALL_DEFAULTS_TOOL),
+            {QStringLiteral(ZEV_DATA_DIR), folder.path(), QStringLiteral(ZEV_SHIPPED_HISTORY)});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    for (const QString &name : kShippedDefaultsChanged)
+        EXPECT_EQ(folder.read(name), shippedNow(name)) << name.toStdString();
+}
+
+} // namespace
