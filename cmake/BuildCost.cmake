@@ -1,11 +1,17 @@
 # Keeps the per-file cost of a build small: unity builds (a few sources compiled as one) and one
 # shared precompiled header for Qt and the standard library. Included before the project's folders.
 
-# The libraries compile in unity batches (the test programs do not, see zev_test). Batches stay
-# small, so a clash of two files' file-local names is rare and a change to one file recompiles only
-# a few. zev_no_unity() takes a file out of its batch.
+# The libraries and the test programs compile in unity batches. Batches stay small, so a clash of
+# two files' file-local names is rare and a change to one file recompiles only a few.
+# zev_no_unity() takes a file out of its batch. A test file is mostly headers (Qt, GoogleTest, the
+# screens it drives), so its batches are larger.
 set(CMAKE_UNITY_BUILD ON)
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 6)
+set(ZEV_TEST_UNITY_BATCH_SIZE 8)
+# A unity batch includes its sources by absolute path, so __FILE__ (every test assertion holds it)
+# would put the clone's folder into the compiled text: it names files from the top of the tree.
+# With the compiler cache's base folder (scripts/build) a second clone then hits the cache.
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 # A unity batch includes .cpp files, so the compiler takes them for headers and warns about every
 # test fixture in an anonymous namespace.
 add_compile_options(-Wno-subobject-linkage)

@@ -17,8 +17,11 @@ function(zev_library target)
 endfunction()
 
 # zev_test(<name> [PG_CLUSTER] DEPS <targets...>)
-# One test program per source folder: every .cpp of the calling tests/ folder. PG_CLUSTER: its
-# tests use the shared PostgreSQL test server (tests/CMakeLists.txt, support/PgCluster.h).
+# One test program per source folder: every .cpp of the calling tests/ folder, compiled in unity
+# batches as the libraries are (a test file is mostly the same Qt and GoogleTest headers, parsed
+# once per batch instead of once per file). A file whose file-local names clash with another's is
+# taken out of the batches by zev_no_unity(File.cpp) in its folder's CMakeLists.txt. PG_CLUSTER:
+# its tests use the shared PostgreSQL test server (tests/CMakeLists.txt, support/PgCluster.h).
 function(zev_test name)
   cmake_parse_arguments(ARG "PG_CLUSTER" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -26,11 +29,10 @@ function(zev_test name)
     return()
   endif()
   add_executable(${name} ${sources})
-  # Test files keep small helpers of the same names (a field's text, a fixture): each compiles
-  # on its own, with the shared precompiled header.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ZEV_TEST_UNITY_BATCH_SIZE})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} zev_test_support GTest::gtest GTest::gmock)
-  # The platform and the locale are set by the test program itself (support/TestMain.cpp):
+  # The platform and the locale are set by the test program itself (support/TestMain.cpp), which
+  # also runs in its own folder, so the paths of zev_test_paths hold however it is started.
   # gtest_discover_tests splits a property's list, so of "A=1;B=2" only A would be set and B
   # read as a property name.
   if(ARG_PG_CLUSTER)
@@ -42,4 +44,22 @@ function(zev_test name)
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
   endif()
+endfunction()
+
+# zev_relative_paths(<target> <NAME> <path or program target> ...)
+# Defines each NAME as a string: the path (a file or folder of the source or build tree, or the
+# program a target builds) relative to the folder of the target's own program, "./" first. No
+# machine path enters a compile, so a second clone of the same commit hits the compiler cache;
+# the program resolves the path from its own folder at run time (the test programs run there,
+# support/TestMain.cpp).
+function(zev_relative_paths target)
+  set(args ${ARGN})
+  while(args)
+    list(POP_FRONT args name where)
+    if(TARGET ${where})
+      set(where $<TARGET_FILE:${where}>)
+    endif()
+    target_compile_definitions(${target} PRIVATE
+      ${name}="./$<PATH:RELATIVE_PATH,${where},$<TARGET_FILE_DIR:${target}>>")
+  endwhile()
 endfunction()

@@ -97,7 +97,7 @@ protected:
     std::unique_ptr<test::RecordedPrints> prints;
 };
 
-const QDate kFrom(2023, 5, 21);
+const QDate kIssueFrom(2023, 5, 21);
 
 TEST_F(InvoiceIssueTest, IssuingAPeriodTwiceKeepsOneRowItsIdAndTheAmountBefore)
 {
@@ -105,7 +105,7 @@ TEST_F(InvoiceIssueTest, IssuingAPeriodTwiceKeepsOneRowItsIdAndTheAmountBefore)
     issue("A01");
     EXPECT_EQ(ui.lastText(), QStringLiteral("請求書発行処理終了！"));
     EXPECT_EQ(history(), (QStringList{"B02 30 4/21..5/20", "A01 41 5/21..6/20"}));
-    const double did = historyDid("A01", kFrom);
+    const double did = historyDid("A01", kIssueFrom);
     EXPECT_GT(did, 0);
     const double ksk = form->TSGoukei->FieldByName(QStringLiteral("KSK"))->AsFloat();
     EXPECT_DOUBLE_EQ(customerField("A01", "ZZSK"), 777);
@@ -114,7 +114,7 @@ TEST_F(InvoiceIssueTest, IssuingAPeriodTwiceKeepsOneRowItsIdAndTheAmountBefore)
     read({});
     issue("A01");
     EXPECT_EQ(history(), (QStringList{"B02 30 4/21..5/20", "A01 41 5/21..6/20"}));
-    EXPECT_EQ(historyDid("A01", kFrom), did);
+    EXPECT_EQ(historyDid("A01", kIssueFrom), did);
     EXPECT_DOUBLE_EQ(customerField("A01", "ZZSK"), 777);
     EXPECT_EQ(lastDocumentNumber(kKey), 41);
 }

@@ -17,7 +17,7 @@ using namespace zev;
 
 namespace {
 
-struct PeriodCase {
+struct ReceivablesPeriodCase {
     const char *cut;
     bool yearChange;
     QDate chosen, from, to;
@@ -25,7 +25,7 @@ struct PeriodCase {
 
 TEST(ReceivablesPeriod, MonthsAreCalendarMonthsOrRunFromThe21stToThe20th)
 {
-    const PeriodCase cases[] = {
+    const ReceivablesPeriodCase cases[] = {
         {"月末", false, {2000, 2, 10}, {2000, 2, 1}, {2000, 2, 29}},
         {"締日", false, {2000, 3, 5}, {2000, 3, 1}, {2000, 3, 31}},
         {"20日", true, {2000, 12, 5}, {2000, 12, 21}, {2000, 12, 31}},
@@ -34,7 +34,7 @@ TEST(ReceivablesPeriod, MonthsAreCalendarMonthsOrRunFromThe21stToThe20th)
         {"20日", false, {2000, 12, 5}, {2000, 11, 21}, {2000, 12, 20}},
         {"20日", false, {2001, 1, 25}, {2000, 12, 21}, {2001, 1, 20}},
     };
-    for (const PeriodCase &c : cases) {
+    for (const ReceivablesPeriodCase &c : cases) {
         const auto [from, to] = closing::receivablesPeriod(c.chosen, QString::fromUtf8(c.cut), c.yearChange);
         EXPECT_EQ(from, c.from) << c.cut << " " << c.chosen.toString().toStdString();
         EXPECT_EQ(to, c.to) << c.cut << " " << c.chosen.toString().toStdString();

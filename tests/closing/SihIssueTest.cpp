@@ -22,7 +22,7 @@ using namespace zev::ui::testing;
 
 namespace {
 
-const QString kKey = QStringLiteral("支払通知No.");
+const QString kNoticeKey = QStringLiteral("支払通知No.");
 
 class SihIssueTest : public test::PaymentsFixture {
 protected:
@@ -97,7 +97,7 @@ TEST_F(SihIssueTest, AContinuousRunStoresEveryNoticeAndPrintsAfterTheFirstDialog
     form->SpeedButton13->Click();
     EXPECT_EQ(history(), (QStringList{"G01 1 5/1..5/31", "G02 2 5/1..5/31", "G03 3 5/1..5/31"}));
     EXPECT_EQ(conditionNumber(), 3);
-    EXPECT_EQ(lastDocumentNumber(kKey), 3);
+    EXPECT_EQ(lastDocumentNumber(kNoticeKey), 3);
     EXPECT_EQ(ui.modalRuns().count(QStringLiteral("PrtDlg")), 1); // the others print silently
     EXPECT_EQ(prints->pageTexts().size(), 3);
     EXPECT_TRUE(prints->pageTexts().value(0).contains(QStringLiteral("支 払 通 知 書")));
@@ -160,7 +160,7 @@ TEST_F(SihIssueTest, APayeeHeldElsewhereWritesNothingAndStopsTheRun)
     form->SpeedButton13->Click();
     EXPECT_EQ(history(), (QStringList{"G01 1 5/1..5/31"}));
     EXPECT_EQ(conditionNumber(), 1);
-    EXPECT_EQ(lastDocumentNumber(kKey), 1);
+    EXPECT_EQ(lastDocumentNumber(kNoticeKey), 1);
     EXPECT_FALSE(ui.texts().contains(QStringLiteral("支払書発行処理終了！")) && ui.texts().size() == 1);
     held->Cancel();
 }
@@ -171,7 +171,7 @@ TEST_F(SihIssueTest, ANumberDrawnElsewhereAfterTheTotalsIsNotGivenAgain)
 {
     period(QDate(2024, 5, 1), QDate(2024, 5, 31), false, false);
     ASSERT_EQ(form->TSGoukei->FieldByName("SNO")->AsFloat(), 1);
-    EXPECT_EQ(nextDocumentNumber(kKey, 1), 1); // the other workstation's notice
+    EXPECT_EQ(nextDocumentNumber(kNoticeKey, 1), 1); // the other workstation's notice
     form->SpeedButton13->Click();
     EXPECT_EQ(history(), (QStringList{"G01 2 5/1..5/31"}));
     EXPECT_EQ(form->TSGoukei->FieldByName("SNO")->AsFloat(), 2);

@@ -19,7 +19,7 @@ ListRow classRow(const QString &code, double qty, double kin = 0)
             {"KSH3", 0}, {"KSH4", 0}};
 }
 
-QVariant at(const ListRow &r, const char *column) { return r.value(QString::fromLatin1(column)); }
+QVariant classAt(const ListRow &r, const char *column) { return r.value(QString::fromLatin1(column)); }
 
 TEST(ReportAnalysisFiguresClass, FirstByteGroupsSubtotalsAndShares)
 {
@@ -28,28 +28,28 @@ TEST(ReportAnalysisFiguresClass, FirstByteGroupsSubtotalsAndShares)
         reports::classRows({classRow("A1", 1, 100), classRow("A2", 1, -100), classRow("B1", 1), classRow("あ1", 3), classRow("あ2", 0)});
     QStringList shape;
     for (const ListRow &r : rows)
-        shape << (at(r, "BUN").toString().contains(QStringLiteral("小  計")) ? QStringLiteral("S")
-                  : at(r, "BUC").toString().startsWith(QLatin1Char('-'))     ? QStringLiteral("-")
-                  : at(r, "BUN").toString().contains(QStringLiteral("合  計")) ? QStringLiteral("T")
-                                                                               : at(r, "BUC").toString());
+        shape << (classAt(r, "BUN").toString().contains(QStringLiteral("小  計")) ? QStringLiteral("S")
+                  : classAt(r, "BUC").toString().startsWith(QLatin1Char('-'))     ? QStringLiteral("-")
+                  : classAt(r, "BUN").toString().contains(QStringLiteral("合  計")) ? QStringLiteral("T")
+                                                                               : classAt(r, "BUC").toString());
     EXPECT_EQ(shape.join(QLatin1Char(' ')), QStringLiteral("A1 A2 S - B1 S - あ1 あ2 S - T"));
-    EXPECT_EQ(at(rows[2], "SQTY").toDouble(), 2);
-    EXPECT_EQ(at(rows[11], "SQTY").toDouble(), 6);
+    EXPECT_EQ(classAt(rows[2], "SQTY").toDouble(), 2);
+    EXPECT_EQ(classAt(rows[11], "SQTY").toDouble(), 6);
     // Shares of 6: 1 → 16.67, 3 → 50, the group of 2 → 33.33, the total 100.
-    EXPECT_EQ(at(rows[0], "KSH1").toDouble(), 16.67);
-    EXPECT_EQ(at(rows[7], "KSH1").toDouble(), 50);
-    EXPECT_EQ(at(rows[2], "KSH1").toDouble(), 33.33);
-    EXPECT_EQ(at(rows[11], "KSH1").toDouble(), 100);
+    EXPECT_EQ(classAt(rows[0], "KSH1").toDouble(), 16.67);
+    EXPECT_EQ(classAt(rows[7], "KSH1").toDouble(), 50);
+    EXPECT_EQ(classAt(rows[2], "KSH1").toDouble(), 33.33);
+    EXPECT_EQ(classAt(rows[11], "KSH1").toDouble(), 100);
     // A value of 0 keeps the statement's 0; the rule gets no share.
-    EXPECT_EQ(at(rows[8], "KSH1").toDouble(), 0);
+    EXPECT_EQ(classAt(rows[8], "KSH1").toDouble(), 0);
     EXPECT_FALSE(rows[3].contains(QStringLiteral("KSH1")));
     // Amounts 100 and −100: a grand sum of 0, so no amount share is written.
-    EXPECT_EQ(at(rows[0], "KSH4").toDouble(), 0);
+    EXPECT_EQ(classAt(rows[0], "KSH4").toDouble(), 0);
     EXPECT_FALSE(rows[11].contains(QStringLiteral("KSH4")));
     // 2 of 3 → 66.67, 1 of 3 → 33.33.
     const std::vector<ListRow> thirds = reports::classRows({classRow("A1", 2), classRow("B1", 1)});
-    EXPECT_EQ(at(thirds[0], "KSH1").toDouble(), 66.67);
-    EXPECT_EQ(at(thirds[3], "KSH1").toDouble(), 33.33);
+    EXPECT_EQ(classAt(thirds[0], "KSH1").toDouble(), 66.67);
+    EXPECT_EQ(classAt(thirds[3], "KSH1").toDouble(), 33.33);
     // Nothing: a subtotal, a rule, a total, all 0.
     EXPECT_EQ(reports::classRows({}).size(), 3u);
     // A level outside 0 to 2 gives no statement.

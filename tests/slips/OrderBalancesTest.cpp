@@ -16,7 +16,7 @@ const QDate kSalesDate(2026, 12, 20);
 // Expected sales-line balances: the line is gone, or the take-over copied none yet.
 constexpr double kGone = 1e9, kNotCopied = 2e9;
 
-struct OrderLineState {
+struct OrderBalanceLineState {
     double mnq, skq;
     int kns;
 };
@@ -52,7 +52,7 @@ protected:
             return {};
         return lines.t.FieldByName(QString::fromLatin1(field))->Value();
     }
-    OrderLineState orderLine(double mid)
+    OrderBalanceLineState orderLine(double mid)
     {
         return {orderField(mid, "MNQ").toDouble(), orderField(mid, "SKQ").toDouble(), orderField(mid, "KNS").toInt()};
     }
@@ -103,7 +103,7 @@ TEST_F(OrderBalances, SalesLinesMoveTheOrderLinesTheyCameFrom)
         const char *name;
         std::function<void(TInpFrm &)> action;
         double mid;
-        OrderLineState line;
+        OrderBalanceLineState line;
         int headerKns;
         double salesMnq, salesSkq; // of the sales line of that order line (kGone, kNotCopied)
     };
@@ -134,7 +134,7 @@ TEST_F(OrderBalances, SalesLinesMoveTheOrderLinesTheyCameFrom)
         newSalesSlip(f);
         for (const Step &s : steps) {
             s.action(f);
-            const OrderLineState got = orderLine(s.mid);
+            const OrderBalanceLineState got = orderLine(s.mid);
             EXPECT_EQ(got.mnq, s.line.mnq) << s.name;
             EXPECT_EQ(got.skq, s.line.skq) << s.name;
             EXPECT_EQ(got.kns, s.line.kns) << s.name;

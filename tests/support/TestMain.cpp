@@ -1,7 +1,10 @@
 // Every test program runs inside one QApplication on the offscreen platform, so widget,
 // printing and encoding tests work without a display, and in the C.UTF-8 locale, so texts,
-// numbers and file names come out the same whatever locale the caller runs in.
+// numbers and file names come out the same whatever locale the caller runs in. It runs in its
+// own folder, as under CTest: the data, fixtures and helper programs a test names are paths from
+// there (zev_relative_paths in cmake/ZevLibrary.cmake), however the program is started.
 #include <QApplication>
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -15,6 +18,7 @@ int main(int argc, char **argv)
     qputenv("LC_ALL", "C.UTF-8");
     std::setlocale(LC_ALL, "C.UTF-8");
     QApplication app(argc, argv);
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -17,7 +17,7 @@ using namespace zev;
 
 namespace {
 
-const QDate kToday(2026, 12, 14);
+const QDate kShippedToday(2026, 12, 14);
 
 QString dataFile(const QString &name) { return QStringLiteral(ZEV_DATA_DIR "/") + name; }
 
@@ -67,7 +67,7 @@ int companyNumber(const data::DemoRow &company, const QString &field)
 
 TEST(ShippedData, EveryLayoutTheCompanyRecordPrintsWithShips)
 {
-    const data::DemoRow company = data::newCompanyRecord(kToday);
+    const data::DemoRow company = data::newCompanyRecord(kShippedToday);
     QSet<QString> known;
     for (const auto &p : kPrintedLayouts) {
         const QString field = QString::fromLatin1(p.field);

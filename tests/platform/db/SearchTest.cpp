@@ -9,7 +9,7 @@ using namespace zev::db::test;
 
 namespace {
 
-QStringList column(TTable &t, const QString &field)
+QStringList searchColumn(TTable &t, const QString &field)
 {
     QStringList out;
     for (t.First(); !t.Eof(); t.Next())
@@ -97,11 +97,11 @@ TEST_P(Search, FindKeyFindNearestAndTheLastWithAPrefix)
     // On a secondary index (blank first).
     t->SetIndexName("YMI");
     EXPECT_EQ(t->IndexFields(), QStringList{"YMI"});
-    EXPECT_EQ(column(*t, "TCD"), (QStringList{"B01", "A01", "A02", "C01", "B02"}));
+    EXPECT_EQ(searchColumn(*t, "TCD"), (QStringList{"B01", "A01", "A02", "C01", "B02"}));
     EXPECT_TRUE(t->FindKey({QStringLiteral("ｶﾞﾝﾏ")}));
     EXPECT_EQ(t->FieldByName("TCD")->AsString(), "C01");
     t->SetIndexFieldNames("TCD");
-    EXPECT_EQ(column(*t, "TCD").front(), "A01");
+    EXPECT_EQ(searchColumn(*t, "TCD").front(), "A01");
     EXPECT_THROW(t->SetIndexName("NOPE"), EDatabaseError);
 }
 
@@ -112,7 +112,7 @@ TEST_P(Search, RangesCountAndNumberUnderTheRange)
     t->SetRangeEnd();
     t->FieldByName("TCD")->SetAsString("B02");
     t->ApplyRange();
-    EXPECT_EQ(column(*t, "TCD"), (QStringList{"A02", "B01", "B02"}));
+    EXPECT_EQ(searchColumn(*t, "TCD"), (QStringList{"A02", "B01", "B02"}));
     EXPECT_EQ(t->RecordCount(), 3);
     t->Last();
     EXPECT_EQ(t->RecNo(), 3);
@@ -137,7 +137,7 @@ TEST_P(Search, FilterTextWithBlanksAndNulls)
     for (const Case &c : cases) {
         t->SetFilter(QString::fromUtf8(c.filter));
         t->SetFiltered(true);
-        EXPECT_EQ(column(*t, "TCD"), c.codes) << c.filter;
+        EXPECT_EQ(searchColumn(*t, "TCD"), c.codes) << c.filter;
         EXPECT_EQ(t->RecordCount(), c.codes.size()) << c.filter;
         t->SetFiltered(false);
     }
@@ -159,13 +159,13 @@ TEST_P(Search, TextsOfEveryScriptCompareInCodePage932Order)
     add(*t, {"F01", "f", QStringLiteral("漾")});
     add(*t, {"G01", "g", QStringLiteral("ｱ")});
     t->SetIndexName("YMI");
-    EXPECT_EQ(column(*t, "TCD"), (QStringList{"B01", "D01", "E01", "G01", "A01", "A02", "C01", "B02", "F01"}));
+    EXPECT_EQ(searchColumn(*t, "TCD"), (QStringList{"B01", "D01", "E01", "G01", "A01", "A02", "C01", "B02", "F01"}));
     t->FindNearest({QStringLiteral("ｲ")});
     EXPECT_EQ(t->FieldByName("TCD")->AsString(), "C01");
     ASSERT_TRUE(t->Locate("YMI", QVariantList{QStringLiteral("ｱﾙ")}, loPartialKey));
     EXPECT_EQ(t->FieldByName("TCD")->AsString(), "A01");
     t->SetRange({QStringLiteral("ア")}, {QStringLiteral("ｶﾞﾝﾏ")});
-    EXPECT_EQ(column(*t, "TCD"), (QStringList{"E01", "G01", "A01", "A02", "C01"}));
+    EXPECT_EQ(searchColumn(*t, "TCD"), (QStringList{"E01", "G01", "A01", "A02", "C01"}));
     t->CancelRange();
 
     t->SetIndexName("");
@@ -181,7 +181,7 @@ TEST_P(Search, TextsOfEveryScriptCompareInCodePage932Order)
     for (const auto &c : cases) {
         t->SetFilter(QString::fromUtf8(c.filter));
         t->SetFiltered(true);
-        EXPECT_EQ(column(*t, "TCD"), c.codes) << c.filter;
+        EXPECT_EQ(searchColumn(*t, "TCD"), c.codes) << c.filter;
         t->SetFiltered(false);
     }
 }
@@ -221,7 +221,7 @@ TEST_P(Search, OnFilterRecordSkipsRecordsEverywhere)
 {
     t->OnFilterRecord = [](TDataSet *ds, bool &accept) { accept = ds->FieldByName("KIN")->AsFloat() > 0; };
     t->SetFiltered(true);
-    EXPECT_EQ(column(*t, "TCD"), (QStringList{"A01", "C01"}));
+    EXPECT_EQ(searchColumn(*t, "TCD"), (QStringList{"A01", "C01"}));
     EXPECT_EQ(t->RecordCount(), 2);
     t->Last();
     EXPECT_EQ(t->RecNo(), 2);
