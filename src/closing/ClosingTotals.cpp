@@ -113,10 +113,15 @@ TotalsRowAmounts computeTotalsRow(const TotalsRowInputs &in)
     const long double sales = in.sales;
     const long double discount = discounted ? -(sales * (static_cast<long double>(in.discountPercent) / 100)) : 0;
     long double tax = in.tax;
-    if (in.taxClass == 2)
-        tax = (sales - (in.hasExempt ? in.exempt : 0)) * in.rate;
-    if (discounted)
-        tax = (sales + discount) * in.rate;
+    if (in.taxClass == 2 || (discounted && in.taxClass != 3)) {
+        // The tax is on the taxable part (the sales less the exempt lines) after its share of
+        // the discount: the discount is shared between the taxable and exempt parts in
+        // proportion to their sales. An exempt customer (class 3) keeps its slips' tax.
+        long double taxable = sales - (in.hasExempt ? in.exempt : 0);
+        if (discounted && sales != 0)
+            taxable += discount * (taxable / sales);
+        tax = taxable * in.rate;
+    }
 
     const Modes m = modesOf(in.roundingMode);
     TotalsRowAmounts out;
@@ -489,7 +494,7 @@ std::vector<TotalsRow> TotalsReader::readTotals(db::TTable &headers,
         counts(QStringLiteral("(D1.DP5 = 1)"), [](TotalsRow &r, int n) { r.contractCount = n; });
     }
 
-    // Tax-exempt lines of tax class 2.
+    // Tax-exempt lines (the tax of class 2 and of a discounted invoice leaves them out).
     {
         db::TQuery q;
         prepare(q);
@@ -497,7 +502,7 @@ std::vector<TotalsRow> TotalsReader::readTotals(db::TTable &headers,
         q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D, ") + work + QStringLiteral(" D1, ")
                     + quoted(side_.lineFile) + QStringLiteral(" D2"));
         q.SQL().Add(QStringLiteral("WHERE (D1.WKS = :WKS) AND ") + join);
-        q.SQL().Add(QStringLiteral("AND (D1.DID = D2.DID) AND (D2.ZKB = '非') AND (D.ZKB = 2)"));
+        q.SQL().Add(QStringLiteral("AND (D1.DID = D2.DID) AND (D2.ZKB = '非') AND (D.ZKB >= 0) AND (D.ZKB <= 2)"));
         q.SQL().Add(QStringLiteral("GROUP BY ") + key);
         bindWorkstation(q);
         for (q.Open(); !q.Eof(); q.Next()) {

@@ -88,7 +88,7 @@ struct TotalsRow {
     bool hasReturns = false;
     double returns = 0;      // sum of DUK of returns and discounts (DP4 above 1)
     bool hasExempt = false;
-    double exempt = 0;       // sum of KIN of the tax-exempt ("非") lines, tax class 2 only
+    double exempt = 0;       // sum of KIN of the tax-exempt ("非") lines, tax classes 0 to 2
     bool hasReceipts = false;
     ReceiptSums receipts;
     bool hasCount = false;
@@ -114,7 +114,8 @@ struct GapSums {
 
 // The inputs of one row's amounts.
 struct TotalsRowInputs {
-    int taxClass = 0;         // ZKB; 2 computes the tax on the sales less the exempt lines
+    int taxClass = 0;         // ZKB; 2 (and 0, 1 with a discount) computes the tax on the sales
+                              // less the exempt lines, after their share of the discount
     int roundingMode = 0;     // HSR2
     int roundingUnit = 0;     // SSU2
     double discountPercent = 0; // SWB (0 where no discount applies)

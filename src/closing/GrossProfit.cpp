@@ -39,7 +39,10 @@ std::pair<QDate, QDate> profitWindow(int closingDay, const QDate &month, bool tw
         return {QDate(before.year(), before.month(), 21), QDate(month.year(), month.month(), 20)};
     if (closingDay >= 99 || closingDay < 2)
         return {QDate(month.year(), month.month(), 1), dayOrLast(month.year(), month.month(), 31)};
-    return {dayOrLast(before.year(), before.month(), closingDay + 1), dayOrLast(month.year(), month.month(), closingDay)};
+    // The day after the month before's period ended: windows never share a day (closing day 31:
+    // February ends on the 29th, March starts on the 1st).
+    return {dayOrLast(before.year(), before.month(), closingDay).addDays(1),
+            dayOrLast(month.year(), month.month(), closingDay)};
 }
 
 void writeProfitWindows(db::TTable &customers, const QDate &month, bool twentieth)

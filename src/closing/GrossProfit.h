@@ -15,8 +15,8 @@ class TTable;
 namespace zev::closing {
 
 // The window of a closing day for the month of `month`: day d + 1 of the month before to day d
-// ("20日": the 21st to the 20th for everyone; 99, 0 and 1 the calendar month). A day the month
-// lacks is its last day.
+// ("20日": the 21st to the 20th for everyone; 99, 0 and 1 the calendar month). A closing day the
+// month lacks is its last day; a month before without day d + 1 starts the window on the 1st.
 std::pair<QDate, QDate> profitWindow(int closingDay, const QDate &month, bool twentieth);
 
 // Writes every customer's window into SMEF/SMET, in one transaction.

@@ -135,7 +135,7 @@ public:
             std::swap(debitSub, creditSub);
         }
         Line l;
-        l.date = dateText(row.date);
+        l.date = dateText(row.date.isValid() ? row.date : partner_.invoiceDate);
         l.debitAccount = number(debit, 4, QStringLiteral("借方科目"));
         l.debitSub = debitSub;
         l.creditAccount = number(credit, 4, QStringLiteral("貸方科目"));
@@ -249,6 +249,7 @@ JournalSide billingJournalSide()
     s.cashText = QStringLiteral("現金販売");
     s.moneyText = QStringLiteral("売掛金回収");
     s.discountLabel = QStringLiteral("※※ 請求値引 ※※");
+    s.discountText = QStringLiteral("請求値引");
     s.moneyLinesSwitch = QStringLiteral("入金明細");
     s.periodWithoutCash = true;
     return s;
@@ -286,15 +287,25 @@ QList<QByteArray> journalLines(const JournalSide &side, const JournalStyle &styl
     EntryWriter w(side, style, partner);
     const QString &p = side.keyPrefix;
     const auto kindAt = [&rows](size_t i) { return i < rows.size() ? rows[i].kind : 0; };
-    // The tax of a slip stands in the row before its total; the total holds it already.
-    const auto slipEntries = [&](int totalKind, int taxKind, const QString &key, const QString &taxKey,
+    // The slip-total rows of credit, return and discount slips (sales classes 1 to 3).
+    const auto creditTotal = [](int kind) { return kind >= kCreditTotalRow && kind <= kCreditTotalRow + 2; };
+    // The tax of a slip stands in the row before its total (its kind 20 below the total's);
+    // the total holds it already.
+    const auto taxBefore = [&](size_t i) {
+        return i > 0 && kindAt(i - 1) == rows[i].kind - (kCashTotalRow - kCashTaxRow) ? rows[i - 1].kin : 0.0;
+    };
+    const auto slipEntries = [&](const std::function<bool(int)> &isTotal, const QString &key, const QString &taxKey,
                                  bool partnerSub, const QString &content) {
         for (size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].kind != totalKind)
+            if (!isTotal(rows[i].kind))
                 continue;
-            const double t = i > 0 && kindAt(i - 1) == taxKind ? rows[i - 1].kin : 0.0;
+            const double t = taxBefore(i);
             w.slipEntry(rows[i].date, key, rows[i].kin - t, t, partnerSub, w.description(content), taxKey);
         }
+    };
+    const auto periodDescription = [&](const QString &what) {
+        return style.descriptionStyle == 1 ? monthText(partner.invoiceDate) + u' ' + what
+                                           : partner.name + u' ' + monthText(partner.invoiceDate);
     };
 
     if (partner.taxClass == 2) {
@@ -302,11 +313,11 @@ QList<QByteArray> journalLines(const JournalSide &side, const JournalStyle &styl
         for (size_t i = 0; i < rows.size(); ++i) {
             if (rows[i].kind != kPeriodTotalRow)
                 continue;
-            double k = rows[i].kin, t = 0;
+            double k = rows[i].kin, discount = 0, t = 0;
             bool taxSeen = false;
             for (size_t j = i + 1; kindAt(j) == kPeriodTaxRow; ++j) {
                 if (!side.discountLabel.isEmpty() && rows[j].nam.trimmed() == side.discountLabel) {
-                    k += rows[j].kin;
+                    discount = rows[j].kin;
                 } else if (!taxSeen) {
                     t = rows[j].kin;
                     taxSeen = true;
@@ -316,24 +327,48 @@ QList<QByteArray> journalLines(const JournalSide &side, const JournalStyle &styl
                 double exempt = 0; // of the credit slips (classes 1 to 3; 0 is cash)
                 for (size_t c = 0; c < rows.size(); ++c) {
                     if (rows[c].kind == kCashTotalRow)
-                        k -= rows[c].kin - (c > 0 && kindAt(c - 1) == kCashTaxRow ? rows[c - 1].kin : 0.0);
+                        k -= rows[c].kin - taxBefore(c);
                     else if (rows[c].taxExempt && rows[c].kind >= 1 && rows[c].kind <= 3)
                         exempt += rows[c].kin;
                 }
-                if (partner.periodTax)
-                    t = partner.periodTax(k - exempt);
+                if (partner.invoiceOf) {
+                    // The credit slips as their invoice gives them: the discount shared between
+                    // the taxable and exempt parts, the tax on the taxable part after its share.
+                    const JournalPartner::InvoiceFigures f = partner.invoiceOf(k, 0, exempt);
+                    k = f.sales;
+                    discount = f.discount;
+                    t = f.tax;
+                }
             }
-            const QString text = style.descriptionStyle == 1
-                                     ? monthText(partner.invoiceDate) + u' ' + side.periodText
-                                     : partner.name + u' ' + monthText(partner.invoiceDate);
-            w.slipEntry(partner.invoiceDate, p + QStringLiteral("69"), k, t, true, text, p + QStringLiteral("49"));
+            w.slipEntry(partner.invoiceDate, p + QStringLiteral("69"), k + discount, t, true,
+                        periodDescription(side.periodText), p + QStringLiteral("49"));
             break;
         }
-    } else if (partner.taxClass == 0 || partner.taxClass == 1) {
-        slipEntries(kCreditTotalRow, kCreditTaxRow, p + QStringLiteral("61"), p + QStringLiteral("41"), true,
-                    side.creditText);
+    } else {
+        // Every credit slip, returns and discounts with their negative sign.
+        slipEntries(creditTotal, p + QStringLiteral("61"), p + QStringLiteral("41"), true, side.creditText);
+        // The invoice's discount (and the tax it takes off) as an entry of its own, so that the
+        // entries add up to what the invoice says.
+        if (partner.invoiceOf && !side.discountText.isEmpty()) {
+            double sales = 0, slipTax = 0, exempt = 0;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                if (rows[i].taxExempt && rows[i].kind >= 1 && rows[i].kind <= 3)
+                    exempt += rows[i].kin;
+                if (!creditTotal(rows[i].kind))
+                    continue;
+                const double t = taxBefore(i);
+                sales += rows[i].kin - t;
+                slipTax += t;
+            }
+            const JournalPartner::InvoiceFigures f = partner.invoiceOf(sales, slipTax, exempt);
+            const double k = f.sales - sales + f.discount, t = f.tax - slipTax;
+            if (std::fabs(k) >= 0.5 || std::fabs(t) >= 0.5)
+                w.slipEntry(partner.invoiceDate, p + QStringLiteral("69"), k, t, true,
+                            periodDescription(side.discountText), p + QStringLiteral("49"));
+        }
     }
-    slipEntries(kCashTotalRow, kCashTaxRow, p + QStringLiteral("60"), p + QStringLiteral("40"), false, side.cashText);
+    slipEntries([](int kind) { return kind == kCashTotalRow; }, p + QStringLiteral("60"), p + QStringLiteral("40"),
+                false, side.cashText);
     for (const JournalRow &r : rows)
         if (r.kind == kMoneyRow)
             w.moneyEntry(r);

@@ -62,9 +62,13 @@ struct JournalPartner {
     int taxClass = 0;
     QDate invoiceDate;  // date of the period entry and of every tax line
     QString subAccount; // as typed in the dialog (trimmed; empty gives blanks)
-    // The tax of a period entry's taxable amount (its base less its tax-exempt lines); none:
-    // the ledger's tax row.
-    std::function<double(double taxable)> periodTax;
+    // What the invoice (notice) says of the period's credit slips, from their sales, their
+    // summed slip tax and their tax-exempt lines: the totals engine's sales, discount and tax.
+    // None: the ledger's discount and tax rows.
+    struct InvoiceFigures {
+        double sales = 0, discount = 0, tax = 0;
+    };
+    std::function<InvoiceFigures(double sales, double slipTax, double exempt)> invoiceOf;
 };
 
 // One screen's side of the journal.
@@ -87,10 +91,13 @@ struct JournalSide {
     QString cashText;      // cash slip
     QString moneyText;     // money row: text + "(" + kind name + ")"
     QString discountLabel; // label of the invoice-discount row among kind-49 rows; empty: none
+    // Content text of the entry that books an invoice's discount for a party taxed per line or
+    // slip (after "<month>月分 "); empty: the side books none.
+    QString discountText;
     QString moneyLinesSwitch; // the statement switch that lists money rows ("入金明細")
     // The period entry of a party taxed per period books its credit slips only (the period's
-    // cash slips have entries of their own), taxed on their lines not marked "非" through
-    // JournalPartner::periodTax. Payments: a money row without a
+    // cash slips have entries of their own), with the discount and tax the invoice gives them
+    // (JournalPartner::invoiceOf). Payments: a money row without a
     // money-kind code (the payments total of a ledger without payment lines) books on the key
     // prefix alone, as a money kind outside 1 … 9.
     bool periodWithoutCash = false;
@@ -106,8 +113,10 @@ JournalSide paymentJournalSide();
 inline const char *const kJournalSection = "仕訳転送";
 inline const char *const kJournalDefaultFile = "仕訳転送.TXT";
 
-// The lines of one partner's ledger, in the order: period entry (tax class 2) or credit slips
-// (tax classes 0 and 1), cash slips, money rows; each line CP932 without its line end.
+// The lines of one partner's ledger, in the order: period entry (tax class 2) or credit,
+// return and discount slips with their sign and the invoice's discount (other tax classes),
+// cash slips, money rows; each line CP932 without its line end. A money row without a date
+// (a closing row) is dated on the invoice date.
 // Throws JournalError (a number wider than its field, an account pair that is not two numbers,
 // a money row without a money-kind code).
 QList<QByteArray> journalLines(const JournalSide &side, const JournalStyle &style, const JournalPartner &partner,

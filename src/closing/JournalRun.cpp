@@ -9,7 +9,6 @@
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UEdit.h"
 #include "platform/ui/ULabel.h"
-#include "slips/AmountRounding.h"
 
 namespace zev::closing {
 
@@ -83,8 +82,8 @@ void transferParty(JournalTransfer &t, std::optional<JournalWriter> &run)
         *t.skipDialog = 1;
 }
 
-std::function<void(JournalPartner &)> periodTaxOfParty(db::TTable &totals, db::TTable &company,
-                                                        const QDate &periodEnd)
+std::function<void(JournalPartner &)> invoiceOfParty(db::TTable &totals, db::TTable &company,
+                                                      const QDate &periodEnd)
 {
     if (!company.Active())
         company.Open();
@@ -93,10 +92,25 @@ std::function<void(JournalPartner &)> periodTaxOfParty(db::TTable &totals, db::T
                                    company.FieldByName(QStringLiteral("SZ1"))->AsFloat(),
                                    company.FieldByName(QStringLiteral("SZ2"))->AsFloat(), periodEnd);
     return [&totals, rate](JournalPartner &party) {
-        const int unit = totals.FieldByName(QStringLiteral("SSU2"))->AsInteger();
-        const int hsr2 = totals.FieldByName(QStringLiteral("HSR2"))->AsInteger();
-        const int mode = hsr2 == 1 || hsr2 == 2 ? hsr2 : 0;
-        party.periodTax = [rate, unit, mode](double base) { return double(roundAmountByUnit(base * rate, unit, mode)); };
+        const auto number = [&totals](const char *field) {
+            const db::TField *f = totals.FindField(QLatin1String(field));
+            return f ? f->AsFloat() : 0.0;
+        };
+        TotalsRowInputs in;
+        in.taxClass = int(number("ZKB"));
+        in.roundingMode = int(number("HSR2"));
+        in.roundingUnit = int(number("SSU2"));
+        in.discountPercent = number("SWB");
+        in.rate = rate;
+        party.invoiceOf = [in](double sales, double slipTax, double exempt) {
+            TotalsRowInputs row = in;
+            row.sales = sales;
+            row.tax = slipTax;
+            row.hasExempt = exempt != 0;
+            row.exempt = exempt;
+            const TotalsRowAmounts a = computeTotalsRow(row);
+            return JournalPartner::InvoiceFigures{a.sales, a.discount, a.tax};
+        };
     };
 }
 

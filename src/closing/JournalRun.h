@@ -33,11 +33,12 @@ struct JournalTransfer {
     std::function<void()> showLedger;
 };
 
-// The tax of a period entry (JournalPartner::periodTax) at the tax rate of the period ending
-// `periodEnd` (the company's rates) by the party's own invoice rounding (SSU2, HSR2 of its
-// totals row, read when the party is transferred).
-std::function<void(JournalPartner &)> periodTaxOfParty(db::TTable &totals, db::TTable &company,
-                                                        const QDate &periodEnd);
+// What the invoice (notice) says of a party's credit slips (JournalPartner::invoiceOf): the
+// totals engine's amounts at the tax rate of the period ending `periodEnd` (the company's
+// rates) with the party's tax class, rounding (ZKB, HSR2, SSU2) and discount percent (SWB) of
+// its totals row, read when the party is transferred.
+std::function<void(JournalPartner &)> invoiceOfParty(db::TTable &totals, db::TTable &company,
+                                                      const QDate &periodEnd);
 
 // The export button: the run, with "転送終了!" after it unless the dialog was cancelled; a
 // JournalError is shown and nothing is written.

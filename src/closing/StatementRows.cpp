@@ -13,6 +13,9 @@ namespace {
 // Marks the temporary end row of the cursor placement; never written.
 const QString kEndMarker = QStringLiteral("#end");
 
+// The slip a line belongs to.
+const QString kSlipId = QStringLiteral("DID");
+
 QString nameIn(db::TTable *list, const char *keyField, const QVariant &key, const char *nameField, bool *found = nullptr)
 {
     if (found)
@@ -164,7 +167,9 @@ SlipRowTotals addSlipRows(StatementRows &rows, const SlipRowOptions &o)
     for (size_t i = 0; i < rows.size(); ++i) {
         out.push_back(rows[i]);
         const StatementRow &l = rows[i];
-        if (i + 1 < rows.size() && rows[i + 1].value(col::DNO) == l.value(col::DNO))
+        // Two slips of one number are two slips: each gets its own rows.
+        if (i + 1 < rows.size() && rows[i + 1].value(col::DNO) == l.value(col::DNO)
+            && rows[i + 1].value(kSlipId) == l.value(kSlipId))
             continue;
         // The slip's last line gives its amounts, its sales class and the customer's tax class.
         totals.taxClass = rowWhole(l, col::ZKB);

@@ -74,7 +74,7 @@ struct SlipRowTotals {
     double cashNet = 0, cashTax = 0;
 };
 
-// A slip is a run of rows with one slip number (two slips of one number are one). After
+// A slip is a run of rows with one slip number and slip id (two slips of one number are two). After
 // the last row of each slip: the additional texts, a tax row (a cash slip always has one,
 // its tax also in DU2), a slip-total row.
 SlipRowTotals addSlipRows(StatementRows &rows, const SlipRowOptions &options);

@@ -44,10 +44,10 @@ closing::JournalTransfer TSeiFrm::journalTransfer(bool continuous)
         GridSet();
         TSMeisai->First();
     };
-    // A per-invoice customer's period entry books its credit sales only (each cash sale has
-    // an entry of its own): its tax is that base's, at the period's rate and the customer's
+    // The journal books what the invoice says of the credit sales (each cash sale has an
+    // entry of its own): their discount and tax at the period's rate and the customer's
     // rounding.
-    t.completeParty = closing::periodTaxOfParty(*TSGoukei, *DatSei->TJSA,
+    t.completeParty = closing::invoiceOfParty(*TSGoukei, *DatSei->TJSA,
                                                 closing::fieldDate(DatSei->TSSL->FieldByName(QStringLiteral("SDTT"))));
     return t;
 }

@@ -108,6 +108,8 @@ void addInvoiceLinesSource(db::TSqlLines &sql, const QString &codeFrom, const QS
     sql.Add(QStringLiteral("AND (D1.TCD  = D.TCD)"));
     sql.Add(QStringLiteral("AND (D2.DID  = D1.DID)"));
     sql.Add(QStringLiteral("AND (D2.WKS = :WKS)"));
+    // Held sales stay out, as they stay out of the totals.
+    sql.Add(QStringLiteral("AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL))"));
 }
 
 void bindInvoiceLinesSource(db::TQuery &q, const QString &codeFrom, const QString &codeTo, const QDate &from,
@@ -146,6 +148,7 @@ StatementRows selectLines(const StatementSide &side, const QString &codeFrom, co
         sql.Add(QStringLiteral("AND ") + codeCondition(QStringLiteral("D.NCD"), codeFrom, codeTo));
         sql.Add(QStringLiteral("AND (D1.NCD  = D.NCD)"));
         sql.Add(QStringLiteral("AND (D2.DID  = D1.DID)"));
+        sql.Add(QStringLiteral("AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL))"));
     } else {
         sql.Add(QStringLiteral("D.STCD,D.NAM AS TNA, D.ZKB,"));
         sql.Add(QStringLiteral("D1.*,D2.*"));
@@ -229,6 +232,10 @@ static void buildStatement(TSeiFrm &form, const StatementSide &side, const QStri
                                                       rowWhole(r, QStringLiteral("DP3")));
         if (USeiFrm::ScreenState >= 1 && USeiFrm::ScreenState <= 9)
             r.insert(QStringLiteral("FS5_1"), captions[size_t(USeiFrm::ScreenState)]);
+        // A return or discount slip is named as such, never as a sale.
+        const int salesClass = rowWhole(r, col::DP4);
+        if (!rowBlank(r, col::DP4) && (salesClass == 2 || salesClass == 3))
+            r.insert(QStringLiteral("FS5_1"), salesClass == 2 ? QStringLiteral("返品") : QStringLiteral("値引"));
     }
 
     // The rows after each slip.

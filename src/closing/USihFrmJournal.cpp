@@ -46,10 +46,14 @@ closing::JournalTransfer TSihFrm::journalTransfer()
     t.continuous = CheckBox2->Checked();
     t.skipDialog = &USihFrm::TensouSkipDlg;
     t.cancelled = &USihFrm::TensouCancel;
-    // Each paying party's own sub-account: its record of the page's payee kind.
+    // Each paying party's own sub-account: its own record of the page's payee kind (the one
+    // whose code is the party's code), never another payee paying through it.
     t.subAccountOf = [](const QString &code) {
         TTable *payees = USihFrm::PayeeTable;
-        if (payees && payees->Active() && payees->Locate(QStringLiteral("STCD"), code))
+        if (!payees || !payees->Active())
+            return QString();
+        const QString own = payees->FindField(QStringLiteral("GCD")) ? QStringLiteral("GCD") : QStringLiteral("SCD");
+        if (payees->Locate(own, code))
             return payees->FieldByName(QStringLiteral("FS5"))->AsString();
         return QString();
     };
@@ -66,8 +70,8 @@ closing::JournalTransfer TSihFrm::journalTransfer()
             DBGrid2->SetFocus();
     };
     // A period entry books the credit purchases only (the cash ones have entries of their
-    // own): its tax is that base's, at the period's rate and the party's rounding.
-    t.completeParty = closing::periodTaxOfParty(*TSGoukei, *DatSih->TJSA, to);
+    // own) with the tax the notice gives them, at the period's rate and the party's rounding.
+    t.completeParty = closing::invoiceOfParty(*TSGoukei, *DatSih->TJSA, to);
     return t;
 }
 

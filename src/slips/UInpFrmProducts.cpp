@@ -219,6 +219,10 @@ void TInpFrm::ReplaceSHN()
         MTable->Append();
     edit();
     const auto product = [&](const QString &f) { return copy->FieldByName(f); };
+    // The product's tax-exempt mark reaches the line whatever columns the grid shows (a column
+    // mapped below may still set it).
+    if (copy->FindField(QStringLiteral("ZKB")) && MTable->FindField(QStringLiteral("ZKB")))
+        line("ZKB")->SetAsString(product(QStringLiteral("ZKB"))->AsString());
     // Columns mapped from product fields by their item's "_FromField".
     for (int i = 0; CurGrid && i < CurGrid->ColumnCount() && i < int(GridColNo.size()); ++i) {
         const QString from = IniGT1->ReadString(GridSection, QString::number(GridColNo[size_t(i)]) + QStringLiteral("_FromField"),

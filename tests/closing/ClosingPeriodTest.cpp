@@ -107,6 +107,14 @@ TEST(ClosingTotalsRow, AmountsOfOneRowFollowDiscountTaxClassAndRounding)
         cases.push_back({"class 2", in, {11300, 800, 0, 12100, 5200, 5200, 17300}});
     }
     {
+        // Class 2 with a discount and exempt lines: the discount is shared in proportion to
+        // the sales, the tax is on the taxable part after its share (8,000 - 800).
+        TotalsRowInputs in = inputs(2, 0, 0, 10, 10000, 0);
+        in.hasExempt = true;
+        in.exempt = 2000;
+        cases.push_back({"class 2 discount", in, {10000, 720, -1000, 9720, 0, 0, 9720}});
+    }
+    {
         // Other classes carry the gap's total, rounded only when it is not 0.
         TotalsRowInputs in = inputs(3, 0, 4, 0, 333.33333, 33.333333);
         in.previous = 5000;

@@ -12,6 +12,7 @@
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/USpeedButton.h"
 
+#include <QHash>
 #include <QTest>
 
 using namespace zev;
@@ -24,13 +25,14 @@ struct WindowCase {
     QDate from, to;
 };
 
-TEST(ProfitWindow, ClosingDaysCutTheMonthAndADayTheMonthLacksIsItsLastDay)
+TEST(ProfitWindow, ClosingDaysCutTheMonthAndWindowsNeverShareADay)
 {
     const QDate march(2000, 3, 15);
     const WindowCase cases[] = {
         {20, false, {2000, 2, 21}, {2000, 3, 20}}, {99, false, {2000, 3, 1}, {2000, 3, 31}},
         {0, false, {2000, 3, 1}, {2000, 3, 31}},   {1, false, {2000, 3, 1}, {2000, 3, 31}},
-        {30, false, {2000, 2, 29}, {2000, 3, 30}}, {31, false, {2000, 2, 29}, {2000, 3, 31}},
+        {30, false, {2000, 3, 1}, {2000, 3, 30}},  {31, false, {2000, 3, 1}, {2000, 3, 31}},
+        {29, false, {2000, 3, 1}, {2000, 3, 29}},  {28, false, {2000, 2, 29}, {2000, 3, 28}},
         {15, true, {2000, 2, 21}, {2000, 3, 20}},
     };
     for (const WindowCase &c : cases) {
@@ -106,7 +108,7 @@ TEST_F(GrossProfitTest, AMonthCountsEachCustomersOwnClosingPeriodAndWritesItsWin
     sale(2, QStringLiteral("K20"), {2000, 3, 21}, 5000, 0); // next window
     sale(3, QStringLiteral("K99"), {2000, 3, 1}, 1000, 100);
     sale(4, QStringLiteral("K99"), {2000, 2, 29}, 7000, 0); // last month
-    sale(5, QStringLiteral("K31"), {2000, 2, 29}, 1000, 0);
+    sale(5, QStringLiteral("K31"), {2000, 3, 31}, 1000, 0);
     sale(6, QStringLiteral("K31"), {2000, 3, 5}, 900, 0, 2); // later shipment: left out
     open();
     form->DateTimePicker10->SetQDate({2000, 3, 10});
@@ -119,7 +121,30 @@ TEST_F(GrossProfitTest, AMonthCountsEachCustomersOwnClosingPeriodAndWritesItsWin
     EXPECT_EQ(total("DUK"), 3000);
     EXPECT_EQ(total("AGR"), 11.6667);
     ASSERT_TRUE(selSei->TTOK->Locate(QStringLiteral("TCD"), QStringLiteral("K31")));
-    EXPECT_EQ(dateTimeToDate(selSei->TTOK->FieldByName(QStringLiteral("SMEF"))->AsDateTime()), QDate(2000, 2, 29));
+    EXPECT_EQ(dateTimeToDate(selSei->TTOK->FieldByName(QStringLiteral("SMEF"))->AsDateTime()), QDate(2000, 3, 1));
+}
+
+// A sale on the last day of a short month counts in one month only, whatever the closing day.
+TEST_F(GrossProfitTest, AMonthEndSaleOfAShortMonthCountsInOneMonthOnly)
+{
+    const int days[] = {28, 29, 30, 31};
+    for (int day : days) {
+        const QString code = QStringLiteral("M%1").arg(day);
+        customer(code, day);
+        sale(day, code, {2000, 2, 29}, 1000, 100);
+    }
+    open();
+    QHash<QString, double> counted;
+    for (const QDate &month : {QDate(2000, 1, 10), QDate(2000, 2, 10), QDate(2000, 3, 10), QDate(2000, 4, 10)}) {
+        form->DateTimePicker10->SetQDate(month);
+        form->DateTimePicker10Exit();
+        form->BitBtn3->click();
+        for (form->TArari->First(); !form->TArari->Eof(); form->TArari->Next())
+            counted[form->TArari->FieldByName(QStringLiteral("STCD"))->AsString()] +=
+                form->TArari->FieldByName(QStringLiteral("DUK"))->AsFloat();
+    }
+    for (int day : days)
+        EXPECT_EQ(counted.value(QStringLiteral("M%1").arg(day)), 1000) << day;
 }
 
 // The windows of a month are written for every customer at once: a customer held elsewhere

@@ -139,7 +139,8 @@ TEST_F(InvoiceStatementsGoldenTest, TheScreenStateOfALineSelectsItsCaption)
         captions << form->TSMeisai->FieldByName(QStringLiteral("FS5_1"))->AsString();
     }
     EXPECT_EQ(states, (QList<int>{1, 1, 1, 2, 2, 1}));
-    EXPECT_EQ(captions, (QStringList{"売上", "売上", "売上", "預売上", "預売上", "売上"}));
+    // The third line is of a return slip: named as such, whatever its screen state.
+    EXPECT_EQ(captions, (QStringList{"売上", "売上", "返品", "預売上", "預売上", "売上"}));
 }
 
 // Two workstations of one folder: A (this window) reads every customer and shows A01's

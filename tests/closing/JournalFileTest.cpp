@@ -149,7 +149,9 @@ TEST(JournalFile, APerInvoiceTaxedCustomerGetsOnePeriodEntryWithTheDiscountInIts
     EXPECT_TRUE(linesOf(billingJournalSide(), {0, 1, 0}, partner(2),
                         {row(kCreditTotalRow, 100), row(62, 100), row(63, 100)})
                     .isEmpty());
-    EXPECT_TRUE(linesOf(billingJournalSide(), {0, 1, 0}, partner(3), {row(kCreditTotalRow, 100)}).isEmpty());
+    // An exempt customer's credit, return and discount slips enter its invoice, so they are
+    // booked too, with their sign.
+    EXPECT_EQ(linesOf(billingJournalSide(), {0, 1, 0}, partner(3), {row(kCreditTotalRow, 100), row(62, -30)}).size(), 2);
 }
 
 TEST(JournalFile, CashSlipsAndReturnsKeepTheirSignAndHaveNoSubAccounts)

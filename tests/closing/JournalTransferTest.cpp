@@ -42,7 +42,7 @@ protected:
         form->TSMeisai->Open();
         for (int i = 1; i <= 4; ++i)
             append(*form->TSGoukei, {"STCD", QStringLiteral("0000%1").arg(i), "NAM", names[i - 1], "ZKB",
-                                     i == 2 || i == 3 ? 2 : 0, "DTE", QDate(2024, 5, 31)});
+                                     i == 2 || i == 3 ? 2 : 0, "DTE", QDate(2024, 5, 31), "SWB", i == 3 ? 10 : 0});
         form->CheckBox1->SetChecked(true);
         form->CheckBox2->SetChecked(false);
     }
@@ -108,11 +108,11 @@ protected:
              {5, d.addDays(6), 0, -600, "1", "現金"}},
             // Class 2 without discount: the period with its tax.
             {{69, QDate(), 20000, 0, {}, "※※ 売上合計 ※※"}, {49, QDate(), 2000, 0, {}, "※※ 消 費 税 ※※"}},
-            // Class 2 with a discount and a return inside the period total.
+            // Class 2 with a discount of 10 percent and a return inside the period total.
             {{62, d, -3300},
              {69, QDate(), 30000, 0, {}, "※※ 売上合計 ※※"},
-             {49, QDate(), -1000, 0, {}, "※※ 請求値引 ※※"},
-             {49, QDate(), 2900, 0, {}, "※※ 消 費 税 ※※"}},
+             {49, QDate(), -3000, 0, {}, "※※ 請求値引 ※※"},
+             {49, QDate(), 2700, 0, {}, "※※ 消 費 税 ※※"}},
             // Class 0 with only a cash sale.
             {{40, d, 50}, {60, d, 550}},
         };

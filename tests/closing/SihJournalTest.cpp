@@ -3,6 +3,7 @@
 // slips by a continuous run), the transfer dialog scripted, the file compared byte for byte
 // with goldens written from the record layout's rules.
 #include "PaymentsFixture.h"
+#include "JournalFileLines.h"
 #include "JournalLedger.h"
 
 #include "closing/UTnsDlg.h"
@@ -91,7 +92,7 @@ protected:
              {69, {}, 23000, 0, {}, "※※ 仕入合計 ※※"},
              {49, {}, 2300, 0, {}, "※※ 消 費 税 ※※"},
              {5, d(26), 0, 5000, "1", "現金"}},
-            // Class 3: no credit entries; a payments total without a money kind (a ledger
+            // Class 3: its credit slip is booked too; a payments total without a money kind (a ledger
             // built without the payment lines) books on key "S".
             {{41, d(14), 50},
              {61, d(14), 550},
@@ -128,9 +129,15 @@ protected:
         QFile f(out.file(QStringLiteral("仕訳転送.TXT")));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    static QByteArray golden(const QString &name)
+    // The golden file; written from `written` when missing and ZEV_REGENERATE_GOLDENS is 1.
+    static QByteArray golden(const QString &name, const QByteArray &written)
     {
         QFile f(QStringLiteral(ZEV_CLOSING_GOLDEN "/") + name);
+        if (qEnvironmentVariableIntValue("ZEV_REGENERATE_GOLDENS") == 1 && !f.exists()) {
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(written);
+            return written;
+        }
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
         return f.readAll();
     }
@@ -166,7 +173,7 @@ TEST_F(SihJournalTest, EveryChoiceWritesItsGoldenFile)
         settings(c.date, c.text, c.division);
         transferAll();
         const QByteArray file = written();
-        EXPECT_EQ(file, golden(name));
+        EXPECT_EQ(file, golden(name, file));
         // 108 bytes before every description, at most 40 after.
         for (const QByteArray &l : file.split('\n'))
             if (!l.isEmpty())
@@ -276,6 +283,91 @@ TEST_F(SihJournalTest, AContinuousExportFromTheThirdRowWritesThirdToLast)
     for (const QString &l : expected)
         want += sjis::encode(l) + "\r\n";
     EXPECT_EQ(written().toStdString(), want.toStdString());
+}
+
+// The sub-account of a paying party is the one of its own record (the record whose code is the
+// party's code), never that of another payee paying through it; a party without a record of
+// its own gets "0".
+TEST_F(SihJournalTest, EachPartyTakesTheSubAccountOfItsOwnRecordOrZero)
+{
+    payee("gai", QStringLiteral("A1"), QStringLiteral("P2"), {"FS5", "33", "ZKB", 1}); // first in code order
+    payee("gai", QStringLiteral("P2"), QStringLiteral("P2"), {"FS5", "22", "ZKB", 1});
+    payee("gai", QStringLiteral("X1"), QStringLiteral("P3"), {"FS5", "33", "ZKB", 1});
+    open();
+    scopeToWorkstation(*form->TSGoukei);
+    scopeToWorkstation(*form->TSMeisai);
+    form->TSGoukei->Open();
+    form->TSMeisai->Open();
+    for (const char *party : {"P2", "P3"})
+        append(*form->TSGoukei, {"STCD", QString::fromLatin1(party), "NAM", QString::fromLatin1(party), "ZKB", 1, "DTE",
+                                 QDate(2024, 5, 31)});
+    form->CheckBox1->SetChecked(true);
+    form->CheckBox2->SetChecked(false);
+    settings(0, 0, 0);
+    const QString expected[] = {QStringLiteral("  22"), QStringLiteral("   0")};
+    for (int i = 1; i <= 2; ++i) {
+        onParty(i);
+        ledger({{41, QDate(2024, 5, 8), 100}, {61, QDate(2024, 5, 8), 1100}});
+        ui.onModal(QStringLiteral("TnsDlg"), [](TForm &f) { f.SetModalResult(mrOk); });
+        form->SpeedButton10->Click();
+        const auto lines = test::readJournalFile(out.file(QStringLiteral("仕訳転送.TXT")));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].creditSub, expected[i - 1]) << i;
+    }
+}
+
+// A ledger built without the payment lines closes with the payments total, which has no date
+// of its own: its entry is dated on the notice date. A return is booked with its sign, so the
+// purchase entries add up to the notice.
+TEST_F(SihJournalTest, APaymentsTotalIsDatedOnTheNoticeAndAReturnIsBooked)
+{
+    payee("gai", QStringLiteral("G01"), QStringLiteral("G01"), {"SME", 99, "ZKB", 1, "SKD", test::day(2024, 4, 30)});
+    auto headers = openTable(QStringLiteral("q72sdhdt.DB"));
+    auto lines = openTable(QStringLiteral("q72sdmdt.DB"));
+    const auto slip = [&](int id, int salesClass, double net, double tax) {
+        append(*headers, {"DID", id, "DNO", id, "DTE", test::day(2024, 5, 10 + id), "GCD", QStringLiteral("G01"), "DP1", 2,
+                          "DP2", 1, "DP3", 2, "DP4", salesClass, "DUK", net, "DSZ", tax, "DGK", net + tax});
+        append(*lines, {"DID", id, "MID", 1, "KIN", net});
+    };
+    slip(1, 1, 1000, 100);
+    slip(2, 2, -300, -30);
+    headers.reset();
+    lines.reset();
+    append(*openTable(QStringLiteral("q72skndt.DB")), {"NNO", 1, "STCD", QStringLiteral("G01"), "DTE", test::day(2024, 5, 20), "GNK",
+                                             500, "NKK", 500, "KCG", QStringLiteral("1"), "DP3", 2});
+    settings(0, 1, 0);
+    open();
+    showPage(form->SihSih);
+    form->CheckBox1->SetChecked(true);
+    form->CheckBox2->SetChecked(false);
+    db::TTable &c = conditions();
+    c.Edit();
+    c.FieldByName(QStringLiteral("SME"))->SetAsInteger(99);
+    c.FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(test::day(2024, 5, 1));
+    c.FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(test::day(2024, 5, 31));
+    c.FieldByName(QStringLiteral("DTE"))->SetAsDateTime(test::day(2024, 5, 31));
+    c.FieldByName(QStringLiteral("NMA"))->SetAsInteger(0); // "出金明細" unticked
+    c.Post();
+    form->BitBtn1->click();
+    ASSERT_EQ(form->TSGoukei->RecordCount(), 1);
+    const double noticed = form->TSGoukei->FieldByName(QStringLiteral("SKG"))->AsFloat();
+    EXPECT_EQ(noticed, 1000 + 100 - 300 - 30);
+    form->SpeedButton15->Click();
+    ui.onModal(QStringLiteral("TnsDlg"), [](TForm &f) { f.SetModalResult(mrOk); });
+    form->SpeedButton10->Click();
+    ASSERT_EQ(ui.lastText(), QStringLiteral("転送終了!")) << ui.texts().join(u'|').toStdString();
+    double purchases = 0, paid = 0;
+    for (const test::JournalFileLine &l : test::readJournalFile(out.file(QStringLiteral("仕訳転送.TXT")))) {
+        EXPECT_EQ(l.debit, l.credit);
+        if (l.debitAccount == 604 && l.creditAccount == 310)
+            purchases += l.credit;
+        if (l.debitAccount == 310) {
+            paid += l.debit;
+            EXPECT_EQ(l.date, QStringLiteral("240531"));
+        }
+    }
+    EXPECT_EQ(purchases, noticed);
+    EXPECT_EQ(paid, 500);
 }
 
 } // namespace

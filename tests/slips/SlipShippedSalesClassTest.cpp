@@ -1,0 +1,116 @@
+// Slip entry on the demo firm with the shipped settings, as a clerk types a slip: a tax-exempt
+// product is exempt whatever the line grid shows, and a return is stored negative. The program
+// folder's copy of the shipped settings follows a changed default while untouched.
+#include "SlipLinesFixture.h"
+
+#include "platform/text/Sjis.h"
+
+#include <QCryptographicHash>
+#include <QProcess>
+
+using namespace zev;
+using namespace zev::test;
+using UInpFrm::HTable;
+using UInpFrm::MTable;
+
+namespace {
+
+class SlipShippedSalesClass : public SlipLinesHarness {
+protected:
+    // A field of the stored slip header `did`.
+    double storedHead(double did, const char *field)
+    {
+        DataFile h(data.path(), QStringLiteral("q72udhdt.DB"));
+        return h.t.Locate(QStringLiteral("DID"), did) ? h.t.FieldByName(QString::fromLatin1(field))->AsFloat() : -1e99;
+    }
+    QString storedLineMark(double did)
+    {
+        DataFile m(data.path(), QStringLiteral("q72udmdt.DB"));
+        return m.t.Locate(QStringLiteral("DID"), did) ? text(&m.t, "ZKB") : QStringLiteral("(none)");
+    }
+};
+
+// An exempt product typed on a slip of a customer taxed per line: the line takes the product's
+// mark (the shipped line grid has no column for it), no tax on the line nor on the slip.
+TEST_F(SlipShippedSalesClass, AnExemptProductGivesNoTaxWithTheShippedGrid)
+{
+    withClosedTables([&] {
+        addCustomer(QStringLiteral("T9001"), Rounding{});
+        setRates();
+    });
+    {
+        DataFile shn(data.path(), QStringLiteral("q71shndt.DB"));
+        ASSERT_TRUE(shn.t.Locate(QStringLiteral("HCD"), QStringLiteral("A00050")));
+        ASSERT_TRUE(text(&shn.t, "ZKB").startsWith(QStringLiteral("非")));
+    }
+    double did = 0, price = 0;
+    runToEnd([&](TInpFrm &f) {
+        chooseCustomer(f, QStringLiteral("T9001"));
+        ASSERT_EQ(UInpFrm::CurGrid->FindColumn(QStringLiteral("ZKB")), nullptr);
+        enterLine(QStringLiteral("A00050"), QStringLiteral("4"));
+        MTable->Last();
+        EXPECT_TRUE(text(MTable, "ZKB").startsWith(QStringLiteral("非")));
+        price = MTable->FieldByName("UTK")->AsFloat();
+        EXPECT_EQ(MTable->FieldByName("SHZ")->AsFloat(), 0);
+        EXPECT_EQ(headValue("DSZ"), 0);
+        did = HTable->FieldByName("DID")->AsFloat();
+    });
+    EXPECT_GT(price, 0);
+    EXPECT_EQ(storedHead(did, "DUK"), 4 * price);
+    EXPECT_EQ(storedHead(did, "DSZ"), 0);
+    EXPECT_TRUE(storedLineMark(did).startsWith(QStringLiteral("非")));
+}
+
+// A return typed as a clerk types it on the demo's T0041 (sales class "返品", A00001 × 2) is
+// stored negative, tax included.
+TEST_F(SlipShippedSalesClass, AReturnIsStoredNegative)
+{
+    double price = 0, did = 0;
+    runToEnd([&](TInpFrm &f) {
+        chooseCustomer(f, QStringLiteral("T0041"));
+        f.PostHeader([] { HTable->FieldByName("DP4")->SetAsInteger(2); });
+        enterLine(QStringLiteral("A00001"), QStringLiteral("2"));
+        MTable->Last();
+        ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, column("UTK"), QStringLiteral("12460"));
+        MTable->Last();
+        price = MTable->FieldByName("UTK")->AsFloat();
+        EXPECT_LT(MTable->FieldByName("KIN")->AsFloat(), 0);
+        EXPECT_EQ(headValue("DUK"), -2 * price);
+        did = HTable->FieldByName("DID")->AsFloat();
+    });
+    ASSERT_EQ(price, 12460);
+    EXPECT_EQ(storedHead(did, "DUK"), -2 * price); // −24,920
+    EXPECT_LE(storedHead(did, "DGK"), storedHead(did, "DUK"));
+}
+
+// A program folder holding the settings file as shipped before gets the new default on the next
+// build; a copy the user edited is kept.
+TEST(ShippedSlipSettings, AnUntouchedOldCopyTakesTheNewDefaultAndAnEditedOneIsKept)
+{
+    QFile shipped(QStringLiteral(ZEV_DATA_DIR "/Q7InpFrm.ini"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray now = shipped.readAll();
+    const QByteArray key = sjis::encode(QStringLiteral("返品値引ﾏｲﾅｽ計算=1\r\n"));
+    ASSERT_TRUE(now.contains(key));
+    QByteArray before = now;
+    before.replace(key, QByteArray());
+    const auto sha1 = [](const QByteArray &b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha1).toHex(); };
+    const QByteArray edited = before + "; edited\r\n";
+    for (const QByteArray &copy : {before, edited}) {
+        TempFolder source, program;
+        source.write(QStringLiteral("Q7InpFrm.ini"), now);
+        program.write(QStringLiteral("Q7InpFrm.ini"), copy);
+        program.write(QStringLiteral(".zev-defaults"), "Q7InpFrm.ini " + sha1(before) + "\n");
+        QProcess cmake;
+        cmake.start(QStringLiteral("cmake"), {QStringLiteral("-DSOURCE=") + source.path(),
+                                              QStringLiteral("-DTARGET=") + program.path(), QStringLiteral("-P"),
+                                              QStringLiteral(ZEV_DATA_DIR "/../cmake/InstallDefaults.cmake")});
+        ASSERT_TRUE(cmake.waitForFinished(60000));
+        ASSERT_EQ(cmake.exitCode(), 0) << cmake.readAllStandardError().toStdString();
+        QFile result(program.file(QStringLiteral("Q7InpFrm.ini")));
+        ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+        EXPECT_EQ(result.readAll(), copy == before ? now : edited);
+    }
+}
+
+} // namespace
