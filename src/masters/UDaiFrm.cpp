@@ -8,6 +8,7 @@
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/EditVisits.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UDateTimePicker.h"
@@ -164,10 +165,8 @@ void TDaiFrm::buildSummaryPage()
     SpeedButton3->OnClick = [this](QObject *) { BuildSummary(); };
     SpeedButton31->OnClick = [this](QObject *) { PrintSummary(); };
     DBGrid1->OnDblClick = [this](QObject *) { OpenDetailOfSummaryRow(); };
-    // Leaving the from-code sets both ends of the range to it.
-    DBEdit1->OnExit = [this](QObject *) {
-        setConditions({{"NCDF", DBEdit1->Text()}, {"NCDT", DBEdit1->Text()}});
-    };
+    // Leaving the from-code sets both ends of the range to it, when it was changed in that visit.
+    bindRangeFromExit(DBEdit1, [this] { setConditions({{"NCDF", DBEdit1->Text()}, {"NCDT", DBEdit1->Text()}}); });
     const auto storeDate = [this](TDateTimePicker *picker, const char *field) {
         setConditions({{field, picker->Date()}});
     };

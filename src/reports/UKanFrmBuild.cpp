@@ -7,6 +7,7 @@
 #include "core/data/UDatKan.h"
 #include "platform/db/UBatchMove.h"
 #include "platform/db/UQuery.h"
+#include "platform/ui/EditVisits.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UEdit.h"
@@ -350,7 +351,7 @@ void TKanFrm::buildOrderPage()
     SpeedButton11->OnClick = [this](QObject *) { SpeedButton11Click(); };
     for (TSpeedButton *b : {SpeedButton5, SpeedButton6, SpeedButton60})
         b->OnClick = [this, b](QObject *) { SpeedButton5Click(b); };
-    DBEdit1->OnExit = [this](QObject *) { DBEdit1Exit(); };
+    bindRangeFromExit(DBEdit1, [this] { DBEdit1Exit(); });
     for (TDBCheckBox *c : {DBCheckBox1, DBCheckBox14, DBCheckBox2, DBCheckBox3, DBCheckBox8, DBCheckBox5, DBCheckBox13,
                            DBCheckBox4, DBCheckBox16})
         c->OnExit = [this](QObject *) { DBCheckBox1Exit(); };
@@ -390,12 +391,13 @@ void TKanFrm::buildSalesPage()
     SpeedButton19->OnClick = [this](QObject *) { SpeedButton19Click(); };
     for (TSpeedButton *b : {SpeedButton12, SpeedButton13, SpeedButton14, SpeedButton58})
         b->OnClick = [this, b](QObject *) { SpeedButton12Click(b); };
-    DBEdit7->OnExit = [this](QObject *) { DBEdit7Exit(); };
+    // A from-code carries into the to-code only when it was changed in that visit.
+    bindRangeFromExit(DBEdit7, [this] { DBEdit7Exit(); });
     DBEdit9->OnEnter = [this](QObject *) { CodeWide(DBEdit9); };
-    DBEdit9->OnExit = [this](QObject *) { DBEdit9Exit(); };
+    bindRangeFromExit(DBEdit9, [this] { DBEdit9Exit(); }, [this] { CodeShort(DBEdit9); });
     DBEdit10->OnEnter = [this](QObject *) { CodeWide(DBEdit10); };
     DBEdit10->OnExit = [this](QObject *) { CodeShort(DBEdit10); };
-    DBEdit11->OnExit = [this](QObject *) { DBEdit11Exit(DBEdit11); };
+    bindRangeFromExit(DBEdit11, [this] { DBEdit11Exit(DBEdit11); });
     DBRadioGroup2->OnExit = [this](QObject *) { DBRadioGroup2Exit(); };
     for (TDBCheckBox *c : {DBCheckBox6, DBCheckBox7})
         c->OnExit = [this](QObject *) { DBCheckBox1Exit(); };
@@ -442,12 +444,12 @@ void TKanFrm::buildPurchasePage()
     SpeedButton29->OnClick = [this](QObject *) { SpeedButton29Click(); };
     for (TSpeedButton *b : {SpeedButton20, SpeedButton21, SpeedButton22})
         b->OnClick = [this, b](QObject *) { SpeedButton20Click(b); };
-    DBEdit16->OnExit = [this](QObject *) { DBEdit16Exit(); };
+    bindRangeFromExit(DBEdit16, [this] { DBEdit16Exit(); });
     DBEdit18->OnEnter = [this](QObject *) { CodeWide(DBEdit18); };
-    DBEdit18->OnExit = [this](QObject *) { DBEdit18Exit(); };
+    bindRangeFromExit(DBEdit18, [this] { DBEdit18Exit(); }, [this] { CodeShort(DBEdit18); });
     DBEdit19->OnEnter = [this](QObject *) { CodeWide(DBEdit19); };
     DBEdit19->OnExit = [this](QObject *) { CodeShort(DBEdit19); };
-    DBEdit20->OnExit = [this](QObject *) { DBEdit20Exit(); };
+    bindRangeFromExit(DBEdit20, [this] { DBEdit20Exit(); });
     DBRadioGroup5->OnExit = [this](QObject *) { DBRadioGroup2Exit(); };
     for (TDBCheckBox *c : {DBCheckBox9, DBCheckBox10})
         c->OnExit = [this](QObject *) { DBCheckBox1Exit(); };

@@ -252,6 +252,26 @@ TEST_F(DaiFrmTest, AnUnknownTypedCodeLeavesTheProject)
     EXPECT_EQ(form->DBEdit7->Text(), QStringLiteral("P03"));
 }
 
+TEST_F(DaiFrmTest, ARangeTypedAndRevisitedStaysAsTyped)
+{
+    open();
+    const auto typeAndLeave = [](TDBEdit *e, const QString &text, QWidget *next) {
+        e->SetFocus();
+        processEvents();
+        e->selectAll();
+        typeText(e, text);
+        next->setFocus();
+        processEvents();
+    };
+    typeAndLeave(form->DBEdit1, QStringLiteral("P02"), form->DBEdit2);
+    EXPECT_EQ(conditions().FieldByName("NCDT")->AsString(), QStringLiteral("P02"));
+    typeAndLeave(form->DBEdit2, QStringLiteral("P05"), form->DBEdit1);
+    form->DBEdit2->SetFocus(); // the from-code visited and left unchanged
+    processEvents();
+    EXPECT_EQ(conditions().FieldByName("NCDF")->AsString() + u'-' + conditions().FieldByName("NCDT")->AsString(),
+              QStringLiteral("P02-P05"));
+}
+
 TEST_F(DaiFrmTest, PickingAFromCodeSetsBothEnds)
 {
     open();
