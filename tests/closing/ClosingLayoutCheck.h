@@ -37,14 +37,18 @@ inline void expectClosingLayoutWhole(QWidget *window, const QString &name)
 // Every page of a page control in turn, as a click on its tab shows it.
 inline void expectClosingPagesWhole(QWidget *window, ui::TPageControl *pages, const std::function<void()> &changed)
 {
+    int shown = 0;
     for (int i = 0; i < pages->PageCount(); ++i) {
         ui::TTabSheet *page = pages->Page(i);
         if (!page->TabVisible())
             continue;
         pages->SetActivePage(page);
         changed();
+        EXPECT_EQ(pages->ActivePage(), page) << page->objectName().toStdString();
         expectClosingLayoutWhole(window, window->objectName() + QLatin1Char('/') + page->objectName());
+        ++shown;
     }
+    EXPECT_GE(shown, 2) << window->objectName().toStdString();
 }
 
 // Copies one shipped settings file into the program folder.
