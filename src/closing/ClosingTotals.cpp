@@ -140,6 +140,7 @@ TotalsRowAmounts computeTotalsRow(const TotalsRowInputs &in)
         const long double gross = gapCounts ? rounded(in.gap.gross, in.roundingUnit, m.gap) : 0;
         out.carriedIn = double(static_cast<long double>(in.previous) + gross);
     }
+    out.carriedIn -= in.gap.receipts;
     out.carried = out.carriedIn - in.receipts;
     out.periodTotal = out.sales + out.tax + out.discount;
     out.invoiced = out.carried + out.sales + out.tax + out.discount;
@@ -593,20 +594,25 @@ QHash<QString, GapSums> TotalsReader::gapSums(const QHash<QString, QDate> &previ
         prepare(q);
         q.SQL().Add(QStringLiteral("SELECT ") + code + QStringLiteral(", ") + (byDay ? QStringLiteral("D1.DTE, ") : QString())
                     + items);
+        // The slips a period would take: those of every partner billed under the code, of the
+        // side's slip class, held sales and cash slips left out.
         q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D, ") + quoted(side_.slipFile)
                     + QStringLiteral(" D1")
-                    + (lines ? QStringLiteral(", ") + quoted(side_.lineFile) + QStringLiteral(" D2") : QString()));
+                    + (lines ? QStringLiteral(", ") + quoted(side_.lineFile) + QStringLiteral(" D2, ")
+                                   + quoted(side_.partnerFile) + QStringLiteral(" H")
+                             : QString()));
         q.SQL().Add(QStringLiteral("WHERE (D1.%1 = D.%2)").arg(side_.slipLink, side_.partnerCode));
-        if (side_.headsOnly)
-            q.SQL().Add(QStringLiteral("AND (D.%1 = D.%2)").arg(side_.partnerCode, side_.billingCode));
         q.SQL().Add(QStringLiteral("AND (%1 >= :MTCDF) AND (%1 <= :MTCDT)").arg(code));
+        q.SQL().Add(QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL))").arg(side_.slipClass));
         q.SQL().Add(QStringLiteral("AND (D1.DP4 <> 0) AND (D1.DTE < :MSDTF)"));
         if (after.isValid())
             q.SQL().Add(QStringLiteral("AND (D1.DTE > :MSGAPF)"));
         if (!side_.gapSlipCondition.isEmpty())
             q.SQL().Add(QStringLiteral("AND ") + side_.gapSlipCondition);
+        // Tax-exempt lines count where the billing head is taxed per invoice.
         if (lines)
-            q.SQL().Add(QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非') AND (D.ZKB = 2)"));
+            q.SQL().Add(QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非') AND (H.%1 = %2) AND (H.ZKB = 2)")
+                            .arg(side_.partnerCode, code));
         q.SQL().Add(QStringLiteral("GROUP BY ") + code + (byDay ? QStringLiteral(", D1.DTE") : QString()));
         bindRange(q);
         if (after.isValid())
@@ -641,6 +647,27 @@ QHash<QString, GapSums> TotalsReader::gapSums(const QHash<QString, QDate> &previ
             for (q.Open(); !q.Eof(); q.Next()) {
                 if (GapSums *g = gapOf(q, after))
                     g->exempt += q.Fields(first)->AsFloat();
+            }
+        }
+        {
+            // The receipts (payments) dated in the gap, by the code they were booked under.
+            db::TQuery q;
+            prepare(q);
+            q.SQL().Add(QStringLiteral("SELECT D.STCD, ") + (byDay ? QStringLiteral("D.DTE, ") : QString())
+                        + QStringLiteral("SUM(D.NKK)"));
+            q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.receiptFile) + QStringLiteral(" D"));
+            q.SQL().Add(QStringLiteral("WHERE (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT) AND (D.DTE < :MSDTF)"));
+            if (after.isValid())
+                q.SQL().Add(QStringLiteral("AND (D.DTE > :MSGAPF)"));
+            if (!side_.receiptCondition.isEmpty())
+                q.SQL().Add(QStringLiteral("AND ") + side_.receiptCondition);
+            q.SQL().Add(QStringLiteral("GROUP BY D.STCD") + (byDay ? QStringLiteral(", D.DTE") : QString()));
+            bindRange(q);
+            if (after.isValid())
+                q.ParamByName(QStringLiteral("MSGAPF"))->SetAsDate(after);
+            for (q.Open(); !q.Eof(); q.Next()) {
+                if (GapSums *g = gapOf(q, after))
+                    g->receipts += q.Fields(first)->AsFloat();
             }
         }
     }

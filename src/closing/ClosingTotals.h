@@ -14,7 +14,7 @@
 //                         counts, tax-exempt sums, the variant's sums
 //   invoiceNumbers, previousDocuments   the history's number for a covered period and the
 //                         last document before the period
-//   gapSums               the slips between the previous document and the period
+//   gapSums               the slips and receipts between the previous document and the period
 //   computeTotalsRow      the amounts of one row (a pure function)
 #include <QDate>
 #include <QHash>
@@ -105,11 +105,14 @@ struct PreviousDocument {
     double amount = 0;  // its KSK
 };
 
-// Sums of the slips between the previous document and the period.
+// Sums of what lies between the previous document and the period: the slips a period would
+// take (every partner billed under the code, held sales and cash slips left out) and the
+// receipts (payments) dated there.
 struct GapSums {
     double sales = 0;   // DUK
     double gross = 0;   // DGK
     double exempt = 0;  // KIN of the "非" lines, tax class 2 only
+    double receipts = 0; // NKK, subtracted from the amount carried in
 };
 
 // The inputs of one row's amounts.
@@ -166,7 +169,7 @@ public:
     // The latest history row closed before the period, by code.
     QHash<QString, PreviousDocument> previousDocuments() const;
     // The gap of every code, from its previous date (exclusive; an invalid date: from the first
-    // slip) to the day before the period start.
+    // slip) to the day before the period start: its slips and its receipts (payments).
     QHash<QString, GapSums> gapSums(const QHash<QString, QDate> &previousDates) const;
 
 private:

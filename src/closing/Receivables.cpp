@@ -1,5 +1,6 @@
 #include "closing/Receivables.h"
 
+#include "closing/ClosingTotals.h"
 #include "closing/FieldDates.h"
 
 #include "core/data/SequenceNumbers.h"
@@ -123,6 +124,7 @@ ReceivablesSide payablesSide(bool outsourcers)
     s.receiptFile = QStringLiteral("q72skndt.DB");
     s.historyFile = QStringLiteral("q72kkkdt.DB");
     s.counterKey = QStringLiteral("支払通知No.");
+    s.drawEveryNumber = true;
     s.slipKindCondition = outsourcers ? QStringLiteral("AND (D1.DP3 = 2)")
                                       : QStringLiteral("AND ((D1.DP3 <> 2) OR (D1.DP3 IS NULL))");
     return s;
@@ -239,6 +241,19 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
 
     std::vector<ReceivablesRow> rows;
     rows.reserve(codes.size());
+    // Each row's previous balance as found, before its gap is read.
+    struct Pending {
+        size_t row = 0;
+        const Head *head = nullptr;
+        const Code *receipts = nullptr;
+        QDate zst;
+        double zsk = 0;
+        bool gap = false;         // a gap lies between the previous balance and the period
+        bool fromOpening = false; // no history: the gap runs from the opening date
+    };
+    std::vector<Pending> pending;
+    pending.reserve(codes.size());
+    QHash<QString, QDate> gapDates; // code -> the gap's start (exclusive; none: from the first slip)
     double n = r.currentNumber;
     if (historyEmpty && n == 0)
         n = 1; // a list numbered 0 would never carry its balance forward
@@ -273,7 +288,8 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
         row.date = r.listDate.isValid() ? r.listDate : r.to;
         row.from = r.from;
         row.to = r.to;
-        // Previous balance: the latest history row ending before the period.
+        // Previous balance: the latest history row ending before the period; without one, the
+        // opening balance brought up to the period (below).
         QDate zst;
         double zsk = 0;
         const HistoryRow *prev = nullptr;
@@ -281,39 +297,69 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
             if (h->sno > 0 && h->to.isValid() && (r.yearChange ? h->to == dayBefore : h->to <= dayBefore) &&
                 (!prev || h->to >= prev->to))
                 prev = h;
+        Pending &p = pending.emplace_back();
+        p.row = rows.size() - 1;
+        p.head = &*hd;
+        p.receipts = &c;
         if (prev) {
             zst = prev->to;
             zsk = prev->ksk;
-        } else if (hd->skdNull || hd->skd < r.from) {
-            zst = dayBefore;
+        } else if (hd->skdNull) {
+            zst = dayBefore; // opened before anything recorded: the opening balance as it stands
             zsk = hd->skk;
+        } else if (hd->skd < r.from) {
+            zst = hd->skd;
+            zsk = hd->skk;
+            p.fromOpening = true;
         }
-        // The gap between the previous balance and the period: the head's own slips of every kind.
-        double v = 0, s = 0, w = 0, x = 0;
+        p.zst = zst;
+        p.zsk = zsk;
+        // The gap between the previous balance and the period (none when they meet).
         const QDate gapFrom = zst.isValid() ? zst : dateTimeToDate(0);
         if (gapFrom.addDays(1) < r.from) {
-            Query g(session, {QStringLiteral("SELECT SUM(D1.DUK), SUM(D1.DSZ), SUM(D1.DGK)"),
-                              QStringLiteral("FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D, ") +
-                                  inQuotes(side.slipFile) + QStringLiteral(" D1"),
-                              QStringLiteral("WHERE (D1.%1 = D.%1) AND (D.%1 = D.STCD) AND (D.STCD = :MSCOD)")
-                                  .arg(side.partnerCode),
-                              QStringLiteral("AND (D1.DTE > :MSDTF) AND (D1.DTE < :MSDTT)")});
-            g.set("MSCOD", code).set("MSDTF", gapFrom).set("MSDTT", r.from).q.Open();
-            v = g.num(0), s = g.num(1), w = g.num(2);
-            if (v != 0 && hd->zkb == 2) {
-                Query gx(session, {QStringLiteral("SELECT SUM(D2.KIN)"),
-                                   QStringLiteral("FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D, ") +
-                                       inQuotes(side.slipFile) + QStringLiteral(" D1, ") + inQuotes(side.lineFile) +
-                                       QStringLiteral(" D2"),
-                                   QStringLiteral("WHERE (D1.%1 = D.%1) AND (D.%1 = D.STCD) AND (D.STCD = :MSCOD)")
-                                       .arg(side.partnerCode),
-                                   QStringLiteral("AND (D1.DTE > :MSDTF) AND (D1.DTE < :MSDTT)"),
-                                   QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非')")});
-                gx.set("MSCOD", code).set("MSDTF", gapFrom).set("MSDTT", r.from).q.Open();
-                x = gx.num(0);
-            }
+            p.gap = true;
+            gapDates.insert(code, zst);
         }
-        double a = hd->zkb == 2 ? (v - x) * r.taxRate : (hd->zkb == 1 || hd->zkb == 3) ? s : 0;
+    }
+
+    // The gaps: what a period would take (every customer billed under the head, held sales and
+    // cash slips left out) and the receipts dated there, read for all codes at once.
+    QHash<QString, GapSums> gaps;
+    if (!gapDates.isEmpty()) {
+        TotalsSide ts;
+        ts.partnerFile = side.partnerFile;
+        ts.partnerCode = side.partnerCode;
+        ts.billingCode = QStringLiteral("STCD");
+        ts.slipFile = side.slipFile;
+        ts.lineFile = side.lineFile;
+        ts.slipLink = side.partnerCode;
+        ts.slipClass = side.slipClass;
+        ts.receiptFile = side.receiptFile;
+        ts.gapSlipCondition = side.slipKindCondition.trimmed();
+        if (ts.gapSlipCondition.startsWith(QLatin1String("AND ")))
+            ts.gapSlipCondition = ts.gapSlipCondition.mid(4).trimmed();
+        TotalsRequest tr;
+        tr.codeFrom = r.codeFrom;
+        tr.codeTo = r.codeTo;
+        tr.from = r.from;
+        tr.to = r.to;
+        gaps = TotalsReader(ts, tr, session).gapSums(gapDates);
+    }
+
+    for (const Pending &p : pending) {
+        ReceivablesRow &row = rows[p.row];
+        const auto *hd = p.head;
+        const Code &c = *p.receipts;
+        QDate zst = p.zst;
+        double zsk = p.zsk;
+        double v = 0, w = 0, x = 0, paid = 0;
+        if (p.gap) {
+            const GapSums g = gaps.value(row.code);
+            v = g.sales, w = g.gross, paid = g.receipts;
+            x = v != 0 && hd->zkb == 2 ? g.exempt : 0;
+        }
+        // The gap's tax: class 2 computes it on the taxable sales; the others carry the slips' DGK.
+        double a = hd->zkb == 2 ? (v - x) * r.taxRate : 0;
         double dug = c.dug;
         double szg = hd->zkb == 2 ? (c.dug - c.exempt) * r.taxRate : c.dsz;
         // Rounding by the head's invoice-level unit and mode.
@@ -325,7 +371,13 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
             w = double(roundAmountByUnit(w, hd->ssu2, mGap));
             a = double(roundAmountByUnit(a, hd->ssu2, mGap));
         }
-        const double kzk = hd->zkb == 2 ? zsk + v + a : zsk + w;
+        double kzk = (hd->zkb == 2 ? zsk + v + a : zsk + w) - paid;
+        if (p.fromOpening) {
+            // The opening balance plus what happened from the opening date to the period is
+            // the previous balance, standing the day before the period.
+            zsk = kzk;
+            zst = dayBefore;
+        }
         const double kkz = kzk - c.receipts[4];
         row.previousEnd = zst;
         row.previous = zsk;
@@ -358,6 +410,7 @@ struct HistoryRun {
     QHash<QString, HistoryPlaces> places;
     std::optional<db::KeyedRowWriter> writer;
     std::optional<double> number; // the last written row's, stored into the condition row once
+    double highest = 0;           // the condition row's number at the start, and every number given
     // Rows found again with no later month, not written yet: each is one update by key.
     std::vector<db::KeyedRowWriter::KeyedValues> pending;
     std::vector<double> pendingNumbers;
@@ -461,6 +514,7 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
             currentRun->pending.emplace_back(
                 found->did, historyValues(row, fieldDate(conditions.FieldByName(QStringLiteral("DTE")))));
             currentRun->pendingNumbers.push_back(found->number);
+            currentRun->highest = std::max(currentRun->highest, found->number);
             return found->number;
         }
         flushPending(*currentRun);
@@ -482,9 +536,11 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
         n = found->number;
         writer.update(found->did, values);
     } else {
-        const double stored = inRun && currentRun->number ? *currentRun->number
-                                                           : conditions.FieldByName(QStringLiteral("SNO"))->AsFloat();
-        n = firstList ? row.number : double(nextDocumentNumber(side.counterKey, qint64(stored) + 1));
+        // Above the condition row's number and every number given in the run: a row found again
+        // may hold a lower one than the last new row.
+        const double stored = inRun ? currentRun->highest : conditions.FieldByName(QStringLiteral("SNO"))->AsFloat();
+        n = firstList && !side.drawEveryNumber ? row.number
+                                                : double(nextDocumentNumber(side.counterKey, qint64(stored) + 1));
         // Only a new row is given its code and period: a row found again keeps them (and their
         // index entries) as they are.
         values.emplace_back(QStringLiteral("STCD"), row.code);
@@ -507,6 +563,7 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
     if (inRun) {
         currentRun->places[code] = std::move(kept);
         currentRun->number = n; // stored when the run ends, in its commit
+        currentRun->highest = std::max(currentRun->highest, n);
     }
     return n;
 }
@@ -523,6 +580,7 @@ void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std:
     db::TTransaction run({&history, &conditions});
     HistoryRun index{&history, readHistoryPlaces(history, QString())};
     index.writer.emplace(history);
+    index.highest = conditions.FieldByName(QStringLiteral("SNO"))->AsFloat();
     HistoryRun *outer = std::exchange(currentRun, &index);
     struct Restore {
         HistoryRun *outer;

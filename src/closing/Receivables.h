@@ -4,9 +4,11 @@
 // and the slip count; and the history of those lists, one row per code and month, that the
 // next month takes its balance from.
 //
-// buildReceivables reads (statements grouped by code, the history in one pass, the gap query
-// only for codes whose last balance lies before the period) and computes; writeReceivablesRow
-// writes one code's history row in one transaction with its number and the condition row.
+// buildReceivables reads (statements grouped by code, the history in one pass, the gaps of
+// the codes whose last balance lies before the period in one read) and computes: a code
+// without a history row before the month starts from its opening balance (SKK at SKD) plus
+// the sales less the receipts from that date to the month; writeReceivablesRow writes one
+// code's history row in one transaction with its number and the condition row.
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -29,6 +31,9 @@ struct ReceivablesSide {
     QString historyFile;  // "q72ukkdt.DB"
     QString counterKey;   // the document counter new history rows draw from ("請求書No.")
     QString slipKindCondition; // further condition on the period's slips D1 (payables: the payee kind)
+    // Every new history row draws its number from the counter (payables), even on the first
+    // list, so no number repeats.
+    bool drawEveryNumber = false;
 };
 
 ReceivablesSide receivablesSide();
@@ -87,7 +92,8 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
 // month is written with the next such rows, before the run writes anything else or ends
 // (the same rows, errors and order as one at a time). A new row's number
 // is the list row's while `firstList` (the history held nothing when the run began; 0 counts
-// as 1), else drawn from the side's counter after the condition row's. Returns the number.
+// as 1) unless the side draws every number, else drawn from the side's counter above both the
+// condition row's number at the run's start and every number the run gave. Returns the number.
 double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &row, db::TTable &history,
                            db::TTable &conditions, bool firstList);
 

@@ -1,11 +1,14 @@
 #include "DemoOpenItems.h"
 
+#include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
 
 #include <QHash>
+#include <cmath>
 #include <deque>
+#include <vector>
 #include <map>
 
 namespace zev::tools {
@@ -50,6 +53,51 @@ int settleDemoOpenItems(const QString &folder)
                  q.FieldByName(QStringLiteral("NKK"))->AsFloat()});
     }
 
+    // What each credit line owes: its amount with its tax. A line taxed on its own carries
+    // its tax (SHZ); the tax of a slip taxed as a whole is shared over its lines by amount,
+    // the last line taking what the shares leave, so a slip's lines owe its DGK.
+    QHash<double, double> owedOf; // MID -> amount owed
+    {
+        db::TQuery q;
+        q.SetDatabaseName(folder);
+        q.SQL().SetText(QStringLiteral("SELECT D1.DID, D1.DUK, D1.DSZ, D2.MID, D2.KIN, D2.SHZ "
+                                       "FROM \"q72udhdt.DB\" D1, \"q72udmdt.DB\" D2 "
+                                       "WHERE (D1.DID = D2.DID) AND (D1.DP4 <> 0) ORDER BY D1.DID, D2.MID"));
+        struct SlipLine {
+            double mid, kin, shz;
+        };
+        std::vector<SlipLine> slip;
+        double did = -1, duk = 0, dsz = 0;
+        const auto share = [&] {
+            double lineTax = 0;
+            for (const SlipLine &l : slip)
+                lineTax += l.shz;
+            const double rest = dsz - lineTax;
+            double given = 0;
+            for (size_t i = 0; i < slip.size(); ++i) {
+                double part = 0;
+                if (i + 1 == slip.size())
+                    part = rest - given;
+                else if (duk != 0)
+                    part = std::floor(rest * slip[i].kin / duk);
+                given += part;
+                owedOf.insert(slip[i].mid, slip[i].kin + slip[i].shz + part);
+            }
+            slip.clear();
+        };
+        for (q.Open(); !q.Eof(); q.Next()) {
+            if (q.FieldByName(QStringLiteral("DID"))->AsFloat() != did) {
+                share();
+                did = q.FieldByName(QStringLiteral("DID"))->AsFloat();
+                duk = q.FieldByName(QStringLiteral("DUK"))->AsFloat();
+                dsz = q.FieldByName(QStringLiteral("DSZ"))->AsFloat();
+            }
+            slip.push_back({q.FieldByName(QStringLiteral("MID"))->AsFloat(), q.FieldByName(QStringLiteral("KIN"))->AsFloat(),
+                            q.FieldByName(QStringLiteral("SHZ"))->AsFloat()});
+        }
+        share();
+    }
+
     db::TQuery lines;
     lines.SetDatabaseName(folder);
     lines.SQL().SetText(QStringLiteral("SELECT D2.MID, D1.TCD, D2.KIN FROM \"q72udhdt.DB\" D1, \"q72udmdt.DB\" D2 "
@@ -62,7 +110,8 @@ int settleDemoOpenItems(const QString &folder)
         db::TTransaction tx({stored.get(), customers.get()});
         for (; !lines.Eof(); lines.Next()) {
             const QString code = billingCode.value(lines.FieldByName(QStringLiteral("TCD"))->AsString());
-            const double amount = lines.FieldByName(QStringLiteral("KIN"))->AsFloat();
+            const double amount = owedOf.value(lines.FieldByName(QStringLiteral("MID"))->AsFloat(),
+                                               lines.FieldByName(QStringLiteral("KIN"))->AsFloat());
             double received = 0, last = 0, lastNumber = 0;
             TDateTime lastDate = 0;
             std::deque<Receipt> &queue = receipts[code];

@@ -7,13 +7,15 @@
 // DIR, FROM and TO are folders or schemas on a database server
 // ("postgresql://host[:port]/dbname?schema=NAME", db::isServerFolder).
 // Every table file is created empty, with the own-company record and the code lists a new
-// firm needs; --demo adds a small demo firm with a year of slips up to today, --scale N a
+// firm needs; --demo adds a small demo firm with a year of slips up to today (with its
+// payments, settled open items and closing history up to last month), --scale N a
 // larger one with N sales slips (for benchmarks). Existing table files are kept unless
 // --force is given. Exit status: 0 when something was created, 1 when every file already
 // existed (nothing changed), 2 on a usage error or a failure. The default print layouts
 // (data/layouts/*.lay) go into every new folder; "layouts" adds the missing numbers to an
 // existing folder (--force replaces them all). "copy" copies every table of FROM into TO, which
 // must hold none, and compares each copy with its source (exit status 0, else 2).
+#include "tools/DemoHistory.h"
 #include "tools/DemoOpenItems.h"
 #include "core/data/DataFolderBuilder.h"
 #include "core/data/LayoutFiles.h"
@@ -170,6 +172,10 @@ int main(int argc, char *argv[])
             out << QStringLiteral("出金伝票: %1 件").arg(paid) << '\n';
             const int settled = zev::tools::settleDemoOpenItems(folder);
             out << QStringLiteral("入金済みの売上明細: %1 行").arg(settled) << '\n';
+            const zev::tools::DemoHistoryCounts h = zev::tools::addDemoHistory(
+                folder, options.today.isValid() ? options.today : QDate::currentDate());
+            out << QStringLiteral("請求書・売掛一覧の履歴: %1 件・%2 件").arg(h.invoices).arg(h.receivables) << '\n';
+            out << QStringLiteral("支払通知書・買掛一覧の履歴: %1 件・%2 件").arg(h.notices).arg(h.payables) << '\n';
         }
         if (!r.changedAnything()) {
             out << QStringLiteral("すべてのテーブルが既にあります。何も変更しませんでした（作り直すには --force）。")

@@ -104,7 +104,7 @@ protected:
             historyRow(QStringLiteral("H1"), {2024, 4, 1}, {2024, 4, 30}, 5, 500);
         historyRow(QStringLiteral("H2"), {2024, 4, 1}, {2024, 4, 29}, 4, 3000);
         purchase(1, QStringLiteral("H1"), {2024, 4, 10}, 200, 20);
-        purchase(2, QStringLiteral("H1"), {2024, 4, 11}, 30, 3, 0); // a cash slip between counts too
+        purchase(2, QStringLiteral("H1"), {2024, 4, 11}, 30, 3, 0); // a cash slip between: paid, never owed
         for (int i = 1; i <= 4; ++i)
             purchase(10 + i, QStringLiteral("H%1").arg(i), {2024, 5, 5}, 100, 10);
         purchase(9, QStringLiteral("H4"), {2024, 4, 10}, 50, 5);
@@ -138,7 +138,7 @@ TEST_F(SihPayablesTest, TheMonthPickerSetsTheCalendarMonth)
     EXPECT_EQ(form->DateTimePicker5->AsQDate(), QDate(2024, 2, 1));
 }
 
-TEST_F(SihPayablesTest, NumbersStartAtTheCurrentNumberThenFollowTheNoticeCounter)
+TEST_F(SihPayablesTest, NumbersFollowTheNoticeCounterAboveTheCurrentNumber)
 {
     settings(QStringLiteral("月末"));
     outsourcer(QStringLiteral("G1"));
@@ -148,18 +148,19 @@ TEST_F(SihPayablesTest, NumbersStartAtTheCurrentNumberThenFollowTheNoticeCounter
     purchase(3, QStringLiteral("S9"), {2024, 5, 12}, 3000, 300, 1, 0); // a supplier's: not on this list
     openPage(0);
     build({2024, 5, 15});
-    EXPECT_EQ(list("SNO"), QStringLiteral("G1=1 G2=1")); // an empty history: the current number, 0 as 1
-    EXPECT_EQ(history("SNO"), QStringLiteral("G1@05=1 G2@05=1"));
+    // An empty history: numbers from the counter too, never one twice.
+    EXPECT_EQ(list("SNO"), QStringLiteral("G1=1 G2=2"));
+    EXPECT_EQ(history("SNO"), QStringLiteral("G1@05=1 G2@05=2"));
     build({2024, 6, 15});
-    EXPECT_EQ(list("SNO"), QStringLiteral("G1=2 G2=3"));
-    EXPECT_EQ(lastDocumentNumber(QStringLiteral("支払通知No.")), 3);
+    EXPECT_EQ(list("SNO"), QStringLiteral("G1=3 G2=4"));
+    EXPECT_EQ(lastDocumentNumber(QStringLiteral("支払通知No.")), 4);
     build({2024, 6, 15}); // the same month again: one row each, the same numbers
-    EXPECT_EQ(list("SNO"), QStringLiteral("G1=2 G2=3"));
-    EXPECT_EQ(history("SNO"), QStringLiteral("G1@05=1 G1@06=2 G2@05=1 G2@06=3"));
-    EXPECT_EQ(conditions().FieldByName(QStringLiteral("SNO"))->AsFloat(), 3);
+    EXPECT_EQ(list("SNO"), QStringLiteral("G1=3 G2=4"));
+    EXPECT_EQ(history("SNO"), QStringLiteral("G1@05=1 G1@06=3 G2@05=2 G2@06=4"));
+    EXPECT_EQ(conditions().FieldByName(QStringLiteral("SNO"))->AsFloat(), 4);
     EXPECT_EQ(list("ZSK"), QStringLiteral("G1=1100 G2=2200")); // May's end is June's start
     build({2024, 5, 15}); // May after June: June's rows go
-    EXPECT_EQ(history("SNO"), QStringLiteral("G1@05=1 G2@05=1"));
+    EXPECT_EQ(history("SNO"), QStringLiteral("G1@05=1 G2@05=2"));
 }
 
 TEST_F(SihPayablesTest, AmountsTaxPerPeriodAndRounding)
@@ -213,7 +214,7 @@ TEST_F(SihPayablesTest, TheLatestEarlierHistoryRowAndThePurchasesBetween)
 {
     buildOpeningBalances(0);
     EXPECT_EQ(list("ZSK"), QStringLiteral("H1=4000 H2=3000 H3=700 H4=0"));
-    EXPECT_EQ(list("KZK"), QStringLiteral("H1=4253 H2=3000 H3=700 H4=55"));
+    EXPECT_EQ(list("KZK"), QStringLiteral("H1=4220 H2=3000 H3=700 H4=55"));
     EXPECT_EQ(list("ZST"), QStringLiteral("H1=2024/03/31 H2=2024/04/29 H3=2024/04/30 H4="));
 }
 

@@ -1,6 +1,6 @@
 // The demo firm's open items after its receipts settled them: each credit-sales line's
-// columns, each receipt used at most once, oldest lines first, and each customer's balance,
-// checked against the tables themselves.
+// columns (a line owes its amount with its tax), each receipt used at most once, oldest lines
+// first, and each customer's balance, checked against the tables themselves.
 #include "core/data/DataFolderBuilder.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
@@ -27,6 +27,7 @@ struct Line {
     QString code; // the billing code of the slip's customer
     double kin, nkg, zdk, znk, ff5;
     TDateTime ndt;
+    double did, dgk; // the slip's id and amount with tax
 };
 
 TEST(DemoOpenItems, TheReceiptsSettleTheOldestLinesAndTheBalancesAreTheOpenRest)
@@ -66,7 +67,7 @@ TEST(DemoOpenItems, TheReceiptsSettleTheOldestLinesAndTheBalancesAreTheOpenRest)
     QMap<QString, QList<Line>> lines;
     db::TQuery q;
     q.SetDatabaseName(dir.path());
-    q.SQL().SetText(QStringLiteral("SELECT D1.TCD, D1.DP4, D2.KIN, D2.NKG, D2.ZDK, D2.ZNK, D2.FF5, D2.NDT "
+    q.SQL().SetText(QStringLiteral("SELECT D1.TCD, D1.DP4, D2.KIN, D2.NKG, D2.ZDK, D2.ZNK, D2.FF5, D2.NDT, D1.DID, D1.DGK "
                                    "FROM \"q72udhdt.DB\" D1, \"q72udmdt.DB\" D2 WHERE (D1.DID = D2.DID) "
                                    "ORDER BY D1.DTE, D2.MID"));
     q.Open();
@@ -75,16 +76,27 @@ TEST(DemoOpenItems, TheReceiptsSettleTheOldestLinesAndTheBalancesAreTheOpenRest)
         const Line l{billingOf.value(q.FieldByName("TCD")->AsString()), q.FieldByName("KIN")->AsFloat(),
                      q.FieldByName("NKG")->AsFloat(), q.FieldByName("ZDK")->AsFloat(),
                      q.FieldByName("ZNK")->AsFloat(), q.FieldByName("FF5")->AsFloat(),
-                     q.FieldByName("NDT")->AsDateTime()};
+                     q.FieldByName("NDT")->AsDateTime(), q.FieldByName("DID")->AsFloat(),
+                     q.FieldByName("DGK")->AsFloat()};
         if (q.FieldByName("DP4")->AsInteger() == 0) {
             EXPECT_EQ(l.nkg, 0);
             continue;
         }
         lines[l.code] << l;
-        if (l.nkg >= l.kin)
+        if (l.zdk == 0)
             ++settled;
     }
     EXPECT_EQ(settled, settledReported);
+
+    // A line owes its amount with its tax: a slip's lines owe its amount with tax, DGK.
+    QMap<double, double> owedOfSlip, dgkOfSlip;
+    for (const QList<Line> &ls : std::as_const(lines))
+        for (const Line &l : ls) {
+            EXPECT_GE(l.nkg + l.zdk, l.kin);
+            owedOfSlip[l.did] += l.nkg + l.zdk;
+            dgkOfSlip[l.did] = l.dgk;
+        }
+    EXPECT_EQ(owedOfSlip, dgkOfSlip);
 
     int open = 0;
     QMap<QString, double> balance;
@@ -93,7 +105,6 @@ TEST(DemoOpenItems, TheReceiptsSettleTheOldestLinesAndTheBalancesAreTheOpenRest)
         double used = 0;
         bool openSeen = false;
         for (const Line &l : it.value()) {
-            EXPECT_EQ(l.nkg + l.zdk, l.kin);
             EXPECT_GE(l.nkg, 0);
             // Oldest first: after the first line left open, nothing later received anything.
             if (openSeen) {

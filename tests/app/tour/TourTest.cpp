@@ -40,6 +40,7 @@
 #include "slips/UInpFrm.h"
 #include "support/PgCluster.h"
 #include "support/TempFolder.h"
+#include "tools/DemoHistory.h"
 #include "tools/DemoOpenItems.h"
 #include "tools/DemoPayments.h"
 #include "TourPlan.h"
@@ -271,8 +272,8 @@ protected:
         data::DataFolderOptions o;
         o.demo = true;
         o.layoutFolder = QStringLiteral(ZEV_DATA_DIR "/layouts");
-        // The demo folder a user gets from the data-folder tool: the firm, its payments and
-        // its settled open items.
+        // The demo folder a user gets from the data-folder tool: the firm, its payments, its
+        // settled open items and its closing history.
         QString folder = data.path();
         if (GetParam() == Storage::PostgreSQL) {
             ZEV_REQUIRE_PG_CLUSTER(cluster);
@@ -282,6 +283,7 @@ protected:
         ASSERT_TRUE(data::buildDataFolder(folder, o).demoWritten);
         tools::addDemoPayments(folder, QDate::currentDate());
         tools::settleDemoOpenItems(folder);
+        tools::addDemoHistory(folder, QDate::currentDate());
         app::configureDataFolder(folder);
 
         auto recorder = std::make_unique<printer::RecordingDevice>();

@@ -1,0 +1,326 @@
+// Month end on a new demo folder with the shipped settings, as a newcomer runs it: the firm's
+// history stands at last month, so the first close is the normal monthly one. Every invoice
+// and notice, and every row of the receivables and payables lists, equals what the tables say
+// is owed: the opening balance plus the credit sales (purchases) less the receipts (payments)
+// from the opening date to the period's end. Then the next close, with a late receipt and a
+// late slip entered between the two. And the demo's open items add up.
+#include "SeiFrmHarness.h"
+
+#include "closing/ClosingPeriod.h"
+#include "closing/DocumentIssue.h"
+#include "closing/InvoiceTotals.h"
+#include "closing/Receivables.h"
+#include "platform/db/UQuery.h"
+#include "slips/SlipDetailEvents.h"
+#include "tools/DemoHistory.h"
+#include "tools/DemoOpenItems.h"
+#include "tools/DemoPayments.h"
+
+#include <QMap>
+
+using namespace zev;
+
+namespace {
+
+const QDate kToday(2026, 12, 14);
+
+// One side's money as the tables hold it, by billing code and day.
+struct DemoMonthEndBook {
+    struct Head {
+        int closingDay = 99;
+        QDate opened, listOpened;
+        double opening = 0, listOpening = 0;
+    };
+    QMap<QString, Head> heads;
+    QMap<QString, QMap<QDate, double>> owedOn; // code -> day -> sales with tax less receipts
+
+    // What a code owes at the end of `to`, from its opening balance at `opened`.
+    double owed(const QString &code, const QDate &opened, double opening, const QDate &to) const
+    {
+        double v = opening;
+        const auto &days = owedOn.value(code);
+        for (auto it = days.cbegin(); it != days.cend(); ++it)
+            if ((!opened.isValid() || it.key() > opened) && it.key() <= to)
+                v += it.value();
+        return v;
+    }
+    double invoiceOwed(const QString &code, const QDate &to) const
+    {
+        const Head h = heads.value(code);
+        return owed(code, h.opened, h.opening, to);
+    }
+    double listOwed(const QString &code, const QDate &to) const
+    {
+        const Head h = heads.value(code);
+        return owed(code, h.listOpened, h.listOpening, to);
+    }
+};
+
+// The closing period of a closing day that holds `day`.
+closing::ClosingPeriod demoMonthEndPeriod(int closingDay, const QDate &day)
+{
+    closing::ClosingPeriod p = closing::periodOfClosingDay(closingDay, day);
+    if (p.from > day)
+        p = closing::periodOfClosingDay(closingDay, day.addMonths(-1));
+    return p;
+}
+
+QDate demoMonthEndDate(db::TQuery &q, const char *field)
+{
+    db::TField *f = q.FieldByName(QLatin1String(field));
+    return f->IsNull() ? QDate() : dateTimeToDate(f->AsDateTime());
+}
+
+DemoMonthEndBook demoMonthEndBook(const QString &partners, const QString &codeField, const QString &slipCondition,
+                                  const QString &moneyFile, const QString &moneyCondition)
+{
+    DemoMonthEndBook book;
+    QMap<QString, QString> billingOf;
+    {
+        db::TQuery q;
+        q.SetDatabaseName(QStringLiteral("ZEV"));
+        q.SQL().SetText(QStringLiteral("SELECT * FROM \"%1\"").arg(partners));
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const QString code = q.FieldByName(codeField)->AsString();
+            const QString billing = q.FieldByName(QStringLiteral("STCD"))->AsString();
+            billingOf.insert(code, billing);
+            if (code != billing)
+                continue;
+            DemoMonthEndBook::Head h;
+            h.closingDay = q.FieldByName(QStringLiteral("SME"))->AsInteger();
+            h.opened = demoMonthEndDate(q, "SKD");
+            h.opening = q.FieldByName(QStringLiteral("SKK"))->AsFloat();
+            h.listOpened = demoMonthEndDate(q, "SUD");
+            h.listOpening = q.FieldByName(QStringLiteral("SUK"))->AsFloat();
+            book.heads.insert(code, h);
+        }
+    }
+    {
+        db::TQuery q;
+        q.SetDatabaseName(QStringLiteral("ZEV"));
+        q.SQL().SetText(QStringLiteral("SELECT %1 AS C, DTE, DGK, DP2, DP4 FROM \"%2\" WHERE %3")
+                            .arg(codeField, partners == QLatin1String("q71tokdt.DB") ? QStringLiteral("q72udhdt.DB")
+                                                                                     : QStringLiteral("q72sdhdt.DB"),
+                                 slipCondition));
+        for (q.Open(); !q.Eof(); q.Next()) {
+            if (q.FieldByName("DP4")->AsInteger() == 0 || q.FieldByName("DP2")->AsInteger() == 2)
+                continue; // cash and held sales are never owed
+            book.owedOn[billingOf.value(q.FieldByName("C")->AsString())][demoMonthEndDate(q, "DTE")] +=
+                q.FieldByName("DGK")->AsFloat();
+        }
+    }
+    {
+        db::TQuery q;
+        q.SetDatabaseName(QStringLiteral("ZEV"));
+        q.SQL().SetText(QStringLiteral("SELECT STCD, DTE, NKK FROM \"%1\"%2")
+                            .arg(moneyFile, moneyCondition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + moneyCondition));
+        for (q.Open(); !q.Eof(); q.Next())
+            book.owedOn[q.FieldByName("STCD")->AsString()][demoMonthEndDate(q, "DTE")] -= q.FieldByName("NKK")->AsFloat();
+    }
+    return book;
+}
+
+class DemoMonthEndTest : public test::SeiFrmHarness {
+protected:
+    void SetUp() override
+    {
+        data::DataFolderOptions o;
+        o.demo = true;
+        o.today = kToday;
+        ASSERT_TRUE(data::buildDataFolder(dataFolder.path(), o).demoWritten);
+        tools::addDemoPayments(dataFolder.path(), kToday);
+        tools::settleDemoOpenItems(dataFolder.path());
+        tools::addDemoHistory(dataFolder.path(), kToday);
+        db::TSession::AddAlias(QStringLiteral("ZEV"), dataFolder.path());
+        sys::setProgramFolder(programFolder.path());
+        shippedSettings();
+        installSlipDetailEvents(); // new history rows take their ids as slip entry gives them
+        openForm();
+    }
+    void TearDown() override
+    {
+        SeiFrmHarness::TearDown();
+        removeSlipDetailEvents();
+    }
+    DemoMonthEndBook customers() const
+    {
+        return demoMonthEndBook(QStringLiteral("q71tokdt.DB"), QStringLiteral("TCD"), QStringLiteral("DP1 = 1"),
+                                QStringLiteral("q72nkndt.DB"), QString());
+    }
+    DemoMonthEndBook payees(bool outsourcers) const
+    {
+        return demoMonthEndBook(outsourcers ? QStringLiteral("q71gaidt.DB") : QStringLiteral("q71sisdt.DB"),
+                                outsourcers ? QStringLiteral("GCD") : QStringLiteral("SCD"),
+                                outsourcers ? QStringLiteral("(DP1 = 2) AND (DP3 = 2)")
+                                            : QStringLiteral("(DP1 = 2) AND ((DP3 <> 2) OR (DP3 IS NULL))"),
+                                QStringLiteral("q72skndt.DB"),
+                                outsourcers ? QStringLiteral("DP3 = 2") : QStringLiteral("(DP3 <> 2) OR (DP3 IS NULL)"));
+    }
+    // Reads the invoices of a closing day's period holding `day` and checks every row; issues
+    // them when asked. Returns the rows read.
+    int closeCustomers(int closingDay, const QDate &day, bool issue)
+    {
+        const closing::ClosingPeriod p = demoMonthEndPeriod(closingDay, day);
+        db::TTable &c = *DatSei->TSSL;
+        c.Edit();
+        c.FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(p.from));
+        c.FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(p.to));
+        c.FieldByName(QStringLiteral("DTE"))->SetAsDateTime(dateToDateTime(p.to));
+        c.Post();
+        form->SGoukei(QStringLiteral("0"), QStringLiteral("ZZZZZ"), p.from, p.to, QString(), QString(), closingDay);
+        const DemoMonthEndBook book = customers();
+        db::TTable &t = *form->TSGoukei;
+        int n = 0;
+        for (t.First(); !t.Eof(); t.Next(), ++n) {
+            const QString code = t.FieldByName(QStringLiteral("STCD"))->AsString();
+            SCOPED_TRACE(code.toStdString() + " " + p.to.toString(Qt::ISODate).toStdString());
+            EXPECT_EQ(t.FieldByName(QStringLiteral("KSK"))->AsFloat(), book.invoiceOwed(code, p.to));
+            if (issue) {
+                closing::IssueRequest r;
+                r.from = p.from;
+                r.to = p.to;
+                r.issuedOn = dateToDateTime(p.to);
+                closing::issueDocument(closing::invoiceIssueSide(), {&t, DatSei->TSEI, nullptr, &c}, r);
+            }
+        }
+        return n;
+    }
+    // The receivables list of a calendar month: every row equals the tables.
+    int listCustomers(const QDate &month)
+    {
+        closing::ReceivablesRequest r;
+        r.codeFrom = QStringLiteral("0");
+        r.codeTo = QStringLiteral("ZZZZZ");
+        r.from = QDate(month.year(), month.month(), 1);
+        r.to = r.from.addMonths(1).addDays(-1);
+        r.taxRate = 0.1;
+        const DemoMonthEndBook book = customers();
+        const auto rows = closing::buildReceivables(closing::receivablesSide(), r, sessionName());
+        for (const closing::ReceivablesRow &row : rows) {
+            SCOPED_TRACE(row.code.toStdString() + " " + r.to.toString(Qt::ISODate).toStdString());
+            // The previous balance with what lies between it and the month.
+            EXPECT_EQ(row.carried, book.listOwed(row.code, r.from.addDays(-1)));
+            EXPECT_EQ(row.balance, book.listOwed(row.code, r.to));
+        }
+        return int(rows.size());
+    }
+    void sale(const QString &customer, const QDate &d, double net, double tax)
+    {
+        auto t = openTable(QStringLiteral("q72udhdt.DB"));
+        append(*t, {"DID", 90000 + t->RecordCount(), "TCD", customer, "DTE", d, "DP1", 1, "DP2", 1, "DP4", 1, "DUK",
+                    net, "DSZ", tax, "DGK", net + tax});
+    }
+};
+
+TEST_F(DemoMonthEndTest, TheFirstCloseAndTheNextBillWhatTheTablesSayIsOwed)
+{
+    int read = 0;
+    for (int closingDay : {20, 99})
+        read += closeCustomers(closingDay, kToday, true);
+    EXPECT_GT(read, 10);
+    EXPECT_GT(listCustomers(QDate(2026, 11, 1)), 10); // last month's list again: as written
+    EXPECT_GT(listCustomers(kToday), 10);
+
+    // Between the closes: a receipt and slips entered late, dated in the next periods (T0001
+    // and T0004 close on the 20th, T0002 at the month's end).
+    receipt(9001, QStringLiteral("T0002"), {2027, 1, 5}, 12345);
+    sale(QStringLiteral("T0001"), {2026, 12, 22}, 10000, 1000);
+    sale(QStringLiteral("T0004"), {2027, 1, 10}, 20000, 2000);
+    read = 0;
+    for (int closingDay : {20, 99})
+        read += closeCustomers(closingDay, QDate(2027, 1, 10), false);
+    EXPECT_EQ(read, 3); // T0001, T0004 and T0002: no other customer moved
+    EXPECT_EQ(listCustomers(QDate(2027, 1, 1)), 2); // T0002 and T0004 moved in January
+}
+
+TEST_F(DemoMonthEndTest, TheFirstNoticeOfEveryPayeeAndTheFirstPayablesListEqualWhatTheTablesSay)
+{
+    int rows = 0, listed = 0;
+    for (const bool outsourcers : {true, false}) {
+        const DemoMonthEndBook book = payees(outsourcers);
+        for (int closingDay : {20, 99}) {
+            const closing::ClosingPeriod p = demoMonthEndPeriod(closingDay, kToday);
+            closing::TotalsRequest req;
+            req.codeFrom = QStringLiteral("0");
+            req.codeTo = QStringLiteral("ZZZZZ");
+            req.from = p.from;
+            req.to = p.to;
+            req.closingDay = closingDay;
+            closing::InvoiceRunOptions options;
+            options.invoiceDate = p.to;
+            options.keepZero = true; // as the payments window reads: a payee that owes nothing is listed too
+            closing::runInvoiceTotals(closing::paymentSide(outsourcers), req, options, sessionName(), *form->Table1,
+                                      nullptr, *form->TSGoukei);
+            db::TTable &t = *form->TSGoukei;
+            for (t.First(); !t.Eof(); t.Next(), ++rows) {
+                const QString code = t.FieldByName(QStringLiteral("STCD"))->AsString();
+                SCOPED_TRACE(code.toStdString());
+                EXPECT_EQ(t.FieldByName(QStringLiteral("KSK"))->AsFloat(), book.invoiceOwed(code, p.to));
+            }
+        }
+        closing::ReceivablesRequest r;
+        r.codeFrom = QStringLiteral("0");
+        r.codeTo = QStringLiteral("ZZZZZ");
+        r.from = QDate(2026, 12, 1);
+        r.to = QDate(2026, 12, 31);
+        r.taxRate = 0.1;
+        const auto list = closing::buildReceivables(closing::payablesSide(outsourcers), r, sessionName());
+        listed += int(list.size());
+        for (const closing::ReceivablesRow &row : list) {
+            SCOPED_TRACE(row.code.toStdString());
+            EXPECT_EQ(row.previous, book.listOwed(row.code, QDate(2026, 11, 30)));
+            EXPECT_EQ(row.balance, book.listOwed(row.code, r.to));
+        }
+    }
+    EXPECT_GT(rows, 5);
+    EXPECT_GT(listed, 5);
+}
+
+// Each customer's receipts: what the open items allocated plus what is left of them; a
+// customer whose receipts left something never keeps a line open.
+TEST_F(DemoMonthEndTest, TheOpenItemsAddUp)
+{
+    QMap<QString, double> received, allocated, open;
+    {
+        db::TQuery q;
+        q.SetDatabaseName(QStringLiteral("ZEV"));
+        q.SQL().SetText(QStringLiteral("SELECT STCD, NKK FROM \"q72nkndt.DB\""));
+        for (q.Open(); !q.Eof(); q.Next())
+            received[q.FieldByName("STCD")->AsString()] += q.FieldByName("NKK")->AsFloat();
+    }
+    double owedTotal = 0;
+    {
+        db::TQuery q;
+        q.SetDatabaseName(QStringLiteral("ZEV"));
+        q.SQL().SetText(QStringLiteral("SELECT D.STCD, D2.NKG, D2.ZDK FROM \"q71tokdt.DB\" D, \"q72udhdt.DB\" D1, "
+                                       "\"q72udmdt.DB\" D2 WHERE (D.TCD = D1.TCD) AND (D1.DID = D2.DID) AND (D1.DP4 <> 0)"));
+        for (q.Open(); !q.Eof(); q.Next()) {
+            allocated[q.FieldByName("STCD")->AsString()] += q.FieldByName("NKG")->AsFloat();
+            open[q.FieldByName("STCD")->AsString()] += q.FieldByName("ZDK")->AsFloat();
+            owedTotal += q.FieldByName("NKG")->AsFloat() + q.FieldByName("ZDK")->AsFloat();
+        }
+    }
+    {
+        db::TQuery q;
+        q.SetDatabaseName(QStringLiteral("ZEV"));
+        q.SQL().SetText(QStringLiteral("SELECT SUM(DGK) FROM \"q72udhdt.DB\" WHERE DP4 <> 0"));
+        q.Open();
+        EXPECT_EQ(owedTotal, q.Fields(0)->AsFloat()); // the lines owe the credit sales with their tax
+    }
+    double allReceived = 0, allAllocated = 0, allLeft = 0;
+    for (auto it = received.cbegin(); it != received.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const double left = it.value() - allocated.value(it.key());
+        EXPECT_GE(left, 0);
+        if (left > 0) {
+            EXPECT_EQ(open.value(it.key()), 0);
+        }
+        allReceived += it.value();
+        allAllocated += allocated.value(it.key());
+        allLeft += left;
+    }
+    EXPECT_EQ(allReceived, allAllocated + allLeft);
+    EXPECT_EQ(allLeft, 0); // every receipt paid what its customer's lines owed
+}
+
+} // namespace
