@@ -75,7 +75,10 @@ IssueSide noticeIssueSide(bool outsourcers)
 {
     return {QStringLiteral("q72sihdt.DB"), QStringLiteral("STCD"),
             outsourcers ? QStringLiteral("(H.DP3 = 2)") : QStringLiteral("((H.DP3 <> 2) OR (H.DP3 IS NULL))"),
-            QStringLiteral("支払通知No."), QStringLiteral("STCD"), kInvoiceColumns + QStringList{QStringLiteral("DP3")}};
+            // The paying party's own record: the payee whose own code is the party's code, not
+            // the first payee paying through the party.
+            QStringLiteral("支払通知No."), outsourcers ? QStringLiteral("GCD") : QStringLiteral("SCD"),
+            kInvoiceColumns + QStringList{QStringLiteral("DP3")}};
 }
 
 double issueDocument(const IssueSide &side, const IssueTables &t, const IssueRequest &r)

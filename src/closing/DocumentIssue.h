@@ -26,7 +26,7 @@ struct IssueSide {
     QString codeField;        // the code in the totals row and the history ("STCD", "NCD")
     QString historyCondition; // a further condition on history rows H ("(H.DP3 = 2)"), or empty
     QString numberKey;        // the counter ("請求書No.", "工事請求書No.", "支払通知No.")
-    QString partnerField;     // the partner record's field equal to the code ("TCD", "NCD", "STCD")
+    QString partnerField;     // the partner record's own code, equal to the code ("TCD", "NCD", "GCD", "SCD")
     QStringList copied;       // totals columns copied into the history row
 };
 

@@ -1,5 +1,6 @@
 // The reconciliation window's components: the four pages, the bottom panel and the tables.
 #include "closing/USeiFrm2.h"
+#include "closing/USeiFrm2Fields.h"
 
 #include "core/data/DataModuleSupport.h"
 #include "core/data/UDatAte.h"
@@ -7,6 +8,7 @@
 #include "platform/db/UBatchMove.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
+#include "platform/ui/EditVisits.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UComboBox.h"
@@ -113,6 +115,26 @@ void sei2FormatAmountsOnOpen(TTable *t, std::initializer_list<const char *> fiel
 }
 
 } // namespace
+
+namespace zev::closing::sei2 {
+
+void widenAmountColumns(QObject *object)
+{
+    auto *grid = qobject_cast<TDBGrid *>(object);
+    if (!grid)
+        return;
+    static const QStringList amounts = {"KIN", "NKG", "ZDK", "NKK", "SZK", "KSZ", "ZNK", "MT1", "MT2",
+                                        "MT3", "MT4",  "MT5", "MT6", "NKGG", "ZNKG", "SZKG"};
+    // The cell's padding and grid line beside the text.
+    const int needed = grid->fontMetrics().horizontalAdvance(QStringLiteral("-999,999,999")) + 10;
+    for (int i = 0; i < grid->ColumnCount(); ++i) {
+        TColumn *c = grid->Column(i);
+        if (c->Width() > 0 && c->Width() < needed && amounts.contains(c->FieldName().toUpper()))
+            c->SetWidth(needed);
+    }
+}
+
+} // namespace zev::closing::sei2
 
 TSeiFrm2::TSeiFrm2(QWidget *owner)
     : zev::ModuleWindow(owner, QStringLiteral("SeiFrm2"), QStringLiteral("SeiFrm2.ini"))
@@ -256,7 +278,9 @@ void TSeiFrm2::buildOpenItemsPage()
 
     DBGrid2 = sei2ListGrid(p, "DBGrid2", 5, 118, 200, 370);
     sei2RowSelect(DBGrid2);
-    masters::setDesignColumns(*DBGrid2, {{"STCD", "ｺｰﾄﾞ", 90}, {"NAM", "名称", 50}, {"KSZ", "残高", 55}});
+    // The balance shown whole in the list's 200 pixels: a narrower code column for it.
+    masters::setDesignColumns(*DBGrid2, {{"STCD", "ｺｰﾄﾞ", 50}, {"NAM", "名称", 50}, {"KSZ", "残高", 55}});
+    closing::sei2::widenAmountColumns(DBGrid2);
     DBGrid2->Column(2)->SetTitleColor(clGreen);
     DBGrid2->SetDataSource(SSTK);
     DBGrid1 = sei2ListGrid(p, "DBGrid1", 210, 118, 580, 370);
@@ -287,7 +311,8 @@ void TSeiFrm2::buildOpenItemsPage()
 
     SpeedButton2->OnClick = [this](QObject *) { SpeedButton2Click(SpeedButton2); };
     SpeedButton3->OnClick = [this](QObject *) { SpeedButton2Click(SpeedButton3); };
-    DBEdit1->OnExit = [this](QObject *) { DBEdit1Exit(); };
+    // The range widens to the from-code only when it was changed in that visit.
+    bindRangeFromExit(DBEdit1, [this] { DBEdit1Exit(); });
     DBEdit3->OnExit = [this](QObject *) { DBEdit3Exit(); };
     DBEdit10->OnExit = [this](QObject *) { DBEdit10Exit(); };
     BitBtn1->OnClick = [this](QObject *) { BNkSkRead(); };
@@ -352,7 +377,7 @@ void TSeiFrm2::buildAgingPage()
 
     SpeedButton7->OnClick = [this](QObject *) { SpeedButton2Click(SpeedButton7); };
     SpeedButton8->OnClick = [this](QObject *) { SpeedButton2Click(SpeedButton8); };
-    DBEdit6->OnExit = [this](QObject *) { DBEdit1Exit(); };
+    bindRangeFromExit(DBEdit6, [this] { DBEdit1Exit(); });
     DBEdit8->OnExit = [this](QObject *) { DBEdit3Exit(); };
     DateTimePicker5->OnCloseUp = [this](QObject *) { StoreDate("SKD", DateTimePicker5); };
     DateTimePicker5->OnExit = [this](QObject *) { StoreDate("SKD", DateTimePicker5); };
@@ -427,7 +452,7 @@ void TSeiFrm2::buildReceiptsPage()
         b->OnClick = [this, b](QObject *) { SpeedButton2Click(b); };
     for (TSpeedButton *b : {SpeedButton12, SpeedButton13})
         b->OnClick = [this, b](QObject *) { SpeedButton12Click(b); };
-    DBEdit12->OnExit = [this](QObject *) { DBEdit1Exit(); };
+    bindRangeFromExit(DBEdit12, [this] { DBEdit1Exit(); });
     DBEdit14->OnExit = [this](QObject *) { DBEdit3Exit(); };
     DBEdit16->OnExit = [this](QObject *) { DBEdit16Exit(); };
     DBEdit18->OnExit = [this](QObject *) { DBEdit18Exit(); };
@@ -464,7 +489,7 @@ void TSeiFrm2::buildRecordsPage()
         b->OnClick = [this, b](QObject *) { SpeedButton2Click(b); };
     for (TSpeedButton *b : {SpeedButton19, SpeedButton20})
         b->OnClick = [this, b](QObject *) { SpeedButton12Click(b); };
-    DBEdit20->OnExit = [this](QObject *) { DBEdit1Exit(); };
+    bindRangeFromExit(DBEdit20, [this] { DBEdit1Exit(); });
     DBEdit22->OnExit = [this](QObject *) { DBEdit3Exit(); };
     DBEdit24->OnExit = [this](QObject *) { DBEdit16Exit(); };
     DBEdit26->OnExit = [this](QObject *) { DBEdit18Exit(); };

@@ -148,6 +148,8 @@ public:
     void TorikesiCalc();
     void CheckBox2Click();
     void KSZALLCalc();
+    // The customer list's row of the code shows the balance (after a confirm or a cancel).
+    void showListedBalance(const QString &code, double balance);
     // Invoice print.
     void SpeedButton6Click();
     // Aging (page 2).

@@ -22,6 +22,8 @@
 
 #include <vector>
 
+#include <optional>
+
 using namespace zev;
 using namespace zev::ui;
 using db::TTable;
@@ -212,6 +214,17 @@ void TSeiFrm2::KakteiCalc()
     for (TTable *t : {TUDM, TUDH, TTOK, TNKN, TKNS})
         if (!t->Active())
             t->Open();
+    // A money-kind code the money kinds lack is refused: nothing is stored. (A text without a
+    // code stays a cash receipt under that name.)
+    const QString typedCode = kind.code.trimmed();
+    if (!typedCode.isEmpty() && !TKNS->Locate(QStringLiteral("KNC"), typedCode)) {
+        TKNS->Close();
+        SpeedButton5->SetDown(true);
+        SpeedButtonColor();
+        Beep();
+        ShowWarning(QStringLiteral("金種ｺｰﾄﾞ '%1' が、ありません！").arg(typedCode));
+        return;
+    }
     // The money kind's class and name: unknown codes are cash, "現金".
     int kindClass = 0;
     QString kindName = QStringLiteral("現金");
@@ -333,6 +346,23 @@ void TSeiFrm2::KakteiCalc()
     setConditions({{"NKG", 0.0}, {"NKZ", 0.0}});
     SHZanCalc();
     GokSumCalc();
+    // The customer list shows the balance the confirm stored, a settled customer's 0 included.
+    if (lastOpen)
+        showListedBalance(lastOpen->stcd, lastOpen->szk);
+}
+
+void TSeiFrm2::showListedBalance(const QString &code, double balance)
+{
+    if (!TSTK->Active())
+        return;
+    const db::TBookmark row = TSTK->GetBookmark();
+    if (TSTK->Locate(QStringLiteral("STCD"), code)) {
+        TSTK->Edit();
+        TSTK->FieldByName(QStringLiteral("KSZ"))->SetAsFloat(balance);
+        TSTK->Post();
+    }
+    if (row.IsValid())
+        TSTK->GotoBookmark(row);
 }
 
 void TSeiFrm2::TorikesiCalc()
@@ -345,6 +375,7 @@ void TSeiFrm2::TorikesiCalc()
     for (TTable *t : {TUDM, TUDH, TTOK, TNKN})
         if (!t->Active())
             t->Open();
+    std::optional<double> restoredBalance;
     try {
         db::TTransaction tx({TUDM, TUDH, TTOK, TNKN});
         compareStoredLines(lines, TUDM, TUDH);
@@ -365,6 +396,7 @@ void TSeiFrm2::TorikesiCalc()
             TTOK->Edit();
             setNum(TTOK, "KSZ", num(TTOK, "TKSZ"));
             TTOK->Post();
+            restoredBalance = num(TTOK, "KSZ");
         }
         tx.Commit();
     } catch (const LinesChanged &changed) {
@@ -400,6 +432,8 @@ void TSeiFrm2::TorikesiCalc()
     setConditions({{"NKG", num(TSSL, "TNKG")}});
     SHZanCalc();
     GokSumCalc();
+    if (restoredBalance)
+        showListedBalance(lines.back().stcd, *restoredBalance);
 }
 
 void TSeiFrm2::KSZALLCalc()

@@ -2,6 +2,7 @@
 // the customer and staff lookups, code exits, date pickers and exit.
 #include "closing/USeiFrm2.h"
 
+#include "closing/USeiFrm2Fields.h"
 #include "closing/USelSei2.h"
 #include "core/AccessCodes.h"
 #include "core/UMenFrm.h"
@@ -245,8 +246,11 @@ void TSeiFrm2::FrmSet()
     const ini::IniFile settings(kSei2Settings);
     if (!settings.exists() || settings.ReadInteger(USeiFrm2::FormSection, QStringLiteral("Custom"), 0) != 1)
         return;
-    resize(settings.ReadInteger(USeiFrm2::FormSection, QStringLiteral("Width"), 0),
-           settings.ReadInteger(USeiFrm2::FormSection, QStringLiteral("Height"), 0));
+    // A size the file does not give keeps the designed one.
+    const int width = settings.ReadInteger(USeiFrm2::FormSection, QStringLiteral("Width"), 0);
+    const int height = settings.ReadInteger(USeiFrm2::FormSection, QStringLiteral("Height"), 0);
+    if (width > 0 && height > 0)
+        resize(width, height);
 }
 
 void TSeiFrm2::GridSet()
@@ -298,6 +302,7 @@ void TSeiFrm2::GridSet2()
             USeiFrm2::GridColNo[shown] = n;
         ++shown;
     }
+    closing::sei2::widenAmountColumns(grid);
 }
 
 void TSeiFrm2::PageControl1Changing(bool &allowChange)

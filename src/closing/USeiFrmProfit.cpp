@@ -15,6 +15,7 @@
 #include "platform/sys/DateTime.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
+#include "platform/ui/EditVisits.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UDateTimePicker.h"
@@ -35,8 +36,10 @@ void TSeiFrm::wireGrossProfitPage()
     DateTimePicker8->OnExit = [this](QObject *) { DateTimePicker8Exit(); };
     DateTimePicker9->OnCloseUp = [this](QObject *) { DateTimePicker9Exit(); };
     DateTimePicker9->OnExit = [this](QObject *) { DateTimePicker9Exit(); };
-    for (TDBEdit *e : {DBEdit27, DBEdit29, DBEdit30, DBEdit31, DBEdit32, DBEdit33, DBEdit34, DBEdit23, DBEdit35})
-        e->OnExit = [this](QObject *) { StaffFromExit(); };
+    // Leaving a from-staff sets the range only when the from-staff was changed in that visit;
+    // leaving the page's other edits leaves the range alone.
+    for (TDBEdit *e : {DBEdit27, DBEdit23})
+        bindRangeFromExit(e, [this] { StaffFromExit(); });
     DBEdit28->OnExit = [this](QObject *) { StaffToExit(DBEdit27, DBEdit28); };
     DBEdit24->OnExit = [this](QObject *) { StaffToExit(DBEdit23, DBEdit24); };
     SpeedButton25->OnClick = [this](QObject *) { SpeedButton25Click(); };

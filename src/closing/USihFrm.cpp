@@ -12,6 +12,7 @@
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/EditVisits.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UComboBox.h"
@@ -80,6 +81,26 @@ void unbindPage()
     CurGrid = nullptr;
 }
 
+// The money columns of a work table show with thousands separators whenever it is opened.
+void sihFormatMoneyOnOpen(TTable *t)
+{
+    static const QStringList money = {"ZSK", "NKG", "KKZ", "DUG", "SZG", "SKG", "KSK", "GNG", "TNG", "SNG",
+                                      "NNG", "KIN", "DU2", "SHZ", "GNK", "TNK", "SNK", "NNK", "NKK", "FTR",
+                                      "ZAN", "ZZSK"};
+    auto before = t->AfterOpen;
+    t->AfterOpen = [t, before](db::TDataSet *ds) {
+        if (before)
+            before(ds);
+        for (const QString &name : money) {
+            db::TField *f = t->FindField(name);
+            if (f && f->DisplayFormat().isEmpty()
+                && (f->DataType() == db::TFieldType::ftFloat || f->DataType() == db::TFieldType::ftCurrency
+                    || f->DataType() == db::TFieldType::ftInteger))
+                f->SetDisplayFormat(QStringLiteral("##,###,###.###"));
+        }
+    };
+}
+
 } // namespace
 
 TSihFrm::TSihFrm(QWidget *owner)
@@ -116,6 +137,8 @@ TSihFrm::TSihFrm(QWidget *owner)
     TSIS = data::addTableByIndex(this, QStringLiteral("TSIS"), QStringLiteral("q71sisdt.DB"), QStringLiteral("STCD"));
     SGAI = data::addSource(this, QStringLiteral("SGAI"), TGAI);
     SSIS = data::addSource(this, QStringLiteral("SSIS"), TSIS);
+    for (TTable *t : {TSGoukei, TSMeisai, TKaikake, THurikomi})
+        sihFormatMoneyOnOpen(t);
     data::linkTo(TGAI, SSGoukei, QStringLiteral("STCD"));
     data::linkTo(TSIS, SSGoukei, QStringLiteral("STCD"));
     bindEvents();
@@ -181,6 +204,11 @@ void TSihFrm::bindEvents()
     DBNavigator1->OnClick = [this](QObject *, TNavigateBtn) { DBNavigator1Click(); };
     DBNavigator2->OnClick = [this](QObject *, TNavigateBtn) { DBNavigator1Click(); };
     Edit2->OnExit = [this](QObject *) { Edit2Exit(); };
+    watchEditVisits(Edit2);
+    for (TDBEdit *e : {DBEdit3, DBEdit4, DBEdit5, DBEdit6}) {
+        e->OnEnter = [this, e](QObject *) { kindCodeOnEntry_[e] = e->Text().trimmed(); };
+        e->OnExit = [this, e](QObject *) { KindCodeExit(e); };
+    }
     MaskEdit1->OnExit = [this](QObject *) { MaskEdit1Exit(); };
     DateTimePicker1->OnCloseUp = [this](QObject *) { DateTimePicker1CloseUp(); };
     DateTimePicker1->OnExit = [this](QObject *) { DateTimePicker1CloseUp(); };
@@ -282,6 +310,7 @@ void TSihFrm::FormShow()
     if (USihFrm::CodeEdit)
         USihFrm::CodeEdit->SetFocus();
 
+    shownPage_ = activePageNumber();
     if (onPaymentPage())
         startPaymentPage();
     if (PageControl1->ActivePage() == SihSic || PageControl1->ActivePage() == SihIri) {
@@ -415,6 +444,9 @@ void TSihFrm::DBVCLSourceChange()
 
 void TSihFrm::PageControl1Change()
 {
+    if (shownPage_ == 2 && !onPaymentPage())
+        LeavePaymentSlips();
+    shownPage_ = activePageNumber();
     switch (activePageNumber()) {
     case 1:
         TableInit();
@@ -629,8 +661,7 @@ void TSihFrm::SettingsEdited() { GridSet(); }
 
 void TSihFrm::SpeedButton1Click()
 {
-    if (onPaymentPage())
-        DenDelete();
+    // The close leaves the payment slips (FormClose).
     Close();
 }
 
@@ -644,6 +675,8 @@ void TSihFrm::SpeedButton22Click()
 
 void TSihFrm::FormClose()
 {
+    // Closed from any page, by any way: the payment slips are left as by a page change.
+    LeavePaymentSlips();
     if (SelSih)
         CloseDataModuleTables(SelSih);
     data::closeComponentTables(this);

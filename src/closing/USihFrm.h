@@ -12,6 +12,8 @@
 #include "core/ModuleWindow.h"
 
 #include <QDate>
+#include <QHash>
+#include <QList>
 
 #include <utility>
 
@@ -229,6 +231,10 @@ public:
     void SpeedButton19Click();
     void SpeedButton20Click();
     void DenDelete();
+    // Leaving the payment slips by any way (another page, closing): what was typed into the
+    // slip is stored with its total and kind codes, and the slips this window made that still
+    // have no payee are dropped.
+    void LeavePaymentSlips();
 
     // Statements.
     void SpeedButton11Click(QObject *Sender);
@@ -324,6 +330,12 @@ private:
     void bindEvents();
     void startPaymentPage();
     void showPaymentSlip();
+    // The typed money-kind code of a payment slip's kind edit: refused (message, the code it had
+    // on entry back) when the money kinds lack it.
+    void KindCodeExit(zev::ui::TDBEdit *edit);
+    QList<qint64> madeSlips_;        // numbers of the slips this window made
+    int shownPage_ = 0;              // the page last set up (1 to 5), 0 before the show
+    QHash<QObject *, QString> kindCodeOnEntry_; // the kind edits' codes when they were entered
     void postHeader();
     // The code typed into a payee-code edit, zero-padded to the model supplier code's width.
     QString paddedCode(const QString &typed) const;

@@ -19,6 +19,7 @@
 #include "print/UPrtDlg.h"
 
 #include <exception>
+#include <functional>
 
 using namespace zev;
 using namespace zev::ui;
@@ -85,7 +86,7 @@ bool TSihFrm::SHakkou()
 {
     TTable &conditions = *DatSih->TSHL;
     TTable *payees = USihFrm::PayeeTable;
-    // The paying party's own record is the first of its code.
+    // The issue writes the last-notice fields onto the paying party's own record.
     payees->SetFiltered(false);
     payees->SetIndexName(QStringLiteral("STCD"));
     payees->First();
@@ -138,26 +139,48 @@ void TSihFrm::SpeedButton13Click()
         return ok;
     };
     const bool all = c.FieldByName(QStringLiteral("MRA"))->AsInteger() == 1;
+    // The paying parties stored by the run, and the one it stopped on when one could not be.
+    QStringList issued;
+    QString stoppedOn;
+    const auto issueOne = [&](const std::function<bool()> &issue) {
+        const QString code = totals.FieldByName(QStringLiteral("STCD"))->AsString();
+        if (!issue()) {
+            stoppedOn = code;
+            return false;
+        }
+        issued << code;
+        return true;
+    };
     if (all) {
         for (totals.First(); !totals.Eof(); totals.Next()) {
             if (statementView) {
                 const QString code = totals.FieldByName(QStringLiteral("STCD"))->AsString();
                 SMeisai(code, code, from, to, closingDay);
-                if (cancelled() || !SHakkou())
+                if (cancelled() || !issueOne([this] { return SHakkou(); }))
                     break;
             } else {
-                if (cancelled() || !issueFiltered())
+                if (cancelled() || !issueOne(issueFiltered))
                     break;
             }
             ++USihFrm::PrintCount;
         }
     } else if (statementView) {
-        SHakkou();
+        issueOne([this] { return SHakkou(); });
     } else {
-        issueFiltered();
+        issueOne(issueFiltered);
     }
-    if (c.FieldByName(QStringLiteral("SHC"))->AsInteger() != 1)
+    if (!stoppedOn.isEmpty()) {
+        // Not a success: what was stored, and where the run stopped.
+        const QString stored = issued.isEmpty()
+                                   ? QStringLiteral("発行済の支払書はありません。")
+                                   : QStringLiteral("%1件の支払書を発行しました（%2～%3）。")
+                                         .arg(issued.size())
+                                         .arg(issued.first(), issued.last());
+        ShowWarning(QStringLiteral("支払書発行処理を中断しました！\r%1\r支払先 %2 から後は発行されていません。")
+                        .arg(stored, stoppedOn));
+    } else if (c.FieldByName(QStringLiteral("SHC"))->AsInteger() != 1) {
         ShowMessage(QStringLiteral("支払書発行処理終了！"));
+    }
     if (MenFrm)
         MenFrm->PrintResult = 0;
     TSMeisai->EnableControls();

@@ -178,6 +178,8 @@ void TSihFrm::buildPaymentPage()
     Edit2 = new TEdit(p, QStringLiteral("Edit2"));
     Edit2->SetBounds(548, 6, 60, 24);
     Edit2->SetText(QStringLiteral("1"));
+    // A search, not a field of the slip: Enter and Tab pass it by.
+    Edit2->SetTabStop(false);
     caption(p, QStringLiteral("登録数"), 620, 6, nullptr, 45);
     Label4 = caption(p, QStringLiteral("0"), 668, 6, "Label4", 60);
     kindPair(p, "SpeedButton19", "SpeedButton20", 740, 6, SpeedButton19, SpeedButton20, 2);

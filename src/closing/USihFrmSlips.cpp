@@ -11,6 +11,7 @@
 #include "platform/db/UTransaction.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/DateTime.h"
+#include "platform/ui/EditVisits.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
@@ -82,6 +83,20 @@ void fillKindCode(const MoneyKind &k)
         slipField(k.code)->SetAsString(formSetting(k.defaultKey, QString::fromLatin1(k.builtIn)));
 }
 
+// True when the money kinds "q70knsdt.DB" hold the code.
+bool moneyKindKnown(const QString &code)
+{
+    db::TQuery q;
+    q.SetSessionName(slips().SessionName());
+    q.SetDatabaseName(slips().DatabaseName());
+    q.SQL().Add(QStringLiteral("SELECT COUNT(*) FROM \"q70knsdt.DB\" WHERE KNC = :KNC"));
+    q.ParamByName(QStringLiteral("KNC"))->SetAsString(code);
+    q.Open();
+    const bool known = q.Fields(0)->AsInteger() > 0;
+    q.Close();
+    return known;
+}
+
 // The highest slip number stored, whatever order, range or filter the table shows.
 qint64 highestSlipNumber()
 {
@@ -121,6 +136,7 @@ void TSihFrm::HTableNewRecord()
         slipField("DP3")->SetAsInteger(SpeedButton19->Down() ? 2 : 0);
         t.Post();
         tx.Commit();
+        madeSlips_ << number;
     }
     DispH();
 }
@@ -144,6 +160,65 @@ void TSihFrm::DenDelete()
     TTable &t = slips();
     if (t.Active() && !t.IsEmpty() && slipField("STCD")->AsString().isEmpty())
         t.Delete();
+}
+
+void TSihFrm::LeavePaymentSlips()
+{
+    TTable &t = slips();
+    if (!t.Active()) {
+        madeSlips_.clear();
+        return;
+    }
+    if (shownPage_ == 2) {
+        // The text still in the focused edit reaches the slip with the post; the total and the
+        // kind codes follow the amounts as leaving the amount edits makes them.
+        if (t.State() == db::dsEdit || t.State() == db::dsInsert)
+            t.Post();
+        if (!t.IsEmpty()) {
+            const double total = slipField("GNK")->AsFloat() + slipField("TNK")->AsFloat()
+                                 + slipField("SNK")->AsFloat() + slipField("NNK")->AsFloat();
+            bool codeMissing = false;
+            for (const MoneyKind &k : kKinds)
+                codeMissing = codeMissing
+                              || (slipField(k.amount)->AsFloat() != 0 && slipField(k.code)->AsString().isEmpty());
+            if (codeMissing || slipField("NKK")->AsFloat() != total) {
+                t.Edit();
+                setTotal();
+                for (const MoneyKind &k : kKinds)
+                    if (slipField(k.amount)->AsFloat() != 0)
+                        fillKindCode(k);
+                t.Post();
+            }
+        }
+        DenDelete();
+    }
+    // The slips this window made and left without payee, wherever the table stands now.
+    if (!madeSlips_.isEmpty()) {
+        for (const qint64 number : std::as_const(madeSlips_)) {
+            db::TQuery q;
+            q.SetSessionName(t.SessionName());
+            q.SetDatabaseName(t.DatabaseName());
+            q.SQL().Add(QStringLiteral("DELETE FROM \"q72skndt.DB\" WHERE (NNO = :NNO) AND ((STCD IS NULL) OR (STCD = ''))"));
+            q.ParamByName(QStringLiteral("NNO"))->SetAsFloat(double(number));
+            q.ExecSQL();
+        }
+        madeSlips_.clear();
+        t.Refresh();
+    }
+}
+
+void TSihFrm::KindCodeExit(TDBEdit *edit)
+{
+    TTable &t = slips();
+    const QString code = edit->Text().trimmed();
+    if (t.IsEmpty() || code.isEmpty() || code == kindCodeOnEntry_.value(edit) || moneyKindKnown(code))
+        return;
+    Beep();
+    ShowWarning(QStringLiteral("金種ｺｰﾄﾞ '%1' が、ありません！").arg(code));
+    t.Edit();
+    slipField(edit->DataField().toLatin1().constData())->SetAsString(kindCodeOnEntry_.value(edit));
+    t.Post();
+    edit->SetFocus();
 }
 
 void TSihFrm::showPaymentSlip()
@@ -380,6 +455,9 @@ void TSihFrm::DBNavigator1Click()
 
 void TSihFrm::Edit2Exit()
 {
+    // Only a number the user typed in this visit moves to another slip.
+    if (!typedInVisit(Edit2))
+        return;
     bool ok = false;
     const double number = Edit2->Text().trimmed().toDouble(&ok);
     if (ok)

@@ -252,12 +252,14 @@ TEST_F(GrossProfitTest, StaffPicksKeepTheNameOnlyForOneMemberAndTypedCustomerCod
     form->PageControl1Change();
     selSei->TJTN->Last();
     EXPECT_EQ(pickStaff(form->SpeedButton25, form->DBEdit23, QStringLiteral("00")), QStringLiteral("001"));
-    // The invoice page's staff edits follow the same rules.
-    form->DBEdit23->SetText(QString());
-    DatSei->TSSL->Edit();
-    DatSei->TSSL->FieldByName(QStringLiteral("JTCF"))->SetAsString(QString());
-    DatSei->TSSL->Post();
-    form->DBEdit23->OnExit(form->DBEdit23);
+    // The invoice page's staff edits follow the same rules: the from-staff emptied by the user.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 2000));
+    form->DBEdit23->setFocus();
+    form->DBEdit23->selectAll();
+    ui::testing::pressKey(form->DBEdit23, Qt::Key_Backspace);
+    form->DBEdit24->setFocus();
+    ui::testing::processEvents();
     EXPECT_EQ(condition("JTCT"), QStringLiteral("ZZZZZ"));
     EXPECT_EQ(condition("JTN"), QString());
 

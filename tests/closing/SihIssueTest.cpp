@@ -165,6 +165,47 @@ TEST_F(SihIssueTest, APayeeHeldElsewhereWritesNothingAndStopsTheRun)
     held->Cancel();
 }
 
+TEST_F(SihIssueTest, ARunStoppedOnAHeldRecordSaysWhatWasStoredAndWhereItStopped)
+{
+    period(QDate(2024, 5, 1), QDate(2024, 5, 31), false, true);
+    db::TSession other;
+    other.SetSessionName(QStringLiteral("OtherPC"));
+    auto held = openTable(QStringLiteral("q71gaidt.DB"), QStringLiteral("OtherPC"));
+    ASSERT_TRUE(held->Locate(QStringLiteral("GCD"), QStringLiteral("G02")));
+    held->Edit();
+    form->SpeedButton13->Click();
+    EXPECT_EQ(history(), (QStringList{"G01 1 5/1..5/31"}));
+    EXPECT_FALSE(ui.texts().contains(QStringLiteral("支払書発行処理終了！")));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("支払書発行処理を中断しました！\n1件の支払書を発行しました（G01～G01）。\n"
+                                            "支払先 G02 から後は発行されていません。"));
+    held->Cancel();
+}
+
+// G04 pays through G05 and was registered before G05's own record: the notice of the paying
+// party G05 goes onto G05's record, G04's stays as it was.
+TEST_F(SihIssueTest, TheLastNoticeGoesOntoThePayingPartysOwnRecord)
+{
+    payee("gai", QStringLiteral("G04"), QStringLiteral("G05"), {"SME", 99, "ZSK", 11});
+    payee("gai", QStringLiteral("G05"), QStringLiteral("G05"), {"SME", 99, "ZSK", 22});
+    auto headers = openTable(QStringLiteral("q72sdhdt.DB"));
+    append(*headers, {"DID", 100, "DNO", 100, "DTE", test::day(2024, 5, 20), "GCD", "G04", "DP1", 2, "DP2", 1, "DP3", 2,
+                      "DP4", 1, "DUK", 7000, "DSZ", 700, "DGK", 7700});
+    headers.reset();
+    period(QDate(2024, 5, 1), QDate(2024, 5, 31), false, false);
+    ASSERT_TRUE(form->TSGoukei->Locate(QStringLiteral("STCD"), QStringLiteral("G05")));
+    const double owed = form->TSGoukei->FieldByName(QStringLiteral("KSK"))->AsFloat();
+    EXPECT_NE(owed, 0);
+    form->SpeedButton13->Click();
+    auto payees = openTable(QStringLiteral("q71gaidt.DB"));
+    ASSERT_TRUE(payees->Locate(QStringLiteral("GCD"), QStringLiteral("G05")));
+    EXPECT_DOUBLE_EQ(payees->FieldByName("ZSK")->AsFloat(), owed);
+    EXPECT_DOUBLE_EQ(payees->FieldByName("ZZSK")->AsFloat(), 22);
+    EXPECT_EQ(dateTimeToDate(payees->FieldByName("ZST")->AsDateTime()), QDate(2024, 5, 31));
+    ASSERT_TRUE(payees->Locate(QStringLiteral("GCD"), QStringLiteral("G04")));
+    EXPECT_DOUBLE_EQ(payees->FieldByName("ZSK")->AsFloat(), 11);
+    EXPECT_TRUE(payees->FieldByName("ZST")->IsNull());
+}
+
 // Another workstation issues a notice between this totals run and this issue: the number the
 // totals proposed went to that notice, so this one draws the next.
 TEST_F(SihIssueTest, ANumberDrawnElsewhereAfterTheTotalsIsNotGivenAgain)

@@ -75,6 +75,10 @@ TDatSih::TDatSih(QObject *parent)
     linkTo(TBNK1, SJSA, "BC1");
     linkTo(TBNK2, SJSA, "BC2");
 
+    // Payment amounts show with thousands separators, as the receipts they mirror.
+    declareFields(TSKN, fieldNames("q72skndt.DB"));
+    setDisplayFormat(TSKN, {"GNK", "TNK", "SNK", "NNK", "NKK", "FTR"}, "##,###,###.###");
+
     TSIH->OnNewRecord = [this](db::TDataSet *ds) { TSIHNewRecord(ds); };
 
     // Stored layouts reach the module by its name.

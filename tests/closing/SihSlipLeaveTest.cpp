@@ -1,0 +1,235 @@
+// The page "出  金" as a clerk uses it: the Enter path of a slip's fields, what was typed
+// stored on every way out, no empty slips left behind, refused money kinds and the amounts
+// shown with thousands separators.
+#include "PaymentsFixture.h"
+
+#include "platform/ui/UButton.h"
+#include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDBGrid.h"
+#include "platform/ui/UDBNavigator.h"
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/UEdit.h"
+#include "platform/ui/UMaskEdit.h"
+#include "platform/ui/USpeedButton.h"
+
+#include <functional>
+
+using namespace zev;
+using namespace zev::ui;
+using namespace zev::ui::testing;
+
+namespace {
+
+class SihSlipLeaveTest : public test::PaymentsFixture {
+protected:
+    void SetUp() override
+    {
+        PaymentsFixture::SetUp();
+        writeSettings(QStringLiteral("Q7SihFrm.ini"), QStringLiteral("[支払ﾌｫｰﾑ]\n"));
+        payee("gai", "G01", "G01");
+        payee("sis", "S0001", "S0001");
+    }
+    // Slip 1 of the worked example: G01, cash 1,627,340.
+    void slipOne()
+    {
+        auto t = openTable(QStringLiteral("q72skndt.DB"));
+        append(*t, {"NNO", 1, "STCD", "G01", "SNA", QStringLiteral("支払先G01"), "DTE", test::day(2024, 5, 31), "DP3",
+                    2, "GNK", 1627340, "KCG", "1", "TNK", 0, "NKK", 1627340});
+    }
+    // "NNO STCD GNK TNK NKK" (and with `bank` "BKC BIK") of every stored slip.
+    QStringList storedSlips(bool bank = false)
+    {
+        auto t = openTable(QStringLiteral("q72skndt.DB"));
+        QStringList out;
+        for (t->First(); !t->Eof(); t->Next()) {
+            QStringList v;
+            for (const char *f : {"NNO", "STCD", "GNK", "TNK", "NKK", "BKC", "BIK"})
+                if (bank || (qstrcmp(f, "BKC") != 0 && qstrcmp(f, "BIK") != 0))
+                    v << t->FieldByName(QString::fromLatin1(f))->AsString();
+            out << v.join(u'/');
+        }
+        return out;
+    }
+    QWidget *focusedHere() { return focused(*form); }
+    // Presses Enter until the focus is on `target` (at most 12 times); false when it never is.
+    bool enterUntil(QWidget *target)
+    {
+        for (int i = 0; i < 12 && focusedHere() != target; ++i) {
+            pressKey(*form, Qt::Key_Return);
+            processEvents();
+        }
+        return focusedHere() == target;
+    }
+    void typeHere(TEdit *e, const QString &text)
+    {
+        e->SetFocus();
+        processEvents();
+        e->selectAll();
+        typeText(e, text);
+    }
+    QString gridText(TDBGrid *grid, const QString &field)
+    {
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            if (grid->Column(c)->FieldName() == field)
+                return grid->model()->index(grid->currentIndex().row() < 0 ? 0 : grid->currentIndex().row(), c)
+                    .data(Qt::DisplayRole)
+                    .toString();
+        return QStringLiteral("<no column %1>").arg(field);
+    }
+};
+
+TEST_F(SihSlipLeaveTest, EnterFromThePaymentDateNeverJumpsToSlipOne)
+{
+    slipOne();
+    open(); // the last slip has a payee: slip 2 is started
+    ASSERT_EQ(slip("NNO"), QStringLiteral("2"));
+    typeHere(form->MaskEdit1, QStringLiteral("20240610"));
+    pressKey(*form, Qt::Key_Return);
+    processEvents();
+    EXPECT_NE(focusedHere(), form->Edit2) << "the search box is not a field of the slip";
+    ASSERT_TRUE(enterUntil(form->DBEdit2));
+    typeText(form->DBEdit2, QStringLiteral("G01"));
+    ASSERT_TRUE(enterUntil(form->DBEdit7));
+    typeText(form->DBEdit7, QStringLiteral("100000"));
+    ASSERT_TRUE(enterUntil(form->DBEdit8));
+    typeText(form->DBEdit8, QStringLiteral("50000"));
+    pressKey(*form, Qt::Key_Return);
+    processEvents();
+    EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340", "2/G01/100000/50000/150000"}));
+
+    // The search box still jumps when a number is typed into it.
+    typeHere(form->Edit2, QStringLiteral("1"));
+    form->DBEdit2->SetFocus();
+    processEvents();
+    EXPECT_EQ(slip("NNO"), QStringLiteral("1"));
+    // Visited and left unchanged, it stays where the slips are.
+    form->DBNavigator1->BtnClick(TNavigateBtn::nbLast);
+    form->Edit2->SetFocus();
+    processEvents();
+    form->DBEdit2->SetFocus();
+    processEvents();
+    EXPECT_EQ(slip("NNO"), QStringLiteral("2"));
+}
+
+TEST_F(SihSlipLeaveTest, WhatWasTypedLastIsStoredOnEveryWayOut)
+{
+    struct Way {
+        const char *name;
+        std::function<void()> leave;
+    };
+    const Way ways[] = {
+        {"終了", [this] { form->SpeedButton1->Click(); }},
+        {"window closed", [this] { form->Close(); }},
+        {"page change", [this] { showPage(form->SihSic); }},
+        {"navigator", [this] { form->DBNavigator1->BtnClick(TNavigateBtn::nbFirst); }},
+        {"new slip", [this] { form->SpeedButton2->Click(); }},
+    };
+    for (const Way &w : ways) {
+        SCOPED_TRACE(w.name);
+        open();
+        form->SpeedButton2->Click();
+        form->SpeedButton20->SetDown(true);
+        form->SpeedButton20->Click(); // 仕入
+        typeHere(form->DBEdit2, QStringLiteral("S0001"));
+        typeHere(form->DBEdit7, QStringLiteral("2000"));
+        typeHere(form->DBEdit11, QStringLiteral("4"));
+        typeHere(form->DBEdit12, QStringLiteral("memo")); // the focus stays here
+        w.leave();
+        processEvents();
+        EXPECT_EQ(storedSlips(true).value(0), QStringLiteral("1/S0001/2000/0/2000/4/memo"));
+        auto t = openTable(QStringLiteral("q72skndt.DB"));
+        EXPECT_EQ(t->FieldByName(QStringLiteral("KCG"))->AsString(), QStringLiteral("1"));
+        t->First();
+        while (!t->IsEmpty())
+            t->Delete();
+        t.reset();
+        form.reset();
+        closeModules();
+    }
+}
+
+TEST_F(SihSlipLeaveTest, NoEmptySlipIsLeftWhateverPageTheWindowIsClosedFrom)
+{
+    struct Way {
+        const char *name;
+        std::function<void()> leave;
+    };
+    const Way ways[] = {
+        {"notices page, 終了",
+         [this] {
+             showPage(form->SihSih);
+             form->SpeedButton1->Click();
+         }},
+        {"payables page, window closed",
+         [this] {
+             showPage(form->SihKkk);
+             form->Close();
+         }},
+        {"detail list, 終了",
+         [this] {
+             showPage(form->SihSic);
+             form->SpeedButton1->Click();
+         }},
+        {"transfer requests, 終了",
+         [this] {
+             showPage(form->SihIri);
+             form->SpeedButton1->Click();
+         }},
+    };
+    for (const Way &w : ways) {
+        SCOPED_TRACE(w.name);
+        slipOne();
+        open(); // slip 2 started at once
+        form->SpeedButton2->Click(); // slip 2 dropped, slip 3 started
+        form->DBNavigator1->BtnClick(TNavigateBtn::nbFirst); // slip 3 left empty behind
+        ASSERT_EQ(openTable(QStringLiteral("q72skndt.DB"))->RecordCount(), 2);
+        w.leave();
+        processEvents();
+        EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340"}));
+        auto t = openTable(QStringLiteral("q72skndt.DB"));
+        while (!t->IsEmpty())
+            t->Delete();
+        t.reset();
+        form.reset();
+        closeModules();
+    }
+}
+
+TEST_F(SihSlipLeaveTest, AMoneyKindCodeTheKindsLackIsRefused)
+{
+    open();
+    form->SpeedButton2->Click();
+    typeHere(form->DBEdit2, QStringLiteral("G01"));
+    typeHere(form->DBEdit4, QStringLiteral("77"));
+    form->DBEdit11->SetFocus();
+    processEvents();
+    EXPECT_EQ(ui.lastText(), QStringLiteral("金種ｺｰﾄﾞ '77' が、ありません！"));
+    EXPECT_EQ(slip("KCT"), QString());
+    EXPECT_EQ(focusedHere(), form->DBEdit4);
+    // A code the kinds hold is taken.
+    typeHere(form->DBEdit4, QStringLiteral("5"));
+    form->DBEdit11->SetFocus();
+    processEvents();
+    EXPECT_EQ(slip("KCT"), QStringLiteral("5"));
+    EXPECT_EQ(ui.texts().size(), 1);
+}
+
+TEST_F(SihSlipLeaveTest, TheSlipGridsShowAmountsWithThousandsSeparators)
+{
+    slipOne();
+    writeSettings(QStringLiteral("Q7SihFrm.ini"), QStringLiteral("[支払ﾌｫｰﾑ]\n出金伝票MakeNew=0\n"));
+    open();
+    EXPECT_EQ(gridText(form->DBGrid1, QStringLiteral("GNK")), QStringLiteral("1,627,340"));
+    EXPECT_EQ(gridText(form->DBGrid1, QStringLiteral("NKK")), QStringLiteral("1,627,340"));
+    showPage(form->SihSic);
+    EXPECT_EQ(gridText(form->DBGrid5, QStringLiteral("NKK")), QStringLiteral("1,627,340"));
+    EXPECT_EQ(form->EditHex1->Text().trimmed(), QStringLiteral("1,627,340"));
+    showPage(form->SihIri);
+    form->DateTimePicker8->SetQDate(QDate(2024, 5, 1));
+    form->DateTimePicker9->SetQDate(QDate(2024, 5, 31));
+    form->BitBtn3->click();
+    EXPECT_EQ(gridText(form->DBGrid6, QStringLiteral("GNK")), QStringLiteral("1,627,340"));
+    EXPECT_EQ(form->EditHex2->Text().trimmed(), QStringLiteral("1,627,340"));
+}
+
+} // namespace
