@@ -261,10 +261,12 @@ void TSeiFrm::FormShow()
     CheckBox5->SetVisible(siteSubtotals);
     CheckBox5->SetChecked(siteSubtotals);
     SpeedButton37->SetVisible(siteSubtotals);
+    // The view buttons keep the row of their neighbours, below the title panel.
+    const int row = SpeedButton12->Top();
     if (siteSubtotals)
-        SpeedButton11->SetBounds(SpeedButton11->Left(), 21, SpeedButton11->Width(), 19);
+        SpeedButton11->SetBounds(SpeedButton11->Left(), row + 19, SpeedButton11->Width(), 19);
     else
-        SpeedButton11->SetBounds(SpeedButton11->Left(), 2, SpeedButton11->Width(), 38);
+        SpeedButton11->SetBounds(SpeedButton11->Left(), row, SpeedButton11->Width(), 38);
 }
 
 void TSeiFrm::FormClose()

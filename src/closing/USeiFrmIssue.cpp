@@ -381,11 +381,11 @@ void TSeiFrm::SpeedButton38Click()
 void TSeiFrm::CheckBox5Click()
 {
     if (CheckBox5->Checked()) {
-        SpeedButton37->SetBounds(SpeedButton37->Left(), 2, SpeedButton37->Width(), 38);
+        SpeedButton37->SetBounds(SpeedButton37->Left(), SpeedButton12->Top(), SpeedButton37->Width(), 38);
         SpeedButton37->Show();
     } else {
         SpeedButton37->Hide();
-        SpeedButton11->SetBounds(SpeedButton11->Left(), 2, SpeedButton11->Width(), 38);
+        SpeedButton11->SetBounds(SpeedButton11->Left(), SpeedButton12->Top(), SpeedButton11->Width(), 38);
     }
 }
 
