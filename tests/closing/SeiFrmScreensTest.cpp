@@ -22,6 +22,7 @@
 #include "platform/ui/testing/KeyInput.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QTabBar>
 #include <QTest>
 
@@ -358,6 +359,53 @@ TEST_F(SeiScreensTest, TheReceiptPageShowsKindBankAndCustomerAndRefusesAnUnknown
     EXPECT_EQ(seiScreensText(r, "KCG"), QStringLiteral("1"));
     EXPECT_EQ(shown(1), QStringLiteral("現金"));
     EXPECT_EQ(int(ui.texts().size()), messages);
+}
+
+// ---------------------------------------------------------------- size and list order
+
+TEST_F(SeiScreensTest, CustomWithoutASizeKeepsTheDesignedSize)
+{
+    const struct {
+        const char *keys;
+        int width, height;
+    } cases[] = {{"Custom=1\n", 1000, 700}, {"Custom=1\nWidth=1100\n", 1100, 700}, {"Custom=1\nWidth=1100\nHeight=750\n", 1100, 750}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        writeSettings(QStringLiteral("Q7SeiFrm.ini"), QStringLiteral("[請求ﾌｫｰﾑ]\n") + QString::fromLatin1(c.keys));
+        openForm();
+        EXPECT_EQ(form->width(), c.width);
+        EXPECT_EQ(form->height(), c.height);
+        form->FormClose();
+        form.reset();
+    }
+}
+
+TEST_F(SeiScreensTest, TheReceivablesListRunsInCodePage932Order)
+{
+    // UTF-16 puts the kanji before the full-width letter, code page 932 after it.
+    const QStringList codes = {QStringLiteral("漢1"), QStringLiteral("Ａ1"), QStringLiteral("A1")};
+    int did = 0;
+    for (const QString &code : codes) {
+        customer(code, QStringLiteral("得意先") + code, 99);
+        appendTo(QStringLiteral("q72udhdt.DB"), {"DID", ++did, "TCD", code, "DTE", QDate(2026, 11, 10), "DP1", 1, "DP4", 1,
+                                                 "DUK", 100 * did, "DSZ", 10 * did, "DGK", 110 * did});
+    }
+    openForm();
+    seiScreensClickTab(form->PageControl1, form->SeiUkk);
+    // The code range up to the code page's last character takes every code in.
+    DatSei->TSSL->Edit();
+    DatSei->TSSL->FieldByName(QStringLiteral("TCDT"))->SetAsString(QStringLiteral("黑"));
+    DatSei->TSSL->Post();
+    form->DateTimePicker5->SetQDate(QDate(2026, 11, 1));
+    form->DateTimePicker5Exit();
+    seiScreensClick(form->BitBtn2);
+    QStringList listed;
+    for (form->TUrikake->First(); !form->TUrikake->Eof(); form->TUrikake->Next())
+        listed << seiScreensText(form->TUrikake, "STCD");
+    QStringList expected = codes;
+    std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) { return sjis::compare(a, b) < 0; });
+    EXPECT_EQ(expected, (QStringList{QStringLiteral("A1"), QStringLiteral("Ａ1"), QStringLiteral("漢1")}));
+    EXPECT_EQ(listed, expected);
 }
 
 // ---------------------------------------------------------------- transfer mode and issue runs
