@@ -14,6 +14,7 @@
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
 #include "platform/sys/DateTime.h"
+#include "platform/text/Sjis.h"
 #include "slips/AmountRounding.h"
 
 #include <QHash>
@@ -73,6 +74,16 @@ struct Code {
     double dug = 0, dsz = 0, dgk = 0, exempt = 0;
     int slips = -1; // none counted
     double receipts[5] = {}; // GNK, TNK, SNK, NNK, NKK
+};
+
+// Codes in code page 932 order, the order of the table indexes and of every other list.
+struct Cp932Order {
+    bool operator()(const QString &a, const QString &b) const
+    {
+        // Characters without a code compare as "?": two such codes stay apart all the same.
+        const int c = sjis::compare(a, b);
+        return c != 0 ? c < 0 : a < b;
+    }
 };
 
 // The period's share of a receipt in "締日": its head's own closing period ending in the month.
@@ -150,7 +161,7 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
                           QStringLiteral("WHERE DP4 IS NULL")});
         u.q.ExecSQL();
     }
-    std::map<QString, Code> codes; // ordered by code as the engine compares
+    std::map<QString, Code, Cp932Order> codes;
     const QString slipConditions =
         QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL)) AND (D1.DP4 <> 0) ").arg(side.slipClass) +
         side.slipKindCondition;

@@ -1,5 +1,6 @@
 #include "closing/USeiFrm.h"
 
+#include "closing/ClosingPeriod.h"
 #include "closing/USelSei.h"
 #include "core/UMenFrm.h"
 #include "core/data/UDatSei.h"
@@ -260,10 +261,12 @@ void TSeiFrm::FormShow()
     CheckBox5->SetVisible(siteSubtotals);
     CheckBox5->SetChecked(siteSubtotals);
     SpeedButton37->SetVisible(siteSubtotals);
+    // The view buttons keep the row of their neighbours, below the title panel.
+    const int row = SpeedButton12->Top();
     if (siteSubtotals)
-        SpeedButton11->SetBounds(SpeedButton11->Left(), 21, SpeedButton11->Width(), 19);
+        SpeedButton11->SetBounds(SpeedButton11->Left(), row + 19, SpeedButton11->Width(), 19);
     else
-        SpeedButton11->SetBounds(SpeedButton11->Left(), 2, SpeedButton11->Width(), 38);
+        SpeedButton11->SetBounds(SpeedButton11->Left(), row, SpeedButton11->Width(), 38);
 }
 
 void TSeiFrm::FormClose()
@@ -357,15 +360,23 @@ void TSeiFrm::SectionInit()
         USeiFrm::GridSection = QStringLiteral("工事入金明細");
 }
 
+// A new condition row closes at the month end of this month, so that the first read needs
+// nothing typed.
 void TSeiFrm::ensureConditionRow(TTable *table)
 {
     if (!table->Active())
         table->Open();
+    formatConditionAmounts(table);
     if (!table->IsEmpty())
         return;
+    const closing::ClosingPeriod month = closing::periodOfClosingDay(closing::kMonthEnd, Today());
     table->Append();
     table->FieldByName(QStringLiteral("TCDF"))->SetAsString(QStringLiteral("00000"));
     table->FieldByName(QStringLiteral("TCDT"))->SetAsString(QStringLiteral("ZZZZZ"));
+    table->FieldByName(QStringLiteral("SME"))->SetAsInteger(closing::kMonthEnd);
+    table->FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(month.from));
+    table->FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(month.to));
+    table->FieldByName(QStringLiteral("DTE"))->SetAsDateTime(dateToDateTime(month.to));
     table->Post();
 }
 
@@ -412,9 +423,17 @@ void TSeiFrm::TableInit()
         const bool site = p == SeiKnk;
         HTable = site ? DatSei->TKNKN : DatSei->TNKN;
         HSource = site ? DatSei->SKNKN : DatSei->SNKN;
+        // The receipt detail list narrows the same table: none of its range may hide a new
+        // receipt here and leave another one current under what the clerk types.
+        HTable->SetFiltered(false);
+        HTable->SetFilter(QString());
         HTable->SetIndexName(QString());
         if (!HTable->Active())
             HTable->Open();
+        for (const char *n : {"GNK", "TNK", "SNK", "NNK", "NKK"}) {
+            if (db::TField *f = HTable->FindField(QLatin1String(n)); f && f->DisplayFormat().isEmpty())
+                f->SetDisplayFormat(QStringLiteral("##,###,###.###"));
+        }
         PartnerTable = site ? DatSei->TNHNL1 : DatSei->TTOKL1;
         KindTable1 = site ? DatSei->TKNSL5 : DatSei->TKNSL1;
         KindTable2 = site ? DatSei->TKNSL6 : DatSei->TKNSL2;
@@ -424,6 +443,11 @@ void TSeiFrm::TableInit()
         for (TTable *t : {PartnerTable, KindTable1, KindTable2, KindTable3, KindTable4, BankTable}) {
             if (!t->Active())
                 t->Open();
+        }
+        // The previous invoice's amount with thousands separators, shown at once.
+        if (db::TField *f = PartnerTable->FindField(QStringLiteral("ZSK")); f && f->DisplayFormat().isEmpty()) {
+            f->SetDisplayFormat(QStringLiteral("###,###,###,###"));
+            PartnerTable->Refresh();
         }
         SlipDateDtp = site ? DateTimePicker14 : DateTimePicker1;
         SlipDateEdit = site ? MaskEdit2 : MaskEdit1;
@@ -440,9 +464,10 @@ void TSeiFrm::FrmSet()
     const ini::IniFile settings(kSettingsFile);
     if (!settings.exists() || settings.ReadInteger(USeiFrm::FormSection, QStringLiteral("Custom"), 0) != 1)
         return;
-    // A size key left out gives 0, as the settings say.
-    resize(settings.ReadInteger(USeiFrm::FormSection, QStringLiteral("Width"), 0),
-           settings.ReadInteger(USeiFrm::FormSection, QStringLiteral("Height"), 0));
+    // A size key left out (or not a size) keeps the designed one.
+    const int w = settings.ReadInteger(USeiFrm::FormSection, QStringLiteral("Width"), 0);
+    const int h = settings.ReadInteger(USeiFrm::FormSection, QStringLiteral("Height"), 0);
+    resize(w > 0 ? w : width(), h > 0 ? h : height());
 }
 
 void TSeiFrm::DispH()

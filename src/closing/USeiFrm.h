@@ -44,6 +44,7 @@ class TPanel;
 class TRadioGroup;
 class TSpeedButton;
 class TTabSheet;
+enum class TNavigateBtn;
 } // namespace zev::ui
 namespace zev::ini {
 class IniFile;
@@ -218,6 +219,7 @@ public:
     void SpeedButton1Click();
 
     // Invoice pages.
+    void DBEdit15Enter();
     void DBEdit15Exit();
     void DateTimePicker2Exit();
     void DateTimePicker3Exit();
@@ -285,6 +287,7 @@ public:
     void DenDelete();
     void SpeedButton2Click();
     void SpeedButton3Click();
+    void DBNavigator1BeforeAction(zev::ui::TNavigateBtn button);
     void DBNavigator1Click();
     void DBGrid1KeyUp(int key);
     void DBGrid1ColExit(zev::ui::TDBGrid *grid, const QString &field);
@@ -292,6 +295,8 @@ public:
     void DBEdit2Enter();
     void DBEdit2Exit();
     void AmountExit(const QString &amountField);
+    void KindCodeEnter(int kind);
+    void KindCodeExit(int kind);
     void MaskEdit1Exit();
     void DateTimePicker1CloseUp();
     void Edit2Exit();
@@ -331,6 +336,8 @@ private:
     void dispInvoicePage(bool site);
     void dispReceiptPage();
     void dispReceiptListPage();
+    // The footer amounts of a condition row with thousands separators.
+    static void formatConditionAmounts(zev::db::TTable *conditions);
     // Creates the condition row of an empty condition table.
     void ensureConditionRow(zev::db::TTable *table);
     void postHeader();
@@ -381,6 +388,8 @@ private:
     void wireIssueButtons();
     void runWithWaitPanel(zev::ui::TPanel *panel, const std::function<void()> &work);
     int settingInt(const QString &key, int fallback) const;
+    QString closingDayBefore_; // the closing day shown when its edit took the focus
+    QString kindCodeBefore_;   // the money-kind code of a receipt when its edit took the focus
     QString settingText(const QString &key, const QString &fallback) const;
 };
 

@@ -7,6 +7,7 @@
 #include "masters/GridColumnsFromSettings.h"
 #include "platform/db/UBatchMove.h"
 #include "platform/db/UDataSource.h"
+#include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/ui/UButton.h"
@@ -71,10 +72,10 @@ void receiptColumns(TDBGrid *g, bool cashRemark)
         const char *field;
         const char *caption;
         int width;
-    } cols[] = {{"NNO", "入金No.", 56}, {"STCD", "ｺｰﾄﾞ", 70},     {"SNA", "請求先名", 130}, {"DTE", "日付", 76},
+    } cols[] = {{"NNO", "入金No.", 56}, {"STCD", "ｺｰﾄﾞ", 70},     {"SNA", "請求先名", 130}, {"DTE", "日付", 84},
                 {"KCG", " ", 15},        {"GNK", "現金入金", 70}, {"KCT", " ", 15},        {"TNK", "手形入金", 70},
                 {"KCS", " ", 15},        {"SNK", "相殺額", 70},   {"KCN", " ", 15},        {"NNK", "調整額", 70},
-                {"NKK", "入金計", 75},   {"BKC", "銀行No.", 30},  {"BK4", "現金備考", 70}, {"BK2", "手形備考", 70},
+                {"NKK", "入金計", 75},   {"BKC", "銀行No.", 56},  {"BK4", "現金備考", 70}, {"BK2", "手形備考", 70},
                 {"BK3", "相殺備考", 70}, {"BIK", "調整備考", 70}};
     for (const auto &c : cols) {
         if (!cashRemark && QLatin1String(c.field) == QLatin1String("BK4"))
@@ -89,7 +90,33 @@ void receiptColumns(TDBGrid *g, bool cashRemark)
     }
 }
 
+// Amounts of the billing grids with thousands separators, as their footers show them.
+const char *const kAmountFormat = "###,###,###,###";
+const QStringList kTotalsAmounts = {"ZSK", "NKG", "GNG", "TNG", "SNG",  "NNG",  "KZK", "KKZ", "DUG",
+                                    "SZG", "SKG", "KSK", "SKK", "MUG", "PUG", "SNB", "SKG2", "SKG3"};
+
+void formatAmountsOnOpen(db::TTable *t, const QStringList &fields)
+{
+    auto before = t->AfterOpen;
+    t->AfterOpen = [t, fields, before](db::TDataSet *ds) {
+        if (before)
+            before(ds);
+        for (const QString &n : fields) {
+            if (db::TField *f = t->FindField(n))
+                f->SetDisplayFormat(QString::fromLatin1(kAmountFormat));
+        }
+    };
+}
+
 } // namespace
+
+void TSeiFrm::formatConditionAmounts(db::TTable *conditions)
+{
+    for (const char *n : {"SZSK", "SNKG", "SKKZ", "SDUG", "SSZG", "SSKG", "SKSK", "SUG", "DUK", "AGK", "GGK"}) {
+        if (db::TField *f = conditions->FindField(QLatin1String(n)))
+            f->SetDisplayFormat(QString::fromLatin1(kAmountFormat));
+    }
+}
 
 void TSeiFrm::buildComponents()
 {
@@ -111,6 +138,9 @@ void TSeiFrm::buildComponents()
     Table2 = work("Table2", "q73tmp16.DB");
     Table1a = work("Table1a", "q73tmp01a.DB");
     KTable1 = work("KTable1", "Ktmp01.DB");
+    for (db::TTable *t : {TSGoukei, TKGoukei, TUrikake})
+        formatAmountsOnOpen(t, kTotalsAmounts);
+    formatAmountsOnOpen(TArari, {"DUK", "GGK", "AGK", "SUG"});
     SSGoukei = data::addSource(this, "SSGoukei", TSGoukei);
     SSMeisai = data::addSource(this, "SSMeisai", TSMeisai);
     SKGoukei = data::addSource(this, "SKGoukei", TKGoukei);
@@ -278,7 +308,39 @@ void TSeiFrm::buildReceiptPage(bool site)
         Label13 = label(p, "Label13", QString(), 490, 40, 60);
     }
     label(p, nullptr, QStringLiteral("入金計"), 650, 40, 50);
-    boundEdit(p, nullptr, "NKK", s, 700, 40, 100)->SetReadOnly(true);
+    // The receipt's total is worked out from its amounts: shown, never typed into.
+    TDBEdit *total = boundEdit(p, site ? "DBEditKNKK" : "DBEditNKK", "NKK", s, 700, 40, 100);
+    total->SetReadOnly(true);
+    total->setFocusPolicy(Qt::NoFocus);
+
+    // What the lookups following the receipt show: the kinds' and the bank's names, the
+    // customer's (site's) person in charge, telephone, fax and its previous invoice.
+    db::TDataSource *partnerSource = DatSei ? (site ? DatSei->SNHNL1 : DatSei->STOKL1) : nullptr;
+    db::TDataSource *kindSources[4] = {};
+    db::TDataSource *bankSource = nullptr;
+    if (DatSei) {
+        kindSources[0] = site ? DatSei->SKNSL5 : DatSei->SKNSL1;
+        kindSources[1] = site ? DatSei->SKNSL6 : DatSei->SKNSL2;
+        kindSources[2] = site ? DatSei->SKNSL7 : DatSei->SKNSL3;
+        kindSources[3] = site ? DatSei->SKNSL8 : DatSei->SKNSL4;
+        bankSource = site ? DatSei->SBNKL2 : DatSei->SBNKL;
+    }
+    const int textBase = site ? 20 : 0;
+    const auto textName = [textBase](int n) { return QStringLiteral("DBText%1").arg(textBase + n).toLatin1(); };
+    const int infoLeft = 590;
+    label(p, nullptr, QStringLiteral("担当"), infoLeft, 75, 40);
+    boundText(p, textName(6).constData(), "TAN", partnerSource, infoLeft + 40, 75, 250);
+    label(p, nullptr, QStringLiteral("TEL"), infoLeft, 105, 35);
+    boundText(p, textName(7).constData(), "TEL", partnerSource, infoLeft + 40, 105, 130);
+    label(p, nullptr, QStringLiteral("FAX"), infoLeft + 180, 105, 35);
+    boundText(p, textName(8).constData(), "FAX", partnerSource, infoLeft + 215, 105, 130);
+    label(p, nullptr, QStringLiteral("前回請求"), infoLeft, 135, 70);
+    boundText(p, textName(9).constData(), "ZSF", partnerSource, infoLeft + 75, 135, 90);
+    label(p, nullptr, QStringLiteral("～"), infoLeft + 168, 135, 20);
+    boundText(p, textName(10).constData(), "ZST", partnerSource, infoLeft + 190, 135, 90);
+    label(p, nullptr, QStringLiteral("前回請求額"), infoLeft, 165, 80);
+    TDBText *previous = boundText(p, textName(11).constData(), "ZSK", partnerSource, infoLeft + 85, 165, 120);
+    previous->SetAlignment(Qt::AlignRight);
 
     const char *kindCaptions[4] = {"現 金", "手 形", "相 殺", "調 整"};
     const char *kindFields[4] = {"KCG", "KCT", "KCS", "KCN"};
@@ -292,16 +354,18 @@ void TSeiFrm::buildReceiptPage(bool site)
         const int top = 75 + i * 30;
         kindButtons[i] = speedButton(p, n(5 + i, 42 + i, "SpeedButton").constData(), QString::fromUtf8(kindCaptions[i]), 5, top);
         kinds[i] = boundEdit(p, n(3 + i, 45 + i, "DBEdit").constData(), kindFields[i], s, 90, top, 50);
-        amounts[i] = boundEdit(p, n(7 + i, 49 + i, "DBEdit").constData(), amountFields[i], s, 150, top, 110);
+        boundText(p, textName(1 + i).constData(), "KNS", kindSources[i], 145, top, 85);
+        amounts[i] = boundEdit(p, n(7 + i, 49 + i, "DBEdit").constData(), amountFields[i], s, 235, top, 100);
         const int remarkNo = site ? siteRemarkNumbers[i] : remarkNumbers[i];
         if (remarkNo) {
-            label(p, i == 0 ? "Label81" : nullptr, QStringLiteral("備考"), 270, top, 35);
+            label(p, i == 0 ? "Label81" : nullptr, QStringLiteral("備考"), 340, top, 35);
             remarks[i] = boundEdit(p, QStringLiteral("DBEdit%1").arg(remarkNo).toLatin1().constData(), remarkFields[i], s,
-                              305, top, 250);
+                              375, top, 200);
         }
     }
     TSpeedButton *bankButton = speedButton(p, n(9, 46, "SpeedButton").constData(), QStringLiteral("銀 行"), 5, 195);
     TDBEdit *bank = boundEdit(p, n(11, 53, "DBEdit").constData(), "BKC", s, 90, 195, 50);
+    boundText(p, textName(5).constData(), "BKN", bankSource, 145, 195, 250);
 
     TDBGrid *g = placedGrid(p, site ? "DBGrid9" : "DBGrid1", 5, 230, 980, 380);
     g->SetDataSource(s);

@@ -10,6 +10,7 @@
 #include "platform/db/UTable.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/DateTime.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UDBEdit.h"
@@ -45,6 +46,7 @@ void setDateField(TTable *t, const char *field, const QDate &d)
 void TSeiFrm::wireInvoicePage()
 {
     SpeedButton1->OnClick = [this](QObject *) { SpeedButton1Click(); };
+    DBEdit15->OnEnter = [this](QObject *) { DBEdit15Enter(); };
     DBEdit15->OnExit = [this](QObject *) { DBEdit15Exit(); };
     for (TDateTimePicker *d : {DateTimePicker2, DateTimePicker11}) {
         d->OnCloseUp = [this](QObject *) { DateTimePicker2Exit(); };
@@ -114,11 +116,33 @@ void TSeiFrm::applyClosingDay()
     h->Post();
 }
 
+void TSeiFrm::DBEdit15Enter()
+{
+    TTable *h = USeiFrm::HTable;
+    closingDayBefore_ = h && h->Active() && !h->IsEmpty() ? h->FieldByName(QStringLiteral("SME"))->AsString() : QString();
+}
+
+// A closing day is a day of the month (0 to 31) or 99, the month end; any other value is
+// refused and the one before stays with its period.
 void TSeiFrm::DBEdit15Exit()
 {
-    if (!USeiFrm::HTable)
+    TTable *h = USeiFrm::HTable;
+    if (!h)
         return;
-    applyClosingDay();
+    db::TField *day = h->FieldByName(QStringLiteral("SME"));
+    const int sme = day->AsInteger();
+    if (day->IsNull() || (sme >= 0 && sme <= 31) || sme == closing::kMonthEnd) {
+        applyClosingDay();
+        return;
+    }
+    h->Edit();
+    if (closingDayBefore_.isEmpty())
+        day->Clear();
+    else
+        day->SetAsString(closingDayBefore_);
+    h->Post();
+    ui::Beep();
+    ui::ShowMessage(QStringLiteral("締切日は 0～31 か 99（月末）で入力して下さい！"));
 }
 
 void TSeiFrm::DateTimePicker2Exit()
@@ -304,6 +328,14 @@ void TSeiFrm::SpeedButton11Click(TSpeedButton *Sender)
 
 void TSeiFrm::CheckBox1Click()
 {
+    // Totals read in one mode are not the other's (transfer mode takes the cash sales in):
+    // what was read is gone, and issuing or transferring needs a new read.
+    USeiFrm::CalcDone = 0;
+    USeiFrm::LedgerMode = 0;
+    SpeedButton10->SetEnabled(false);
+    SpeedButton18->Hide();
+    DBGrid2->SetDataSource(nullptr);
+    DBGrid3->SetDataSource(nullptr);
     if (CheckBox1->Checked()) {
         TTable *h = DatSei->TSSL;
         h->Edit();

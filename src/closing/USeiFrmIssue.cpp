@@ -23,6 +23,7 @@
 #include "print/UPrtDlg.h"
 
 #include <exception>
+#include <functional>
 
 using namespace zev;
 using namespace zev::ui;
@@ -214,6 +215,18 @@ void TSeiFrm::issueRun(const InvoicePage &page)
         return ok;
     };
     const auto rebindLookup = [&]() { bindLookups(page); };
+    int issued = 0;
+    QString stoppedAt; // the code and name of the row whose issue failed
+    const auto issueOne = [&](const std::function<bool()> &issue) {
+        const QString code = totals.FieldByName(page.code)->AsString();
+        const QString name = totals.FieldByName(QStringLiteral("NAM"))->AsString();
+        if (issue()) {
+            ++issued;
+            return true;
+        }
+        stoppedAt = name.isEmpty() ? code : code + QLatin1Char(' ') + name;
+        return false;
+    };
     {
         ControlsHeld held{page.statement, &totals};
         if (flag(c, "MRA") == 1) {
@@ -223,7 +236,7 @@ void TSeiFrm::issueRun(const InvoicePage &page)
                     rebuildStatement(page, totals.FieldByName(page.code)->AsString());
                 if (cancelled())
                     break;
-                if (!(statementView ? issueCurrent(page) : issueNarrowed()))
+                if (!issueOne([&] { return statementView ? issueCurrent(page) : issueNarrowed(); }))
                     break;
                 ++USeiFrm::PrintCount;
             }
@@ -232,14 +245,20 @@ void TSeiFrm::issueRun(const InvoicePage &page)
         } else if (statementView) {
             if (page.site)
                 rebindLookup();
-            issueCurrent(page);
+            issueOne([&] { return issueCurrent(page); });
         } else {
             rebindLookup();
-            issueNarrowed();
+            issueOne(issueNarrowed);
         }
     }
-    if (flag(c, "SHC") != 1)
+    if (!stoppedAt.isEmpty()) {
+        // Never the end message alone: what was issued, and the invoice the run stopped at.
+        ShowMessage(QStringLiteral("請求書発行処理を中断しました！\r発行済み：%1件\r中断した%2：%3")
+                        .arg(issued)
+                        .arg(page.site ? QStringLiteral("工事") : QStringLiteral("請求先"), stoppedAt));
+    } else if (flag(c, "SHC") != 1) {
         ShowMessage(QStringLiteral("請求書発行処理終了！"));
+    }
     if (MenFrm)
         MenFrm->PrintResult = 0;
 }
@@ -362,11 +381,11 @@ void TSeiFrm::SpeedButton38Click()
 void TSeiFrm::CheckBox5Click()
 {
     if (CheckBox5->Checked()) {
-        SpeedButton37->SetBounds(SpeedButton37->Left(), 2, SpeedButton37->Width(), 38);
+        SpeedButton37->SetBounds(SpeedButton37->Left(), SpeedButton12->Top(), SpeedButton37->Width(), 38);
         SpeedButton37->Show();
     } else {
         SpeedButton37->Hide();
-        SpeedButton11->SetBounds(SpeedButton11->Left(), 2, SpeedButton11->Width(), 38);
+        SpeedButton11->SetBounds(SpeedButton11->Left(), SpeedButton12->Top(), SpeedButton11->Width(), 38);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/db/UTable.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/DateTime.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
@@ -111,8 +112,10 @@ void TSeiFrm::wireReceiptPage(bool site)
     del->OnClick = [this](QObject *) { SpeedButton3Click(); };
     const std::array<TDBNavigator *, 2> navigators = site ? std::array<TDBNavigator *, 2>{DBNavigator4, DBNavigator5}
                                                           : std::array<TDBNavigator *, 2>{DBNavigator1, DBNavigator2};
-    for (TDBNavigator *n : navigators)
+    for (TDBNavigator *n : navigators) {
+        n->BeforeAction = [this](QObject *, TNavigateBtn b) { DBNavigator1BeforeAction(b); };
         n->OnClick = [this](QObject *, TNavigateBtn) { DBNavigator1Click(); };
+    }
     TDBGrid *grid = site ? DBGrid9 : DBGrid1;
     grid->OnCellClick = [this](QObject *, TColumn *) { DispH(); };
     grid->OnKeyUp = [this](QObject *, int &key, TShiftState) { DBGrid1KeyUp(key); };
@@ -131,6 +134,12 @@ void TSeiFrm::wireReceiptPage(bool site)
                            site ? DBEdit52 : DBEdit10};
     for (int i = 0; i < 4; ++i)
         amounts[i]->OnExit = [this, i](QObject *) { AmountExit(QLatin1String(kReceiptAmounts[i])); };
+    TDBEdit *kinds[4] = {site ? DBEdit45 : DBEdit3, site ? DBEdit46 : DBEdit4, site ? DBEdit47 : DBEdit5,
+                         site ? DBEdit48 : DBEdit6};
+    for (int i = 0; i < 4; ++i) {
+        kinds[i]->OnEnter = [this, i](QObject *) { KindCodeEnter(i); };
+        kinds[i]->OnExit = [this, i](QObject *) { KindCodeExit(i); };
+    }
     (site ? MaskEdit2 : MaskEdit1)->OnExit = [this](QObject *) { MaskEdit1Exit(); };
     TDateTimePicker *date = site ? DateTimePicker14 : DateTimePicker1;
     date->OnCloseUp = [this](QObject *) { DateTimePicker1CloseUp(); };
@@ -202,6 +211,25 @@ void TSeiFrm::SpeedButton3Click()
         h->Cancel();
     h->Delete();
     DispH();
+}
+
+// A receipt left without a customer goes before the navigator moves, so that the receipt
+// arrived at is never the one deleted. "Prior" from the last receipt then stays on the one
+// the deletion already brought into view.
+void TSeiFrm::DBNavigator1BeforeAction(TNavigateBtn button)
+{
+    TTable *h = USeiFrm::HTable;
+    if (!h || !h->Active() || h->IsEmpty())
+        return;
+    if (h->State() != db::dsBrowse)
+        h->Post();
+    if (!h->FieldByName(QStringLiteral("STCD"))->IsNull())
+        return;
+    h->Delete();
+    if (button == TNavigateBtn::nbPrior && h->Eof() && !h->IsEmpty()) {
+        DispH();
+        Abort();
+    }
 }
 
 void TSeiFrm::DBNavigator1Click()
@@ -398,23 +426,27 @@ void TSeiFrm::AmountExit(const QString &amountField)
     h->Post();
 }
 
-void TSeiFrm::DBGrid1ColExit(TDBGrid *, const QString &field)
+void TSeiFrm::DBGrid1ColExit(TDBGrid *grid, const QString &field)
 {
     TTable *h = USeiFrm::HTable;
     if (!h || h->IsEmpty() || !SelSei)
         return;
-    TTable *customers = SelSei->TTOK;
+    // A site receipt's code is the code of its delivery place, as its pick button writes it.
+    TTable *partners = grid == DBGrid9 ? SelSei->TNHN : SelSei->TTOK;
+    partners->SetFiltered(false);
+    if (!partners->Active())
+        partners->Open();
     if (field.compare(QLatin1String("SNA"), Qt::CaseInsensitive) == 0) {
-        if (customers->Locate(QStringLiteral("NAM"), h->FieldByName(QStringLiteral("SNA"))->AsString())
+        if (partners->Locate(QStringLiteral("NAM"), h->FieldByName(QStringLiteral("SNA"))->AsString())
             && h->FieldByName(QStringLiteral("STCD"))->IsNull()) {
             h->Edit();
-            h->FieldByName(QStringLiteral("STCD"))->SetAsString(customers->FieldByName(QStringLiteral("STCD"))->AsString());
+            h->FieldByName(QStringLiteral("STCD"))->SetAsString(partners->FieldByName(QStringLiteral("STCD"))->AsString());
             h->Post();
         }
     } else if (field.compare(QLatin1String("STCD"), Qt::CaseInsensitive) == 0) {
-        if (customers->Locate(QStringLiteral("STCD"), h->FieldByName(QStringLiteral("STCD"))->AsString())) {
+        if (partners->Locate(QStringLiteral("STCD"), h->FieldByName(QStringLiteral("STCD"))->AsString())) {
             h->Edit();
-            h->FieldByName(QStringLiteral("SNA"))->SetAsString(customers->FieldByName(QStringLiteral("NAM"))->AsString());
+            h->FieldByName(QStringLiteral("SNA"))->SetAsString(partners->FieldByName(QStringLiteral("NAM"))->AsString());
             h->Post();
         }
     } else if (const int i = amountIndex(field); i >= 0) {
@@ -473,5 +505,43 @@ void TSeiFrm::Edit2Exit()
 
 void TSeiFrm::DBEdit11Exit()
 {
+    DispH();
+}
+
+void TSeiFrm::KindCodeEnter(int kind)
+{
+    TTable *h = USeiFrm::HTable;
+    kindCodeBefore_ = h && h->Active() && !h->IsEmpty()
+                          ? h->FieldByName(QLatin1String(kReceiptKindFields[kind]))->AsString()
+                          : QString();
+}
+
+// A money kind the kinds table lacks is refused: the code the receipt had stays.
+void TSeiFrm::KindCodeExit(int kind)
+{
+    TTable *h = USeiFrm::HTable;
+    if (!h || !h->Active() || h->IsEmpty() || !SelSei)
+        return;
+    db::TField *code = h->FieldByName(QLatin1String(kReceiptKindFields[kind]));
+    const QString typed = code->AsString().trimmed();
+    if (typed.isEmpty() || typed == kindCodeBefore_)
+        return;
+    TTable *kinds = SelSei->TKNS;
+    kinds->SetFiltered(false);
+    kinds->SetFilter(QString());
+    if (!kinds->Active())
+        kinds->Open();
+    if (kinds->Locate(QStringLiteral("KNC"), typed)) {
+        DispH();
+        return;
+    }
+    h->Edit();
+    if (kindCodeBefore_.isEmpty())
+        code->Clear();
+    else
+        code->SetAsString(kindCodeBefore_);
+    h->Post();
+    ui::Beep();
+    ui::ShowMessage(QStringLiteral("その金種ｺｰﾄﾞ（%1）は、ありません！").arg(typed));
     DispH();
 }

@@ -93,7 +93,8 @@ TEST_F(InvoiceStatementsGoldenTest, SiteSubtotalsGroupTheStatementAndProposeItsP
     form->CheckBox5->SetChecked(false);
     form->CheckBox5Click();
     EXPECT_FALSE(form->SpeedButton37->Visible());
-    EXPECT_EQ(form->SpeedButton11->Top(), 2);
+    EXPECT_EQ(form->SpeedButton11->Top(), form->SpeedButton12->Top()); // the top of its row, below the title
+    EXPECT_EQ(form->SpeedButton11->Height(), 38);
     view(QStringLiteral("S07"), false);
     EXPECT_EQ(USeiFrm::PrintPages, 0);
 }

@@ -93,6 +93,9 @@ TEST_F(SeiFrmTest, StartPagesCountOnlyVisiblePagesAndFallBackToFirstPage)
 TEST_F(SeiFrmTest, ClosingDayAndPickersSetThePeriodOfTheConditionRow)
 {
     openForm();
+    conditions()->Edit();
+    conditions()->FieldByName(QStringLiteral("SME"))->SetAsInteger(0);
+    conditions()->Post();
     form->DateTimePicker2->SetQDate(QDate(2023, 5, 10));
     form->DateTimePicker2Exit();
     EXPECT_EQ(dateOf(conditions(), "SDTF"), QDate(2023, 5, 10)); // a chosen start stays
