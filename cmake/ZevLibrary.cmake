@@ -47,19 +47,20 @@ function(zev_test name)
 endfunction()
 
 # zev_relative_paths(<target> <NAME> <path or program target> ...)
-# Defines each NAME as a string: the path (a file or folder of the source or build tree, or the
-# program a target builds) relative to the folder of the target's own program, "./" first. No
-# machine path enters a compile, so a second clone of the same commit hits the compiler cache;
-# the program resolves the path from its own folder at run time (the test programs run there,
-# support/TestMain.cpp).
+# Defines each NAME as a string naming a file or folder, or the program a target builds. A program
+# is named by its path from the folder of the target's own program, "./" first (the test programs
+# run in their own folder, support/TestMain.cpp), so no build folder enters a compile. A file or
+# folder of the tree is still named by its absolute path: the settings and layout code reads a
+# relative path as one under the program folder a test sets.
 function(zev_relative_paths target)
   set(args ${ARGN})
   while(args)
     list(POP_FRONT args name where)
     if(TARGET ${where})
-      set(where $<TARGET_FILE:${where}>)
+      target_compile_definitions(${target} PRIVATE
+        ${name}="./$<PATH:RELATIVE_PATH,$<TARGET_FILE:${where}>,$<TARGET_FILE_DIR:${target}>>")
+    else()
+      target_compile_definitions(${target} PRIVATE ${name}="${where}")
     endif()
-    target_compile_definitions(${target} PRIVATE
-      ${name}="./$<PATH:RELATIVE_PATH,${where},$<TARGET_FILE_DIR:${target}>>")
   endwhile()
 endfunction()

@@ -182,11 +182,9 @@ int main(int argc, char **argv)
     QDir().mkpath(root);
 
     // A program folder with the shipped settings; new slips are not made on opening.
-    // The shipped settings are found from this program's own folder.
     QTemporaryDir program;
-    const QDir shipped(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(ZEV_DATA_DIR)));
     for (const char *f : {"Q7MenFrm.ini", "Q7InpFrm.ini", "AccessCodes.ini", "PrtDlg.INI"})
-        QFile::copy(shipped.filePath(QString::fromLatin1(f)), program.filePath(QString::fromLatin1(f)));
+        QFile::copy(QStringLiteral(ZEV_DATA_DIR "/") + QString::fromLatin1(f), program.filePath(QString::fromLatin1(f)));
     QFile::setPermissions(program.filePath(QStringLiteral("Q7InpFrm.ini")), QFile::ReadOwner | QFile::WriteOwner);
     sys::setProgramFolder(program.path());
     ini::IniFile(program.filePath(QStringLiteral("Q7InpFrm.ini")))

@@ -57,13 +57,13 @@ int usage(QTextStream &err, const QString &problem = {})
 }
 
 // The default layouts: beside the program ("layouts"), beside the main program of the build,
-// else in the source tree the tool was built from (its path from the tool's folder).
+// else in the source tree the tool was built from.
 QString defaultLayoutFolder()
 {
     const QDir here(QCoreApplication::applicationDirPath());
     for (const QString &candidate : {here.filePath(QStringLiteral("layouts")),
                                      here.filePath(QStringLiteral("../app/layouts")),
-                                     here.filePath(QStringLiteral(ZEV_SOURCE_LAYOUTS))})
+                                     QStringLiteral(ZEV_SOURCE_LAYOUTS)})
         if (QFileInfo(candidate).isDir())
             return QDir(candidate).absolutePath();
     return {};

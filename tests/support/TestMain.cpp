@@ -1,8 +1,8 @@
 // Every test program runs inside one QApplication on the offscreen platform, so widget,
 // printing and encoding tests work without a display, and in the C.UTF-8 locale, so texts,
 // numbers and file names come out the same whatever locale the caller runs in. It runs in its
-// own folder, as under CTest: the data, fixtures and helper programs a test names are paths from
-// there (zev_relative_paths in cmake/ZevLibrary.cmake), however the program is started.
+// own folder, as under CTest: the helper programs a test starts are named by paths from there
+// (zev_relative_paths in cmake/ZevLibrary.cmake), however the program is started.
 #include <QApplication>
 #include <QDir>
 #include <gtest/gtest.h>
