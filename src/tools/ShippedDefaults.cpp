@@ -38,6 +38,24 @@ QString writeAll(const QString &path, const QByteArray &bytes)
 
 bool isSettingsFile(const QString &path) { return path.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive); }
 
+// A grid section's column keys ("3_Caption", "3_Width") belong to the column's field ("3_Field"):
+// where the user's column shows another field than the shipped one, none of the shipped column's
+// keys fits it (a caption "日付" over customer codes).
+bool columnKeyOfAnotherField(const ini::IniDocument &mine, const ini::IniDocument &shipped, const QString &section,
+                             const QString &key)
+{
+    const qsizetype underscore = key.indexOf(u'_');
+    if (underscore <= 0)
+        return false;
+    bool numbered = false;
+    key.left(underscore).toInt(&numbered);
+    if (!numbered)
+        return false;
+    const QString fieldKey = key.left(underscore) + QStringLiteral("_Field");
+    const std::optional<QString> myField = mine.value(section, fieldKey);
+    return myField.has_value() && myField != shipped.value(section, fieldKey);
+}
+
 // The shipped file's keys that the user's lacks, added; gives whether any was.
 bool addMissingKeys(ini::IniDocument &mine, const ini::IniDocument &shipped)
 {
@@ -46,7 +64,8 @@ bool addMissingKeys(ini::IniDocument &mine, const ini::IniDocument &shipped)
         if (!ini::IniDocument::isValidSectionName(section))
             continue;
         for (const auto &[key, value] : shipped.entries(section)) {
-            if (!ini::IniDocument::isValidKeyName(key) || mine.value(section, key).has_value())
+            if (!ini::IniDocument::isValidKeyName(key) || mine.value(section, key).has_value()
+                || columnKeyOfAnotherField(mine, shipped, section, key))
                 continue;
             changed = mine.setValue(section, key, value) || changed;
         }

@@ -1,6 +1,7 @@
 #pragma once
 // The payments window over a fresh data folder: the data module and the pick list as the menu
 // and the start-up make them, payees of both kinds, settings written per case.
+#include "ClosingDay.h"
 #include "masters/MastersFixture.h"
 
 #include "closing/USelSih.h"
@@ -19,8 +20,6 @@
 #include <memory>
 
 namespace zev::test {
-
-inline TDateTime day(int y, int m, int d) { return dateToDateTime(QDate(y, m, d)); }
 
 class PaymentsFixture : public MastersFixture {
 protected:

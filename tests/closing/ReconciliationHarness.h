@@ -2,6 +2,7 @@
 // The reconciliation window over a fresh data folder: customers, staff, money kinds, sales
 // slips with open lines and earlier receipts; a window per workstation (each its own session,
 // as two PCs sharing the folder), message boxes answered by script.
+#include "ClosingDay.h"
 #include "closing/USeiFrm2.h"
 #include "closing/USelSei2.h"
 #include "core/UMenFrm.h"
@@ -26,8 +27,6 @@
 #include <memory>
 
 namespace zev::test {
-
-inline TDateTime day(int y, int m, int d) { return dateToDateTime(QDate(y, m, d)); }
 
 // One slip line of a customer: amount, amount received so far, slip date.
 struct OpenLine {

@@ -66,7 +66,7 @@ if [ ${#targets[@]} -gt 0 ]; then
     fi
   fi
 fi
-if ! ninja -C "$build_dir" -t commands zev | grep -q 'InstallDefaults.cmake'; then
+if ! ninja -C "$build_dir" -t commands zev | grep -q 'zev-install-defaults'; then
   echo "FAIL: building the program alone does not bring the shipped settings"; failures=1
 fi
 

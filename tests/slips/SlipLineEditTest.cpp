@@ -62,8 +62,9 @@ TEST_F(SlipLineEdit, DiscountSlipsCalculateButBookNothing)
         chooseCustomer(f, "T9001");
         f.PostHeader([] { HTable->FieldByName("DP4")->SetAsInteger(3); });
         enterLine("ZP01", "2");
-        EXPECT_EQ(lineValue("ZP01", "KIN"), 200);
-        EXPECT_EQ(headValue("DGK"), 220);
+        // The shipped settings store returns and discounts negative.
+        EXPECT_EQ(lineValue("ZP01", "KIN"), -200);
+        EXPECT_EQ(headValue("DGK"), -220);
         EXPECT_EQ(product("ZP01", "ZKQ"), 100);
         EXPECT_EQ(lineValue("ZP01", "TQT"), 0);
     });

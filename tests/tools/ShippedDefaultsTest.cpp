@@ -2,6 +2,7 @@
 // copies replaced (with the folder's record of what each copy was made as, and without one, by
 // the list of earlier shipped versions), an edited copy kept with the new keys added.
 #include "platform/ini/IniDocument.h"
+#include "platform/text/Sjis.h"
 #include "support/TempFolder.h"
 #include "tools/ShippedDefaults.h"
 
@@ -121,3 +122,22 @@ TEST(ShippedDefaults, TheBuildStepUpgradesAFolder)
 }
 
 } // namespace
+
+// A grid column the user set to another field gets none of the shipped column's keys: its caption
+// would stand over the other field's values. A column of the same field gets what it lacks.
+TEST(ShippedDefaults, AnEditedGridColumnOfAnotherFieldGetsNoneOfTheShippedColumnsKeys)
+{
+    test::TempFolder shipped;
+    shipped.write(QStringLiteral("Q7Test.ini"), sjis::encode(QStringLiteral("[受注検索GridSet]\r\n1_Field=DTE\r\n1_Caption=日付\r\n"
+                                                                            "2_Field=TCD\r\n2_Caption=得意先\r\nCount=2\r\n")));
+    test::TempFolder program;
+    program.write(QStringLiteral("Q7Test.ini"), sjis::encode(QStringLiteral("[受注検索GridSet]\r\n1_Field=TCD\r\n2_Field=TCD\r\n")));
+    const tools::DefaultsInstall done = tools::installShippedDefaults(shipped.path(), program.path(), {});
+    EXPECT_TRUE(done.failed.isEmpty()) << done.failed.join(u'\n').toStdString();
+    const ini::IniDocument now = ini::IniDocument::parse(program.read(QStringLiteral("Q7Test.ini")));
+    const QString section = QStringLiteral("受注検索GridSet");
+    EXPECT_EQ(now.value(section, QStringLiteral("1_Field")), QStringLiteral("TCD"));
+    EXPECT_FALSE(now.value(section, QStringLiteral("1_Caption")).has_value());
+    EXPECT_EQ(now.value(section, QStringLiteral("2_Caption")), QStringLiteral("得意先"));
+    EXPECT_EQ(now.value(section, QStringLiteral("Count")), QStringLiteral("2"));
+}

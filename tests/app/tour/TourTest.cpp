@@ -202,14 +202,14 @@ Plan tourPlan()
     };
     plan["SeiFrm"] = {
         {"請求書: 担当者ｺｰﾄﾞ", Kind::Picker, click("SpeedButton25")},
-        {"請求書: 末締め、読込み、転送ﾓｰﾄﾞの元帳", Kind::Setup, [](ui::TForm &f) {
+        {"請求書: 末締め、転送ﾓｰﾄﾞで読込み、元帳", Kind::Setup, [](ui::TForm &f) {
              auto &b = dynamic_cast<TSeiFrm &>(f);
              DatSei->TSSL->Edit();
              DatSei->TSSL->FieldByName(QStringLiteral("SME"))->SetAsInteger(99); // as typed into 締切日
              DatSei->TSSL->Post();
              b.DBEdit15Exit();
+             b.CheckBox1->SetChecked(true); // a change of mode clears a read: the mode comes first
              b.BitBtn1->click();
-             b.CheckBox1->SetChecked(true);
              b.SpeedButton15->Click();
          }},
         {"請求書: 仕訳ﾃﾞｰﾀ転送", Kind::Window, click("SpeedButton10")},
