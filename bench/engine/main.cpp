@@ -9,7 +9,10 @@
 //
 // --postgresql runs it on a schema of a PostgreSQL server of its own (started in a temporary
 // folder, committing durably as an office's server does) and prints the writes on SQLite
-// beside those on the server ("post_us_sqlite").
+// beside those on the server ("post_us_sqlite"), and what a next-number reservation costs
+// while a second workstation (a program of its own) reserves codes of the same field at once
+// ("reserve_us"; "reserve_distinct" 1 when no code was handed out twice).
+#include "core/util/NumberReservations.h"
 #include "platform/db/FolderStore.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/StorageLayout.h"
@@ -19,6 +22,8 @@
 #include "support/PgCluster.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QSet>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -330,12 +335,37 @@ Writes writes(const QString &folder)
 
 void print(const char *name, double value) { std::printf("%s: %.2f\n", name, value); }
 
+// Reserves `count` codes of one field, each for a holder of its own; the codes, and the
+// average time a reservation took.
+QStringList reserveCodes(const QString &folder, int count, const QString &name, double *averageUs)
+{
+    zev::util::NumberReservations reservations(folder);
+    const auto next = [](const QString &c) { return QStringLiteral("R%1").arg(c.mid(1).toInt() + 1, 6, 10, QChar(u'0')); };
+    QStringList codes;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i) {
+        const auto c = reservations.reserve(QStringLiteral("big.DB"), QStringLiteral("TCD"), QStringLiteral("R000001"), next,
+                                            zev::util::NumberReservations::holderFor(QStringLiteral("%1-%2").arg(name).arg(i)));
+        codes << c.value_or(QStringLiteral("FAILED"));
+    }
+    if (averageUs)
+        *averageUs = double(timer.nsecsElapsed()) / 1000.0 / std::max(1, count);
+    return codes;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    // The second workstation of the reservation figure: bench_engine --reserve FOLDER COUNT.
+    if (args.value(0) == QLatin1String("--reserve")) {
+        for (const QString &c : reserveCodes(args.value(1), args.value(2).toInt(), QStringLiteral("other"), nullptr))
+            std::printf("%s\n", qPrintable(c));
+        return 0;
+    }
     const bool onServer = args.removeAll(QStringLiteral("--postgresql")) > 0;
     const qint64 big = !args.isEmpty() ? args.front().toLongLong() : 1000000;
     const qint64 small = 1000;
@@ -407,6 +437,20 @@ int main(int argc, char **argv)
         const Writes l = writes(local.path());
         print("post_us_sqlite", l.postUs);
         print("commit_three_tables_us_sqlite", l.commitThreeUs);
+        // Two workstations reserving 300 codes each at once.
+        constexpr int kReservations = 300;
+        QProcess other;
+        other.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--reserve"), folder, QString::number(kReservations)});
+        other.waitForStarted();
+        double reserveUs = 0;
+        QStringList codes = reserveCodes(folder, kReservations, QStringLiteral("own"), &reserveUs);
+        other.waitForFinished(-1);
+        codes << QString::fromUtf8(other.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QSet<QString> distinct(codes.begin(), codes.end());
+        print("reserve_us", reserveUs);
+        print("reserve_distinct", distinct.size() == codes.size() && codes.size() == 2 * kReservations
+                                          && !distinct.contains(QStringLiteral("FAILED")) ? 1 : 0);
     }
     return 0;
 }

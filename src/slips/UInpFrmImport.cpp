@@ -11,6 +11,7 @@
 #include "platform/db/UTransaction.h"
 #include "platform/ini/UIniGT.h"
 #include "platform/text/Sjis.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UPageControl.h"
 #include "slips/USelInp.h"
@@ -132,6 +133,30 @@ void assignText(db::TField *f, const QString &text)
 
 } // namespace
 
+namespace {
+
+// Closing a table never fails the import (its server may be gone).
+void closeQuietly(db::TTable &t)
+{
+    try {
+        t.Close();
+    } catch (const std::exception &) {
+    }
+}
+
+// A step after a slip's transaction ended that must not hide the import's report (a refresh
+// of what is shown, its server gone): done when it can be.
+template <class F>
+void quietly(F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &) {
+    }
+}
+
+} // namespace
+
 struct TInpFrm::ImportRun {
     std::vector<MappingItem> mapping;
     std::vector<int> fileLines;     // the file line of every work row, in row order
@@ -177,15 +202,26 @@ void TInpFrm::SpeedButton74Click(QObject *)
             ImportRun *&r;
             ~Forget() { r = nullptr; }
         } forget{importRun_};
-        work.First();
-        while (!work.IsEmpty())
-            work.Delete();
-        TextToDbConv(file, &work);
+        try {
+            work.First();
+            while (!work.IsEmpty())
+                work.Delete();
+            TextToDbConv(file, &work);
+        } catch (const ERecError &) {
+            throw;
+        } catch (const std::exception &e) {
+            // Nothing of the file reached the slips: the import says so in its own words.
+            ui::Beep();
+            ui::ShowWarning(QStringLiteral("取り込めなかった内容があります。\r伝票は1件も取り込めませんでした（%1）")
+                                .arg(QString::fromUtf8(e.what())));
+            closeQuietly(work);
+            return;
+        }
         // The tables keep drawing: with the header's controls off its lines would not follow it.
         DbToHMDbConv(&work, DatUri->TUDH, DatUri->TUDM);
     }
-    work.Close();
-    DispH();
+    closeQuietly(work);
+    ui::guarded([this] { DispH(); });
 }
 
 void TInpFrm::TextToDbConv(const QString &FileName, db::TTable *Work)
@@ -292,9 +328,22 @@ void TInpFrm::DbToHMDbConv(db::TTable *Work, db::TTable *Header, db::TTable *Lin
     customers->SetFiltered(false);
     products->SetFiltered(false);
     int row = 0;
+    int stored = 0, refused = 0;
+    bool cut = false; // the work table could not be read to its end
     const auto fileLine = [&](int r) { return r < int(run.fileLines.size()) ? run.fileLines[size_t(r)] : r + 1; };
-    Work->First();
-    while (!Work->Eof()) {
+    // Reading the work table fails only when its database does (the server gone): what was
+    // stored by then stays, the rest is reported as not stored.
+    const auto workEnds = [&] {
+        try {
+            return Work->Eof();
+        } catch (const std::exception &e) {
+            run.report << QStringLiteral("%1行目以降: 取り込めませんでした（%2）").arg(fileLine(row)).arg(QString::fromUtf8(e.what()));
+            cut = true;
+            return true;
+        }
+    };
+    quietly([&] { Work->First(); });
+    while (!workEnds()) {
         const QString number = Work->FieldByName(kSlipNumber)->AsString();
         const int firstRow = row;
         QStringList slipReport;
@@ -303,6 +352,16 @@ void TInpFrm::DbToHMDbConv(db::TTable *Work, db::TTable *Header, db::TTable *Lin
         for (db::TTable *t : {SelInp->TZIR, PartnerTable, ProductTable})
             if (t && t->Active())
                 unit.push_back(t);
+        // What an event handler reports while the slip's transaction is open is said in the
+        // import's report, after the transaction ended.
+        ui::CollectReports handlerReports;
+        const auto saidByHandlers = [&](const QString &failure) {
+            QStringList out;
+            for (const QString &text : handlerReports.texts())
+                if (text != failure && !out.contains(text))
+                    out << QStringLiteral("%1行目: %2").arg(fileLine(firstRow)).arg(text);
+            return out;
+        };
         db::TTransaction tx(unit);
         try {
             SpeedButton3Click(this);
@@ -375,26 +434,54 @@ void TInpFrm::DbToHMDbConv(db::TTable *Work, db::TTable *Header, db::TTable *Lin
             }
             SaiKeisan();
             tx.Commit();
-            run.report << slipReport;
+            ++stored;
+            run.report << slipReport << saidByHandlers(QString());
             run.customerRegistered = run.customerRegistered || newCustomer;
             run.productRegistered = run.productRegistered || newProduct;
         } catch (const std::exception &e) {
-            // The slip goes whole or not at all; the import goes on with the next number.
+            // The slip goes whole or not at all: undone first, then reported; the import goes
+            // on with the next number.
+            const QString why = QString::fromUtf8(e.what());
             for (db::TTable *t : unit)
-                if (t->State() == db::dsEdit || t->State() == db::dsInsert)
-                    t->Cancel();
-            tx.Rollback();
+                quietly([t] {
+                    if (t->State() == db::dsEdit || t->State() == db::dsInsert)
+                        t->Cancel();
+                });
+            // Undone whole even when showing the tables as they were fails (the server gone).
+            quietly([&tx] { tx.Rollback(); });
             for (db::TTable *t : unit)
-                if (t->Active())
-                    t->Refresh();
-            run.report << QStringLiteral("%1行目: 伝票番号 %2 は取り込めませんでした（%3）")
-                              .arg(fileLine(firstRow))
-                              .arg(number, QString::fromUtf8(e.what()));
-            while (!Work->Eof() && Work->FieldByName(kSlipNumber)->AsString() == number) {
-                Work->Next();
-                ++row;
+                quietly([t] {
+                    if (t->Active())
+                        t->Refresh();
+                });
+            ++refused;
+            run.report << QStringLiteral("%1行目: 伝票番号 %2 は取り込めませんでした（%3）").arg(fileLine(firstRow)).arg(number, why)
+                       << saidByHandlers(why);
+            try {
+                while (!Work->Eof() && Work->FieldByName(kSlipNumber)->AsString() == number) {
+                    Work->Next();
+                    ++row;
+                }
+            } catch (const std::exception &) {
+                break; // the work table cannot be read on: reported below
             }
-            Header->Last();
+            quietly([Header] { Header->Last(); });
+        }
+    }
+    // What was stored and what was not, when not everything was.
+    if (refused > 0 || cut)
+        run.report.prepend(QStringLiteral("取り込んだ伝票: %1 件、取り込めなかった伝票: %2 件%3")
+                               .arg(stored)
+                               .arg(refused)
+                               .arg(cut ? QStringLiteral("（ほかに読めなかった行があります）") : QString()));
+    // The slip shown is stored before anything is said (no transaction is open by now).
+    for (db::TTable *t : {Header, Lines}) {
+        try {
+            if (t->State() == db::dsEdit || t->State() == db::dsInsert)
+                t->Post();
+        } catch (const std::exception &e) {
+            quietly([t] { t->Cancel(); });
+            run.report << QStringLiteral("表示中の伝票を保存できませんでした（%1）").arg(QString::fromUtf8(e.what()));
         }
     }
     if (run.customerRegistered || run.productRegistered) {
@@ -412,8 +499,5 @@ void TInpFrm::DbToHMDbConv(db::TTable *Work, db::TTable *Header, db::TTable *Lin
             shown << QStringLiteral("ほか %1 件").arg(run.report.size() - 20);
         ui::ShowWarning(QStringLiteral("取り込めなかった内容があります。\r") + shown.join(QLatin1Char('\r')));
     }
-    for (db::TTable *t : {Header, Lines})
-        if (t->State() == db::dsEdit || t->State() == db::dsInsert)
-            t->Post();
-    DispH();
+    ui::guarded([this] { DispH(); });
 }

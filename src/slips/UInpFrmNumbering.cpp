@@ -72,13 +72,17 @@ void TInpFrm::HTableNewRecord()
     if (!HTable->IsEmpty())
         PostHeader();
     if (MTable && MTable->Active()) {
-        const bool lineStored = ui::guarded([] {
+        const auto storeLine = [] {
             if (MTable->State() == db::dsEdit || MTable->State() == db::dsInsert)
                 MTable->Post();
             if (!MTable->IsEmpty())
                 MTable->Edit();
-        });
-        if (!lineStored)
+        };
+        // Inside a caller's transaction (an import) the failure is the caller's to undo and
+        // report: no message box while that transaction is open.
+        if (db::InTransaction(*MTable))
+            storeLine();
+        else if (!ui::guarded(storeLine))
             return;
     }
 

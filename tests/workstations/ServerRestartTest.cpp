@@ -207,8 +207,12 @@ TEST_F(ServerRestart, ASlipStoredWhileTheServerShutsDownIsWholeOrAbsentAndGoesIn
                 if (!atOnce) {
                     ASSERT_TRUE(server->startAgain(&serverTrouble)) << serverTrouble.toStdString();
                 }
-                // The engine's error, and nothing of the slip.
+                // The engine's error inside the import's own report of what was and was not
+                // stored, and nothing of the slip.
                 EXPECT_TRUE(shown.contains(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰ"))) << shown.toStdString();
+                EXPECT_TRUE(shown.startsWith(QStringLiteral("取り込めなかった内容があります。"))) << shown.toStdString();
+                EXPECT_TRUE(shown.contains(QStringLiteral("取り込んだ伝票: 0 件、取り込めなかった伝票: 1 件"))) << shown.toStdString();
+                EXPECT_TRUE(shown.contains(QStringLiteral("伝票番号 S1 は取り込めませんでした"))) << shown.toStdString();
                 const qsizetype before = now.numberOf.size();
                 StoredSlips after = stored();
                 ASSERT_TRUE(after.failure.isEmpty()) << after.failure.toStdString();
@@ -236,6 +240,9 @@ TEST_F(ServerRestart, ASlipStoredWhileTheServerShutsDownIsWholeOrAbsentAndGoesIn
             EXPECT_TRUE(now.numberOf.contains(it.key()) && it.value().size() == kProducts.size()) << it.key();
         finished = true;
     };
+    // No message box while a write transaction is open (the engine's audit of that).
+    const QString audit = program.file(QStringLiteral("write-audit.txt"));
+    qputenv("ZEV_WRITE_AUDIT", QFile::encodeName(audit));
     ui.onModal(QStringLiteral("InpFrm"), [&](ui::TForm &form) {
         auto &f = dynamic_cast<TInpFrm &>(form);
         try {
@@ -248,5 +255,8 @@ TEST_F(ServerRestart, ASlipStoredWhileTheServerShutsDownIsWholeOrAbsentAndGoesIn
     InpFrm->ShowModal();
     header->AfterPost = nullptr;
     lines->AfterPost = nullptr;
+    qunsetenv("ZEV_WRITE_AUDIT");
     EXPECT_TRUE(finished);
+    QFile held(audit);
+    EXPECT_FALSE(held.exists() && held.size() > 0) << (held.open(QIODevice::ReadOnly) ? held.readAll().toStdString() : std::string());
 }

@@ -344,3 +344,32 @@ TEST_F(Workstations, TwoWorkstationsEnterSalesSlipsAtOnce)
     for (qint64 did : dids)
         EXPECT_TRUE(h.t.Locate("DID", double(did))) << "slip " << did << " not stored";
 }
+
+TEST_F(Workstations, TwoWorkstationsReservingCodesAtOnceNeverGetTheSameCode)
+{
+    // Each reservation is one short transaction on the server: 300 a workstation end in
+    // seconds, not minutes (the wait below is far above what they need).
+    constexpr int kEach = 300;
+    Workstation first(data, {"reserve", QString::number(kEach), "ws1"});
+    Workstation second(data, {"reserve", QString::number(kEach), "ws2"});
+    QStringList codes;
+    for (Workstation *w : {&first, &second}) {
+        const QStringList lines = w->finish(120000);
+        ASSERT_TRUE(w->finished) << w->describe();
+        ASSERT_TRUE(lines.contains(QStringLiteral("DONE"))) << w->describe();
+        for (const QString &line : lines) {
+            EXPECT_NE(line, QStringLiteral("FAILED"));
+            if (line.startsWith(QLatin1String("R ")))
+                codes << line.mid(2);
+        }
+    }
+    ASSERT_EQ(codes.size(), 2 * kEach);
+    const QSet<QString> distinct(codes.begin(), codes.end());
+    EXPECT_EQ(distinct.size(), 2 * kEach);
+    // Together they took the first 600 codes: none skipped, none twice.
+    for (int n = 1; n <= 2 * kEach; ++n)
+        EXPECT_TRUE(distinct.contains(QStringLiteral("R%1").arg(n, 5, 10, QLatin1Char('0')))) << n;
+    // The list holds one row a reservation, no more.
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM \"%1\".\"zevnextvalues.db\" WHERE \"TBL\" = 'q71tokdt.db'").arg(schema)).toInt(),
+              2 * kEach);
+}

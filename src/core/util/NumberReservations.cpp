@@ -1,6 +1,8 @@
 #include "core/util/NumberReservations.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/TableFiles.h"
+#include "platform/db/UField.h"
+#include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
 
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QHash>
 #include <QSet>
 #include <QThread>
 
@@ -125,73 +128,103 @@ private:
 };
 
 // A folder on a database server, which has no files: a table of the folder (made on first
-// use), open exclusively while the list is read and written.
-class TableList : public ListStore {
+// use). A reservation is one short write transaction, which the folder's writer turn keeps
+// apart from every other workstation's: it reads the values held for the one table file and
+// field, and writes the one value it reserves (dropping the ones expired), whatever the
+// length of the list.
+class TableList {
 public:
-    explicit TableList(const QString &folder) : folder_(folder)
-    {
-        table_.SetDatabaseName(folder);
-        table_.SetTableName(QString::fromLatin1(NumberReservations::kTableName));
-        table_.SetExclusive(true);
-    }
-    QList<Entry> read(qint64 now) override
-    {
-        QList<Entry> entries;
-        for (table_.First(); !table_.Eof(); table_.Next()) {
-            Entry e{field("TBL"), field("FLD"), field("VAL"), field("HLD"), qint64(table_.FieldByName("AT")->AsFloat())};
-            if (now - e.at <= NumberReservations::kKeepSeconds)
-                entries << e;
-        }
-        return entries;
-    }
-    bool write(const QList<Entry> &entries) override
-    {
-        try {
-            db::TTransaction tx({&table_});
-            table_.First();
-            while (!table_.IsEmpty())
-                table_.Delete();
-            for (const Entry &e : entries) {
-                table_.Append();
-                table_.FieldByName("TBL")->SetAsString(e.table);
-                table_.FieldByName("FLD")->SetAsString(e.field);
-                table_.FieldByName("VAL")->SetAsString(e.value);
-                table_.FieldByName("HLD")->SetAsString(e.holder);
-                table_.FieldByName("AT")->SetAsFloat(double(e.at));
-                table_.Post();
-            }
-            tx.Commit();
-            return true;
-        } catch (const db::EDatabaseError &) {
-            return false;
-        }
-    }
+    explicit TableList(const QString &folder) : folder_(folder) {}
 
-protected:
-    bool lockStore(int timeoutMs) override
+    std::optional<QString> reserve(const QString &table, const QString &fieldKey, const QString &candidate,
+                                   const std::function<QString(const QString &)> &step, const QString &holder,
+                                   qint64 now)
     {
-        QElapsedTimer timer;
-        timer.start();
         try {
-            db::createMissingTableFile(db::tableFilePath(folder_, QString::fromLatin1(NumberReservations::kTableName)),
-                                       definition());
-            for (;;) {
-                try {
-                    table_.Open();
-                    return true;
-                } catch (const db::ETableInUse &) {
-                    if (timer.elapsed() >= timeoutMs)
-                        return false;
-                    QThread::msleep(20);
-                }
+            db::TTable &list = openList();
+            db::TTransaction tx({&list});
+            const qint64 expired = now - NumberReservations::kKeepSeconds;
+            QSet<QString> held; // by other holders
+            {
+                db::TQuery read;
+                read.SetDatabaseName(folder_);
+                read.SQL().Add(QStringLiteral("SELECT VAL, HLD FROM \"%1\" WHERE (TBL = :T) AND (FLD = :F) AND (AT >= :E)")
+                                   .arg(QString::fromLatin1(NumberReservations::kTableName)));
+                read.ParamByName(QStringLiteral("T"))->SetAsString(table);
+                read.ParamByName(QStringLiteral("F"))->SetAsString(fieldKey);
+                read.ParamByName(QStringLiteral("E"))->SetAsFloat(double(expired));
+                const auto rows = read.ReadForward();
+                QVariantList row;
+                while (rows->Next(row))
+                    if (row.value(1).toString() != holder)
+                        held.insert(row.value(0).toString());
             }
+            QString value = candidate;
+            for (int tries = 0; held.contains(value); ++tries) {
+                const QString next = step(value);
+                if (next == value || tries > 100000)
+                    return value; // cannot be made unique: handed out as the table gives it
+                value = next;
+            }
+            {
+                db::TQuery drop;
+                drop.SetDatabaseName(folder_);
+                drop.SQL().Add(QStringLiteral("DELETE FROM \"%1\" WHERE ((TBL = :T) AND (FLD = :F) AND (VAL = :V)) OR (AT < :E)")
+                                   .arg(QString::fromLatin1(NumberReservations::kTableName)));
+                drop.ParamByName(QStringLiteral("T"))->SetAsString(table);
+                drop.ParamByName(QStringLiteral("F"))->SetAsString(fieldKey);
+                drop.ParamByName(QStringLiteral("V"))->SetAsString(value);
+                drop.ParamByName(QStringLiteral("E"))->SetAsFloat(double(expired));
+                drop.ExecSQL();
+            }
+            list.Append();
+            list.FieldByName(QStringLiteral("TBL"))->SetAsString(table);
+            list.FieldByName(QStringLiteral("FLD"))->SetAsString(fieldKey);
+            list.FieldByName(QStringLiteral("VAL"))->SetAsString(value);
+            list.FieldByName(QStringLiteral("HLD"))->SetAsString(holder);
+            list.FieldByName(QStringLiteral("AT"))->SetAsFloat(double(now));
+            list.Post();
+            tx.Commit();
+            return value;
         } catch (const db::EDatabaseError &) {
-            return false;
+            forgetList(); // opened afresh next time
+            return std::nullopt;
         }
     }
 
 private:
-    QString field(const char *name) { return table_.FieldByName(QString::fromLatin1(name))->AsString(); }
+    // The folder's list, made on its first reservation and kept open for the next ones (opening
+    // a table costs several round trips to the server). Used under the process's mutex only;
+    // never closed, so that it outlives the process's other objects at its end.
+    static QHash<QString, db::TTable *> &lists()
+    {
+        static QHash<QString, db::TTable *> open;
+        return open;
+    }
+    void forgetList()
+    {
+        if (db::TTable *list = lists().take(folder_)) {
+            try {
+                list->Close();
+            } catch (const std::exception &) {
+            }
+            delete list;
+        }
+    }
+    db::TTable &openList()
+    {
+        db::TTable *&list = lists()[folder_];
+        if (list && list->Active())
+            return *list;
+        db::createMissingTableFile(db::tableFilePath(folder_, QString::fromLatin1(NumberReservations::kTableName)),
+                                   definition());
+        if (!list)
+            list = new db::TTable;
+        list->SetDatabaseName(folder_);
+        list->SetTableName(QString::fromLatin1(NumberReservations::kTableName));
+        list->Open();
+        return *list;
+    }
     static db::TableDef definition()
     {
         db::TableDef d;
@@ -203,7 +236,6 @@ private:
     }
 
     QString folder_;
-    db::TTable table_;
 };
 
 } // namespace
@@ -215,18 +247,21 @@ std::optional<QString> NumberReservations::reserve(const QString &tableFile, con
                                                    const std::function<QString(const QString &)> &step,
                                                    const QString &holder)
 {
-    std::unique_ptr<ListStore> store;
-    if (db::isServerFolder(folder_))
-        store = std::make_unique<TableList>(folder_);
-    else
-        store = std::make_unique<FileList>(folder_);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString table = tableFile.toLower();
+    const QString fieldKey = field.toUpper();
+    if (db::isServerFolder(folder_)) {
+        // One holder of this process at a time, as on files (the server keeps workstations apart).
+        if (!processMutex().try_lock_for(std::chrono::seconds(10)))
+            return std::nullopt;
+        const std::lock_guard<std::timed_mutex> held(processMutex(), std::adopt_lock);
+        return TableList(folder_).reserve(table, fieldKey, candidate, step, holder, now);
+    }
+    std::unique_ptr<ListStore> store = std::make_unique<FileList>(folder_);
     if (!store->lock(10 * 1000))
         return std::nullopt;
 
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
     QList<Entry> entries = store->read(now);
-    const QString table = tableFile.toLower();
-    const QString fieldKey = field.toUpper();
     QSet<QString> held; // by other holders
     for (const Entry &e : entries) {
         if (e.table == table && e.field == fieldKey && e.holder != holder)

@@ -11,6 +11,20 @@ void Abort()
     throw EAbort();
 }
 
+namespace {
+thread_local CollectReports *collecting = nullptr;
+} // namespace
+
+CollectReports::CollectReports() : outer_(collecting)
+{
+    collecting = this;
+}
+
+CollectReports::~CollectReports()
+{
+    collecting = outer_;
+}
+
 void reportException(std::exception_ptr error) noexcept
 {
     try {
@@ -18,6 +32,10 @@ void reportException(std::exception_ptr error) noexcept
             std::rethrow_exception(error);
         } catch (const EAbort &) {
         } catch (const std::exception &e) {
+            if (collecting) {
+                collecting->texts_ << QString::fromUtf8(e.what());
+                return;
+            }
             showException(QString::fromUtf8(e.what()));
         } catch (...) {
             showException(QStringLiteral("予期しないエラーが発生しました。"));

@@ -3,6 +3,7 @@
 // handler raises is shown as a message there and never crosses the Qt event loop.
 #include <QChar>
 #include <QObject>
+#include <QStringList>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -26,6 +27,23 @@ public:
 
 // Shows the exception through the message service (an EAbort is dropped without a word).
 void reportException(std::exception_ptr error) noexcept;
+
+// While one lives (on this thread), reportException keeps the messages here instead of showing
+// them: for a step that holds a write transaction, which must end before any message box
+// opens; the step says them afterwards (in its own report).
+class CollectReports {
+public:
+    CollectReports();
+    ~CollectReports();
+    CollectReports(const CollectReports &) = delete;
+    CollectReports &operator=(const CollectReports &) = delete;
+    const QStringList &texts() const { return texts_; }
+
+private:
+    friend void reportException(std::exception_ptr error) noexcept;
+    QStringList texts_;
+    CollectReports *outer_;
+};
 
 // Lets windows repaint and progress bars move during a long step, taking no user input meanwhile.
 void ProcessMessages();

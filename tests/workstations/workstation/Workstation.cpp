@@ -15,9 +15,14 @@
 //       enters SLIPS sales slips for CUSTOMER in slip entry, each of LINES lines of PRODUCT
 //       typed into the line grid; "SLIP did dno" per slip, "MESSAGE text" for every message
 //       box shown, "DONE" at the end.
+//   zev_workstation DATA PROGRAM reserve COUNT NAME
+//       reserves COUNT codes of q71tokdt.DB's TCD from "R00001" on, each for a holder of its
+//       own (NAME and its number), as NextFieldValue does: "R code" per code, "DONE" at the
+//       end ("FAILED" for a reservation that could not be made).
 #include "slips/SlipEntryObjects.h"
 #include "slips/SlipSteps.h"
 
+#include "core/util/NumberReservations.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/UField.h"
 #include "platform/db/USession.h"
@@ -160,6 +165,23 @@ int enterSlips(const QStringList &a)
     return 0;
 }
 
+int reserveCodes(const QString &data, const QStringList &a)
+{
+    const int count = a.value(0).toInt();
+    const QString name = a.value(1);
+    util::NumberReservations reservations(data);
+    const auto next = [](const QString &code) {
+        return QStringLiteral("R%1").arg(code.mid(1).toInt() + 1, 5, 10, QLatin1Char('0'));
+    };
+    for (int i = 0; i < count; ++i) {
+        const auto code = reservations.reserve(QStringLiteral("q71tokdt.DB"), QStringLiteral("TCD"), QStringLiteral("R00001"),
+                                               next, util::NumberReservations::holderFor(QStringLiteral("%1-%2").arg(name).arg(i)));
+        say(code ? QStringLiteral("R ") + *code : QStringLiteral("FAILED"));
+    }
+    say(QStringLiteral("DONE"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -168,7 +190,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 5) {
-        std::fprintf(stderr, "usage: zev_workstation DATA PROGRAM hold|try|commit|slips ...\n");
+        std::fprintf(stderr, "usage: zev_workstation DATA PROGRAM hold|try|commit|slips|reserve ...\n");
         return 2;
     }
     const QString data = args[1];
@@ -185,6 +207,8 @@ int main(int argc, char **argv)
             commitSlips(data, rest.value(0).toLongLong());
         if (mode == QLatin1String("slips"))
             return enterSlips(rest);
+        if (mode == QLatin1String("reserve"))
+            return reserveCodes(data, rest);
     } catch (const std::exception &e) {
         say(QStringLiteral("ERROR ") + QString::fromUtf8(e.what()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         return 1;
