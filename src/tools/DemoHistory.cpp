@@ -1,4 +1,5 @@
 #include "tools/DemoHistory.h"
+#include "tools/DemoTables.h"
 
 #include "core/data/TableModel.h"
 #include "platform/db/TableFiles.h"
@@ -96,15 +97,6 @@ std::unique_ptr<db::TQuery> queryOf(const QString &folder, const QString &sql)
     q->SQL().SetText(sql);
     q->Open();
     return q;
-}
-
-std::unique_ptr<db::TTable> tableOf(const QString &folder, const QString &file)
-{
-    auto t = std::make_unique<db::TTable>();
-    t->SetDatabaseName(folder);
-    t->SetTableName(file);
-    t->Open();
-    return t;
 }
 
 // The heads of a partner file, and the billing code of every partner.
@@ -274,7 +266,7 @@ double writeRows(const QString &folder, std::vector<Row> &rows)
     std::vector<db::TTable *> written;
     for (const Row &r : rows) {
         if (!tables.count(r.file)) {
-            tables[r.file] = tableOf(folder, r.file);
+            tables[r.file] = openDemoTable(folder, r.file);
             written.push_back(tables[r.file].get());
         }
     }
@@ -339,7 +331,7 @@ void markLastDocuments(const QString &folder, const QString &file, const QString
     }
     if (last.isEmpty())
         return;
-    auto partners = tableOf(folder, file);
+    auto partners = openDemoTable(folder, file);
     db::TTransaction tx({partners.get()});
     for (auto it = last.cbegin(); it != last.cend(); ++it) {
         if (!partners->Locate(codeField, it.key()))
@@ -361,7 +353,7 @@ void raiseCounters(const QString &folder, const std::vector<std::pair<QString, d
 {
     const QString file = QStringLiteral("ZevSeqNo.DB");
     db::createMissingTableFile(db::tableFilePath(folder, file), *data::findTable(file));
-    auto t = tableOf(folder, file);
+    auto t = openDemoTable(folder, file);
     db::TTransaction tx({t.get()});
     for (const auto &[key, value] : counters) {
         if (t->Locate(QStringLiteral("SKY"), key)) {

@@ -1,4 +1,5 @@
 #include "DemoOpenItems.h"
+#include "tools/DemoTables.h"
 
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
@@ -21,20 +22,11 @@ struct Receipt {
     double left;
 };
 
-std::unique_ptr<db::TTable> tableOf(const QString &folder, const QString &file)
-{
-    auto t = std::make_unique<db::TTable>();
-    t->SetDatabaseName(folder);
-    t->SetTableName(file);
-    t->Open();
-    return t;
-}
-
 } // namespace
 
 int settleDemoOpenItems(const QString &folder)
 {
-    auto customers = tableOf(folder, QStringLiteral("q71tokdt.DB"));
+    auto customers = openDemoTable(folder, QStringLiteral("q71tokdt.DB"));
     QHash<QString, QString> billingCode; // customer code → billing code
     for (customers->First(); !customers->Eof(); customers->Next())
         billingCode.insert(customers->FieldByName(QStringLiteral("TCD"))->AsString(),
@@ -103,7 +95,7 @@ int settleDemoOpenItems(const QString &folder)
     lines.SQL().SetText(QStringLiteral("SELECT D2.MID, D1.TCD, D2.KIN FROM \"q72udhdt.DB\" D1, \"q72udmdt.DB\" D2 "
                                        "WHERE (D1.DID = D2.DID) AND (D1.DP4 <> 0) ORDER BY D1.DTE, D2.MID"));
     lines.Open();
-    auto stored = tableOf(folder, QStringLiteral("q72udmdt.DB"));
+    auto stored = openDemoTable(folder, QStringLiteral("q72udmdt.DB"));
     std::map<QString, double> balances;
     int settled = 0;
     {
