@@ -47,18 +47,29 @@ function(zev_test name)
 endfunction()
 
 # zev_relative_paths(<target> <NAME> <path or program target> ...)
-# Defines each NAME as a string naming a file or folder, or the program a target builds. A program
-# is named by its path from the folder of the target's own program, "./" first (the test programs
-# run in their own folder, support/TestMain.cpp), so no build folder enters a compile. A file or
-# folder of the tree is still named by its absolute path: the settings and layout code reads a
-# relative path as one under the program folder a test sets.
+# Defines each NAME as a string naming a file or folder, or the program a target builds, with no
+# clone's folder in it: a second clone of the same commit then compiles the same text and hits
+# the compiler cache. A program is named by its path from the folder of the target's own program,
+# "./" first (the test programs run in their own folder, support/TestMain.cpp). A file or folder
+# of the tree is named through the link "zev-tree" to the top of the tree made beside the test
+# program, from the working folder: "/proc/self/cwd/zev-tree/data". The path is absolute, as the
+# settings and layout code needs (it reads a relative path as one under the program folder a
+# test sets). The programs of src/ do not run in their own folder and keep the absolute path.
 function(zev_relative_paths target)
   set(args ${ARGN})
+  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/tests/" in_tests)
   while(args)
     list(POP_FRONT args name where)
     if(TARGET ${where})
       target_compile_definitions(${target} PRIVATE
         ${name}="./$<PATH:RELATIVE_PATH,$<TARGET_FILE:${where}>,$<TARGET_FILE_DIR:${target}>>")
+      continue()
+    endif()
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${where}" NORMALIZE in_tree)
+    if(in_tests EQUAL 0 AND in_tree)
+      file(RELATIVE_PATH below ${PROJECT_SOURCE_DIR} ${where})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/zev-tree SYMBOLIC)
+      target_compile_definitions(${target} PRIVATE ${name}="/proc/self/cwd/zev-tree/${below}")
     else()
       target_compile_definitions(${target} PRIVATE ${name}="${where}")
     endif()
