@@ -439,7 +439,32 @@ struct HistoryRun {
     // Rows found again with no later month, not written yet: each is one update by key.
     std::vector<db::KeyedRowWriter::KeyedValues> pending;
     std::vector<double> pendingNumbers;
+    // Document counters the run draws on. The first number of a key is drawn from the counter
+    // (locking it until the run ends); the following ones are counted on here, as the locked
+    // counter would give them, and the last one is written back to it once, in the run's commit.
+    struct Counter {
+        qint64 stored = 0; // what the counter holds
+        qint64 drawn = 0;  // the last number given
+    };
+    QHash<QString, Counter> counters;
 };
+
+// The next number of the key above `lowestNext`: from the counter, or in a run from the run's
+// count; `fromCounter` tells which (a number is the run's only once its row is written).
+qint64 drawNumber(HistoryRun *run, const QString &key, qint64 lowestNext, bool &fromCounter)
+{
+    const auto counted = run ? run->counters.constFind(key) : QHash<QString, HistoryRun::Counter>::const_iterator();
+    fromCounter = !run || counted == run->counters.constEnd();
+    return fromCounter ? nextDocumentNumber(key, lowestNext) : std::max(counted->drawn + 1, lowestNext);
+}
+
+// The counters of the run with the last number it gave.
+void storeCounters(HistoryRun &run)
+{
+    for (auto it = run.counters.cbegin(); it != run.counters.cend(); ++it)
+        if (it->drawn > it->stored)
+            nextDocumentNumber(it.key(), it->drawn);
+}
 HistoryRun *currentRun = nullptr;
 
 // Writes the run's pending rows, in their order, before anything else is written: at once
@@ -555,6 +580,8 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
     db::KeyedRowWriter &writer = inRun ? *currentRun->writer : ownWriter.emplace(history);
 
     const auto found = foundIn(places);
+    qint64 drawn = 0; // a number drawn for a new row
+    bool fromCounter = false;
     db::FieldValues values = historyValues(row, fieldDate(conditions.FieldByName(QStringLiteral("DTE"))));
     double n = 0;
     if (found != places.end()) {
@@ -564,8 +591,12 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
         // Above the condition row's number and every number given in the run: a row found again
         // may hold a lower one than the last new row.
         const double stored = inRun ? currentRun->highest : conditions.FieldByName(QStringLiteral("SNO"))->AsFloat();
-        n = firstList && !side.drawEveryNumber ? row.number
-                                                : double(nextDocumentNumber(side.counterKey, qint64(stored) + 1));
+        if (firstList && !side.drawEveryNumber) {
+            n = row.number;
+        } else {
+            drawn = drawNumber(inRun ? currentRun : nullptr, side.counterKey, qint64(stored) + 1, fromCounter);
+            n = double(drawn);
+        }
         // Only a new row is given its code and period: a row found again keeps them (and their
         // index entries) as they are.
         values.emplace_back(QStringLiteral("STCD"), row.code);
@@ -589,6 +620,12 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
         currentRun->places[code] = std::move(kept);
         currentRun->number = n; // stored when the run ends, in its commit
         currentRun->highest = std::max(currentRun->highest, n);
+        if (drawn > 0) {
+            HistoryRun::Counter &c = currentRun->counters[side.counterKey];
+            c.drawn = drawn;
+            if (fromCounter)
+                c.stored = drawn;
+        }
     }
     return n;
 }
@@ -614,6 +651,7 @@ void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std:
     // The last written row's number goes into the condition row in the run's commit; a failure
     // there undoes the whole run.
     const auto storeNumber = [&] {
+        storeCounters(index);
         if (index.number)
             storeConditionNumber(conditions, *index.number);
     };
