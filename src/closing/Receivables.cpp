@@ -20,7 +20,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
+#include <unordered_map>
 #include <optional>
 
 namespace zev::closing {
@@ -181,38 +181,59 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
                 codes[code];
         }
     }
-    // The period's credit sales of every partner billed under a head of the range, and where a
-    // head is taxed per invoice (when the range has any) the tax-exempt line amounts of those
-    // slips: one pass over the period's slips, each with its exempt lines.
-    const bool exemptLines = std::any_of(headOf.cbegin(), headOf.cend(), [](const Head &h) { return h.zkb == 2; });
+    // The period's credit sales of every partner billed under a head of the range: one pass
+    // over the period's slips.
+    const QString slipConditions =
+        QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL)) AND (D1.DP4 <> 0) ").arg(side.slipClass) +
+        side.slipKindCondition;
+    // The slips of heads taxed per invoice, whose tax-exempt lines count: slip id -> billing code.
+    std::unordered_map<double, QString> exemptSlips;
+    double lowestSlip = 0, highestSlip = 0;
     {
-        Query s(session, {QStringLiteral("SELECT D1.%1, D1.DID, D1.DUK, D1.DSZ, D1.DGK").arg(side.partnerCode) +
-                              (exemptLines ? QStringLiteral(", D2.KIN") : QString()),
-                          QStringLiteral("FROM ") + inQuotes(side.slipFile) + QStringLiteral(" D1") +
-                              (exemptLines ? QStringLiteral(" LEFT JOIN ") + inQuotes(side.lineFile) +
-                                                 QStringLiteral(" D2 ON (D2.DID = D1.DID) AND (D2.ZKB = '非')")
-                                           : QString()),
-                          QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"),
-                          QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL)) AND (D1.DP4 <> 0) ")
-                                  .arg(side.slipClass) +
-                              side.slipKindCondition});
-        // A slip with several exempt lines comes once per line: its own amounts count once.
-        std::unordered_set<double> slipsWithLines;
+        Query s(session, {QStringLiteral("SELECT D1.%1, D1.DID, D1.DUK, D1.DSZ, D1.DGK").arg(side.partnerCode),
+                          QStringLiteral("FROM ") + inQuotes(side.slipFile) + QStringLiteral(" D1"),
+                          QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"), slipConditions});
         for (Rows x(range(s)); x.next();) {
             const auto billing = billedUnder.constFind(x.str(0));
             if (billing == billedUnder.constEnd())
                 continue;
-            const bool line = exemptLines && !x.isNull(5);
-            if (!line || slipsWithLines.insert(x.num(1)).second) {
-                Code &c = codes[*billing];
-                c.dug += x.num(2), c.dsz += x.num(3), c.dgk += x.num(4);
-                c.slips = std::max(c.slips, 0) + (x.isNull(1) ? 0 : 1);
-            }
-            if (line) {
-                const auto hd = headOf.constFind(*billing);
-                if (hd != headOf.constEnd() && hd->zkb == 2)
-                    codes[*billing].exempt += x.num(5);
-            }
+            Code &c = codes[*billing];
+            c.dug += x.num(2), c.dsz += x.num(3), c.dgk += x.num(4);
+            c.slips = std::max(c.slips, 0) + (x.isNull(1) ? 0 : 1);
+            const auto hd = headOf.constFind(*billing);
+            if (x.isNull(1) || hd == headOf.constEnd() || hd->zkb != 2)
+                continue;
+            const double id = x.num(1);
+            if (exemptSlips.empty() || id < lowestSlip)
+                lowestSlip = id;
+            if (exemptSlips.empty() || id > highestSlip)
+                highestSlip = id;
+            exemptSlips.emplace(id, *billing);
+        }
+    }
+    // Their tax-exempt line amounts. Slips are numbered as they are entered, so a period's slips
+    // mostly lie in one run of ids: their lines are then read in that run, in the order of the
+    // lines' slip-id index, and those of other slips passed over here; slips scattered wider
+    // have their lines looked up slip by slip.
+    if (!exemptSlips.empty()) {
+        const bool oneRun = highestSlip - lowestSlip < 4.0 * double(exemptSlips.size()) + 1000;
+        Query e(session, {});
+        if (oneRun) {
+            e.q.SQL().Add(QStringLiteral("SELECT D2.DID, D2.KIN FROM ") + inQuotes(side.lineFile) + QStringLiteral(" D2"));
+            e.q.SQL().Add(QStringLiteral("WHERE (D2.DID >= :LOW) AND (D2.DID <= :HIGH) AND (D2.ZKB = '非')"));
+            e.set("LOW", lowestSlip).set("HIGH", highestSlip);
+        } else {
+            e.q.SQL().Add(QStringLiteral("SELECT D1.DID, D2.KIN FROM ") + inQuotes(side.slipFile) + QStringLiteral(" D1, ") +
+                          inQuotes(side.lineFile) + QStringLiteral(" D2"));
+            e.q.SQL().Add(QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"));
+            e.q.SQL().Add(slipConditions);
+            e.q.SQL().Add(QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非')"));
+            range(e);
+        }
+        for (Rows x(e); x.next();) {
+            const auto slip = x.isNull(0) ? exemptSlips.end() : exemptSlips.find(x.num(0));
+            if (slip != exemptSlips.end())
+                codes[slip->second].exempt += x.num(1);
         }
     }
     {
