@@ -20,7 +20,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <unordered_map>
 #include <optional>
 
 namespace zev::closing {
@@ -74,16 +74,6 @@ struct Code {
     double dug = 0, dsz = 0, dgk = 0, exempt = 0;
     int slips = -1; // none counted
     double receipts[5] = {}; // GNK, TNK, SNK, NNK, NKK
-};
-
-// Codes in code page 932 order, the order of the table indexes and of every other list.
-struct Cp932Order {
-    bool operator()(const QString &a, const QString &b) const
-    {
-        // Characters without a code compare as "?": two such codes stay apart all the same.
-        const int c = sjis::compare(a, b);
-        return c != 0 ? c < 0 : a < b;
-    }
 };
 
 // The period's share of a receipt in "締日": its head's own closing period ending in the month.
@@ -151,8 +141,6 @@ bool receivablesHistoryEmpty(const ReceivablesSide &side, const QString &session
 std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &r,
                                           const QString &session)
 {
-    const QString heads = QStringLiteral("(D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT) AND (D.STCD = D.%1)")
-                              .arg(side.partnerCode);
     const auto range = [&](Query &q) -> Query & {
         return q.set("MTCDF", r.codeFrom).set("MTCDT", r.codeTo).set("MSDTF", r.from).set("MSDTT", r.to);
     };
@@ -161,39 +149,109 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
                           QStringLiteral("WHERE DP4 IS NULL")});
         u.q.ExecSQL();
     }
-    std::map<QString, Code, Cp932Order> codes;
+    // The partners billed under a code of the range, each read once: who bills under which
+    // code, and the heads themselves (the records whose own code is their billing code) with
+    // the master columns the list shows. The statements below are joined to them here, by
+    // code, instead of each statement joining the partner file again.
+    struct Head {
+        QString nam;
+        QDate skd;
+        double skk = 0;
+        int zkb = 0, hsr2 = 0, ssu2 = 0, gok = 0, sei = 0, mot = 0, sme = 0;
+        bool skdNull = true;
+    };
+    QHash<QString, Head> headOf;
+    QHash<QString, QString> billedUnder; // partner code -> its billing code
+    QHash<QString, Code> codes;
+    {
+        Query m(session, {QStringLiteral("SELECT D.%1, D.STCD, D.NAM, D.SUD, D.SUK, D.ZKB, D.HSR2, D.SSU2, D.GokFN, "
+                                         "D.SeiFN, D.MotFN, D.SME")
+                              .arg(side.partnerCode),
+                          QStringLiteral("FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D"),
+                          QStringLiteral("WHERE (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)")});
+        for (Rows x(range(m)); x.next();) {
+            const QString partner = x.str(0), code = x.str(1);
+            billedUnder.insert(partner, code);
+            if (partner != code)
+                continue;
+            Head hd{x.str(2),     x.date(3),     x.num(4),      x.integer(5),  x.integer(6), x.integer(7),
+                    x.integer(8), x.integer(9), x.integer(10), x.integer(11), x.isNull(3)};
+            headOf.insert(code, hd);
+            if (r.listAll == 2)
+                codes[code];
+        }
+    }
+    // The period's credit sales of every partner billed under a head of the range: one pass
+    // over the period's slips.
     const QString slipConditions =
         QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL)) AND (D1.DP4 <> 0) ").arg(side.slipClass) +
         side.slipKindCondition;
+    // The slips of heads taxed per invoice, whose tax-exempt lines count: slip id -> billing code.
+    std::unordered_map<double, QString> exemptSlips;
+    double lowestSlip = 0, highestSlip = 0;
     {
-        // The period's credit sales of every customer billed under a head of the range.
-        Query s(session, {QStringLiteral("SELECT D.STCD, SUM(D1.DUK), SUM(D1.DSZ), SUM(D1.DGK), COUNT(D1.DID)"),
-                          QStringLiteral("FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D, ") +
-                              inQuotes(side.slipFile) + QStringLiteral(" D1"),
-                          QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"),
-                          QStringLiteral("AND (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)"),
-                          QStringLiteral("AND (D1.%1 = D.%1)").arg(side.partnerCode), slipConditions,
-                          QStringLiteral("GROUP BY D.STCD")});
+        Query s(session, {QStringLiteral("SELECT D1.%1, D1.DID, D1.DUK, D1.DSZ, D1.DGK").arg(side.partnerCode),
+                          QStringLiteral("FROM ") + inQuotes(side.slipFile) + QStringLiteral(" D1"),
+                          QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"), slipConditions});
         for (Rows x(range(s)); x.next();) {
-            Code &c = codes[x.str(0)];
-            c.dug = x.num(1), c.dsz = x.num(2), c.dgk = x.num(3), c.slips = x.integer(4);
+            const auto billing = billedUnder.constFind(x.str(0));
+            if (billing == billedUnder.constEnd())
+                continue;
+            Code &c = codes[*billing];
+            c.dug += x.num(2), c.dsz += x.num(3), c.dgk += x.num(4);
+            c.slips = std::max(c.slips, 0) + (x.isNull(1) ? 0 : 1);
+            const auto hd = headOf.constFind(*billing);
+            if (x.isNull(1) || hd == headOf.constEnd() || hd->zkb != 2)
+                continue;
+            const double id = x.num(1);
+            if (exemptSlips.empty() || id < lowestSlip)
+                lowestSlip = id;
+            if (exemptSlips.empty() || id > highestSlip)
+                highestSlip = id;
+            exemptSlips.emplace(id, *billing);
+        }
+    }
+    // Their tax-exempt line amounts. Slips are numbered as they are entered, so a period's slips
+    // mostly lie in one run of ids: their lines are then read in that run, in the order of the
+    // lines' slip-id index, and those of other slips passed over here; slips scattered wider
+    // have their lines looked up slip by slip.
+    if (!exemptSlips.empty()) {
+        const bool oneRun = highestSlip - lowestSlip < 4.0 * double(exemptSlips.size()) + 1000;
+        Query e(session, {});
+        if (oneRun) {
+            e.q.SQL().Add(QStringLiteral("SELECT D2.DID, D2.KIN FROM ") + inQuotes(side.lineFile) + QStringLiteral(" D2"));
+            e.q.SQL().Add(QStringLiteral("WHERE (D2.DID >= :LOW) AND (D2.DID <= :HIGH) AND (D2.ZKB = '非')"));
+            e.set("LOW", lowestSlip).set("HIGH", highestSlip);
+        } else {
+            e.q.SQL().Add(QStringLiteral("SELECT D1.DID, D2.KIN FROM ") + inQuotes(side.slipFile) + QStringLiteral(" D1, ") +
+                          inQuotes(side.lineFile) + QStringLiteral(" D2"));
+            e.q.SQL().Add(QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"));
+            e.q.SQL().Add(slipConditions);
+            e.q.SQL().Add(QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非')"));
+            range(e);
+        }
+        for (Rows x(e); x.next();) {
+            const auto slip = x.isNull(0) ? exemptSlips.end() : exemptSlips.find(x.num(0));
+            if (slip != exemptSlips.end())
+                codes[slip->second].exempt += x.num(1);
         }
     }
     {
         // Receipts of heads; in "締日" those of each head's own closing period.
-        Query p(session, {QStringLiteral("SELECT D.STCD, D.DTE, D1.SME, D.GNK, D.TNK, D.SNK, D.NNK, D.NKK"),
-                          QStringLiteral("FROM ") + inQuotes(side.receiptFile) + QStringLiteral(" D, ") +
-                              inQuotes(side.partnerFile) + QStringLiteral(" D1"),
+        Query p(session, {QStringLiteral("SELECT D.STCD, D.DTE, D.GNK, D.TNK, D.SNK, D.NNK, D.NKK"),
+                          QStringLiteral("FROM ") + inQuotes(side.receiptFile) + QStringLiteral(" D"),
                           QStringLiteral("WHERE (D.DTE >= :MSDTF) AND (D.DTE <= :MSDTT)"),
-                          QStringLiteral("AND (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)"),
-                          QStringLiteral("AND (D.STCD = D1.STCD) AND (D1.STCD = D1.%1)").arg(side.partnerCode)});
+                          QStringLiteral("AND (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)")});
         range(p).set("MSDTF", r.byClosingPeriod ? r.from.addDays(-31) : r.from);
         for (Rows x(p); x.next();) {
-            if (r.byClosingPeriod && !inOwnClosingPeriod(x.date(1), x.integer(2), r.from, r.to))
+            const auto hd = headOf.constFind(x.str(0));
+            if (hd == headOf.constEnd())
                 continue;
-            Code &c = codes[x.str(0)];
+            if (r.byClosingPeriod && !inOwnClosingPeriod(x.date(1), hd->sme, r.from, r.to))
+                continue;
+            Code &c = codes[hd.key()];
             for (int k = 0; k < 5; ++k)
-                c.receipts[k] += x.num(3 + k);
+                c.receipts[k] += x.num(2 + k);
         }
     }
     // The history of the range, oldest id first.
@@ -212,43 +270,18 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
         if (h.to == dayBefore && h.ksk != 0)
             codes[h.code];
     }
-    // The heads themselves: master columns, and with "SKRead" 2 every one of the range.
-    struct Head {
-        QString nam;
-        QDate skd;
-        double skk = 0;
-        int zkb = 0, hsr2 = 0, ssu2 = 0, gok = 0, sei = 0, mot = 0;
-        bool skdNull = true;
-    };
-    QHash<QString, Head> headOf;
-    {
-        Query m(session, {QStringLiteral("SELECT D.STCD, D.NAM, D.SUD, D.SUK, D.ZKB, D.HSR2, D.SSU2, D.GokFN, "
-                                         "D.SeiFN, D.MotFN"),
-                          QStringLiteral("FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D"),
-                          QStringLiteral("WHERE ") + heads});
-        for (Rows x(range(m)); x.next();) {
-            Head hd{x.str(1),     x.date(2),     x.num(3),      x.integer(4), x.integer(5), x.integer(6),
-                    x.integer(7), x.integer(8), x.integer(9), x.isNull(2)};
-            headOf.insert(x.str(0), hd);
-            if (r.listAll == 2)
-                codes[x.str(0)];
-        }
-    }
 
-    // Their tax-exempt line amounts, for heads taxed per invoice (when the range has any).
-    if (std::any_of(headOf.cbegin(), headOf.cend(), [](const Head &h) { return h.zkb == 2; })) {
-        Query e(session, {QStringLiteral("SELECT D.STCD, SUM(D2.KIN)"),
-                          QStringLiteral("FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D, ") +
-                              inQuotes(side.partnerFile) + QStringLiteral(" H, ") + inQuotes(side.slipFile) +
-                              QStringLiteral(" D1, ") + inQuotes(side.lineFile) + QStringLiteral(" D2"),
-                          QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"),
-                          QStringLiteral("AND (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)"),
-                          QStringLiteral("AND (D1.%1 = D.%1)").arg(side.partnerCode), slipConditions,
-                          QStringLiteral("AND (H.%1 = D.STCD) AND (H.ZKB = 2)").arg(side.partnerCode),
-                          QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非')"), QStringLiteral("GROUP BY D.STCD")});
-        for (Rows x(range(e)); x.next();)
-            codes[x.str(0)].exempt = x.num(1);
-    }
+    // The codes in code page 932 order, the order of the table indexes and of every other list
+    // (characters without a code compare as "?": two such codes stay apart all the same).
+    std::vector<std::pair<QByteArray, QHash<QString, Code>::const_iterator>> ordered;
+    ordered.reserve(size_t(codes.size()));
+    for (auto it = codes.cbegin(); it != codes.cend(); ++it)
+        ordered.emplace_back(it.key().toUtf8(), it);
+    std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) {
+        const int c = sjis::compareUtf8({a.first.constData(), size_t(a.first.size())},
+                                        {b.first.constData(), size_t(b.first.size())});
+        return c != 0 ? c < 0 : a.second.key() < b.second.key();
+    });
 
     std::vector<ReceivablesRow> rows;
     rows.reserve(codes.size());
@@ -268,7 +301,9 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
     double n = r.currentNumber;
     if (historyEmpty && n == 0)
         n = 1; // a list numbered 0 would never carry its balance forward
-    for (const auto &[code, c] : codes) {
+    for (const auto &[utf8, at] : ordered) {
+        const QString &code = at.key();
+        const Code &c = at.value();
         const auto hd = headOf.constFind(code);
         if (hd == headOf.constEnd())
             continue; // a billing code without its head record lists nothing
@@ -425,7 +460,32 @@ struct HistoryRun {
     // Rows found again with no later month, not written yet: each is one update by key.
     std::vector<db::KeyedRowWriter::KeyedValues> pending;
     std::vector<double> pendingNumbers;
+    // Document counters the run draws on. The first number of a key is drawn from the counter
+    // (locking it until the run ends); the following ones are counted on here, as the locked
+    // counter would give them, and the last one is written back to it once, in the run's commit.
+    struct Counter {
+        qint64 stored = 0; // what the counter holds
+        qint64 drawn = 0;  // the last number given
+    };
+    QHash<QString, Counter> counters;
 };
+
+// The next number of the key above `lowestNext`: from the counter, or in a run from the run's
+// count; `fromCounter` tells which (a number is the run's only once its row is written).
+qint64 drawNumber(HistoryRun *run, const QString &key, qint64 lowestNext, bool &fromCounter)
+{
+    const auto counted = run ? run->counters.constFind(key) : QHash<QString, HistoryRun::Counter>::const_iterator();
+    fromCounter = !run || counted == run->counters.constEnd();
+    return fromCounter ? nextDocumentNumber(key, lowestNext) : std::max(counted->drawn + 1, lowestNext);
+}
+
+// The counters of the run with the last number it gave.
+void storeCounters(HistoryRun &run)
+{
+    for (auto it = run.counters.cbegin(); it != run.counters.cend(); ++it)
+        if (it->drawn > it->stored)
+            nextDocumentNumber(it.key(), it->drawn);
+}
 HistoryRun *currentRun = nullptr;
 
 // Writes the run's pending rows, in their order, before anything else is written: at once
@@ -541,6 +601,8 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
     db::KeyedRowWriter &writer = inRun ? *currentRun->writer : ownWriter.emplace(history);
 
     const auto found = foundIn(places);
+    qint64 drawn = 0; // a number drawn for a new row
+    bool fromCounter = false;
     db::FieldValues values = historyValues(row, fieldDate(conditions.FieldByName(QStringLiteral("DTE"))));
     double n = 0;
     if (found != places.end()) {
@@ -550,8 +612,12 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
         // Above the condition row's number and every number given in the run: a row found again
         // may hold a lower one than the last new row.
         const double stored = inRun ? currentRun->highest : conditions.FieldByName(QStringLiteral("SNO"))->AsFloat();
-        n = firstList && !side.drawEveryNumber ? row.number
-                                                : double(nextDocumentNumber(side.counterKey, qint64(stored) + 1));
+        if (firstList && !side.drawEveryNumber) {
+            n = row.number;
+        } else {
+            drawn = drawNumber(inRun ? currentRun : nullptr, side.counterKey, qint64(stored) + 1, fromCounter);
+            n = double(drawn);
+        }
         // Only a new row is given its code and period: a row found again keeps them (and their
         // index entries) as they are.
         values.emplace_back(QStringLiteral("STCD"), row.code);
@@ -575,6 +641,12 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
         currentRun->places[code] = std::move(kept);
         currentRun->number = n; // stored when the run ends, in its commit
         currentRun->highest = std::max(currentRun->highest, n);
+        if (drawn > 0) {
+            HistoryRun::Counter &c = currentRun->counters[side.counterKey];
+            c.drawn = drawn;
+            if (fromCounter)
+                c.stored = drawn;
+        }
     }
     return n;
 }
@@ -600,6 +672,7 @@ void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std:
     // The last written row's number goes into the condition row in the run's commit; a failure
     // there undoes the whole run.
     const auto storeNumber = [&] {
+        storeCounters(index);
         if (index.number)
             storeConditionNumber(conditions, *index.number);
     };

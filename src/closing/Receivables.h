@@ -4,8 +4,10 @@
 // and the slip count; and the history of those lists, one row per code and month, that the
 // next month takes its balance from.
 //
-// buildReceivables reads (statements grouped by code, the history in one pass, the gaps of
-// the codes whose last balance lies before the period in one read) and computes: a code
+// buildReceivables reads (the partners of the range once; the period's slips, their
+// tax-exempt lines and the receipts in one pass each, summed per billing code here; the
+// history in one pass; the gaps of the codes whose last balance lies before the period in one
+// read) and computes: a code
 // without a history row before the month starts from its opening balance (SKK at SKD) plus
 // the sales less the receipts from that date to the month; writeReceivablesRow writes one
 // code's history row in one transaction with its number and the condition row.

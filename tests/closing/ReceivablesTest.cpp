@@ -199,6 +199,59 @@ TEST_F(ReceivablesTest, AmountsReceiptsAndRoundingOfTheMonth)
     EXPECT_EQ(list("DCT"), QStringLiteral("R1=1 R2=1 R3=1"));
 }
 
+// A head taxed per invoice is taxed on its sales less the tax-exempt lines of its slips and of
+// its partners' slips, whether the month's slips were numbered together or far apart; a slip
+// with two exempt lines counts once, and exempt lines of a head taxed per slip take nothing off.
+TEST_F(ReceivablesTest, ExemptLinesComeOffWhetherTheMonthsSlipsAreNumberedTogetherOrFarApart)
+{
+    settings(QStringLiteral("月末"));
+    head(QStringLiteral("X1"), 2);
+    head(QStringLiteral("X3"), 1);
+    customer(QStringLiteral("X1B"), QStringLiteral("得意先X1B"), 31, QStringLiteral("X1"));
+    {
+        auto company = openTable(QStringLiteral("q71jsadt.DB")); // 5 per cent
+        company->First();
+        company->Edit();
+        company->FieldByName(QStringLiteral("SZ1"))->SetAsFloat(0);
+        company->FieldByName(QStringLiteral("SZ2"))->SetAsFloat(5);
+        company->FieldByName(QStringLiteral("SZF"))->Clear();
+        company->Post();
+    }
+    struct ExemptLine {
+        int slip;
+        double amount;
+        bool exempt;
+    };
+    struct ExemptMonth {
+        QDate day;
+        int ownSlip, partnerSlip, otherSlip; // X1's, X1B's, X3's
+    };
+    int lineId = 0;
+    for (const ExemptMonth &m : {ExemptMonth{{2000, 3, 5}, 1, 2, 3}, ExemptMonth{{2000, 4, 5}, 4, 900000, 5}}) {
+        sale(m.ownSlip, QStringLiteral("X1"), m.day, 10000, 0);
+        sale(m.partnerSlip, QStringLiteral("X1B"), m.day, 3000, 0);
+        sale(m.otherSlip, QStringLiteral("X3"), m.day, 1000, 100);
+        const ExemptLine lines[] = {{m.ownSlip, 8000, false},     {m.ownSlip, 1500, true},  {m.ownSlip, 500, true},
+                                    {m.partnerSlip, 2000, false}, {m.partnerSlip, 1000, true},
+                                    {m.otherSlip, 1000, true}};
+        double sales = 10000 + 3000, exempt = 0;
+        for (const ExemptLine &l : lines) {
+            QVariantList v{"MID", ++lineId, "DID", l.slip, "KIN", l.amount};
+            if (l.exempt)
+                v << "ZKB" << QStringLiteral("非");
+            appendTo(QStringLiteral("q72udmdt.DB"), v);
+            if (l.exempt && l.slip != m.otherSlip)
+                exempt += l.amount;
+        }
+        if (!form)
+            open(1);
+        build(m.day);
+        EXPECT_EQ(list("DUG"), QStringLiteral("X1=%1 X3=1000").arg(sales)) << m.partnerSlip;
+        EXPECT_EQ(list("SZG"), QStringLiteral("X1=%1 X3=100").arg((sales - exempt) * 0.05)) << m.partnerSlip;
+        EXPECT_EQ(list("DCT"), QStringLiteral("X1=2 X3=1")) << m.partnerSlip;
+    }
+}
+
 TEST_F(ReceivablesTest, ReceiptsOfTheOwnClosingPeriodUnderClosingDays)
 {
     settings(QStringLiteral("締日"));

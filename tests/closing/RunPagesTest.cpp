@@ -1,7 +1,7 @@
 // Runs of several documents through the billing window's buttons (the ledger of every customer,
-// the detail invoices of every customer): the first document through the print dialog, the
-// rest without it, every one printed with all its pages on the recording printer and under
-// its own customer's name.
+// the detail and the summary invoices of every customer): the first document through the print
+// dialog, the rest without it, every one printed with all its pages on the recording printer
+// and under its own customer's name.
 #include "InvoiceStatementsFixture.h"
 
 #include "core/data/LayoutFiles.h"
@@ -138,6 +138,34 @@ TEST_F(RunPagesTest, AnIssueRunPrintsEveryPageOfEveryInvoice)
     form->TSGoukei->First();
     EXPECT_EQ(printed, expectedPages(false, 2)) << ui.texts().join(u'|').toStdString();
     EXPECT_EQ(printed.size(), 8);
+    EXPECT_EQ(ui.modalRuns().count(QStringLiteral("PrtDlg")), 1);
+}
+
+// The totals view's run: each invoice is the totals table narrowed to its customer, named
+// through the customer lookup bound to that row.
+TEST_F(RunPagesTest, ASummaryIssueRunPrintsEveryCustomerUnderItsOwnNameAndSales)
+{
+    customersWithLines({{"K1", 3}, {"K2", 9}, {"K3", 1}});
+    {
+        auto company = openTable(QStringLiteral("q71jsadt.DB"));
+        test::RecordedPrints::setCompanyLayout(*company, "SeiGokFN", 903);
+        test::LayoutBuilder b(903);
+        b.set("LTB", "SeiFrm.TSGoukei").set("GYO", 1);
+        b.item({{"DSY", "2"}, {"TYP", "S"}, {"FLD", "STCD"}, {"TBL", "SeiFrm.TSGoukei"}, {"XP1", 10}, {"YP1", 10}});
+        b.item({{"DSY", "2"}, {"TYP", "S"}, {"FLD", "NAM"}, {"TBL", "SeiFrm.TTOK"}, {"XP1", 40}, {"YP1", 10}});
+        b.item({{"DSY", "2"}, {"TYP", "F"}, {"FLD", "DUG"}, {"TBL", "SeiFrm.TSGoukei"}, {"FMT", "%.0n"}, {"XP1", 10},
+                {"YP1", 20}});
+        data::writeLayout(dataFolder.path(), data::parseLayoutText(b.text()), true);
+    }
+    test::RecordedPrints prints(dataFolder.path());
+    openForm();
+    read({"MRA", 1, "SHC", 1});
+    form->TSGoukei->Last(); // the run starts from the first customer wherever the cursor stands
+    prints.answerOk(ui);
+    form->SpeedButton13->Click();
+    // Each customer's one slip: 100 a line.
+    EXPECT_EQ(prints.pageTexts(), (QStringList{"K1,客K1,300", "K2,客K2,900", "K3,客K3,100"}))
+        << ui.texts().join(u'|').toStdString();
     EXPECT_EQ(ui.modalRuns().count(QStringLiteral("PrtDlg")), 1);
 }
 
