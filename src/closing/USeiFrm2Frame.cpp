@@ -302,7 +302,7 @@ void TSeiFrm2::GridSet2()
             USeiFrm2::GridColNo[shown] = n;
         ++shown;
     }
-    closing::sei2::widenAmountColumns(grid);
+    // The widths are the section's own: the shipped ones fit the grid at the designed size.
 }
 
 void TSeiFrm2::PageControl1Changing(bool &allowChange)

@@ -295,6 +295,7 @@ public:
                   const QDate &requestDate, const QString &areaCode, const QString &sortField);
     void RadioGroup2Click();
     void DBGrid6ColExit();
+    void DBGrid6Exit();
     void CheckBox20Click();
     void SpeedButton34Click();
 

@@ -79,6 +79,7 @@ void TSihFrm::bindListEvents()
     BitBtn3->OnClick = [this](QObject *) { BitBtn3Click(); };
     RadioGroup2->OnClick = [this](QObject *) { RadioGroup2Click(); };
     DBGrid6->OnColExit = [this](QObject *) { DBGrid6ColExit(); };
+    DBGrid6->OnExit = [this](QObject *) { DBGrid6Exit(); };
     CheckBox20->OnClick = [this](QObject *) { CheckBox20Click(); };
     SpeedButton34->OnClick = [this](QObject *) { SpeedButton34Click(); };
 }
@@ -264,6 +265,16 @@ void TSihFrm::DBGrid6ColExit()
     static const QStringList amounts = {QStringLiteral("GNK"), QStringLiteral("FTR"), QStringLiteral("TNK"),
                                         QStringLiteral("SNK"), QStringLiteral("NNK"), QStringLiteral("NKK")};
     if (!THurikomi->Active() || !amounts.contains(DBGrid6->SelectedFieldName(), Qt::CaseInsensitive))
+        return;
+    THurikomi->CheckBrowseMode();
+    transferTotals();
+}
+
+// Leaving the grid by any key or click: what was typed is stored (the grid posts it) and
+// both totals follow.
+void TSihFrm::DBGrid6Exit()
+{
+    if (!THurikomi->Active())
         return;
     THurikomi->CheckBrowseMode();
     transferTotals();

@@ -172,17 +172,24 @@ void TMenFrm::buildComponents()
     MultiLineLabel3 = new TMultiLineLabel(Panel3, QStringLiteral("MultiLineLabel3"));
     MultiLineLabel1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     MultiLineLabel3->setAlignment(Qt::AlignCenter);
+    // The title and the client line each as high as their font, together in the middle of the
+    // band, so that the title's strokes keep clear of the band's top whatever the fonts.
     auto *lines = new QVBoxLayout(Panel3);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(0);
+    lines->addStretch(1);
     lines->addWidget(MultiLineLabel1);
     lines->addWidget(MultiLineLabel3);
+    lines->addStretch(1);
+    for (TMultiLineLabel *l : {MultiLineLabel1, MultiLineLabel3})
+        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     Image1 = new QLabel(Panel3);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(7, 2, 150, 47);
     Image1->setScaledContents(true);
     Image1->setAttribute(Qt::WA_TranslucentBackground);
     Image1->raise();
+    Image1->hide(); // shown once the settings name a picture
     Image2 = new QLabel(Panel4);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(13, 9, 32, 32);
@@ -482,6 +489,7 @@ void TMenFrm::INIRead()
         const QPixmap picture(zev::sys::localPath(imageFile));
         if (!picture.isNull()) {
             Image1->setPixmap(picture);
+            Image1->show();
             const bool right =
                 IniGT1->ReadString(s, QStringLiteral("Image_Position"), QStringLiteral("Left")) ==
                 QLatin1String("Right");

@@ -16,6 +16,10 @@
 #include "platform/ui/USpeedButton.h"
 #include "support/TableDump.h"
 
+#include <QApplication>
+#include <QTest>
+#include <functional>
+
 using namespace zev;
 using namespace zev::ui;
 
@@ -269,6 +273,48 @@ TEST_F(SihTransferTest, AnEditedAmountMovesTheTotalAndLeavesThePaymentAlone)
     form->RadioGroup2->SetItemIndex(2);
     EXPECT_EQ(t.FieldByName(QStringLiteral("NNO"))->AsInteger(), 2);
     EXPECT_EQ(numbers(t), (QList<int>{1, 5, 2, 3})); // by code: "G01" < "O'B" < "S01" < "S02"
+}
+
+TEST_F(SihTransferTest, LeavingTheGridByAKeyOrAClickStoresTheAmountAndMovesTheTotals)
+{
+    const struct {
+        const char *how;
+        std::function<void(TSihFrm &)> leave;
+    } cases[] = {
+        {"Tab", [](TSihFrm &f) { ui::testing::pressKey(f, Qt::Key_Tab); }},
+        {"click on the from-code", [](TSihFrm &f) { QTest::mouseClick(f.DBEdit24, Qt::LeftButton); }},
+    };
+    open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        readRequests();
+        db::TTable &t = *form->THurikomi;
+        TDBGrid *grid = form->DBGrid6;
+        ASSERT_TRUE(t.Locate(QStringLiteral("NNO"), 1));
+        ui::testing::typeIntoGridCell(*grid, grid->FindColumn(QStringLiteral("GNK"))->Index(), QStringLiteral("12000"),
+                                      false);
+        ui::testing::processEvents();
+        ASSERT_TRUE(grid->EditorMode());
+        c.leave(*form);
+        ui::testing::processEvents();
+        EXPECT_FALSE(grid->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(t.State(), db::dsBrowse);
+        // Slips 1, 2, 3 and 5 of May: 10,000 + 5,000 + 3,000 + 900, slip 1 now 12,000.
+        EXPECT_EQ(total(form->EditHex2), QStringLiteral("20,900"));
+        EXPECT_EQ(total(form->EditHex3), QStringLiteral("770"));
+        db::TTable requests;
+        requests.SetDatabaseName(QStringLiteral("ZEV"));
+        requests.SetSessionName(t.SessionName());
+        requests.SetTableName(QStringLiteral("q73tmp15.DB"));
+        scopeToWorkstation(requests);
+        requests.Open();
+        ASSERT_TRUE(requests.Locate(QStringLiteral("NNO"), 1));
+        EXPECT_EQ(requests.FieldByName(QStringLiteral("GNK"))->AsFloat(), 12000);
+        requests.Close();
+        // The payment slip itself keeps its amount.
+        ASSERT_TRUE(slips().Locate(QStringLiteral("NNO"), 1));
+        EXPECT_EQ(slips().FieldByName(QStringLiteral("GNK"))->AsFloat(), 10000);
+    }
 }
 
 TEST_F(SihTransferTest, AnotherWorkstationsRequestsStayAsTheyAre)

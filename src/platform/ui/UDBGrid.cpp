@@ -98,6 +98,7 @@ public:
             if (ds->State() != db::dsEdit && ds->State() != db::dsInsert)
                 ds->Edit();
             f->SetAsString(text);
+            grid_->editedHere_ = true;
         });
     }
 
@@ -159,6 +160,8 @@ public:
         } else {
             editor = GridCellDelegate::createEditor(parent, option, index);
         }
+        if (editor)
+            grid_->editor_ = editor;
         if (c && editor) {
             applyImeMode(editor, c->ImeMode());
             db::TField *f = c->Field();
@@ -271,6 +274,7 @@ TDBGrid::TDBGrid(QWidget *parent, const QString &name)
     link_->OnDataChange = [this] { readWindow(); };
     link_->OnStateChange = [this] { readWindow(); };
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TDBGrid::currentCellChanged);
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &TDBGrid::focusMoved);
     connect(this, &QTableView::clicked, this, [this](const QModelIndex &i) {
         fire(OnCellClick, static_cast<QObject *>(this), Column(i.column()));
     });
@@ -285,6 +289,7 @@ TDBGrid::TDBGrid(QWidget *parent, const QString &name)
 
 TDBGrid::~TDBGrid()
 {
+    disconnect(focusWatch_); // the widget's own teardown moves the focus
     link_->OnDataChange = nullptr;
     link_->OnStateChange = nullptr;
 }
@@ -740,9 +745,57 @@ void TDBGrid::mouseDoubleClickEvent(QMouseEvent *e)
     fire(OnDblClick, static_cast<QObject *>(this));
 }
 
+// Enter and exit belong to the grid with its cell editor as one control (focusMoved): the
+// focus going over to the editor and back is no exit.
+void TDBGrid::focusInEvent(QFocusEvent *e)
+{
+    QTableView::focusInEvent(e);
+}
+
 void TDBGrid::focusOutEvent(QFocusEvent *e)
 {
-    TControlOf<QTableView>::focusOutEvent(e);
+    QTableView::focusOutEvent(e);
+}
+
+bool TDBGrid::holdsFocus(const QWidget *w) const
+{
+    return w && (w == this || isAncestorOf(w));
+}
+
+void TDBGrid::focusMoved(QWidget *, QWidget *now)
+{
+    const bool in = holdsFocus(now);
+    if (in == focusInside_)
+        return;
+    if (in) {
+        focusInside_ = true;
+        editedHere_ = false;
+        fire(OnEnter, static_cast<QObject *>(this));
+        return;
+    }
+    // No control of this window has it: the window lost the activation (a dialog, a popup,
+    // another program) and gives it back to the grid.
+    if (!now || now->window() != window())
+        return;
+    focusInside_ = false;
+    leaveGrid();
+    fire(OnExit, static_cast<QObject *>(this));
+}
+
+void TDBGrid::leaveGrid()
+{
+    // The editor's own focus-out usually wrote and closed it already.
+    if (EditorMode() && editor_) {
+        QWidget *editor = editor_;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    db::TDataSet *ds = DataSet();
+    const bool edited = editedHere_;
+    editedHere_ = false;
+    if (!edited || !ds || !ds->Active() || (ds->State() != db::dsEdit && ds->State() != db::dsInsert) || !ds->Modified())
+        return;
+    guarded([&] { ds->Post(); });
 }
 
 void TDBGrid::RefreshRows()

@@ -3,13 +3,16 @@
 // width, visibility, read-only, colour, tab stop, input method, pick list). It shows only the
 // rows that fit around the current record, read without moving the cursor, so a table of a
 // million rows costs no more than one of ten. Editing a cell writes its field; the record is
-// posted when the cursor leaves it; moving down from the last row appends one. Enter with an
-// open editor moves on to the next column that has a width and is not aqua.
+// posted when the cursor leaves it, and when the focus leaves the grid (by any key or click) after
+// a cell of it was edited; moving down from the last row appends one. Enter with an open editor
+// moves on to the next column that has a width and is not aqua. Enter and exit fire when the
+// focus comes into the grid or its cell editor from another control, or leaves both.
 #include "platform/ui/FieldDataLink.h"
 #include "platform/ui/GridCellStyle.h"
 #include "platform/ui/UControl.h"
 #include "platform/ui/UEdit.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QTableView>
 #include <memory>
@@ -154,11 +157,13 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
 
 private:
     friend class TColumn;
     friend class DBGridModel;
+    friend class DBGridDelegate;
     friend class TDBGridRow;
     struct Row {
         qint64 id = 0;
@@ -173,6 +178,11 @@ private:
     bool enterStop(int col) const;
     bool canAppend() const;
     void commitEditor();
+    // The focus moved from `old` to `now` anywhere in the program.
+    void focusMoved(QWidget *old, QWidget *now);
+    bool holdsFocus(const QWidget *w) const;
+    // Writes an editor still open to its field and posts what was edited here.
+    void leaveGrid();
     void moveRows(int distance);
     void nextRowForTab();
     // A character typed into an empty grid that may append: its first row is appended so that
@@ -198,6 +208,10 @@ private:
     bool moving_ = false;
     bool settingCell_ = false;
     bool appendedHere_ = false;
+    bool editedHere_ = false;     // a cell of the current record was written since the focus came in
+    bool focusInside_ = false;    // the grid or its cell editor has the focus
+    QPointer<QWidget> editor_;    // the cell editor last opened
+    QMetaObject::Connection focusWatch_;
 };
 
 } // namespace zev::ui

@@ -56,7 +56,9 @@ TDateTimePicker::TDateTimePicker(QWidget *parent, const QString &name)
     color_ = clWindow;
     setCalendarPopup(true);
     setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    setMinimumDate(QDate(1900, 1, 1));
+    // The lowest date is day 0, the empty date: it shows as a blank, never as a made-up day.
+    setMinimumDate(dateTimeToDate(0));
+    setSpecialValueText(QStringLiteral(" "));
     setMaximumDate(QDate(9999, 12, 31));
     setDate(Today());
     setFocusPolicy(Qt::StrongFocus);
@@ -84,8 +86,11 @@ void TDateTimePicker::watchCalendar()
 bool TDateTimePicker::eventFilter(QObject *watched, QEvent *e)
 {
     if (calendarWidget() && watched == calendarWidget()->window()) {
-        if (e->type() == QEvent::Show)
+        if (e->type() == QEvent::Show) {
+            if (date() == minimumDate())
+                calendarWidget()->setCurrentPage(Today().year(), Today().month());
             fire(OnDropDown, static_cast<QObject *>(this));
+        }
         else if (e->type() == QEvent::Hide)
             fire(OnCloseUp, static_cast<QObject *>(this));
     }

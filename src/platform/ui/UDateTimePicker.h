@@ -1,6 +1,7 @@
 #pragma once
 // A date picker: a date (no time) shown "yyyy/MM/dd" with a drop-down calendar; OnChange on
-// every change and OnCloseUp when the calendar closes.
+// every change and OnCloseUp when the calendar closes. The empty date (day 0, what an empty
+// date field reads as) shows empty; its calendar opens on today's month.
 #include "platform/sys/DateTime.h"
 #include "platform/ui/UControl.h"
 

@@ -2,6 +2,7 @@
 // masks, alignment in containers, the hourglass and the common dialogs through the harness.
 #include "platform/ui/Cursor.h"
 #include "platform/ui/UCommonDialogs.h"
+#include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/UForm.h"
 #include "platform/ui/UMaskEdit.h"
 #include "platform/ui/UPageControl.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/testing/ScriptedUi.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -162,4 +164,24 @@ TEST(CommonDialogs, ExecuteIsAnsweredByTheScript)
     EXPECT_FALSE(save->Execute());
     EXPECT_EQ(save->FileName, QStringLiteral("keep.csv"));
     EXPECT_TRUE(ui.problems().isEmpty());
+}
+
+TEST(DateTimePicker, TheEmptyDateShowsEmptyAndAnyRealDayAsItIs)
+{
+    TForm form(nullptr, QStringLiteral("PickerForm"));
+    auto *picker = new TDateTimePicker(&form, QStringLiteral("DateTimePicker1"));
+    const struct {
+        zev::TDateTime set;
+        const char *shown;
+        zev::TDateTime read;
+    } cases[] = {
+        {0, "", 0}, // an empty date field reads as day 0
+        {zev::dateToDateTime(QDate(1900, 1, 1)), "1900/01/01", zev::dateToDateTime(QDate(1900, 1, 1))},
+        {zev::dateToDateTime(QDate(2026, 12, 14)), "2026/12/14", zev::dateToDateTime(QDate(2026, 12, 14))},
+    };
+    for (const auto &c : cases) {
+        picker->SetDate(c.set);
+        EXPECT_EQ(picker->findChild<QLineEdit *>()->text().trimmed(), QString::fromLatin1(c.shown)) << c.set;
+        EXPECT_EQ(picker->Date(), c.read) << c.set;
+    }
 }

@@ -1,5 +1,6 @@
 // Data-aware controls on a real table file: an edit that posts on Enter and stays in edit state,
-// grid cell edits that reach the table, Enter over grid columns, appending from the last row.
+// grid cell edits that reach the table (also when the focus leaves the grid with the cell still
+// open), Enter over grid columns, appending from the last row.
 #include "platform/db/SqliteConnection.h"
 #include "platform/db/StorageLayout.h"
 #include "platform/db/UDataSource.h"
@@ -14,6 +15,8 @@
 #include "support/TempFolder.h"
 
 #include <QApplication>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -277,4 +280,59 @@ TEST_F(DataControls, TypingIntoAGridCellByTheHelperWritesTheField)
     EXPECT_EQ(stored(tmp.path(), QStringLiteral("A01"), QStringLiteral("KIN")), QStringLiteral("250"));
     EXPECT_EQ(table->FieldByName("TCD")->AsString(), QStringLiteral("A02"));
     EXPECT_EQ(form.DBGrid1->SelectedFieldName(), QStringLiteral("NAM"));
+}
+
+TEST_F(DataControls, LeavingTheGridWithACellOpenPostsWhatWasTypedThere)
+{
+    const struct {
+        const char *how;
+        std::function<void(DataForm &)> leave;
+        const char *typed;
+    } cases[] = {
+        {"Tab", [](DataForm &f) { pressKey(f, Qt::Key_Tab); }, "1500"},
+        {"click", [](DataForm &f) { QTest::mouseClick(f.DBEdit2, Qt::LeftButton); }, "3500"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        DataForm form(table.get());
+        form.gridColumns();
+        int enters = 0, exits = 0;
+        form.DBGrid1->OnEnter = [&](QObject *) { ++enters; };
+        form.DBGrid1->OnExit = [&](QObject *) { ++exits; };
+        ASSERT_TRUE(showActive(form));
+        table->First();
+        typeIntoGridCell(*form.DBGrid1, 3, QString::fromLatin1(c.typed), false);
+        processEvents();
+        ASSERT_TRUE(form.DBGrid1->EditorMode());
+        // The cell editor is part of the grid: opening it is no exit.
+        EXPECT_EQ(enters, 1);
+        EXPECT_EQ(exits, 0);
+        c.leave(form);
+        processEvents();
+        QWidget *now = QApplication::focusWidget();
+        EXPECT_TRUE(now && now != form.DBGrid1 && !form.DBGrid1->isAncestorOf(now));
+        EXPECT_EQ(stored(tmp.path(), QStringLiteral("A01"), QStringLiteral("KIN")), QString::fromLatin1(c.typed));
+        EXPECT_EQ(table->State(), zev::db::dsBrowse);
+        EXPECT_EQ(table->FieldByName("TCD")->AsString(), QStringLiteral("A01"));
+        EXPECT_FALSE(form.DBGrid1->EditorMode());
+        EXPECT_EQ(exits, 1);
+        form.close();
+    }
+}
+
+TEST_F(DataControls, LeavingTheGridWithoutTypingLeavesARecordEditedElsewhereAlone)
+{
+    DataForm form(table.get());
+    form.gridColumns();
+    ASSERT_TRUE(showActive(form));
+    form.DBGrid1->SetFocus();
+    processEvents();
+    table->Edit();
+    table->FieldByName("NAM")->SetAsString(QStringLiteral("未確定"));
+    QTest::mouseClick(form.DBEdit2, Qt::LeftButton);
+    processEvents();
+    // Only what was typed into the grid is the grid's to store.
+    EXPECT_EQ(table->State(), zev::db::dsEdit);
+    EXPECT_EQ(stored(tmp.path(), QStringLiteral("A01"), QStringLiteral("NAM")), QStringLiteral("得意先A01"));
+    table->Cancel();
 }
