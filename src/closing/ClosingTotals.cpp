@@ -10,7 +10,9 @@
 
 #include <QSet>
 
+#include <cmath>
 #include <functional>
+#include <memory>
 
 namespace zev::closing {
 
@@ -163,10 +165,21 @@ QString quoted(const QString &file)
     return QLatin1Char('"') + file + QLatin1Char('"');
 }
 
-QDate dateOf(const db::TField *f)
-{
-    return f->IsNull() ? QDate() : dateTimeToDate(f->AsDateTime());
-}
+// One pass over a SELECT's rows, the values as the storage holds them: read once, nothing kept.
+class Rows {
+public:
+    explicit Rows(db::TQuery &q) : reader_(q.ReadForward()) {}
+    bool next() { return reader_->Next(v_); }
+    QString text(int i) const { return v_[i].isNull() ? QString() : v_[i].toString(); }
+    double number(int i) const { return v_[i].isNull() ? 0 : v_[i].toDouble(); }
+    int whole(int i) const { return v_[i].isNull() ? 0 : int(std::llround(v_[i].toDouble())); }
+    const QVariant &value(int i) const { return v_[i]; }
+    QDate date(int i) const { return v_[i].isNull() ? QDate() : dateTimeToDate(v_[i].toDouble()); }
+
+private:
+    std::unique_ptr<db::TQueryReader> reader_;
+    QVariantList v_;
+};
 
 // "DEST=SRC" or "NAME".
 std::pair<QString, QString> mappingOf(const QString &m)
@@ -266,9 +279,8 @@ void TotalsReader::copyLines(db::TTable &headers, db::TTable &lines) const
     first.SQL().Add(QStringLiteral("FROM ") + quoted(headers.TableName()));
     first.SQL().Add(QStringLiteral("WHERE (WKS = :WKS)"));
     bindWorkstation(first);
-    first.Open();
-    const double minDid = first.Fields(0)->AsFloat();
-    first.Close();
+    Rows least(first);
+    const double minDid = least.next() ? least.number(0) : 0;
 
     db::TQuery q;
     prepare(q);
@@ -292,8 +304,8 @@ QHash<QString, ReceiptSums> TotalsReader::addCodesWithoutSlips(db::TTable &heade
         q.SQL().Add(QStringLiteral("WHERE (WKS = :WKS)"));
         q.SQL().Add(QStringLiteral("GROUP BY %1").arg(side_.workCode));
         bindWorkstation(q);
-        for (q.Open(); !q.Eof(); q.Next())
-            have.insert(q.Fields(0)->AsString());
+        for (Rows row(q); row.next();)
+            have.insert(row.text(0));
     }
     QStringList added;
     auto addCode = [&](const QString &code) {
@@ -329,14 +341,14 @@ QHash<QString, ReceiptSums> TotalsReader::addCodesWithoutSlips(db::TTable &heade
         q.SQL().Add(QStringLiteral("GROUP BY D.STCD"));
         q.SQL().Add(QStringLiteral("ORDER BY D.STCD"));
         bindRange(q);
-        for (q.Open(); !q.Eof(); q.Next()) {
-            const QString code = q.Fields(0)->AsString();
+        for (Rows row(q); row.next();) {
+            const QString code = row.text(0);
             ReceiptSums r;
-            r.cash = q.Fields(1)->AsFloat();
-            r.bill = q.Fields(2)->AsFloat();
-            r.offset = q.Fields(3)->AsFloat();
-            r.adjustment = q.Fields(4)->AsFloat();
-            r.total = q.Fields(5)->AsFloat();
+            r.cash = row.number(1);
+            r.bill = row.number(2);
+            r.offset = row.number(3);
+            r.adjustment = row.number(4);
+            r.total = row.number(5);
             receipts.insert(code, r);
             addCode(code);
         }
@@ -354,8 +366,8 @@ QHash<QString, ReceiptSums> TotalsReader::addCodesWithoutSlips(db::TTable &heade
             q.SQL().Add(QStringLiteral("AND (D.ZSK <> 0)"));
         q.SQL().Add(QStringLiteral("ORDER BY D.%1").arg(side_.billingCode));
         bindRange(q);
-        for (q.Open(); !q.Eof(); q.Next())
-            addCode(q.Fields(0)->AsString());
+        for (Rows row(q); row.next();)
+            addCode(row.text(0));
     }
 
     if (!added.isEmpty()) {
@@ -410,16 +422,16 @@ std::vector<TotalsRow> TotalsReader::readTotals(db::TTable &headers,
         q.SQL().Add(QStringLiteral("ORDER BY ") + key + groupList(QStringLiteral("D1")));
         bindWorkstation(q);
         const int g = int(side_.groupColumns.size());
-        for (q.Open(); !q.Eof(); q.Next()) {
+        for (Rows row(q); row.next();) {
             TotalsRow r;
-            r.code = q.Fields(0)->AsString();
+            r.code = row.text(0);
             for (int i = 0; i < g; ++i)
-                r.groups.insert(side_.groupColumns[i], q.Fields(1 + i)->Value());
-            r.sales = q.Fields(1 + g)->AsFloat();
-            r.tax = q.Fields(2 + g)->AsFloat();
-            r.gross = q.Fields(3 + g)->AsFloat();
+                r.groups.insert(side_.groupColumns[i], row.value(1 + i));
+            r.sales = row.number(1 + g);
+            r.tax = row.number(2 + g);
+            r.gross = row.number(3 + g);
             for (int i = 0; i < side_.masterColumns.size(); ++i)
-                r.master.insert(mappingOf(side_.masterColumns[i]).first, q.Fields(4 + g + i)->Value());
+                r.master.insert(mappingOf(side_.masterColumns[i]).first, row.value(4 + g + i));
             if (!firstOfCode.contains(r.code))
                 firstOfCode.insert(r.code, rows.size());
             rows.push_back(std::move(r));
@@ -438,42 +450,46 @@ std::vector<TotalsRow> TotalsReader::readTotals(db::TTable &headers,
         return it == firstOfCode.end() ? nullptr : &rows[*it];
     };
 
-    // Returns and discounts: to the first row of the code.
+    // Returns and discounts (to the first row of the code) and the slips that are not cash
+    // slips (counted for every row of the code), in one pass over the header work table: it
+    // holds the period's slips of these partners already (cash slips too when asked for). A
+    // code's rows are there only when it has a head, one partner record per code.
     {
         db::TQuery q;
         prepare(q);
-        q.SQL().Add(QStringLiteral("SELECT ") + key + QStringLiteral(",SUM(D1.DUK)"));
-        q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D, ") + work + QStringLiteral(" D1"));
-        q.SQL().Add(QStringLiteral("WHERE (D1.WKS = :WKS) AND ") + join);
-        q.SQL().Add(QStringLiteral("AND (D1.DP4 > 1)"));
+        q.SQL().Add(QStringLiteral("SELECT ") + key
+                    + QStringLiteral(",SUM(CASE WHEN D1.DP4 > 1 THEN D1.DUK END),COUNT(CASE WHEN D1.DP4 <> 0 THEN D1.DID END)"));
+        q.SQL().Add(QStringLiteral("FROM ") + work + QStringLiteral(" D1"));
+        q.SQL().Add(QStringLiteral("WHERE (D1.WKS = :WKS)"));
         q.SQL().Add(QStringLiteral("GROUP BY ") + key);
         bindWorkstation(q);
-        for (q.Open(); !q.Eof(); q.Next()) {
-            if (TotalsRow *r = firstRow(q.Fields(0)->AsString())) {
-                r->hasReturns = true;
-                r->returns = q.Fields(1)->AsFloat();
+        for (Rows row(q); row.next();) {
+            const QString code = row.text(0);
+            if (!row.value(1).isNull()) {
+                if (TotalsRow *r = firstRow(code)) {
+                    r->hasReturns = true;
+                    r->returns = row.number(1);
+                }
             }
+            if (const int n = row.whole(2); n > 0)
+                eachRow(code, [&](TotalsRow &r) { r.hasCount = true; r.count = n; });
         }
     }
 
-    // Slips that are not cash slips, counted for every row of the code: the header work table
-    // holds the period's slips of these partners already (cash slips too when asked for).
+    // The slips that are not cash slips of a delivery kind, counted for every row of the code.
     auto counts = [&](const QString &extra, const std::function<void(TotalsRow &, int)> &put) {
         db::TQuery q;
         prepare(q);
         q.SQL().Add(QStringLiteral("SELECT ") + key + QStringLiteral(", COUNT(D1.DID)"));
         q.SQL().Add(QStringLiteral("FROM ") + work + QStringLiteral(" D1"));
-        q.SQL().Add(QStringLiteral("WHERE (D1.WKS = :WKS) AND (D1.DP4 <> 0)"));
-        if (!extra.isEmpty())
-            q.SQL().Add(QStringLiteral("AND ") + extra);
+        q.SQL().Add(QStringLiteral("WHERE (D1.WKS = :WKS) AND (D1.DP4 <> 0) AND ") + extra);
         q.SQL().Add(QStringLiteral("GROUP BY ") + key);
         bindWorkstation(q);
-        for (q.Open(); !q.Eof(); q.Next()) {
-            const int n = q.Fields(1)->AsInteger();
-            eachRow(q.Fields(0)->AsString(), [&](TotalsRow &r) { put(r, n); });
+        for (Rows row(q); row.next();) {
+            const int n = row.whole(1);
+            eachRow(row.text(0), [&](TotalsRow &r) { put(r, n); });
         }
     };
-    counts(QString(), [](TotalsRow &r, int n) { r.hasCount = true; r.count = n; });
 
     if (req_.deliveryContract) {
         auto grossBy = [&](int dp5, const std::function<void(TotalsRow &, double)> &put) {
@@ -484,9 +500,9 @@ std::vector<TotalsRow> TotalsReader::readTotals(db::TTable &headers,
             q.SQL().Add(QStringLiteral("WHERE (D1.WKS = :WKS) AND (D1.DP4 = 1) AND (D1.DP5 = %1)").arg(dp5));
             q.SQL().Add(QStringLiteral("GROUP BY ") + key);
             bindWorkstation(q);
-            for (q.Open(); !q.Eof(); q.Next()) {
-                if (TotalsRow *r = firstRow(q.Fields(0)->AsString()))
-                    put(*r, q.Fields(1)->AsFloat());
+            for (Rows row(q); row.next();) {
+                if (TotalsRow *r = firstRow(row.text(0)))
+                    put(*r, row.number(1));
             }
         };
         grossBy(0, [](TotalsRow &r, double v) { r.hasDelivery = true; r.deliveryGross = v; });
@@ -506,9 +522,9 @@ std::vector<TotalsRow> TotalsReader::readTotals(db::TTable &headers,
         q.SQL().Add(QStringLiteral("AND (D1.DID = D2.DID) AND (D2.ZKB = '非') AND (D.ZKB >= 0) AND (D.ZKB <= 2)"));
         q.SQL().Add(QStringLiteral("GROUP BY ") + key);
         bindWorkstation(q);
-        for (q.Open(); !q.Eof(); q.Next()) {
-            const double exempt = q.Fields(1)->AsFloat();
-            eachRow(q.Fields(0)->AsString(), [&](TotalsRow &r) {
+        for (Rows row(q); row.next();) {
+            const double exempt = row.number(1);
+            eachRow(row.text(0), [&](TotalsRow &r) {
                 r.hasExempt = true;
                 r.exempt = exempt;
             });
@@ -537,10 +553,10 @@ QHash<QString, double> TotalsReader::invoiceNumbers() const
     q.SQL().Add(QStringLiteral("ORDER BY H.DID"));
     bindRange(q);
     QHash<QString, double> out;
-    for (q.Open(); !q.Eof(); q.Next()) {
-        const QString code = q.Fields(0)->AsString();
+    for (Rows row(q); row.next();) {
+        const QString code = row.text(0);
         if (!out.contains(code))
-            out.insert(code, q.Fields(1)->AsFloat());
+            out.insert(code, row.number(1));
     }
     return out;
 }
@@ -559,8 +575,8 @@ QHash<QString, PreviousDocument> TotalsReader::previousDocuments() const
     bindRange(q);
     QHash<QString, PreviousDocument> out;
     // Ascending: the last row seen of a code is its latest.
-    for (q.Open(); !q.Eof(); q.Next())
-        out.insert(q.Fields(0)->AsString(), PreviousDocument{dateOf(q.Fields(1)), q.Fields(2)->AsFloat()});
+    for (Rows row(q); row.next();)
+        out.insert(row.text(0), PreviousDocument{row.date(1), row.number(2)});
     return out;
 }
 
@@ -621,11 +637,11 @@ QHash<QString, GapSums> TotalsReader::gapSums(const QHash<QString, QDate> &previ
     QHash<QString, GapSums> out;
     // The code's gap sums when the row (a code, or a code and day) read after `after` belongs
     // to its gap, else nullptr.
-    const auto gapOf = [&](db::TQuery &q, const QDate &after) -> GapSums * {
-        const auto p = previousDates.constFind(q.Fields(0)->AsString());
+    const auto gapOf = [&](const Rows &row, const QDate &after) -> GapSums * {
+        const auto p = previousDates.constFind(row.text(0));
         if (p == previousDates.constEnd())
             return nullptr;
-        if (byDay ? (p->isValid() != after.isValid() || (p->isValid() && dateOf(q.Fields(1)) <= *p)) : *p != after)
+        if (byDay ? (p->isValid() != after.isValid() || (p->isValid() && row.date(1) <= *p)) : *p != after)
             return nullptr;
         return &out[p.key()];
     };
@@ -634,19 +650,19 @@ QHash<QString, GapSums> TotalsReader::gapSums(const QHash<QString, QDate> &previ
         {
             db::TQuery q;
             gapQuery(q, QStringLiteral("SUM(D1.DUK), SUM(D1.DGK)"), false, after);
-            for (q.Open(); !q.Eof(); q.Next()) {
-                if (GapSums *g = gapOf(q, after)) {
-                    g->sales += q.Fields(first)->AsFloat();
-                    g->gross += q.Fields(first + 1)->AsFloat();
+            for (Rows row(q); row.next();) {
+                if (GapSums *g = gapOf(row, after)) {
+                    g->sales += row.number(first);
+                    g->gross += row.number(first + 1);
                 }
             }
         }
         {
             db::TQuery q;
             gapQuery(q, QStringLiteral("SUM(D2.KIN)"), true, after);
-            for (q.Open(); !q.Eof(); q.Next()) {
-                if (GapSums *g = gapOf(q, after))
-                    g->exempt += q.Fields(first)->AsFloat();
+            for (Rows row(q); row.next();) {
+                if (GapSums *g = gapOf(row, after))
+                    g->exempt += row.number(first);
             }
         }
         {
@@ -665,9 +681,9 @@ QHash<QString, GapSums> TotalsReader::gapSums(const QHash<QString, QDate> &previ
             bindRange(q);
             if (after.isValid())
                 q.ParamByName(QStringLiteral("MSGAPF"))->SetAsDate(after);
-            for (q.Open(); !q.Eof(); q.Next()) {
-                if (GapSums *g = gapOf(q, after))
-                    g->receipts += q.Fields(first)->AsFloat();
+            for (Rows row(q); row.next();) {
+                if (GapSums *g = gapOf(row, after))
+                    g->receipts += row.number(first);
             }
         }
     }

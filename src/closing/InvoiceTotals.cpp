@@ -137,6 +137,13 @@ db::FieldValues rowValues(const TotalsSide &side, const RowOut &r, const Invoice
 FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &request, const InvoiceRunOptions &options,
                               const QString &sessionName, db::TTable &headers, db::TTable *lines, db::TTable &totals)
 {
+    // The folder's database stays open for the whole run: each step's statement then finds its
+    // connection (and the pages the step before read) instead of opening the database again.
+    db::TTable holdFolder;
+    holdFolder.SetSessionName(sessionName);
+    holdFolder.SetDatabaseName(QStringLiteral("ZEV"));
+    holdFolder.SetTableName(side.partnerFile);
+    holdFolder.Open();
     for (db::TTable *t : {&headers, lines, &totals}) {
         if (t && t->ScopeField().isEmpty()) {
             t->Close();

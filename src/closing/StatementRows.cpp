@@ -1,6 +1,7 @@
 #include "closing/StatementRows.h"
 
 #include "core/data/WorkTables.h"
+#include "platform/db/PlacedRows.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
@@ -401,25 +402,62 @@ void writeStatement(db::TTable &table, const StatementRows &rows)
         scopeToWorkstation(table);
     if (!table.Active())
         table.Open();
+    // The grids on the table read it once, when it is written, not after every row.
+    struct ControlsOff {
+        db::TTable &t;
+        explicit ControlsOff(db::TTable &table) : t(table) { t.DisableControls(); }
+        ~ControlsOff() { t.EnableControls(); }
+    } controlsOff(table);
     db::TTransaction tx({&table});
     emptyWorkTable(table);
-    // The table's field of each column, looked up once per column name.
-    QHash<QString, db::TField *> fields;
-    const auto fieldOf = [&](const QString &name) {
-        auto it = fields.find(name);
-        if (it == fields.end()) {
-            db::TField *f = name.compare(kWorkstationField, Qt::CaseInsensitive) == 0 ? nullptr : table.FindField(name);
-            it = fields.insert(name, f);
-        }
-        return it.value();
-    };
+    // The columns the rows name, each the table's field (looked up once per name); a name
+    // the table lacks is left out. Every row is written with them all, a column it does not
+    // hold blank, as a new record leaves it.
+    QHash<QString, int> slotOf;               // row column name -> column written (-1: none)
+    QHash<const db::TField *, int> slotOfField;
+    QStringList fields;
     for (const StatementRow &r : rows) {
-        table.Append();
         for (auto it = r.begin(); it != r.end(); ++it) {
-            if (db::TField *f = fieldOf(it.key()))
-                f->SetValue(it.value());
+            if (slotOf.contains(it.key()))
+                continue;
+            const db::TField *f =
+                it.key().compare(kWorkstationField, Qt::CaseInsensitive) == 0 ? nullptr : table.FindField(it.key());
+            int slot = -1;
+            if (f) {
+                const auto known = slotOfField.constFind(f);
+                if (known != slotOfField.constEnd()) {
+                    slot = *known;
+                } else {
+                    slot = int(fields.size());
+                    slotOfField.insert(f, slot);
+                    fields << f->FieldName();
+                }
+            }
+            slotOf.insert(it.key(), slot);
         }
-        table.Post();
+    }
+    const bool scoped = !table.ScopeField().isEmpty();
+    const int scopeSlot = int(fields.size());
+    if (scoped)
+        fields << table.ScopeField();
+    {
+        db::PlacedRowWriter writer(table);
+        writer.prepareRows(fields);
+        const qint64 step = db::placedRowStep();
+        qint64 position = db::lastPlacedPosition(table);
+        QVariantList values;
+        for (const StatementRow &r : rows) {
+            values.fill(QVariant(), fields.size());
+            // In the row's column order: of two names of one field the later one is written.
+            for (auto it = r.begin(); it != r.end(); ++it) {
+                if (const int slot = slotOf.value(it.key(), -1); slot >= 0)
+                    values[slot] = it.value();
+            }
+            if (scoped)
+                values[scopeSlot] = table.ScopeValue();
+            position += step;
+            writer.insertRow(position, values);
+        }
     }
     tx.Commit();
     table.First();

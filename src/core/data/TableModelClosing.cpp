@@ -47,7 +47,12 @@ std::vector<IndexDef> receiptIndexes()
 TableDef receiptTable(const QString &fileName, bool payments)
 {
     TableDef t = table(fileName, receiptFields(payments), receiptIndexes());
-    t.storageIndexes = {index("STCD", {"STCD", "DTE"})};
+    // The payment totals sum the payments of a period (and of the time since the last notice)
+    // per payee and kind: read from the index alone.
+    if (payments)
+        t.storageIndexes = {index("STCD_sums", {"STCD", "DTE", "DP3", "NKK", "GNK", "TNK", "SNK", "NNK"})};
+    else
+        t.storageIndexes = {index("STCD", {"STCD", "DTE"})};
     return t;
 }
 

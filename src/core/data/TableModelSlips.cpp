@@ -131,12 +131,15 @@ namespace {
 
 // The closing reads sales and purchase slips by period and by partner (billing customer,
 // site, supplier, outsourcer) with a period, after marking the slips without a sales class.
+// A purchase slip's payee index also carries what the payment totals sum over the time since
+// a payee's last notice (classes, slip id, amounts): that sum reads the index alone.
 std::vector<IndexDef> slipHeaderStorageIndexes(SlipKind kind)
 {
     if (kind == SlipKind::Sales)
         return {index("DTE", {"DTE"}), index("TCD", {"TCD", "DTE"}), index("NCD", {"NCD", "DTE"}), index("DP4", {"DP4"})};
     if (kind == SlipKind::Purchases)
-        return {index("DTE", {"DTE"}), index("SCD", {"SCD", "DTE"}), index("GCD", {"GCD", "DTE"}), index("DP4", {"DP4"})};
+        return {index("DTE", {"DTE"}), index("SCD_sums", {"SCD", "DTE", "DP1", "DP2", "DP3", "DP4", "DID", "DUK", "DGK"}),
+                index("GCD_sums", {"GCD", "DTE", "DP1", "DP2", "DP3", "DP4", "DID", "DUK", "DGK"}), index("DP4", {"DP4"})};
     return {};
 }
 

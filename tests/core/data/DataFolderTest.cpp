@@ -257,8 +257,8 @@ TEST(DataFolder, SlipsAndHistoryAreKeptByPeriodAndPartnerAlsoInAFolderMadeBefore
 {
     const QStringList expected = {"knkndt.db/zev_by_STCD",   "kseidt.db/zev_by_NCD",    "q72kkkdt.db/zev_by_STCD",
                                   "q72nkndt.db/zev_by_STCD", "q72sdhdt.db/zev_by_DP4",  "q72sdhdt.db/zev_by_DTE",
-                                  "q72sdhdt.db/zev_by_GCD",  "q72sdhdt.db/zev_by_SCD",  "q72sdmdt.db/zev_by_DID_ZKB",
-                                  "q72seidt.db/zev_by_STCD", "q72sihdt.db/zev_by_STCD", "q72skndt.db/zev_by_STCD",
+                                  "q72sdhdt.db/zev_by_GCD_sums", "q72sdhdt.db/zev_by_SCD_sums", "q72sdmdt.db/zev_by_DID_ZKB",
+                                  "q72seidt.db/zev_by_STCD", "q72sihdt.db/zev_by_STCD", "q72skndt.db/zev_by_STCD_sums",
                                   "q72udhdt.db/zev_by_DP4",  "q72udhdt.db/zev_by_DTE",  "q72udhdt.db/zev_by_NCD",
                                   "q72udhdt.db/zev_by_TCD",  "q72udmdt.db/zev_by_DID_ZKB", "q72ukkdt.db/zev_by_STCD"};
     test::TempFolder dir;
