@@ -66,7 +66,8 @@ if [ ${#targets[@]} -gt 0 ]; then
     fi
   fi
 fi
-if ! ninja -C "$build_dir" -t commands zev | grep -q 'zev-install-defaults'; then
+# Read whole before the search: under pipefail, grep -q leaving early would fail the pipe.
+if ! grep -q 'zev-install-defaults' <<<"$(ninja -C "$build_dir" -t commands zev)"; then
   echo "FAIL: building the program alone does not bring the shipped settings"; failures=1
 fi
 
