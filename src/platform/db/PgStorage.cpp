@@ -101,6 +101,20 @@ QString cp932Bytes(const QString &t)
         .arg(t, e.pattern, e.cases);
 }
 
+// PL/pgSQL statements setting the variable `var` to the code page 932 bytes of the text in `t`,
+// as cp932Bytes gives them. Each expression a statement evaluates is a simple one (no
+// subquery) but the character-by-character way's, which only texts holding an exception take:
+// the interpreter evaluates a simple expression on its fast path, where a CASE holding a
+// subquery costs a whole statement run on every call.
+QString cp932Assign(const QString &var, const QString &t)
+{
+    const Cp932Exceptions &e = cp932Exceptions();
+    return QStringLiteral("IF %1 ~ '%2' THEN %3 := (SELECT coalesce(string_agg(CASE %4 ELSE convert_to(c, 'SJIS') END, "
+                          "''::bytea ORDER BY n), ''::bytea) FROM regexp_split_to_table(%1, '') WITH ORDINALITY AS x(c, n)); "
+                          "ELSE %3 := convert_to(%1, 'SJIS'); END IF; ")
+        .arg(t, e.pattern, var, e.cases);
+}
+
 // A function body as a dollar-quoted text whose tag the body does not hold.
 QString dollarQuoted(const QString &body)
 {
@@ -225,11 +239,12 @@ QStringList Dialect::schemaStatements() const
         // costs twice as much a row.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT "
                        "PARALLEL SAFE AS %2")
-            .arg(schema, dollarQuoted(QStringLiteral("BEGIN RETURN %1; END").arg(cp932Bytes(QStringLiteral("t"))))),
+            .arg(schema, dollarQuoted(QStringLiteral("DECLARE b bytea; BEGIN %1RETURN b; END")
+                                          .arg(cp932Assign(QStringLiteral("b"), QStringLiteral("t"))))),
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_nocase(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE "
                        "STRICT PARALLEL SAFE AS %2")
-            .arg(schema, dollarQuoted(QStringLiteral("DECLARE u text := translate(t, %1); BEGIN RETURN %2; END")
-                                          .arg(caseFolding(), cp932Bytes(QStringLiteral("u"))))),
+            .arg(schema, dollarQuoted(QStringLiteral("DECLARE u text := translate(t, %1); b bytea; BEGIN %2RETURN b; END")
+                                          .arg(caseFolding(), cp932Assign(QStringLiteral("b"), QStringLiteral("u"))))),
         // zev_fit(value, width, field): local SQL's text for a field (StorageLayout.h). The
         // byte widths of code page 932: one for ASCII and half-width katakana, two otherwise.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_fit(v text, w bigint, f text DEFAULT '') RETURNS text "
@@ -274,12 +289,14 @@ QStringList Dialect::schemaStatements() const
         // zev_cp932.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_smaller(a text, b text) RETURNS text LANGUAGE plpgsql "
                        "IMMUTABLE STRICT PARALLEL SAFE AS %2")
-            .arg(schema, dollarQuoted(QStringLiteral("BEGIN RETURN CASE WHEN %1 < %2 THEN b ELSE a END; END")
-                                          .arg(cp932Bytes(QStringLiteral("b")), cp932Bytes(QStringLiteral("a"))))),
+            .arg(schema, dollarQuoted(QStringLiteral("DECLARE x bytea; y bytea; BEGIN %1%2RETURN CASE WHEN x < y THEN b ELSE a END; END")
+                                          .arg(cp932Assign(QStringLiteral("x"), QStringLiteral("b")),
+                                               cp932Assign(QStringLiteral("y"), QStringLiteral("a"))))),
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_larger(a text, b text) RETURNS text LANGUAGE plpgsql "
                        "IMMUTABLE STRICT PARALLEL SAFE AS %2")
-            .arg(schema, dollarQuoted(QStringLiteral("BEGIN RETURN CASE WHEN %1 > %2 THEN b ELSE a END; END")
-                                          .arg(cp932Bytes(QStringLiteral("b")), cp932Bytes(QStringLiteral("a"))))),
+            .arg(schema, dollarQuoted(QStringLiteral("DECLARE x bytea; y bytea; BEGIN %1%2RETURN CASE WHEN x > y THEN b ELSE a END; END")
+                                          .arg(cp932Assign(QStringLiteral("x"), QStringLiteral("b")),
+                                               cp932Assign(QStringLiteral("y"), QStringLiteral("a"))))),
         QStringLiteral("CREATE OR REPLACE AGGREGATE %1.zev_cp932_min(text) (SFUNC = %1.zev_cp932_smaller, STYPE = text, "
                        "PARALLEL = SAFE)")
             .arg(schema),
