@@ -348,9 +348,11 @@ QStringList Dialect::createStatements(const TableDef &def) const
                .arg(layout::quoted(table + QStringLiteral("/zev_guard")), qtable, layout::quoted(schema_));
     if (!keyed) {
         const QString function = layout::quoted(schema_) + QLatin1Char('.') + layout::quoted(table + QStringLiteral("/zev_pos_default"));
-        out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+        // The physical order as the cursors walk it (position, then id, blanks first): a page
+        // is read from the index, never by sorting every row after it.
+        out << QStringLiteral("CREATE INDEX %1 ON %2 (%3 NULLS FIRST, %4 NULLS FIRST)")
                    .arg(layout::quoted(table + QLatin1Char('/') + QLatin1String(layout::kPosIndex)), qtable,
-                        QLatin1String(layout::kPosColumn));
+                        QLatin1String(layout::kPosColumn), QLatin1String(layout::kIdColumn));
         // Rows added by any writer without a position go to the end of the physical order.
         // The table is found through the search path the function keeps from its making (the
         // schema first); its name is quoted inside a body whose quote it cannot end.
