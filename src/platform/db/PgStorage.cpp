@@ -252,14 +252,14 @@ QStringList Dialect::schemaStatements() const
             .arg(schema,
                  dollarQuoted(QStringLiteral(
                                   "\n"
-                                  "DECLARE used bigint := 0; ch text;\n"
+                                  "DECLARE used bigint := 0; ch text; b bytea;\n"
                                   "BEGIN\n"
                                   "  IF v IS NULL OR v = '' THEN RETURN NULL; END IF;\n"
                                   "  IF octet_length(v) = length(v) THEN\n" // ASCII only
                                   "    RETURN CASE WHEN w <= 0 OR length(v) <= w THEN v ELSE left(v, w::int) END;\n"
                                   "  END IF;\n"
                                   "  BEGIN\n"
-                                  "    PERFORM %1;\n"
+                                  "    %1\n"
                                   "  EXCEPTION WHEN untranslatable_character OR character_not_in_repertoire THEN\n"
                                   "    FOR i IN 1..length(v) LOOP\n"
                                   "      ch := substr(v, i, 1);\n"
@@ -270,7 +270,9 @@ QStringList Dialect::schemaStatements() const
                                   "      END;\n"
                                   "    END LOOP;\n"
                                   "  END;\n"
-                                  "  IF w <= 0 THEN RETURN v; END IF;\n"
+                                  // No character is wider than two bytes: a text of at most half the
+                                  // width fits without counting.
+                                  "  IF w <= 0 OR length(v) * 2 <= w THEN RETURN v; END IF;\n"
                                   "  FOR i IN 1..length(v) LOOP\n"
                                   "    used := used + CASE WHEN ascii(substr(v, i, 1)) < 128 OR ascii(substr(v, i, 1)) BETWEEN 65377 AND 65439 "
                                   "THEN 1 ELSE 2 END;\n"
@@ -278,7 +280,7 @@ QStringList Dialect::schemaStatements() const
                                   "  END LOOP;\n"
                                   "  RETURN v;\n"
                                   "END ")
-                                  .arg(cp932Bytes(QStringLiteral("v")), cp932Bytes(QStringLiteral("ch")),
+                                  .arg(cp932Assign(QStringLiteral("b"), QStringLiteral("v")), cp932Bytes(QStringLiteral("ch")),
                                        QLatin1String(kEngineErrorState),
                                        sqlText(QStringLiteral("ﾌｨｰﾙﾄﾞ %s に使えない文字 \"%s\" が含まれています。"))))),
         // A number or date written into a text field: its text.
