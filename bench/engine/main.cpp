@@ -414,8 +414,22 @@ int main(int argc, char **argv)
     }
     std::fprintf(stderr, "raw scan %.0f ms, cursor scan %.0f ms\n", raw, bigScan.ms);
 
-    const Searches s1k = searches(folder, QStringLiteral("small.DB"), small);
-    const Searches s1m = searches(folder, QStringLiteral("big.DB"), big);
+    // The searches likewise: three turns on each table, taking turns, the fastest of each figure.
+    Searches s1k, s1m;
+    for (int run = 0; run < 3; ++run) {
+        const auto fastest = [run](Searches &best, const Searches &s) {
+            if (run == 0) {
+                best = s;
+                return;
+            }
+            best.locateUs = std::min(best.locateUs, s.locateUs);
+            best.findKeyUs = std::min(best.findKeyUs, s.findKeyUs);
+            best.editPostUs = std::min(best.editPostUs, s.editPostUs);
+            best.openMs = std::min(best.openMs, s.openMs);
+        };
+        fastest(s1k, searches(folder, QStringLiteral("small.DB"), small));
+        fastest(s1m, searches(folder, QStringLiteral("big.DB"), big));
+    }
     std::fprintf(stderr, "locate %.1f/%.1f us, findkey %.1f/%.1f us, edit+post %.1f/%.1f us, open %.2f/%.2f ms\n",
                  s1m.locateUs, s1k.locateUs, s1m.findKeyUs, s1k.findKeyUs, s1m.editPostUs, s1k.editPostUs, s1m.openMs,
                  s1k.openMs);

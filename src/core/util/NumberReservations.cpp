@@ -1,8 +1,8 @@
 #include "core/util/NumberReservations.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/PlacedRows.h"
 #include "platform/db/TableFiles.h"
 #include "platform/db/UField.h"
-#include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
 
@@ -129,9 +129,11 @@ private:
 
 // A folder on a database server, which has no files: a table of the folder (made on first
 // use). A reservation is one short write transaction, which the folder's writer turn keeps
-// apart from every other workstation's: it reads the values held for the one table file and
-// field, and writes the one value it reserves (dropping the ones expired), whatever the
-// length of the list.
+// apart from every other workstation's: one statement reads the rows of the one table file,
+// one writes the value reserved, whatever the length of the list. The row written is the
+// value's own row (its holder's, or one expired), else a row of the table file that expired
+// (so the list never grows past what is held at once), else a new one; nothing is deleted
+// and nothing read again.
 class TableList {
 public:
     explicit TableList(const QString &folder) : folder_(folder) {}
@@ -144,21 +146,22 @@ public:
             db::TTable &list = openList();
             db::TTransaction tx({&list});
             const qint64 expired = now - NumberReservations::kKeepSeconds;
-            QSet<QString> held; // by other holders
-            {
-                db::TQuery read;
-                read.SetDatabaseName(folder_);
-                read.SQL().Add(QStringLiteral("SELECT VAL, HLD FROM \"%1\" WHERE (TBL = :T) AND (FLD = :F) AND (AT >= :E)")
-                                   .arg(QString::fromLatin1(NumberReservations::kTableName)));
-                read.ParamByName(QStringLiteral("T"))->SetAsString(table);
-                read.ParamByName(QStringLiteral("F"))->SetAsString(fieldKey);
-                read.ParamByName(QStringLiteral("E"))->SetAsFloat(double(expired));
-                const auto rows = read.ReadForward();
-                QVariantList row;
-                while (rows->Next(row))
-                    if (row.value(1).toString() != holder)
-                        held.insert(row.value(0).toString());
-            }
+            struct Row {
+                qint64 id;
+                QString field, value, holder;
+                bool expired;
+            };
+            std::vector<Row> rows; // of the table file
+            QSet<QString> held;    // by other holders
+            db::forEachPlacedRow(list, QStringLiteral("TBL"), table,
+                                 {QStringLiteral("FLD"), QStringLiteral("VAL"), QStringLiteral("HLD"), QStringLiteral("AT")},
+                                 [&](qint64 id, qint64, const QVariantList &v) {
+                                     Row r{id, v.value(0).toString(), v.value(1).toString(), v.value(2).toString(),
+                                           v.value(3).toDouble() < double(expired)};
+                                     if (!r.expired && r.field == fieldKey && r.holder != holder)
+                                         held.insert(r.value);
+                                     rows.push_back(std::move(r));
+                                 });
             QString value = candidate;
             for (int tries = 0; held.contains(value); ++tries) {
                 const QString next = step(value);
@@ -166,24 +169,27 @@ public:
                     return value; // cannot be made unique: handed out as the table gives it
                 value = next;
             }
-            {
-                db::TQuery drop;
-                drop.SetDatabaseName(folder_);
-                drop.SQL().Add(QStringLiteral("DELETE FROM \"%1\" WHERE ((TBL = :T) AND (FLD = :F) AND (VAL = :V)) OR (AT < :E)")
-                                   .arg(QString::fromLatin1(NumberReservations::kTableName)));
-                drop.ParamByName(QStringLiteral("T"))->SetAsString(table);
-                drop.ParamByName(QStringLiteral("F"))->SetAsString(fieldKey);
-                drop.ParamByName(QStringLiteral("V"))->SetAsString(value);
-                drop.ParamByName(QStringLiteral("E"))->SetAsFloat(double(expired));
-                drop.ExecSQL();
+            const Row *reuse = nullptr;
+            for (const Row &r : rows) {
+                if (r.field == fieldKey && r.value == value) {
+                    reuse = &r; // its own or an expired one: no other holder's (held)
+                    break;
+                }
+                if (r.expired && !reuse)
+                    reuse = &r;
             }
-            list.Append();
-            list.FieldByName(QStringLiteral("TBL"))->SetAsString(table);
-            list.FieldByName(QStringLiteral("FLD"))->SetAsString(fieldKey);
-            list.FieldByName(QStringLiteral("VAL"))->SetAsString(value);
-            list.FieldByName(QStringLiteral("HLD"))->SetAsString(holder);
-            list.FieldByName(QStringLiteral("AT"))->SetAsFloat(double(now));
-            list.Post();
+            const db::FieldValues values{{QStringLiteral("TBL"), table},
+                                         {QStringLiteral("FLD"), fieldKey},
+                                         {QStringLiteral("VAL"), value},
+                                         {QStringLiteral("HLD"), holder},
+                                         {QStringLiteral("AT"), double(now)}};
+            {
+                db::PlacedRowWriter writer(list);
+                if (reuse)
+                    writer.update(reuse->id, now, values);
+                else
+                    writer.insert(now, values);
+            }
             tx.Commit();
             return value;
         } catch (const db::EDatabaseError &) {

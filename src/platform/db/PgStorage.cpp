@@ -101,6 +101,20 @@ QString cp932Bytes(const QString &t)
         .arg(t, e.pattern, e.cases);
 }
 
+// PL/pgSQL statements setting the variable `var` to the code page 932 bytes of the text in `t`,
+// as cp932Bytes gives them. Each expression a statement evaluates is a simple one (no
+// subquery) but the character-by-character way's, which only texts holding an exception take:
+// the interpreter evaluates a simple expression on its fast path, where a CASE holding a
+// subquery costs a whole statement run on every call.
+QString cp932Assign(const QString &var, const QString &t)
+{
+    const Cp932Exceptions &e = cp932Exceptions();
+    return QStringLiteral("IF %1 ~ '%2' THEN %3 := (SELECT coalesce(string_agg(CASE %4 ELSE convert_to(c, 'SJIS') END, "
+                          "''::bytea ORDER BY n), ''::bytea) FROM regexp_split_to_table(%1, '') WITH ORDINALITY AS x(c, n)); "
+                          "ELSE %3 := convert_to(%1, 'SJIS'); END IF; ")
+        .arg(t, e.pattern, var, e.cases);
+}
+
 // A function body as a dollar-quoted text whose tag the body does not hold.
 QString dollarQuoted(const QString &body)
 {
@@ -225,11 +239,12 @@ QStringList Dialect::schemaStatements() const
         // costs twice as much a row.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT "
                        "PARALLEL SAFE AS %2")
-            .arg(schema, dollarQuoted(QStringLiteral("BEGIN RETURN %1; END").arg(cp932Bytes(QStringLiteral("t"))))),
+            .arg(schema, dollarQuoted(QStringLiteral("DECLARE b bytea; BEGIN %1RETURN b; END")
+                                          .arg(cp932Assign(QStringLiteral("b"), QStringLiteral("t"))))),
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_nocase(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE "
                        "STRICT PARALLEL SAFE AS %2")
-            .arg(schema, dollarQuoted(QStringLiteral("DECLARE u text := translate(t, %1); BEGIN RETURN %2; END")
-                                          .arg(caseFolding(), cp932Bytes(QStringLiteral("u"))))),
+            .arg(schema, dollarQuoted(QStringLiteral("DECLARE u text := translate(t, %1); b bytea; BEGIN %2RETURN b; END")
+                                          .arg(caseFolding(), cp932Assign(QStringLiteral("b"), QStringLiteral("u"))))),
         // zev_fit(value, width, field): local SQL's text for a field (StorageLayout.h). The
         // byte widths of code page 932: one for ASCII and half-width katakana, two otherwise.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_fit(v text, w bigint, f text DEFAULT '') RETURNS text "
@@ -237,14 +252,14 @@ QStringList Dialect::schemaStatements() const
             .arg(schema,
                  dollarQuoted(QStringLiteral(
                                   "\n"
-                                  "DECLARE used bigint := 0; ch text;\n"
+                                  "DECLARE used bigint := 0; ch text; b bytea;\n"
                                   "BEGIN\n"
                                   "  IF v IS NULL OR v = '' THEN RETURN NULL; END IF;\n"
                                   "  IF octet_length(v) = length(v) THEN\n" // ASCII only
                                   "    RETURN CASE WHEN w <= 0 OR length(v) <= w THEN v ELSE left(v, w::int) END;\n"
                                   "  END IF;\n"
                                   "  BEGIN\n"
-                                  "    PERFORM %1;\n"
+                                  "    %1\n"
                                   "  EXCEPTION WHEN untranslatable_character OR character_not_in_repertoire THEN\n"
                                   "    FOR i IN 1..length(v) LOOP\n"
                                   "      ch := substr(v, i, 1);\n"
@@ -255,7 +270,9 @@ QStringList Dialect::schemaStatements() const
                                   "      END;\n"
                                   "    END LOOP;\n"
                                   "  END;\n"
-                                  "  IF w <= 0 THEN RETURN v; END IF;\n"
+                                  // No character is wider than two bytes: a text of at most half the
+                                  // width fits without counting.
+                                  "  IF w <= 0 OR length(v) * 2 <= w THEN RETURN v; END IF;\n"
                                   "  FOR i IN 1..length(v) LOOP\n"
                                   "    used := used + CASE WHEN ascii(substr(v, i, 1)) < 128 OR ascii(substr(v, i, 1)) BETWEEN 65377 AND 65439 "
                                   "THEN 1 ELSE 2 END;\n"
@@ -263,7 +280,7 @@ QStringList Dialect::schemaStatements() const
                                   "  END LOOP;\n"
                                   "  RETURN v;\n"
                                   "END ")
-                                  .arg(cp932Bytes(QStringLiteral("v")), cp932Bytes(QStringLiteral("ch")),
+                                  .arg(cp932Assign(QStringLiteral("b"), QStringLiteral("v")), cp932Bytes(QStringLiteral("ch")),
                                        QLatin1String(kEngineErrorState),
                                        sqlText(QStringLiteral("ﾌｨｰﾙﾄﾞ %s に使えない文字 \"%s\" が含まれています。"))))),
         // A number or date written into a text field: its text.
@@ -274,12 +291,14 @@ QStringList Dialect::schemaStatements() const
         // zev_cp932.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_smaller(a text, b text) RETURNS text LANGUAGE plpgsql "
                        "IMMUTABLE STRICT PARALLEL SAFE AS %2")
-            .arg(schema, dollarQuoted(QStringLiteral("BEGIN RETURN CASE WHEN %1 < %2 THEN b ELSE a END; END")
-                                          .arg(cp932Bytes(QStringLiteral("b")), cp932Bytes(QStringLiteral("a"))))),
+            .arg(schema, dollarQuoted(QStringLiteral("DECLARE x bytea; y bytea; BEGIN %1%2RETURN CASE WHEN x < y THEN b ELSE a END; END")
+                                          .arg(cp932Assign(QStringLiteral("x"), QStringLiteral("b")),
+                                               cp932Assign(QStringLiteral("y"), QStringLiteral("a"))))),
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_cp932_larger(a text, b text) RETURNS text LANGUAGE plpgsql "
                        "IMMUTABLE STRICT PARALLEL SAFE AS %2")
-            .arg(schema, dollarQuoted(QStringLiteral("BEGIN RETURN CASE WHEN %1 > %2 THEN b ELSE a END; END")
-                                          .arg(cp932Bytes(QStringLiteral("b")), cp932Bytes(QStringLiteral("a"))))),
+            .arg(schema, dollarQuoted(QStringLiteral("DECLARE x bytea; y bytea; BEGIN %1%2RETURN CASE WHEN x > y THEN b ELSE a END; END")
+                                          .arg(cp932Assign(QStringLiteral("x"), QStringLiteral("b")),
+                                               cp932Assign(QStringLiteral("y"), QStringLiteral("a"))))),
         QStringLiteral("CREATE OR REPLACE AGGREGATE %1.zev_cp932_min(text) (SFUNC = %1.zev_cp932_smaller, STYPE = text, "
                        "PARALLEL = SAFE)")
             .arg(schema),
@@ -331,9 +350,11 @@ QStringList Dialect::createStatements(const TableDef &def) const
                .arg(layout::quoted(table + QStringLiteral("/zev_guard")), qtable, layout::quoted(schema_));
     if (!keyed) {
         const QString function = layout::quoted(schema_) + QLatin1Char('.') + layout::quoted(table + QStringLiteral("/zev_pos_default"));
-        out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+        // The physical order as the cursors walk it (position, then id, blanks first): a page
+        // is read from the index, never by sorting every row after it.
+        out << QStringLiteral("CREATE INDEX %1 ON %2 (%3 NULLS FIRST, %4 NULLS FIRST)")
                    .arg(layout::quoted(table + QLatin1Char('/') + QLatin1String(layout::kPosIndex)), qtable,
-                        QLatin1String(layout::kPosColumn));
+                        QLatin1String(layout::kPosColumn), QLatin1String(layout::kIdColumn));
         // Rows added by any writer without a position go to the end of the physical order.
         // The table is found through the search path the function keeps from its making (the
         // schema first); its name is quoted inside a body whose quote it cannot end.

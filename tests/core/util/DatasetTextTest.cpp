@@ -3,6 +3,7 @@
 #include "core/util/Func.h"
 #include "platform/db/FilterText.h"
 #include "platform/db/TableFiles.h"
+#include "platform/db/UQuery.h"
 #include "support/PgCluster.h"
 #include "support/TempFolder.h"
 
@@ -129,4 +130,38 @@ TEST(NumberReservations, KeptOnADatabaseServer)
     db::createDataFolder(schema.location());
     expectKeptPerTableAndField(schema.location());
     EXPECT_EQ(db::matchFiles(schema.location(), QStringLiteral("ZevNextValues.*")), QStringList{"ZevNextValues.DB"});
+}
+
+// On a server the rows of reservations that ran out are taken for new ones: they hold nothing,
+// and the list stays as long as what is held at once.
+TEST(NumberReservations, ExpiredOnesOnADatabaseServerHoldNothingAndAreTakenAgain)
+{
+    ZEV_REQUIRE_PG_CLUSTER(cluster);
+    test::ScratchSchema schema(*cluster, QStringLiteral("numbers_old"));
+    db::createDataFolder(schema.location());
+    util::NumberReservations store(schema.location());
+    for (const char *holder : {"S1", "S2", "S3"})
+        store.reserve("q71tokdt.DB", "TCD", "0001", Func::IncCode, holder);
+    const auto run = [&](const QString &sql) {
+        db::TQuery q;
+        q.SetDatabaseName(schema.location());
+        q.SQL().Add(sql);
+        q.ExecSQL();
+    };
+    const auto rows = [&] {
+        db::TQuery q;
+        q.SetDatabaseName(schema.location());
+        q.SQL().Add(QStringLiteral("SELECT COUNT(*) FROM \"ZevNextValues.DB\""));
+        q.Open();
+        return q.Fields(0)->AsInteger();
+    };
+    ASSERT_EQ(rows(), 3);
+    run(QStringLiteral("UPDATE \"ZevNextValues.DB\" SET AT = 0"));
+    EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "0001", Func::IncCode, "S4"), "0001");
+    EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "0001", Func::IncCode, "S5"), "0002");
+    EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "0001", Func::IncCode, "S6"), "0003");
+    EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "0001", Func::IncCode, "S4"), "0001"); // its own again
+    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(store.reserve("q71tokdt.DB", "TCD", "0001", Func::IncCode, "S7"), "0004");
+    EXPECT_EQ(rows(), 4);
 }

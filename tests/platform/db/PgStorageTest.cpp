@@ -357,6 +357,33 @@ TEST_F(PgStorage, UnkeyedRowsGoToTheEndOfThePhysicalOrder)
     EXPECT_EQ(rows(*db, QStringLiteral("SELECT zev_pos FROM \"q72udmdt.db\" WHERE \"DID\" = 2")), (QVariantList{qint64(3072)}));
 }
 
+// A cursor's page of an unkeyed table, forward or back, comes from the position index in
+// the cursor's order: never a sort of every row past the page's start (a scan of a large table
+// would sort the rest of it once per page).
+TEST_F(PgStorage, PagesOfAnUnkeyedTableAreReadFromItsIndexWithoutSorting)
+{
+    create(*db, lines());
+    db->exec(QStringLiteral("INSERT INTO \"q72udmdt.db\" (\"DID\", zev_pos) SELECT n, n * 1024 FROM generate_series(1, 5000) AS n;\n"
+                            "ANALYZE \"q72udmdt.db\""),
+             QStringLiteral("x"));
+    db->exec(QStringLiteral("SET enable_sort = off"), QStringLiteral("x"));
+    const storage::Dialect &dialect = db->dialect();
+    for (const bool forward : {true, false}) {
+        const QString order = QStringLiteral("zev_pos%1, zev_id%1").arg(dialect.direction(!forward));
+        QString plan;
+        for (const QVariant &line : rows(*db, QStringLiteral("EXPLAIN SELECT zev_id, \"DID\" FROM \"q72udmdt.db\" WHERE zev_pos %1 ? "
+                                                            "ORDER BY %2 LIMIT 100")
+                                                 .arg(forward ? QStringLiteral(">") : QStringLiteral("<"))
+                                                 .arg(order),
+                                        {qint64(1024 * 2500)}))
+            plan += line.toString() + u'\n';
+        EXPECT_FALSE(plan.contains(QLatin1String("Sort"))) << plan.toStdString();
+        EXPECT_EQ(rows(*db, QStringLiteral("SELECT \"DID\" FROM \"q72udmdt.db\" ORDER BY %1 LIMIT 2").arg(order)),
+                  forward ? (QVariantList{qint64(1), qint64(2)}) : (QVariantList{qint64(5000), qint64(4999)}));
+    }
+    db->exec(QStringLiteral("RESET enable_sort"), QStringLiteral("x"));
+}
+
 TEST_F(PgStorage, AdvisoryLocksConflictBetweenSessionsAsByteLocksDo)
 {
     auto a = db->openLocks();
