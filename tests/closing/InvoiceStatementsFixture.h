@@ -125,23 +125,7 @@ protected:
     }
 
     // Sets the period and the flags of the condition record and reads.
-    void read(const QVariantList &flags)
-    {
-        db::TTable *c = DatSei->TSSL;
-        c->Edit();
-        for (const char *f : {"DGA", "DSA", "MGA", "ZGA", "NMA", "ZRO", "KSA", "MRA", "SHC"})
-            c->FieldByName(QLatin1String(f))->SetAsInteger(0);
-        for (int i = 0; i + 1 < flags.size(); i += 2)
-            c->FieldByName(flags[i].toString())->SetValue(flags[i + 1]);
-        c->FieldByName(QStringLiteral("SME"))->SetAsInteger(20);
-        c->FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(QDate(2023, 5, 21)));
-        c->FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(QDate(2023, 6, 20)));
-        c->FieldByName(QStringLiteral("DTE"))->SetAsDateTime(dateToDateTime(QDate(2023, 6, 20)));
-        c->FieldByName(QStringLiteral("TCDF"))->SetAsString(QStringLiteral("00000"));
-        c->FieldByName(QStringLiteral("TCDT"))->SetAsString(QStringLiteral("ZZZZZ"));
-        c->Post();
-        form->BitBtn1->click();
-    }
+    void read(const QVariantList &flags) { readInvoicePage(flags); }
 
     // The detail invoice or the ledger of one customer, through the view buttons.
     void view(const QString &code, bool ledger)

@@ -53,23 +53,7 @@ protected:
         b.item({{"DSY", "3M"}, {"TYP", "S"}, {"FLD", "NAM"}, {"TBL", "SeiFrm.TSMeisai"}, {"XP1", 10}, {"YP1", 20}, {"RPP", 5}});
         data::writeLayout(dataFolder.path(), data::parseLayoutText(b.text()), true);
     }
-    void read(const QVariantList &flags)
-    {
-        db::TTable *c = DatSei->TSSL;
-        c->Edit();
-        for (const char *f : {"DGA", "DSA", "MGA", "ZGA", "NMA", "ZRO", "KSA", "MRA", "SHC"})
-            c->FieldByName(QLatin1String(f))->SetAsInteger(0);
-        for (int i = 0; i + 1 < flags.size(); i += 2)
-            c->FieldByName(flags[i].toString())->SetValue(flags[i + 1]);
-        c->FieldByName(QStringLiteral("SME"))->SetAsInteger(20);
-        c->FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(QDate(2023, 5, 21)));
-        c->FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(QDate(2023, 6, 20)));
-        c->FieldByName(QStringLiteral("DTE"))->SetAsDateTime(dateToDateTime(QDate(2023, 6, 20)));
-        c->FieldByName(QStringLiteral("TCDF"))->SetAsString(QStringLiteral("00000"));
-        c->FieldByName(QStringLiteral("TCDT"))->SetAsString(QStringLiteral("ZZZZZ"));
-        c->Post();
-        form->BitBtn1->click();
-    }
+    void read(const QVariantList &flags) { readInvoicePage(flags); }
     // Every customer's document as the screen shows it, cut into pages of `perPage` rows: the
     // pages a run must print, in its order (a row without a name draws nothing).
     QStringList expectedPages(bool ledger, int perPage)

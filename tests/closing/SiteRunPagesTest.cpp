@@ -79,19 +79,7 @@ protected:
     {
         form->PageControl1->SetActivePage(form->SeiKoj);
         form->PageControl1Change();
-        db::TTable *c = DatSei->TKSSL;
-        c->Edit();
-        for (const char *f : {"DGA", "DSA", "MGA", "ZGA", "NMA", "MRA", "SHC", "KSA"})
-            c->FieldByName(QLatin1String(f))->SetAsInteger(0);
-        for (int i = 0; i + 1 < flags.size(); i += 2)
-            c->FieldByName(flags[i].toString())->SetValue(flags[i + 1]);
-        c->FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(QDate(2023, 6, 1)));
-        c->FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(QDate(2023, 6, 30)));
-        c->FieldByName(QStringLiteral("DTE"))->SetAsDateTime(dateToDateTime(QDate(2023, 6, 30)));
-        c->FieldByName(QStringLiteral("TCDF"))->SetAsString(QStringLiteral("00000"));
-        c->FieldByName(QStringLiteral("TCDT"))->SetAsString(QStringLiteral("ZZZZZ"));
-        c->Post();
-        form->BitBtn4->click();
+        readSitePage(flags);
     }
     // Every site's statement as the page shows it, cut into pages of `perPage` rows (a row
     // without a name draws nothing).

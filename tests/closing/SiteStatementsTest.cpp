@@ -60,22 +60,7 @@ protected:
         for (double kin : lines)
             appendTo(QStringLiteral("q72udmdt.DB"), {"MID", ++mid, "DID", did, "NAM", QStringLiteral("品"), "KIN", kin});
     }
-    void read(const QVariantList &flags)
-    {
-        db::TTable *c = DatSei->TKSSL;
-        c->Edit();
-        for (const char *f : {"DGA", "DSA", "MGA", "ZGA", "NMA", "MRA", "SHC", "KSA"})
-            c->FieldByName(QLatin1String(f))->SetAsInteger(0);
-        for (int i = 0; i + 1 < flags.size(); i += 2)
-            c->FieldByName(flags[i].toString())->SetValue(flags[i + 1]);
-        c->FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(QDate(2023, 6, 1)));
-        c->FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(QDate(2023, 6, 30)));
-        c->FieldByName(QStringLiteral("DTE"))->SetAsDateTime(dateToDateTime(QDate(2023, 6, 30)));
-        c->FieldByName(QStringLiteral("TCDF"))->SetAsString(QStringLiteral("00000"));
-        c->FieldByName(QStringLiteral("TCDT"))->SetAsString(QStringLiteral("ZZZZZ"));
-        c->Post();
-        form->BitBtn4->click();
-    }
+    void read(const QVariantList &flags) { readSitePage(flags); }
     void view(const char *site, bool ledger)
     {
         ASSERT_TRUE(form->TKGoukei->Locate(QStringLiteral("NCD"), QString::fromLatin1(site)));
