@@ -19,6 +19,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 #include <optional>
@@ -441,11 +442,18 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
 
 namespace {
 
-// Where a code's history rows stand: record key, period and number.
+// The columns a list row writes into its history row, and their values (none: empty).
+constexpr std::array<const char *, 13> kHistoryValueColumns{"DTE", "ZSK", "NKG", "GNG", "TNG", "SNG", "NNG",
+                                                            "KKZ", "DUG", "SZG", "SKG", "KSK", "DCT"};
+using HistoryAmounts = std::array<std::optional<double>, kHistoryValueColumns.size()>;
+
+// Where a code's history rows stand: record key, period and number, and what the row holds
+// in the columns a list row writes (none: not known).
 struct HistoryPlace {
     qint64 did = 0;
     QDate from, to;
     double number = 0;
+    std::optional<HistoryAmounts> stored;
 };
 using HistoryPlaces = std::vector<HistoryPlace>; // in record-key order
 
@@ -457,9 +465,13 @@ struct HistoryRun {
     std::optional<db::KeyedRowWriter> writer;
     std::optional<double> number; // the last written row's, stored into the condition row once
     double highest = 0;           // the condition row's number at the start, and every number given
-    // Rows found again with no later month, not written yet: each is one update by key.
-    std::vector<db::KeyedRowWriter::KeyedValues> pending;
-    std::vector<double> pendingNumbers;
+    // Rows found again with no later month, not written yet: each is one update by key, or
+    // nothing where the row already holds its values.
+    struct Pending {
+        std::optional<db::KeyedRowWriter::KeyedValues> write;
+        double number = 0;
+    };
+    std::vector<Pending> pending;
     // Document counters the run draws on. The first number of a key is drawn from the counter
     // (locking it until the run ends); the following ones are counted on here, as the locked
     // counter would give them, and the last one is written back to it once, in the run's commit.
@@ -495,17 +507,22 @@ void flushPending(HistoryRun &run)
 {
     if (run.pending.empty())
         return;
-    const auto rows = std::exchange(run.pending, {});
-    const auto numbers = std::exchange(run.pendingNumbers, {});
+    const auto pending = std::exchange(run.pending, {});
+    std::vector<db::KeyedRowWriter::KeyedValues> rows;
+    for (const HistoryRun::Pending &p : pending)
+        if (p.write)
+            rows.push_back(*p.write);
     try {
-        run.writer->updateAll(rows);
-        run.number = numbers.back();
+        if (!rows.empty())
+            run.writer->updateAll(rows);
+        run.number = pending.back().number;
         return;
     } catch (...) {
     }
-    for (size_t i = 0; i < rows.size(); ++i) {
-        run.writer->update(rows[i].first, rows[i].second);
-        run.number = numbers[i];
+    for (const HistoryRun::Pending &p : pending) {
+        if (p.write)
+            run.writer->update(p.write->first, p.write->second);
+        run.number = p.number;
     }
 }
 
@@ -519,14 +536,22 @@ void storeConditionNumber(db::TTable &conditions, double number)
 // The history rows of one code, or of every code when `code` is empty.
 QHash<QString, HistoryPlaces> readHistoryPlaces(const db::TTable &history, const QString &code)
 {
-    Query q(history.SessionName(), {QStringLiteral("SELECT DID, STCD, DTF, DTT, SNO FROM ") + inQuotes(history.TableName())});
+    QString columns = QStringLiteral("DID, STCD, DTF, DTT, SNO");
+    for (const char *c : kHistoryValueColumns)
+        columns += QStringLiteral(", ") + QLatin1String(c);
+    Query q(history.SessionName(), {QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + inQuotes(history.TableName())});
     if (!code.isEmpty())
         q.q.SQL().Add(QStringLiteral("WHERE STCD = :C"));
     q.q.SQL().Add(QStringLiteral("ORDER BY DID"));
     q.set("C", code);
     QHash<QString, HistoryPlaces> out;
-    for (Rows x(q); x.next();)
-        out[x.str(1)].push_back({qint64(x.num(0)), x.date(2), x.date(3), x.num(4)});
+    for (Rows x(q); x.next();) {
+        HistoryAmounts stored;
+        for (size_t i = 0; i < stored.size(); ++i)
+            if (!x.isNull(int(i) + 5))
+                stored[i] = x.num(int(i) + 5);
+        out[x.str(1)].push_back({qint64(x.num(0)), x.date(2), x.date(3), x.num(4), stored});
+    }
     return out;
 }
 
@@ -540,22 +565,31 @@ QVariant dateValue(const QDate &d)
     return d.isValid() ? QVariant(dateToDateTime(d)) : QVariant();
 }
 
-// The history row's amounts and date from the list row.
-db::FieldValues historyValues(const ReceivablesRow &row, const QDate &date)
+// The history row's date and amounts from the list row, in the order of kHistoryValueColumns.
+HistoryAmounts historyAmounts(const ReceivablesRow &row, const QDate &date)
 {
-    return {{QStringLiteral("DTE"), dateValue(date)},
-            {QStringLiteral("ZSK"), row.previous},
-            {QStringLiteral("NKG"), row.receipts[4]},
-            {QStringLiteral("GNG"), row.receipts[0]},
-            {QStringLiteral("TNG"), row.receipts[1]},
-            {QStringLiteral("SNG"), row.receipts[2]},
-            {QStringLiteral("NNG"), row.receipts[3]},
-            {QStringLiteral("KKZ"), row.afterReceipts},
-            {QStringLiteral("DUG"), row.sales},
-            {QStringLiteral("SZG"), row.tax},
-            {QStringLiteral("SKG"), row.billed},
-            {QStringLiteral("KSK"), row.balance},
-            {QStringLiteral("DCT"), row.slips >= 0 ? QVariant(row.slips) : QVariant()}};
+    return {date.isValid() ? std::optional(dateToDateTime(date)) : std::nullopt,
+            row.previous,
+            row.receipts[4],
+            row.receipts[0],
+            row.receipts[1],
+            row.receipts[2],
+            row.receipts[3],
+            row.afterReceipts,
+            row.sales,
+            row.tax,
+            row.billed,
+            row.balance,
+            row.slips >= 0 ? std::optional(double(row.slips)) : std::nullopt};
+}
+
+db::FieldValues historyValues(const HistoryAmounts &amounts)
+{
+    db::FieldValues out;
+    out.reserve(amounts.size());
+    for (size_t i = 0; i < amounts.size(); ++i)
+        out.emplace_back(QLatin1String(kHistoryValueColumns[i]), amounts[i] ? QVariant(*amounts[i]) : QVariant());
+    return out;
 }
 
 } // namespace
@@ -578,16 +612,22 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
     std::optional<db::TSavepoint> part;
     HistoryPlaces places;
     if (inRun) {
-        places = currentRun->places.value(code);
-        const auto found = foundIn(places);
-        if (found != places.end() && std::none_of(places.begin(), places.end(), later)) {
-            // One update by key and nothing else: written with the run's other such rows.
-            currentRun->pending.emplace_back(
-                found->did, historyValues(row, fieldDate(conditions.FieldByName(QStringLiteral("DTE")))));
-            currentRun->pendingNumbers.push_back(found->number);
+        HistoryPlaces &known = currentRun->places[code];
+        const auto found = foundIn(known);
+        if (found != known.end() && std::none_of(known.begin(), known.end(), later)) {
+            // One update by key and nothing else, written with the run's other such rows; none
+            // where the row holds these values already (a month listed again).
+            HistoryRun::Pending &p = currentRun->pending.emplace_back();
+            p.number = found->number;
+            const HistoryAmounts amounts = historyAmounts(row, fieldDate(conditions.FieldByName(QStringLiteral("DTE"))));
+            if (found->stored != amounts) {
+                p.write.emplace(found->did, historyValues(amounts));
+                found->stored = amounts;
+            }
             currentRun->highest = std::max(currentRun->highest, found->number);
             return found->number;
         }
+        places = known;
         flushPending(*currentRun);
         part.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
     } else {
@@ -603,11 +643,13 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
     const auto found = foundIn(places);
     qint64 drawn = 0; // a number drawn for a new row
     bool fromCounter = false;
-    db::FieldValues values = historyValues(row, fieldDate(conditions.FieldByName(QStringLiteral("DTE"))));
+    const HistoryAmounts amounts = historyAmounts(row, fieldDate(conditions.FieldByName(QStringLiteral("DTE"))));
+    db::FieldValues values = historyValues(amounts);
     double n = 0;
     if (found != places.end()) {
         n = found->number;
         writer.update(found->did, values);
+        found->stored = amounts;
     } else {
         // Above the condition row's number and every number given in the run: a row found again
         // may hold a lower one than the last new row.
@@ -624,7 +666,7 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
         values.emplace_back(QStringLiteral("DTF"), dateValue(from));
         values.emplace_back(QStringLiteral("DTT"), dateValue(to));
         values.emplace_back(QStringLiteral("SNO"), n);
-        places.push_back({writer.insert(values).toLongLong(), from, to, n});
+        places.push_back({writer.insert(values).toLongLong(), from, to, n, amounts});
     }
     // Rebuilding a month removes the code's later months.
     HistoryPlaces kept;

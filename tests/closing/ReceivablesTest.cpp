@@ -170,6 +170,34 @@ TEST_F(ReceivablesTest, AHistoryRowHeldElsewhereLeavesThatCustomerAndEndsTheRun)
     EXPECT_EQ(history("SNO"), QStringLiteral("H1@01=1 H2@01=1 H3@01=1"));
 }
 
+// A month listed again rewrites only the customers whose figures changed: one whose history
+// row is held elsewhere but unchanged stops nothing, and the changed ones after it are written.
+TEST_F(ReceivablesTest, AMonthListedAgainWritesOnlyTheCustomersWhoseFiguresChanged)
+{
+    settings(QStringLiteral("月末"));
+    for (int i = 1; i <= 3; ++i) {
+        head(QStringLiteral("H%1").arg(i));
+        sale(i, QStringLiteral("H%1").arg(i), {2000, 1, 10}, 1000 * i, 100 * i);
+    }
+    open(1);
+    build({2000, 1, 15});
+    ASSERT_EQ(history("KSK"), QStringLiteral("H1@01=1100 H2@01=2200 H3@01=3300"));
+    sale(13, QStringLiteral("H3"), {2000, 1, 11}, 10, 1);
+    db::TSession other;
+    other.SetSessionName(QStringLiteral("OtherPC"));
+    auto held = openTable(QStringLiteral("q72ukkdt.DB"), QStringLiteral("OtherPC"));
+    ASSERT_TRUE(held->Locate(QStringLiteral("STCD"), QStringLiteral("H2")));
+    held->Edit();
+    ui.clear();
+    form->BitBtn2->click();
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+    held->Cancel();
+    EXPECT_EQ(history("KSK"), QStringLiteral("H1@01=1100 H2@01=2200 H3@01=3311"));
+    EXPECT_EQ(history("DCT"), QStringLiteral("H1@01=1 H2@01=1 H3@01=2"));
+    EXPECT_EQ(list("SNO"), QStringLiteral("H1=1 H2=1 H3=1"));
+    EXPECT_EQ(DatSei->TSSL->FieldByName(QStringLiteral("SNO"))->AsFloat(), 1);
+}
+
 TEST_F(ReceivablesTest, AmountsReceiptsAndRoundingOfTheMonth)
 {
     settings(QStringLiteral("月末"));
