@@ -10,8 +10,8 @@
 //
 // Each report and its statements run in turns, three rounds, and the best round of each
 // counts: the first round reads cold pages for whichever runs first, later rounds find both on
-// warm pages. Every round does the same work (the month's history rows found again and
-// rewritten, the windows rewritten with the same days), except the very first on new folders,
+// warm pages. Every round does the same work (the month's history rows read and found
+// unchanged, the windows rewritten with the same days), except the very first on new folders,
 // which adds the history rows.
 //
 //   bench_receivables [--data DIR]   (DIR: the billing bench's folders, made when missing)
