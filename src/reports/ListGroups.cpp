@@ -144,8 +144,8 @@ public:
         place();
         if (staged_) {
             staged_->write();
-            for (size_t at : lineSlots_)
-                shape_.rowIds[at] = staged_->tableId(shape_.rowIds[at]);
+            for (qint64 &id : shape_.rowIds)
+                id = staged_->tableId(id);
         }
         return std::move(shape_);
     }
@@ -343,7 +343,7 @@ private:
         size_t r = 0;
         qint64 renumbered = first;
         const auto putRow = [&](qint64 pos) {
-            shape_.rowIds.push_back(writer.insert(pos, valuesOf(r)));
+            shape_.rowIds.push_back(insertRow(writer, pos, valuesOf(r)));
             ++r;
         };
         for (size_t i = 0; i < lines_.size(); ++i) {
@@ -385,7 +385,7 @@ private:
         const auto putRow = [&] {
             db::FieldValues &values = valuesOf(r);
             addRank(values, p, ranked.amounts[size_t(p)]);
-            shape_.rowIds.push_back(writer.insert(ranked.positions[size_t(p)], values));
+            shape_.rowIds.push_back(insertRow(writer, ranked.positions[size_t(p)], values));
             ++r;
             ++p;
         };
@@ -407,6 +407,12 @@ private:
         }
     }
 
+    // A group row: into the table, or among the held-back lines.
+    qint64 insertRow(db::PlacedRowWriter &writer, qint64 pos, const db::FieldValues &values)
+    {
+        return staged_ ? staged_->insert(pos, values) : writer.insert(pos, values);
+    }
+
     // A line moved: in the table, or where the held-back line will be written.
     void moveLine(db::PlacedRowWriter &writer, qint64 id, qint64 pos, const db::FieldValues &values)
     {
@@ -418,7 +424,6 @@ private:
 
     void lineId(qint64 id)
     {
-        lineSlots_.push_back(shape_.rowIds.size());
         shape_.rowIds.push_back(id);
     }
 
@@ -572,7 +577,6 @@ private:
     ProductNames names_;
     ListRanking ranking_;
     db::StagedRows *staged_;
-    std::vector<size_t> lineSlots_; // where the shape's row ids are lines'
     QStringList columns_;          // read from every line
     QHash<QString, int> sources_;  // texts of a group's first line, by column
     int qty_ = -1, kin_ = -1, ark_ = -1, dno_ = -1, dsz_ = -1, dgk_ = -1, zkb_ = -1, date_ = -1;

@@ -305,6 +305,34 @@ QStringList Dialect::schemaStatements() const
         QStringLiteral("CREATE OR REPLACE AGGREGATE %1.zev_cp932_max(text) (SFUNC = %1.zev_cp932_larger, STYPE = text, "
                        "PARALLEL = SAFE)")
             .arg(schema),
+        // The end of a table's physical order for the rows a statement adds without a position:
+        // read once per statement, then counted on for each row in the transaction's setting
+        // of the table ("zev.pos_<table's number>"). The last row's position is found through
+        // the position index, but once a statement has deleted many rows at its end in the
+        // same transaction, every look would step over all of them again.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_pos_start() RETURNS trigger LANGUAGE plpgsql "
+                       "SET search_path FROM CURRENT AS %2")
+            .arg(schema, dollarQuoted(QStringLiteral("BEGIN PERFORM set_config('zev.pos_' || TG_RELID, '', true); "
+                                                     "RETURN NULL; END"))),
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_pos_default() RETURNS trigger LANGUAGE plpgsql "
+                       "SET search_path FROM CURRENT AS %2")
+            .arg(schema, dollarQuoted(QStringLiteral(
+                             "\n"
+                             "DECLARE last text;\n"
+                             "BEGIN\n"
+                             "  IF NEW.%1 IS NULL THEN\n"
+                             "    last := current_setting('zev.pos_' || TG_RELID, true);\n"
+                             "    IF coalesce(last, '') = '' THEN\n"
+                             "      EXECUTE format('SELECT coalesce(max(%1), 0) FROM %I.%I', TG_TABLE_SCHEMA, TG_TABLE_NAME) INTO NEW.%1;\n"
+                             "    ELSE\n"
+                             "      NEW.%1 := last::bigint;\n"
+                             "    END IF;\n"
+                             "    NEW.%1 := NEW.%1 + %2;\n"
+                             "    PERFORM set_config('zev.pos_' || TG_RELID, NEW.%1::text, true);\n"
+                             "  END IF;\n"
+                             "  RETURN NEW;\n"
+                             "END ")
+                             .arg(QLatin1String(layout::kPosColumn), QString::number(layout::kPosStep)))),
         // The record-lock guard: another session than the connection's lock session
         // (zev.lock_pid, else the connection itself) holding the record's lock refuses the row.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.zev_lock_check() RETURNS trigger LANGUAGE plpgsql "
@@ -349,22 +377,12 @@ QStringList Dialect::createStatements(const TableDef &def) const
     out << QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %3.zev_lock_check()")
                .arg(layout::quoted(table + QStringLiteral("/zev_guard")), qtable, layout::quoted(schema_));
     if (!keyed) {
-        const QString function = layout::quoted(schema_) + QLatin1Char('.') + layout::quoted(table + QStringLiteral("/zev_pos_default"));
         // The physical order as the cursors walk it (position, then id, blanks first): a page
         // is read from the index, never by sorting every row after it.
         out << QStringLiteral("CREATE INDEX %1 ON %2 (%3 NULLS FIRST, %4 NULLS FIRST)")
                    .arg(layout::quoted(table + QLatin1Char('/') + QLatin1String(layout::kPosIndex)), qtable,
                         QLatin1String(layout::kPosColumn), QLatin1String(layout::kIdColumn));
-        // Rows added by any writer without a position go to the end of the physical order.
-        // The table is found through the search path the function keeps from its making (the
-        // schema first); its name is quoted inside a body whose quote it cannot end.
-        out << QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SET search_path FROM CURRENT AS %2")
-                   .arg(function, dollarQuoted(QStringLiteral("BEGIN IF NEW.%1 IS NULL THEN NEW.%1 := (SELECT "
-                                                              "coalesce(max(%1), 0) + %2 FROM %3); END IF; RETURN NEW; END")
-                                                   .arg(QLatin1String(layout::kPosColumn),
-                                                        QString::number(layout::kPosStep), qtable)));
-        out << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
-                   .arg(layout::quoted(table + QStringLiteral("/zev_pos_default")), qtable, function);
+        out << positionTriggerStatements(table);
     }
     for (const IndexDef &ix : def.indexes)
         out << createIndexStatements(def, ix);
@@ -373,6 +391,17 @@ QStringList Dialect::createStatements(const TableDef &def) const
                    .arg(layout::quoted(layout::storageIndexSqlName(def.fileName, ix.name)), qtable,
                         layout::indexColumns(def, ix, keyColumn));
     return out;
+}
+
+QStringList Dialect::positionTriggerStatements(const QString &table) const
+{
+    // Rows added by any writer without a position go to the end of the physical order, in the
+    // order they come (zev_pos_start, zev_pos_default).
+    const QString schema = layout::quoted(schema_), qtable = layout::quoted(table);
+    return {QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH STATEMENT EXECUTE FUNCTION %3.zev_pos_start()")
+                .arg(layout::quoted(table + QStringLiteral("/zev_pos_start")), qtable, schema),
+            QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %3.zev_pos_default()")
+                .arg(layout::quoted(table + QStringLiteral("/zev_pos_default")), qtable, schema)};
 }
 
 QStringList Dialect::createIndexStatements(const TableDef &def, const IndexDef &index) const
@@ -449,8 +478,26 @@ void Database::createSchema(const QString &path)
     const Result r = session_->exec(QStringLiteral("SELECT obj_description(to_regnamespace(%1), 'pg_namespace') = %2").arg(schema, sqlText(mark)), path);
     if (PQgetvalue(r.get(), 0, 0)[0] == 't')
         return;
-    session_->exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1;\n%2;\nCOMMENT ON SCHEMA %1 IS %3")
-                       .arg(layout::quoted(schema_), setup, sqlText(mark)),
+    // Tables made before the schema's position functions had one of their own each: their
+    // triggers move to the schema's with the set-up.
+    QStringList upgrade;
+    const Result old = session_->exec(
+        QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_proc p ON p.pronamespace = c.relnamespace "
+                       "AND p.proname = c.relname || '/zev_pos_default' WHERE c.relnamespace = to_regnamespace(%1) "
+                       "AND c.relkind = 'r' ORDER BY 1")
+            .arg(schema),
+        path);
+    for (int i = 0; i < PQntuples(old.get()); ++i) {
+        const QString table = text(old, i, 0);
+        upgrade << QStringLiteral("DROP TRIGGER %1 ON %2.%3")
+                       .arg(layout::quoted(table + QStringLiteral("/zev_pos_default")), layout::quoted(schema_), layout::quoted(table))
+                << QStringLiteral("DROP FUNCTION %1.%2()")
+                       .arg(layout::quoted(schema_), layout::quoted(table + QStringLiteral("/zev_pos_default")))
+                << dialect_.positionTriggerStatements(table);
+    }
+    session_->exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1;\n%2;\n%4COMMENT ON SCHEMA %1 IS %3")
+                       .arg(layout::quoted(schema_), setup, sqlText(mark),
+                            upgrade.isEmpty() ? QString() : upgrade.join(QStringLiteral(";\n")) + QStringLiteral(";\n")),
                    path);
 }
 

@@ -38,6 +38,8 @@ public:
     QStringList schemaStatements() const;
     QStringList createStatements(const TableDef &def) const override;
     QStringList createIndexStatements(const TableDef &def, const IndexDef &index) const override;
+    // The triggers giving a table without a key the position of a row added without one.
+    QStringList positionTriggerStatements(const QString &table) const;
     QStringList dropStatements(const QString &fileName) const override;
     QString dropIndexStatement(const QString &fileName, const QString &indexName) const override;
     QString idsTakenStatement(const QString &tableSqlName) const override;

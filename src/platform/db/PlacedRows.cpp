@@ -7,6 +7,7 @@
 #include "ServerLocation.h"
 #include "StorableText.h"
 #include "StorageLayout.h"
+#include "TableFileWork.h"
 #include "TableHandle.h"
 #include "UField.h"
 #include "UQuery.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <unordered_set>
 
 namespace zev::db {
 
@@ -247,22 +249,56 @@ void PlacedRowWriter::update(qint64 id, qint64 pos, const FieldValues &values)
 }
 
 // The moved rows of a stage: a temporary table of id, position and, per field some move
-// wrote, its value and whether it was given; one prepared statement per set of fields.
+// wrote, its value and whether it was given. Moves of one set of fields are sent a batch at
+// a time (one statement per batch size and set of fields): on a server each statement is a
+// round trip.
 struct StagedRows::Moves {
     QString table;
     QStringList fields; // column k: v<k>, s<k>
     std::map<QString, std::unique_ptr<storage::Statement>> statements;
     // The names of the last move and what they resolved to, kept for the next move of the
     // same names (a ranking moves every line with the same ones): per value its field and
-    // its parameter, the statement and its parameters.
+    // its parameter, the columns given and one move's parameters.
     QStringList names;
     std::vector<const TField *> valueFields;
     std::vector<int> valueParams;
-    storage::Statement *statement = nullptr;
+    std::vector<int> given;
     QVariantList params;
+    // Moves not sent yet, their parameters one after another; each id once.
+    QVariantList batch;
+    int batchRows = 0;
+    std::unordered_set<qint64> batchIds;
+};
+
+// Rows added to a stage and not sent yet: of one set of fields (each field once, the last
+// value of a name given twice), their parameters one after another.
+struct StagedRows::Added {
+    qint64 nextId = 0; // the next row number
+    QStringList names;
+    std::vector<const TField *> fields;
+    std::vector<int> slot; // per name its field
+    std::map<QString, std::unique_ptr<storage::Statement>> statements;
+    QVariantList batch;
+    int batchRows = 0;
 };
 
 namespace {
+
+// Rows of a multi-row VALUES, each of `marks`.
+QString valueRows(const QStringList &marks, int rows)
+{
+    const QString one = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList out;
+    for (int i = 0; i < rows; ++i)
+        out << one;
+    return out.join(QStringLiteral(", "));
+}
+
+// Rows of a batch: well within the storages' count of parameters per statement.
+int batchLimit(qsizetype paramsPerRow)
+{
+    return int(std::min<qsizetype>(500, 30000 / std::max<qsizetype>(1, paramsPerRow)));
+}
 
 QString newStageName(const char *what)
 {
@@ -272,57 +308,67 @@ QString newStageName(const char *what)
 
 } // namespace
 
+QString StagedRows::temporary(const QString &name) const
+{
+    return (server_ ? QStringLiteral("pg_temp.") : QStringLiteral("temp.")) + layout::quoted(name);
+}
+
 StagedRows::StagedRows(TTable &table, TQuery &fill) : table_(table), handle_(table.SharedHandle())
 {
     detail::TableHandle &h = unkeyedHandle(table);
     store::Connection &conn = h.connection();
     lastPos_ = lastPlacedPosition(table);
-    if (!store::isServerLocation(conn.file())) {
-        TSession *session = TSession::FindSession(fill.SessionName());
-        if (!session)
-            throw EDatabaseError(QStringLiteral("ｾｯｼｮﾝ '%1' が見つかりません。").arg(fill.SessionName()));
-        std::vector<std::shared_ptr<detail::TableHandle>> named; // held while the statement runs
-        const TableResolver resolve = [&](const QString &written) {
-            auto t = session->AcquireTable(fill.ResolvePath(written));
-            named.push_back(t);
-            return ResolvedTable{t->path(), t->def().fields, t->connection().file(), t->sqlName()};
-        };
-        const LocalSqlStatement st = translateLocalSql(fill.SQL().Text(), resolve, conn.file(), conn.attached(), &h.db().dialect());
-        // Tables of other databases are read where the connection has them attached.
-        const bool here = st.kind == LocalSqlKind::Insert && st.insertColumnsAt > 0 && st.attach.empty() &&
-                          st.targetPath == h.path();
-        if (here) {
-            conn.checkWritable();
-            QStringList columns;
-            for (const FieldDef &f : h.def().fields) {
-                QString c = layout::quoted(f.name) + QLatin1Char(' ') + layout::columnType(f.type);
-                if (layout::isTextType(f.type))
-                    c += QStringLiteral(" COLLATE ") + QLatin1String(layout::kCollation);
-                columns << c;
-            }
-            store::WriteScope scope(conn);
-            stage_ = newStageName("stage");
-            try {
-                h.db().exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(layout::quoted(stage_), columns.join(QStringLiteral(", "))),
-                            h.path());
-                const auto ins = h.db().prepare(QStringLiteral("INSERT INTO temp.") + layout::quoted(stage_) +
-                                                    st.sql.mid(st.insertColumnsAt),
-                                                h.path());
-                for (int i = 0; i < int(st.paramNames.size()); ++i) {
-                    const TParam *p = fill.ParamByName(st.paramNames[i]);
-                    if (!p->Assigned())
-                        throw EDatabaseError(QStringLiteral("ﾊﾟﾗﾒｰﾀ '%1' の値がありません。").arg(p->Name()));
-                    ins->bind(i + 1, p->BindValue(st.paramTypes[size_t(i)]));
-                }
-                ins->step();
-            } catch (...) {
-                drop();
-                throw;
-            }
-            scope.commit();
-            return;
+    server_ = store::isServerLocation(conn.file());
+    TSession *session = TSession::FindSession(fill.SessionName());
+    if (!session)
+        throw EDatabaseError(QStringLiteral("ｾｯｼｮﾝ '%1' が見つかりません。").arg(fill.SessionName()));
+    std::vector<std::shared_ptr<detail::TableHandle>> named; // held while the statement runs
+    const TableResolver resolve = [&](const QString &written) {
+        auto t = session->AcquireTable(fill.ResolvePath(written));
+        named.push_back(t);
+        return ResolvedTable{t->path(), t->def().fields, t->connection().file(), t->sqlName()};
+    };
+    const LocalSqlStatement st = translateLocalSql(fill.SQL().Text(), resolve, conn.file(), conn.attached(), &h.db().dialect());
+    // Tables of other databases are read where the connection has them attached.
+    const bool here = st.kind == LocalSqlKind::Insert && st.insertColumnsAt > 0 && st.attach.empty() &&
+                      st.targetPath == h.path();
+    if (here) {
+        conn.checkWritable();
+        // The statement's order is the order of the stage's row numbers: SQLite's own, an
+        // identity on a server; rows added after them follow.
+        QStringList columns;
+        if (server_)
+            columns << QStringLiteral("zev_rn bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+        // The position of a row added by insert (the statement's rows: none).
+        columns << QStringLiteral("zev_at ") + QLatin1String(server_ ? "bigint" : "INTEGER");
+        for (const FieldDef &f : h.def().fields) {
+            QString c = layout::quoted(f.name) + QLatin1Char(' ') + h.db().dialect().columnType(f.type);
+            if (!server_ && layout::isTextType(f.type))
+                c += QStringLiteral(" COLLATE ") + QLatin1String(layout::kCollation);
+            columns << c;
         }
+        store::WriteScope scope(conn);
+        stage_ = newStageName("stage");
+        try {
+            h.db().exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(layout::quoted(stage_), columns.join(QStringLiteral(", "))),
+                        h.path());
+            const auto ins = h.db().prepare(QStringLiteral("INSERT INTO ") + temporary(stage_) + st.sql.mid(st.insertColumnsAt),
+                                            h.path());
+            for (int i = 0; i < int(st.paramNames.size()); ++i) {
+                const TParam *p = fill.ParamByName(st.paramNames[i]);
+                if (!p->Assigned())
+                    throw EDatabaseError(QStringLiteral("ﾊﾟﾗﾒｰﾀ '%1' の値がありません。").arg(p->Name()));
+                ins->bind(i + 1, p->BindValue(st.paramTypes[size_t(i)]));
+            }
+            ins->step();
+        } catch (...) {
+            drop();
+            throw;
+        }
+        scope.commit();
+        return;
     }
+    named.clear();
     fill.ExecSQL();
     writer_ = std::make_unique<PlacedRowWriter>(table);
 }
@@ -336,17 +382,23 @@ void StagedRows::drop() noexcept
 {
     const QString moves = moves_ ? moves_->table : QString();
     moves_.reset(); // its statements finalized before its table goes
+    added_.reset();
     if (stage_.isEmpty())
         return;
     try {
         for (const QString &t : {stage_, moves}) {
             if (!t.isEmpty())
-                handle_->db().exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + layout::quoted(t), handle_->path());
+                handle_->db().exec(QStringLiteral("DROP TABLE IF EXISTS ") + temporary(t), handle_->path());
         }
     } catch (...) {
         // Gone with the connection at the latest.
     }
     stage_.clear();
+}
+
+QString StagedRows::rowNumber() const
+{
+    return server_ ? QStringLiteral("zev_rn") : QStringLiteral("rowid");
 }
 
 void StagedRows::forEach(const QString &field, const QVariant &value, const QStringList &fields,
@@ -356,71 +408,95 @@ void StagedRows::forEach(const QString &field, const QVariant &value, const QStr
         forEachPlacedRow(table_, field, value, fields, row);
         return;
     }
-    QStringList cols{QStringLiteral("rowid")};
+    sendAdded();
+    QStringList cols{rowNumber(), QStringLiteral("zev_at")};
     for (const QString &f : fields)
         cols << layout::quoted(table_.FieldByName(f)->FieldName());
-    const auto st = handle_->db().prepare(QStringLiteral("SELECT %1 FROM temp.%2 WHERE %3 = ? ORDER BY rowid")
-                                              .arg(cols.join(QStringLiteral(", ")), layout::quoted(stage_),
-                                                   layout::quoted(table_.FieldByName(field)->FieldName())),
-                                          handle_->path());
+    // Read as the rows come: a server sends them in parts instead of all at once.
+    const auto st = handle_->db().prepareLarge(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
+                                                   .arg(cols.join(QStringLiteral(", ")), temporary(stage_),
+                                                        layout::quoted(table_.FieldByName(field)->FieldName()), rowNumber()),
+                                               handle_->path());
     st->bind(1, value);
     QVariantList values;
     values.resize(fields.size());
-    // The append gives the rows positions one step apart after the table's last, in order.
+    // The append gives the statement's rows positions one step apart after the table's last,
+    // in order; an added row has its own.
     while (st->step()) {
         for (int i = 0; i < int(fields.size()); ++i)
-            st->readColumn(i + 1, values[i]);
+            st->readColumn(i + 2, values[i]);
         const qint64 id = st->columnInt64(0);
-        row(id, lastPos_ + id * layout::kPosStep, values);
+        row(id, st->columnIsNull(1) ? lastPos_ + id * layout::kPosStep : st->columnInt64(1), values);
     }
 }
 
-// The statement that records a move of these names, each field once, and where each value goes.
+// Resolves the fields of a move of these names, each field once, and where each value goes.
 void StagedRows::prepareMove(const FieldValues &values)
 {
+    sendMoves();
     storage::Database &db = handle_->db();
     Moves &m = *moves_;
-    m.statement = nullptr;
     m.names.clear();
     m.valueFields.clear();
     m.valueParams.clear();
-    std::vector<int> given;
+    m.given.clear();
     for (const auto &[name, v] : values) {
         const TField *f = table_.FieldByName(name);
         qsizetype k = m.fields.indexOf(f->FieldName());
         if (k < 0) {
             k = m.fields.size();
             m.fields << f->FieldName();
-            const QString t = QStringLiteral("temp.") + layout::quoted(m.table);
-            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN v%2").arg(t).arg(k), handle_->path());
+            const QString t = temporary(m.table);
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN v%2 %3").arg(t).arg(k).arg(db.dialect().columnType(f->DataType())),
+                    handle_->path());
             db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN s%2 INTEGER").arg(t).arg(k), handle_->path());
         }
-        auto at = std::find(given.begin(), given.end(), int(k));
-        if (at == given.end())
-            at = given.insert(given.end(), int(k));
+        auto at = std::find(m.given.begin(), m.given.end(), int(k));
+        if (at == m.given.end())
+            at = m.given.insert(m.given.end(), int(k));
         m.names << name;
         m.valueFields.push_back(f);
-        m.valueParams.push_back(2 + int(at - given.begin()));
+        m.valueParams.push_back(2 + int(at - m.given.begin()));
     }
-    m.params.resize(2 + qsizetype(given.size()));
-    QString key;
-    for (int k : given)
+    m.params.resize(2 + qsizetype(m.given.size()));
+}
+
+// Sends the moves waiting in the batch, in one statement.
+void StagedRows::sendMoves()
+{
+    if (!moves_ || moves_->batchRows == 0)
+        return;
+    Moves &m = *moves_;
+    QString key = QString::number(m.batchRows) + QLatin1Char(':');
+    for (int k : m.given)
         key += QString::number(k) + QLatin1Char(',');
     std::unique_ptr<storage::Statement> &st = m.statements[key];
     if (!st) {
         QStringList cols{QStringLiteral("id"), QStringLiteral("pos")}, marks{QStringLiteral("?"), QStringLiteral("?")},
             sets{QStringLiteral("pos = excluded.pos")};
-        for (int k : given) {
+        for (int k : m.given) {
             cols << QStringLiteral("v%1").arg(k) << QStringLiteral("s%1").arg(k);
             marks << QStringLiteral("?") << QStringLiteral("1");
             sets << QStringLiteral("v%1 = excluded.v%1, s%1 = 1").arg(k);
         }
-        st = db.prepare(QStringLiteral("INSERT INTO temp.%1 (%2) VALUES (%3) ON CONFLICT(id) DO UPDATE SET %4")
-                            .arg(layout::quoted(m.table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
-                                 sets.join(QStringLiteral(", "))),
-                        handle_->path());
+        st = handle_->db().prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT(id) DO UPDATE SET %4")
+                                       .arg(temporary(m.table), cols.join(QStringLiteral(", ")), valueRows(marks, m.batchRows),
+                                            sets.join(QStringLiteral(", "))),
+                                   handle_->path());
     }
-    m.statement = st.get();
+    const QVariantList batch = std::exchange(m.batch, {});
+    m.batchRows = 0;
+    m.batchIds.clear();
+    store::WriteScope scope(handle_->connection());
+    try {
+        st->bindAll(batch);
+        st->step();
+    } catch (...) {
+        st->reset();
+        throw;
+    }
+    st->reset();
+    scope.commit();
 }
 
 void StagedRows::move(qint64 id, qint64 pos, const FieldValues &values)
@@ -435,11 +511,12 @@ void StagedRows::move(qint64 id, qint64 pos, const FieldValues &values)
     if (!moves_) {
         moves_ = std::make_unique<Moves>();
         moves_->table = newStageName("moves");
-        db.exec(QStringLiteral("CREATE TEMP TABLE %1 (id INTEGER PRIMARY KEY, pos INTEGER)").arg(layout::quoted(moves_->table)),
+        const char *integer = server_ ? "bigint" : "INTEGER";
+        db.exec(QStringLiteral("CREATE TEMP TABLE %1 (id %2 PRIMARY KEY, pos %2)").arg(layout::quoted(moves_->table), QLatin1String(integer)),
                 handle_->path());
     }
     Moves &m = *moves_;
-    const bool sameNames = m.statement && m.names.size() == qsizetype(values.size()) &&
+    const bool sameNames = m.params.size() > 0 && m.names.size() == qsizetype(values.size()) &&
                            std::equal(values.begin(), values.end(), m.names.begin(),
                                       [](const auto &value, const QString &name) { return value.first == name; });
     if (!sameNames)
@@ -449,10 +526,81 @@ void StagedRows::move(qint64 id, qint64 pos, const FieldValues &values)
     // A field named twice takes the last value.
     for (size_t i = 0; i < values.size(); ++i)
         m.params[m.valueParams[i]] = storedValue(*m.valueFields[i], values[i].second);
-    storage::Statement *st = m.statement;
+    // A second move of a row in the batch follows the first: the batch goes before it.
+    if (m.batchIds.count(id))
+        sendMoves();
+    m.batch += m.params;
+    ++m.batchRows;
+    m.batchIds.insert(id);
+    if (m.batchRows >= batchLimit(m.params.size()))
+        sendMoves();
+}
+
+qint64 StagedRows::insert(qint64 pos, const FieldValues &values)
+{
+    if (stage_.isEmpty()) {
+        if (!writer_)
+            writer_ = std::make_unique<PlacedRowWriter>(table_);
+        return writer_->insert(pos, values);
+    }
+    if (!added_) {
+        added_ = std::make_unique<Added>();
+        const auto last = handle_->db().prepare(
+            QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(rowNumber(), temporary(stage_)), handle_->path());
+        added_->nextId = (last->step() ? last->columnInt64(0) : 0) + 1;
+    }
+    Added &a = *added_;
+    const bool sameNames = a.names.size() == qsizetype(values.size()) &&
+                           std::equal(values.begin(), values.end(), a.names.begin(),
+                                      [](const auto &value, const QString &name) { return value.first == name; });
+    if (!sameNames) {
+        sendAdded();
+        a.names.clear();
+        a.fields.clear();
+        a.slot.clear();
+        for (const auto &[name, v] : values) {
+            const TField *f = table_.FieldByName(name);
+            auto at = std::find(a.fields.begin(), a.fields.end(), f);
+            if (at == a.fields.end())
+                at = a.fields.insert(a.fields.end(), f);
+            a.names << name;
+            a.slot.push_back(int(at - a.fields.begin()));
+        }
+    }
+    const qsizetype first = a.batch.size();
+    const qint64 id = a.nextId++;
+    a.batch << id << pos;
+    a.batch.resize(first + 2 + qsizetype(a.fields.size()));
+    for (size_t i = 0; i < values.size(); ++i)
+        a.batch[first + 2 + a.slot[i]] = storedValue(*a.fields[size_t(a.slot[i])], values[i].second);
+    ++a.batchRows;
+    if (a.batchRows >= batchLimit(2 + qsizetype(a.fields.size())))
+        sendAdded();
+    return id;
+}
+
+// Sends the added rows waiting in the batch, in one statement.
+void StagedRows::sendAdded()
+{
+    if (!added_ || added_->batchRows == 0)
+        return;
+    Added &a = *added_;
+    QStringList cols{rowNumber(), QStringLiteral("zev_at")}, marks{QStringLiteral("?"), QStringLiteral("?")};
+    for (const TField *f : a.fields) {
+        cols << layout::quoted(f->FieldName());
+        marks << QStringLiteral("?");
+    }
+    const QString key = QString::number(a.batchRows) + QLatin1Char(':') + cols.join(QLatin1Char(','));
+    std::unique_ptr<storage::Statement> &st = a.statements[key];
+    if (!st)
+        st = handle_->db().prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                       .arg(temporary(stage_), cols.join(QStringLiteral(", ")), valueRows(marks, a.batchRows)),
+                                   handle_->path());
+    const QVariantList batch = std::exchange(a.batch, {});
+    a.batchRows = 0;
     store::WriteScope scope(handle_->connection());
     try {
-        st->bindAll(m.params);
+        st->bindAll(batch);
         st->step();
     } catch (...) {
         st->reset();
@@ -471,6 +619,8 @@ void StagedRows::write()
         writer_.reset(); // the components read again
         return;
     }
+    sendMoves();
+    sendAdded();
     detail::TableHandle &h = *handle_;
     store::WriteScope scope(h.connection());
     {
@@ -481,8 +631,9 @@ void StagedRows::write()
     // Each row once, at its position (given, so the table's default position is not taken),
     // a moved field with its new value.
     QStringList into{QLatin1String(layout::kIdColumn), QLatin1String(layout::kPosColumn)};
-    QStringList from{QStringLiteral("?1 + s.rowid"),
-                     moves_ ? QStringLiteral("coalesce(m.pos, ?2 + ?3 * s.rowid)") : QStringLiteral("?2 + ?3 * s.rowid")};
+    const QString n = QStringLiteral("s.") + rowNumber();
+    QStringList from{QStringLiteral("?1 + ") + n,
+                     (moves_ ? QStringLiteral("coalesce(m.pos, s.zev_at, ?2 + ?3 * %1)") : QStringLiteral("coalesce(s.zev_at, ?2 + ?3 * %1)")).arg(n)};
     for (const FieldDef &f : h.def().fields) {
         const QString column = layout::quoted(f.name);
         into << column;
@@ -492,13 +643,13 @@ void StagedRows::write()
                 if (moves_->fields[i].compare(f.name, Qt::CaseInsensitive) == 0)
                     k = i;
         }
-        from << (k >= 0 ? QStringLiteral("CASE WHEN m.s%1 THEN m.v%1 ELSE s.%2 END").arg(k).arg(column) : QStringLiteral("s.") + column);
+        from << (k >= 0 ? QStringLiteral("CASE WHEN m.s%1 = 1 THEN m.v%1 ELSE s.%2 END").arg(k).arg(column) : QStringLiteral("s.") + column);
     }
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM temp.%4 s")
-                      .arg(h.table(), into.join(QStringLiteral(", ")), from.join(QStringLiteral(", ")), layout::quoted(stage_));
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 s")
+                      .arg(h.table(), into.join(QStringLiteral(", ")), from.join(QStringLiteral(", ")), temporary(stage_));
     if (moves_)
-        sql += QStringLiteral(" LEFT JOIN temp.%1 m ON m.id = s.rowid").arg(layout::quoted(moves_->table));
-    sql += QStringLiteral(" ORDER BY s.rowid");
+        sql += QStringLiteral(" LEFT JOIN %1 m ON m.id = %2").arg(temporary(moves_->table), n);
+    sql += QStringLiteral(" ORDER BY ") + n;
     {
         const auto ins = h.db().prepare(sql, h.path());
         ins->bind(1, idBase_);
@@ -506,6 +657,7 @@ void StagedRows::write()
         ins->bind(3, layout::kPosStep);
         ins->step();
     }
+    work::keepIdsGiven(h.db(), h.sqlName(), h.path());
     drop();
     scope.commit();
     h.touch();

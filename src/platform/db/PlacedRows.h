@@ -93,11 +93,11 @@ qint64 lastPlacedPosition(TTable &table);
 // The rows an INSERT … SELECT would append to an open unkeyed table, held back so that a caller
 // who reads them in order and places rows among them (a list's group rows) and moves some
 // (a ranking) writes each row once, instead of appending, re-reading and rewriting it. Positions
-// and values are those the statement's append would have given. On the SQLite storage the rows
-// wait in a temporary table of the connection declared as the table (each value stored as the
-// table stores it); on another storage, or for a statement over a database the connection has
-// not attached, the statement appends directly and a move is an update (same result). Meant to
-// run inside the caller's transaction on the table.
+// and values are those the statement's append would have given. The rows wait in a temporary
+// table of the connection declared as the table (each value stored as the table stores it);
+// for a statement over a database the connection has not attached, the statement appends
+// directly and a move is an update (same result). Meant to run inside the caller's
+// transaction on the table.
 class StagedRows {
 public:
     // Runs `fill`, an INSERT … SELECT into `table` with its parameters set.
@@ -112,6 +112,9 @@ public:
                  const std::function<void(qint64 id, qint64 pos, const QVariantList &values)> &row);
     // Row `id` goes to `pos`, the values written over its fields.
     void move(qint64 id, qint64 pos, const FieldValues &values);
+    // A row of the caller's own at `pos` (a group row among the statement's), written with
+    // them; its id as forEach gives ids.
+    qint64 insert(qint64 pos, const FieldValues &values);
     // Writes the rows into the table (the first call; later ones do nothing).
     void write();
     // The table's record id of row `id` once written.
@@ -119,8 +122,14 @@ public:
 
 private:
     struct Moves;
+    struct Added;
     void prepareMove(const FieldValues &values);
+    void sendMoves();
+    void sendAdded();
     void drop() noexcept;
+    // A temporary table's name in SQL, and the column numbering the stage's rows in order.
+    QString temporary(const QString &name) const;
+    QString rowNumber() const;
 
     TTable &table_;
     std::shared_ptr<detail::TableHandle> handle_;
@@ -128,8 +137,10 @@ private:
     qint64 lastPos_ = 0;                      // the table's last position before the rows
     qint64 idBase_ = 0;
     std::unique_ptr<Moves> moves_;
+    std::unique_ptr<Added> added_;
     std::unique_ptr<PlacedRowWriter> writer_; // appended directly: the moves
     bool written_ = false;
+    bool server_ = false; // the table is on a database server
 };
 
 } // namespace zev::db

@@ -346,15 +346,42 @@ TEST_F(PgStorage, TheSchemaIsSetUpOnceAndAgainWhenAnotherVersionSetItUp)
     EXPECT_NE(one(*db, madeAt, ns).toString(), first);
 }
 
+// A table made by an older set-up (a position function of the table's own) is given the
+// schema's when a folder is opened; either way rows added without a position go to the end.
 TEST_F(PgStorage, UnkeyedRowsGoToTheEndOfThePhysicalOrder)
 {
-    create(*db, lines());
-    for (int n = 0; n < 3; ++n)
-        db->exec(QStringLiteral("INSERT INTO \"q72udmdt.db\" (\"DID\") VALUES (%1)").arg(n), QStringLiteral("x"));
-    db->exec(QStringLiteral("INSERT INTO \"q72udmdt.db\" (\"DID\", zev_pos) VALUES (9, 1500)"), QStringLiteral("x"));
-    EXPECT_EQ(rows(*db, QStringLiteral("SELECT \"DID\" FROM \"q72udmdt.db\" ORDER BY zev_pos")),
-              (QVariantList{qint64(0), qint64(9), qint64(1), qint64(2)}));
-    EXPECT_EQ(rows(*db, QStringLiteral("SELECT zev_pos FROM \"q72udmdt.db\" WHERE \"DID\" = 2")), (QVariantList{qint64(3072)}));
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "made by an older set-up" : "made now");
+        create(*db, lines());
+        if (older) {
+            db->exec(QStringLiteral("DROP TRIGGER \"q72udmdt.db/zev_pos_start\" ON \"q72udmdt.db\";\n"
+                                    "DROP TRIGGER \"q72udmdt.db/zev_pos_default\" ON \"q72udmdt.db\";\n"
+                                    "CREATE FUNCTION \"q72udmdt.db/zev_pos_default\"() RETURNS trigger LANGUAGE plpgsql AS "
+                                    "$$BEGIN IF NEW.zev_pos IS NULL THEN NEW.zev_pos := (SELECT coalesce(max(zev_pos), 0) + 1024 "
+                                    "FROM \"q72udmdt.db\"); END IF; RETURN NEW; END$$;\n"
+                                    "CREATE TRIGGER \"q72udmdt.db/zev_pos_default\" BEFORE INSERT ON \"q72udmdt.db\" "
+                                    "FOR EACH ROW EXECUTE FUNCTION \"q72udmdt.db/zev_pos_default\"();\n"
+                                    "COMMENT ON SCHEMA %1 IS 'zev older'")
+                         .arg(layout::quoted(schema)),
+                     QStringLiteral("x"));
+            store::Connection(zev::test::PgCluster::shared(nullptr)->location(schema), /*create=*/false);
+            EXPECT_EQ(one(*db, QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname LIKE 'q72udmdt.db/%' "
+                                              "AND pronamespace = to_regnamespace(?)"),
+                          {layout::quoted(schema)})
+                          .toLongLong(),
+                      0);
+        }
+        EXPECT_EQ(rows(*db, QStringLiteral("SELECT tgname FROM pg_trigger WHERE tgrelid = '\"q72udmdt.db\"'::regclass "
+                                           "AND tgname LIKE '%zev_pos%' ORDER BY 1")),
+                  (QVariantList{QStringLiteral("q72udmdt.db/zev_pos_default"), QStringLiteral("q72udmdt.db/zev_pos_start")}));
+        for (int n = 0; n < 3; ++n)
+            db->exec(QStringLiteral("INSERT INTO \"q72udmdt.db\" (\"DID\") VALUES (%1)").arg(n), QStringLiteral("x"));
+        db->exec(QStringLiteral("INSERT INTO \"q72udmdt.db\" (\"DID\", zev_pos) VALUES (9, 1500)"), QStringLiteral("x"));
+        EXPECT_EQ(rows(*db, QStringLiteral("SELECT \"DID\" FROM \"q72udmdt.db\" ORDER BY zev_pos")),
+                  (QVariantList{qint64(0), qint64(9), qint64(1), qint64(2)}));
+        EXPECT_EQ(rows(*db, QStringLiteral("SELECT zev_pos FROM \"q72udmdt.db\" WHERE \"DID\" = 2")), (QVariantList{qint64(3072)}));
+        db->exec(db->dialect().dropStatements(QStringLiteral("q72udmdt.DB")).join(u';'), QStringLiteral("x"));
+    }
 }
 
 // A cursor's page of an unkeyed table, forward or back, comes from the position index in

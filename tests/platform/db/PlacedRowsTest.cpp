@@ -83,6 +83,59 @@ TEST_P(PlacedRows, ReadsInPhysicalOrderAndPlacesRowsBetweenThem)
     EXPECT_EQ(t->FieldByName("KIN")->AsFloat(), 9.0);
 }
 
+// Rows a statement adds without a position follow every row before them, in the order the
+// statement gives them: after rows a cursor added, after rows another statement of the same
+// transaction added, and after a delete of many rows at the end in that transaction.
+TEST_P(PlacedRows, RowsAddedWithoutAPositionFollowTheRowsBeforeThemInTheirOwnOrder)
+{
+    Folder f(GetParam());
+    f.make(workRows());
+    TableDef source;
+    source.fileName = QStringLiteral("q71shndt.DB");
+    source.fields = {str("COD", 4), num("KIN", TFieldType::ftFloat)};
+    f.make(source);
+    {
+        auto src = openTable(f.path(), "q71shndt.DB");
+        for (int i = 1; i <= 300; ++i)
+            add(*src, {QStringLiteral("c%1").arg(i, 3, 10, QLatin1Char('0')), double(i)});
+    }
+    auto t = openTable(f.path(), "q73tmp09.DB");
+    const auto fill = [&](const char *ws, double from, double to, bool descending) {
+        TQuery q;
+        q.SetDatabaseName(f.path());
+        q.SQL().Add(QStringLiteral("INSERT INTO \"q73tmp09.DB\" (WKS, COD) SELECT :W, COD FROM \"q71shndt.DB\""));
+        q.SQL().Add(QStringLiteral("WHERE (KIN >= :F) AND (KIN <= :T) ORDER BY COD%1").arg(descending ? " DESC" : ""));
+        q.ParamByName("W")->SetAsString(QLatin1String(ws));
+        q.ParamByName("F")->SetAsFloat(from);
+        q.ParamByName("T")->SetAsFloat(to);
+        q.ExecSQL();
+    };
+    add(*t, {"A", "a1"});
+    fill("A", 1, 3, true);
+    add(*t, {"A", "a2"});
+    {
+        TTransaction tx({t.get()});
+        fill("A", 4, 5, false);
+        fill("A", 6, 6, false);
+        tx.Commit();
+    }
+    EXPECT_EQ(shown(*t, "A"), (QStringList{"a1", "c003", "c002", "c001", "a2", "c004", "c005", "c006"}));
+
+    fill("B", 1, 300, false);
+    {
+        TTransaction tx({t.get()});
+        TQuery del;
+        del.SetDatabaseName(f.path());
+        del.SQL().Add(QStringLiteral("DELETE FROM \"q73tmp09.DB\" WHERE WKS = 'B'"));
+        del.ExecSQL();
+        fill("B", 7, 9, true);
+        fill("B", 10, 10, false);
+        tx.Commit();
+    }
+    EXPECT_EQ(shown(*t, "B"), (QStringList{"c009", "c008", "c007", "c010"}));
+    EXPECT_EQ(shown(*t, "A").size(), 8);
+}
+
 TEST_P(PlacedRows, RowsOfInterleavedFieldSetsKeepTheirOwnValues)
 {
     Folder f(GetParam());
