@@ -302,6 +302,76 @@ TEST_P(PlacedRows, StagedRowsAreReadInTheStatementsOrderAndWrittenOnceAtTheirPla
     EXPECT_EQ(values, (QStringList{"c2=2/n2", "g=/null", "c3=7/y", "c4=8/null", "c1=9/長い"}));
 }
 
+// A ranking's work on a long list: every line moved (some twice, a moved value among them)
+// and group rows of the caller's own put between the lines, more than one batch of each, all
+// written once in the order their positions give, each row where its id says.
+TEST_P(PlacedRows, StagedRowsTakeManyMovesAndRowsOfTheCallersOwn)
+{
+    Folder f(GetParam());
+    f.make(workRows());
+    TableDef source;
+    source.fileName = QStringLiteral("q71shndt.DB");
+    source.fields = {str("COD", 4), num("KIN", TFieldType::ftFloat)};
+    f.make(source);
+    constexpr int kLines = 1300;
+    {
+        auto src = openTable(f.path(), "q71shndt.DB");
+        TTransaction tx({src.get()});
+        for (int i = 0; i < kLines; ++i)
+            add(*src, {QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), double(i)});
+        tx.Commit();
+    }
+    auto t = openTable(f.path(), "q73tmp09.DB");
+    TQuery fill;
+    fill.SetDatabaseName(f.path());
+    fill.SQL().Add(QStringLiteral("INSERT INTO \"q73tmp09.DB\" (WKS, COD, KIN) SELECT :W, COD, KIN FROM \"q71shndt.DB\" ORDER BY COD"));
+    fill.ParamByName("W")->SetAsString("A");
+    const qint64 step = placedRowStep();
+    QHash<qint64, QString> expected; // table id -> code
+    {
+        TTransaction tx({t.get()});
+        StagedRows rows(*t, fill);
+        std::vector<std::pair<qint64, QString>> lines;
+        rows.forEach("WKS", "A", {"COD"}, [&](qint64 id, qint64, const QVariantList &v) { lines.emplace_back(id, v[0].toString()); });
+        ASSERT_EQ(lines.size(), size_t(kLines));
+        // Reversed, a group row before every tenth line; line 5 moved twice, the second time
+        // to the very end with a new amount.
+        std::vector<std::pair<qint64, QString>> added;
+        for (int i = 0; i < kLines; ++i) {
+            const qint64 at = qint64(kLines - i) * 4 * step;
+            if (i % 10 == 0)
+                added.emplace_back(rows.insert(at + step, {{"WKS", "A"}, {"COD", QStringLiteral("g%1").arg(i / 10)}, {"NAM", "x"}}),
+                                   QStringLiteral("g%1").arg(i / 10));
+            rows.move(lines[size_t(i)].first, at, {{"KIN", -i}});
+            if (i == 5)
+                rows.move(lines[5].first, qint64(kLines + 1) * 4 * step, {{"KIN", 5000}});
+        }
+        rows.write();
+        for (const auto &[id, code] : lines)
+            expected.insert(rows.tableId(id), code);
+        for (const auto &[id, code] : added)
+            expected.insert(rows.tableId(id), code);
+        tx.Commit();
+    }
+    QStringList wrong;
+    forEachPlacedRow(*t, "WKS", "A", {"COD"}, [&](qint64 id, qint64, const QVariantList &v) {
+        if (expected.value(id) != v[0].toString())
+            wrong << v[0].toString();
+    });
+    EXPECT_EQ(wrong, QStringList());
+    const QStringList order = shown(*t, "A");
+    ASSERT_EQ(order.size(), kLines + kLines / 10);
+    EXPECT_EQ(order.mid(0, 4), (QStringList{"1299", "1298", "1297", "1296"}));
+    EXPECT_EQ(order.mid(order.indexOf("1290"), 3), (QStringList{"1290", "g129", "1289"}));
+    EXPECT_EQ(order.mid(order.size() - 7), (QStringList{"0004", "0003", "0002", "0001", "0000", "g0", "0005"}));
+    t->SetFilter(QStringLiteral("(COD='0005')"));
+    t->First();
+    EXPECT_EQ(t->FieldByName("KIN")->AsFloat(), 5000.0);
+    t->SetFilter(QStringLiteral("(COD='g0')"));
+    t->First();
+    EXPECT_EQ(t->FieldByName("NAM")->AsString(), QStringLiteral("x"));
+}
+
 TEST_P(PlacedRows, AStagedStatementThatFailsLeavesTheTableAsItWas)
 {
     Folder f(GetParam());
