@@ -16,6 +16,7 @@
 // peak memory of the large folder's run on each storage: a report on a server folder reads its
 // rows a part at a time, as on files, and should need at most half again the memory.
 #include "core/data/DataFolderBuilder.h"
+#include "platform/db/ServerLocation.h"
 #include "platform/db/TableFiles.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
@@ -120,7 +121,7 @@ double sumOf(const db::TTable *like, const reports::ListStatement &st)
 
 // The trend by customer with comparison over the year from the demo's first month, against one
 // aggregate by customer, month and classification 1 over both windows, read to the end.
-void measureTrend(Run &r, const QDate &firstDay)
+void measureTrend(Run &r, const QDate &firstDay, bool onServer)
 {
     const reports::TrendPeriod p = reports::trendStartPicked(firstDay);
     reports::TrendConditions c;
@@ -155,10 +156,13 @@ void measureTrend(Run &r, const QDate &firstDay)
 
     timer.restart();
     reports::ListStatement bySql;
-    bySql.lines << QStringLiteral("SELECT D.TCD, STRFTIME('%Y%m', D.DTE + 2415018.5) AS MON, P.BU1, SUM(D1.KIN)")
+    // The month of a day number in each storage's own words.
+    const QString month = onServer ? QStringLiteral("TO_CHAR(TO_DATE('18991230', 'YYYYMMDD') + INT4(D.DTE), 'YYYYMM')")
+                                   : QStringLiteral("STRFTIME('%Y%m', D.DTE + 2415018.5)");
+    bySql.lines << QStringLiteral("SELECT D.TCD, %1 AS MON, P.BU1, SUM(D1.KIN)").arg(month)
                 << QStringLiteral("FROM \"q72udhdt.DB\" D, \"q72udmdt.DB\" D1, \"q71shndt.DB\" P")
                 << QStringLiteral("WHERE (D.DID = D1.DID) AND (P.HCD = D1.HCD) AND (D.DTE >= :F) AND (D.DTE <= :T)")
-                << QStringLiteral("GROUP BY D.TCD, STRFTIME('%Y%m', D.DTE + 2415018.5), P.BU1");
+                << QStringLiteral("GROUP BY D.TCD, %1, P.BU1").arg(month);
     bySql.params.insert(QStringLiteral("F"), c.compareFrom);
     bySql.params.insert(QStringLiteral("T"), c.to);
     {
@@ -335,7 +339,7 @@ Run measure(const QString &folder, const QString &only, bool ledger)
         r.totalsMatch = r.lines > 0 && qAbs(grand - bySql) < 0.5 && qAbs(footer - bySql) < 0.5;
     }
     if (only.isEmpty() || only == QLatin1String("trend"))
-        measureTrend(r, from);
+        measureTrend(r, from, db::store::isServerLocation(folder));
     if (ledger && (only.isEmpty() || only == QLatin1String("ledger")))
         measureLedger(r, from, to);
     return r;
