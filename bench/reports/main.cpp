@@ -37,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
+#include <malloc.h>
 
 using namespace zev;
 
@@ -54,8 +55,11 @@ qint64 memoryKb(const char *which)
     return -1;
 }
 
+// Starts a new peak at the memory in use now: what the runs before freed goes back to the
+// system first, so that a run reusing it still counts it.
 void resetPeakMemory()
 {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");

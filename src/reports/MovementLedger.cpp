@@ -547,8 +547,8 @@ void buildLedger(db::TTable *ledger, db::TTable *scratch, const LedgerConditions
         for (const int computed : {k.sst, k.hcd, k.qty, k.zkq, k.azq, k.anq, k.dte, k.fs1Line, k.fs2Line, k.fs5, k.nam, k.kik, k.ccl, wks})
             stored[size_t(computed)] = false;
         db::PlacedRowWriter toLedger(*ledger), toScratch(*scratch);
-        toLedger.prepareRows(names);
-        toScratch.prepareRows(names);
+        toLedger.prepareRows(names, /*batched=*/true);
+        toScratch.prepareRows(names, /*batched=*/true);
         toLedger.keepStoredValues(stored);
         toScratch.keepStoredValues(stored);
         const qint64 step = db::placedRowStep();
@@ -561,6 +561,7 @@ void buildLedger(db::TTable *ledger, db::TTable *scratch, const LedgerConditions
         const auto copyRun = [&] {
             if (runFirst == 0)
                 return;
+            toLedger.flushRows(); // the run's rows written before they are copied
             toScratch.copyRows(*ledger, runFirst, runLast, scratchPos + step - runFirst, {QStringLiteral("CCL")});
             scratchPos += runLast - runFirst + step;
             runFirst = 0;
@@ -605,6 +606,8 @@ void buildLedger(db::TTable *ledger, db::TTable *scratch, const LedgerConditions
         runs.flush();
         stream.finish();
         copyRun();
+        toLedger.flushRows();
+        toScratch.flushRows();
     });
     ledger->First();
 }

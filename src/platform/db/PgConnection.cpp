@@ -135,14 +135,6 @@ void Session::setSetting(const QString &name, const QString &value, const QStrin
     exec(QStringLiteral("SELECT set_config(%1, %2, false)").arg(literal(name), literal(value)), path);
 }
 
-void Session::settle()
-{
-    if (Statement *s = streaming_) {
-        streaming_ = nullptr;
-        s->readRest();
-    }
-}
-
 void Session::sendPendingBegin(const QString &path)
 {
     if (!beginPending_)
@@ -153,7 +145,6 @@ void Session::sendPendingBegin(const QString &path)
 
 pg_conn *Session::live(const QString &path)
 {
-    settle();
     // A connection the server ended while it lay idle (the server shut down or restarted) is
     // found without a round trip and made again, unless statements of the open transaction
     // ran on it.
@@ -173,10 +164,6 @@ bool Session::stillConnected()
     // A connection the server ended delivers its last message, then the end: two reads see both.
     for (int i = 0; i < 2; ++i) {
         if (PQconsumeInput(conn_) == 0 || PQstatus(conn_) == CONNECTION_BAD) {
-            if (Statement *s = streaming_) {
-                streaming_ = nullptr;
-                s->streamLost();
-            }
             PQfinish(conn_);
             conn_ = nullptr;
             broken_ = inTransaction_ && !beginPending_;
@@ -194,6 +181,18 @@ int Session::backendPid() const
 QByteArray Session::nextStatementName()
 {
     return "zev_s" + QByteArray::number(++statementNo_);
+}
+
+QByteArray Session::nextCursorName()
+{
+    return "zev_c" + QByteArray::number(++cursorNo_);
+}
+
+Result Session::execParams(const QByteArray &sql, int n, const unsigned *types, const char *const *values,
+                           const int *lengths, const int *formats, const QString &path)
+{
+    sendPendingBegin(path); // one statement alone: a deferred BEGIN cannot go with it
+    return check(PQexecParams(live(path), sql.constData(), n, types, values, lengths, formats, 0), path);
 }
 
 void Session::forgetStatement(const QByteArray &name)
@@ -216,6 +215,8 @@ void Session::freeForgottenStatements()
 
 void Session::setInTransaction(bool on)
 {
+    if (on != inTransaction_)
+        ++transactionNo_;
     inTransaction_ = on;
     if (!on) {
         broken_ = false;
@@ -225,6 +226,8 @@ void Session::setInTransaction(bool on)
 
 void Session::beginWithNextStatement()
 {
+    if (!inTransaction_)
+        ++transactionNo_;
     inTransaction_ = true;
     beginPending_ = true;
 }
@@ -241,10 +244,6 @@ void Session::lost(const QString &path)
 {
     // The server undoes the open transaction itself; the next operation connects anew, unless
     // a transaction is still open here: that one must be rolled back first.
-    if (Statement *s = streaming_) {
-        streaming_ = nullptr;
-        s->streamLost();
-    }
     if (conn_)
         PQfinish(conn_);
     conn_ = nullptr;
@@ -289,9 +288,6 @@ Result Session::exec(const QString &sql, const QString &path)
 bool Session::tryExec(const QString &sql)
 {
     if (!conn_ || broken_)
-        return false;
-    settle();
-    if (!conn_)
         return false;
     Result r(PQexec(conn_, withBegin(sql).constData()));
     const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
@@ -490,7 +486,7 @@ Statement::Statement(Session &session, const QString &sql, const QString &path, 
 
 Statement::~Statement()
 {
-    discardStream();
+    closeCursor();
     if (generation_ == session_.generation())
         for (const auto &[types, name] : names_)
             session_.forgetStatement(name);
@@ -576,20 +572,23 @@ void Statement::run()
         ptrs[i] = values[i].constData();
         lengths[i] = int(values[i].size());
     }
-    session_.live(path_);
-    const QByteArray name = prepared(types);
-    if (streamed_ && !changesRows_ && !returnsId_) {
-        // Rows one at a time: the client never holds the whole result.
-        session_.sendPendingBegin(path_);
-        pg_conn *c = session_.live(path_);
-        if (PQsendQueryPrepared(c, name.constData(), int(n), ptrs.data(), lengths.data(), formats.data(), 0) != 1)
-            session_.check(nullptr, path_); // the connection's failure
-        PQsetSingleRowMode(c);
-        streaming_ = true;
-        kindsKnown_ = false;
-        session_.setStreaming(this);
+    if (paged()) {
+        // Rows a page at a time through a cursor of the server: the client never holds the
+        // whole result, and the session runs other statements between two pages (a report
+        // reading several statements side by side). Outside a transaction the cursor is
+        // kept past the statement's own: the server holds the rows until it is closed.
+        const bool hold = !session_.inTransaction();
+        const QByteArray name = session_.nextCursorName();
+        session_.execParams("DECLARE " + name + " NO SCROLL CURSOR " + (hold ? "WITH HOLD " : "") + "FOR " + sql_, int(n),
+                            types.data(), ptrs.data(), lengths.data(), formats.data(), path_);
+        cursor_ = name;
+        cursorHeld_ = hold;
+        cursorTransaction_ = session_.transactionNo();
+        cursorGeneration_ = session_.generation();
         return;
     }
+    session_.live(path_);
+    const QByteArray name = prepared(types);
     // Inside a transaction a failed statement is undone alone, the rest of the transaction
     // kept (as the engine promises on every storage); the server would abort it whole.
     const bool guarded = changesRows_ && session_.inTransaction();
@@ -610,7 +609,6 @@ void Statement::setKinds(const pg_result *r)
 {
     const int cols = PQnfields(r);
     kinds_.assign(size_t(cols), Kind::Text);
-    kindsKnown_ = true;
     for (int i = 0; i < cols; ++i) {
         switch (PQftype(r, i)) {
         case kInt8Oid:
@@ -643,111 +641,57 @@ bool Statement::step()
         row_ = -1;
         run();
     }
-    if (streamed_ && !changesRows_ && !returnsId_)
-        return nextStreamed();
+    if (paged())
+        return nextPaged();
     if (!result_ || row_ >= PQntuples(result_.get()))
         return false;
     return ++row_ < PQntuples(result_.get());
 }
 
-bool Statement::nextStreamed()
+bool Statement::paged() const
 {
+    return streamed_ && !changesRows_ && !returnsId_;
+}
+
+bool Statement::nextPaged()
+{
+    if (result_ && row_ + 1 < PQntuples(result_.get())) {
+        ++row_;
+        return true;
+    }
     result_.reset();
     row_ = -1;
-    if (!readAhead_.empty()) {
-        result_ = std::move(readAhead_.front());
-        readAhead_.pop_front();
-        row_ = 0;
-        return true;
-    }
-    if (pendingError_) {
-        Result failed = std::move(pendingError_);
-        session_.check(failed.release(), path_); // throws its failure
+    if (cursor_.isEmpty())
+        return false;
+    constexpr int kPageRows = 2000;
+    Result page = session_.exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(kPageRows).arg(QString::fromLatin1(cursor_)), path_);
+    setKinds(page.get());
+    if (PQntuples(page.get()) == 0) {
+        kindsKept_ = true; // the last page's columns, for columnCount
+        closeCursor();
         return false;
     }
-    if (!streaming_)
-        return false;
-    pg_conn *c = session_.connection();
-    pg_result *r = c ? PQgetResult(c) : nullptr;
-    if (r && PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
-        result_.reset(r);
-        if (!kindsKnown_)
-            setKinds(r);
-        row_ = 0;
-        return true;
-    }
-    // The end of the rows, or a failure: what follows it read to the end of the statement.
-    Result last(r);
-    while (pg_result *more = c ? PQgetResult(c) : nullptr)
-        PQclear(more);
-    endStream();
-    if (last && PQresultStatus(last.get()) == PGRES_TUPLES_OK) {
-        if (!kindsKnown_)
-            setKinds(last.get());
-        return false;
-    }
-    session_.check(last.release(), path_); // throws the failure (a lost connection included)
-    return false;
+    result_ = std::move(page);
+    row_ = 0;
+    return true;
 }
 
-void Statement::readRest()
+void Statement::closeCursor()
 {
-    // Called by the session (streaming_ is cleared there already).
-    pg_conn *c = session_.connection();
-    while (pg_result *r = c ? PQgetResult(c) : nullptr) {
-        const ExecStatusType status = PQresultStatus(r);
-        if (status == PGRES_SINGLE_TUPLE) {
-            if (!kindsKnown_)
-                setKinds(r);
-            readAhead_.emplace_back(r);
-        } else if (status == PGRES_TUPLES_OK) {
-            if (!kindsKnown_)
-                setKinds(r);
-            PQclear(r);
-        } else if (!pendingError_) {
-            pendingError_.reset(r);
-        } else {
-            PQclear(r);
-        }
-    }
-    streaming_ = false;
-}
-
-void Statement::streamLost()
-{
-    streaming_ = false;
-}
-
-void Statement::endStream()
-{
-    streaming_ = false;
-    session_.setStreaming(nullptr);
-}
-
-void Statement::discardStream()
-{
-    readAhead_.clear();
-    pendingError_.reset();
-    if (!streaming_)
+    if (cursor_.isEmpty())
         return;
-    pg_conn *c = session_.connection();
-    // Outside a transaction the server is told to stop; inside one that would abort it, so
-    // the rest is read and dropped.
-    if (c && !session_.inTransaction()) {
-        if (PGcancel *cancel = PQgetCancel(c)) {
-            char why[256];
-            PQcancel(cancel, why, int(sizeof why));
-            PQfreeCancel(cancel);
-        }
-    }
-    while (pg_result *r = c ? PQgetResult(c) : nullptr)
-        PQclear(r);
-    endStream();
+    const QByteArray name = std::exchange(cursor_, {});
+    // Gone with its connection, and a cursor of a transaction with its end: closing it then
+    // would fail (and abort the transaction open now).
+    const bool alive = cursorGeneration_ == session_.generation() &&
+                       (cursorHeld_ || cursorTransaction_ == session_.transactionNo());
+    if (alive)
+        session_.tryExec(QStringLiteral("CLOSE ") + QString::fromLatin1(name));
 }
 
 void Statement::reset()
 {
-    discardStream();
+    closeCursor();
     result_.reset();
     ran_ = false;
     row_ = -1;
@@ -758,7 +702,7 @@ int Statement::columnCount() const
 {
     if (result_)
         return PQnfields(result_.get());
-    return streamed_ && kindsKnown_ ? int(kinds_.size()) : 0;
+    return kindsKept_ ? int(kinds_.size()) : 0;
 }
 
 QVariant Statement::column(int i) const

@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -83,14 +82,17 @@ public:
     bool stillConnected();
     // The server process of the live connection (0 when none).
     int backendPid() const;
-    // The connection as it is, for a statement reading its rows as they come (no check).
+    // The connection as it is (no check).
     pg_conn *connection() const { return conn_; }
-    // The statement whose rows are still coming from the server (nullptr: none). Before the
-    // connection serves anything else, the rest of its rows are read into it (settle).
-    void setStreaming(Statement *statement) { streaming_ = statement; }
-    void settle();
     // A deferred BEGIN sent now, alone (before a statement that cannot carry it).
     void sendPendingBegin(const QString &path);
+    // A name for a cursor of this session, and a statement with parameters run once (as
+    // PQexecParams takes them).
+    QByteArray nextCursorName();
+    Result execParams(const QByteArray &sql, int n, const unsigned *types, const char *const *values, const int *lengths,
+                      const int *formats, const QString &path);
+    // Changes whenever a transaction begins or ends.
+    int transactionNo() const { return transactionNo_; }
 
     // Transaction state as the storage runs it (begin .. commit or rollback).
     bool inTransaction() const { return inTransaction_; }
@@ -130,7 +132,8 @@ private:
     std::map<QString, QString> settings_;
     std::vector<QByteArray> forgotten_;
     std::function<void(int)> onConnected_;
-    Statement *streaming_ = nullptr;
+    int cursorNo_ = 0;
+    int transactionNo_ = 0;
 };
 
 // "ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れました。…": the connection was lost; what the open
@@ -162,18 +165,14 @@ public:
     bool columnIsNull(int i) const override;
     QString columnText(int i) const override;
 
-    // The session needs the connection: the rest of the rows read now and kept (Session::settle).
-    void readRest();
-    // The connection is gone: no more rows come.
-    void streamLost();
-
 private:
     enum class Kind { Text, Integer, Real, Bytes, Boolean };
     void run();
     void setKinds(const pg_result *r);
-    bool nextStreamed();
-    void endStream();
-    void discardStream();
+    // A large result's rows come a page at a time through a cursor (prepareLarge).
+    bool paged() const;
+    bool nextPaged();
+    void closeCursor();
     QByteArray prepared(const std::vector<unsigned> &types);
 
     Session &session_;
@@ -190,10 +189,10 @@ private:
     int row_ = -1;
     bool ran_ = false;
     bool streamed_ = false;
-    bool streaming_ = false;          // rows still coming from the server
-    bool kindsKnown_ = false;
-    std::deque<Result> readAhead_;    // rows read before the session served another statement
-    Result pendingError_;             // how the rows read ahead ended, when it was a failure
+    bool kindsKept_ = false;   // kinds_ hold the columns after the last page is gone
+    QByteArray cursor_;        // the open cursor of a paged statement
+    bool cursorHeld_ = false;  // declared outside a transaction, kept past its end
+    int cursorTransaction_ = 0, cursorGeneration_ = -1;
 };
 
 } // namespace zev::db::pg

@@ -94,14 +94,59 @@ QVariant storedValue(const TField &f, const QVariant &v)
     return f.Normalize(v);
 }
 
+// Rows of a multi-row VALUES, each of `marks`.
+QString valueRows(const QStringList &marks, int rows)
+{
+    const QString one = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList out;
+    for (int i = 0; i < rows; ++i)
+        out << one;
+    return out.join(QStringLiteral(", "));
+}
+
+// Rows of a batch: well within the storages' count of parameters per statement.
+int batchLimit(qsizetype paramsPerRow)
+{
+    return int(std::min<qsizetype>(500, 30000 / std::max<qsizetype>(1, paramsPerRow)));
+}
+
+// Rows a batched writer holds before it sends them.
+constexpr int kHeldRows = 2000;
+
+// Rows held in memory, read as a statement's rows (a storage's bulk append reads them so).
+class HeldRows final : public storage::Statement {
+public:
+    HeldRows(const QVariantList &values, int columns) : values_(values), columns_(columns) {}
+    void bind(int, const QVariant &) override {}
+    bool step() override
+    {
+        first_ += row_ >= 0 ? columns_ : 0;
+        ++row_;
+        return first_ + columns_ <= values_.size();
+    }
+    void reset() override { first_ = 0, row_ = -1; }
+    int columnCount() const override { return columns_; }
+    QVariant column(int i) const override { return values_[first_ + i]; }
+    void readColumn(int i, QVariant &into) const override { into = values_[first_ + i]; }
+    qint64 columnInt64(int i) const override { return values_[first_ + i].toLongLong(); }
+    double columnDouble(int i) const override { return values_[first_ + i].toDouble(); }
+    bool columnIsNull(int i) const override { return values_[first_ + i].isNull(); }
+    QString columnText(int i) const override { return values_[first_ + i].toString(); }
+
+private:
+    const QVariantList &values_;
+    int columns_;
+    qsizetype first_ = 0;
+    int row_ = -1;
+};
+
 QString insertSql(const QString &table, QStringList columns)
 {
     columns << QLatin1String(layout::kPosColumn);
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, columns.join(QStringLiteral(", ")), valueRows(marks, 1));
 }
 
 } // namespace
@@ -143,6 +188,7 @@ const PlacedRowWriter::Shape &PlacedRowWriter::shapeOf(bool insert, const FieldV
 // The columns' values (a name given twice: its last), the position and, for an update, the id.
 void PlacedRowWriter::write(const Shape &shape, const FieldValues &values, qint64 pos, qint64 id)
 {
+    flushRows();
     const int n = int(shape.fields.size());
     params_.resize(n);
     for (size_t i = 0; i < values.size(); ++i) {
@@ -168,37 +214,61 @@ qint64 PlacedRowWriter::insert(qint64 pos, const FieldValues &values)
     return table_.Handle()->db().lastInsertId();
 }
 
-void PlacedRowWriter::prepareRows(const QStringList &fields)
+void PlacedRowWriter::prepareRows(const QStringList &fields, bool batched)
 {
+    flushRows();
     rowFields_.clear();
     rowStored_.clear();
-    QStringList columns;
+    rowColumns_.clear();
     for (const QString &name : fields) {
         const TField *f = table_.FieldByName(name);
         rowFields_.push_back(f);
-        columns << layout::quoted(f->FieldName());
+        rowColumns_ << layout::quoted(f->FieldName());
     }
-    rowSql_ = insertSql(table_.Handle()->table(), columns);
+    rowSql_ = insertSql(table_.Handle()->table(), rowColumns_);
+    // In-process storage gains nothing from batches.
+    batchedRows_ = batched && store::isServerLocation(table_.Handle()->connection().file());
 }
 
 void PlacedRowWriter::insertRow(qint64 pos, const QVariantList &values)
 {
-    detail::TableHandle &h = *table_.Handle();
-    store::WriteScope scope(h.connection());
-    storage::Statement &st = h.statement(rowSql_);
     const int n = int(rowFields_.size());
-    st.resetAfter([&] {
-        for (int i = 0; i < n; ++i) {
-            if (i >= values.size())
-                st.bind(i + 1, QVariant());
-            else if (size_t(i) < rowStored_.size() && rowStored_[size_t(i)])
-                st.bind(i + 1, values[i]);
-            else
-                st.bind(i + 1, storedValue(*rowFields_[size_t(i)], values[i]));
-        }
-        st.bind(n + 1, pos);
-        st.step();
-    });
+    const qsizetype first = rowBatch_.size();
+    rowBatch_.resize(first + n + 1);
+    for (int i = 0; i < n; ++i) {
+        QVariant &v = rowBatch_[first + i];
+        if (i >= values.size())
+            v = QVariant();
+        else if (size_t(i) < rowStored_.size() && rowStored_[size_t(i)])
+            v = values[i];
+        else
+            v = storedValue(*rowFields_[size_t(i)], values[i]);
+    }
+    rowBatch_[first + n] = pos;
+    ++rowBatchRows_;
+    if (!batchedRows_ || rowBatchRows_ >= kHeldRows)
+        flushRows();
+}
+
+void PlacedRowWriter::flushRows()
+{
+    if (rowBatchRows_ == 0)
+        return;
+    detail::TableHandle &h = *table_.Handle();
+    const QVariantList batch = std::exchange(rowBatch_, {});
+    const int rows = std::exchange(rowBatchRows_, 0);
+    store::WriteScope scope(h.connection());
+    if (batchedRows_) {
+        // The storage's bulk append: no statement to parse and bind per batch.
+        HeldRows held(batch, int(batch.size() / rows));
+        h.db().appendRows(held, h.table(), rowColumns_ + QStringList{QLatin1String(layout::kPosColumn)}, h.path());
+    } else {
+        storage::Statement &st = h.statement(rowSql_);
+        st.resetAfter([&] {
+            st.bindAll(batch);
+            st.step();
+        });
+    }
     scope.commit();
 }
 
@@ -209,6 +279,7 @@ void PlacedRowWriter::keepStoredValues(const std::vector<bool> &stored)
 
 void PlacedRowWriter::copyRows(TTable &from, qint64 first, qint64 last, qint64 shift, const QStringList &blank)
 {
+    flushRows();
     detail::TableHandle &h = *table_.Handle();
     detail::TableHandle &source = unkeyedHandle(from);
     if (&source.connection() != &h.connection())
@@ -283,22 +354,6 @@ struct StagedRows::Added {
 };
 
 namespace {
-
-// Rows of a multi-row VALUES, each of `marks`.
-QString valueRows(const QStringList &marks, int rows)
-{
-    const QString one = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-    QStringList out;
-    for (int i = 0; i < rows; ++i)
-        out << one;
-    return out.join(QStringLiteral(", "));
-}
-
-// Rows of a batch: well within the storages' count of parameters per statement.
-int batchLimit(qsizetype paramsPerRow)
-{
-    return int(std::min<qsizetype>(500, 30000 / std::max<qsizetype>(1, paramsPerRow)));
-}
 
 QString newStageName(const char *what)
 {

@@ -49,8 +49,12 @@ public:
 
     // Many rows of the same fields through one prepared statement: `prepareRows` names the
     // fields, each `insertRow` gives their values in that order (a missing value is blank).
-    void prepareRows(const QStringList &fields);
+    // `batched`: on a database server the rows are sent a batch at a time through the
+    // storage's bulk append (not a statement per row); flushRows sends the rest, and must come
+    // before anything reads them.
+    void prepareRows(const QStringList &fields, bool batched = false);
     void insertRow(qint64 pos, const QVariantList &values);
+    void flushRows();
     // The prepared fields (by place) whose values come as the storage holds them, read from a
     // field of the same type and no greater width (TQueryReader): bound as they are, without
     // normalizing them again. Set after prepareRows.
@@ -80,7 +84,11 @@ private:
     QVariantList params_;
     std::vector<const TField *> rowFields_;
     std::vector<bool> rowStored_;
+    QStringList rowColumns_;
     QString rowSql_;
+    bool batchedRows_ = false;
+    QVariantList rowBatch_; // rows not sent yet: each row's values and position
+    int rowBatchRows_ = 0;
     QString copyKey_, copySql_; // the last copyRows statement and its table and blank fields
 };
 

@@ -372,6 +372,40 @@ TEST_P(PlacedRows, StagedRowsTakeManyMovesAndRowsOfTheCallersOwn)
     EXPECT_EQ(t->FieldByName("NAM")->AsString(), QStringLiteral("x"));
 }
 
+// Rows written in batches (on a server through its bulk append) read back in their order with
+// the values as one row at a time would have stored them: texts with tabs, line ends and
+// backslashes, blanks, numbers, a value too long for its field.
+TEST_P(PlacedRows, BatchedRowsAreStoredAsRowsOneAtATime)
+{
+    Folder f(GetParam());
+    f.make(workRows());
+    auto t = openTable(f.path(), "q73tmp09.DB");
+    constexpr int kRows = 4500;
+    const QStringList texts{"a\tb", "c\nd", "e\\f", "", "長い名前", "x\r"};
+    {
+        TTransaction tx({t.get()});
+        PlacedRowWriter w(*t);
+        w.prepareRows({"WKS", "COD", "KIN", "NAM"}, /*batched=*/true);
+        for (int i = 1; i <= kRows; ++i)
+            w.insertRow(qint64(i) * placedRowStep(),
+                        {"A", QString::number(i), i % 3 == 0 ? QVariant() : QVariant(i * 1.5), texts[i % texts.size()]});
+        w.flushRows();
+        tx.Commit();
+    }
+    QStringList wrong;
+    int n = 0;
+    forEachPlacedRow(*t, "WKS", "A", {"COD", "KIN", "NAM"}, [&](qint64, qint64, const QVariantList &v) {
+        ++n;
+        const QString name = texts[n % texts.size()] == QStringLiteral("長い名前") ? QStringLiteral("長い") : texts[n % texts.size()];
+        const bool same = v[0].toString() == QString::number(n) && (n % 3 == 0 ? v[1].isNull() : v[1].toDouble() == n * 1.5) &&
+                          (name.isEmpty() ? v[2].isNull() : v[2].toString() == name);
+        if (!same)
+            wrong << QString::number(n) + u'=' + v[0].toString() + u'/' + v[1].toString() + u'/' + v[2].toString();
+    });
+    EXPECT_EQ(n, kRows);
+    EXPECT_EQ(wrong.mid(0, 5).join(u' ').toStdString(), "");
+}
+
 TEST_P(PlacedRows, AStagedStatementThatFailsLeavesTheTableAsItWas)
 {
     Folder f(GetParam());
