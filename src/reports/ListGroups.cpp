@@ -144,8 +144,8 @@ public:
         place();
         if (staged_) {
             staged_->write();
-            for (qint64 &id : shape_.rowIds)
-                id = staged_->tableId(id);
+            for (size_t at = 0; at < shape_.rowIds.size(); ++at)
+                shape_.rowIds[at] = lineSlot_[at] ? staged_->tableId(shape_.rowIds[at]) : staged_->insertedId(shape_.rowIds[at]);
         }
         return std::move(shape_);
     }
@@ -410,6 +410,7 @@ private:
     // A group row: into the table, or among the held-back lines.
     qint64 insertRow(db::PlacedRowWriter &writer, qint64 pos, const db::FieldValues &values)
     {
+        lineSlot_.push_back(false);
         return staged_ ? staged_->insert(pos, values) : writer.insert(pos, values);
     }
 
@@ -424,6 +425,7 @@ private:
 
     void lineId(qint64 id)
     {
+        lineSlot_.push_back(true);
         shape_.rowIds.push_back(id);
     }
 
@@ -577,6 +579,7 @@ private:
     ProductNames names_;
     ListRanking ranking_;
     db::StagedRows *staged_;
+    std::vector<bool> lineSlot_; // per row id of the shape: a line's (else a group row's)
     QStringList columns_;          // read from every line
     QHash<QString, int> sources_;  // texts of a group's first line, by column
     int qty_ = -1, kin_ = -1, ark_ = -1, dno_ = -1, dsz_ = -1, dgk_ = -1, zkb_ = -1, date_ = -1;

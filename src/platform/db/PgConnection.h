@@ -82,8 +82,6 @@ public:
     bool stillConnected();
     // The server process of the live connection (0 when none).
     int backendPid() const;
-    // The connection as it is (no check).
-    pg_conn *connection() const { return conn_; }
     // A deferred BEGIN sent now, alone (before a statement that cannot carry it).
     void sendPendingBegin(const QString &path);
     // A name for a cursor of this session, and a statement with parameters run once (as
@@ -147,8 +145,8 @@ QString serverPlaceholders(const QString &sql, int *count = nullptr);
 // A prepared statement. Parameters are sent as text in the form the server reads (numbers,
 // UTF-8 text) or as bytes (QByteArray); a statement is prepared on the server the first time
 // it runs with a given set of parameter kinds. Its rows are read whole when it runs, or,
-// `streamed`, one at a time as it steps (a large result never held whole): should the session
-// need its connection for another statement first, the rest are read then and kept.
+// `streamed`, a page at a time through a cursor of the server as it steps (a large result
+// never held whole; the session runs other statements between two pages).
 class Statement final : public storage::Statement {
 public:
     Statement(Session &session, const QString &sql, const QString &path, bool streamed = false);

@@ -71,7 +71,7 @@ public:
 
     const storage::Dialect &dialect() const override { return dialect_; }
     std::unique_ptr<storage::Statement> prepare(const QString &sql, const QString &path) override;
-    // Rows come from the server one at a time as the statement steps (Statement::streamed).
+    // Rows come from the server a page at a time as the statement steps (Statement::streamed).
     std::unique_ptr<storage::Statement> prepareLarge(const QString &sql, const QString &path) override;
     void exec(const QString &sql, const QString &path) override;
     // Through the server's COPY: a table of a million rows is not a million round trips.

@@ -587,13 +587,16 @@ void StagedRows::move(qint64 id, qint64 pos, const FieldValues &values)
     m.batch += m.params;
     ++m.batchRows;
     m.batchIds.insert(id);
-    if (m.batchRows >= batchLimit(m.params.size()))
+    // In process a statement costs no round trip: a move is sent as it comes.
+    if (!server_ || m.batchRows >= batchLimit(m.params.size()))
         sendMoves();
 }
 
 qint64 StagedRows::insert(qint64 pos, const FieldValues &values)
 {
-    if (stage_.isEmpty()) {
+    // In process a row costs less written into the table at once (its id final) than held with
+    // the statement's; on a server it waits in the stage, sent a batch at a time.
+    if (stage_.isEmpty() || !server_) {
         if (!writer_)
             writer_ = std::make_unique<PlacedRowWriter>(table_);
         return writer_->insert(pos, values);
@@ -622,6 +625,7 @@ qint64 StagedRows::insert(qint64 pos, const FieldValues &values)
             a.slot.push_back(int(at - a.fields.begin()));
         }
     }
+    addedToStage_ = true;
     const qsizetype first = a.batch.size();
     const qint64 id = a.nextId++;
     a.batch << id << pos;

@@ -120,13 +120,14 @@ public:
                  const std::function<void(qint64 id, qint64 pos, const QVariantList &values)> &row);
     // Row `id` goes to `pos`, the values written over its fields.
     void move(qint64 id, qint64 pos, const FieldValues &values);
-    // A row of the caller's own at `pos` (a group row among the statement's), written with
-    // them; its id as forEach gives ids.
+    // A row of the caller's own at `pos` (a group row among the statement's); its record id
+    // once the rows are written is insertedId of what it returns.
     qint64 insert(qint64 pos, const FieldValues &values);
     // Writes the rows into the table (the first call; later ones do nothing).
     void write();
     // The table's record id of row `id` once written.
     qint64 tableId(qint64 id) const { return id + idBase_; }
+    qint64 insertedId(qint64 id) const { return addedToStage_ ? tableId(id) : id; }
 
 private:
     struct Moves;
@@ -148,7 +149,8 @@ private:
     std::unique_ptr<Added> added_;
     std::unique_ptr<PlacedRowWriter> writer_; // appended directly: the moves
     bool written_ = false;
-    bool server_ = false; // the table is on a database server
+    bool server_ = false;       // the table is on a database server
+    bool addedToStage_ = false; // insert's rows wait in the stage (else: in the table already)
 };
 
 } // namespace zev::db

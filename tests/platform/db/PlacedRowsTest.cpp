@@ -350,7 +350,7 @@ TEST_P(PlacedRows, StagedRowsTakeManyMovesAndRowsOfTheCallersOwn)
         for (const auto &[id, code] : lines)
             expected.insert(rows.tableId(id), code);
         for (const auto &[id, code] : added)
-            expected.insert(rows.tableId(id), code);
+            expected.insert(rows.insertedId(id), code);
         tx.Commit();
     }
     QStringList wrong;
