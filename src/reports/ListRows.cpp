@@ -157,7 +157,7 @@ void appendListRows(db::TTable *list, const std::vector<ListRow> &rows)
     names << list->FieldByName(kWorkstationField)->FieldName();
     const QString ws = workstationOfTable(list);
     db::PlacedRowWriter writer(*list);
-    writer.prepareRows(names);
+    writer.prepareRows(names, /*batched=*/true);
     qint64 pos = db::lastPlacedPosition(*list);
     QVariantList values;
     for (const ListRow &r : rows) {
@@ -168,6 +168,7 @@ void appendListRows(db::TTable *list, const std::vector<ListRow> &rows)
         values[wks] = ws;
         writer.insertRow(pos += db::placedRowStep(), values);
     }
+    writer.flushRows();
 }
 
 ListRowWriter::ListRowWriter(db::TTable *list, const QStringList &names)
@@ -176,7 +177,7 @@ ListRowWriter::ListRowWriter(db::TTable *list, const QStringList &names)
 {
     QStringList fields = names;
     fields << list->FieldByName(kWorkstationField)->FieldName();
-    writer_->prepareRows(fields);
+    writer_->prepareRows(fields, /*batched=*/true);
     values_.resize(fields.size());
     values_[columns_] = workstation_;
 }
@@ -189,6 +190,11 @@ void ListRowWriter::append(const QVariantList &values)
     for (qsizetype i = 0; i < columns_; ++i)
         values_[i] = i < values.size() ? values[i] : QVariant();
     writer_->insertRow(pos_ += db::placedRowStep(), values_);
+}
+
+void ListRowWriter::finish()
+{
+    writer_->flushRows();
 }
 
 double percentOf(double part, double whole)

@@ -65,6 +65,9 @@ public:
     ListRowWriter(const ListRowWriter &) = delete;
     ListRowWriter &operator=(const ListRowWriter &) = delete;
     void append(const QVariantList &values);
+    // The rows appended are all written (on a server they go a batch at a time): before the
+    // list is read.
+    void finish();
 
 private:
     std::unique_ptr<db::PlacedRowWriter> writer_;

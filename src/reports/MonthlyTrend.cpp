@@ -499,6 +499,7 @@ void buildTrend(db::TTable *list, const TrendConditions &c, const std::vector<Tr
                 r[Mkn + n] = sums[n + 1];
             writer.append(r);
         }
+        writer.finish();
     });
     list->First();
 }
