@@ -543,14 +543,10 @@ void StagedRows::sendMoves()
     m.batchRows = 0;
     m.batchIds.clear();
     store::WriteScope scope(handle_->connection());
-    try {
+    st->resetAfter([&] {
         st->bindAll(batch);
         st->step();
-    } catch (...) {
-        st->reset();
-        throw;
-    }
-    st->reset();
+    });
     scope.commit();
 }
 
@@ -658,14 +654,10 @@ void StagedRows::sendAdded()
     const QVariantList batch = std::exchange(a.batch, {});
     a.batchRows = 0;
     store::WriteScope scope(handle_->connection());
-    try {
+    st->resetAfter([&] {
         st->bindAll(batch);
         st->step();
-    } catch (...) {
-        st->reset();
-        throw;
-    }
-    st->reset();
+    });
     scope.commit();
 }
 
