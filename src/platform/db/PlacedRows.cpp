@@ -230,24 +230,37 @@ void PlacedRowWriter::prepareRows(const QStringList &fields, bool batched)
     batchedRows_ = batched && store::isServerLocation(table_.Handle()->connection().file());
 }
 
+// A row's value as the writer stores it.
+QVariant PlacedRowWriter::rowValue(const QVariantList &values, int i) const
+{
+    if (i >= values.size())
+        return QVariant();
+    if (size_t(i) < rowStored_.size() && rowStored_[size_t(i)])
+        return values[i];
+    return storedValue(*rowFields_[size_t(i)], values[i]);
+}
+
 void PlacedRowWriter::insertRow(qint64 pos, const QVariantList &values)
 {
     const int n = int(rowFields_.size());
-    const qsizetype first = rowBatch_.size();
-    rowBatch_.resize(first + n + 1);
-    for (int i = 0; i < n; ++i) {
-        QVariant &v = rowBatch_[first + i];
-        if (i >= values.size())
-            v = QVariant();
-        else if (size_t(i) < rowStored_.size() && rowStored_[size_t(i)])
-            v = values[i];
-        else
-            v = storedValue(*rowFields_[size_t(i)], values[i]);
+    if (batchedRows_) {
+        for (int i = 0; i < n; ++i)
+            rowBatch_ << rowValue(values, i);
+        rowBatch_ << pos;
+        if (++rowBatchRows_ >= kHeldRows)
+            flushRows();
+        return;
     }
-    rowBatch_[first + n] = pos;
-    ++rowBatchRows_;
-    if (!batchedRows_ || rowBatchRows_ >= kHeldRows)
-        flushRows();
+    detail::TableHandle &h = *table_.Handle();
+    store::WriteScope scope(h.connection());
+    storage::Statement &st = h.statement(rowSql_);
+    st.resetAfter([&] {
+        for (int i = 0; i < n; ++i)
+            st.bind(i + 1, rowValue(values, i));
+        st.bind(n + 1, pos);
+        st.step();
+    });
+    scope.commit();
 }
 
 void PlacedRowWriter::flushRows()
@@ -255,20 +268,12 @@ void PlacedRowWriter::flushRows()
     if (rowBatchRows_ == 0)
         return;
     detail::TableHandle &h = *table_.Handle();
-    const QVariantList batch = std::exchange(rowBatch_, {});
     const int rows = std::exchange(rowBatchRows_, 0);
+    const QVariantList batch = std::exchange(rowBatch_, {});
     store::WriteScope scope(h.connection());
-    if (batchedRows_) {
-        // The storage's bulk append: no statement to parse and bind per batch.
-        HeldRows held(batch, int(batch.size() / rows));
-        h.db().appendRows(held, h.table(), rowColumns_ + QStringList{QLatin1String(layout::kPosColumn)}, h.path());
-    } else {
-        storage::Statement &st = h.statement(rowSql_);
-        st.resetAfter([&] {
-            st.bindAll(batch);
-            st.step();
-        });
-    }
+    // The storage's bulk append: no statement to parse and bind per batch.
+    HeldRows held(batch, int(batch.size() / rows));
+    h.db().appendRows(held, h.table(), rowColumns_ + QStringList{QLatin1String(layout::kPosColumn)}, h.path());
     scope.commit();
 }
 

@@ -77,6 +77,7 @@ private:
         QString sql;
     };
     const Shape &shapeOf(bool insert, const FieldValues &values);
+    QVariant rowValue(const QVariantList &values, int i) const;
     void write(const Shape &shape, const FieldValues &values, qint64 pos, qint64 id);
 
     TTable &table_;
