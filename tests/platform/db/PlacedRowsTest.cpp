@@ -31,6 +31,21 @@ QStringList shown(TTable &t, const QString &ws)
     return out;
 }
 
+// A source table of codes and amounts: `count` rows, code `pattern` of the number written in
+// `digits` digits, the amount the number, numbered from `first`.
+void numberedSource(Folder &f, int count, const QString &pattern, int digits, int first = 1)
+{
+    TableDef source;
+    source.fileName = QStringLiteral("q71shndt.DB");
+    source.fields = {str("COD", 4), num("KIN", TFieldType::ftFloat)};
+    f.make(source);
+    auto src = openTable(f.path(), "q71shndt.DB");
+    TTransaction tx({src.get()});
+    for (int i = first; i < first + count; ++i)
+        add(*src, {pattern.arg(i, digits, 10, QLatin1Char('0')), double(i)});
+    tx.Commit();
+}
+
 } // namespace
 
 struct PlacedRows : OnEveryStorage {};
@@ -90,15 +105,7 @@ TEST_P(PlacedRows, RowsAddedWithoutAPositionFollowTheRowsBeforeThemInTheirOwnOrd
 {
     Folder f(GetParam());
     f.make(workRows());
-    TableDef source;
-    source.fileName = QStringLiteral("q71shndt.DB");
-    source.fields = {str("COD", 4), num("KIN", TFieldType::ftFloat)};
-    f.make(source);
-    {
-        auto src = openTable(f.path(), "q71shndt.DB");
-        for (int i = 1; i <= 300; ++i)
-            add(*src, {QStringLiteral("c%1").arg(i, 3, 10, QLatin1Char('0')), double(i)});
-    }
+    numberedSource(f, 300, QStringLiteral("c%1"), 3);
     auto t = openTable(f.path(), "q73tmp09.DB");
     const auto fill = [&](const char *ws, double from, double to, bool descending) {
         TQuery q;
@@ -309,18 +316,8 @@ TEST_P(PlacedRows, StagedRowsTakeManyMovesAndRowsOfTheCallersOwn)
 {
     Folder f(GetParam());
     f.make(workRows());
-    TableDef source;
-    source.fileName = QStringLiteral("q71shndt.DB");
-    source.fields = {str("COD", 4), num("KIN", TFieldType::ftFloat)};
-    f.make(source);
     constexpr int kLines = 1300;
-    {
-        auto src = openTable(f.path(), "q71shndt.DB");
-        TTransaction tx({src.get()});
-        for (int i = 0; i < kLines; ++i)
-            add(*src, {QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), double(i)});
-        tx.Commit();
-    }
+    numberedSource(f, kLines, QStringLiteral("%1"), 4, 0);
     auto t = openTable(f.path(), "q73tmp09.DB");
     TQuery fill;
     fill.SetDatabaseName(f.path());
