@@ -76,9 +76,11 @@ void TSihFrm::BitBtn2Click()
         ~Enable() { t.EnableControls(); }
     } enable{list};
     list.Close();
-    // The list is built for the month the page shows: a period set on another page (a notice's
-    // closing period) becomes that month first, as picking the month makes it.
+    // The list is built for the month the page shows (the month the period starts in): a
+    // period set on another page (a notice's closing period) becomes that month first, as
+    // picking the month makes it.
     const TTable &c = *DatSih->TSHL;
+    dispPayables();
     const QDate shown = DateTimePicker5->AsQDate();
     const QDate first(shown.year(), shown.month(), 1);
     if (conditionDate(c, "SDTF") != first || conditionDate(c, "SDTT") != first.addMonths(1).addDays(-1))
