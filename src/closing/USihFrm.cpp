@@ -84,9 +84,9 @@ void unbindPage()
 // The money columns of a work table show with thousands separators whenever it is opened.
 void sihFormatMoneyOnOpen(TTable *t)
 {
-    static const QStringList money = {"ZSK", "NKG", "KKZ", "DUG", "SZG", "SKG", "KSK", "GNG", "TNG", "SNG",
-                                      "NNG", "KIN", "DU2", "SHZ", "GNK", "TNK", "SNK", "NNK", "NKK", "FTR",
-                                      "ZAN", "ZZSK"};
+    static const QStringList money = {"ZSK", "KZK", "NKG", "KKZ", "DUG", "SZG", "SKG", "KSK", "GNG", "TNG",
+                                      "SNG", "NNG", "KIN", "DU2", "DG2", "UTK", "SHZ", "GNK", "TNK", "SNK",
+                                      "NNK", "NKK", "FTR", "ZAN", "ZZSK"};
     auto before = t->AfterOpen;
     t->AfterOpen = [t, before](db::TDataSet *ds) {
         if (before)

@@ -11,6 +11,8 @@
 
 #include <QScrollBar>
 
+#include <cmath>
+
 using namespace zev;
 using namespace zev::ui;
 
@@ -87,6 +89,7 @@ TEST_F(SihShippedScreenTest, TheTotalsAndTheLedgerShowEveryAmountAndDateWholeAtT
     runFromMenu([&](TSihFrm &s) {
         EXPECT_EQ(s.size(), QSize(990, 660));
         readTotals(s);
+        // Every amount and date whole in its column, amounts from a thousand on with separators.
         const auto expectWhole = [](TDBGrid *grid, db::TTable &rows, const QStringList &wholes) {
             ui::testing::processEvents();
             int width = 0;
@@ -99,10 +102,15 @@ TEST_F(SihShippedScreenTest, TheTotalsAndTheLedgerShowEveryAmountAndDateWholeAtT
             for (rows.First(); !rows.Eof(); rows.Next()) {
                 ui::testing::processEvents();
                 const int row = grid->currentIndex().row();
-                for (int c = 0; c < grid->ColumnCount(); ++c)
-                    if (wholes.contains(grid->Column(c)->FieldName().toUpper()) && !test::gridCellWhole(*grid, row, c))
-                        cut << grid->Column(c)->FieldName() + QStringLiteral(" \"")
-                                   + grid->model()->index(row, c).data(Qt::DisplayRole).toString() + u'"';
+                for (int c = 0; c < grid->ColumnCount(); ++c) {
+                    const QString field = grid->Column(c)->FieldName().toUpper();
+                    const QString text = grid->model()->index(row, c).data(Qt::DisplayRole).toString();
+                    const bool amount = field != QLatin1String("DTE") && field != QLatin1String("QTY");
+                    if (wholes.contains(field)
+                        && (!test::gridCellWhole(*grid, row, c)
+                            || (amount && std::abs(rows.FieldByName(field)->AsFloat()) >= 1000 && !text.contains(u','))))
+                        cut << field + QStringLiteral(" \"") + text + u'"';
+                }
             }
             EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
         };
