@@ -143,7 +143,7 @@ bool receivablesHistoryEmpty(const ReceivablesSide &side, const QString &session
 }
 
 std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &r,
-                                          const QString &session)
+                                          const QString &session, QStringList *withoutHead)
 {
     const auto range = [&](Query &q) -> Query & {
         return q.set("MTCDF", r.codeFrom).set("MTCDT", r.codeTo).set("MSDTF", r.from).set("MSDTT", r.to);
@@ -256,8 +256,11 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
         range(p).set("MSDTF", r.byClosingPeriod ? r.from.addDays(-31) : r.from);
         for (Rows x(p); x.next();) {
             const auto hd = headOf.constFind(x.str(0));
-            if (hd == headOf.constEnd())
+            if (hd == headOf.constEnd()) {
+                if (withoutHead && !x.str(0).isEmpty() && !withoutHead->contains(x.str(0)))
+                    *withoutHead << x.str(0);
                 continue;
+            }
             if (r.byClosingPeriod && !inOwnClosingPeriod(x.date(1), hd->sme, r.from, r.to))
                 continue;
             Code &c = codes[hd.key()];
@@ -316,8 +319,12 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
         const QString &code = at.key();
         const Code &c = at.value();
         const auto hd = headOf.constFind(code);
-        if (hd == headOf.constEnd())
-            continue; // a billing code without its head record lists nothing
+        if (hd == headOf.constEnd()) {
+            // A billing code without its head record lists nothing: named to the caller.
+            if (withoutHead && !code.isEmpty() && !withoutHead->contains(code))
+                *withoutHead << code;
+            continue;
+        }
         ReceivablesRow &row = rows.emplace_back();
         row.code = code;
         row.name = hd->nam;
@@ -446,6 +453,8 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
         row.balance = a.invoiced;
         row.slips = c.slips;
     }
+    if (withoutHead)
+        withoutHead->sort();
     return rows;
 }
 

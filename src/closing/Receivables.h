@@ -14,6 +14,7 @@
 // transaction with its number and the condition row.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -87,9 +88,11 @@ struct ReceivablesRow {
     int gokFN = 0, seiFN = 0, motFN = 0;                  // GokFN, SeiFN, MotFN
 };
 
-// The list rows, in code order.
+// The list rows, in code order. `withoutHead`, when given, receives the codes of the range
+// whose slips or receipts of the period count nowhere for want of a head record (a branch's
+// own code on a receipt, a billing code nobody heads), in code order.
 std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &request,
-                                          const QString &sessionName);
+                                          const QString &sessionName, QStringList *withoutHead = nullptr);
 
 // Writes the row into the history (its period's row found or added; the code's later months
 // deleted) and the number into the condition row's SNO, all or nothing: a part of the

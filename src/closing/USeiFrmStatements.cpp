@@ -349,7 +349,7 @@ void TSeiFrm::ScrStaConf()
 
 void TSeiFrm::SpeedButton33Click(zev::ui::TSpeedButton *Sender)
 {
-    if (USeiFrm::CalcDone == 0)
+    if (!readUsable(true, true))
         return;
     TKMeisai->DisableControls();
     try {

@@ -439,7 +439,7 @@ TEST_F(InvoiceTotals, RowsAndFooterEqualTheGoldenAndTheOracleFigureForFigureGold
             EXPECT_NEAR(num("PUG"), e.pug, 1e-6);
             EXPECT_NEAR(num("KSK"), e.ksk, 1e-6);
             EXPECT_EQ(totals.FieldByName(QStringLiteral("DCT"))->AsInteger(), e.dct);
-            sums.previous += e.zsk;
+            sums.previous += e.kzk; // the previous amounts as printed
             sums.receipts += e.nkg;
             sums.carried += e.kkz;
             sums.sales += e.dug;
