@@ -107,10 +107,6 @@ double rounded(long double v, int unit, int mode)
     return double(roundAmountByUnit(v, unit, mode));
 }
 
-} // namespace
-
-namespace {
-
 // What a period takes on its sales, or a gap on the sales between two documents: the discount
 // (negative) and the tax. Class 2, and a discounted invoice of any class but the exempt one (3),
 // takes the tax on the taxable part (the sales less the exempt lines) after its share of the

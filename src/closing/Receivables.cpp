@@ -257,7 +257,8 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
         for (Rows x(p); x.next();) {
             const auto hd = headOf.constFind(x.str(0));
             if (hd == headOf.constEnd()) {
-                if (withoutHead && !x.str(0).isEmpty() && !withoutHead->contains(x.str(0)))
+                // Credited nowhere; named when it is one of the month's.
+                if (withoutHead && !x.str(0).isEmpty() && x.date(1) >= r.from && !withoutHead->contains(x.str(0)))
                     *withoutHead << x.str(0);
                 continue;
             }

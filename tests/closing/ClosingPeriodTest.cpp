@@ -126,6 +126,20 @@ TEST(ClosingTotalsRow, AmountsOfOneRowFollowDiscountTaxClassAndRounding)
         cases.push_back({"four decimals", in, {333.3333, 33.3333, 0, 366.6666, 6100.5555, 6100.5555, 6467.2221}});
     }
     {
+        // A gap of a discount customer is charged as a period: 2,000 less 10 %, 10 % tax on
+        // the rest (1,800 + 180), rounded half up; the gap's receipts off.
+        TotalsRowInputs in = inputs(1, 1, 0, 10, 0, 0);
+        in.previous = 1000;
+        in.gap = {2000, 2200, 0, 300};
+        cases.push_back({"gap with a discount", in, {0, 0, 0, 0, 2680, 2680, 2680}});
+    }
+    {
+        // A tax-exempt customer's gap with a discount keeps its slips' tax.
+        TotalsRowInputs in = inputs(3, 0, 0, 10, 0, 0);
+        in.gap = {2000, 2050, 0};
+        cases.push_back({"exempt gap with a discount", in, {0, 0, 0, 0, 1850, 1850, 1850}});
+    }
+    {
         // Beyond 32 bits: three thousand million yen to thousands.
         TotalsRowInputs in = inputs(1, 1, 30, 0, 3000000499.5, 300000049.95);
         cases.push_back({"large", in, {3000000000, 300000000, 0, 3300000000, 0, 0, 3300000000}});
