@@ -9,13 +9,13 @@
 // USihFrmPages.cpp (the controls of each page), USihFrmSlips.cpp (payment slips),
 // USihFrmJournal.cpp (journal transfer), USihFrmPayables.cpp (accounts payable), USihFrmLists.cpp (the payment detail list and the
 // transfer requests).
+#include "closing/BoundRun.h"
 #include "core/ModuleWindow.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 
-#include <optional>
 #include <utility>
 
 namespace zev::closing {
@@ -260,16 +260,10 @@ public:
     void DateTimePicker2Exit();
     void DateTimePicker3Exit();
     void DateTimePicker4Exit();
-    // What a totals run was made from: a change of any of it clears the run, and its views,
-    // issue, prints and journal then ask for a new read instead of using another selection's rows.
-    struct NoticeRunBasis {
-        QString codeFrom, codeTo;
-        QDate from, to;
-        int closingDay = 0;
-        bool outsourcers = false, transferMode = false;
-        bool operator==(const NoticeRunBasis &) const = default;
-    };
-    NoticeRunBasis CurrentRunBasis() const;
+    // What a totals run is made from: its period, closing day, code range, payee kind and
+    // transfer mode. A change of any of it clears the run, and its views, issue, prints and
+    // journal then ask for a new read instead of using another selection's rows.
+    zev::closing::BoundRun::Inputs RunInputs() const;
     void ClearRunIfChanged();
     // True (after asking for a new read) when a change cleared the run the page had.
     bool StaleRunRefused();
@@ -357,8 +351,7 @@ private:
     // on entry back) when the money kinds lack it.
     void KindCodeExit(zev::ui::TDBEdit *edit);
     QList<qint64> madeSlips_;        // numbers of the slips this window made
-    std::optional<NoticeRunBasis> runBasis_; // the notice page's run on screen
-    bool runCleared_ = false;        // a change cleared that run: its uses ask for a new read
+    zev::closing::BoundRun noticeRun_; // the notice page's totals run on screen
     double refusedPayeeSlip_ = 0;    // the slip whose typed payee was refused, until one is taken
     void clearRun();
     int shownPage_ = 0;              // the page last set up (1 to 5), 0 before the show

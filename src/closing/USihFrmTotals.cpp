@@ -24,6 +24,7 @@
 
 using namespace zev;
 using namespace zev::ui;
+using closing::BoundRun;
 using db::TTable;
 
 namespace {
@@ -99,28 +100,20 @@ void TSihFrm::DateTimePicker4Exit()
     c.Post();
 }
 
-TSihFrm::NoticeRunBasis TSihFrm::CurrentRunBasis() const
+BoundRun::Inputs TSihFrm::RunInputs() const
 {
-    NoticeRunBasis b;
     const TTable &c = conditions();
-    if (c.Active() && !c.IsEmpty()) {
-        b.codeFrom = c.FieldByName(QStringLiteral("TCDF"))->AsString();
-        b.codeTo = c.FieldByName(QStringLiteral("TCDT"))->AsString();
-        b.from = conditionDate("SDTF");
-        b.to = conditionDate("SDTT");
-        b.closingDay = c.FieldByName(QStringLiteral("SME"))->AsInteger();
-    }
-    b.outsourcers = SpeedButton17->Down();
-    b.transferMode = CheckBox1->Checked();
-    return b;
+    BoundRun::Inputs in;
+    if (c.Active())
+        in = closing::fieldInputs(c, {"TCDF", "TCDT", "SDTF", "SDTT", "SME"});
+    in << SpeedButton17->Down() << CheckBox1->Checked();
+    return in;
 }
 
 void TSihFrm::clearRun()
 {
     USihFrm::CalcDone = 0;
     USihFrm::LedgerMode = 0;
-    runBasis_.reset();
-    runCleared_ = true;
     DBGrid2->SetDataSource(nullptr);
     DBGrid3->SetDataSource(nullptr);
     TSMeisai->Close();
@@ -135,14 +128,14 @@ void TSihFrm::clearRun()
 
 void TSihFrm::ClearRunIfChanged()
 {
-    if (runBasis_ && *runBasis_ != CurrentRunBasis())
+    if (noticeRun_.dropIfOutdated(RunInputs()))
         clearRun();
 }
 
 bool TSihFrm::StaleRunRefused()
 {
     ClearRunIfChanged();
-    if (!runCleared_)
+    if (!noticeRun_.outdated())
         return false;
     Beep();
     ShowWarning(QStringLiteral("読込み後に条件が変わりました。\r読込みをし直して下さい！"));
@@ -178,10 +171,10 @@ void TSihFrm::BitBtn1Click()
     TSGoukei->First();
     if (TSGoukei->FieldByName(QStringLiteral("STCD"))->AsString().isEmpty())
         USihFrm::CalcDone = 0;
-    runCleared_ = false;
-    runBasis_.reset();
     if (USihFrm::CalcDone == 1)
-        runBasis_ = CurrentRunBasis();
+        noticeRun_.bind(RunInputs());
+    else
+        noticeRun_.clear();
     DBGrid2->SetFocus();
     TSGoukei->EnableControls();
     Panel21->SetVisible(false);
