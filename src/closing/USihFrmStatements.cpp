@@ -66,7 +66,8 @@ StatementRows statementLines(bool outsourcers, const QString &codeFrom, const QS
         q.SQL().Add(QStringLiteral("AND (D1.DP4 <> 0)"));
     if (hideZero)
         q.SQL().Add(QStringLiteral("AND (D2.KIN <> 0)"));
-    q.SQL().Add(QStringLiteral("ORDER BY D.STCD, D1.DTE, D1.DNO, D2.MID"));
+    // Two slips of one number each keep their lines together: by slip id after the number.
+    q.SQL().Add(QStringLiteral("ORDER BY D.STCD, D1.DTE, D1.DNO, D1.DID, D2.MID"));
     bindPeriodAndCodes(q, codeFrom, codeTo, from, to);
     q.ParamByName(QStringLiteral("MSMET"))->SetAsInteger(closingDay);
     q.Open();
