@@ -148,6 +148,7 @@ TSihFrm::~TSihFrm()
 {
     if (SihFrm == this)
         SihFrm = nullptr;
+    watchRefusedPayeeSlip(false);
     unbindPage();
 }
 
@@ -258,6 +259,7 @@ void TSihFrm::FormShow()
 {
     USihFrm::TensouSkipDlg = 0;
     USihFrm::CalcDone = 0;
+    watchRefusedPayeeSlip(true);
     SectionInit();
     if (SelSih)
         OpenDataModuleTables(SelSih, TableOpenFailure::Raise);
@@ -448,8 +450,10 @@ void TSihFrm::DBVCLSourceChange()
 
 void TSihFrm::PageControl1Change()
 {
-    if (shownPage_ == 2 && !onPaymentPage())
+    if (shownPage_ == 2 && !onPaymentPage()) {
         LeavePaymentSlips();
+        refusedPayeeSlip_ = 0; // the slips left are taken up afresh
+    }
     shownPage_ = activePageNumber();
     switch (activePageNumber()) {
     case 1:

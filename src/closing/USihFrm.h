@@ -353,6 +353,13 @@ private:
     QList<qint64> madeSlips_;        // numbers of the slips this window made
     zev::closing::BoundRun noticeRun_; // the notice page's totals run on screen
     double refusedPayeeSlip_ = 0;    // the slip whose typed payee was refused, until one is taken
+    // That slip takes no amount, typed into the amount fields or into the slip grid alike: while
+    // watched, every post of a payment slip takes the amounts off it and the clerk is told, back
+    // on its payee field.
+    void watchRefusedPayeeSlip(bool on);
+    void takeAmountsOffRefusedSlip();
+    void tellAmountsRefused();
+    bool amountsRefusedTold_ = false; // the clerk is about to be told amounts were taken off
     void clearRun();
     int shownPage_ = 0;              // the page last set up (1 to 5), 0 before the show
     QHash<QObject *, QString> kindCodeOnEntry_; // the kind edits' codes when they were entered

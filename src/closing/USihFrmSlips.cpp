@@ -23,6 +23,7 @@
 #include "platform/ui/USpeedButton.h"
 
 #include <QDate>
+#include <QTimer>
 
 using namespace zev;
 using namespace zev::ui;
@@ -496,19 +497,6 @@ void TSihFrm::AmountExit(QObject *Sender)
     TTable &t = slips();
     if (t.IsEmpty())
         return;
-    if (refusedPayeeSlip_ != 0 && slipField("NNO")->AsFloat() == refusedPayeeSlip_
-        && slipField("STCD")->AsString().isEmpty() && hasAmounts()) {
-        // The payee typed on this slip was refused: no amount goes onto it before a payee does.
-        t.Edit();
-        for (const MoneyKind &k : kKinds)
-            slipField(k.amount)->SetAsFloat(0);
-        setTotal();
-        t.Post();
-        Beep();
-        ShowWarning(QStringLiteral("支払先を入れて下さい！"));
-        DBEdit2->SetFocus();
-        return;
-    }
     const MoneyKind *kind = &kKinds[0];
     if (Sender == DBEdit8)
         kind = &kKinds[1];
@@ -520,6 +508,53 @@ void TSihFrm::AmountExit(QObject *Sender)
     setTotal();
     fillKindCode(*kind);
     t.Post();
+}
+
+void TSihFrm::watchRefusedPayeeSlip(bool on)
+{
+    if (!DatSih)
+        return;
+    TTable &t = *DatSih->TSKN;
+    if (!on) {
+        t.BeforePost = nullptr;
+        t.BeforeDelete = nullptr;
+        return;
+    }
+    t.BeforePost = [this](db::TDataSet *) { takeAmountsOffRefusedSlip(); };
+    // A refusal goes with its slip: a later slip may take its number.
+    t.BeforeDelete = [this](db::TDataSet *) {
+        if (slipField("NNO")->AsFloat() == refusedPayeeSlip_)
+            refusedPayeeSlip_ = 0;
+    };
+}
+
+void TSihFrm::takeAmountsOffRefusedSlip()
+{
+    if (refusedPayeeSlip_ == 0 || slipField("NNO")->AsFloat() != refusedPayeeSlip_
+        || !slipField("STCD")->AsString().isEmpty() || !hasAmounts())
+        return;
+    for (const MoneyKind &k : kKinds)
+        slipField(k.amount)->SetAsFloat(0);
+    setTotal();
+    // The post goes on; the clerk is told when it is done, wherever it came from.
+    if (!amountsRefusedTold_) {
+        amountsRefusedTold_ = true;
+        QTimer::singleShot(0, this, [this] { tellAmountsRefused(); });
+    }
+}
+
+void TSihFrm::tellAmountsRefused()
+{
+    amountsRefusedTold_ = false;
+    if (refusedPayeeSlip_ == 0 || !isVisible() || !onPaymentPage())
+        return;
+    // Back to the slip the amounts were typed on: a row moved in the grid has left it.
+    if (slipField("NNO")->AsFloat() != refusedPayeeSlip_)
+        slips().Locate(QStringLiteral("NNO"), refusedPayeeSlip_);
+    DispH();
+    Beep();
+    ShowWarning(QStringLiteral("支払先を入れて下さい！"));
+    DBEdit2->SetFocus();
 }
 
 void TSihFrm::DBGrid1ColExit()

@@ -13,6 +13,8 @@
 #include "platform/ui/UMaskEdit.h"
 #include "platform/ui/USpeedButton.h"
 
+#include <QApplication>
+
 #include <functional>
 
 using namespace zev;
@@ -270,6 +272,83 @@ TEST_F(SihSlipLeaveTest, APayeeCodeOfNobodyOrOfTheOtherKindIsRefusedWhenTyped)
         while (!t->IsEmpty())
             t->Delete();
     }
+}
+
+// The slip grid is no way round a refused payee: an amount typed into its money columns after
+// the payee was refused (in the payee field or in the grid's code column) is refused as the
+// amount fields refuse it, however the clerk leaves the cell; after a payee it is taken.
+TEST_F(SihSlipLeaveTest, ASlipWhosePayeeWasRefusedTakesNoAmountThroughTheGridEither)
+{
+    struct Way {
+        const char *name;
+        std::function<void()> leave;
+    };
+    const Way ways[] = {
+        {"Enter", [] { pressKey(QApplication::focusWidget(), Qt::Key_Return); }},
+        {"Tab", [] { pressKey(QApplication::focusWidget(), Qt::Key_Tab); }},
+        {"Up", [] { pressKey(QApplication::focusWidget(), Qt::Key_Up); }},
+        {"a click on the remark", [this] { form->DBEdit12->SetFocus(); }},
+    };
+    const auto column = [this](const char *field) { return form->DBGrid1->FindColumn(QLatin1String(field))->Index(); };
+    for (const bool inGrid : {false, true}) {
+        for (const Way &w : ways) {
+            SCOPED_TRACE(std::string(inGrid ? "refused in the grid, " : "refused in the field, ") + w.name);
+            slipOne();
+            open(); // slip 2 started
+            form->SpeedButton20->Click(); // 仕入
+            ui.clear();
+            if (inGrid) {
+                typeIntoGridCell(*form->DBGrid1, column("STCD"), QStringLiteral("S9999"));
+            } else {
+                typeHere(form->DBEdit2, QStringLiteral("S9999"));
+                form->DBEdit7->SetFocus();
+            }
+            processEvents();
+            ASSERT_EQ(ui.lastText(), QStringLiteral("支払先ｺｰﾄﾞ 'S9999' が、ありません！"));
+            ASSERT_EQ(slip("NNO"), QStringLiteral("2"));
+            ui.clear();
+            typeIntoGridCell(*form->DBGrid1, column("GNK"), QStringLiteral("5000"), false);
+            w.leave();
+            processEvents();
+            EXPECT_EQ(ui.lastText(), QStringLiteral("支払先を入れて下さい！"));
+            EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340", "2//0/0/0"}));
+            // With its payee the slip takes the amount from the grid.
+            typeHere(form->DBEdit2, QStringLiteral("S0001"));
+            form->DBEdit7->SetFocus();
+            processEvents();
+            ui.clear();
+            typeIntoGridCell(*form->DBGrid1, column("GNK"), QStringLiteral("5000"));
+            processEvents();
+            EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+            EXPECT_EQ(storedSlips().value(1), QStringLiteral("2/S0001/5000/0/5000"));
+            form.reset();
+            closeModules();
+            auto t = openTable(QStringLiteral("q72skndt.DB"));
+            while (!t->IsEmpty())
+                t->Delete();
+        }
+    }
+}
+
+// The refusal stays with its slip: that slip dropped (nothing was typed into it), the next new
+// slip takes its number and, like any slip, an amount before its payee.
+TEST_F(SihSlipLeaveTest, ANewSlipOfARefusedSlipsNumberTakesAmounts)
+{
+    slipOne();
+    open(); // slip 2 started
+    form->SpeedButton20->Click();
+    typeHere(form->DBEdit2, QStringLiteral("S9999"));
+    form->DBEdit7->SetFocus();
+    processEvents();
+    ASSERT_EQ(ui.lastText(), QStringLiteral("支払先ｺｰﾄﾞ 'S9999' が、ありません！"));
+    form->SpeedButton2->Click(); // the refused slip, empty, goes
+    ASSERT_EQ(slip("NNO"), QStringLiteral("2"));
+    ui.clear();
+    typeHere(form->DBEdit7, QStringLiteral("5000"));
+    form->DBEdit8->SetFocus();
+    processEvents();
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340", "2//5000/0/5000"}));
 }
 
 // A slip without a payee, or whose typed payee was refused, shows no payee's closing day and
