@@ -8,6 +8,7 @@
 // 31 in April) starts the period on the 1st of the following month: the period before
 // already ended on the last day of that month, so no day falls into two periods.
 #include <QDate>
+#include <QString>
 
 namespace zev::closing {
 
@@ -18,6 +19,10 @@ inline bool closesAtMonthEnd(int closingDay)
 {
     return closingDay < 1 || closingDay > 31;
 }
+
+// A partner's closing day as a page shows it beside the partner: "月 末" for the month end,
+// else the day followed by "日".
+QString closingDayCaption(int closingDay);
 
 struct ClosingPeriod {
     QDate from;

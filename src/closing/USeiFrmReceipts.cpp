@@ -3,6 +3,7 @@
 // way on the site receipts, its codes being delivery places.
 #include "closing/USeiFrm.h"
 
+#include "closing/ClosingPeriod.h"
 #include "closing/USelSei.h"
 #include "core/data/UDatSei.h"
 #include "core/util/Func.h"
@@ -334,7 +335,7 @@ void TSeiFrm::dispReceiptPage()
                        && !h->FieldByName(QStringLiteral("STCD"))->IsNull();
     if (USeiFrm::CloseDayLabel && found) {
         const int sme = partner->FieldByName(QStringLiteral("SME"))->AsInteger();
-        USeiFrm::CloseDayLabel->SetCaption(sme == 99 ? QStringLiteral("月 末") : QString::number(sme) + QStringLiteral("日"));
+        USeiFrm::CloseDayLabel->SetCaption(closing::closingDayCaption(sme));
     }
     if (found) {
         static const char *const units[4] = {"商品単位", "伝票単位", "請求単位", "非 課 税"};

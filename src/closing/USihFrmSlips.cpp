@@ -3,6 +3,7 @@
 // payee is dropped again when the user moves on.
 #include "closing/USihFrm.h"
 
+#include "closing/ClosingPeriod.h"
 #include "closing/USelSih.h"
 #include "core/data/UDatSih.h"
 #include "platform/db/UField.h"
@@ -317,8 +318,7 @@ void TSihFrm::showPaymentSlip()
     const bool linked = payee && payee->Active() && !payee->IsEmpty() && !slipField("STCD")->AsString().isEmpty();
     const auto payeeField = [&](const char *f) { return payee->FieldByName(QString::fromLatin1(f)); };
     if (linked) {
-        const int closing = payeeField("SME")->AsInteger();
-        Label13->SetCaption(closing == 99 ? QStringLiteral("月 末") : QString::number(closing) + QStringLiteral("日"));
+        Label13->SetCaption(closing::closingDayCaption(payeeField("SME")->AsInteger()));
         static const QStringList units{QStringLiteral("商品単位"), QStringLiteral("伝票単位"), QStringLiteral("請求単位"),
                                        QStringLiteral("非 課 税")};
         const int unit = payeeField("ZKB")->AsInteger();

@@ -273,6 +273,32 @@ TEST_F(BillingClerkScreensTest, ANewReceiptShowsNoClosingDayOrTaxUnitUntilItsCus
     EXPECT_EQ(form->Label14->Caption(), QStringLiteral("商品単位"));
 }
 
+// A customer closing on day 0 (or with no closing day) closes at the month's end, as one on
+// 99 does: the receipt page shows it so.
+TEST_F(BillingClerkScreensTest, AReceiptShowsAClosingDayOfZeroAsTheMonthEnd)
+{
+    writeSettings(QStringLiteral("Q7SeiFrm.ini"), QStringLiteral("[請求ﾌｫｰﾑ]\n入金伝票MakeNew=0\n"));
+    const struct {
+        const char *code;
+        QVariant closingDay;
+        QString shown;
+    } cases[] = {{"C00", 0, QStringLiteral("月 末")},
+                 {"C99", 99, QStringLiteral("月 末")},
+                 {"CNN", QVariant(), QStringLiteral("月 末")},
+                 {"C25", 25, QStringLiteral("25日")}};
+    for (const auto &c : cases)
+        appendTo(QStringLiteral("q71tokdt.DB"), {"TCD", c.code, "STCD", c.code, "NAM", QStringLiteral("得意先"), "ZKB", 0,
+                                                 "SME", c.closingDay});
+    openForm();
+    clerkClickTab(form->SeiNkn);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        clerkClick(form->SpeedButton2);
+        clerkType(form->DBEdit2, QString::fromLatin1(c.code));
+        EXPECT_EQ(form->Label13->Caption(), c.shown);
+    }
+}
+
 // ---------------------------------------------------------------- the window's size
 
 TEST_F(BillingClerkScreensTest, TheSettingsWidthHoldsAndAMissingHeightKeepsTheDesignedOne)

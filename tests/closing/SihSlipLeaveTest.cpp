@@ -374,6 +374,32 @@ TEST_F(SihSlipLeaveTest, ASlipWithoutAPayeeShowsNoPayeesClosingDayOrTaxUnit)
     EXPECT_EQ(form->Label14->Caption(), QString());
 }
 
+// A payee closing on day 0 (or with no closing day) closes at the month's end, as one on 99
+// does: the payment page shows it so.
+TEST_F(SihSlipLeaveTest, APaymentShowsAClosingDayOfZeroAsTheMonthEnd)
+{
+    const struct {
+        const char *code;
+        QVariant closingDay;
+        QString shown;
+    } cases[] = {{"S0100", 0, QStringLiteral("月 末")},
+                 {"S0199", 99, QStringLiteral("月 末")},
+                 {"S01NN", QVariant(), QStringLiteral("月 末")},
+                 {"S0115", 15, QStringLiteral("15日")}};
+    for (const auto &c : cases)
+        payee("sis", QString::fromLatin1(c.code), QString::fromLatin1(c.code), {"SME", c.closingDay});
+    open();
+    form->SpeedButton20->Click();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        form->SpeedButton2->Click();
+        typeHere(form->DBEdit2, QString::fromLatin1(c.code));
+        form->DBEdit7->SetFocus();
+        processEvents();
+        EXPECT_EQ(form->Label13->Caption(), c.shown);
+    }
+}
+
 // A slip with an amount keeps its payee: typing another one is refused with the picker's word.
 TEST_F(SihSlipLeaveTest, ASlipWithAnAmountKeepsItsPayee)
 {
