@@ -2,6 +2,7 @@
 // the totals row adds up as the invoice prints it, money columns show whole, a new receipt
 // shows no other customer's closing day, the settings' width holds, Up and Down in the receipt
 // grid, and a period picker that takes a date typed whole or section by section.
+#include "GridCellWhole.h"
 #include "SeiFrmHarness.h"
 
 #include "platform/db/UField.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/USpeedButton.h"
 
 #include <QFontMetrics>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 
@@ -252,6 +254,50 @@ TEST_F(BillingClerkScreensTest, MoneyColumnsShowTheirAmountsWholeWithSeparators)
         }
         EXPECT_TRUE(amounts.contains(QStringLiteral("1,234,567"))) << amounts.join(u'|').toStdString();
     }
+}
+
+// At the shipped size the receivables list shows what a clerk reads it for without scrolling:
+// the customer, its previous balance, the month's receipts, the carry-over, the month's sales
+// with their tax and the balance the month ends on; each of those amounts whole at 999,999,999
+// (the receipts by kind follow on scrolling).
+TEST_F(BillingClerkScreensTest, TheReceivablesListShowsItsKeyColumnsWithoutScrollingAtTheShippedSize)
+{
+    shippedSettings();
+    clerkHead(QStringLiteral("K01"), 99);
+    clerkSlip(1, QStringLiteral("K01"), {2026, 11, 10}, 900000000, 99999999);
+    clerkHead(QStringLiteral("K02"), 99);
+    clerkSlip(2, QStringLiteral("K02"), {2026, 11, 10}, 1000, 100);
+    openForm();
+    clerkClickTab(form->SeiUkk);
+    form->DateTimePicker5->SetQDate({2026, 11, 15});
+    form->DateTimePicker5Exit();
+    clerkClick(form->BitBtn2);
+    TDBGrid *list = form->DBGrid4;
+    ASSERT_EQ(list->DataSource(), form->SUrikake);
+    ui::testing::processEvents();
+    ASSERT_EQ(list->horizontalScrollBar()->value(), 0);
+    const int room = list->viewport()->width();
+    QStringList hidden, cut;
+    for (const char *field : {"STCD", "NAM", "ZSK", "NKG", "KKZ", "DUG", "SZG", "SKG", "KSK"}) {
+        const int c = [&] {
+            for (int i = 0; i < list->ColumnCount(); ++i)
+                if (list->Column(i)->FieldName() == QLatin1String(field))
+                    return i;
+            return -1;
+        }();
+        if (c < 0) {
+            hidden << QStringLiteral("%1 not shown").arg(QLatin1String(field));
+            continue;
+        }
+        const int right = list->columnViewportPosition(c) + list->columnWidth(c);
+        if (list->columnViewportPosition(c) < 0 || right > room)
+            hidden << QStringLiteral("%1 ends at %2 of %3 px").arg(QLatin1String(field)).arg(right).arg(room);
+        if (!test::gridCellWhole(*list, 0, c))
+            cut << QStringLiteral("%1 \"%2\"").arg(QLatin1String(field), list->model()->index(0, c).data().toString());
+    }
+    EXPECT_TRUE(hidden.isEmpty()) << hidden.join(u'|').toStdString();
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'|').toStdString();
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("K01"));
 }
 
 // ---------------------------------------------------------------- what a new receipt shows
