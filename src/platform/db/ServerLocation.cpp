@@ -6,7 +6,10 @@
 #include <libpq-fe.h>
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
+
+#include <mutex>
 
 namespace zev::db::store {
 
@@ -20,7 +23,7 @@ constexpr int kMaxSchemaName = 50;
 
 const QRegularExpression &schemePattern()
 {
-    static const QRegularExpression re(QStringLiteral("^(postgres(?:ql)?):/+"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("^(postgres(?:ql)?):(/+)"), QRegularExpression::CaseInsensitiveOption);
     return re;
 }
 
@@ -86,11 +89,8 @@ const QString &noPassword()
 
 // Refuses an address the server's client library cannot read, and one that carries a password
 // under any spelling: read by the library's own parser, as it will connect.
-void checkAddress(const QString &address, const QString &path)
+void readAddress(const QString &address, const QString &path)
 {
-    static const QRegularExpression uri(QStringLiteral("^postgres(?:ql)?://"));
-    if (!uri.match(address).hasMatch())
-        bad(path, QStringLiteral("postgresql://ﾎｽﾄ/ﾃﾞｰﾀﾍﾞｰｽ名?schema=ｽｷｰﾏ名 の形で書いてください"));
     // The user part ends at the last "@" before the parameters: a password holding "/" or "@"
     // is one too, where the library would read a host and a port.
     const qsizetype start = address.indexOf(QLatin1String("://")) + 3;
@@ -122,6 +122,48 @@ void checkAddress(const QString &address, const QString &path)
         bad(path, noPassword());
 }
 
+// readAddress once per address: every table's path names it again.
+void checkAddress(const QString &address, const QString &path)
+{
+    static std::mutex mutex;
+    static QSet<QString> accepted;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (accepted.contains(address))
+            return;
+    }
+    readAddress(address, path);
+    const std::lock_guard<std::mutex> lock(mutex);
+    accepted.insert(address);
+}
+
+} // namespace
+
+namespace {
+
+// The address as the engine writes it: as the library reads it, and read the same once a
+// cleaned path has made one slash of every two ("postgresql:/host/db" is "postgresql://host/db").
+// An address without host part ("postgresql:///db?host=…") names its database as a parameter
+// instead ("postgresql://?dbname=db&host=…"): cleaned, its three slashes would make the
+// database the host.
+QString canonicalAddress(const QString &written)
+{
+    const QRegularExpressionMatch m = schemePattern().match(written);
+    const QString scheme = m.captured(1).toLower();
+    const QString rest = written.mid(m.capturedLength());
+    const qsizetype slashes = m.capturedLength(2);
+    if (slashes <= 2)
+        return scheme + QStringLiteral("://") + rest;
+    const qsizetype query = rest.indexOf(u'?');
+    const QString database = rest.left(query < 0 ? rest.size() : query);
+    QStringList parameters;
+    if (!database.isEmpty())
+        parameters << QStringLiteral("dbname=") + database;
+    if (query >= 0 && query + 1 < rest.size())
+        parameters << rest.mid(query + 1);
+    return scheme + QStringLiteral("://") + (parameters.isEmpty() ? QString() : u'?' + parameters.join(u'&'));
+}
+
 } // namespace
 
 std::optional<ServerLocation> serverLocation(const QString &path)
@@ -146,8 +188,7 @@ std::optional<ServerLocation> serverLocation(const QString &path)
     }
     if (schema.contains(u'&'))
         bad(path, QStringLiteral("schema= は最後に書きます"));
-    // The address is the rest as written: the library reads it as it stands.
-    loc.address = rest.left(at - 1);
+    loc.address = canonicalAddress(rest.left(at - 1));
     checkAddress(loc.address, path);
     loc.schema = QUrl::fromPercentEncoding(schema.toUtf8());
     if (loc.schema.isEmpty())

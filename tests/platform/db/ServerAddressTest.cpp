@@ -5,6 +5,7 @@
 #include "platform/db/ServerLocation.h"
 #include "platform/db/TableFiles.h"
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QUrl>
 
 using namespace zev::db;
@@ -234,7 +235,6 @@ TEST(ServerAddress, EveryAddressFormNamesTheDatabaseItSays)
         const QString schema = QStringLiteral("form%1_%2").arg(getpid()).arg(++n);
         const QString address = form + schema;
         SCOPED_TRACE(address.toStdString());
-        EXPECT_EQ(dataFolderName(address).toStdString(), address.toStdString());
         try {
             createDataFolder(address);
             createTableFile(tableFilePath(address, QStringLiteral("q71tokdt.DB")), customers());
@@ -243,7 +243,10 @@ TEST(ServerAddress, EveryAddressFormNamesTheDatabaseItSays)
         }
         EXPECT_TRUE(other.holds(database, schema));
         EXPECT_FALSE(other.holds(QString::fromLatin1(zev::test::PgCluster::kTestDatabase), schema));
-        EXPECT_EQ(matchFiles(address, QStringLiteral("*.DB")), QStringList{QStringLiteral("q71tokdt.DB")});
+        // The folder as the engine names it, also once cleaned as a path (a file list does),
+        // is the same schema of the same database.
+        for (const QString &name : {address, dataFolderName(address), QDir::cleanPath(dataFolderName(address))})
+            EXPECT_EQ(matchFiles(name, QStringLiteral("*.DB")), QStringList{QStringLiteral("q71tokdt.DB")}) << name.toStdString();
     }
     qunsetenv("PGSERVICEFILE");
 }
