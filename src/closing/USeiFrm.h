@@ -14,6 +14,7 @@
 // transfer), USeiFrmReceivables.cpp (the receivables list and its history), USeiFrmProfit.cpp
 // (the gross-profit report).
 #include "core/ModuleWindow.h"
+#include "core/data/NewSlips.h"
 
 #include <QDate>
 #include <QString>
@@ -319,6 +320,9 @@ protected:
     void SettingsEdited() override { GridSet(); }
 
 private:
+    zev::data::NewSlips madeReceipts_; // the receipts this window made: its empty ones are its to remove
+    // The current receipt is one this window made and left without customer.
+    bool ownEmptyReceipt() const;
     void buildInvoicePage();
     void buildReceiptPage(bool site);
     void buildReceivablesPage();

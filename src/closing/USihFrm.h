@@ -10,6 +10,7 @@
 // USihFrmJournal.cpp (journal transfer), USihFrmPayables.cpp (accounts payable), USihFrmLists.cpp (the payment detail list and the
 // transfer requests).
 #include "core/ModuleWindow.h"
+#include "core/data/NewSlips.h"
 
 #include <QDate>
 #include <QHash>
@@ -329,12 +330,14 @@ private:
     void transferTotals();
     void buildBottomBar();
     void bindEvents();
-    void startPaymentPage();
+    // The payment page starts with a new slip of its own (when the settings say so and the
+    // table holds a slip); true when it made and showed one.
+    bool startPaymentPage();
     void showPaymentSlip();
     // The typed money-kind code of a payment slip's kind edit: refused (message, the code it had
     // on entry back) when the money kinds lack it.
     void KindCodeExit(zev::ui::TDBEdit *edit);
-    QList<qint64> madeSlips_;        // numbers of the slips this window made
+    zev::data::NewSlips madeSlips_;  // the slips this window made: its empty ones are its to remove
     int shownPage_ = 0;              // the page last set up (1 to 5), 0 before the show
     QHash<QObject *, QString> kindCodeOnEntry_; // the kind edits' codes when they were entered
     void postHeader();

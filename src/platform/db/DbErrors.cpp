@@ -86,6 +86,13 @@ ERecordLocked::ERecordLocked(const QString &tablePath)
 {
 }
 
+ERecordDeleted::ERecordDeleted(const QString &tablePath)
+    : EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによって削除されています。")
+                         + (tablePath.isEmpty() ? QString() : QStringLiteral("\nﾃｰﾌﾞﾙ: ") + tablePath),
+                     kErrRecordDeleted)
+{
+}
+
 EBadTableFile::EBadTableFile(const QString &tablePath, const QString &reason, int code)
     : EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙを開けません: %1\nﾌｧｲﾙ: %2").arg(reason, tablePath), code)
 {
