@@ -24,10 +24,9 @@
 //       command a line on its input: "open" (the window as the menu opens it, on that page),
 //       "new" (新規伝票), "code X" (the partner code typed into its edit, which is left),
 //       "amount X" (payments, receipts: the cash amount typed and left; slip entry: a line of
-//       product X), "last" (the navigator's last slip), "delete" (伝票削除, answered Yes),
-//       "leave" (終了(&Q)); "quit" ends the program. After each: "MESSAGE text" for every
-//       message box shown, "SHOWN number partner" (the slip shown, slip entry's by its DID),
-//       then "DONE" ("CLOSED" once the window closed).
+//       product X), "leave" (終了(&Q)); "quit" ends the program. After each: "MESSAGE text"
+//       for every message box shown, "SHOWN number partner" (the slip shown, slip entry's by
+//       its DID), then "DONE" ("CLOSED" once the window closed).
 #include "slips/SlipEntryObjects.h"
 #include "slips/SlipSteps.h"
 
@@ -38,8 +37,6 @@
 #include "core/data/UDatSei.h"
 #include "core/data/UDatSih.h"
 #include "platform/ui/UDBEdit.h"
-#include "platform/ui/UDBNavigator.h"
-#include "platform/ui/UPageControl.h"
 #include "platform/ui/USpeedButton.h"
 #include "platform/ui/testing/KeyInput.h"
 
@@ -214,8 +211,6 @@ public:
     virtual void newSlip() = 0;
     virtual void code(const QString &code) = 0;
     virtual void amount(const QString &amount) = 0;
-    virtual void last() = 0;
-    virtual void deleteSlip() = 0;
     virtual void leave() = 0;
     // "number partner" of the slip shown.
     virtual QString shown() const = 0;
@@ -241,33 +236,24 @@ QString slipText(const db::TTable *t, const char *number, const char *partner)
         .arg(t->FieldByName(QString::fromLatin1(partner))->AsString());
 }
 
-// The payment slips ("出  金") and the receipts ("入  金") share their controls' names.
+// The payment slips ("出  金") and the receipts ("入  金") share their controls' names; each
+// window opens on that page (its settings' "FirstPage").
 template<class Window> class MoneySlipsPage : public Page {
 public:
     void show(const std::function<void()> &serve) override
     {
         form_ = std::make_unique<Window>(nullptr);
-        ui_.onModal(form_->objectName(), [&](ui::TForm &) {
-            onPage();
-            serve();
-        });
+        ui_.onModal(form_->objectName(), [&](ui::TForm &) { serve(); });
         form_->ShowModal();
         form_.reset();
     }
     void newSlip() override { form_->SpeedButton2->Click(); }
     void code(const QString &code) override { typeAndLeave(form_->DBEdit2, code, form_->DBEdit7); }
     void amount(const QString &amount) override { typeAndLeave(form_->DBEdit7, amount, form_->DBEdit2); }
-    void last() override { form_->DBNavigator1->BtnClick(ui::TNavigateBtn::nbLast); }
-    void deleteSlip() override
-    {
-        ui_.answer(ui::mrYes);
-        form_->SpeedButton3->Click();
-    }
     void leave() override { form_->SpeedButton1->Click(); }
 
 protected:
     explicit MoneySlipsPage(ui::testing::ScriptedUi &ui) : ui_(ui) {}
-    virtual void onPage() = 0;
     ui::testing::ScriptedUi &ui_;
     std::unique_ptr<Window> form_;
 };
@@ -284,13 +270,6 @@ public:
     QString shown() const override { return slipText(DatSih->TSKN, "NNO", "STCD"); }
 
 private:
-    void onPage() override
-    {
-        if (form_->PageControl1->ActivePage() != form_->SihSkn) {
-            form_->PageControl1->SetActivePage(form_->SihSkn);
-            form_->PageControl1Change();
-        }
-    }
     std::unique_ptr<TDatSih> module_;
     std::unique_ptr<TSelSih> picker_;
 };
@@ -310,13 +289,6 @@ public:
     QString shown() const override { return slipText(DatSei->TNKN, "NNO", "STCD"); }
 
 private:
-    void onPage() override
-    {
-        if (form_->PageControl1->ActivePage() != form_->SeiNkn) {
-            form_->PageControl1->SetActivePage(form_->SeiNkn);
-            form_->PageControl1Change();
-        }
-    }
     std::unique_ptr<TDatSei> module_;
     std::unique_ptr<TSelSei> picker_;
 };
@@ -335,12 +307,6 @@ public:
     void newSlip() override { InpFrm->SpeedButton3Click(InpFrm); }
     void code(const QString &code) override { typeAndLeave(UInpFrm::PartnerCodeEdit, code, UInpFrm::StaffCodeEdit); }
     void amount(const QString &product) override { test::slipSteps::enterLine(product, QStringLiteral("1")); }
-    void last() override
-    {
-        UInpFrm::HTable->Last();
-        InpFrm->DispH();
-    }
-    void deleteSlip() override {}
     void leave() override { InpFrm->SpeedButton13Click(InpFrm); }
     QString shown() const override { return slipText(UInpFrm::HTable, "DID", "TCD"); }
 
@@ -385,10 +351,6 @@ int servePage(const QString &kind)
                     page->code(argument);
                 else if (command == QLatin1String("amount"))
                     page->amount(argument);
-                else if (command == QLatin1String("last"))
-                    page->last();
-                else if (command == QLatin1String("delete"))
-                    page->deleteSlip();
                 else if (command == QLatin1String("leave")) {
                     page->leave();
                     closing = true;
