@@ -159,6 +159,13 @@ storage::IndexShape::Key parseKey(QString expr)
     return key;
 }
 
+// What a schema was made for, by the mark its comment holds ("zev data …", "zev work …").
+const QRegularExpression &roleMark()
+{
+    static const QRegularExpression re(QStringLiteral("^zev (data|work) "));
+    return re;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- dialect
@@ -462,23 +469,12 @@ QString Dialect::blankAsNull(const QString &param, TFieldType type) const
 // ---------------------------------------------------------------- database
 
 Database::Database(const QString &conninfo, const QString &schema, const QStringList &searchPath, bool unlogged)
-    : conninfo_(conninfo), schema_(schema), searchPath_(QStringList{schema} + searchPath), work_(unlogged), dialect_(schema, unlogged),
-      session_(std::make_shared<Session>(conninfo, searchPath_))
+    : conninfo_(conninfo), schema_(schema), searchPath_(QStringList{schema} + searchPath), work_(unlogged),
+      dialect_(schema, unlogged), session_(std::make_shared<Session>(conninfo, searchPath_))
 {
 }
 
 Database::~Database() = default;
-
-namespace {
-
-// What a schema was made for, by the mark its comment holds ("zev data …", "zev work …").
-const QRegularExpression &roleMark()
-{
-    static const QRegularExpression re(QStringLiteral("^zev (data|work) "));
-    return re;
-}
-
-} // namespace
 
 Database::SchemaFound Database::findSchema(const QString &schema, const QString &path)
 {

@@ -32,10 +32,6 @@ const QRegularExpression &schemePattern()
     throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽの場所が正しくありません（%1）。\n%2").arg(why, path));
 }
 
-} // namespace
-
-namespace {
-
 QString badSchemaName(const QString &name)
 {
     return QStringLiteral("ｽｷｰﾏ名 \"%1\" は使えません。英字・数字・\"_\" の%2ﾊﾞｲﾄまでで数字で始まらない、"
@@ -44,42 +40,6 @@ QString badSchemaName(const QString &name)
         .arg(name)
         .arg(kMaxSchemaName);
 }
-
-} // namespace
-
-QString schemaNameProblem(const QString &name)
-{
-    // ASCII letters, digits and "_", not starting with a digit; its work and back-side
-    // schemas ("_work", "_pgfrm") are named after it, so no folder is named like a work schema.
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    QString stem = name;
-    if (stem.endsWith(kBackSideSuffix, Qt::CaseInsensitive))
-        stem.chop(kBackSideSuffix.size());
-    const bool system = name.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive)
-                        || name.compare(QLatin1String("public"), Qt::CaseInsensitive) == 0
-                        || name.compare(QLatin1String("information_schema"), Qt::CaseInsensitive) == 0;
-    if (!plain.match(name).hasMatch() || stem.isEmpty() || stem.size() > kMaxSchemaName || system
-        || name.endsWith(kWorkSchemaSuffix, Qt::CaseInsensitive))
-        return badSchemaName(name);
-    return {};
-}
-
-QString firmSchemaProblem(const QString &name)
-{
-    if (const QString why = schemaNameProblem(name); !why.isEmpty())
-        return why;
-    // "<firm>_pgfrm" is a firm's back-side folder: a firm of that name would take another's.
-    if (name.endsWith(kBackSideSuffix, Qt::CaseInsensitive))
-        return badSchemaName(name);
-    return {};
-}
-
-bool isServerLocation(const QString &path)
-{
-    return schemePattern().match(path).hasMatch();
-}
-
-namespace {
 
 const QString &noPassword()
 {
@@ -137,10 +97,6 @@ void checkAddress(const QString &address, const QString &path)
     accepted.insert(address);
 }
 
-} // namespace
-
-namespace {
-
 // The address as the engine writes it: as the library reads it, and read the same once a
 // cleaned path has made one slash of every two ("postgresql:/host/db" is "postgresql://host/db").
 // An address without host part ("postgresql:///db?host=…") names its database as a parameter
@@ -165,6 +121,38 @@ QString canonicalAddress(const QString &written)
 }
 
 } // namespace
+
+QString schemaNameProblem(const QString &name)
+{
+    // ASCII letters, digits and "_", not starting with a digit; its work and back-side
+    // schemas ("_work", "_pgfrm") are named after it, so no folder is named like a work schema.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QString stem = name;
+    if (stem.endsWith(kBackSideSuffix, Qt::CaseInsensitive))
+        stem.chop(kBackSideSuffix.size());
+    const bool system = name.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive)
+                        || name.compare(QLatin1String("public"), Qt::CaseInsensitive) == 0
+                        || name.compare(QLatin1String("information_schema"), Qt::CaseInsensitive) == 0;
+    if (!plain.match(name).hasMatch() || stem.isEmpty() || stem.size() > kMaxSchemaName || system
+        || name.endsWith(kWorkSchemaSuffix, Qt::CaseInsensitive))
+        return badSchemaName(name);
+    return {};
+}
+
+QString firmSchemaProblem(const QString &name)
+{
+    if (const QString why = schemaNameProblem(name); !why.isEmpty())
+        return why;
+    // "<firm>_pgfrm" is a firm's back-side folder: a firm of that name would take another's.
+    if (name.endsWith(kBackSideSuffix, Qt::CaseInsensitive))
+        return badSchemaName(name);
+    return {};
+}
+
+bool isServerLocation(const QString &path)
+{
+    return schemePattern().match(path).hasMatch();
+}
 
 std::optional<ServerLocation> serverLocation(const QString &path)
 {

@@ -4,9 +4,12 @@
 //   postgresql://host[:port]/dbname?schema=firm1          (also "postgres://")
 // and with a table file's name after it ("...?schema=firm1/q71tokdt.DB"). The address before
 // the schema is any the server's client library reads ("postgresql:///dbname?host=...&port=...",
-// "postgresql:///?service=office"), read by the library's own parser and used as written. The
-// work tables of the folder are in the sibling schema "firm1_work". Passwords are never part of
-// it under any spelling: libpq takes them from the standard password or service file.
+// "postgresql:///?service=office"), read by the library's own parser. The engine writes one
+// without host part with its database as a parameter ("postgresql://?dbname=dbname&host=..."),
+// so that a cleaned path, which makes one slash of two, still names it ("postgresql:/host/db"
+// is read as "postgresql://host/db"). The work tables of the folder are in the sibling schema
+// "firm1_work". Passwords are never part of it under any spelling: libpq takes them from the
+// standard password or service file.
 #include <QString>
 #include <optional>
 
@@ -16,7 +19,7 @@ namespace zev::db::store {
 inline constexpr QLatin1StringView kWorkSchemaSuffix("_work");
 
 struct ServerLocation {
-    QString address; // what libpq connects with: the location without the schema
+    QString address; // what libpq connects with: the location without the schema, as the engine writes it
     QString schema;  // "firm1"
     QString table;   // the table file's name after the location, or ""
     bool work = false; // the work schema ("firm1_work")
