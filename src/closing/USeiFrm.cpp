@@ -245,18 +245,26 @@ void TSeiFrm::FormShow()
         h->First();
         h->Last();
     }
-    DispH();
-    if (USeiFrm::CodeEdit && USeiFrm::CodeEdit->CanFocus())
-        USeiFrm::CodeEdit->SetFocus();
-
+    // The receipt page starts on a new receipt of its own (a last receipt without customer is
+    // another workstation's new one, or one left behind); the last receipt, maybe being typed
+    // elsewhere, is not shown (and written) first.
     if (OnReceiptPage() && settingInt(QStringLiteral("入金伝票MakeNew"), 1) == 1 && USeiFrm::HTable
-        && !USeiFrm::HTable->IsEmpty() && !USeiFrm::HTable->FieldByName(QStringLiteral("STCD"))->IsNull()) {
+        && !USeiFrm::HTable->IsEmpty()) {
         SpeedButton2Click();
         TTable *h = USeiFrm::HTable;
         h->Edit();
         h->FieldByName(QStringLiteral("SNA"))->Clear();
         h->Post();
+    } else {
+        DispH();
     }
+    if (USeiFrm::CodeEdit && USeiFrm::CodeEdit->CanFocus())
+        USeiFrm::CodeEdit->SetFocus();
+    // What is typed into a receipt another workstation removed meanwhile goes to a new one.
+    for (TTable *receipts : {DatSei->TNKN, DatSei->TKNKN})
+        data::keepTypingInNewSlip(*receipts, {QStringLiteral("DID"), QStringLiteral("NNO")}, QStringLiteral("NNO"),
+                                  [this, receipts] { return OnReceiptPage() && USeiFrm::HTable == receipts; },
+                                  [this] { HTableNewRecord(); });
     if (PageControl1->ActivePage() == SeiNic) {
         DatSei->TNKN->SetFiltered(false);
         GridSet();
@@ -275,6 +283,9 @@ void TSeiFrm::FormShow()
 
 void TSeiFrm::FormClose()
 {
+    if (DatSei)
+        for (TTable *receipts : {DatSei->TNKN, DatSei->TKNKN})
+            data::stopKeepingTyping(*receipts);
     if (SelSei) {
         for (TTable *t : SelSei->Tables()) {
             t->SetFiltered(false);

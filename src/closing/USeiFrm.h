@@ -15,6 +15,7 @@
 // (the gross-profit report), USeiFrmRuns.cpp (what each page's read or list was made with).
 #include "closing/BoundRun.h"
 #include "core/ModuleWindow.h"
+#include "core/data/NewSlips.h"
 
 #include <QDate>
 #include <QString>
@@ -321,6 +322,9 @@ protected:
     void SettingsEdited() override { GridSet(); }
 
 private:
+    zev::data::NewSlips madeReceipts_; // the receipts this window made: its empty ones are its to remove
+    // The current receipt is one this window made and left without customer.
+    bool ownEmptyReceipt() const;
     void buildInvoicePage();
     void buildReceiptPage(bool site);
     void buildReceivablesPage();

@@ -197,14 +197,12 @@ void TSeiFrm::wireReceiptPage(bool site)
 void TSeiFrm::HTableNewRecord()
 {
     TTable *h = USeiFrm::HTable;
-    if (!h->IsEmpty() || h->State() == db::dsInsert) {
-        h->Edit();
+    // What is being typed into the receipt shown is stored first; another workstation's
+    // receipt the cursor stands on is no receipt of this window's to write.
+    if (h->State() == db::dsEdit || h->State() == db::dsInsert)
         h->Post();
-        h->Edit();
-    }
     const db::TField *dateField = h->IsEmpty() ? nullptr : h->FieldByName(QStringLiteral("DTE"));
     const QDate before = dateField && !dateField->IsNull() ? dateTimeToDate(dateField->AsDateTime()) : QDate();
-    h->Post();
     double number = 1;
     if (h->IsEmpty()) {
         h->Append();
@@ -222,7 +220,15 @@ void TSeiFrm::HTableNewRecord()
     for (const char *f : {"GNK", "TNK", "SNK", "NNK", "NKK"})
         h->FieldByName(QLatin1String(f))->SetAsFloat(0);
     h->Post();
+    madeReceipts_.made(*h);
     DispH();
+}
+
+bool TSeiFrm::ownEmptyReceipt() const
+{
+    // Another workstation's new receipt is that one's to fill.
+    const TTable *h = USeiFrm::HTable;
+    return h->FieldByName(QStringLiteral("STCD"))->IsNull() && madeReceipts_.madeHere(*h);
 }
 
 void TSeiFrm::DenDelete()
@@ -232,7 +238,7 @@ void TSeiFrm::DenDelete()
         return;
     if (h->State() != db::dsBrowse)
         h->Post();
-    if (h->FieldByName(QStringLiteral("STCD"))->IsNull())
+    if (ownEmptyReceipt())
         h->Delete();
 }
 
@@ -269,7 +275,7 @@ void TSeiFrm::DBNavigator1BeforeAction(TNavigateBtn button)
         return;
     if (h->State() != db::dsBrowse)
         h->Post();
-    if (!h->FieldByName(QStringLiteral("STCD"))->IsNull())
+    if (!ownEmptyReceipt())
         return;
     h->Delete();
     if (button == TNavigateBtn::nbPrior && h->Eof() && !h->IsEmpty()) {

@@ -311,13 +311,16 @@ void TSihFrm::FormShow()
         USihFrm::HTable->First();
         USihFrm::HTable->Last();
     }
-    DispH();
+    // The payment page starts on a new slip of its own; the last slip, maybe another
+    // workstation's being typed, is not shown (and written) first.
+    shownPage_ = activePageNumber();
+    if (!onPaymentPage() || !startPaymentPage())
+        DispH();
     if (USihFrm::CodeEdit)
         USihFrm::CodeEdit->SetFocus();
-
-    shownPage_ = activePageNumber();
-    if (onPaymentPage())
-        startPaymentPage();
+    // What is typed into a payment slip another workstation removed meanwhile goes to a new one.
+    data::keepTypingInNewSlip(*DatSih->TSKN, {QStringLiteral("DID"), QStringLiteral("NNO")}, QStringLiteral("NNO"),
+                              [this] { return onPaymentPage(); }, [this] { HTableNewRecord(); });
     if (PageControl1->ActivePage() == SihSic || PageControl1->ActivePage() == SihIri) {
         DatSih->TSKN->SetFiltered(false);
         GridSet();
@@ -693,6 +696,7 @@ void TSihFrm::FormClose()
 {
     // Closed from any page, by any way: the payment slips are left as by a page change.
     LeavePaymentSlips();
+    data::stopKeepingTyping(*DatSih->TSKN);
     if (SelSih)
         CloseDataModuleTables(SelSih);
     data::closeComponentTables(this);

@@ -11,6 +11,7 @@
 // transfer requests).
 #include "closing/BoundRun.h"
 #include "core/ModuleWindow.h"
+#include "core/data/NewSlips.h"
 
 #include <QDate>
 #include <QHash>
@@ -345,12 +346,14 @@ private:
     void transferTotals();
     void buildBottomBar();
     void bindEvents();
-    void startPaymentPage();
+    // The payment page starts with a new slip of its own (when the settings say so and the
+    // table holds a slip); true when it made and showed one.
+    bool startPaymentPage();
     void showPaymentSlip();
     // The typed money-kind code of a payment slip's kind edit: refused (message, the code it had
     // on entry back) when the money kinds lack it.
     void KindCodeExit(zev::ui::TDBEdit *edit);
-    QList<qint64> madeSlips_;        // numbers of the slips this window made
+    zev::data::NewSlips madeSlips_;  // the slips this window made: its empty ones are its to remove
     zev::closing::BoundRun noticeRun_; // the notice page's totals run on screen
     double refusedPayeeSlip_ = 0;    // the slip whose typed payee was refused, until one is taken
     // That slip takes no amount, typed into the amount fields or into the slip grid alike: while

@@ -172,12 +172,13 @@ qint64 highestSlipNumber()
 void TSihFrm::HTableNewRecord()
 {
     TTable &t = slips();
-    QDate previous;
-    if (!t.IsEmpty()) {
-        t.Edit();
+    // What is being typed into the slip shown is stored first; a slip of another workstation's
+    // the cursor stands on is no slip of this window's to write.
+    if (t.State() == db::dsEdit || t.State() == db::dsInsert)
         t.Post();
+    QDate previous;
+    if (!t.IsEmpty())
         previous = dateTimeToDate(slipField("DTE")->AsDateTime());
-    }
     {
         // The number and the new slip in one transaction: another workstation numbering at
         // the same moment waits and takes the next one.
@@ -193,29 +194,33 @@ void TSihFrm::HTableNewRecord()
         slipField("DP3")->SetAsInteger(SpeedButton19->Down() ? 2 : 0);
         t.Post();
         tx.Commit();
-        madeSlips_ << number;
+        madeSlips_.made(t);
     }
     DispH();
 }
 
-void TSihFrm::startPaymentPage()
+bool TSihFrm::startPaymentPage()
 {
     if (formInteger("出金伝票MakeNew", 1) != 1)
-        return;
+        return false;
     TTable &t = slips();
     t.Last();
-    if (t.IsEmpty() || slipField("STCD")->AsString().isEmpty())
-        return;
+    // A last slip without payee is another workstation's new slip (or one left behind): this
+    // window starts one of its own all the same.
+    if (t.IsEmpty())
+        return false;
     HTableNewRecord();
     t.Edit();
     slipField("SNA")->Clear();
     t.Post();
+    return true;
 }
 
 void TSihFrm::DenDelete()
 {
+    // Only a slip this window made: another workstation's new slip is that one's to fill.
     TTable &t = slips();
-    if (t.Active() && !t.IsEmpty() && nothingTyped())
+    if (t.Active() && !t.IsEmpty() && nothingTyped() && madeSlips_.madeHere(t))
         t.Delete();
 }
 
@@ -226,7 +231,8 @@ bool TSihFrm::UnpaidSlipSettled()
         return true;
     if (t.State() == db::dsEdit || t.State() == db::dsInsert)
         t.Post();
-    if (!slipField("STCD")->AsString().isEmpty() || nothingTyped())
+    // Another workstation's slip being typed is that one's to settle.
+    if (!slipField("STCD")->AsString().isEmpty() || nothingTyped() || !madeSlips_.madeHere(t))
         return true;
     Beep();
     if (AskYesNo(QStringLiteral("出金No.%1 には支払先が入っていません。\rこの伝票を削除しますか？")
@@ -270,13 +276,13 @@ void TSihFrm::LeavePaymentSlips()
         DenDelete();
     }
     // The slips this window made and left without payee, wherever the table stands now.
-    if (!madeSlips_.isEmpty()) {
-        for (const qint64 number : std::as_const(madeSlips_)) {
+    if (!madeSlips_.ids().isEmpty()) {
+        for (const double id : madeSlips_.ids()) {
             db::TQuery q;
             q.SetSessionName(t.SessionName());
             q.SetDatabaseName(t.DatabaseName());
-            q.SQL().Add(QStringLiteral("DELETE FROM \"q72skndt.DB\" WHERE (NNO = :NNO) AND ") + nothingTypedCondition());
-            q.ParamByName(QStringLiteral("NNO"))->SetAsFloat(double(number));
+            q.SQL().Add(QStringLiteral("DELETE FROM \"q72skndt.DB\" WHERE (DID = :DID) AND ") + nothingTypedCondition());
+            q.ParamByName(QStringLiteral("DID"))->SetAsFloat(id);
             q.ExecSQL();
         }
         madeSlips_.clear();

@@ -3,6 +3,7 @@
 #include "core/AccessCodes.h"
 #include "core/DataModuleTables.h"
 #include "core/UMenFrm.h"
+#include "core/data/NewSlips.h"
 #include "core/data/UDatJty.h"
 #include "core/data/UDatSir.h"
 #include "core/data/UDatSsn.h"
@@ -504,6 +505,7 @@ void TInpFrm::FormShow(QObject *)
     TableInit();
     FrmSet();
     GridSet();
+    keepTypingInNewSlips(true);
     if (HTable->Active())
         HTable->Last();
     ScrStaConf();
@@ -523,8 +525,29 @@ void TInpFrm::FormShow(QObject *)
         SpeedButton3Click(this);
 }
 
+void TInpFrm::keepTypingInNewSlips(bool on)
+{
+    // What is typed into a slip another workstation removed meanwhile (its lock lost with the
+    // server) goes to a new slip; its lines' sums are the lines'.
+    static const QStringList numbers{QStringLiteral("DID"), QStringLiteral("DNO"), QStringLiteral("JNO"),
+                                     QStringLiteral("HNO"), QStringLiteral("DUK"), QStringLiteral("DSZ"),
+                                     QStringLiteral("DGK"), QStringLiteral("DU2"), QStringLiteral("DZ2"),
+                                     QStringLiteral("DG2")};
+    for (int tab = 0; tab < 4; ++tab) {
+        db::TTable *header = slipTabTables(tab).header;
+        if (!header)
+            continue;
+        if (on)
+            data::keepTypingInNewSlip(*header, numbers, QStringLiteral("DNO"), [header] { return HTable == header; },
+                                      [this] { HTableNewRecord(); });
+        else
+            data::stopKeepingTyping(*header);
+    }
+}
+
 void TInpFrm::FormClose(QObject *, TCloseAction &)
 {
+    keepTypingInNewSlips(false);
     for (int tab = 0; tab < 4; ++tab)
         if (db::TTable *header = slipTabTables(tab).header; header && header->Active())
             header->ReleaseHeldRecord();

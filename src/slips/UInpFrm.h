@@ -208,7 +208,7 @@ struct NewSlipNumbers {
     double DID = 0;
     double DNO = 0;
     QString JNO, HNO;
-    bool reuseLast = false; // the last slip never got a number and has no lines: it becomes the new one
+    bool reuseLast = false; // the last slip never got a number and is not kept: it becomes the new one
 };
 struct NumberingSettings {
     int nextNoRule = 0;                              // "伝票NextNo"
@@ -220,7 +220,9 @@ struct NumberingSettings {
 // the file does not exist.
 QString pictureFileIn(const QString &folder, const QString &name);
 
-NewSlipNumbers newSlipNumbers(const LastSlip *last, bool lastHasLines, const NumberingSettings &s);
+// `lastKept`: the last slip is not taken over even without a number (it has lines, or another
+// workstation holds it as its new slip).
+NewSlipNumbers newSlipNumbers(const LastSlip *last, bool lastKept, const NumberingSettings &s);
 
 class TInpFrm : public zev::ModuleWindow {
     Q_OBJECT
@@ -602,6 +604,8 @@ private:
     // The id of the slip each header table got last from the new-slip step.
     std::map<const zev::db::TTable *, double> newSlips_;
     bool showingNewSlip() const;
+    // What is typed into a slip removed elsewhere goes to a new slip (on), or not any more.
+    void keepTypingInNewSlips(bool on);
     // The slip shown last and its partner code: a slip with lines keeps that code.
     double partnerSlipShown_ = -1;
     QString partnerCodeShown_;

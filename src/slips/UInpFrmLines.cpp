@@ -50,6 +50,10 @@ void TInpFrm::UDMGDelete()
     UDMGYODelete();
     if (SlipHasLines() || HTable->IsEmpty())
         return;
+    // Only the slip shown here or one this window made: another workstation's new slip is
+    // that one's to fill.
+    if (!HTable->HoldsCurrentRecord() && !showingNewSlip())
+        return;
     if (ActiveTab() == 2) {
         // The order this purchase was made from may make another one.
         const QString hno = HTable->FieldByName(QStringLiteral("HNO"))->AsString();

@@ -18,7 +18,7 @@
 using namespace zev;
 using namespace UInpFrm;
 
-NewSlipNumbers newSlipNumbers(const LastSlip *last, bool lastHasLines, const NumberingSettings &s)
+NewSlipNumbers newSlipNumbers(const LastSlip *last, bool lastKept, const NumberingSettings &s)
 {
     NewSlipNumbers n;
     const QString sameAsOrder = QStringLiteral("受注No");
@@ -41,9 +41,9 @@ NewSlipNumbers newSlipNumbers(const LastSlip *last, bool lastHasLines, const Num
     n.HNO = Func::IncCode(last->HNO);
     if ((s.hnoKeySet ? s.hnoKey : n.HNO) == sameAsOrder)
         n.HNO = n.JNO;
-    // A slip that never got a number is taken over, but only while it has no lines: its lines
-    // would otherwise lose their header.
-    if (last->DNO <= 0 && !lastHasLines) {
+    // A slip that never got a number is taken over, but only while it has no lines (they would
+    // lose their header) and no other workstation holds it.
+    if (last->DNO <= 0 && !lastKept) {
         n.reuseLast = true;
         n.DID = last->DID;
     }
@@ -69,7 +69,9 @@ void TInpFrm::HTableNewRecord()
     if (!HTable || !HTable->Active())
         return;
     // 1. The slip shown is stored; a line that cannot be stored stops here, with its message.
-    if (!HTable->IsEmpty())
+    // A slip the cursor stands on without showing it (the one shown was removed) is no slip of
+    // this window's to write: it may be another workstation's.
+    if (HTable->State() == db::dsEdit || HTable->State() == db::dsInsert)
         PostHeader();
     if (MTable && MTable->Active()) {
         const auto storeLine = [] {
@@ -126,7 +128,9 @@ void TInpFrm::HTableNewRecord()
         lastGcd = field("GCD")->AsString();
         lastHasLines = MTable && MTable->Active() && !MTable->IsEmpty();
     }
-    const NewSlipNumbers numbers = newSlipNumbers(any ? &last : nullptr, lastHasLines, settings);
+    // Another workstation's new slip, held while it shows it, is never taken over.
+    const bool lastKept = lastHasLines || (any && HTable->RecordLockedElsewhere());
+    const NewSlipNumbers numbers = newSlipNumbers(any ? &last : nullptr, lastKept, settings);
     if (numbers.reuseLast)
         HTable->Edit();
     else

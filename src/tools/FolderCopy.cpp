@@ -1,5 +1,6 @@
 #include "tools/FolderCopy.h"
 
+#include "core/data/DataFolderBuilder.h"
 #include "core/data/TableModel.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/FolderSharing.h"
@@ -8,10 +9,13 @@
 #include "platform/db/UTable.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QtEndian>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace zev::tools {
 
@@ -105,13 +109,18 @@ QStringList tablesOf(const QString &folder, QStringList *others)
     return tables;
 }
 
+// A table copied: the target folder and the table's name there.
+struct Copied {
+    QString folder, name;
+};
+
 // The tables copied so far are deleted again, so that a failed copy leaves the target as it
 // was; a table that cannot be deleted now stays (its deletion's error is not the one to tell).
-void removeCopies(const QString &to, const QStringList &copied)
+void removeCopies(const std::vector<Copied> &copied)
 {
-    for (const QString &name : copied) {
+    for (const Copied &c : copied) {
         try {
-            db::deleteTableFile(db::tableFilePath(to, name));
+            db::deleteTableFile(db::tableFilePath(c.folder, c.name));
         } catch (const std::exception &) {
         }
     }
@@ -120,6 +129,53 @@ void removeCopies(const QString &to, const QStringList &copied)
 QString describe(const QString &folder)
 {
     return db::isServerFolder(folder) ? QStringLiteral("スキーマ") : QStringLiteral("フォルダ");
+}
+
+// One store of a firm (its data folder, or its back-side layouts) and where it goes.
+struct Store {
+    QString from, to;
+    QString label; // what the report puts before a table's name ("" for the data folder)
+    QStringList tables, skipped;
+};
+
+// The firm's back-side layouts beside its data folder (the folder "PGFrm" in it, a schema's
+// "<schema>_pgfrm"), as the data-folder tool makes them; none when the source has none.
+std::optional<Store> backSideStore(const QString &from, const QString &to)
+{
+    Store s{data::backSideFolderOf(from, {}), data::backSideFolderOf(to, {}), {}, {}, {}};
+    if (!db::dataFolderExists(s.from))
+        return std::nullopt;
+    s.tables = tablesOf(s.from, &s.skipped);
+    if (s.tables.isEmpty())
+        return std::nullopt;
+    s.label = (db::isServerFolder(to) ? s.to : QDir(to).relativeFilePath(s.to)) + QLatin1Char('/');
+    return s;
+}
+
+void refuseFilledTarget(const Store &s)
+{
+    if (db::dataFolderExists(s.to) && !tablesOf(s.to, nullptr).isEmpty())
+        refuse(QStringLiteral("複写先の%1には既にテーブルがあります。空の%1を指定してください: %2").arg(describe(s.to), s.to));
+}
+
+// Copies the store's tables into its target (made when missing); each table copied is noted
+// in `copied` before it is written.
+void copyStore(const Store &s, std::vector<Copied> &copied)
+{
+    bool haveDatabase = db::isServerFolder(s.to);
+    db::createDataFolder(s.to);
+    for (const QString &name : s.tables) {
+        const QString target = db::tableFilePath(s.to, name);
+        // Until the target folder has its database, a table is made from its definition
+        // before it is filled: the first data table makes it, and every copy then goes into
+        // it (a folder without one would get standalone files). A schema is one already.
+        if (!haveDatabase) {
+            db::createTableFile(target, openTable(s.from, name)->Definition());
+            haveDatabase = !db::isWorkTableFile(name);
+        }
+        copied.push_back({s.to, name});
+        db::copyTableFile(db::tableFilePath(s.from, name), target);
+    }
 }
 
 } // namespace
@@ -167,44 +223,44 @@ FolderCopyResult copyDataFolder(const QString &fromIn, const QString &toIn)
     const QString to = db::dataFolderName(toIn);
     if (from == to)
         refuse(QStringLiteral("複写元と複写先が同じです: %1").arg(from));
+    db::checkFirmFolder(to);
     if (!db::dataFolderExists(from))
         refuse(QStringLiteral("複写元の%1がありません: %2").arg(describe(from), from));
-    FolderCopyResult r;
-    r.tables = tablesOf(from, &r.skipped);
-    if (r.tables.isEmpty())
+    std::vector<Store> stores{Store{from, to, {}, {}, {}}};
+    stores[0].tables = tablesOf(from, &stores[0].skipped);
+    if (stores[0].tables.isEmpty())
         refuse(QStringLiteral("複写元の%1にテーブルがありません: %2").arg(describe(from), from));
-    if (db::dataFolderExists(to) && !tablesOf(to, nullptr).isEmpty())
-        refuse(QStringLiteral("複写先の%1には既にテーブルがあります。空の%1を指定してください: %2")
-                   .arg(describe(to), to));
-    QStringList copied;
-    bool haveDatabase = db::isServerFolder(to);
+    if (auto backSide = backSideStore(from, to))
+        stores.push_back(*backSide);
+    for (const Store &s : stores)
+        refuseFilledTarget(s);
+    FolderCopyResult r;
+    std::vector<Copied> copied;
     try {
-        db::createDataFolder(to);
-        for (const QString &name : r.tables) {
-            const QString target = db::tableFilePath(to, name);
-            // Until the target folder has its database, a table is made from its definition
-            // before it is filled: the first data table makes it, and every copy then goes into
-            // it (a folder without one would get standalone files). A schema is one already.
-            if (!haveDatabase) {
-                db::createTableFile(target, openTable(from, name)->Definition());
-                haveDatabase = !db::isWorkTableFile(name);
-            }
-            copied << name;
-            db::copyTableFile(db::tableFilePath(from, name), target);
-        }
-        const QStringList differ = differingTables(from, to, r.tables, &r.rows);
+        for (const Store &s : stores)
+            copyStore(s, copied);
+        QStringList differ;
+        for (const Store &s : stores)
+            for (const QString &line : differingTables(s.from, s.to, s.tables, &r.rows))
+                differ << s.label + line;
         if (!differ.isEmpty())
             refuse(QStringLiteral("複写したテーブルが複写元と一致しません:\n%1").arg(differ.join(u'\n')));
     } catch (const std::exception &e) {
-        removeCopies(to, copied);
+        removeCopies(copied);
         refuse(QStringLiteral("%1\n複写先に作ったテーブルは削除しました。").arg(QString::fromUtf8(e.what())));
     }
-    // Every user of the folder's group reads and writes it, as in a folder the tool creates.
-    if (!db::isServerFolder(to))
-        db::shareFolderWithGroup(to);
-    for (const QString &name : r.tables)
+    for (const Store &s : stores) {
+        // Every user of the folder's group reads and writes it, as in a folder the tool creates.
+        if (!db::isServerFolder(s.to))
+            db::shareFolderWithGroup(s.to);
+        for (const QString &name : s.tables)
+            r.tables << s.label + name;
+        for (const QString &name : s.skipped)
+            r.skipped << s.label + name;
+    }
+    for (const QString &name : std::as_const(r.tables))
         r.report << QStringLiteral("複写: %1").arg(name);
-    for (const QString &name : r.skipped)
+    for (const QString &name : std::as_const(r.skipped))
         r.report << QStringLiteral("テーブルではないため複写しません: %1").arg(name);
     r.report << QStringLiteral("テーブル %1 個、レコード %2 件を複写し、件数とチェックサムが一致しました。")
                     .arg(r.tables.size())

@@ -27,14 +27,17 @@ QStringList differingTables(const QString &from, const QString &to, const QStrin
                             qint64 *rows = nullptr);
 
 struct FolderCopyResult {
-    QStringList tables;  // copied, in name order
-    QStringList skipped; // files of the source folder that are no table files
+    QStringList tables;  // copied, in name order; the back side's after the data folder's, under
+                         // its folder ("PGFrm/PFRMM1.DB")
+    QStringList skipped; // files of the source folders that are no table files
     QStringList report;  // what was done, one plain Japanese line each
     qint64 rows = 0;
 };
 
 // Copies every table file of `from` to `to`, which must hold none (a missing folder or schema
-// is made), and compares each copy with its source. Throws std::runtime_error with a Japanese
+// is made), and the back-side layouts beside it ("PGFrm" in a folder, a schema's
+// "<schema>_pgfrm") to the target's, which must hold none either; then compares each copy
+// with its source. Throws std::runtime_error with a Japanese
 // message when refused (no source, a target with tables, one store named twice) or when a
 // copy fails or differs; the target is then left without the tables copied.
 FolderCopyResult copyDataFolder(const QString &from, const QString &to);

@@ -21,6 +21,7 @@
 #include "core/data/LayoutFiles.h"
 #include "tools/DemoPayments.h"
 #include "tools/FolderCopy.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/TableFiles.h"
 
 #include <QDir>
@@ -86,7 +87,7 @@ int loadLayouts(QStringList args, QTextStream &out, QTextStream &err)
         return r.added.isEmpty() && r.replaced.isEmpty() ? 1 : 0;
     } catch (const std::exception &e) {
         out.flush();
-        err << QStringLiteral("エラー: %1").arg(QString::fromUtf8(e.what())) << '\n';
+        err << QStringLiteral("エラー: %1").arg(zev::db::withoutPasswords(QString::fromUtf8(e.what()))) << '\n';
         return 2;
     }
 }
@@ -105,7 +106,7 @@ int copyFolder(const QStringList &args, QTextStream &out, QTextStream &err)
         return 0;
     } catch (const std::exception &e) {
         out.flush();
-        err << QStringLiteral("エラー: %1").arg(QString::fromUtf8(e.what())) << '\n';
+        err << QStringLiteral("エラー: %1").arg(zev::db::withoutPasswords(QString::fromUtf8(e.what()))) << '\n';
         return 2;
     }
 }
@@ -185,7 +186,7 @@ int main(int argc, char *argv[])
         return 0;
     } catch (const std::exception &e) {
         out.flush();
-        err << QStringLiteral("エラー: %1").arg(QString::fromUtf8(e.what())) << '\n';
+        err << QStringLiteral("エラー: %1").arg(zev::db::withoutPasswords(QString::fromUtf8(e.what()))) << '\n';
         return 2;
     }
 }

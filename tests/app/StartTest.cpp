@@ -3,6 +3,7 @@
 #include "platform/db/TableDef.h"
 #include "platform/db/TableFiles.h"
 #include "support/PgCluster.h"
+#include "support/SilentListener.h"
 #include "support/TempFolder.h"
 
 #include <QFile>
@@ -124,12 +125,51 @@ TEST(ProgramStart, StartsOnASchemaOfADatabaseServer)
         EXPECT_EQ(r.data, c.used);
     }
 
-    // A server that cannot be reached is reported with the reason the engine gives.
-    zev::test::TempFolder home;
-    QFile::copy(ZEV_DATA_DIR "/AccessCodes.ini", home.file("AccessCodes.ini"));
-    home.write("Q7MenFrm.ini", "[NETDIR]\r\nPass=Pass\r\nSession=S1\r\nPath=" + unreachable.toUtf8() + "\r\n");
-    const ProgramRun r = startProgram(home, nullptr);
-    EXPECT_EQ(r.status, 0);
-    ASSERT_EQ(r.messages.size(), 1);
-    EXPECT_TRUE(r.messages.front().contains("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰに接続できません")) << r.messages.front().toStdString();
+    // A server that cannot be reached, or that takes the connection and never answers, is
+    // reported with its cause.
+    const zev::test::SilentListener silent;
+    const struct {
+        QString path;
+        const char *cause;
+    } failures[] = {{unreachable, "ｻｰﾊﾞｰが動いていません"}, {silent.location("firm1"), "応答しません"}};
+    for (const auto &f : failures) {
+        SCOPED_TRACE(f.path.toStdString());
+        zev::test::TempFolder home;
+        QFile::copy(ZEV_DATA_DIR "/AccessCodes.ini", home.file("AccessCodes.ini"));
+        home.write("Q7MenFrm.ini", "[NETDIR]\r\nPass=Pass\r\nSession=S1\r\nPath=" + f.path.toUtf8() + "\r\n");
+        const ProgramRun r = startProgram(home, nullptr);
+        EXPECT_EQ(r.status, 0);
+        ASSERT_EQ(r.messages.size(), 1);
+        EXPECT_TRUE(r.messages.front().contains("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰに接続できません")) << r.messages.front().toStdString();
+        EXPECT_TRUE(r.messages.front().contains(QString::fromUtf8(f.cause))) << r.messages.front().toStdString();
+    }
+}
+
+// "Path" naming a schema with a password under any spelling: the start refuses it with one
+// message that never shows the password (the address is named in it twice).
+TEST(ProgramStart, RefusesAServerAddressWithAPasswordAndNeverShowsIt)
+{
+    ZEV_REQUIRE_PG_CLUSTER(cluster);
+    zev::test::ScratchSchema schema(*cluster, QStringLiteral("startpw"));
+    zev::db::createDataFolder(schema.location());
+    const QString secret = QStringLiteral("Secret123");
+    const QString address = schema.location();
+    const qsizetype at = address.indexOf(QLatin1String("schema="));
+    const QStringList paths = {
+        address.left(at) + QStringLiteral("passw%6Frd=") + secret + QLatin1Char('&') + address.mid(at),
+        address.left(at) + QStringLiteral("%70assword=") + secret + QStringLiteral("&schema=1bad"),
+        QStringLiteral("postgresql://zev:%1'9@localhost:56544/zev?schema=firm1").arg(secret),
+    };
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        zev::test::TempFolder home;
+        QFile::copy(ZEV_DATA_DIR "/AccessCodes.ini", home.file("AccessCodes.ini"));
+        home.write("Q7MenFrm.ini", "[NETDIR]\r\nPass=Pass\r\nSession=S1\r\nPath=" + path.toUtf8() +
+                                       "\r\n[Menu_Display]\r\nMenu_Width=600\r\nMenu_Height=439\r\n");
+        const ProgramRun r = startProgram(home, nullptr);
+        ASSERT_EQ(r.messages.size(), 1);
+        EXPECT_TRUE(r.messages.front().contains("ﾊﾟｽﾜｰﾄﾞは書けません")) << r.messages.front().toStdString();
+        EXPECT_FALSE(r.messages.front().contains(secret)) << r.messages.front().toStdString();
+        EXPECT_NE(r.data, path);
+    }
 }

@@ -25,8 +25,10 @@ constexpr uid_t kServerUser = 65534;
 constexpr gid_t kServerGroup = 65534;
 
 // Runs a program and waits for it; its output (stdout and stderr) into *output. Plain fork and
-// exec, so that it works at program exit too, after the application object is gone.
-int runProcess(const QStringList &argv, QString *output)
+// exec, so that it works at program exit too, after the application object is gone. `password`
+// goes to the program alone (the server's password for its sessions), never into this
+// process's environment, where every connection of the tests would find it.
+int runProcess(const QStringList &argv, QString *output, const QByteArray &password = QByteArray())
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -38,13 +40,24 @@ int runProcess(const QStringList &argv, QString *output)
     for (QByteArray &a : args)
         cargs.push_back(a.data());
     cargs.push_back(nullptr);
+    // The environment is made before the fork: the child only execs.
+    std::vector<QByteArray> env;
+    for (char **e = environ; *e; ++e)
+        if (password.isEmpty() || qstrncmp(*e, "PGPASSWORD=", 11) != 0)
+            env.emplace_back(*e);
+    if (!password.isEmpty())
+        env.push_back("PGPASSWORD=" + password);
+    std::vector<char *> cenv;
+    for (QByteArray &e : env)
+        cenv.push_back(e.data());
+    cenv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(pipeFds[1], STDOUT_FILENO);
         dup2(pipeFds[1], STDERR_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
-        execvp(cargs[0], cargs.data());
+        execvpe(cargs[0], cargs.data(), cenv.data());
         _exit(127);
     }
     close(pipeFds[1]);
@@ -145,7 +158,7 @@ PgCluster *PgCluster::shared(QString *why)
     return instance().get();
 }
 
-std::unique_ptr<PgCluster> PgCluster::startOwn(bool durable, QString *why)
+std::unique_ptr<PgCluster> PgCluster::startOwn(bool durable, QString *why, const QString &password)
 {
     std::unique_ptr<PgCluster> c(new PgCluster);
     QTemporaryDir tmp(QDir::temp().filePath(QStringLiteral("zev-pg-XXXXXX")));
@@ -155,7 +168,7 @@ std::unique_ptr<PgCluster> PgCluster::startOwn(bool durable, QString *why)
         *why = QStringLiteral("cannot make a temporary folder for the server");
         return nullptr;
     }
-    if (!c->start(tmp.path(), why, durable))
+    if (!c->start(tmp.path(), why, durable, password))
         return nullptr;
     return c;
 }
@@ -207,10 +220,10 @@ bool PgCluster::run(const QString &program, const QStringList &args, QString *ou
         argv << QStringLiteral("setpriv") << QStringLiteral("--reuid=%1").arg(kServerUser)
              << QStringLiteral("--regid=%1").arg(kServerGroup) << QStringLiteral("--clear-groups");
     argv << QDir(binDir_).filePath(program) << args;
-    return runProcess(argv, output) == 0;
+    return runProcess(argv, output, password_.toUtf8()) == 0;
 }
 
-bool PgCluster::start(const QString &root, QString *why, bool durable)
+bool PgCluster::start(const QString &root, QString *why, bool durable, const QString &password)
 {
     root_ = root;
     binDir_ = findBinDir();
@@ -225,10 +238,20 @@ bool PgCluster::start(const QString &root, QString *why, bool durable)
     }
     const int port = freePort();
     const QString data = root_ + QStringLiteral("/data");
+    QStringList auth{QStringLiteral("--auth=trust")};
+    if (!password.isEmpty()) {
+        const QString passwordFile = root_ + QStringLiteral("/password");
+        writeFile(passwordFile, password);
+        if (asOtherUser_ && chown(passwordFile.toLocal8Bit().constData(), kServerUser, kServerGroup) != 0) {
+            *why = QStringLiteral("cannot hand %1 to the server's user").arg(passwordFile);
+            return false;
+        }
+        auth = {QStringLiteral("--auth=scram-sha-256"), QStringLiteral("--pwfile=") + passwordFile};
+    }
     QString out;
-    if (!run(QStringLiteral("initdb"), {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("zev"),
-                                        QStringLiteral("--auth=trust"), QStringLiteral("--no-locale"),
-                                        QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--no-sync")},
+    if (!run(QStringLiteral("initdb"), QStringList{QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("zev")} + auth +
+                                           QStringList{QStringLiteral("--no-locale"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+                                                       QStringLiteral("--no-sync")},
              &out)) {
         *why = QStringLiteral("initdb failed: ") + out;
         return false;
@@ -240,6 +263,7 @@ bool PgCluster::start(const QString &root, QString *why, bool durable)
         options += QStringLiteral(" -c fsync=off -c synchronous_commit=off -c full_page_writes=off");
     options_ = options;
     port_ = port;
+    password_ = password;
     if (!startAgain(why))
         return false;
     if (!run(QStringLiteral("createdb"), {QStringLiteral("-h"), root_, QStringLiteral("-p"), QString::number(port_),
@@ -270,6 +294,17 @@ bool PgCluster::shutDown(QString *why) const
     QString out;
     if (run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), root_ + QStringLiteral("/data"), QStringLiteral("-m"),
                                        QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")},
+            &out))
+        return true;
+    *why = QStringLiteral("pg_ctl stop failed: ") + out;
+    return false;
+}
+
+bool PgCluster::stopWhenSessionsEnd(QString *why) const
+{
+    QString out;
+    if (run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), root_ + QStringLiteral("/data"), QStringLiteral("-m"),
+                                       QStringLiteral("smart"), QStringLiteral("-W"), QStringLiteral("stop")},
             &out))
         return true;
     *why = QStringLiteral("pg_ctl stop failed: ") + out;
@@ -324,10 +359,10 @@ ScratchSchema::~ScratchSchema()
 
 void ScratchSchema::drop() const
 {
-    QStringList names;
-    for (const QString &base : {name_, name_ + QStringLiteral("_pgfrm")})
-        names << base << base + QStringLiteral("_work");
-    cluster_.sql(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(names.join(QStringLiteral("\", \""))));
+    // Its siblings, and whatever a test made named after it ("<name>_work_work" …).
+    cluster_.sql(QStringLiteral("DO $$DECLARE s text; BEGIN FOR s IN SELECT nspname FROM pg_namespace WHERE nspname = '%1' "
+                                "OR starts_with(nspname, '%1_') LOOP EXECUTE format('DROP SCHEMA %I CASCADE', s); END LOOP; END$$")
+                     .arg(name_));
 }
 
 } // namespace zev::test

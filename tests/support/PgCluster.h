@@ -25,8 +25,10 @@ public:
     static PgCluster *shared(QString *why);
     // A server of the caller's own in a temporary folder, stopped and removed with the object
     // (the benchmarks'); `durable`: every commit reaches the disk, as on an office's server
-    // (the tests' server skips that). nullptr, *why saying why, when it cannot run.
-    static std::unique_ptr<PgCluster> startOwn(bool durable, QString *why);
+    // (the tests' server skips that). With a `password` every session must give it
+    // (scram-sha-256, as an office's server asks), else the server trusts every session.
+    // nullptr, *why saying why, when it cannot run.
+    static std::unique_ptr<PgCluster> startOwn(bool durable, QString *why, const QString &password = QString());
     // A server in `root` (made afresh) for the test programs to come, and its end.
     static bool startAt(const QString &root, QString *why);
     static void stopAt(const QString &root);
@@ -35,6 +37,9 @@ public:
     QString location(const QString &schema) const;
     // libpq connection parameters of a database of the server ("host=... port=... user=... dbname=...").
     QString conninfo(const QString &database = QString::fromLatin1(kTestDatabase)) const;
+    // The folder of the server's socket, and its port (the parts of an address that reach it).
+    const QString &socketFolder() const { return root_; }
+    int port() const { return port_; }
     // Runs one of the server's programs (pg_ctl, createdb ...) with `args`; false when it
     // fails, *output holding what it printed.
     bool run(const QString &program, const QStringList &args, QString *output = nullptr) const;
@@ -46,6 +51,9 @@ public:
     // For a server of the caller's own (startOwn) only. False, *why saying why, on failure.
     bool shutDown(QString *why) const;
     bool startAgain(QString *why) const;
+    // Begins a shut-down that waits for the sessions open now to end ("smart": no new session
+    // is let in meanwhile) and returns at once. For a server of the caller's own only.
+    bool stopWhenSessionsEnd(QString *why) const;
 
     ~PgCluster();
     PgCluster(const PgCluster &) = delete;
@@ -53,21 +61,22 @@ public:
 
 private:
     PgCluster() = default;
-    bool start(const QString &root, QString *why, bool durable = false);
+    bool start(const QString &root, QString *why, bool durable = false, const QString &password = QString());
     bool attach(const QString &root, QString *why);
     void stop();
 
     QString binDir_;
     QString root_; // the server's folder: data/, the socket, the log, "port" (and "why")
     QString options_; // the server's options as started (port, socket, durability)
+    QString password_; // what every session must give ("" when the server trusts them)
     int port_ = 0;
     bool asOtherUser_ = false;
     bool owned_ = false; // started here: stopped and removed at the end
 };
 
 // A schema name of one test's own on the shared server, "<prefix><pid>_<n>": the test makes
-// it (or not) through what it runs; it is dropped with its sibling schemas ("<name>_work",
-// "<name>_pgfrm" and theirs) before and after.
+// it (or not) through what it runs; it is dropped with every schema named after it
+// ("<name>_work", "<name>_pgfrm" and theirs) before and after.
 class ScratchSchema {
 public:
     ScratchSchema(const PgCluster &cluster, const QString &prefix);

@@ -5,9 +5,11 @@
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
 #include "support/PgCluster.h"
+#include "support/SilentListener.h"
 #include "support/TempFolder.h"
 #include "tools/FolderCopy.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -21,12 +23,12 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun runTool(const QStringList &args)
+ToolRun runTool(const QStringList &args, int waitMs = 300000)
 {
     QProcess p;
     p.start(QStringLiteral(ZEV_DATAFOLDER_TOOL), args);
     ToolRun r;
-    if (!p.waitForFinished(300000)) {
+    if (!p.waitForFinished(waitMs)) {
         p.kill();
         p.waitForFinished();
         return r;
@@ -106,6 +108,65 @@ TEST_F(DataFolderTool, CopiesAFolderToASchemaAndBackUnchanged)
               tools::sumTable(folder, QStringLiteral("ZevSeqNo.DB")));
 }
 
+// The back-side layouts beside a firm go with it both ways and are compared as its tables are:
+// a round trip through a schema leaves them equal.
+TEST_F(DataFolderTool, CopiesTheBackSideLayoutsBothWays)
+{
+    ZEV_REQUIRE_PG_CLUSTER(cluster);
+    test::ScratchSchema schema(*cluster, QStringLiteral("dfback"));
+    test::TempFolder tmp;
+    const QString source = tmp.file(QStringLiteral("source")), back = tmp.file(QStringLiteral("back"));
+    ASSERT_EQ(runTool({QStringLiteral("create"), source}).status, 0);
+    const QString sourceBackSide = source + QStringLiteral("/PGFrm");
+    {
+        db::TTable pairing;
+        pairing.SetDatabaseName(sourceBackSide);
+        pairing.SetTableName(QStringLiteral("PGFrm.DB"));
+        pairing.Open();
+        pairing.Append();
+        pairing.FieldByName(QStringLiteral("APP"))->SetAsString(QStringLiteral("請求書"));
+        pairing.FieldByName(QStringLiteral("FNO"))->SetAsInteger(40);
+        pairing.FieldByName(QStringLiteral("PGF"))->SetAsInteger(41);
+        pairing.Post();
+    }
+    const QStringList backSideTables = tablesOf(sourceBackSide);
+    ASSERT_EQ(backSideTables, (QStringList{"PFRML1.DB", "PFRMM1.DB", "PGFrm.DB"}));
+
+    const ToolRun there = runTool({QStringLiteral("copy"), source, schema.location()});
+    ASSERT_EQ(there.status, 0) << there.err.toStdString();
+    const QString schemaBackSide = schema.location() + QStringLiteral("_pgfrm");
+    EXPECT_TRUE(there.out.contains(QStringLiteral("複写: %1/PGFrm.DB").arg(schemaBackSide))) << there.out.toStdString();
+    const ToolRun home = runTool({QStringLiteral("copy"), schema.location(), back});
+    ASSERT_EQ(home.status, 0) << home.err.toStdString();
+    EXPECT_TRUE(home.out.contains(QStringLiteral("複写: PGFrm/PGFrm.DB"))) << home.out.toStdString();
+
+    for (const QString &copy : {schemaBackSide, back + QStringLiteral("/PGFrm")}) {
+        SCOPED_TRACE(copy.toStdString());
+        EXPECT_EQ(tablesOf(copy), backSideTables);
+        EXPECT_EQ(tools::differingTables(sourceBackSide, copy, backSideTables), QStringList());
+        EXPECT_EQ(tools::sumTable(copy, QStringLiteral("PGFrm.DB")).rows, 1);
+    }
+    // The count of tables copied holds the back side's.
+    const int tables = int(tablesOf(source).size() + backSideTables.size());
+    EXPECT_TRUE(home.out.contains(QStringLiteral("テーブル %1 個").arg(tables))) << home.out.toStdString();
+
+    // A back side with tables of its own in the target refuses the copy before anything is written.
+    test::TempFolder other;
+    const QString filledBackSide = other.file(QStringLiteral("data/PGFrm"));
+    db::createDataFolder(filledBackSide);
+    {
+        db::TTable pairing;
+        pairing.SetDatabaseName(sourceBackSide);
+        pairing.SetTableName(QStringLiteral("PGFrm.DB"));
+        pairing.Open();
+        db::createTableFile(filledBackSide + QStringLiteral("/PGFrm.DB"), pairing.Definition());
+    }
+    const ToolRun refused = runTool({QStringLiteral("copy"), source, other.file(QStringLiteral("data"))});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("複写先のフォルダには既にテーブルがあります"))) << refused.err.toStdString();
+    EXPECT_EQ(tablesOf(other.file(QStringLiteral("data"))), QStringList());
+}
+
 TEST_F(DataFolderTool, RefusesACopyWithoutASourceOrOntoTables)
 {
     ZEV_REQUIRE_PG_CLUSTER(cluster);
@@ -173,6 +234,113 @@ TEST_F(DataFolderTool, NamesEachTableWhoseCopyDiffers)
     EXPECT_EQ(tools::differingTables(demoFolder(), folder, tables),
               (QStringList{QStringLiteral("q71jsadt.DB: 件数 1 は同じで内容が違います"),
                            QStringLiteral("q71tokdt.DB: 件数 %1 / %2").arg(rows).arg(rows - 1)}));
+}
+
+// An address carrying a password under any spelling is refused by every command, and no
+// message of the tool shows the password, also when the address is wrong in another way.
+TEST_F(DataFolderTool, RefusesAnAddressWithAPasswordAndNeverShowsIt)
+{
+    ZEV_REQUIRE_PG_CLUSTER(cluster);
+    test::ScratchSchema schema(*cluster, QStringLiteral("dfpw"));
+    const QString secret = QStringLiteral("Secret123");
+    const QString address = schema.location();
+    const qsizetype at = address.indexOf(QLatin1String("schema="));
+    QStringList addresses;
+    for (const QString &key : {QStringLiteral("passw%6Frd"), QStringLiteral("pass%77ord"), QStringLiteral("%70assword")}) {
+        addresses << address.left(at) + key + QLatin1Char('=') + secret + QLatin1Char('&') + address.mid(at);
+        addresses << address.left(at) + key + QLatin1Char('=') + secret + QStringLiteral("&schema=1bad");
+    }
+    addresses << QStringLiteral("postgresql://zev:S3cr3t-pw'9@localhost:56544/zev?schema=firm1");
+    for (const QString &a : addresses) {
+        SCOPED_TRACE(a.toStdString());
+        for (const QStringList &args : {QStringList{QStringLiteral("create"), a, QStringLiteral("--demo")},
+                                        QStringList{QStringLiteral("copy"), demoFolder(), a},
+                                        QStringList{QStringLiteral("layouts"), a}}) {
+            const ToolRun r = runTool(args);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_TRUE(r.err.contains(QStringLiteral("ﾊﾟｽﾜｰﾄﾞは書けません"))) << r.err.toStdString();
+            EXPECT_FALSE((r.out + r.err).contains(secret)) << r.err.toStdString();
+            EXPECT_FALSE((r.out + r.err).contains(QStringLiteral("S3cr3t"))) << r.err.toStdString();
+        }
+    }
+    EXPECT_FALSE(db::dataFolderExists(address));
+}
+
+// A server that takes the connection and never answers: the tool gives up within ten seconds
+// and says so, naming the address.
+TEST_F(DataFolderTool, GivesUpOnAServerThatNeverAnswers)
+{
+    test::SilentListener silent;
+    ASSERT_GT(silent.port(), 0);
+    const QString address = silent.location(QStringLiteral("firm1"));
+    QElapsedTimer took;
+    took.start();
+    const ToolRun r = runTool({QStringLiteral("create"), address}, 30000);
+    EXPECT_LT(took.elapsed(), 10000);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("応答しません"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(address)) << r.err.toStdString();
+}
+
+namespace {
+
+// The relations of every schema named after `name` (itself, "<name>_…"), one line each
+// ("schema: relations"), read straight from the server.
+QStringList schemasNamedAfter(const test::PgCluster &cluster, const QString &name)
+{
+    QString out;
+    cluster.run(QStringLiteral("psql"),
+                {QStringLiteral("-X"), QStringLiteral("-tA"), QStringLiteral("-d"), cluster.conninfo(), QStringLiteral("-c"),
+                 QStringLiteral("SELECT n.nspname || ': ' || count(c.oid) FROM pg_namespace n LEFT JOIN pg_class c "
+                                "ON c.relnamespace = n.oid WHERE n.nspname = '%1' OR starts_with(n.nspname, '%1_') "
+                                "GROUP BY n.nspname ORDER BY 1")
+                     .arg(name)},
+                &out);
+    QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+    lines.sort();
+    return lines;
+}
+
+} // namespace
+
+// A firm is never made in another firm's schemas: a name that is, or could be, another firm's
+// work or back-side schema is refused as every bad name is, and a schema of the name that the
+// system did not make for this use is never taken over. Nothing is made in either case.
+TEST_F(DataFolderTool, NeverMakesAFirmInAnotherFirmsSchemas)
+{
+    ZEV_REQUIRE_PG_CLUSTER(cluster);
+    test::ScratchSchema firm(*cluster, QStringLiteral("dfown"));
+    ASSERT_EQ(runTool({QStringLiteral("create"), firm.location()}).status, 0);
+    const QStringList before = schemasNamedAfter(*cluster, firm.name());
+    ASSERT_EQ(before.size(), 4) << before.join(u' ').toStdString(); // the firm, its back side and their work schemas
+    const auto named = [&](const QString &schema) {
+        return QString(firm.location()).replace(QStringLiteral("schema=") + firm.name(), QStringLiteral("schema=") + schema);
+    };
+    // The firm's own work and back-side schemas, and names whose firm is not there yet.
+    for (const QString &schema : {firm.name() + QStringLiteral("_work"), firm.name() + QStringLiteral("_pgfrm"),
+                                  firm.name() + QStringLiteral("_x_work"), firm.name() + QStringLiteral("_x_pgfrm"),
+                                  firm.name() + QStringLiteral("_x_WORK")}) {
+        SCOPED_TRACE(schema.toStdString());
+        for (const QStringList &args : {QStringList{QStringLiteral("create"), named(schema), QStringLiteral("--demo")},
+                                        QStringList{QStringLiteral("copy"), demoFolder(), named(schema)}}) {
+            const ToolRun r = runTool(args);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_TRUE(r.err.contains(QStringLiteral("ｽｷｰﾏ名 \"%1\" は使えません").arg(schema))) << r.err.toStdString();
+        }
+    }
+    // A schema of the work schema's name that someone else made: the firm is not made.
+    const QString other = firm.name() + QStringLiteral("_y");
+    QString out;
+    ASSERT_TRUE(cluster->sql(QStringLiteral("CREATE SCHEMA \"%1_work\"; CREATE TABLE \"%1_work\".notes (t text)").arg(other), &out))
+        << out.toStdString();
+    const ToolRun r = runTool({QStringLiteral("create"), named(other), QStringLiteral("--demo")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("ｽｷｰﾏ \"%1_work\" はこのｼｽﾃﾑが作ったものではないｽｷｰﾏです").arg(other)))
+        << r.err.toStdString();
+    QStringList after = before;
+    after << QStringLiteral("%1_work: 1").arg(other);
+    after.sort();
+    EXPECT_EQ(schemasNamedAfter(*cluster, firm.name()).join(u' ').toStdString(), after.join(u' ').toStdString());
 }
 
 } // namespace

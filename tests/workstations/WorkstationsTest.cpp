@@ -1,19 +1,22 @@
 // Several workstations of an office on one schema of a database server, each a program of
 // its own with its own program folder: record locks between them, a workstation killed while
-// it holds locks or commits, and slips entered on two at once.
+// it holds locks or commits, slips entered on two at once, and two clerks on one page of slips.
 #include "slips/SlipEntryHarness.h"
 
 #include "core/data/DataFolderBuilder.h"
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
+#include "platform/ini/IniFile.h"
 #include "support/PgCluster.h"
 #include "support/TempFolder.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 
@@ -21,11 +24,18 @@
 #include <libpq-fe.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
 using namespace zev;
 using namespace zev::test;
+
+// Texts in failures as text.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -37,6 +47,8 @@ public:
     Workstation(const QString &data, const QStringList &args)
     {
         copyShippedSettings(program);
+        for (const char *f : {"Q7SihFrm.ini", "Q7SeiFrm.ini", "Q7TorFrm.ini"})
+            QFile::copy(QStringLiteral(ZEV_DATA_DIR "/") + QString::fromLatin1(f), program.file(QString::fromLatin1(f)));
         process.start(QStringLiteral(ZEV_WORKSTATION), QStringList{data, program.path()} + args);
         process.waitForStarted();
     }
@@ -174,10 +186,154 @@ protected:
         ASSERT_EQ(other->waitFor("REFUSED "), kLocked) << other->describe();
     }
 
+    // A record removed as RemoveOnServer says.
+    static void removeOnServer(const QString &file, const QString &field, const QString &value)
+    {
+        query(QStringLiteral("SET session_replication_role = replica"));
+        query(QStringLiteral("DELETE FROM \"%1\".\"%2\" WHERE \"%3\" = %4").arg(schema, file.toLower(), field, value));
+        query(QStringLiteral("SET session_replication_role = origin"));
+    }
+
     static inline QString schema, data;
     static inline data::DataFolderResult demo;
     static inline PGconn *server = nullptr;
 };
+
+// What a clerk's page answered a command with.
+struct PageAnswer {
+    QStringList messages;
+    QString number = QStringLiteral("(none)"); // of the slip shown
+    QString partner;
+    bool closed = false;
+};
+
+// A clerk on a page of slips in a workstation program of its own ("page" of the program).
+class Clerk {
+public:
+    Clerk(const QString &data, const char *page) : workstation_(data, {"page", page}) {}
+    ~Clerk() { workstation_.send("quit"); }
+    // A key of a settings file of its program folder (read when the page opens).
+    void setting(const char *file, const QString &section, const QString &key, const QString &value)
+    {
+        ini::IniFile(workstation_.program.file(QString::fromLatin1(file))).WriteString(section, key, value);
+    }
+    PageAnswer send(const QString &command)
+    {
+        workstation_.send(command.toUtf8().constData());
+        PageAnswer a;
+        for (QString line = workstation_.nextLine(); line != QLatin1String("DONE"); line = workstation_.nextLine()) {
+            if (line.isEmpty()) {
+                ADD_FAILURE() << command.toStdString() << ": no answer\n" << workstation_.describe();
+                return a;
+            }
+            if (line.startsWith(QLatin1String("MESSAGE ")) || line.startsWith(QLatin1String("ERROR ")))
+                a.messages << line;
+            else if (line.startsWith(QLatin1String("SHOWN "))) {
+                a.number = line.section(u' ', 1, 1);
+                a.partner = line.section(u' ', 2);
+            } else if (line == QLatin1String("CLOSED"))
+                a.closed = true;
+        }
+        return a;
+    }
+
+private:
+    Workstation workstation_;
+};
+
+// The slips of a table file as "number partner amount" (by the number field), straight from
+// the data folder.
+QStringList storedSlips(const QString &data, const QString &file, const char *number, const char *partner,
+                        const char *amount)
+{
+    DataFile t(data, file);
+    QStringList out;
+    for (t.t.First(); !t.t.Eof(); t.t.Next())
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(t.t.FieldByName(QString::fromLatin1(number))->AsFloat(), 0, 'f', 0)
+                   .arg(t.t.FieldByName(QString::fromLatin1(partner))->AsString())
+                   .arg(amount ? t.t.FieldByName(QString::fromLatin1(amount))->AsFloat() : 0, 0, 'f', 0);
+    return out;
+}
+
+// The stored slip of that number ("" when there is none).
+QString storedSlip(const QStringList &slips, const QString &number)
+{
+    for (const QString &s : slips)
+        if (s.section(u' ', 0, 0) == number)
+            return s;
+    return {};
+}
+
+// Two clerks on one page of slips: each gets new slips of its own, neither's clean-up removes
+// the other's new empty slip, what each types is stored in its own slip, and a slip removed
+// under a clerk takes what was typed into a new slip of that clerk's with a word about it.
+struct PageCase {
+    const char *page, *file, *number, *partner, *amount; // the table and its fields
+    const char *code, *typed, *again;                      // a partner and two amounts typed
+    QString stored, storedAgain;                           // how the amounts are stored
+};
+
+// A record removed straight from the server, past the record locks of every workstation (as
+// one whose lock was lost with a restart of the server).
+using RemoveOnServer = std::function<void(const QString &file, const QString &field, const QString &value)>;
+
+void twoClerksKeepEachOthersSlips(const QString &data, const PageCase &c, const RemoveOnServer &remove)
+{
+    const auto slips = [&] { return storedSlips(data, QString::fromLatin1(c.file), c.number, c.partner, c.amount); };
+    const QStringList before = slips();
+    Clerk a(data, c.page), b(data, c.page);
+    const PageAnswer a1 = a.send("open");
+    ASSERT_EQ(a1.messages, QStringList());
+    const QString mine = a1.number;
+    ASSERT_TRUE(storedSlip(slips(), mine).startsWith(mine + QStringLiteral("  "))) << "a new empty slip: " << a1.number.toStdString() << " " << slips().mid(slips().size() - 3).join(u',').toStdString();
+
+    // The second clerk gets a slip of its own, and neither leaving nor coming back nor a new
+    // slip of its own removes the first one's.
+    const PageAnswer b1 = b.send("open");
+    EXPECT_EQ(b1.messages, QStringList());
+    EXPECT_NE(b1.number, mine);
+    const PageAnswer left = b.send("leave");
+    EXPECT_TRUE(left.closed);
+    EXPECT_EQ(left.messages, QStringList());
+    EXPECT_FALSE(storedSlip(slips(), mine).isEmpty()) << "removed by the other clerk's leaving";
+    EXPECT_TRUE(storedSlip(slips(), b1.number).isEmpty()) << "its own empty slip stays";
+    const PageAnswer b2 = b.send("open");
+    EXPECT_EQ(b2.messages, QStringList());
+    EXPECT_NE(b2.number, mine) << "shows the other clerk's new slip as its own";
+    const PageAnswer b3 = b.send("new");
+    EXPECT_EQ(b3.messages, QStringList());
+    EXPECT_NE(b3.number, mine);
+    EXPECT_FALSE(storedSlip(slips(), mine).isEmpty()) << "removed by the other clerk's new slip";
+
+    // What the first clerk types is stored in its slip; the second one leaving keeps it.
+    for (const QString &command : {QStringLiteral("code ") + QLatin1String(c.code), QStringLiteral("amount ") + QLatin1String(c.typed)})
+        EXPECT_EQ(a.send(command).messages, QStringList()) << command.toStdString();
+    EXPECT_EQ(b.send("leave").messages, QStringList());
+    EXPECT_EQ(storedSlip(slips(), mine), mine + QLatin1Char(' ') + QLatin1String(c.code) + QLatin1Char(' ') + c.stored);
+    EXPECT_TRUE(a.send("leave").closed);
+    EXPECT_EQ(storedSlip(slips(), mine), mine + QLatin1Char(' ') + QLatin1String(c.code) + QLatin1Char(' ') + c.stored);
+
+    // A slip removed under the clerk (by another workstation): what is typed into it goes to a
+    // new slip of the clerk's, and the clerk is told.
+    const PageAnswer a2 = a.send("open");
+    remove(QString::fromLatin1(c.file), QString::fromLatin1(c.number), a2.number);
+    ASSERT_TRUE(storedSlip(slips(), a2.number).isEmpty());
+    const PageAnswer typed = a.send(QStringLiteral("code ") + QLatin1String(c.code));
+    ASSERT_EQ(typed.messages.size(), 1) << typed.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(typed.messages[0].contains(QStringLiteral("削除されました"))) << typed.messages[0].toStdString();
+    // (The new slip may take the removed one's number: it was the last.)
+    EXPECT_EQ(typed.partner, QLatin1String(c.code));
+    EXPECT_EQ(a.send(QStringLiteral("amount ") + QLatin1String(c.again)).messages, QStringList());
+    EXPECT_TRUE(a.send("leave").closed);
+    EXPECT_EQ(storedSlip(slips(), typed.number),
+              typed.number + QLatin1Char(' ') + QLatin1String(c.code) + QLatin1Char(' ') + c.storedAgain);
+    EXPECT_EQ(slips().filter(QRegularExpression(QStringLiteral("^%1 ").arg(typed.number))).size(), 1);
+    // No empty slip of either clerk is left.
+    for (const QString &s : slips())
+        if (!before.contains(s))
+            EXPECT_NE(s.section(u' ', 1, 1), QString()) << s.toStdString();
+}
 
 } // namespace
 
@@ -372,4 +528,55 @@ TEST_F(Workstations, TwoWorkstationsReservingCodesAtOnceNeverGetTheSameCode)
     // The list holds one row a reservation, no more.
     EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM \"%1\".\"zevnextvalues.db\" WHERE \"TBL\" = 'q71tokdt.db'").arg(schema)).toInt(),
               2 * kEach);
+}
+
+TEST_F(Workstations, TwoClerksOnThePaymentsPageKeepEachOthersSlips)
+{
+    {
+        // A slip paid before: the page opens with a new slip after it.
+        DataFile t(data, QStringLiteral("q72skndt.DB"));
+        t.t.Append();
+        for (const auto &[field, value] : {std::pair<const char *, QVariant>{"NNO", 108}, {"STCD", "G0001"}, {"DP3", 2},
+                                           {"DTE", dateToDateTime(QDate(2026, 12, 10))},
+                                           {"GNK", 500}, {"NKK", 500}})
+            t.t.FieldByName(QString::fromLatin1(field))->SetValue(value);
+        t.t.Post();
+    }
+    twoClerksKeepEachOthersSlips(data, {"payments", "q72skndt.DB", "NNO", "STCD", "GNK", "G0001", "1000", "2000",
+                                        QStringLiteral("1000"), QStringLiteral("2000")},
+                                 removeOnServer);
+}
+
+TEST_F(Workstations, TwoClerksOnTheReceiptPageKeepEachOthersSlips)
+{
+    twoClerksKeepEachOthersSlips(data, {"receipts", "q72nkndt.DB", "NNO", "STCD", "GNK", "T0001", "1000", "2000",
+                                        QStringLiteral("1000"), QStringLiteral("2000")},
+                                 removeOnServer);
+}
+
+TEST_F(Workstations, TwoClerksInSlipEntryKeepEachOthersSlips)
+{
+    // The amounts are lines of a product.
+    const QByteArray product = firstValue(QStringLiteral("q71shndt.DB"), QStringLiteral("HCD")).toUtf8();
+    twoClerksKeepEachOthersSlips(data, {"slips", "q72udhdt.DB", "DID", "TCD", nullptr, "T0001", product.constData(),
+                                        product.constData(), QStringLiteral("0"), QStringLiteral("0")},
+                                 removeOnServer);
+}
+
+// With slip numbers the clerk types ("伝票NextNo" 2) a new slip has none until typed; the other
+// clerk's new slip is still never taken over as its own.
+TEST_F(Workstations, TwoClerksInSlipEntryNeverTakeOverEachOthersUnnumberedSlip)
+{
+    Clerk a(data, "slips"), b(data, "slips");
+    for (Clerk *c : {&a, &b})
+        c->setting("Q7InpFrm.ini", QStringLiteral("入力ﾌｫｰﾑ"), QStringLiteral("伝票NextNo"), QStringLiteral("2"));
+    const PageAnswer a1 = a.send("open");
+    ASSERT_EQ(a1.messages, QStringList());
+    const PageAnswer b1 = b.send("open");
+    EXPECT_EQ(b1.messages, QStringList());
+    EXPECT_NE(b1.number, a1.number);
+    EXPECT_EQ(a.send("code T0001").messages, QStringList());
+    EXPECT_TRUE(b.send("leave").closed);
+    EXPECT_EQ(a.send("show").partner, QStringLiteral("T0001"));
+    EXPECT_TRUE(a.send("leave").closed);
 }

@@ -157,6 +157,7 @@ DataFolderResult buildDataFolder(const QString &folderIn, const DataFolderOption
 {
     DataFolderResult result;
     const QString folder = db::dataFolderName(folderIn);
+    db::checkFirmFolder(folder);
     const QString backSide = backSideFolderOf(folder, options);
     for (const QString &f : {folder, backSide})
         db::createDataFolder(f);

@@ -1,17 +1,33 @@
 #include "DbErrors.h"
 
 #include <QRegularExpression>
+#include <QUrl>
+
+#include <utility>
+#include <vector>
 
 namespace zev::db {
 
+namespace {
+
+// A connection parameter that holds a secret, whatever spelling names it: the server's client
+// library reads a name percent-encoded in an address ("passw%6Frd").
+bool secretParameter(const QString &name)
+{
+    const QString plain = QUrl::fromPercentEncoding(name.toUtf8()).toLower();
+    return plain == QLatin1String("password") || plain == QLatin1String("sslpassword");
+}
+
+} // namespace
+
 QString withoutPasswords(const QString &text)
 {
-    if (!text.contains(u'@') && !text.contains(QLatin1String("password"), Qt::CaseInsensitive))
+    if (!text.contains(u'@') && !text.contains(u'='))
         return text;
     QString out = text;
-    // The user part of an address: "scheme://user:secret@host". The address ends at a blank,
-    // a quote or a line's end; its user part at its last "@" (a password may hold "/" or "@").
-    static const QRegularExpression address(QStringLiteral("[A-Za-z][A-Za-z0-9+.-]*:/+([^\\s'\"]*)@"));
+    // The user part of an address: "scheme://user:secret@host". The address ends at a blank or a
+    // line's end; its user part at its last "@" (a password may hold "/", "@" or a quote).
+    static const QRegularExpression address(QStringLiteral("[A-Za-z][A-Za-z0-9+.-]*:/+(\\S*)@"));
     for (qsizetype from = 0;;) {
         const QRegularExpressionMatch m = address.match(out, from);
         if (!m.hasMatch())
@@ -23,10 +39,18 @@ QString withoutPasswords(const QString &text)
             out.replace(colon + 1, at - colon - 1, QStringLiteral("***"));
         from = out.indexOf(u'@', userStart) + 1;
     }
-    // "password=secret" as a parameter of an address or of connection settings, quoted or not.
-    static const QRegularExpression parameter(QStringLiteral("(password\\s*=\\s*)('(?:[^'\\\\]|\\\\.)*'?|[^&\\s]*)"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    out.replace(parameter, QStringLiteral("\\1***"));
+    // "password=secret" as a parameter of an address or of connection settings, quoted or not,
+    // its name in any case and percent-encoding.
+    static const QRegularExpression parameter(
+        QStringLiteral("(?:^|(?<=[\\s?&'\"(;,]))([A-Za-z0-9_.%-]+)\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'?|[^&\\s]*)"));
+    std::vector<std::pair<qsizetype, qsizetype>> secrets;
+    for (auto it = parameter.globalMatch(out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (secretParameter(m.captured(1)))
+            secrets.emplace_back(m.capturedStart(2), m.capturedLength(2));
+    }
+    for (auto s = secrets.rbegin(); s != secrets.rend(); ++s)
+        out.replace(s->first, s->second, QStringLiteral("***"));
     return out;
 }
 
@@ -59,6 +83,13 @@ EKeyViolation::EKeyViolation(const QString &tablePath)
 
 ERecordLocked::ERecordLocked(const QString &tablePath)
     : EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによってﾛｯｸされています。\nﾃｰﾌﾞﾙ: ") + tablePath, kErrRecordLocked)
+{
+}
+
+ERecordDeleted::ERecordDeleted(const QString &tablePath)
+    : EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによって削除されています。")
+                         + (tablePath.isEmpty() ? QString() : QStringLiteral("\nﾃｰﾌﾞﾙ: ") + tablePath),
+                     kErrRecordDeleted)
 {
 }
 

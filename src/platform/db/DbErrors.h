@@ -10,6 +10,7 @@ namespace zev::db {
 // Engine result codes that callers test (the lock-release call returns them).
 enum EngineCode : int {
     kOk = 0,
+    kErrRecordDeleted = 0x2204,
     kErrNoCurrentRecord = 0x2205,
     kErrInvalidHandle = 0x2706,
     kErrKeyViolation = 0x2601,
@@ -72,6 +73,13 @@ public:
 class ERecordLocked : public EDatabaseError {
 public:
     explicit ERecordLocked(const QString &tablePath);
+};
+
+// "ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによって削除されています。" (+ the file when known): the record edited or
+// about to be was removed by another session meanwhile.
+class ERecordDeleted : public EDatabaseError {
+public:
+    explicit ERecordDeleted(const QString &tablePath = QString());
 };
 
 // A table file that is missing, truncated or not a table file: names the file.

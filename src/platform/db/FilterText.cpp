@@ -487,46 +487,19 @@ private:
         return cmp;
     }
 
-    // A number stored as a number (integer or real column): dates and times too.
-    static bool storedAsNumber(TFieldType t)
-    {
-        const QString type = layout::columnType(t);
-        return type == QLatin1String("INTEGER") || type == QLatin1String("REAL");
-    }
-
-    // A text field compared with a number field as a folder of files compares them: a text
-    // that reads as a number as that number, any other text above every number. Null when
-    // either is blank (the callers add what blanks give).
-    QString textWithNumber(const QString &x, bool textOnLeft, Op op, const QString &y) const
-    {
-        const QString text = textOnLeft ? x : y;
-        const QString asNumber = dialect_->textAsNumber(text);
-        // The result for a text that is no number: above the number.
-        bool above = false;
-        switch (op) {
-        case Op::Eq: above = false; break;
-        case Op::Ne: above = true; break;
-        case Op::Lt:
-        case Op::Le: above = !textOnLeft; break;
-        case Op::Gt:
-        case Op::Ge: above = textOnLeft; break;
-        }
-        const QString left = textOnLeft ? asNumber : x;
-        const QString right = textOnLeft ? y : asNumber;
-        return QStringLiteral("(CASE WHEN %1 IS NULL OR %2 IS NULL THEN NULL WHEN %3 IS NULL THEN %4 ELSE %5 %6 %7 END)")
-            .arg(x, y, asNumber, above ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), left,
-                 QLatin1String(sqlOp(op)), right);
-    }
-
     QString fieldToField(int a, Op op, int b)
     {
         const bool equality = op == Op::Eq || op == Op::Ne;
         const FieldDef &fa = fields_[size_t(a)], &fb = fields_[size_t(b)];
         const bool mixed = dialect_ && !dialect_->textAsNumber(QStringLiteral("x")).isEmpty()
-                           && ((isTextType(fa.type) && storedAsNumber(fb.type)) || (storedAsNumber(fa.type) && isTextType(fb.type)));
+                           && ((isTextType(fa.type) && layout::isStoredAsNumber(fb.type)) || (layout::isStoredAsNumber(fa.type) && isTextType(fb.type)));
         if (mixed) {
+            // A text field with a number field: null when either is blank (what blanks give is
+            // added below).
             const QString x = column(a), y = column(b);
-            const QString cmp = textWithNumber(x, isTextType(fa.type), op, y);
+            const bool textOnLeft = isTextType(fa.type);
+            const QString cmp = dialect_->textComparedWithNumber(textOnLeft ? x : y, textOnLeft ? y : x, textOnLeft,
+                                                                 QLatin1String(sqlOp(op)));
             switch (op) {
             case Op::Eq: return QStringLiteral("(%1 OR (%2 IS NULL AND %3 IS NULL))").arg(cmp, x, y);
             case Op::Ne: return QStringLiteral("(%1 OR (%2 IS NULL) <> (%3 IS NULL))").arg(cmp, x, y);

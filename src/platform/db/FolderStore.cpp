@@ -143,6 +143,8 @@ void Connection::checkServerSchema(bool create)
         return;
     // The data schema must be there; the work schema is made when missing.
     auto &db = static_cast<pg::Database &>(*db_);
+    if (create && !server->work) // its work schema is made next: neither is made when that one is another's
+        db.checkSchemaMayBeMade(ServerLocation{server->address, server->schema, {}, true}.tablesSchema(), true, file_);
     if (create || server->work) {
         db.createSchema(file_);
         return;

@@ -170,7 +170,7 @@ namespace {
 
 EDatabaseError deletedElsewhere(const detail::TableHandle &h)
 {
-    return EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによって削除されています。\nﾃｰﾌﾞﾙ: %1").arg(h.path()));
+    return ERecordDeleted(h.path());
 }
 
 } // namespace

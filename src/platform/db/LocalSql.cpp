@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <map>
+#include <set>
 
 namespace zev::db {
 
@@ -153,6 +154,24 @@ QString quoteIdent(const QString &name)
     QString n = name;
     n.replace(u'"', QLatin1String("\"\""));
     return u'"' + n + u'"';
+}
+
+// A number written in a statement as the text SQLite makes of it for a text column: an integer
+// as its digits, any other number as a real ("100.0", "1.0e+20").
+QString numberText(const QString &written)
+{
+    if (!written.contains(u'.') && !written.contains(u'e', Qt::CaseInsensitive)) {
+        bool ok = false;
+        const qint64 n = written.toLongLong(&ok);
+        if (ok)
+            return QString::number(n);
+    }
+    QString text = QString::number(written.toDouble(), 'g', 15);
+    if (!text.contains(u'.')) {
+        const qsizetype exponent = text.indexOf(u'e');
+        text.insert(exponent < 0 ? text.size() : exponent, QStringLiteral(".0"));
+    }
+    return text;
 }
 
 QString quoteText(const QString &text)
@@ -386,22 +405,40 @@ private:
         return quoteText(t.text);
     }
 
-    // An operand of an ordered comparison: a column, a text or a parameter.
+    // An operand of a comparison: a column, a text, a parameter or a number.
     struct Operand {
         int begin = 0, end = 0;
-        bool text = false; // a text column
+        bool text = false;    // a text column
+        bool number = false;  // a column stored as a number, or a number written in the statement
+        bool written = false; // a number written in the statement
     };
+
+    std::optional<Operand> columnOperand(int i, int length) const
+    {
+        const auto c = columnAt(i);
+        if (!c || c->length != length)
+            return std::nullopt;
+        return Operand{i, i + length, layout::isTextType(c->field->type), layout::isStoredAsNumber(c->field->type), false};
+    }
+
+    static std::optional<Operand> valueOperand(const Tok &t, int i)
+    {
+        if (t.kind == Tok::Number)
+            return Operand{i, i + 1, false, true, true};
+        if (t.kind == Tok::Str || t.kind == Tok::Param || t.kind == Tok::DStr)
+            return Operand{i, i + 1, false, false, false};
+        return std::nullopt;
+    }
 
     std::optional<Operand> operandAt(int i, int e) const
     {
         if (i >= e)
             return std::nullopt;
         if (auto c = columnAt(i); c && i + c->length <= e)
-            return Operand{i, i + c->length, layout::isTextType(c->field->type)};
-        const Tok &t = t_[i];
-        if (t.kind == Tok::Str || t.kind == Tok::Param || (t.kind == Tok::DStr && !t_[i + 1].is(".")))
-            return Operand{i, i + 1, false};
-        return std::nullopt;
+            return columnOperand(i, c->length);
+        if (t_[i].kind == Tok::DStr && t_[i + 1].is("."))
+            return std::nullopt;
+        return valueOperand(t_[i], i);
     }
 
     std::optional<Operand> operandEndingAt(int end, int b) const
@@ -409,31 +446,52 @@ private:
         for (int len : {3, 1}) {
             if (end - len < b)
                 continue;
-            if (auto c = columnAt(end - len); c && c->length == len)
-                return Operand{end - len, end, layout::isTextType(c->field->type)};
+            if (auto c = columnOperand(end - len, len))
+                return c;
         }
-        if (end - 1 < b)
+        if (end - 1 < b || (t_[end - 1].kind == Tok::DStr && end - 2 >= b && t_[end - 2].is(".")))
             return std::nullopt;
-        const Tok &t = t_[end - 1];
-        if (t.kind == Tok::Str || t.kind == Tok::Param || (t.kind == Tok::DStr && !(end - 2 >= b && t_[end - 2].is("."))))
-            return Operand{end - 1, end, false};
-        return std::nullopt;
+        return valueOperand(t_[end - 1], end - 1);
     }
 
-    // The operands of ordered comparisons (<, <=, >, >=, BETWEEN) of texts in [b, e), as
-    // spans [begin, end): written through the dialect's code page 932 order. None where text
-    // columns order that way by themselves.
-    std::map<int, int> orderedOperands(int b, int e) const
+    // A text column with a column stored as a number: compared as a folder of files compares
+    // them where the storage does not by itself (Dialect::textComparedWithNumber).
+    bool mixedColumns(const Operand &a, const Operand &b) const
+    {
+        return comparesMixed_ && ((a.text && b.number && !b.written) || (b.text && a.number && !a.written));
+    }
+
+    // A number written beside a text column stands for its text, as a folder of files compares
+    // them (the number takes the column's text affinity there).
+    void numberAsTextBeside(const Operand &column, const Operand &number)
+    {
+        if (comparesMixed_ && column.text && number.written)
+            numbersAsText_.insert(number.begin);
+    }
+
+    // What the comparisons in [b, e) need written otherwise than they stand: the operands of
+    // ordered comparisons (<, <=, >, >=, BETWEEN) of texts, as spans [begin, end), through the
+    // dialect's code page 932 order (none where text columns order that way by themselves);
+    // comparisons of a text column with a number column, in *mixed by their left operand's
+    // start (the operator's position and the right operand's end); and the numbers beside a
+    // text column (numbersAsText_).
+    std::map<int, int> comparisonsIn(int b, int e, std::map<int, std::pair<int, int>> *mixed)
     {
         std::map<int, int> spans;
-        if (!reorders_)
-            return spans;
         for (int k = b; k < e; ++k) {
             const Tok &t = t_[k];
-            if (t.is("<") || t.is(">") || t.is("<=") || t.is(">=")) {
+            if (isComparison(t)) {
                 const auto left = operandEndingAt(k, b);
                 const auto right = operandAt(k + 1, e);
-                if (left && right && (left->text || right->text)) {
+                if (!left || !right)
+                    continue;
+                if (mixedColumns(*left, *right)) {
+                    (*mixed)[left->begin] = {k, right->end};
+                    continue;
+                }
+                numberAsTextBeside(*left, *right);
+                numberAsTextBeside(*right, *left);
+                if (reorders_ && !t.is("=") && !t.is("<>") && (left->text || right->text)) {
                     spans[left->begin] = left->end;
                     spans[right->begin] = right->end;
                 }
@@ -441,7 +499,11 @@ private:
                 const auto subject = operandEndingAt(k > b && t_[k - 1].kw("NOT") ? k - 1 : k, b);
                 const auto low = operandAt(k + 1, e);
                 const auto high = low && t_[low->end].kw("AND") ? operandAt(low->end + 1, e) : std::nullopt;
-                if (subject && high && (subject->text || low->text || high->text)) {
+                if (!subject || !high)
+                    continue;
+                numberAsTextBeside(*subject, *low);
+                numberAsTextBeside(*subject, *high);
+                if (reorders_ && (subject->text || low->text || high->text)) {
                     for (const Operand &o : {*subject, *low, *high})
                         spans[o.begin] = o.end;
                 }
@@ -465,19 +527,36 @@ private:
     // Rewrites the tokens [b, e) of an expression.
     QString expr(int b, int e, Ctx ctx, std::optional<TFieldType> valueType = std::nullopt)
     {
-        return tokens(b, e, ctx, valueType, orderedOperands(b, e));
+        std::map<int, std::pair<int, int>> mixed;
+        const std::map<int, int> ordered = comparisonsIn(b, e, &mixed);
+        return tokens(b, e, ctx, valueType, ordered, mixed);
     }
 
-    QString tokens(int b, int e, Ctx ctx, std::optional<TFieldType> valueType, const std::map<int, int> &ordered)
+    QString tokens(int b, int e, Ctx ctx, std::optional<TFieldType> valueType, const std::map<int, int> &ordered,
+                   const std::map<int, std::pair<int, int>> &mixed = {})
     {
         QStringList parts;
         for (int i = b; i < e;) {
+            if (const auto m = mixed.find(i); m != mixed.end()) {
+                const auto [op, end] = m->second;
+                const QString left = tokens(i, op, ctx, valueType, {}), right = tokens(op + 1, end, ctx, valueType, {});
+                const bool textOnLeft = layout::isTextType(columnAt(i)->field->type);
+                parts << dialect_.textComparedWithNumber(textOnLeft ? left : right, textOnLeft ? right : left, textOnLeft,
+                                                         t_[op].text);
+                i = end;
+                continue;
+            }
             if (const auto o = ordered.find(i); o != ordered.end()) {
                 parts << dialect_.ordered(tokens(o->first, o->second, ctx, valueType, {}), false);
                 i = o->second;
                 continue;
             }
             const Tok &tk = t_[i];
+            if (tk.kind == Tok::Number && numbersAsText_.count(i) > 0) {
+                parts << quoteText(numberText(tk.text));
+                ++i;
+                continue;
+            }
             if (tk.kind == Tok::Ident || tk.kind == Tok::DStr) {
                 if (tk.kind == Tok::Ident && t_[i + 1].is("(")) {
                     if (const auto extreme = textExtreme(i, &i)) {
@@ -1142,6 +1221,9 @@ private:
     const storage::Dialect &dialect_;
     // Texts order in code page 932 only where written so (text columns do not by themselves).
     const bool reorders_ = dialect_.ordered(QStringLiteral("x"), false) != QLatin1String("x");
+    // A text column and a number compare as on a folder of files only where written so.
+    const bool comparesMixed_ = !dialect_.textAsNumber(QStringLiteral("x")).isEmpty();
+    std::set<int> numbersAsText_; // positions of numbers written as their texts
     std::vector<Tok> t_;
     std::vector<ResolvedTable> files_;
     std::vector<TableRef> tables_;

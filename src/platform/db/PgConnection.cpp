@@ -4,9 +4,13 @@
 
 #include <libpq-fe.h>
 
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cstring>
+
+#include <poll.h>
 
 namespace zev::db::pg {
 
@@ -92,17 +96,90 @@ Session::~Session()
         PQfinish(conn_);
 }
 
+namespace {
+
+// Why a connection could not be made, in the words of a clerk's screen; "" when the library's
+// text names nothing known. The library's own text follows it for the administrator.
+QString connectFailureCause(const QString &libraryText)
+{
+    struct Cause {
+        const char *text;
+        const char *cause;
+    };
+    static const Cause causes[] = {
+        {"password authentication failed", "ﾊﾟｽﾜｰﾄﾞが違います。ﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ（~/.pgpass）を確かめてください。"},
+        {"no password supplied", "ﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ（~/.pgpass）にこのｻｰﾊﾞｰのﾊﾟｽﾜｰﾄﾞがありません。"},
+        {"the database system is shutting down", "ｻｰﾊﾞｰが停止するところです。しばらくしてから、やり直してください。"},
+        {"Connection refused", "ｻｰﾊﾞｰが動いていません。ｻｰﾊﾞｰが起動しているか確かめてください。"},
+        {"No such file or directory", "ｻｰﾊﾞｰが動いていません。ｻｰﾊﾞｰが起動しているか確かめてください。"},
+    };
+    for (const Cause &c : causes)
+        if (libraryText.contains(QLatin1String(c.text), Qt::CaseInsensitive))
+            return QString::fromUtf8(c.cause);
+    return {};
+}
+
+[[noreturn]] void connectFailed(const QString &cause, const QString &libraryText, const QString &path)
+{
+    QString message = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰに接続できません。");
+    if (!cause.isEmpty())
+        message += cause;
+    message += QLatin1Char('\n') + path;
+    if (!libraryText.isEmpty())
+        message += QLatin1Char('\n') + libraryText;
+    throw EDatabaseError(message, kErrGeneral);
+}
+
+// Waits until the connection's socket is ready for what the last poll asked; false when the
+// deadline passed first.
+bool waitForSocket(pg_conn *c, PostgresPollingStatusType asked, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        pollfd p{PQsocket(c), short(asked == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return false;
+        const int r = ::poll(&p, 1, int(left));
+        if (r > 0)
+            return true;
+        if (r == 0)
+            return false;
+        if (errno != EINTR)
+            return true; // the next poll of the library says what went wrong
+    }
+}
+
+} // namespace
+
 void Session::connect(const QString &path)
 {
-    // Everything the engine sends and reads is UTF-8; a lock held longer than the engine
-    // waits for one shows as "in use", as on every storage.
-    const char *keys[] = {"dbname", "client_encoding", "application_name", nullptr};
-    const char *values[] = {conninfo_.constData(), "UTF8", "zev", nullptr};
-    pg_conn *c = PQconnectdbParams(keys, values, /*expand_dbname=*/1);
-    if (PQstatus(c) != CONNECTION_OK) {
-        const QString why = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+    // Everything the engine sends and reads is UTF-8. A server that stops answering is found
+    // by the connection's keepalives (a probe after 10 s of quiet, every 5 s, four unanswered)
+    // and by data left unacknowledged for 30 s: the connection counts as lost within a minute.
+    // The address's own settings come after these and win.
+    const QByteArray keepalives = "1", idle = "10", interval = "5", count = "4", unacknowledged = "30000";
+    const char *keys[] = {"keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count", "tcp_user_timeout",
+                          "dbname", "client_encoding", "application_name", nullptr};
+    const char *values[] = {keepalives.constData(), idle.constData(), interval.constData(), count.constData(),
+                            unacknowledged.constData(), conninfo_.constData(), "UTF8", "zev", nullptr};
+    // Made without blocking, so that a server that takes the connection and never answers
+    // is given up after kConnectTimeoutMs whatever the address's hosts.
+    const QDeadlineTimer deadline(kConnectTimeoutMs);
+    pg_conn *c = PQconnectStartParams(keys, values, /*expand_dbname=*/1);
+    const auto failed = [&](const QString &cause) {
+        const QString why = c ? QString::fromUtf8(PQerrorMessage(c)).trimmed() : QString();
         PQfinish(c);
-        throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰに接続できません: %1\n%2").arg(why, path), kErrGeneral);
+        connectFailed(cause.isEmpty() ? connectFailureCause(why) : cause, why, path);
+    };
+    if (!c || PQstatus(c) == CONNECTION_BAD)
+        failed({});
+    for (PostgresPollingStatusType st = PGRES_POLLING_WRITING; st != PGRES_POLLING_OK;) {
+        if (st == PGRES_POLLING_FAILED)
+            failed({});
+        if (!waitForSocket(c, st, deadline))
+            failed(QStringLiteral("ｻｰﾊﾞｰが%1秒以内に応答しません。ｻｰﾊﾞｰとﾈｯﾄﾜｰｸを確かめてください。")
+                       .arg(kConnectTimeoutMs / 1000));
+        st = PQconnectPoll(c);
     }
     conn_ = c;
     ++generation_;

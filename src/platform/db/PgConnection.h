@@ -24,6 +24,10 @@ namespace zev::db::pg {
 
 class Statement;
 
+// How long making a connection may take before it is given up: a server that takes the
+// connection and never answers is reported, naming the address, within ten seconds.
+inline constexpr int kConnectTimeoutMs = 8000;
+
 // SQLSTATE our own functions raise: a record another workstation has locked; a value the
 // storage cannot hold (its message is the engine's message).
 inline constexpr const char *kRecordLockedState = "ZV001";

@@ -3,6 +3,7 @@
 #include "DbErrors.h"
 #include "PgConnection.h"
 #include "PgLocks.h"
+#include "ServerLocation.h"
 #include "StorageIndexes.h"
 #include "StorageLayout.h"
 #include "platform/text/Sjis.h"
@@ -10,6 +11,7 @@
 #include <libpq-fe.h>
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 
 #include <cstring>
 #include <stdexcept>
@@ -155,6 +157,13 @@ storage::IndexShape::Key parseKey(QString expr)
         expr = expr.mid(1, expr.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
     key.column = expr;
     return key;
+}
+
+// What a schema was made for, by the mark its comment holds ("zev data …", "zev work …").
+const QRegularExpression &roleMark()
+{
+    static const QRegularExpression re(QStringLiteral("^zev (data|work) "));
+    return re;
 }
 
 } // namespace
@@ -460,24 +469,69 @@ QString Dialect::blankAsNull(const QString &param, TFieldType type) const
 // ---------------------------------------------------------------- database
 
 Database::Database(const QString &conninfo, const QString &schema, const QStringList &searchPath, bool unlogged)
-    : conninfo_(conninfo), schema_(schema), searchPath_(QStringList{schema} + searchPath), dialect_(schema, unlogged),
-      session_(std::make_shared<Session>(conninfo, searchPath_))
+    : conninfo_(conninfo), schema_(schema), searchPath_(QStringList{schema} + searchPath), work_(unlogged),
+      dialect_(schema, unlogged), session_(std::make_shared<Session>(conninfo, searchPath_))
 {
 }
 
 Database::~Database() = default;
 
+Database::SchemaFound Database::findSchema(const QString &schema, const QString &path)
+{
+    const QString ns = sqlText(layout::quoted(schema));
+    const Result r = session_->exec(QStringLiteral("SELECT to_regnamespace(%1) IS NOT NULL, "
+                                                   "coalesce(obj_description(to_regnamespace(%1), 'pg_namespace'), ''), "
+                                                   "to_regclass(%2) IS NOT NULL, to_regnamespace(%3) IS NOT NULL")
+                                        .arg(ns, tableLiteral(schema, QLatin1String(layout::kTablesTable)),
+                                             sqlText(layout::quoted(schema + store::kWorkSchemaSuffix))),
+                                    path);
+    SchemaFound found;
+    if (PQgetvalue(r.get(), 0, 0)[0] != 't')
+        return found;
+    found.exists = true;
+    found.mark = text(r, 0, 1);
+    if (const QRegularExpressionMatch m = roleMark().match(found.mark); m.hasMatch()) {
+        found.role = m.captured(1) == QLatin1String("work") ? SchemaRole::Work : SchemaRole::Data;
+    } else if (found.mark.startsWith(QLatin1String("zev ")) || PQgetvalue(r.get(), 0, 2)[0] == 't') {
+        // Made by an earlier version, whose mark names no role: every folder got its work
+        // schema "<folder>_work" with it, and a work schema has none of its own.
+        const bool ownWork = PQgetvalue(r.get(), 0, 3)[0] == 't';
+        found.role = schema.endsWith(store::kWorkSchemaSuffix) && !ownWork ? SchemaRole::Work : SchemaRole::Data;
+    }
+    return found;
+}
+
+void Database::refuseOthersSchema(const QString &schema, const SchemaFound &found, bool work, const QString &path)
+{
+    if (!found.exists || found.role == (work ? SchemaRole::Work : SchemaRole::Data))
+        return;
+    const QString whose = found.role == SchemaRole::Work   ? QStringLiteral("他の会社の作業用ｽｷｰﾏ")
+                          : found.role == SchemaRole::Data ? QStringLiteral("他の会社のﾃﾞｰﾀのｽｷｰﾏ")
+                                                           : QStringLiteral("このｼｽﾃﾑが作ったものではないｽｷｰﾏ");
+    throw EDatabaseError(QStringLiteral("ｽｷｰﾏ \"%1\" は%2です。この会社には使えません。別の名前にしてください。\n%3")
+                             .arg(schema, whose, path),
+                         kErrGeneral);
+}
+
+void Database::checkSchemaMayBeMade(const QString &schema, bool work, const QString &path)
+{
+    refuseOthersSchema(schema, findSchema(schema, path), work, path);
+}
+
 void Database::createSchema(const QString &path)
 {
-    // The schema's comment names the set-up it got: the same set-up is not run again by every
+    // The schema's comment names what it was made for and the set-up it got: a schema made
+    // for something else is never taken over, and the same set-up is not run again by every
     // connection (replacing its functions takes the server's catalogue locks), a changed one
     // replaces the old.
     const QString setup = dialect_.schemaStatements().join(QStringLiteral(";\n"));
-    const QString mark = QStringLiteral("zev ") + QString::fromLatin1(QCryptographicHash::hash(setup.toUtf8(), QCryptographicHash::Sha1).toHex());
+    const QString mark = QStringLiteral("zev %1 ").arg(QLatin1String(work_ ? "work" : "data"))
+                         + QString::fromLatin1(QCryptographicHash::hash(setup.toUtf8(), QCryptographicHash::Sha1).toHex());
     const QString schema = sqlText(layout::quoted(schema_));
-    const Result r = session_->exec(QStringLiteral("SELECT obj_description(to_regnamespace(%1), 'pg_namespace') = %2").arg(schema, sqlText(mark)), path);
-    if (PQgetvalue(r.get(), 0, 0)[0] == 't')
+    const SchemaFound found = findSchema(schema_, path);
+    if (found.mark == mark)
         return;
+    refuseOthersSchema(schema_, found, work_, path);
     // Tables made before the schema's position functions had one of their own each: their
     // triggers move to the schema's with the set-up.
     QStringList upgrade;

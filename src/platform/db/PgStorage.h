@@ -65,8 +65,13 @@ public:
 
     Session &session() { return *session_; }
     const QString &schema() const { return schema_; }
-    // Makes the schema and its metadata tables and functions when missing.
+    // Makes the schema and its metadata tables and functions when missing. A schema that is
+    // there already is taken only when it was made for the same (a folder's data, or a work
+    // schema: `unlogged`); one made for the other, or not by this system, is refused.
     void createSchema(const QString &path);
+    // Refuses `schema` as a folder's data (or `work` schema) when it is there made for another
+    // use, before anything is made (a folder's work schema, checked before its data schema).
+    void checkSchemaMayBeMade(const QString &schema, bool work, const QString &path);
     bool schemaExists(const QString &path);
 
     const storage::Dialect &dialect() const override { return dialect_; }
@@ -103,9 +108,19 @@ public:
     std::unique_ptr<storage::LockService> openLocks() override;
 
 private:
+    enum class SchemaRole { Unknown, Data, Work };
+    struct SchemaFound {
+        bool exists = false;
+        QString mark; // its comment
+        SchemaRole role = SchemaRole::Unknown; // Unknown: not made by this system
+    };
+    SchemaFound findSchema(const QString &schema, const QString &path);
+    static void refuseOthersSchema(const QString &schema, const SchemaFound &found, bool work, const QString &path);
+
     QString conninfo_;
     QString schema_;
     QStringList searchPath_;
+    bool work_; // the schema of a folder's work tables
     Dialect dialect_;
     std::shared_ptr<Session> session_; // shared with what tells it the lock session's number
 };

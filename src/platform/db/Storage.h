@@ -127,6 +127,19 @@ public:
     // them so itself (a folder of files: a text that reads as a number as that number, any
     // other text above every number).
     virtual QString textAsNumber(const QString &expr) const { return (void)expr, QString(); }
+    // A text expression compared with a number expression as a folder of files compares them,
+    // through textAsNumber: the text as the number it reads as, any other text above every
+    // number; null when either is. `op` is "=", "<>", "<", "<=", ">" or ">=", the text on its
+    // left when `textOnLeft`. For a storage whose textAsNumber is not "".
+    QString textComparedWithNumber(const QString &text, const QString &number, bool textOnLeft, const QString &op) const
+    {
+        const QString asNumber = textAsNumber(text);
+        // A text that is no number lies above the number.
+        const bool above = op == QLatin1String("<>") || (textOnLeft ? op.startsWith(u'>') : op.startsWith(u'<'));
+        return QStringLiteral("(CASE WHEN %1 IS NULL OR %2 IS NULL THEN NULL WHEN %3 IS NULL THEN %4 ELSE %5 %6 %7 END)")
+            .arg(text, number, asNumber, above ? QStringLiteral("TRUE") : QStringLiteral("FALSE"),
+                 textOnLeft ? asNumber : number, op, textOnLeft ? number : asNumber);
+    }
     // "a IS b": equal, or both null.
     virtual QString sameValue(const QString &left, const QString &right) const = 0;
     // The statements of StorageLayout.h: metadata tables, a table file's table, one index,

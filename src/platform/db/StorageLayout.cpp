@@ -72,6 +72,12 @@ bool isTextType(TFieldType type)
     return type == TFieldType::ftString || type == TFieldType::ftMemo;
 }
 
+bool isStoredAsNumber(TFieldType type)
+{
+    const QString column = columnType(type);
+    return column == QLatin1String("INTEGER") || column == QLatin1String("REAL");
+}
+
 QString fieldTypeName(TFieldType type)
 {
     for (const TypeName &t : kTypeNames)

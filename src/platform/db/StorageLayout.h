@@ -88,6 +88,8 @@ QStringList metadataStatements();
 // Column declaration type of a field type: TEXT, INTEGER, REAL or BLOB.
 QString columnType(TFieldType type);
 bool isTextType(TFieldType type);
+// A field stored as a number (an INTEGER or REAL column): dates and times too.
+bool isStoredAsNumber(TFieldType type);
 QString fieldTypeName(TFieldType type);          // "ftString"
 bool fieldTypeFromName(const QString &name, TFieldType *type);
 // A name quoted for SQL ("TCD" -> "\"TCD\"").

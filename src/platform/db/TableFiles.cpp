@@ -136,6 +136,11 @@ void createDataFolder(const QString &folder)
         throw EDatabaseError(QStringLiteral("ﾌｫﾙﾀﾞを作成できません。\n%1").arg(folder));
 }
 
+void checkFirmFolder(const QString &folder)
+{
+    store::checkFirmLocation(folder);
+}
+
 QStringList matchFiles(const QString &folder, const QString &masks)
 {
     QStringList out;

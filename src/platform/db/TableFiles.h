@@ -30,8 +30,13 @@ QString tableFileName(const QString &path);
 // server holds. Throws the engine's error when the server cannot be reached.
 bool dataFolderExists(const QString &folder);
 // Makes the folder, or the schema with its work schema, when it is not there yet. Throws the
-// engine's error when it cannot.
+// engine's error when it cannot: on a server also when a schema of that name is there made for
+// another folder or not by this system (it is never taken over).
 void createDataFolder(const QString &folder);
+// Throws the engine's error, as for any folder it cannot name, when `folder` cannot be a
+// firm's data folder: on a server, a schema named so that another firm's schemas could be its
+// own or its own another's ("…_work", "…_pgfrm").
+void checkFirmFolder(const QString &folder);
 
 // Names of the table files (and other files) of a folder that match any of the masks, written
 // the Windows way and matched without case: "Q71*.DB;Q70*.DB", "*.*", "*.PX;*.X*;*.Y*".

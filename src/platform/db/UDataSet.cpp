@@ -741,7 +741,35 @@ void TDataSet::startEdit(TDataSetState st)
     SetState(st);
 }
 
+namespace {
+
+// Runs an edit or a post; a database error goes to the component's error handler, which may
+// set things right and have it tried again.
+template<class Step>
+void withErrorHandler(TDataSet *ds, const TDataSet::TDataSetErrorEvent &handler, Step step)
+{
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (EDatabaseError &e) {
+            TDataAction action = daFail;
+            if (handler)
+                handler(ds, e, action);
+            if (action != daRetry)
+                throw;
+        }
+    }
+}
+
+} // namespace
+
 void TDataSet::Edit()
+{
+    withErrorHandler(this, OnEditError, [this] { editOnce(); });
+}
+
+void TDataSet::editOnce()
 {
     if (state_ == dsEdit || state_ == dsInsert)
         return;
@@ -763,7 +791,7 @@ void TDataSet::Edit()
     TRecord fresh;
     try {
         if (!FetchRecord(id, fresh))
-            throw EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによって削除されています。"));
+            throw ERecordDeleted();
     } catch (...) {
         if (!hadLock)
             UnlockRecord(id);
@@ -855,6 +883,11 @@ void TDataSet::afterRecordWritten(qint64 id)
 }
 
 void TDataSet::Post()
+{
+    withErrorHandler(this, OnPostError, [this] { postOnce(); });
+}
+
+void TDataSet::postOnce()
 {
     if (state_ == dsSetKey) {
         SetState(dsBrowse);
@@ -1049,6 +1082,12 @@ void TDataSet::ReleaseHeldRecord()
     else
         UnlockRecord(heldId_);
     heldId_ = -1;
+}
+
+bool TDataSet::HoldsCurrentRecord() const
+{
+    const TRecord *r = state_ == dsInsert ? nullptr : CurrentRecord();
+    return r && r->id == heldId_;
 }
 
 bool TDataSet::RecordLockedElsewhere()

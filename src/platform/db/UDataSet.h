@@ -26,11 +26,16 @@
 
 namespace zev::db {
 
+class EDatabaseError;
 class TDataSource;
 
 enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsFilter };
 
 enum TLocateOption : int { loCaseInsensitive = 1, loPartialKey = 2 };
+
+// What an Edit or a Post that failed does after its error handler: the error goes on
+// (daFail), or the step is tried again (daRetry: the handler set things right).
+enum TDataAction { daFail, daRetry };
 using TLocateOptions = int;
 
 // One record as read from the source: its id and a value per record column.
@@ -154,6 +159,8 @@ public:
     void HoldCurrentRecord();
     // Gives up the record HoldCurrentRecord keeps; an edit in progress keeps its own lock.
     void ReleaseHeldRecord();
+    // True when the current record is the one HoldCurrentRecord keeps.
+    bool HoldsCurrentRecord() const;
 
     // Events.
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
@@ -164,6 +171,10 @@ public:
     TDataSetNotifyEvent BeforeScroll, AfterScroll;
     TDataSetNotifyEvent BeforeRefresh, AfterRefresh;
     TFilterRecordEvent OnFilterRecord;
+    // A database error of Edit or Post (a record locked or removed elsewhere): the handler
+    // sees it and sets the action (daFail when none is set).
+    using TDataSetErrorEvent = std::function<void(TDataSet *, EDatabaseError &, TDataAction &)>;
+    TDataSetErrorEvent OnEditError, OnPostError;
 
     // Engine-internal: the data sources pointing here, and field-level access.
     void AttachSource(TDataSource *s);
@@ -238,6 +249,8 @@ protected:
     void SetState(TDataSetState s);
 
 private:
+    void editOnce();
+    void postOnce();
     void buildFields();
     void clearWindow();
     // Puts the cursor on the first record, reading the first batch unless the window

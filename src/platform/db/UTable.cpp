@@ -633,7 +633,7 @@ void TTable::UpdateRecord(const TRecord &r, const std::vector<bool> &changed)
     scope.commit();
     h.touch();
     if (!updated)
-        throw EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによって削除されています。\nﾃｰﾌﾞﾙ: %1").arg(h.path()));
+        throw ERecordDeleted(h.path());
 }
 
 void TTable::checkLockKept(qint64 id)

@@ -132,6 +132,73 @@ TEST_P(Editing, RefreshSeesWhatAnotherSessionPosted)
     EXPECT_EQ(t->RecordCount(), 4);
 }
 
+// A record another session removed: editing it or posting what was typed into it fails with
+// the engine's word for it, which the component's error handler sees first; a handler that
+// sets things right (here: the typed record added anew) has the step tried again.
+TEST_P(Editing, ARecordRemovedElsewhereFailsItsEditAndPostThroughTheErrorHandler)
+{
+    // Removed past the record locks (as by a session whose lock was lost with its server).
+    const auto removeElsewhere = [&](const char *code) {
+        const QString remove = QStringLiteral("DELETE FROM %1 WHERE \"TCD\" = '%2'")
+                                   .arg(layout::quoted(layout::tableSqlName(QStringLiteral("q71tokdt.DB"))), QLatin1String(code));
+        f.sql(GetParam() == Storage::PostgreSQL ? QStringLiteral("SET session_replication_role = replica; ") + remove : remove);
+    };
+    // Without a handler: the typed error.
+    ASSERT_TRUE(t->Locate("TCD", QStringLiteral("A")));
+    removeElsewhere("A");
+    try {
+        t->Edit();
+        ADD_FAILURE() << "edited a removed record";
+    } catch (const ERecordDeleted &e) {
+        EXPECT_EQ(e.ErrorCode(), kErrRecordDeleted);
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによって削除されています。")));
+    }
+    ASSERT_TRUE(t->Locate("TCD", QStringLiteral("B")));
+    t->Edit();
+    t->FieldByName("NAM")->SetAsString("typed");
+    removeElsewhere("B");
+    EXPECT_THROW(t->Post(), ERecordDeleted);
+    t->Cancel();
+
+    // A handler that puts what was typed into a new record and has the post tried again.
+    QStringList seen;
+    t->OnPostError = [&](TDataSet *ds, EDatabaseError &e, TDataAction &action) {
+        seen << e.Message().section(u'\n', 0, 0);
+        if (e.ErrorCode() != kErrRecordDeleted)
+            return;
+        const QString typed = ds->FieldByName("NAM")->AsString();
+        ds->Cancel();
+        ds->Append();
+        ds->FieldByName("TCD")->SetAsString(QStringLiteral("C2"));
+        ds->FieldByName("NAM")->SetAsString(typed);
+        action = daRetry;
+    };
+    t->OnEditError = [&](TDataSet *ds, EDatabaseError &e, TDataAction &action) {
+        seen << e.Message().section(u'\n', 0, 0);
+        if (e.ErrorCode() != kErrRecordDeleted)
+            return;
+        ds->Locate("TCD", QStringLiteral("C2"));
+        action = daRetry;
+    };
+    ASSERT_TRUE(t->Locate("TCD", QStringLiteral("C")));
+    t->Edit();
+    t->FieldByName("NAM")->SetAsString("typed into C");
+    removeElsewhere("C");
+    t->Post();
+    EXPECT_EQ(t->State(), dsBrowse);
+    EXPECT_EQ(t->Lookup("TCD", {QStringLiteral("C2")}, "NAM").toString(), QStringLiteral("typed into C"));
+    // An edit of a removed record goes to the record the handler chose.
+    add(*t, {"D", "nD"});
+    ASSERT_TRUE(t->Locate("TCD", QStringLiteral("D")));
+    removeElsewhere("D");
+    t->Edit();
+    EXPECT_EQ(t->State(), dsEdit);
+    EXPECT_EQ(t->FieldByName("TCD")->AsString(), QStringLiteral("C2"));
+    t->Cancel();
+    EXPECT_EQ(seen, QStringList(2, QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによって削除されています。")));
+    EXPECT_EQ(column(*t, "TCD"), QStringList{QStringLiteral("C2")});
+}
+
 TEST_P(Editing, BookmarksReturnToTheRecord)
 {
     t->First();

@@ -124,6 +124,47 @@ TEST_P(HostileValues, AFilterComparesATextFieldWithANumberFieldAsFilesDo)
         EXPECT_EQ(hostileCodes(QString::fromLatin1(c.filter)), c.codes) << c.filter;
 }
 
+// Local SQL comparing a text field with a number field, or with a number written in the
+// statement, gives the rows a folder of files gives: a text that reads as a number compares as
+// that number with a number field (any other text above every number, a blank with nothing),
+// and as a text with a written number (the number's own text).
+TEST_P(HostileValues, LocalSqlComparesATextFieldWithANumberAsFilesDo)
+{
+    struct Case {
+        const char *where;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {"NAM = KIN", {"A01"}},
+        {"KIN = NAM", {"A01"}},
+        {"NAM <> KIN", {"A02", "B01", "Q01"}},
+        {"NAM < KIN", {}},
+        {"NAM > KIN", {"A02", "B01", "Q01"}},
+        {"KIN < NAM", {"A02", "B01", "Q01"}},
+        {"NAM <= KIN", {"A01"}},
+        {"KIN >= NAM", {"A01"}},
+        {"D.NAM = D.KIN", {"A01"}},
+        {"NAM = 100", {"A01"}},
+        {"100 = NAM", {"A01"}},
+        {"NAM = 7", {"C01"}},
+        {"NAM = 100.0", {}},
+        {"NAM <> 20", {"A01", "A02", "C01", "Q01"}},
+        {"NAM > 100", {"A02", "B01", "C01", "Q01"}},
+        {"7 < NAM", {"A02", "Q01"}},
+        {"NAM BETWEEN 1 AND 3", {"A01", "B01"}},
+        {"(NAM = KIN) OR (TCD = 'C01')", {"A01", "C01"}},
+    };
+    for (const Case &c : cases) {
+        const QString sql = QStringLiteral("SELECT TCD FROM \"q71tokdt.DB\" D WHERE %1 AND TCD <> :V ORDER BY TCD")
+                                .arg(QLatin1String(c.where));
+        try {
+            EXPECT_EQ(hostileSelect(sql, QStringLiteral("-")), c.codes) << c.where;
+        } catch (const EDatabaseError &e) {
+            ADD_FAILURE() << c.where << ": " << e.Message().toStdString();
+        }
+    }
+}
+
 TEST_P(HostileValues, ASearchForATextTheCodePageCannotHoldFindsNothing)
 {
     const QString vu = QStringLiteral("ゔ"); // no character of code page 932

@@ -5,6 +5,7 @@
 #include "platform/db/ServerLocation.h"
 #include "platform/db/TableFiles.h"
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QUrl>
 
 using namespace zev::db;
@@ -12,20 +13,37 @@ using namespace zev::db::test;
 
 namespace {
 
-const char *const kAddressSecret = "s3cr=t/x";
+// An address carrying a password, and the password.
+struct AddressWithPassword {
+    QString address;
+    QString secret;
+};
 
-// Every way an address can carry a password.
-QStringList addressesWithPasswords()
+// Every way an address can carry a password: in its user part (holding a slash, an "@" or a
+// quote), as a parameter under any spelling the server's client library reads as "password"
+// (its name percent-encoded, any letter), the key file's password, and with a bad schema too.
+std::vector<AddressWithPassword> addressesWithPasswords()
 {
-    const QString pw = QString::fromLatin1(kAddressSecret);
-    return {
-        QStringLiteral("postgresql://zev:%1@server/zev?schema=firm1").arg(pw),
-        QStringLiteral("postgres://zev:%1@server:5432/zev?schema=firm1/q71tokdt.DB").arg(pw),
-        QStringLiteral("postgresql:/zev:%1@server/zev?schema=firm1").arg(pw), // as a cleaned path writes it
-        QStringLiteral("postgresql://zev@server/zev?password=%1&schema=firm1").arg(pw),
-        QStringLiteral("postgresql://zev@server/zev?sslmode=disable&password=%1&schema=firm1").arg(pw),
-        QStringLiteral("postgresql://zev@server/zev?sslmode=disable&PassWord=%1&schema=firm1").arg(pw),
+    const QString pw = QStringLiteral("s3cr=t/x");
+    const QString plain = QStringLiteral("Secret123");
+    std::vector<AddressWithPassword> out = {
+        {QStringLiteral("postgresql://zev:%1@server/zev?schema=firm1").arg(pw), pw},
+        {QStringLiteral("postgres://zev:%1@server:5432/zev?schema=firm1/q71tokdt.DB").arg(pw), pw},
+        {QStringLiteral("postgresql:/zev:%1@server/zev?schema=firm1").arg(pw), pw}, // as a cleaned path writes it
+        {QStringLiteral("postgresql://zev@server/zev?password=%1&schema=firm1").arg(pw), pw},
+        {QStringLiteral("postgresql://zev@server/zev?sslmode=disable&password=%1&schema=firm1").arg(pw), pw},
+        {QStringLiteral("postgresql://zev@server/zev?sslmode=disable&PassWord=%1&schema=firm1").arg(pw), pw},
+        {QStringLiteral("postgresql://zev:S3cr3t-pw'9@server:56544/zev?schema=firm1"), QStringLiteral("S3cr3t-pw'9")},
+        {QStringLiteral("postgresql://zev:a@b@server/zev?schema=firm1"), QStringLiteral("a@b")},
+        {QStringLiteral("postgresql://zev@server/zev?sslpassword=%1&schema=firm1").arg(plain), plain},
     };
+    for (const QString &key : {QStringLiteral("passw%6Frd"), QStringLiteral("pass%77ord"), QStringLiteral("%70assword"),
+                               QStringLiteral("PASSW%4FRD"), QStringLiteral("%70%61%73%73%77%6f%72%64")}) {
+        out.push_back({QStringLiteral("postgresql://zev@server/zev?%1=%2&schema=firm1").arg(key, plain), plain});
+        out.push_back({QStringLiteral("postgresql://zev@server/zev?%1=%2&schema=1bad").arg(key, plain), plain});
+        out.push_back({QStringLiteral("postgresql:///zev?host=server&%1=%2&schema=firm1").arg(key, plain), plain});
+    }
+    return out;
 }
 
 // The message refusing `address` as a table's folder.
@@ -43,16 +61,17 @@ QString addressRefusal(const QString &address)
 
 } // namespace
 
-TEST(ServerAddress, ARefusedAddressNeverShowsItsPassword)
+TEST(ServerAddress, APasswordUnderAnySpellingIsRefusedAndNeverShown)
 {
-    for (const QString &address : addressesWithPasswords()) {
-        SCOPED_TRACE(address.toStdString());
-        const QString refused = addressRefusal(address);
+    for (const AddressWithPassword &a : addressesWithPasswords()) {
+        SCOPED_TRACE(a.address.toStdString());
+        const QString refused = addressRefusal(a.address);
         EXPECT_FALSE(refused.isEmpty());
-        EXPECT_FALSE(refused.contains(QLatin1String("s3cr"))) << refused.toStdString();
+        EXPECT_FALSE(refused.contains(a.secret)) << refused.toStdString();
         EXPECT_TRUE(refused.contains(QLatin1String("***"))) << refused.toStdString();
         EXPECT_TRUE(refused.contains(QLatin1String("server"))) << refused.toStdString();
-        EXPECT_THROW(dataFolderName(address), EDatabaseError);
+        EXPECT_FALSE(withoutPasswords(a.address).contains(a.secret)) << withoutPasswords(a.address).toStdString();
+        EXPECT_THROW(dataFolderName(a.address), EDatabaseError);
     }
 }
 
@@ -65,14 +84,21 @@ TEST(ServerAddress, EveryPasswordInAMessageIsHidden)
     const Case cases[] = {
         {"ﾈｯﾄﾜｰｸ ﾃﾞｨﾚｸﾄﾘ 'postgresql://u:pw@h/db?schema=a' にｱｸｾｽできません。",
          "ﾈｯﾄﾜｰｸ ﾃﾞｨﾚｸﾄﾘ 'postgresql://u:***@h/db?schema=a' にｱｸｾｽできません。"},
+        {"ﾈｯﾄﾜｰｸ ﾃﾞｨﾚｸﾄﾘ 'postgresql://zev:S3cr3t-pw'9@localhost:56544/db?schema=a' にｱｸｾｽできません。",
+         "ﾈｯﾄﾜｰｸ ﾃﾞｨﾚｸﾄﾘ 'postgresql://zev:***@localhost:56544/db?schema=a' にｱｸｾｽできません。"},
         {"host=h password='a b\\'c' user=u", "host=h password=*** user=u"},
         {"x\npostgresql://h/db?password=pw&schema=a\n", "x\npostgresql://h/db?password=***&schema=a\n"},
+        {"postgresql://h/db?passw%6Frd=Secret123&schema=a", "postgresql://h/db?passw%6Frd=***&schema=a"},
+        {"'postgresql://h/db?%70assword=Secret123&schema=a'", "'postgresql://h/db?%70assword=***&schema=a'"},
+        {"postgresql://h/db?PASS%57ORD=Secret123", "postgresql://h/db?PASS%57ORD=***"},
+        {"host=h sslpassword=Secret123", "host=h sslpassword=***"},
         {"postgresql://u@h/db?schema=a", "postgresql://u@h/db?schema=a"},
+        {"postgresql://h/db?passfile=/home/u/.pgpass&schema=a", "postgresql://h/db?passfile=/home/u/.pgpass&schema=a"},
         {"mail me: someone@example.com", "mail me: someone@example.com"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(withoutPasswords(c.text), c.shown);
-        EXPECT_EQ(EDatabaseError(c.text).Message(), c.shown);
+        EXPECT_EQ(withoutPasswords(c.text).toStdString(), c.shown.toStdString());
+        EXPECT_EQ(EDatabaseError(c.text).Message().toStdString(), c.shown.toStdString());
     }
 }
 
@@ -87,7 +113,8 @@ TEST(ServerAddress, AFirmsSchemaNameIsPlainAndNoSystemSchema)
     for (const QString &name : {QStringLiteral("a$$b"), QStringLiteral("a$b"), QStringLiteral("public"), QStringLiteral("PUBLIC"),
                                 QStringLiteral("information_schema"), QStringLiteral("pg_catalog"), QStringLiteral("pg_temp"),
                                 QStringLiteral("1firm"), QStringLiteral("a-b"), QStringLiteral("a b"), QStringLiteral("a\"b"),
-                                QStringLiteral("会社"), fifty + QLatin1Char('a'), QStringLiteral("_pgfrm")}) {
+                                QStringLiteral("会社"), fifty + QLatin1Char('a'), QStringLiteral("_pgfrm"),
+                                QStringLiteral("firm1_work"), QStringLiteral("firm1_WORK"), QStringLiteral("firm1_pgfrm_work")}) {
         EXPECT_NE(store::schemaNameProblem(name), QString()) << name.toStdString();
         try {
             store::serverLocation(QStringLiteral("postgresql://h/db?schema=") + QString::fromLatin1(QUrl::toPercentEncoding(name)));
@@ -143,3 +170,83 @@ TEST_P(ServerSchema, NoFunctionBodyOfASchemaHoldsItsName)
 }
 
 INSTANTIATE_TEST_SUITE_P(, ServerSchema, ::testing::Values(Storage::PostgreSQL), storageName);
+
+namespace {
+
+// A database of the test server beside the tests' own, dropped afterwards (with the sessions
+// still in it).
+class OtherDatabase {
+public:
+    OtherDatabase(const zev::test::PgCluster &cluster, const QString &name) : cluster_(cluster), name_(name)
+    {
+        drop();
+        QString out;
+        created_ = cluster_.sql(QStringLiteral("CREATE DATABASE %1").arg(name_), &out);
+        EXPECT_TRUE(created_) << out.toStdString();
+    }
+    ~OtherDatabase() { drop(); }
+    // Whether the database holds the schema.
+    bool holds(const QString &database, const QString &schema) const
+    {
+        QString out;
+        cluster_.run(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-tA"), QStringLiteral("-d"),
+                                              cluster_.conninfo(database), QStringLiteral("-c"),
+                                              QStringLiteral("SELECT 'n=' || count(*) FROM pg_namespace WHERE nspname = '%1'").arg(schema)},
+                     &out);
+        return out.contains(QLatin1String("n=1"));
+    }
+
+private:
+    void drop() const { cluster_.sql(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_)); }
+    const zev::test::PgCluster &cluster_;
+    QString name_;
+    bool created_ = false;
+};
+
+} // namespace
+
+// Each form of address the README shows and the server's client library reads: the firm is
+// made in the database the address names, never in another.
+TEST(ServerAddress, EveryAddressFormNamesTheDatabaseItSays)
+{
+    ZEV_REQUIRE_PG_CLUSTER(cluster);
+    const QString database = QStringLiteral("zev_other%1").arg(getpid());
+    OtherDatabase other(*cluster, database);
+    const QString socket = cluster->socketFolder();
+    const QString encodedSocket = QString::fromLatin1(QUrl::toPercentEncoding(socket));
+    const QString port = QString::number(cluster->port());
+    zev::test::TempFolder services;
+    services.write("pg_service.conf", QStringLiteral("[zevoffice]\nhost=%1\nport=%2\nuser=zev\ndbname=%3\n")
+                                          .arg(socket, port, database)
+                                          .toUtf8());
+    qputenv("PGSERVICEFILE", services.file("pg_service.conf").toLocal8Bit());
+
+    const QString forms[] = {
+        QStringLiteral("postgresql://zev@%1:%2/%3?schema=").arg(encodedSocket, port, database),
+        QStringLiteral("postgres://zev@%1:%2/%3?schema=").arg(encodedSocket, port, database),
+        QStringLiteral("postgresql:///%3?host=%1&port=%2&user=zev&schema=").arg(socket, port, database),
+        QStringLiteral("postgresql://localhost:%2/%3?host=%1&user=zev&schema=").arg(socket, port, database),
+        QStringLiteral("postgresql://?dbname=%3&host=%1&port=%2&user=zev&schema=").arg(socket, port, database),
+        QStringLiteral("postgresql://zev@:%2/%3?host=%1&schema=").arg(socket, port, database),
+        QStringLiteral("postgresql:///?service=zevoffice&schema="),
+    };
+    int n = 0;
+    for (const QString &form : forms) {
+        const QString schema = QStringLiteral("form%1_%2").arg(getpid()).arg(++n);
+        const QString address = form + schema;
+        SCOPED_TRACE(address.toStdString());
+        try {
+            createDataFolder(address);
+            createTableFile(tableFilePath(address, QStringLiteral("q71tokdt.DB")), customers());
+        } catch (const EDatabaseError &e) {
+            ADD_FAILURE() << e.Message().toStdString();
+        }
+        EXPECT_TRUE(other.holds(database, schema));
+        EXPECT_FALSE(other.holds(QString::fromLatin1(zev::test::PgCluster::kTestDatabase), schema));
+        // The folder as the engine names it, also once cleaned as a path (a file list does),
+        // is the same schema of the same database.
+        for (const QString &name : {address, dataFolderName(address), QDir::cleanPath(dataFolderName(address))})
+            EXPECT_EQ(matchFiles(name, QStringLiteral("*.DB")), QStringList{QStringLiteral("q71tokdt.DB")}) << name.toStdString();
+    }
+    qunsetenv("PGSERVICEFILE");
+}

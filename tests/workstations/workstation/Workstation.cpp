@@ -19,8 +19,26 @@
 //       reserves COUNT codes of q71tokdt.DB's TCD from "R00001" on, each for a holder of its
 //       own (NAME and its number), as NextFieldValue does: "R code" per code, "DONE" at the
 //       end ("FAILED" for a reservation that could not be made).
+//   zev_workstation DATA PROGRAM page payments|receipts|slips
+//       a clerk on the page of payment slips, of receipts or on slip entry's sales tab, one
+//       command a line on its input: "open" (the window as the menu opens it, on that page),
+//       "new" (新規伝票), "code X" (the partner code typed into its edit, which is left),
+//       "amount X" (payments, receipts: the cash amount typed and left; slip entry: a line of
+//       product X), "leave" (終了(&Q)); "quit" ends the program. After each: "MESSAGE text"
+//       for every message box shown, "SHOWN number partner" (the slip shown, slip entry's by
+//       its DID), then "DONE" ("CLOSED" once the window closed).
 #include "slips/SlipEntryObjects.h"
 #include "slips/SlipSteps.h"
+
+#include "closing/USeiFrm.h"
+#include "closing/USelSei.h"
+#include "closing/USelSih.h"
+#include "closing/USihFrm.h"
+#include "core/data/UDatSei.h"
+#include "core/data/UDatSih.h"
+#include "platform/ui/UDBEdit.h"
+#include "platform/ui/USpeedButton.h"
+#include "platform/ui/testing/KeyInput.h"
 
 #include "core/util/NumberReservations.h"
 #include "platform/db/DbErrors.h"
@@ -28,12 +46,14 @@
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
 #include "platform/db/UTransaction.h"
+#include "platform/ini/IniFile.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/testing/ScriptedUi.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -182,6 +202,179 @@ int reserveCodes(const QString &data, const QStringList &a)
     return 0;
 }
 
+// A clerk's page of slips, driven by commands on the input (see "page" above).
+class Page {
+public:
+    virtual ~Page() = default;
+    // The window shown modally; `serve` runs inside it until the window closes.
+    virtual void show(const std::function<void()> &serve) = 0;
+    virtual void newSlip() = 0;
+    virtual void code(const QString &code) = 0;
+    virtual void amount(const QString &amount) = 0;
+    virtual void leave() = 0;
+    // "number partner" of the slip shown.
+    virtual QString shown() const = 0;
+};
+
+// Types into a data-aware edit and leaves it, as a clerk does: the focus goes on.
+void typeAndLeave(ui::TDBEdit *edit, const QString &text, QWidget *next)
+{
+    edit->SetFocus();
+    ui::testing::processEvents();
+    edit->selectAll();
+    ui::testing::typeText(edit, text);
+    next->setFocus();
+    ui::testing::processEvents();
+}
+
+QString slipText(const db::TTable *t, const char *number, const char *partner)
+{
+    if (!t || !t->Active() || t->IsEmpty())
+        return QStringLiteral("none");
+    return QStringLiteral("%1 %2")
+        .arg(t->FieldByName(QString::fromLatin1(number))->AsFloat(), 0, 'f', 0)
+        .arg(t->FieldByName(QString::fromLatin1(partner))->AsString());
+}
+
+// The payment slips ("出  金") and the receipts ("入  金") share their controls' names; each
+// window opens on that page (its settings' "FirstPage").
+template<class Window> class MoneySlipsPage : public Page {
+public:
+    void show(const std::function<void()> &serve) override
+    {
+        form_ = std::make_unique<Window>(nullptr);
+        ui_.onModal(form_->objectName(), [&](ui::TForm &) { serve(); });
+        form_->ShowModal();
+        form_.reset();
+    }
+    void newSlip() override { form_->SpeedButton2->Click(); }
+    void code(const QString &code) override { typeAndLeave(form_->DBEdit2, code, form_->DBEdit7); }
+    void amount(const QString &amount) override { typeAndLeave(form_->DBEdit7, amount, form_->DBEdit2); }
+    void leave() override { form_->SpeedButton1->Click(); }
+
+protected:
+    explicit MoneySlipsPage(ui::testing::ScriptedUi &ui) : ui_(ui) {}
+    ui::testing::ScriptedUi &ui_;
+    std::unique_ptr<Window> form_;
+};
+
+class PaymentsPage final : public MoneySlipsPage<TSihFrm> {
+public:
+    explicit PaymentsPage(ui::testing::ScriptedUi &ui) : MoneySlipsPage(ui)
+    {
+        module_ = std::make_unique<TDatSih>(nullptr);
+        OpenDataModuleTables(module_.get(), TableOpenFailure::Raise);
+        picker_ = std::make_unique<TSelSih>(nullptr);
+    }
+    ~PaymentsPage() override { CloseDataModuleTables(module_.get()); }
+    QString shown() const override { return slipText(DatSih->TSKN, "NNO", "STCD"); }
+
+private:
+    std::unique_ptr<TDatSih> module_;
+    std::unique_ptr<TSelSih> picker_;
+};
+
+class ReceiptsPage final : public MoneySlipsPage<TSeiFrm> {
+public:
+    explicit ReceiptsPage(ui::testing::ScriptedUi &ui) : MoneySlipsPage(ui)
+    {
+        // The billing window opens on the receipt page, with a new receipt.
+        ini::IniFile(QStringLiteral("Q7SeiFrm.ini")).WriteString(QStringLiteral("請求ﾌｫｰﾑ"), QStringLiteral("FirstPage"),
+                                                                  QStringLiteral("入金"));
+        module_ = std::make_unique<TDatSei>(nullptr);
+        OpenDataModuleTables(module_.get(), TableOpenFailure::Raise);
+        picker_ = std::make_unique<TSelSei>(nullptr);
+    }
+    ~ReceiptsPage() override { CloseDataModuleTables(module_.get()); }
+    QString shown() const override { return slipText(DatSei->TNKN, "NNO", "STCD"); }
+
+private:
+    std::unique_ptr<TDatSei> module_;
+    std::unique_ptr<TSelSei> picker_;
+};
+
+// Slip entry's sales tab: the slip's lines are the amounts.
+class SlipsPage final : public Page {
+public:
+    explicit SlipsPage(ui::testing::ScriptedUi &ui) : ui_(ui) {}
+    void show(const std::function<void()> &serve) override
+    {
+        objects_.openTables();
+        ui_.onModal(QStringLiteral("InpFrm"), [&](ui::TForm &) { serve(); });
+        InpFrm->ShowModal();
+        objects_.closeTables();
+    }
+    void newSlip() override { InpFrm->SpeedButton3Click(InpFrm); }
+    void code(const QString &code) override { typeAndLeave(UInpFrm::PartnerCodeEdit, code, UInpFrm::StaffCodeEdit); }
+    void amount(const QString &product) override { test::slipSteps::enterLine(product, QStringLiteral("1")); }
+    void leave() override { InpFrm->SpeedButton13Click(InpFrm); }
+    QString shown() const override { return slipText(UInpFrm::HTable, "DID", "TCD"); }
+
+private:
+    ui::testing::ScriptedUi &ui_;
+    test::SlipEntryObjects objects_;
+};
+
+int servePage(const QString &kind)
+{
+    ui::testing::ScriptedUi ui;
+    std::unique_ptr<test::SlipEntryObjects> menu; // the menu and slip entry's objects
+    std::unique_ptr<Page> page;
+    if (kind == QLatin1String("slips")) {
+        page = std::make_unique<SlipsPage>(ui);
+    } else {
+        menu = std::make_unique<test::SlipEntryObjects>();
+        if (kind == QLatin1String("payments"))
+            page = std::make_unique<PaymentsPage>(ui);
+        else
+            page = std::make_unique<ReceiptsPage>(ui);
+    }
+    size_t reported = 0;
+    const auto report = [&](bool open) {
+        const auto &messages = ui.messages();
+        for (; reported < messages.size(); ++reported)
+            say(QStringLiteral("MESSAGE ") + QString(messages[reported].text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        say(open ? QStringLiteral("SHOWN ") + page->shown() : QStringLiteral("CLOSED"));
+        say(QStringLiteral("DONE"));
+    };
+    std::string line;
+    const auto serve = [&] {
+        report(true);
+        while (std::getline(std::cin, line)) {
+            const QString command = QString::fromStdString(line).section(QLatin1Char(' '), 0, 0);
+            const QString argument = QString::fromStdString(line).section(QLatin1Char(' '), 1);
+            bool closing = false;
+            try {
+                if (command == QLatin1String("new"))
+                    page->newSlip();
+                else if (command == QLatin1String("code"))
+                    page->code(argument);
+                else if (command == QLatin1String("amount"))
+                    page->amount(argument);
+                else if (command == QLatin1String("leave")) {
+                    page->leave();
+                    closing = true;
+                }
+            } catch (const std::exception &e) {
+                say(QStringLiteral("ERROR ") + QString::fromUtf8(e.what()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            }
+            ui::testing::processEvents();
+            if (closing)
+                return;
+            report(true);
+        }
+    };
+    while (std::getline(std::cin, line)) {
+        if (line == "quit")
+            break;
+        if (line == "open") {
+            page->show(serve);
+            report(false);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -209,6 +402,8 @@ int main(int argc, char **argv)
             return enterSlips(rest);
         if (mode == QLatin1String("reserve"))
             return reserveCodes(data, rest);
+        if (mode == QLatin1String("page"))
+            return servePage(rest.value(0));
     } catch (const std::exception &e) {
         say(QStringLiteral("ERROR ") + QString::fromUtf8(e.what()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         return 1;

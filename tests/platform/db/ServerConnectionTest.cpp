@@ -1,0 +1,138 @@
+// Connections to a database server that fail: each cause named in Japanese with the client
+// library's own text after it, a server that never answers given up in time, and a connection
+// that asks for keepalives, so that a server that stops answering is found.
+#include "EngineFixture.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/PgConnection.h"
+#include "platform/db/ServerLocation.h"
+#include "support/SilentListener.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <future>
+#include <thread>
+
+using namespace zev::db;
+using namespace zev::db::test;
+
+namespace {
+
+// The message opening `location` gives; "" when it opens.
+QString openingFailure(const QString &location)
+{
+    try {
+        dataFolderExists(location);
+    } catch (const EDatabaseError &e) {
+        return e.Message();
+    }
+    return {};
+}
+
+// A password file of the test's own, which the client library reads instead of ~/.pgpass.
+class PasswordFile {
+public:
+    PasswordFile() { qputenv("PGPASSFILE", tmp.file("pgpass").toLocal8Bit()); }
+    ~PasswordFile() { qunsetenv("PGPASSFILE"); }
+    void write(const QString &lines)
+    {
+        tmp.write("pgpass", lines.toUtf8());
+        QFile::setPermissions(tmp.file("pgpass"), QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+private:
+    zev::test::TempFolder tmp;
+};
+
+} // namespace
+
+// An office's server asks for a password: a wrong one, none in the password file, a server
+// on its way down and a server that is not running are each named.
+TEST(ServerConnection, EachCauseOfAFailedConnectionIsNamed)
+{
+    QString why;
+    const auto server = zev::test::PgCluster::startOwn(false, &why, QStringLiteral("right-pw"));
+    if (!server && why.startsWith(QLatin1String("missing:")))
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(server) << why.toStdString();
+    PasswordFile passwords;
+    const QString entry = QStringLiteral("*:*:*:zev:%1\n");
+    const auto expectCause = [](const QString &location, const char *cause, const char *library) {
+        const QString message = openingFailure(location);
+        EXPECT_TRUE(message.contains(QString::fromUtf8(cause))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(library))) << message.toStdString();
+        EXPECT_TRUE(message.contains(location)) << message.toStdString();
+        // The cause comes first, the library's text after it.
+        EXPECT_LT(message.indexOf(QString::fromUtf8(cause)), message.indexOf(QLatin1String(library)));
+    };
+
+    passwords.write(entry.arg(QStringLiteral("wrong-pw")));
+    expectCause(server->location(QStringLiteral("firm_a")), "ﾊﾟｽﾜｰﾄﾞが違います", "password authentication failed");
+    passwords.write(QString());
+    expectCause(server->location(QStringLiteral("firm_b")), "ﾊﾟｽﾜｰﾄﾞがありません", "no password supplied");
+
+    // A workstation at work keeps the server from stopping at once: meanwhile it lets no one in.
+    passwords.write(entry.arg(QStringLiteral("right-pw")));
+    const QString working = server->location(QStringLiteral("firm_c"));
+    ASSERT_NO_THROW(createDataFolder(working));
+    PGconn *admin = PQconnectdb(server->conninfo().toUtf8().constData());
+    ASSERT_EQ(PQstatus(admin), CONNECTION_OK) << PQerrorMessage(admin);
+    ASSERT_TRUE(server->stopWhenSessionsEnd(&why)) << why.toStdString();
+    expectCause(server->location(QStringLiteral("firm_d")), "ｻｰﾊﾞｰが停止するところです", "shutting down");
+
+    // Once it ended its sessions and stopped, the server is not running.
+    PQclear(PQexec(admin, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+                          "AND backend_type = 'client backend'"));
+    PQfinish(admin);
+    for (int i = 0; i < 200 && QFile::exists(server->socketFolder() + QStringLiteral("/data/postmaster.pid")); ++i)
+        QThread::msleep(50);
+    expectCause(server->location(QStringLiteral("firm_e")), "ｻｰﾊﾞｰが動いていません", "No such file or directory");
+}
+
+// A server that takes the connection and never answers: the attempt gives up within ten
+// seconds, naming the address and the cause.
+TEST(ServerConnection, AServerThatNeverAnswersIsGivenUpWithinTenSeconds)
+{
+    zev::test::SilentListener silent;
+    ASSERT_GT(silent.port(), 0);
+    const QString location = silent.location(QStringLiteral("firm1"));
+    QElapsedTimer took;
+    took.start();
+    // Run aside: a hang fails the test instead of stopping the test program.
+    auto attempt = std::make_shared<std::promise<QString>>();
+    std::future<QString> failure = attempt->get_future();
+    std::thread([attempt, location] { attempt->set_value(openingFailure(location)); }).detach();
+    ASSERT_EQ(failure.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "no answer after 30 s";
+    EXPECT_LT(took.elapsed(), 10000);
+    const QString message = failure.get();
+    EXPECT_TRUE(message.contains(QStringLiteral("ｻｰﾊﾞｰが%1秒以内に応答しません").arg(pg::kConnectTimeoutMs / 1000)))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(location)) << message.toStdString();
+}
+
+// Every connection asks for keepalives and a limit on unacknowledged data that together find a
+// server gone silent within a minute.
+TEST(ServerConnection, AConnectionFindsASilentServerWithinAMinute)
+{
+    ZEV_REQUIRE_PG_CLUSTER(cluster);
+    pg::Session session(cluster->conninfo(), {});
+    PQconninfoOption *options = PQconninfo(session.live(QStringLiteral("keepalives")));
+    ASSERT_NE(options, nullptr);
+    std::map<std::string, int> value;
+    for (const PQconninfoOption *o = options; o->keyword; ++o)
+        if (o->val)
+            value[o->keyword] = QByteArray(o->val).toInt();
+    PQconninfoFree(options);
+    EXPECT_EQ(value["keepalives"], 1);
+    EXPECT_GT(value["keepalives_idle"], 0);
+    EXPECT_GT(value["keepalives_interval"], 0);
+    EXPECT_GT(value["keepalives_count"], 0);
+    EXPECT_LE(value["keepalives_idle"] + value["keepalives_interval"] * value["keepalives_count"], 60);
+    EXPECT_GT(value["tcp_user_timeout"], 0);
+    EXPECT_LE(value["tcp_user_timeout"], 60000);
+}

@@ -1,0 +1,33 @@
+#include "SilentListener.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace zev::test {
+
+SilentListener::SilentListener()
+{
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 && listen(fd_, 64) == 0
+        && getsockname(fd_, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+        port_ = ntohs(addr.sin_port);
+}
+
+SilentListener::~SilentListener()
+{
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+QString SilentListener::location(const QString &schema) const
+{
+    return QStringLiteral("postgresql://zev@127.0.0.1:%1/zev?schema=%2").arg(port_).arg(schema);
+}
+
+} // namespace zev::test
