@@ -453,10 +453,8 @@ void TSihFrm::DBVCLSourceChange()
 
 void TSihFrm::PageControl1Change()
 {
-    if (shownPage_ == 2 && !onPaymentPage()) {
+    if (shownPage_ == 2 && !onPaymentPage())
         LeavePaymentSlips();
-        refusedPayeeSlip_ = 0; // the slips left are taken up afresh
-    }
     shownPage_ = activePageNumber();
     switch (activePageNumber()) {
     case 1:

@@ -355,7 +355,7 @@ private:
     void KindCodeExit(zev::ui::TDBEdit *edit);
     zev::data::NewSlips madeSlips_;  // the slips this window made: its empty ones are its to remove
     zev::closing::BoundRun noticeRun_; // the notice page's totals run on screen
-    double refusedPayeeSlip_ = 0;    // the slip whose typed payee was refused, until one is taken
+    double refusedPayeeSlip_ = 0;    // the id of the slip whose typed payee was refused, until one is taken
     // That slip takes no amount, typed into the amount fields or into the slip grid alike: while
     // watched, every post of a payment slip takes the amounts off it and the clerk is told, back
     // on its payee field.

@@ -461,7 +461,7 @@ bool TSihFrm::PayeeCodeRefused(const QString &code, const QString &before)
     t.Edit();
     slipField("STCD")->SetAsString(before);
     t.Post();
-    refusedPayeeSlip_ = slipField("NNO")->AsFloat();
+    refusedPayeeSlip_ = slipField("DID")->AsFloat();
     Beep();
     ShowWarning(why);
     return true;
@@ -520,23 +520,15 @@ void TSihFrm::watchRefusedPayeeSlip(bool on)
 {
     if (!DatSih)
         return;
-    TTable &t = *DatSih->TSKN;
-    if (!on) {
-        t.BeforePost = nullptr;
-        t.BeforeDelete = nullptr;
-        return;
-    }
-    t.BeforePost = [this](db::TDataSet *) { takeAmountsOffRefusedSlip(); };
-    // A refusal goes with its slip: a later slip may take its number.
-    t.BeforeDelete = [this](db::TDataSet *) {
-        if (slipField("NNO")->AsFloat() == refusedPayeeSlip_)
-            refusedPayeeSlip_ = 0;
-    };
+    if (on)
+        DatSih->TSKN->BeforePost = [this](db::TDataSet *) { takeAmountsOffRefusedSlip(); };
+    else
+        DatSih->TSKN->BeforePost = nullptr;
 }
 
 void TSihFrm::takeAmountsOffRefusedSlip()
 {
-    if (refusedPayeeSlip_ == 0 || slipField("NNO")->AsFloat() != refusedPayeeSlip_
+    if (refusedPayeeSlip_ == 0 || slipField("DID")->AsFloat() != refusedPayeeSlip_
         || !slipField("STCD")->AsString().isEmpty() || !hasAmounts())
         return;
     for (const MoneyKind &k : kKinds)
@@ -555,8 +547,8 @@ void TSihFrm::tellAmountsRefused()
     if (refusedPayeeSlip_ == 0 || !isVisible() || !onPaymentPage())
         return;
     // Back to the slip the amounts were typed on: a row moved in the grid has left it.
-    if (slipField("NNO")->AsFloat() != refusedPayeeSlip_)
-        slips().Locate(QStringLiteral("NNO"), refusedPayeeSlip_);
+    if (slipField("DID")->AsFloat() != refusedPayeeSlip_)
+        slips().Locate(QStringLiteral("DID"), refusedPayeeSlip_);
     DispH();
     Beep();
     ShowWarning(QStringLiteral("支払先を入れて下さい！"));
