@@ -21,6 +21,7 @@ using namespace zev;
 void TKanFrm::BitBtn3Click()
 {
     UKanFrm::DataLoaded = 1;
+    storePickerDates();
     suspendedLoad(TNyusyk, [this] { Nyusyk(); });
     DBGrid6->SetDataSource(SNyusyk);
     GridSet();
@@ -34,8 +35,8 @@ void TKanFrm::Nyusyk()
 {
     const auto text = [](const char *f) { return UKanFrm::HTable->FieldByName(QString::fromLatin1(f))->AsString(); };
     reports::LedgerConditions c;
-    c.from = conditionDate("DTEF", UKanFrm::PeriodFromDtp);
-    c.to = conditionDate("DTET", UKanFrm::PeriodToDtp);
+    c.from = conditionDate("DTEF");
+    c.to = conditionDate("DTET");
     c.today = Today();
     c.view = conditionInt("JDP");
     c.products = {text("HCDF"), text("HCDT")};
