@@ -14,6 +14,7 @@
 #include "platform/ui/UPanel.h"
 #include "platform/ui/URadioGroup.h"
 #include "platform/ui/USpeedButton.h"
+#include "print/PrintSettings.h"
 #include "reports/TrendChart.h"
 
 using namespace zev;
@@ -178,6 +179,7 @@ void TKanFrm::SpeedButton53Click()
 {
     if (!choosePrinter(this))
         return;
+    print::usePdfFolderSetting();
     printer::TPrinter &p = printer::Printer();
     const int orientation = p.Settings().orientation;
     p.Settings().orientation = 1;
