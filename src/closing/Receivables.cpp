@@ -93,7 +93,7 @@ ReceivablesSide receivablesSide()
 {
     return {QStringLiteral("q71tokdt.DB"), QStringLiteral("TCD"),        QStringLiteral("q72udhdt.DB"),
             QStringLiteral("q72udmdt.DB"), 1,                            QStringLiteral("q72nkndt.DB"),
-            QStringLiteral("q72ukkdt.DB"), QStringLiteral("請求書No.")};
+            QStringLiteral("q72ukkdt.DB"), QStringLiteral("請求書No."),   QString()};
 }
 
 double receivablesTaxRate(double oldPercent, double newPercent, const QDate &changeDay, const QDate &to)
@@ -703,7 +703,9 @@ void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std:
         ~ControlsQuiet() { a.EnableControls(), b.EnableControls(); }
     } quiet(history, conditions);
     db::TTransaction run({&history, &conditions});
-    HistoryRun index{&history, readHistoryPlaces(history, QString())};
+    HistoryRun index;
+    index.history = &history;
+    index.places = readHistoryPlaces(history, QString());
     index.writer.emplace(history);
     index.highest = conditions.FieldByName(QStringLiteral("SNO"))->AsFloat();
     HistoryRun *outer = std::exchange(currentRun, &index);

@@ -85,8 +85,9 @@ TEST(ShippedDefaults, AnEditedCopyIsKeptAndGetsTheNewKeys)
             const tools::DefaultsInstall done = tools::installShippedDefaults(
                 QStringLiteral(ZEV_DATA_DIR), folder.path(), tools::readShippedVersions(QStringLiteral(ZEV_SHIPPED_HISTORY)));
             EXPECT_TRUE(done.failed.isEmpty());
-            if (run == 1)
+            if (run == 1) {
                 EXPECT_TRUE(done.copied.isEmpty() && done.extended.isEmpty()) << done.extended.join(u' ').toStdString();
+            }
             for (const QString &name : {QStringLiteral("Q7MenFrm.ini"), QStringLiteral("Q7KanFrm.ini")}) {
                 const ini::IniDocument now = ini::IniDocument::parse(folder.read(name));
                 const ini::IniDocument shipped = ini::IniDocument::parse(shippedNow(name));
