@@ -50,7 +50,7 @@ void TKanFrm::Nyusyk()
     for (int k = 1; k <= 9; ++k)
         captions[size_t(k)] = IniGT1->ReadString(UKanFrm::FormSection,
                                                  QStringLiteral("入出庫種別_%1String").arg(QString::fromUtf8(keys[k])), captions[size_t(k)]);
-    reports::buildLedger(TNyusyk, Table1, c, captions);
+    reports::buildLedger(TNyusyk, c, captions);
 }
 
 void TKanFrm::ScrStaConf()
