@@ -19,7 +19,7 @@ QDate periodEndFrom(int closingDay, const QDate &start)
 {
     if (!start.isValid())
         return {};
-    if (closingDay == kMonthEnd)
+    if (closesAtMonthEnd(closingDay))
         return dayOrLast(start, 31);
     return dayOrLast(QDate(start.year(), start.month(), 1).addMonths(1), closingDay);
 }
@@ -30,7 +30,7 @@ ClosingPeriod periodOfClosingDay(int closingDay, const QDate &inMonth)
         return {};
     const QDate first(inMonth.year(), inMonth.month(), 1);
     ClosingPeriod p;
-    if (closingDay == kMonthEnd) {
+    if (closesAtMonthEnd(closingDay)) {
         p.from = first;
     } else {
         const int startDay = closingDay + 1;

@@ -2,7 +2,8 @@
 // The closing period of a closing day, shared by invoices and payment notices.
 //
 // A period runs from the day after the closing day of one month to the closing day of the
-// next (closing day 99: the calendar month). A closing day the end month lacks ends the
+// next (closing day 99, the month end: the calendar month; so is a closing day of 0, an empty
+// one, or any other that is no day of a month). A closing day the end month lacks ends the
 // period on that month's last day. A start day the month lacks (closing day 30 in February,
 // 31 in April) starts the period on the 1st of the following month: the period before
 // already ended on the last day of that month, so no day falls into two periods.
@@ -11,6 +12,12 @@
 namespace zev::closing {
 
 inline constexpr int kMonthEnd = 99; // closing day "末"
+
+// Whether a closing day closes at the month's end: 99, and any day no month has (0, empty).
+inline bool closesAtMonthEnd(int closingDay)
+{
+    return closingDay < 1 || closingDay > 31;
+}
 
 struct ClosingPeriod {
     QDate from;

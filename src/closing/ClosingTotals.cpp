@@ -107,37 +107,58 @@ double rounded(long double v, int unit, int mode)
     return double(roundAmountByUnit(v, unit, mode));
 }
 
+// What a period takes on its sales, or a gap on the sales between two documents: the discount
+// (negative) and the tax. Class 2, and a discounted invoice of any class but the exempt one (3),
+// takes the tax on the taxable part (the sales less the exempt lines) after its share of the
+// discount, the discount being shared between the taxable and exempt parts in proportion to
+// their sales; otherwise the slips' own tax.
+struct Charges {
+    long double discount = 0, tax = 0;
+};
+
+Charges chargesOf(int taxClass, double discountPercent, long double sales, long double slipTax, long double exempt,
+                  double rate)
+{
+    const bool discounted = discountPercent > 0;
+    Charges c;
+    c.discount = discounted ? -(sales * (static_cast<long double>(discountPercent) / 100)) : 0;
+    c.tax = slipTax;
+    if (taxClass == 2 || (discounted && taxClass != 3)) {
+        long double taxable = sales - exempt;
+        if (discounted && sales != 0)
+            taxable += c.discount * (taxable / sales);
+        c.tax = taxable * rate;
+    }
+    return c;
+}
+
 } // namespace
 
 TotalsRowAmounts computeTotalsRow(const TotalsRowInputs &in)
 {
     const bool discounted = in.discountPercent > 0;
     const long double sales = in.sales;
-    const long double discount = discounted ? -(sales * (static_cast<long double>(in.discountPercent) / 100)) : 0;
-    long double tax = in.tax;
-    if (in.taxClass == 2 || (discounted && in.taxClass != 3)) {
-        // The tax is on the taxable part (the sales less the exempt lines) after its share of
-        // the discount: the discount is shared between the taxable and exempt parts in
-        // proportion to their sales. An exempt customer (class 3) keeps its slips' tax.
-        long double taxable = sales - (in.hasExempt ? in.exempt : 0);
-        if (discounted && sales != 0)
-            taxable += discount * (taxable / sales);
-        tax = taxable * in.rate;
-    }
+    const Charges period =
+        chargesOf(in.taxClass, in.discountPercent, sales, in.tax, in.hasExempt ? in.exempt : 0, in.rate);
 
     const Modes m = modesOf(in.roundingMode);
     TotalsRowAmounts out;
     out.sales = rounded(sales, in.roundingUnit, m.period);
-    out.tax = rounded(tax, in.roundingUnit, m.period);
-    out.discount = rounded(discount, in.roundingUnit, m.period);
+    out.tax = rounded(period.tax, in.roundingUnit, m.period);
+    out.discount = rounded(period.discount, in.roundingUnit, m.period);
 
+    // The gap takes what a period would take: the slips' totals, or where the tax is worked
+    // out on the sales (class 2, a discount) the sales with their discount and tax.
     const bool gapCounts = in.gap.gross != 0;
-    if (in.taxClass == 2) {
-        const long double exempt = in.gap.sales != 0 ? in.gap.exempt : 0;
-        long double gapTax = (static_cast<long double>(in.gap.sales) - exempt) * in.rate;
-        if (gapCounts)
-            gapTax = rounded(gapTax, in.roundingUnit, m.gap);
-        out.carriedIn = double(static_cast<long double>(in.previous) + in.gap.sales + gapTax);
+    if (in.taxClass == 2 || discounted) {
+        const long double gapSales = in.gap.sales;
+        Charges gap = chargesOf(in.taxClass, in.discountPercent, gapSales, gapSales != 0 ? in.gap.gross - gapSales : 0,
+                                gapSales != 0 ? in.gap.exempt : 0, in.rate);
+        if (gapCounts) {
+            gap.discount = rounded(gap.discount, in.roundingUnit, m.gap);
+            gap.tax = rounded(gap.tax, in.roundingUnit, m.gap);
+        }
+        out.carriedIn = double(static_cast<long double>(in.previous) + gapSales + gap.discount + gap.tax);
     } else {
         const long double gross = gapCounts ? rounded(in.gap.gross, in.roundingUnit, m.gap) : 0;
         out.carriedIn = double(static_cast<long double>(in.previous) + gross);
@@ -519,7 +540,8 @@ std::vector<TotalsRow> TotalsReader::readTotals(db::TTable &headers,
         q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D, ") + work + QStringLiteral(" D1, ")
                     + quoted(side_.lineFile) + QStringLiteral(" D2"));
         q.SQL().Add(QStringLiteral("WHERE (D1.WKS = :WKS) AND ") + join);
-        q.SQL().Add(QStringLiteral("AND (D1.DID = D2.DID) AND (D2.ZKB = '非') AND (D.ZKB >= 0) AND (D.ZKB <= 2)"));
+        // A blank tax class is class 0.
+        q.SQL().Add(QStringLiteral("AND (D1.DID = D2.DID) AND (D2.ZKB = '非') AND ((D.ZKB IS NULL) OR (D.ZKB <= 2))"));
         q.SQL().Add(QStringLiteral("GROUP BY ") + key);
         bindWorkstation(q);
         for (Rows row(q); row.next();) {
@@ -625,10 +647,13 @@ QHash<QString, GapSums> TotalsReader::gapSums(const QHash<QString, QDate> &previ
             q.SQL().Add(QStringLiteral("AND (D1.DTE > :MSGAPF)"));
         if (!side_.gapSlipCondition.isEmpty())
             q.SQL().Add(QStringLiteral("AND ") + side_.gapSlipCondition);
-        // Tax-exempt lines count where the billing head is taxed per invoice.
-        if (lines)
-            q.SQL().Add(QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非') AND (H.%1 = %2) AND (H.ZKB = 2)")
-                            .arg(side_.partnerCode, code));
+        // Tax-exempt lines count where the tax is worked out on the sales: the billing head is
+        // taxed per invoice, or gives a discount (a blank tax class is class 0).
+        if (lines) {
+            q.SQL().Add(QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非') AND (H.%1 = %2)").arg(side_.partnerCode, code));
+            q.SQL().Add(side_.discount ? QStringLiteral("AND ((H.ZKB = 2) OR ((H.SWB > 0) AND ((H.ZKB IS NULL) OR (H.ZKB < 2))))")
+                                       : QStringLiteral("AND (H.ZKB = 2)"));
+        }
         q.SQL().Add(QStringLiteral("GROUP BY ") + code + (byDay ? QStringLiteral(", D1.DTE") : QString()));
         bindRange(q);
         if (after.isValid())

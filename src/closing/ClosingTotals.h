@@ -107,11 +107,13 @@ struct PreviousDocument {
 
 // Sums of what lies between the previous document and the period: the slips a period would
 // take (every partner billed under the code, held sales and cash slips left out) and the
-// receipts (payments) dated there.
+// receipts (payments) dated there. The gap is charged as a period would be: with a discount
+// and the tax worked out on its sales where the period's are.
 struct GapSums {
     double sales = 0;   // DUK
     double gross = 0;   // DGK
-    double exempt = 0;  // KIN of the "非" lines, tax class 2 only
+    double exempt = 0;  // KIN of the "非" lines, where the tax is worked out on the sales
+                        // (tax class 2, or a discount)
     double receipts = 0; // NKK, subtracted from the amount carried in
 };
 

@@ -238,7 +238,7 @@ FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &reque
                 row.emplace_back(QStringLiteral("STNA"), names.value(in.master.value(QStringLiteral("STCD")).toString()));
             position += step;
             writer.insert(position, row);
-            foot.previous += r.previous;
+            foot.previous += r.amounts.carriedIn;
             foot.receipts += ri.receipts;
             foot.carried += r.amounts.carried;
             foot.sales += r.amounts.sales;

@@ -20,7 +20,7 @@ struct InvoiceRunOptions {
 };
 
 struct FooterTotals {
-    double previous = 0;    // SZSK: ZSK
+    double previous = 0;    // SZSK: KZK, the previous amounts as printed (with their gaps)
     double receipts = 0;    // SNKG: NKG
     double carried = 0;     // SKKZ: KKZ
     double sales = 0;       // SDUG: DUG

@@ -1,5 +1,6 @@
 #include "closing/Receivables.h"
 
+#include "closing/ClosingPeriod.h"
 #include "closing/ClosingTotals.h"
 #include "closing/FieldDates.h"
 
@@ -80,7 +81,7 @@ struct Code {
 // The period's share of a receipt in "締日": its head's own closing period ending in the month.
 bool inOwnClosingPeriod(const QDate &day, int closingDay, const QDate &from, const QDate &to)
 {
-    if (closingDay == 99)
+    if (closesAtMonthEnd(closingDay))
         return day >= from && day <= to;
     const QDate start = Func::PrevMonthDate(from).addDays(closingDay);
     const QDate end = from.addDays(closingDay - 1);
@@ -91,9 +92,11 @@ bool inOwnClosingPeriod(const QDate &day, int closingDay, const QDate &from, con
 
 ReceivablesSide receivablesSide()
 {
-    return {QStringLiteral("q71tokdt.DB"), QStringLiteral("TCD"),        QStringLiteral("q72udhdt.DB"),
-            QStringLiteral("q72udmdt.DB"), 1,                            QStringLiteral("q72nkndt.DB"),
-            QStringLiteral("q72ukkdt.DB"), QStringLiteral("請求書No."),   QString()};
+    ReceivablesSide s{QStringLiteral("q71tokdt.DB"), QStringLiteral("TCD"),        QStringLiteral("q72udhdt.DB"),
+                      QStringLiteral("q72udmdt.DB"), 1,                            QStringLiteral("q72nkndt.DB"),
+                      QStringLiteral("q72ukkdt.DB"), QStringLiteral("請求書No."),   QString()};
+    s.discount = true;
+    return s;
 }
 
 double receivablesTaxRate(double oldPercent, double newPercent, const QDate &changeDay, const QDate &to)
@@ -140,7 +143,7 @@ bool receivablesHistoryEmpty(const ReceivablesSide &side, const QString &session
 }
 
 std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &r,
-                                          const QString &session)
+                                          const QString &session, QStringList *withoutHead)
 {
     const auto range = [&](Query &q) -> Query & {
         return q.set("MTCDF", r.codeFrom).set("MTCDT", r.codeTo).set("MSDTF", r.from).set("MSDTT", r.to);
@@ -160,14 +163,18 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
         double skk = 0;
         int zkb = 0, hsr2 = 0, ssu2 = 0, gok = 0, sei = 0, mot = 0, sme = 0;
         bool skdNull = true;
+        double swb = 0; // the invoice discount percent
+        // Whether the tax is worked out on the sales, less their tax-exempt lines, as the
+        // invoice does it: taxed per invoice, or a discount (but a tax-exempt customer).
+        bool taxOnSales() const { return zkb == 2 || (swb > 0 && zkb < 2); }
     };
     QHash<QString, Head> headOf;
     QHash<QString, QString> billedUnder; // partner code -> its billing code
     QHash<QString, Code> codes;
     {
         Query m(session, {QStringLiteral("SELECT D.%1, D.STCD, D.NAM, D.SUD, D.SUK, D.ZKB, D.HSR2, D.SSU2, D.GokFN, "
-                                         "D.SeiFN, D.MotFN, D.SME")
-                              .arg(side.partnerCode),
+                                         "D.SeiFN, D.MotFN, D.SME%2")
+                              .arg(side.partnerCode, side.discount ? QStringLiteral(", D.SWB") : QString()),
                           QStringLiteral("FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D"),
                           QStringLiteral("WHERE (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)")});
         for (Rows x(range(m)); x.next();) {
@@ -177,6 +184,8 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
                 continue;
             Head hd{x.str(2),     x.date(3),     x.num(4),      x.integer(5),  x.integer(6), x.integer(7),
                     x.integer(8), x.integer(9), x.integer(10), x.integer(11), x.isNull(3)};
+            if (side.discount)
+                hd.swb = x.num(12);
             headOf.insert(code, hd);
             if (r.listAll == 2)
                 codes[code];
@@ -187,7 +196,8 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
     const QString slipConditions =
         QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL)) AND (D1.DP4 <> 0) ").arg(side.slipClass) +
         side.slipKindCondition;
-    // The slips of heads taxed per invoice, whose tax-exempt lines count: slip id -> billing code.
+    // The slips of heads whose tax is worked out on the sales, whose tax-exempt lines count:
+    // slip id -> billing code.
     std::unordered_map<double, QString> exemptSlips;
     double lowestSlip = 0, highestSlip = 0;
     {
@@ -202,7 +212,7 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
             c.dug += x.num(2), c.dsz += x.num(3), c.dgk += x.num(4);
             c.slips = std::max(c.slips, 0) + (x.isNull(1) ? 0 : 1);
             const auto hd = headOf.constFind(*billing);
-            if (x.isNull(1) || hd == headOf.constEnd() || hd->zkb != 2)
+            if (x.isNull(1) || hd == headOf.constEnd() || !hd->taxOnSales())
                 continue;
             const double id = x.num(1);
             if (exemptSlips.empty() || id < lowestSlip)
@@ -246,8 +256,12 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
         range(p).set("MSDTF", r.byClosingPeriod ? r.from.addDays(-31) : r.from);
         for (Rows x(p); x.next();) {
             const auto hd = headOf.constFind(x.str(0));
-            if (hd == headOf.constEnd())
+            if (hd == headOf.constEnd()) {
+                // Credited nowhere; named when it is one of the month's.
+                if (withoutHead && !x.str(0).isEmpty() && x.date(1) >= r.from && !withoutHead->contains(x.str(0)))
+                    *withoutHead << x.str(0);
                 continue;
+            }
             if (r.byClosingPeriod && !inOwnClosingPeriod(x.date(1), hd->sme, r.from, r.to))
                 continue;
             Code &c = codes[hd.key()];
@@ -306,8 +320,12 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
         const QString &code = at.key();
         const Code &c = at.value();
         const auto hd = headOf.constFind(code);
-        if (hd == headOf.constEnd())
-            continue; // a billing code without its head record lists nothing
+        if (hd == headOf.constEnd()) {
+            // A billing code without its head record lists nothing: named to the caller.
+            if (withoutHead && !code.isEmpty() && !withoutHead->contains(code))
+                *withoutHead << code;
+            continue;
+        }
         ReceivablesRow &row = rows.emplace_back();
         row.code = code;
         row.name = hd->nam;
@@ -382,6 +400,7 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
         ts.slipLink = side.partnerCode;
         ts.slipClass = side.slipClass;
         ts.receiptFile = side.receiptFile;
+        ts.discount = side.discount;
         ts.gapSlipCondition = side.slipKindCondition.trimmed();
         if (ts.gapSlipCondition.startsWith(QLatin1String("AND ")))
             ts.gapSlipCondition = ts.gapSlipCondition.mid(4).trimmed();
@@ -397,46 +416,46 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
         ReceivablesRow &row = rows[p.row];
         const auto *hd = p.head;
         const Code &c = *p.receipts;
+        // The month's figures as its invoice takes them (one figure on the list and on the
+        // invoice): the discount and tax of the sales, the gap since the previous balance, the
+        // rounding by the head's invoice-level unit and mode.
+        TotalsRowInputs in;
+        in.taxClass = hd->zkb;
+        in.roundingMode = hd->hsr2;
+        in.roundingUnit = hd->ssu2;
+        in.discountPercent = hd->swb;
+        in.sales = c.dug;
+        in.tax = c.dsz;
+        in.hasExempt = hd->taxOnSales();
+        in.exempt = c.exempt;
+        in.previous = p.zsk;
+        if (p.gap)
+            in.gap = gaps.value(row.code);
+        in.receipts = c.receipts[4];
+        in.rate = r.taxRate;
+        const TotalsRowAmounts a = computeTotalsRow(in);
         QDate zst = p.zst;
         double zsk = p.zsk;
-        double v = 0, w = 0, x = 0, paid = 0;
-        if (p.gap) {
-            const GapSums g = gaps.value(row.code);
-            v = g.sales, w = g.gross, paid = g.receipts;
-            x = v != 0 && hd->zkb == 2 ? g.exempt : 0;
-        }
-        // The gap's tax: class 2 computes it on the taxable sales; the others carry the slips' DGK.
-        double a = hd->zkb == 2 ? (v - x) * r.taxRate : 0;
-        double dug = c.dug;
-        double szg = hd->zkb == 2 ? (c.dug - c.exempt) * r.taxRate : c.dsz;
-        // Rounding by the head's invoice-level unit and mode.
-        const int m = hd->hsr2 == 1 ? 1 : hd->hsr2 == 2 ? 2 : 0;
-        const int mGap = hd->hsr2 == 1 || hd->hsr2 == 2 ? 1 : 0;
-        dug = double(roundAmountByUnit(dug, hd->ssu2, m));
-        szg = double(roundAmountByUnit(szg, hd->ssu2, m));
-        if (w != 0) {
-            w = double(roundAmountByUnit(w, hd->ssu2, mGap));
-            a = double(roundAmountByUnit(a, hd->ssu2, mGap));
-        }
-        double kzk = (hd->zkb == 2 ? zsk + v + a : zsk + w) - paid;
         if (p.fromOpening) {
             // The opening balance plus what happened from the opening date to the period is
             // the previous balance, standing the day before the period.
-            zsk = kzk;
+            zsk = a.carriedIn;
             zst = dayBefore;
         }
-        const double kkz = kzk - c.receipts[4];
         row.previousEnd = zst;
         row.previous = zsk;
         std::copy(std::begin(c.receipts), std::end(c.receipts), std::begin(row.receipts));
-        row.carried = kzk;
-        row.afterReceipts = kkz;
-        row.sales = dug;
-        row.tax = szg;
-        row.billed = dug + szg;
-        row.balance = kkz + dug + szg;
+        row.carried = a.carriedIn;
+        row.afterReceipts = a.carried;
+        // The list has no discount column: its sales are those less the discount.
+        row.sales = a.sales + a.discount;
+        row.tax = a.tax;
+        row.billed = row.sales + row.tax;
+        row.balance = a.invoiced;
         row.slips = c.slips;
     }
+    if (withoutHead)
+        withoutHead->sort();
     return rows;
 }
 

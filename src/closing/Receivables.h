@@ -7,12 +7,14 @@
 // buildReceivables reads (the partners of the range once; the period's slips, their
 // tax-exempt lines and the receipts in one pass each, summed per billing code here; the
 // history in one pass; the gaps of the codes whose last balance lies before the period in one
-// read) and computes: a code
-// without a history row before the month starts from its opening balance (SKK at SKD) plus
-// the sales less the receipts from that date to the month; writeReceivablesRow writes one
-// code's history row in one transaction with its number and the condition row.
+// read) and computes each month's figures as the totals engine does for an invoice (its
+// discount, tax and rounding, computeTotalsRow): a code without a history row before the
+// month starts from its opening balance (SKK at SKD) plus the sales less the receipts from
+// that date to the month; writeReceivablesRow writes one code's history row in one
+// transaction with its number and the condition row.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -36,6 +38,8 @@ struct ReceivablesSide {
     // Every new history row draws its number from the counter (payables), even on the first
     // list, so no number repeats.
     bool drawEveryNumber = false;
+    // The head's invoice discount (SWB) applies, as on its invoices (the receivables).
+    bool discount = false;
 };
 
 ReceivablesSide receivablesSide();
@@ -73,7 +77,9 @@ struct ReceivablesRow {
     double receipts[5] = {};       // GNG, TNG, SNG, NNG, NKG (NKG: the total)
     double carried = 0;            // KZK: the previous balance with the gap's sales
     double afterReceipts = 0;      // KKZ
-    double sales = 0, tax = 0, billed = 0, balance = 0; // DUG, SZG, SKG, KSK
+    // DUG, SZG, SKG, KSK: the month's sales (less the invoice discount) and tax as its invoice
+    // takes them, their sum, the balance at the month's end.
+    double sales = 0, tax = 0, billed = 0, balance = 0;
     int slips = -1;                // DCT (none counted: empty)
     // The head's master columns the list shows.
     QDate opened;                  // SKD (none: empty)
@@ -82,9 +88,11 @@ struct ReceivablesRow {
     int gokFN = 0, seiFN = 0, motFN = 0;                  // GokFN, SeiFN, MotFN
 };
 
-// The list rows, in code order.
+// The list rows, in code order. `withoutHead`, when given, receives the codes of the range
+// whose slips or receipts of the period count nowhere for want of a head record (a branch's
+// own code on a receipt, a billing code nobody heads), in code order.
 std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &request,
-                                          const QString &sessionName);
+                                          const QString &sessionName, QStringList *withoutHead = nullptr);
 
 // Writes the row into the history (its period's row found or added; the code's later months
 // deleted) and the number into the condition row's SNO, all or nothing: a part of the

@@ -32,18 +32,20 @@ SlipRowTotals addSiteRows(StatementRows &rows, bool taxRows, bool subtotals)
     StatementRows out;
     out.reserve(rows.size() + rows.size() / 2);
     double gross = 0, goods = 0, tax = 0;
-    QVariant slip;
+    QVariant slip, slipId;
     for (size_t i = 0; i < rows.size(); ++i) {
         const StatementRow &r = rows[i];
         const bool firstOfSite = i == 0 || rows[i - 1].value(col::NCD) != r.value(col::NCD);
-        if (firstOfSite || r.value(col::DNO) != slip) {
+        // Each slip counts once: its header amounts stand on every line. Two slips of one
+        // number are two.
+        if (firstOfSite || r.value(col::DNO) != slip || r.value(col::DID) != slipId) {
             if (firstOfSite)
                 gross = goods = tax = 0;
-            // Each slip counts once: its header amounts stand on every line.
             gross += rowNumber(r, QStringLiteral("DGK"));
             goods += rowNumber(r, QStringLiteral("DUK"));
             tax += rowNumber(r, QStringLiteral("DSZ"));
             slip = r.value(col::DNO);
+            slipId = r.value(col::DID);
         }
         out.push_back(r);
         if (i + 1 < rows.size() && rows[i + 1].value(col::NCD) == r.value(col::NCD))

@@ -14,9 +14,6 @@ namespace {
 // Marks the temporary end row of the cursor placement; never written.
 const QString kEndMarker = QStringLiteral("#end");
 
-// The slip a line belongs to.
-const QString kSlipId = QStringLiteral("DID");
-
 QString nameIn(db::TTable *list, const char *keyField, const QVariant &key, const char *nameField, bool *found = nullptr)
 {
     if (found)
@@ -170,7 +167,7 @@ SlipRowTotals addSlipRows(StatementRows &rows, const SlipRowOptions &o)
         const StatementRow &l = rows[i];
         // Two slips of one number are two slips: each gets its own rows.
         if (i + 1 < rows.size() && rows[i + 1].value(col::DNO) == l.value(col::DNO)
-            && rows[i + 1].value(kSlipId) == l.value(kSlipId))
+            && rows[i + 1].value(col::DID) == l.value(col::DID))
             continue;
         // The slip's last line gives its amounts, its sales class and the customer's tax class.
         totals.taxClass = rowWhole(l, col::ZKB);

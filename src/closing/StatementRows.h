@@ -37,6 +37,7 @@ inline const QString DG2 = QStringLiteral("DG2");
 inline const QString NAM = QStringLiteral("NAM");
 inline const QString KIK = QStringLiteral("KIK");
 inline const QString DNO = QStringLiteral("DNO");
+inline const QString DID = QStringLiteral("DID"); // the slip's id
 inline const QString ZKB = QStringLiteral("ZKB");
 inline const QString NCD = QStringLiteral("NCD");
 inline const QString HCD = QStringLiteral("HCD");

@@ -105,6 +105,7 @@ TSeiFrm::TSeiFrm(QWidget *owner)
     wireReceiptPage(false);
     wireReceiptPage(true);
     wireReceiptListPage();
+    watchRunInputs();
 
     PageControl1->OnChange = [this](QObject *) { PageControl1Change(); };
     OnShow = [this](QObject *) { FormShow(); };
@@ -114,6 +115,7 @@ TSeiFrm::TSeiFrm(QWidget *owner)
 
 TSeiFrm::~TSeiFrm()
 {
+    unwatchRunInputs();
     if (SeiFrm == this)
         SeiFrm = nullptr;
     USeiFrm::HTable = nullptr;
@@ -161,6 +163,8 @@ bool TSeiFrm::OnSitePage() const
 void TSeiFrm::FormShow()
 {
     USeiFrm::CalcDone = 0;
+    for (closing::BoundRun *run : {&invoiceRead_, &siteRead_, &receivablesList_, &profitList_})
+        run->clear();
     USeiFrm::TensouSkipDlg = 0;
     USeiFrm::PrintPages = 0;
     SectionInit();
@@ -464,10 +468,11 @@ void TSeiFrm::FrmSet()
     const ini::IniFile settings(kSettingsFile);
     if (!settings.exists() || settings.ReadInteger(USeiFrm::FormSection, QStringLiteral("Custom"), 0) != 1)
         return;
-    // A size key left out (or not a size) keeps the designed one.
+    // A size key left out (or not a size) keeps the designed one; the size given holds, also
+    // where it leaves a button outside.
     const int w = settings.ReadInteger(USeiFrm::FormSection, QStringLiteral("Width"), 0);
     const int h = settings.ReadInteger(USeiFrm::FormSection, QStringLiteral("Height"), 0);
-    resize(w > 0 ? w : width(), h > 0 ? h : height());
+    SetHeldSize(QSize(w > 0 ? w : width(), h > 0 ? h : height()));
 }
 
 void TSeiFrm::DispH()
@@ -486,6 +491,11 @@ void TSeiFrm::DispH()
         if (!h->FieldByName(QStringLiteral("SDTF"))->IsNull()) {
             const QDate d = dateTimeToDate(h->FieldByName(QStringLiteral("SDTF"))->AsDateTime());
             DateTimePicker5->SetQDate(QDate(d.year(), d.month(), 1));
+        }
+        // The period the page stands on (a list of another is cleared).
+        for (const auto &[label, field] : {std::pair{Label82, "SDTF"}, {Label100, "SDTT"}}) {
+            const db::TField *f = h->FieldByName(QLatin1String(field));
+            label->SetCaption(f->IsNull() ? QString() : dateTimeToDate(f->AsDateTime()).toString(QStringLiteral("yyyy/MM/dd")));
         }
         CheckBox6->SetVisible(settingInt(QStringLiteral("売掛年度替り"), 0) == 1);
     } else if (p == SeiUar) {

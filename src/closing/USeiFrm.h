@@ -12,7 +12,8 @@
 // invoice pages), USeiFrmReceipts.cpp (the receipt pages), USeiFrmReceiptList.cpp (the
 // receipt detail list), USeiFrmStatements.cpp (statements), USeiFrmJournal.cpp (the journal
 // transfer), USeiFrmReceivables.cpp (the receivables list and its history), USeiFrmProfit.cpp
-// (the gross-profit report).
+// (the gross-profit report), USeiFrmRuns.cpp (what each page's read or list was made with).
+#include "closing/BoundRun.h"
 #include "core/ModuleWindow.h"
 
 #include <QDate>
@@ -289,6 +290,7 @@ public:
     void SpeedButton3Click();
     void DBNavigator1BeforeAction(zev::ui::TNavigateBtn button);
     void DBNavigator1Click();
+    void DBGrid1KeyDown(int &key);
     void DBGrid1KeyUp(int key);
     void DBGrid1ColExit(zev::ui::TDBGrid *grid, const QString &field);
     void SpeedButton4Click(zev::ui::TSpeedButton *Sender);
@@ -388,6 +390,29 @@ private:
     void wireIssueButtons();
     void runWithWaitPanel(zev::ui::TPanel *panel, const std::function<void()> &work);
     int settingInt(const QString &key, int fallback) const;
+    // Codes of the period whose slips or receipts count nowhere (no billing customer heads them).
+    static void warnCodesWithoutHead(const QStringList &codes);
+    // A receipt's code that is no billing customer's is refused with a message (receipt page).
+    bool receiptCodeRefused(const QString &code);
+    // What the reads of the two invoice pages, the receivables list and the gross-profit report
+    // were made with (USeiFrmRuns.cpp): one changed on any page clears the run and its footer.
+    zev::closing::BoundRun invoiceRead_, siteRead_, receivablesList_, profitList_;
+    zev::closing::BoundRun::Inputs readInputs(bool site) const;
+    zev::closing::BoundRun::Inputs receivablesInputs() const;
+    zev::closing::BoundRun::Inputs profitInputs() const;
+    void watchRunInputs();
+    void unwatchRunInputs();
+    void dropOutdatedRuns();
+    // Drops the page's read (an input changed) and clears what it showed.
+    void dropRead(bool site);
+    void clearReadShown(bool site);
+    // A read (made or found nothing) and a built list bound to what they were made with.
+    void bindRead(bool site, const zev::closing::BoundRun::Inputs &inputs, bool found);
+    // Whether the page's read stands for the conditions shown. A read cleared by a change, with
+    // `ask`, asks for a new one.
+    bool readUsable(bool site, bool ask);
+    // The same for a list: none made or made with other inputs asks for a new one.
+    bool listUsable(zev::closing::BoundRun &list, const zev::closing::BoundRun::Inputs &inputs);
     QString closingDayBefore_; // the closing day shown when its edit took the focus
     QString kindCodeBefore_;   // the money-kind code of a receipt when its edit took the focus
     QString settingText(const QString &key, const QString &fallback) const;

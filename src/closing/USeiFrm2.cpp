@@ -51,10 +51,11 @@ TBitBtn *sei2BitButton(QWidget *parent, const char *name, const QString &caption
     return b;
 }
 
-void sei2Caption(QWidget *parent, const QString &text, int left, int top, int width = 70)
+TLabel *sei2Caption(QWidget *parent, const QString &text, int left, int top, int width = 70)
 {
     auto *l = new TLabel(parent, QString(), text);
     l->SetBounds(left, top + 4, width, 18);
+    return l;
 }
 
 TLabel *sei2ValueLabel(QWidget *parent, const char *name, int left, int top)
@@ -116,26 +117,6 @@ void sei2FormatAmountsOnOpen(TTable *t, std::initializer_list<const char *> fiel
 
 } // namespace
 
-namespace zev::closing::sei2 {
-
-void widenAmountColumns(QObject *object)
-{
-    auto *grid = qobject_cast<TDBGrid *>(object);
-    if (!grid)
-        return;
-    static const QStringList amounts = {"KIN", "NKG", "ZDK", "NKK", "SZK", "KSZ", "ZNK", "MT1", "MT2",
-                                        "MT3", "MT4",  "MT5", "MT6", "NKGG", "ZNKG", "SZKG"};
-    // The cell's padding and grid line beside the text.
-    const int needed = grid->fontMetrics().horizontalAdvance(QStringLiteral("-999,999,999")) + 10;
-    for (int i = 0; i < grid->ColumnCount(); ++i) {
-        TColumn *c = grid->Column(i);
-        if (c->Width() > 0 && c->Width() < needed && amounts.contains(c->FieldName().toUpper()))
-            c->SetWidth(needed);
-    }
-}
-
-} // namespace zev::closing::sei2
-
 TSeiFrm2::TSeiFrm2(QWidget *owner)
     : zev::ModuleWindow(owner, QStringLiteral("SeiFrm2"), QStringLiteral("SeiFrm2.ini"))
 {
@@ -170,6 +151,7 @@ TSeiFrm2::TSeiFrm2(QWidget *owner)
     sei2FormatAmountsOnOpen(TNkSk, {"QTY", "UTK", "KIN", "GKN", "ARK", "SGK", "STK", "TTK", "NKK", "NKG", "ZNK", "ZDK",
                                 "SZK"});
     sei2FormatAmountsOnOpen(TSAI, {"KSZ", "MT1", "MT2", "MT3", "MT4", "MT5", "MT6"});
+    sei2FormatAmountsOnOpen(TSTK, {"KSZ"});
     sei2FormatAmountsOnOpen(TNich, {"KIN", "NKK", "NKG", "ZNK", "ZDK", "SZK"});
     Query1 = new db::TQuery(this);
     Query1->setObjectName(QStringLiteral("Query1"));
@@ -276,14 +258,14 @@ void TSeiFrm2::buildOpenItemsPage()
     CheckBox1->SetBounds(670, 89, 100, 25);
     CheckBox1->SetChecked(true);
 
-    DBGrid2 = sei2ListGrid(p, "DBGrid2", 5, 118, 200, 370);
+    // The customers by code and balance, the balance whole; the open lines take the rest of the
+    // width, so that their dates, names and amounts show whole too.
+    DBGrid2 = sei2ListGrid(p, "DBGrid2", 5, 118, 160, 370);
     sei2RowSelect(DBGrid2);
-    // The balance shown whole in the list's 200 pixels: a narrower code column for it.
-    masters::setDesignColumns(*DBGrid2, {{"STCD", "ｺｰﾄﾞ", 50}, {"NAM", "名称", 50}, {"KSZ", "残高", 55}});
-    closing::sei2::widenAmountColumns(DBGrid2);
-    DBGrid2->Column(2)->SetTitleColor(clGreen);
+    masters::setDesignColumns(*DBGrid2, {{"STCD", "ｺｰﾄﾞ", 46}, {"KSZ", "残高", 82}});
+    DBGrid2->Column(1)->SetTitleColor(clGreen);
     DBGrid2->SetDataSource(SSTK);
-    DBGrid1 = sei2ListGrid(p, "DBGrid1", 210, 118, 580, 370);
+    DBGrid1 = sei2ListGrid(p, "DBGrid1", 170, 118, 620, 370);
     DBGrid1->SetDataSource(SNkSk);
     // The shipped settings' columns: only the allocation is typed, the rest aqua.
     masters::setDesignColumns(*DBGrid1, {{"DTE", "日付", 72}, {"DNO", "伝票No.", 56}, {"NAM", "品名", 140},
@@ -369,8 +351,9 @@ void TSeiFrm2::buildAgingPage()
     const char *names[] = {"Label21", "Label22", "Label23", "Label24", "Label25", "Label26", "Label27"};
     const char *captions[] = {"債権合計", "1ヶ月以内計", "2～3ヶ月計", "4～6ヶ月計", "7～9ヶ月計", "10～12ヶ月計", "1年以上"};
     TLabel **labels[] = {&Label21, &Label22, &Label23, &Label24, &Label25, &Label26, &Label27};
+    // Each value stands under its caption, both at the right of the same box.
     for (int i = 0; i < 7; ++i) {
-        sei2Caption(p, QString::fromUtf8(captions[i]), 5 + i * 110, 470, 105);
+        sei2Caption(p, QString::fromUtf8(captions[i]), 5 + i * 110, 470, 100)->SetAlignment(Qt::AlignRight);
         *labels[i] = sei2ValueLabel(p, names[i], 5 + i * 110, 492);
     }
     Panel11 = sei2WaitPanel(p, "Panel11");

@@ -291,9 +291,10 @@ void TSeiFrm2::KakteiCalc()
                 TUDM->Post();
             }
         }
+        // The balance before the confirm is kept for its cancel.
         if (lastOpen && TTOK->Locate(QStringLiteral("STCD"), lastOpen->stcd)) {
             TTOK->Edit();
-            setNum(TTOK, "TKSZ", lastOpen->szk);
+            setNum(TTOK, "TKSZ", num(TTOK, "KSZ"));
             setNum(TTOK, "KSZ", lastOpen->szk);
             TTOK->Post();
         }

@@ -15,10 +15,6 @@ inline void setStr(db::TDataSet *t, const char *name, const QString &v)
 QString footerText(double value);
 QString moneyText(double value);
 
-// Widens the amount columns of a grid (by field name) to show an amount of nine digits with
-// its sign and separators whole; wider columns stay as they are.
-void widenAmountColumns(QObject *grid);
-
 inline bool closedLine(db::TDataSet *t) { return str(t, "CCL").trimmed() == QStringLiteral("*"); }
 
 } // namespace zev::closing::sei2

@@ -522,17 +522,23 @@ std::optional<std::pair<QString, QString>> sei2FirstWithPrefix(TTable *t, const 
 
 } // namespace
 
+// A code without a match keeps what was typed and names nobody: the name beside it is emptied,
+// never left to another code's.
 void TSeiFrm2::DBEdit1Exit()
 {
     if (auto found = sei2FirstWithPrefix(TTOK, "STCD", "STCD", "NAM", condition("TCDF").toString()))
         setConditions({{"TCDF", found->first}, {"TCDT", found->first}, {"TNAF", found->second},
                        {"TNAT", found->second}});
+    else if (!condition("TNAF").toString().isEmpty())
+        setConditions({{"TNAF", QString()}});
 }
 
 void TSeiFrm2::DBEdit3Exit()
 {
     if (auto found = sei2FirstWithPrefix(TTOK, "STCD", "STCD", "NAM", condition("TCDT").toString()))
         setConditions({{"TCDT", found->first}, {"TNAT", found->second}});
+    else if (!condition("TNAT").toString().isEmpty())
+        setConditions({{"TNAT", QString()}});
 }
 
 void TSeiFrm2::DBEdit16Exit()
@@ -541,6 +547,8 @@ void TSeiFrm2::DBEdit16Exit()
         return;
     if (auto found = sei2FirstWithPrefix(SelSei2->TJTN, "COD", "JTC", "JTN", condition("JTCF").toString()))
         setConditions({{"JTCF", found->first}, {"JTNF", found->second}});
+    else if (!condition("JTNF").toString().isEmpty())
+        setConditions({{"JTNF", QString()}});
 }
 
 void TSeiFrm2::DBEdit18Exit()
@@ -549,6 +557,8 @@ void TSeiFrm2::DBEdit18Exit()
         return;
     if (auto found = sei2FirstWithPrefix(SelSei2->TJTN, "COD", "JTC", "JTN", condition("JTCT").toString()))
         setConditions({{"JTCT", found->first}, {"JTNT", found->second}});
+    else if (!condition("JTNT").toString().isEmpty())
+        setConditions({{"JTNT", QString()}});
 }
 
 void TSeiFrm2::StoreDate(const char *name, TDateTimePicker *picker)

@@ -209,7 +209,7 @@ void TSeiFrm2::SHZanCalc()
     if (!TNkSk->Active() || !TSTK->Active())
         return;
     TNkSk->DisableControls();
-    long double balance = 0, allocated = 0;
+    long double balance = 0, allocated = 0, confirmed = 0;
     bool anyOpen = false;
     {
         db::TTransaction tx({TNkSk});
@@ -226,6 +226,7 @@ void TSeiFrm2::SHZanCalc()
                 const double allocation = num(TNkSk, "NKK");
                 allocated += allocation;
                 balance += open - allocation;
+                confirmed += open;
                 TNkSk->FieldByName(QStringLiteral("SZK"))->SetAsFloat(double(balance));
                 anyOpen = true;
             }
@@ -237,37 +238,34 @@ void TSeiFrm2::SHZanCalc()
         setConditions({{"NKZ", double(num(TSSL, "NKG") - allocated)}});
     TNkSk->Last();
     TNkSk->EnableControls();
-    if (TNkSk->IsEmpty())
+    // The customer's stored balance follows the confirmed figures only: what the open lines
+    // owe, never the allocations typed and not yet confirmed, nor balances being corrected.
+    if (TNkSk->IsEmpty() || CheckBox2->Checked())
         return;
-    const double last = num(TNkSk, "SZK");
-    if (last == 0)
-        return;
-    // The balance of the last line is the customer's balance.
     const QString code = str(TNkSk, "STCD");
     if (!TTOK->Active())
         TTOK->Open();
-    if (TTOK->Locate(QStringLiteral("STCD"), code)) {
+    if (TTOK->Locate(QStringLiteral("STCD"), code) && num(TTOK, "KSZ") != double(confirmed)) {
         TTOK->Edit();
-        TTOK->FieldByName(QStringLiteral("KSZ"))->SetAsFloat(last);
+        TTOK->FieldByName(QStringLiteral("KSZ"))->SetAsFloat(double(confirmed));
         TTOK->Post();
+        showListedBalance(code, double(confirmed));
     }
-    const db::TBookmark row = TSTK->GetBookmark();
-    if (TSTK->Locate(QStringLiteral("STCD"), code)) {
-        TSTK->Edit();
-        TSTK->FieldByName(QStringLiteral("KSZ"))->SetAsFloat(last);
-        TSTK->Post();
-    }
-    TSTK->GotoBookmark(row);
 }
 
 void TSeiFrm2::GokSumCalc()
 {
     if (!TNkSk->Active() || !TSTK->Active())
         return;
+    // The footer adds up as the balance does: what the open lines owe in all (received and
+    // still open, so with the tax their balances carry), less what they received, less this
+    // receipt, is the balance. A closed line owes nothing more and stays out.
     long double sales = 0, allocations = 0, received = 0;
     TNkSk->DisableControls();
     for (TNkSk->First(); !TNkSk->Eof(); TNkSk->Next()) {
-        sales += num(TNkSk, "KIN");
+        if (closedLine(TNkSk))
+            continue;
+        sales += num(TNkSk, "NKG") + num(TNkSk, "ZDK");
         allocations += num(TNkSk, "NKK");
         received += num(TNkSk, "NKG");
     }

@@ -15,8 +15,9 @@ using namespace zev::closing::sei2;
 
 namespace {
 
-// The counter of open-item invoice numbers in "ZevSeqNo.DB".
-const QString kInvoiceNumberKey = QStringLiteral("消込請求No.");
+// Open-item invoices are numbered on with every other invoice of the firm: the invoices'
+// counter in "ZevSeqNo.DB".
+const QString kInvoiceNumberKey = QStringLiteral("請求書No.");
 
 } // namespace
 
@@ -44,20 +45,23 @@ void TSeiFrm2::SpeedButton6Click()
         TTOKL->Open();
     }
     const int layout = TJSA->FieldByName(QStringLiteral("Yobi17FN"))->AsInteger();
-    if (!CheckBox1->Checked()) {
-        // One invoice: it carries the number shown and draws none, so printing again repeats it.
+    const double typed = num(TSSL, "SNO");
+    if (!CheckBox1->Checked() && typed != 0) {
+        // One invoice with a number shown: it carries it and draws none, so printing again
+        // repeats it.
         printLayout(layout, PrintModeDialog);
         return;
     }
-    // A run: every invoice draws its number before it prints, so no two invoices of any
+    // Every other invoice draws its number before it prints, so no two invoices of any
     // workstation share one; the typed start number is the lowest the first may take.
-    const double typed = num(TSSL, "SNO");
     qint64 number = nextDocumentNumber(kInvoiceNumberKey, qint64(typed));
     setConditions({{"SNO", double(number)}});
     if (printLayout(layout, PrintModeDialog) == PrintResultCancelled) {
         setConditions({{"SNO", typed}}); // the drawn number stays a gap
         return;
     }
+    if (!CheckBox1->Checked())
+        return; // one invoice: its number stays shown, and printing again repeats it
     for (TSTK->Next(); !TSTK->Eof(); TSTK->Next()) {
         TokFilter();
         SHZanCalc();

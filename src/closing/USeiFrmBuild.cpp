@@ -95,15 +95,18 @@ const char *const kAmountFormat = "###,###,###,###";
 const QStringList kTotalsAmounts = {"ZSK", "NKG", "GNG", "TNG", "SNG",  "NNG",  "KZK", "KKZ", "DUG",
                                     "SZG", "SKG", "KSK", "SKK", "MUG", "PUG", "SNB", "SKG2", "SKG3"};
 
-void formatAmountsOnOpen(db::TTable *t, const QStringList &fields)
+// Unit prices keep their decimals.
+const char *const kPriceFormat = "##,###,###.###";
+
+void formatAmountsOnOpen(db::TTable *t, const QStringList &fields, const char *format = kAmountFormat)
 {
     auto before = t->AfterOpen;
-    t->AfterOpen = [t, fields, before](db::TDataSet *ds) {
+    t->AfterOpen = [t, fields, before, format](db::TDataSet *ds) {
         if (before)
             before(ds);
         for (const QString &n : fields) {
             if (db::TField *f = t->FindField(n))
-                f->SetDisplayFormat(QString::fromLatin1(kAmountFormat));
+                f->SetDisplayFormat(QString::fromLatin1(format));
         }
     };
 }
@@ -141,6 +144,11 @@ void TSeiFrm::buildComponents()
     for (db::TTable *t : {TSGoukei, TKGoukei, TUrikake})
         formatAmountsOnOpen(t, kTotalsAmounts);
     formatAmountsOnOpen(TArari, {"DUK", "GGK", "AGK", "SUG"});
+    // The statements' amounts (line, paid, balance) as their closing rows and prints show them.
+    for (db::TTable *t : {TSMeisai, TKMeisai}) {
+        formatAmountsOnOpen(t, {"KIN", "DU2", "DG2"});
+        formatAmountsOnOpen(t, {"UTK"}, kPriceFormat);
+    }
     SSGoukei = data::addSource(this, "SSGoukei", TSGoukei);
     SSMeisai = data::addSource(this, "SSMeisai", TSMeisai);
     SKGoukei = data::addSource(this, "SKGoukei", TKGoukei);
@@ -249,7 +257,8 @@ void TSeiFrm::buildInvoicePage()
 
     DBGrid3 = readOnlyGrid(p, "DBGrid3", 5, 215, 980, 60);
     DBGrid2 = readOnlyGrid(p, "DBGrid2", 5, 280, 980, 300);
-    masters::setDesignColumns(*DBGrid2, {{"STCD", "ｺｰﾄﾞ", 70}, {"NAM", "請求先名", 160}, {"ZSK", "前回請求額", 90},
+    // The previous amount as the invoice prints it: the last invoice with the gap since.
+    masters::setDesignColumns(*DBGrid2, {{"STCD", "ｺｰﾄﾞ", 70}, {"NAM", "請求先名", 160}, {"KZK", "前回請求額", 90},
                                          {"NKG", "入金額", 90}, {"KKZ", "繰越額", 90}, {"DUG", "今回売上", 90},
                                          {"SZG", "消費税", 80}, {"SKG", "今回総売上", 90}, {"KSK", "今回請求額", 90},
                                          {"SNO", "請求No.", 60}});
@@ -580,7 +589,7 @@ void TSeiFrm::buildSiteInvoicePage()
     SpeedButton38 = speedButton(p, "SpeedButton38", QStringLiteral("入金一覧"), 545, 95, 85, 24);
     DBGrid7 = readOnlyGrid(p, "DBGrid7", 5, 150, 980, 60);
     DBGrid8 = readOnlyGrid(p, "DBGrid8", 5, 215, 980, 360);
-    masters::setDesignColumns(*DBGrid8, {{"NCD", "ｺｰﾄﾞ", 70}, {"NAM", "工事名", 160}, {"ZSK", "前回請求額", 90},
+    masters::setDesignColumns(*DBGrid8, {{"NCD", "ｺｰﾄﾞ", 70}, {"NAM", "工事名", 160}, {"KZK", "前回請求額", 90},
                                          {"NKG", "入金額", 90}, {"KKZ", "繰越額", 90}, {"DUG", "今回売上", 90},
                                          {"SZG", "消費税", 80}, {"KSK", "今回請求額", 90}, {"SNO", "請求No.", 60}});
     masters::setDesignColumns(*DBGrid7, {{"NCD", "ｺｰﾄﾞ", 70}, {"NAM", "工事名", 160}, {"KSK", "今回請求額", 90}});

@@ -241,6 +241,8 @@ void TSeiFrm::SpeedButton19Click(TSpeedButton *Sender)
 void TSeiFrm::BitBtn1Click()
 {
     TTable *h = DatSei->TSSL;
+    const closing::BoundRun::Inputs inputs = readInputs(false);
+    invoiceRead_.clear();
     SpeedButton10->SetEnabled(false);
     USeiFrm::CalcDone = 1;
     USeiFrm::LedgerMode = 0;
@@ -266,6 +268,7 @@ void TSeiFrm::BitBtn1Click()
     TSGoukei->First();
     if (TSGoukei->IsEmpty() || TSGoukei->FieldByName(QStringLiteral("STCD"))->IsNull())
         USeiFrm::CalcDone = 0;
+    bindRead(false, inputs, USeiFrm::CalcDone == 1);
     if (DBGrid2->CanFocus())
         DBGrid2->SetFocus();
     TSGoukei->EnableControls();
@@ -273,7 +276,7 @@ void TSeiFrm::BitBtn1Click()
 
 void TSeiFrm::SpeedButton11Click(TSpeedButton *Sender)
 {
-    if (USeiFrm::CalcDone == 0)
+    if (!readUsable(false, true))
         return;
     TSMeisai->DisableControls();
     TSMeisai->Close();
@@ -294,6 +297,11 @@ void TSeiFrm::SpeedButton11Click(TSpeedButton *Sender)
     } else {
         SpeedButton10->SetEnabled(false);
         USeiFrm::LedgerMode = 2;
+    }
+    // A period the closing day gives anew is not the one read.
+    if (!readUsable(false, true)) {
+        TSMeisai->EnableControls();
+        return;
     }
     TTable *h = DatSei->TSSL;
     const QString code = TSGoukei->FieldByName(QStringLiteral("STCD"))->AsString();
@@ -330,12 +338,7 @@ void TSeiFrm::CheckBox1Click()
 {
     // Totals read in one mode are not the other's (transfer mode takes the cash sales in):
     // what was read is gone, and issuing or transferring needs a new read.
-    USeiFrm::CalcDone = 0;
-    USeiFrm::LedgerMode = 0;
-    SpeedButton10->SetEnabled(false);
-    SpeedButton18->Hide();
-    DBGrid2->SetDataSource(nullptr);
-    DBGrid3->SetDataSource(nullptr);
+    dropRead(false);
     if (CheckBox1->Checked()) {
         TTable *h = DatSei->TSSL;
         h->Edit();

@@ -191,7 +191,8 @@ void TSeiFrm::bindLookups(const InvoicePage &page)
 void TSeiFrm::issueRun(const InvoicePage &page)
 {
     TTable &totals = *page.totals;
-    if (USeiFrm::CalcDone != 1 || USeiFrm::LedgerMode == 1)
+    // Issued only as read: a read of other conditions than those shown asks for a new one.
+    if (USeiFrm::LedgerMode == 1 || !readUsable(page.site, true))
         return;
     if (!totals.Active())
         totals.Open();
@@ -275,7 +276,7 @@ void TSeiFrm::SpeedButton32Click()
 
 void TSeiFrm::backToTotals(const InvoicePage &page)
 {
-    if (USeiFrm::CalcDone != 1)
+    if (!readUsable(page.site, false))
         return;
     USeiFrm::LedgerMode = 0;
     page.grid->SetDataSource(page.totalsSource);
@@ -307,7 +308,7 @@ void TSeiFrm::DBCheckBox1Exit()
 
 void TSeiFrm::ledgerPrint(const InvoicePage &page)
 {
-    if (USeiFrm::CalcDone != 1 || USeiFrm::LedgerMode != 1)
+    if (USeiFrm::LedgerMode != 1 || !readUsable(page.site, true))
         return;
     TTable &totals = *page.totals;
     // One layout for the whole run: the row current at the click.
@@ -341,7 +342,7 @@ void TSeiFrm::SpeedButton34Click()
 
 void TSeiFrm::listPrint(const InvoicePage &page, bool receiptsOnly)
 {
-    if (USeiFrm::CalcDone != 1)
+    if (!readUsable(page.site, true))
         return;
     TTable &totals = *page.totals;
     const closing::KeptRow kept(totals);

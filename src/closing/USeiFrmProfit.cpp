@@ -180,6 +180,8 @@ void TSeiFrm::BitBtn3Click()
     Table1->Close();
     TArari->Close();
     TTable *h = DatSei->TSSL;
+    const closing::BoundRun::Inputs inputs = profitInputs();
+    profitList_.clear();
     const bool monthly = CheckBox4->Checked();
     QDate from = closing::fieldDate(h->FieldByName(QStringLiteral("SDTF"))), to = closing::fieldDate(h->FieldByName(QStringLiteral("SDTT")));
     if (monthly) {
@@ -189,6 +191,7 @@ void TSeiFrm::BitBtn3Click()
     }
     Arari(h->FieldByName(QStringLiteral("TCDF"))->AsString(), h->FieldByName(QStringLiteral("TCDT"))->AsString(), from,
           to, h->FieldByName(QStringLiteral("JTCF"))->AsString(), h->FieldByName(QStringLiteral("JTCT"))->AsString());
+    profitList_.bind(inputs);
     DBGrid6->SetDataSource(SArari);
     GridSet();
     TArari->First();
@@ -243,6 +246,8 @@ void TSeiFrm::Arari(const QString &codeFrom, const QString &codeTo, const QDate 
 
 void TSeiFrm::SpeedButton27Click()
 {
+    if (!listUsable(profitList_, profitInputs()))
+        return;
     TTable *c = DatSei->TJSA;
     if (!c->Active())
         c->Open();

@@ -10,6 +10,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/UDataSource.h"
 #include "platform/db/UField.h"
+#include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/DateTime.h"
@@ -28,6 +29,7 @@
 #include <QKeyEvent>
 
 #include <array>
+#include <optional>
 
 using namespace zev;
 using namespace zev::ui;
@@ -72,7 +74,49 @@ QString slashDate(const QDate &d)
     return d.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
+// The billing code of the customer `code`, or nothing when no customer has that code.
+std::optional<QString> billingCodeOf(const QString &session, const QString &code)
+{
+    db::TQuery q;
+    q.SetSessionName(session);
+    q.SetDatabaseName(QStringLiteral("ZEV"));
+    q.SQL().Add(QStringLiteral("SELECT STCD FROM \"q71tokdt.DB\" WHERE TCD = :C"));
+    q.ParamByName(QStringLiteral("C"))->SetAsString(code);
+    q.Open();
+    if (q.Eof())
+        return std::nullopt;
+    return q.Fields(0)->AsString();
+}
+
+// Puts the code the receipt had back (none: empty).
+void restoreCode(TTable *h, const QString &code)
+{
+    h->Edit();
+    if (code.isEmpty())
+        h->FieldByName(QStringLiteral("STCD"))->Clear();
+    else
+        h->FieldByName(QStringLiteral("STCD"))->SetAsString(code);
+    h->Post();
+}
+
 } // namespace
+
+// Receipts are credited to billing customers only: a branch's own code (billed to its head)
+// or a code nobody has would be credited nowhere.
+bool TSeiFrm::receiptCodeRefused(const QString &code)
+{
+    if (code.isEmpty() || OnSitePage())
+        return false;
+    const std::optional<QString> billing = billingCodeOf(USeiFrm::HTable->SessionName(), code);
+    if (billing && *billing == code)
+        return false;
+    ui::Beep();
+    if (billing)
+        ui::ShowMessage(QStringLiteral("ｺｰﾄﾞ %1 の請求先は %2 です。\r入金は請求先ｺｰﾄﾞ %2 で入力して下さい！").arg(code, *billing));
+    else
+        ui::ShowMessage(QStringLiteral("ｺｰﾄﾞ %1 の得意先は、ありません！").arg(code));
+    return true;
+}
 
 TSeiFrm::ReceiptControls TSeiFrm::receiptControls() const
 {
@@ -118,6 +162,7 @@ void TSeiFrm::wireReceiptPage(bool site)
     }
     TDBGrid *grid = site ? DBGrid9 : DBGrid1;
     grid->OnCellClick = [this](QObject *, TColumn *) { DispH(); };
+    grid->OnKeyDown = [this](QObject *, int &key, TShiftState) { DBGrid1KeyDown(key); };
     grid->OnKeyUp = [this](QObject *, int &key, TShiftState) { DBGrid1KeyUp(key); };
     grid->OnColExit = [this, grid](QObject *) {
         DBGrid1ColExit(grid, grid->SelectedColumn() ? grid->SelectedColumn()->FieldName() : QString());
@@ -238,14 +283,36 @@ void TSeiFrm::DBNavigator1Click()
     DispH();
 }
 
+namespace {
+
+bool movesRow(int key)
+{
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+}
+
+} // namespace
+
+// A receipt left without a customer goes before the grid moves, as before a navigator move:
+// the receipt left is the one checked, never the one arrived at. The deletion brings its
+// neighbour into view, and the key moves no further.
+void TSeiFrm::DBGrid1KeyDown(int &key)
+{
+    TTable *h = USeiFrm::HTable;
+    if (!movesRow(key) || !OnReceiptPage() || !h || !h->Active() || h->IsEmpty())
+        return;
+    if (h->State() != db::dsBrowse)
+        h->Post();
+    if (!h->FieldByName(QStringLiteral("STCD"))->IsNull())
+        return;
+    h->Delete();
+    DispH();
+    key = 0;
+}
+
 void TSeiFrm::DBGrid1KeyUp(int key)
 {
-    if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_PageUp && key != Qt::Key_PageDown)
-        return;
-    // On the receipt detail list the header is the condition row: the keys only refresh.
-    if (OnReceiptPage())
-        DenDelete();
-    DispH();
+    if (movesRow(key))
+        DispH();
 }
 
 void TSeiFrm::dispReceiptPage()
@@ -274,6 +341,11 @@ void TSeiFrm::dispReceiptPage()
         const int zkb = partner->FieldByName(QStringLiteral("ZKB"))->AsInteger();
         if (zkb >= 0 && zkb <= 3)
             USeiFrm::TaxUnitLabel->SetCaption(QString::fromUtf8(units[zkb]));
+    } else {
+        // A receipt without its customer shows no other customer's closing day or tax unit.
+        for (TLabel *l : {USeiFrm::CloseDayLabel, USeiFrm::TaxUnitLabel})
+            if (l)
+                l->SetCaption(QString());
     }
     c.name->SetText(found ? partner->FieldByName(QStringLiteral("NAM"))->AsString() : QString());
     if (!h->IsEmpty()) {
@@ -396,6 +468,11 @@ void TSeiFrm::DBEdit2Exit()
     const ReceiptControls c = receiptControls();
     if (!anyAmount(h)) {
         const QString code = paddedCustomerCode(c.code->Text().trimmed());
+        if (code != USeiFrm::OldText && receiptCodeRefused(code)) {
+            restoreCode(h, USeiFrm::OldText);
+            DispH();
+            return;
+        }
         h->Edit();
         h->FieldByName(QStringLiteral("STCD"))->SetAsString(code);
         h->Post();
@@ -444,7 +521,10 @@ void TSeiFrm::DBGrid1ColExit(TDBGrid *grid, const QString &field)
             h->Post();
         }
     } else if (field.compare(QLatin1String("STCD"), Qt::CaseInsensitive) == 0) {
-        if (partners->Locate(QStringLiteral("STCD"), h->FieldByName(QStringLiteral("STCD"))->AsString())) {
+        const QString typed = h->FieldByName(QStringLiteral("STCD"))->AsString();
+        if (typed != USeiFrm::OldText && receiptCodeRefused(typed))
+            restoreCode(h, USeiFrm::OldText);
+        else if (partners->Locate(QStringLiteral("STCD"), h->FieldByName(QStringLiteral("STCD"))->AsString())) {
             h->Edit();
             h->FieldByName(QStringLiteral("SNA"))->SetAsString(partners->FieldByName(QStringLiteral("NAM"))->AsString());
             h->Post();

@@ -85,10 +85,13 @@ void TSeiFrm::BitBtn2Click()
     Table1->Close();
     TUrikake->Close();
     TTable *h = DatSei->TSSL;
+    const closing::BoundRun::Inputs inputs = receivablesInputs();
+    receivablesList_.clear();
     const QDate from = conditionDate(h, "SDTF"), to = conditionDate(h, "SDTT");
     Urikake(h->FieldByName(QStringLiteral("TCDF"))->AsString(), h->FieldByName(QStringLiteral("TCDT"))->AsString(),
             from, to);
     UkkHakkou(from, to);
+    receivablesList_.bind(inputs);
     DBGrid4->SetDataSource(SUrikake);
     GridSet();
     TUrikake->First();
@@ -114,8 +117,10 @@ void TSeiFrm::Urikake(const QString &codeFrom, const QString &codeTo, const QDat
     r.taxRate = closing::receivablesTaxRate(c->FieldByName(QStringLiteral("SZ1"))->AsFloat(),
                                             c->FieldByName(QStringLiteral("SZ2"))->AsFloat(),
                                             conditionDate(c, "SZF"), to);
+    QStringList withoutHead;
     closing::fillReceivablesList(*TUrikake, closing::receivablesSide(),
-                                 closing::buildReceivables(closing::receivablesSide(), r, h->SessionName()));
+                                 closing::buildReceivables(closing::receivablesSide(), r, h->SessionName(), &withoutHead));
+    warnCodesWithoutHead(withoutHead);
 }
 
 // One history row per list row, each all or nothing with its number. The history
@@ -150,7 +155,10 @@ void TSeiFrm::UkkHakkou(const QDate &, const QDate &)
     });
 }
 
+// The list prints under the period and range it was built for, never under others.
 void TSeiFrm::SpeedButton20Click()
 {
+    if (!listUsable(receivablesList_, receivablesInputs()))
+        return;
     printLayout(company()->FieldByName(QStringLiteral("Yobi3FN"))->AsInteger(), PrintModeDialog);
 }

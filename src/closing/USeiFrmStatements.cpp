@@ -161,7 +161,9 @@ StatementRows selectLines(const StatementSide &side, const QString &codeFrom, co
     sql.Add(QStringLiteral("ORDER BY"));
     const QString code = side.site ? QStringLiteral("D.NCD") : QStringLiteral("D.STCD");
     const QString date = secondDate ? QStringLiteral("D1.DT2") : QStringLiteral("D1.DTE");
-    sql.Add(code + (bySite ? QStringLiteral(", D1.NCD, ") : QStringLiteral(", ")) + date + QStringLiteral(", D1.DNO ,D2.MID"));
+    // Two slips of one number each keep their lines together: by slip id after the number.
+    sql.Add(code + (bySite ? QStringLiteral(", D1.NCD, ") : QStringLiteral(", ")) + date +
+            QStringLiteral(", D1.DNO, D1.DID, D2.MID"));
     if (side.site)
         bindPeriodAndCodes(q, codeFrom, codeTo, from, to);
     else
@@ -347,7 +349,7 @@ void TSeiFrm::ScrStaConf()
 
 void TSeiFrm::SpeedButton33Click(zev::ui::TSpeedButton *Sender)
 {
-    if (USeiFrm::CalcDone == 0)
+    if (!readUsable(true, true))
         return;
     TKMeisai->DisableControls();
     try {

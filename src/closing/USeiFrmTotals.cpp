@@ -43,20 +43,20 @@ QString sessionOf(const TTable *t)
     return t->SessionName();
 }
 
-void warnWithoutHead(const QStringList &codes)
-{
-    if (codes.isEmpty())
-        return;
-    ui::Beep();
-    ui::ShowWarning(QStringLiteral("請求先が登録されていない請求先ｺｰﾄﾞ: ") + codes.join(QStringLiteral(", ")));
-}
-
 QString amountText(double v)
 {
     return text::Format(QStringLiteral("%10.0n"), v);
 }
 
 } // namespace
+
+void TSeiFrm::warnCodesWithoutHead(const QStringList &codes)
+{
+    if (codes.isEmpty())
+        return;
+    ui::Beep();
+    ui::ShowWarning(QStringLiteral("請求先が登録されていない請求先ｺｰﾄﾞ: ") + codes.join(QStringLiteral(", ")));
+}
 
 void TSeiFrm::SGoukei(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
                       const QString &staffFrom, const QString &staffTo, int closingDay)
@@ -105,7 +105,7 @@ void TSeiFrm::SGoukei(const QString &codeFrom, const QString &codeTo, const QDat
     TTOK->SetSessionName(session);
     if (!TTOK->Active())
         TTOK->Open();
-    warnWithoutHead(missing);
+    warnCodesWithoutHead(missing);
 }
 
 void TSeiFrm::KGoukei(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
@@ -141,12 +141,14 @@ void TSeiFrm::KGoukei(const QString &codeFrom, const QString &codeTo, const QDat
     Label74->SetCaption(amountText(foot.invoiced));
     for (TLabel *l : {Label71, Label72, Label73, Label74})
         l->repaint();
-    warnWithoutHead(missing);
+    warnCodesWithoutHead(missing);
 }
 
 void TSeiFrm::BitBtn4Click()
 {
     TTable *h = DatSei->TKSSL;
+    const closing::BoundRun::Inputs inputs = readInputs(true);
+    siteRead_.clear();
     SpeedButton10->SetEnabled(false);
     USeiFrm::CalcDone = 1;
     USeiFrm::LedgerMode = 0;
@@ -174,6 +176,7 @@ void TSeiFrm::BitBtn4Click()
     TKGoukei->First();
     if (TKGoukei->IsEmpty() || TKGoukei->FieldByName(QStringLiteral("NCD"))->IsNull())
         USeiFrm::CalcDone = 0;
+    bindRead(true, inputs, USeiFrm::CalcDone == 1);
     if (DBGrid8->CanFocus())
         DBGrid8->SetFocus();
     TKGoukei->EnableControls();

@@ -84,9 +84,9 @@ void unbindPage()
 // The money columns of a work table show with thousands separators whenever it is opened.
 void sihFormatMoneyOnOpen(TTable *t)
 {
-    static const QStringList money = {"ZSK", "NKG", "KKZ", "DUG", "SZG", "SKG", "KSK", "GNG", "TNG", "SNG",
-                                      "NNG", "KIN", "DU2", "SHZ", "GNK", "TNK", "SNK", "NNK", "NKK", "FTR",
-                                      "ZAN", "ZZSK"};
+    static const QStringList money = {"ZSK", "KZK", "NKG", "KKZ", "DUG", "SZG", "SKG", "KSK", "GNG", "TNG",
+                                      "SNG", "NNG", "KIN", "DU2", "DG2", "UTK", "SHZ", "GNK", "TNK", "SNK",
+                                      "NNK", "NKK", "FTR", "ZAN", "ZZSK"};
     auto before = t->AfterOpen;
     t->AfterOpen = [t, before](db::TDataSet *ds) {
         if (before)
@@ -155,6 +155,9 @@ void TSihFrm::bindEvents()
 {
     OnShow = [this](QObject *) { FormShow(); };
     OnClose = [this](QObject *, TCloseAction &) { FormClose(); };
+    // A slip typed without a payee is never left without a word.
+    OnCloseQuery = [this](QObject *, bool &canClose) { canClose = shownPage_ != 2 || UnpaidSlipSettled(); };
+    PageControl1->OnChanging = [this](QObject *, bool &allow) { allow = !onPaymentPage() || UnpaidSlipSettled(); };
     PageControl1->OnChange = [this](QObject *) { PageControl1Change(); };
     SpeedButton1->OnClick = [this](QObject *) { SpeedButton1Click(); };
     SpeedButton22->OnClick = [this](QObject *) { SpeedButton22Click(); };
@@ -434,6 +437,7 @@ void TSihFrm::TableChange()
         USihFrm::PartnerSource = outsourcing ? DatSih->SGAIL1 : DatSih->SSISL1;
         DBVCLSourceChange();
     }
+    ClearRunIfChanged();
 }
 
 void TSihFrm::DBVCLSourceChange()
@@ -601,9 +605,17 @@ QString TSihFrm::paddedCode(const QString &typed) const
     return model.size() > 1 ? Func::ZeroPad(int(model.size()), t) : typed;
 }
 
-void TSihFrm::DBEdit13Exit() { padConditionCode("TCDF"); }
+void TSihFrm::DBEdit13Exit()
+{
+    padConditionCode("TCDF");
+    ClearRunIfChanged();
+}
 
-void TSihFrm::DBEdit14Exit() { padConditionCode("TCDT"); }
+void TSihFrm::DBEdit14Exit()
+{
+    padConditionCode("TCDT");
+    ClearRunIfChanged();
+}
 
 void TSihFrm::padConditionCode(const char *field)
 {

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QList>
 
+#include <optional>
 #include <utility>
 
 namespace zev::closing {
@@ -230,7 +231,15 @@ public:
     void DateTimePicker1CloseUp();
     void SpeedButton19Click();
     void SpeedButton20Click();
+    // Drops the slip shown when nothing is typed into it.
     void DenDelete();
+    // The payment page is left (another page, closing) with the slip shown: one with something
+    // typed but no payee is asked about; false when the clerk keeps it (the focus is back in
+    // its payee field and the page stays).
+    bool UnpaidSlipSettled();
+    // A payee code typed on the slip that no payee of the slip's kind has: refused with a
+    // message, the code it had (`before`) written back; false when the code is accepted.
+    bool PayeeCodeRefused(const QString &code, const QString &before);
     // Leaving the payment slips by any way (another page, closing): what was typed into the
     // slip is stored with its total and kind codes, and the slips this window made that still
     // have no payee are dropped.
@@ -251,6 +260,19 @@ public:
     void DateTimePicker2Exit();
     void DateTimePicker3Exit();
     void DateTimePicker4Exit();
+    // What a totals run was made from: a change of any of it clears the run, and its views,
+    // issue, prints and journal then ask for a new read instead of using another selection's rows.
+    struct NoticeRunBasis {
+        QString codeFrom, codeTo;
+        QDate from, to;
+        int closingDay = 0;
+        bool outsourcers = false, transferMode = false;
+        bool operator==(const NoticeRunBasis &) const = default;
+    };
+    NoticeRunBasis CurrentRunBasis() const;
+    void ClearRunIfChanged();
+    // True (after asking for a new read) when a change cleared the run the page had.
+    bool StaleRunRefused();
 
     // Issue and prints. SHakkou stores the current totals row's notice and prints it; false
     // when it could not be stored (the engine's message was shown, nothing of it written).
@@ -335,6 +357,10 @@ private:
     // on entry back) when the money kinds lack it.
     void KindCodeExit(zev::ui::TDBEdit *edit);
     QList<qint64> madeSlips_;        // numbers of the slips this window made
+    std::optional<NoticeRunBasis> runBasis_; // the notice page's run on screen
+    bool runCleared_ = false;        // a change cleared that run: its uses ask for a new read
+    double refusedPayeeSlip_ = 0;    // the slip whose typed payee was refused, until one is taken
+    void clearRun();
     int shownPage_ = 0;              // the page last set up (1 to 5), 0 before the show
     QHash<QObject *, QString> kindCodeOnEntry_; // the kind edits' codes when they were entered
     void postHeader();

@@ -110,7 +110,7 @@ bool TSihFrm::SHakkou()
 
 void TSihFrm::SpeedButton13Click()
 {
-    if (USihFrm::CalcDone != 1 || USihFrm::LedgerMode == 1)
+    if (StaleRunRefused() || USihFrm::CalcDone != 1 || USihFrm::LedgerMode == 1)
         return;
     TTable &totals = *TSGoukei;
     if (!totals.Active())
@@ -189,7 +189,7 @@ void TSihFrm::SpeedButton13Click()
 
 void TSihFrm::SpeedButton14Click()
 {
-    if (USihFrm::CalcDone != 1 || USihFrm::LedgerMode != 1)
+    if (StaleRunRefused() || USihFrm::CalcDone != 1 || USihFrm::LedgerMode != 1)
         return;
     const int layout = LedgerLayout();
     TTable &c = *DatSih->TSHL;
@@ -217,7 +217,7 @@ void TSihFrm::SpeedButton14Click()
 
 void TSihFrm::SpeedButton16Click()
 {
-    if (USihFrm::CalcDone != 1)
+    if (StaleRunRefused() || USihFrm::CalcDone != 1)
         return;
     const closing::KeptRow kept(*TSGoukei);
     printLayout(companyNumber("SihIchFN"), PrintModeDialog);
@@ -225,7 +225,7 @@ void TSihFrm::SpeedButton16Click()
 
 void TSihFrm::SpeedButton21Click()
 {
-    if (USihFrm::CalcDone != 1)
+    if (StaleRunRefused() || USihFrm::CalcDone != 1)
         return;
     TTable &totals = *TSGoukei;
     const closing::KeptRow kept(totals);

@@ -35,6 +35,8 @@ void TSihFrm::CheckBox1Click()
     CheckBox2->SetVisible(on);
     for (TSpeedButton *b : {SpeedButton11, SpeedButton12, SpeedButton13})
         b->SetEnabled(!on);
+    // Transfer mode changes what the totals count (cash purchases): the run is cleared.
+    ClearRunIfChanged();
 }
 
 closing::JournalTransfer TSihFrm::journalTransfer()
@@ -77,6 +79,8 @@ closing::JournalTransfer TSihFrm::journalTransfer()
 
 void TSihFrm::SpeedButton10Click()
 {
+    if (StaleRunRefused())
+        return;
     closing::JournalTransfer t = journalTransfer();
     closing::runJournalTransfer(t);
 }

@@ -76,7 +76,15 @@ void TSihFrm::BitBtn2Click()
         ~Enable() { t.EnableControls(); }
     } enable{list};
     list.Close();
+    // The list is built for the month the page shows (the month the period starts in): a
+    // period set on another page (a notice's closing period) becomes that month first, as
+    // picking the month makes it.
     const TTable &c = *DatSih->TSHL;
+    dispPayables();
+    const QDate shown = DateTimePicker5->AsQDate();
+    const QDate first(shown.year(), shown.month(), 1);
+    if (conditionDate(c, "SDTF") != first || conditionDate(c, "SDTT") != first.addMonths(1).addDays(-1))
+        DateTimePicker5Exit();
     Kaikake(c.FieldByName(QStringLiteral("TCDF"))->AsString(), c.FieldByName(QStringLiteral("TCDT"))->AsString(),
             conditionDate(c, "SDTF"), conditionDate(c, "SDTT"));
     KkkHakkou();

@@ -97,6 +97,61 @@ bool moneyKindKnown(const QString &code)
     return known;
 }
 
+// What a clerk types into a payment slip besides its number, date and kind. A slip with none
+// of it is empty and is dropped without a word; any other slip is kept, or asked about.
+constexpr const char *kTypedTexts[] = {"STCD", "BIK"};
+constexpr const char *kTypedNumbers[] = {"GNK", "TNK", "SNK", "NNK", "FTR", "BKC"};
+
+bool nothingTyped()
+{
+    for (const char *f : kTypedTexts)
+        if (!slipField(f)->AsString().trimmed().isEmpty())
+            return false;
+    for (const char *f : kTypedNumbers)
+        if (slipField(f)->AsFloat() != 0)
+            return false;
+    return true;
+}
+
+// nothingTyped as a condition of a statement on "q72skndt.DB".
+QString nothingTypedCondition()
+{
+    QStringList parts;
+    for (const char *f : kTypedTexts)
+        parts << QStringLiteral("((%1 IS NULL) OR (%1 = ''))").arg(QLatin1String(f));
+    for (const char *f : kTypedNumbers)
+        parts << QStringLiteral("((%1 IS NULL) OR (%1 = 0))").arg(QLatin1String(f));
+    return parts.join(QStringLiteral(" AND "));
+}
+
+// Whether a payee master ("q71gaidt.DB", "q71sisdt.DB") holds the payee code.
+bool payeeIn(const QString &masterFile, const QString &code)
+{
+    db::TQuery q;
+    q.SetSessionName(slips().SessionName());
+    q.SetDatabaseName(slips().DatabaseName());
+    q.SQL().Add(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE STCD = :STCD").arg(masterFile));
+    q.ParamByName(QStringLiteral("STCD"))->SetAsString(code);
+    q.Open();
+    const bool found = q.Fields(0)->AsInteger() > 0;
+    q.Close();
+    return found;
+}
+
+// Why a typed payee code is refused on a slip of the kind (outsourcers or suppliers), or an
+// empty text when it is a payee of that kind.
+QString payeeRefusal(const QString &code, bool outsourcers)
+{
+    const QString own = outsourcers ? QStringLiteral("q71gaidt.DB") : QStringLiteral("q71sisdt.DB");
+    const QString other = outsourcers ? QStringLiteral("q71sisdt.DB") : QStringLiteral("q71gaidt.DB");
+    if (payeeIn(own, code))
+        return {};
+    if (payeeIn(other, code))
+        return QStringLiteral("支払先ｺｰﾄﾞ '%1' は%2の支払先です！").arg(code, outsourcers ? QStringLiteral("仕入")
+                                                                                       : QStringLiteral("外注"));
+    return QStringLiteral("支払先ｺｰﾄﾞ '%1' が、ありません！").arg(code);
+}
+
 // The highest slip number stored, whatever order, range or filter the table shows.
 qint64 highestSlipNumber()
 {
@@ -158,8 +213,28 @@ void TSihFrm::startPaymentPage()
 void TSihFrm::DenDelete()
 {
     TTable &t = slips();
-    if (t.Active() && !t.IsEmpty() && slipField("STCD")->AsString().isEmpty())
+    if (t.Active() && !t.IsEmpty() && nothingTyped())
         t.Delete();
+}
+
+bool TSihFrm::UnpaidSlipSettled()
+{
+    TTable &t = slips();
+    if (!t.Active() || t.IsEmpty())
+        return true;
+    if (t.State() == db::dsEdit || t.State() == db::dsInsert)
+        t.Post();
+    if (!slipField("STCD")->AsString().isEmpty() || nothingTyped())
+        return true;
+    Beep();
+    if (AskYesNo(QStringLiteral("出金No.%1 には支払先が入っていません。\rこの伝票を削除しますか？")
+                     .arg(slipField("NNO")->AsString()))
+        == mrYes) {
+        t.Delete();
+        return true;
+    }
+    DBEdit2->SetFocus();
+    return false;
 }
 
 void TSihFrm::LeavePaymentSlips()
@@ -198,7 +273,7 @@ void TSihFrm::LeavePaymentSlips()
             db::TQuery q;
             q.SetSessionName(t.SessionName());
             q.SetDatabaseName(t.DatabaseName());
-            q.SQL().Add(QStringLiteral("DELETE FROM \"q72skndt.DB\" WHERE (NNO = :NNO) AND ((STCD IS NULL) OR (STCD = ''))"));
+            q.SQL().Add(QStringLiteral("DELETE FROM \"q72skndt.DB\" WHERE (NNO = :NNO) AND ") + nothingTypedCondition());
             q.ParamByName(QStringLiteral("NNO"))->SetAsFloat(double(number));
             q.ExecSQL();
         }
@@ -248,6 +323,10 @@ void TSihFrm::showPaymentSlip()
         const int unit = payeeField("ZKB")->AsInteger();
         if (unit >= 0 && unit < units.size())
             Label14->SetCaption(units[unit]);
+    } else {
+        // No payee, no payee's closing day or tax unit (never the slip shown before).
+        Label13->SetCaption(QString());
+        Label14->SetCaption(QString());
     }
     Edit1->SetText(linked ? payeeField("NAM")->AsString() : QString());
     if (t.IsEmpty())
@@ -273,6 +352,8 @@ void TSihFrm::showPaymentSlip()
 
 void TSihFrm::SpeedButton2Click()
 {
+    if (!UnpaidSlipSettled())
+        return;
     DenDelete();
     HTableNewRecord();
     MaskEdit1->SetFocus();
@@ -320,6 +401,7 @@ void TSihFrm::SpeedButton4Click(QObject *Sender)
             slipField("STCD")->SetAsString(payees->FieldByName(QStringLiteral("STCD"))->AsString());
             slipField("SNA")->SetAsString(payees->FieldByName(QStringLiteral("NAM"))->AsString());
             t.Post();
+            refusedPayeeSlip_ = 0;
         }
         payees->SetFiltered(false);
         DispH();
@@ -363,28 +445,50 @@ void TSihFrm::SpeedButton4Click(QObject *Sender)
 
 void TSihFrm::DBEdit2Enter() { USihFrm::OldText = DBEdit2->Text(); }
 
+bool TSihFrm::PayeeCodeRefused(const QString &code, const QString &before)
+{
+    const QString why = code.isEmpty() ? QString() : payeeRefusal(code, SpeedButton19->Down());
+    if (why.isEmpty())
+        return false;
+    TTable &t = slips();
+    t.Edit();
+    slipField("STCD")->SetAsString(before);
+    t.Post();
+    refusedPayeeSlip_ = slipField("NNO")->AsFloat();
+    Beep();
+    ShowWarning(why);
+    return true;
+}
+
 void TSihFrm::DBEdit2Exit()
 {
     TTable &t = slips();
     if (t.IsEmpty())
         return;
-    if (!hasAmounts()) {
-        const QString padded = paddedCode(slipField("STCD")->AsString());
-        if (padded != slipField("STCD")->AsString()) {
-            t.Edit();
-            slipField("STCD")->SetAsString(padded);
-            t.Post();
-        }
-        DispH();
-        return;
-    }
-    // A slip with amounts keeps its payee.
-    if (slipField("STCD")->AsString() != USihFrm::OldText) {
+    const QString typed = slipField("STCD")->AsString();
+    if (typed != USihFrm::OldText && hasAmounts()) {
+        // A slip with amounts keeps its payee.
         t.Edit();
         slipField("STCD")->SetAsString(USihFrm::OldText);
         t.Post();
-        USihFrm::OldText.clear();
+        Beep();
+        ShowMessage(QStringLiteral("金額が入っているので変更出来ません！"));
+        DBEdit2->SetFocus();
+        return;
     }
+    const QString padded = paddedCode(typed);
+    if (typed != USihFrm::OldText && PayeeCodeRefused(padded, USihFrm::OldText)) {
+        DBEdit2->SetFocus();
+        return;
+    }
+    if (!padded.isEmpty())
+        refusedPayeeSlip_ = 0;
+    if (padded != typed) {
+        t.Edit();
+        slipField("STCD")->SetAsString(padded);
+        t.Post();
+    }
+    DispH();
 }
 
 void TSihFrm::AmountExit(QObject *Sender)
@@ -392,6 +496,19 @@ void TSihFrm::AmountExit(QObject *Sender)
     TTable &t = slips();
     if (t.IsEmpty())
         return;
+    if (refusedPayeeSlip_ != 0 && slipField("NNO")->AsFloat() == refusedPayeeSlip_
+        && slipField("STCD")->AsString().isEmpty() && hasAmounts()) {
+        // The payee typed on this slip was refused: no amount goes onto it before a payee does.
+        t.Edit();
+        for (const MoneyKind &k : kKinds)
+            slipField(k.amount)->SetAsFloat(0);
+        setTotal();
+        t.Post();
+        Beep();
+        ShowWarning(QStringLiteral("支払先を入れて下さい！"));
+        DBEdit2->SetFocus();
+        return;
+    }
     const MoneyKind *kind = &kKinds[0];
     if (Sender == DBEdit8)
         kind = &kKinds[1];
@@ -420,6 +537,11 @@ void TSihFrm::DBGrid1ColExit()
             t.Post();
         }
     } else if (column == QLatin1String("STCD") && payees) {
+        const QString before = slipField("STCD")->OldValue().toString();
+        if (slipField("STCD")->AsString() != before && PayeeCodeRefused(slipField("STCD")->AsString(), before)) {
+            DispH();
+            return;
+        }
         if (payees->Locate(QStringLiteral("STCD"), slipField("STCD")->AsString())) {
             t.Edit();
             for (const char *f : {"BA1", "BST", "BYS", "BKZ"})

@@ -172,7 +172,7 @@ void TSihFrm::SMeisai(const QString &codeFrom, const QString &codeTo, const QDat
 
 void TSihFrm::SpeedButton11Click(QObject *Sender)
 {
-    if (USihFrm::CalcDone == 0)
+    if (StaleRunRefused() || USihFrm::CalcDone == 0)
         return;
     TSMeisai->DisableControls();
     if (!TSGoukei->Active())
@@ -182,8 +182,13 @@ void TSihFrm::SpeedButton11Click(QObject *Sender)
         if (CheckBox1->Checked()) {
             USihFrm::TensouSkipDlg = 0;
             SpeedButton10->SetEnabled(true);
-            if (TSGoukei->FieldByName(QStringLiteral("ZKB"))->AsInteger() == 2)
+            if (TSGoukei->FieldByName(QStringLiteral("ZKB"))->AsInteger() == 2) {
                 DBEdit15Exit();
+                if (StaleRunRefused()) { // the period moved: the run no longer is its own
+                    TSMeisai->EnableControls();
+                    return;
+                }
+            }
         }
     } else {
         USihFrm::LedgerMode = 0;
@@ -210,7 +215,7 @@ void TSihFrm::SpeedButton11Click(QObject *Sender)
 void TSihFrm::SpeedButton12Click()
 {
     SpeedButton10->SetEnabled(false);
-    if (USihFrm::CalcDone == 0)
+    if (StaleRunRefused() || USihFrm::CalcDone == 0)
         return;
     USihFrm::LedgerMode = 0;
     DBGrid2->SetDataSource(SSGoukei);

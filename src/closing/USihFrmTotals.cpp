@@ -20,6 +20,7 @@
 #include "platform/ui/UPanel.h"
 #include "platform/ui/USpeedButton.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/Messages.h"
 
 using namespace zev;
 using namespace zev::ui;
@@ -61,6 +62,7 @@ void TSihFrm::DBEdit15Exit()
     DateTimePicker2->SetQDate(p.from);
     DateTimePicker3->SetQDate(p.to);
     DateTimePicker4->SetQDate(p.to);
+    ClearRunIfChanged();
 }
 
 void TSihFrm::DateTimePicker2Exit()
@@ -75,6 +77,7 @@ void TSihFrm::DateTimePicker2Exit()
     DateTimePicker3->SetQDate(end);
     DateTimePicker4->SetQDate(end);
     c.Post();
+    ClearRunIfChanged();
 }
 
 void TSihFrm::DateTimePicker3Exit()
@@ -85,6 +88,7 @@ void TSihFrm::DateTimePicker3Exit()
     setConditionDate("DTE", DateTimePicker3->date());
     DateTimePicker4->SetQDate(DateTimePicker3->date());
     c.Post();
+    ClearRunIfChanged();
 }
 
 void TSihFrm::DateTimePicker4Exit()
@@ -93,6 +97,56 @@ void TSihFrm::DateTimePicker4Exit()
     c.Edit();
     setConditionDate("DTE", DateTimePicker4->date());
     c.Post();
+}
+
+TSihFrm::NoticeRunBasis TSihFrm::CurrentRunBasis() const
+{
+    NoticeRunBasis b;
+    const TTable &c = conditions();
+    if (c.Active() && !c.IsEmpty()) {
+        b.codeFrom = c.FieldByName(QStringLiteral("TCDF"))->AsString();
+        b.codeTo = c.FieldByName(QStringLiteral("TCDT"))->AsString();
+        b.from = conditionDate("SDTF");
+        b.to = conditionDate("SDTT");
+        b.closingDay = c.FieldByName(QStringLiteral("SME"))->AsInteger();
+    }
+    b.outsourcers = SpeedButton17->Down();
+    b.transferMode = CheckBox1->Checked();
+    return b;
+}
+
+void TSihFrm::clearRun()
+{
+    USihFrm::CalcDone = 0;
+    USihFrm::LedgerMode = 0;
+    runBasis_.reset();
+    runCleared_ = true;
+    DBGrid2->SetDataSource(nullptr);
+    DBGrid3->SetDataSource(nullptr);
+    TSMeisai->Close();
+    TSGoukei->Close();
+    SpeedButton10->SetEnabled(false);
+    SpeedButton22->SetVisible(false);
+    for (TLabel *l : {Label53, Label54, Label55, Label56})
+        l->SetCaption(QStringLiteral("0"));
+    Panel12->SetCaption(QStringLiteral("支払書"));
+    Panel12->SetColor(clNavy);
+}
+
+void TSihFrm::ClearRunIfChanged()
+{
+    if (runBasis_ && *runBasis_ != CurrentRunBasis())
+        clearRun();
+}
+
+bool TSihFrm::StaleRunRefused()
+{
+    ClearRunIfChanged();
+    if (!runCleared_)
+        return false;
+    Beep();
+    ShowWarning(QStringLiteral("読込み後に条件が変わりました。\r読込みをし直して下さい！"));
+    return true;
 }
 
 void TSihFrm::BitBtn1Click()
@@ -124,6 +178,10 @@ void TSihFrm::BitBtn1Click()
     TSGoukei->First();
     if (TSGoukei->FieldByName(QStringLiteral("STCD"))->AsString().isEmpty())
         USihFrm::CalcDone = 0;
+    runCleared_ = false;
+    runBasis_.reset();
+    if (USihFrm::CalcDone == 1)
+        runBasis_ = CurrentRunBasis();
     DBGrid2->SetFocus();
     TSGoukei->EnableControls();
     Panel21->SetVisible(false);

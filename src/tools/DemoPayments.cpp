@@ -43,11 +43,33 @@ QMap<OwedKey, MonthOwed> creditPurchasesByMonth(const QString &folder)
     return owed;
 }
 
+// What a payment slip copies of its payee, as the payment page copies it: bank, branch,
+// account kind and number, area and transfer fee; by kind (2 outsourcers, 0 suppliers) and code.
+constexpr const char *kPayeeCopy[] = {"BA1", "BST", "BYS", "BKZ", "CBC", "CBN", "FTR"};
+
+QMap<std::pair<int, QString>, QVariantList> payeeAccounts(const QString &folder)
+{
+    QMap<std::pair<int, QString>, QVariantList> out;
+    for (const auto &[kind, file, own] : {std::tuple{2, "q71gaidt.DB", "GCD"}, std::tuple{0, "q71sisdt.DB", "SCD"}}) {
+        db::TQuery q;
+        q.SetDatabaseName(folder);
+        q.SQL().Add(QStringLiteral("SELECT * FROM \"%1\"").arg(QLatin1String(file)));
+        for (q.Open(); !q.Eof(); q.Next()) {
+            QVariantList values;
+            for (const char *f : kPayeeCopy)
+                values << q.FieldByName(QLatin1String(f))->Value();
+            out.insert({kind, q.FieldByName(QLatin1String(own))->AsString()}, values);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 int addDemoPayments(const QString &folder, const QDate &today)
 {
     const QMap<OwedKey, MonthOwed> owed = creditPurchasesByMonth(folder);
+    const auto accounts = payeeAccounts(folder);
     db::TTable slips;
     slips.SetDatabaseName(folder);
     slips.SetTableName(QStringLiteral("q72skndt.DB"));
@@ -76,6 +98,9 @@ int addDemoPayments(const QString &folder, const QDate &today)
         set("NNK", 0.0);
         set("NKK", it.value().amount);
         set("BKC", 1 + written % 5);
+        const QVariantList account = accounts.value({kind, code});
+        for (int i = 0; i < account.size(); ++i)
+            set(kPayeeCopy[i], account[i]);
         slips.Post();
     }
     tx.Commit();

@@ -63,7 +63,7 @@ TEST_F(AllocationTest, TheExampleConfirmWritesTwoReceiptsAndTheLines)
                                  "2/3000/2000/2000/9/2004/05/20/1/現金/5000/0/0/",
                                  "3/3000/0/////////",
                              }));
-    EXPECT_EQ(balance("A001"), QStringLiteral("6000/6000"));
+    EXPECT_EQ(balance("A001"), QStringLiteral("6000/18000")); // and the balance before, for the cancel
     EXPECT_EQ(conditionValue(*formA, "NKG"), 0);
     EXPECT_EQ(conditionValue(*formA, "NKZ"), 0);
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
@@ -115,6 +115,50 @@ TEST_F(AllocationTest, AnAllocationStillInTheCellEditorIsClampedAndConfirmed)
     formA->SpeedButton4->Click();
     EXPECT_EQ(receipts(), (QStringList{QStringLiteral("8/A001/伝票先A001/%1/1/現金/10000/0/10000/現金/01/本店")
                                            .arg(formA->DateTimePicker3->AsQDate().toString("yyyy/MM/dd"))}));
+}
+
+// The stored balance is written from confirmed figures only: allocations typed leave it, a
+// confirm writes what is left, its cancel gives back the balance from before the confirm, and
+// closing without a confirm leaves it as confirmed. The aging shows the same.
+TEST_F(AllocationTest, TheStoredBalanceFollowsConfirmedFiguresOnly)
+{
+    addTaxedCustomer();
+    const QString t0001 = QStringLiteral("T0001");
+    const double before = owedBy(t0001).open;
+    ASSERT_EQ(before, 1652112);
+    openA();
+    load(*formA, t0001, t0001, day(2026, 11, 1), day(2026, 12, 31));
+    receiptAmount(*formA, 500000);
+    allocate(*formA, {0, 462924, 29953, 7123});
+    ASSERT_EQ(conditionValue(*formA, "NKZ"), 0);
+    EXPECT_EQ(storedBalance(t0001), before);
+
+    formA->SpeedButton4->Click(); // 入金確定
+    const double after = owedBy(t0001).open;
+    EXPECT_EQ(after, 1152112);
+    EXPECT_EQ(storedBalance(t0001), after);
+    EXPECT_EQ(storedBalance(t0001, "TKSZ"), before);
+
+    formA->SpeedButton5->Click(); // 入金取消
+    EXPECT_EQ(owedBy(t0001).open, before);
+    EXPECT_EQ(storedBalance(t0001), before);
+    EXPECT_EQ(formA->TSTK->FieldByName(QStringLiteral("KSZ"))->AsFloat(), before);
+
+    // The restored allocations stand typed again; the window closes without a confirm.
+    formA->SpeedButton1->Click();
+    formA.reset();
+    EXPECT_EQ(storedBalance(t0001), before);
+
+    openA(2); // 債権管理
+    db::TTable *h = formA->TSSL;
+    h->Edit();
+    h->FieldByName(QStringLiteral("TCDF"))->SetAsString(t0001);
+    h->FieldByName(QStringLiteral("TCDT"))->SetAsString(t0001);
+    h->FieldByName(QStringLiteral("SKD"))->SetAsDateTime(day(2026, 12, 31));
+    h->Post();
+    formA->BitBtn2->click();
+    ASSERT_FALSE(formA->TSAI->IsEmpty());
+    EXPECT_EQ(formA->TSAI->FieldByName(QStringLiteral("KSZ"))->AsFloat(), before);
 }
 
 TEST_F(AllocationTest, MoneyKindsAndCorrectionMode)
@@ -214,7 +258,7 @@ TEST_F(AllocationTest, ASlipShownInSlipEntryElsewhereStopsTheConfirm)
     EXPECT_EQ(warnings(), QStringList{QStringLiteral("伝票No. 2 の明細が他で変更されています。読込み直して下さい。")});
     EXPECT_EQ(storedLines(), before);
     EXPECT_TRUE(receipts().isEmpty());
-    EXPECT_EQ(balance("A001"), QStringLiteral("3000/"));
+    EXPECT_EQ(balance("A001"), QStringLiteral("18000/")); // the confirmed balance: nothing was confirmed
     held.ReleaseHeldRecord();
 }
 

@@ -26,8 +26,8 @@ TEST(ClosingPeriod, PeriodOfAClosingDayNeverSharesADayWithThePeriodBefore)
         // February 2004 has no day 31: 1 March, the period before ending on 29 February.
         {30, {2004, 2, 5}, {2004, 3, 1}, {2004, 3, 30}},
         {30, {2004, 1, 5}, {2004, 1, 31}, {2004, 2, 29}},
-        // An empty closing day counts as 0: day 1 to the last day of the next month.
-        {0, {2023, 5, 17}, {2023, 5, 1}, {2023, 6, 30}},
+        // An empty closing day counts as 0, the month's end as 99 is.
+        {0, {2023, 5, 17}, {2023, 5, 1}, {2023, 5, 31}},
         {25, {2023, 12, 25}, {2023, 12, 26}, {2024, 1, 25}},
     };
     for (const PeriodCase &c : cases) {
@@ -35,12 +35,15 @@ TEST(ClosingPeriod, PeriodOfAClosingDayNeverSharesADayWithThePeriodBefore)
         EXPECT_EQ(p.from, c.from) << c.closingDay << " " << c.inMonth.toString().toStdString();
         EXPECT_EQ(p.to, c.to) << c.closingDay << " " << c.inMonth.toString().toStdString();
     }
-    // Consecutive periods of closing day 30 and 31 over two years: each starts the day after
-    // the one before ends.
-    for (int day : {28, 29, 30, 31}) {
+    // Consecutive periods of every closing day over two years: each starts the day after the
+    // one before ends.
+    QList<int> days{99};
+    for (int day = 0; day <= 31; ++day)
+        days << day;
+    for (int day : days) {
         for (QDate m(2023, 1, 1); m < QDate(2025, 1, 1); m = m.addMonths(1)) {
             const ClosingPeriod a = periodOfClosingDay(day, m);
-            const ClosingPeriod b = periodOfClosingDay(day, a.to);
+            const ClosingPeriod b = periodOfClosingDay(day, m.addMonths(1));
             EXPECT_EQ(b.from, a.to.addDays(1)) << day << " " << m.toString().toStdString();
         }
     }
@@ -53,6 +56,7 @@ TEST(ClosingPeriod, AChosenStartKeepsItselfAndEndsOnTheClosingDayOfTheNextMonth)
     EXPECT_EQ(periodEndFrom(31, {2003, 4, 10}), QDate(2003, 5, 31));
     EXPECT_EQ(periodEndFrom(30, {2004, 1, 5}), QDate(2004, 2, 29));
     EXPECT_EQ(periodEndFrom(25, {2023, 12, 25}), QDate(2024, 1, 25));
+    EXPECT_EQ(periodEndFrom(0, {2023, 2, 10}), QDate(2023, 2, 28));
 }
 
 TEST(ClosingPeriod, TaxRateFollowsTheChangeDateAndZeroMeansFivePercent)
@@ -120,6 +124,20 @@ TEST(ClosingTotalsRow, AmountsOfOneRowFollowDiscountTaxClassAndRounding)
         in.previous = 5000;
         in.gap = {1000, 1100.55555, 0};
         cases.push_back({"four decimals", in, {333.3333, 33.3333, 0, 366.6666, 6100.5555, 6100.5555, 6467.2221}});
+    }
+    {
+        // A gap of a discount customer is charged as a period: 2,000 less 10 %, 10 % tax on
+        // the rest (1,800 + 180), rounded half up; the gap's receipts off.
+        TotalsRowInputs in = inputs(1, 1, 0, 10, 0, 0);
+        in.previous = 1000;
+        in.gap = {2000, 2200, 0, 300};
+        cases.push_back({"gap with a discount", in, {0, 0, 0, 0, 2680, 2680, 2680}});
+    }
+    {
+        // A tax-exempt customer's gap with a discount keeps its slips' tax.
+        TotalsRowInputs in = inputs(3, 0, 0, 10, 0, 0);
+        in.gap = {2000, 2050, 0};
+        cases.push_back({"exempt gap with a discount", in, {0, 0, 0, 0, 1850, 1850, 1850}});
     }
     {
         // Beyond 32 bits: three thousand million yen to thousands.

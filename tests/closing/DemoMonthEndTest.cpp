@@ -11,6 +11,9 @@
 #include "closing/InvoiceTotals.h"
 #include "closing/Receivables.h"
 #include "platform/db/UQuery.h"
+#include "platform/ui/UDBEdit.h"
+#include "platform/ui/UMaskEdit.h"
+#include "platform/ui/UPageControl.h"
 #include "slips/SlipDetailEvents.h"
 #include "tools/DemoHistory.h"
 #include "tools/DemoOpenItems.h"
@@ -30,6 +33,7 @@ struct DemoMonthEndBook {
         int closingDay = 99;
         QDate opened, listOpened;
         double opening = 0, listOpening = 0;
+        double discount = 0; // percent off the invoice
     };
     QMap<QString, Head> heads;
     QMap<QString, QMap<QDate, double>> owedOn; // code -> day -> sales with tax less receipts
@@ -92,21 +96,27 @@ DemoMonthEndBook demoMonthEndBook(const QString &partners, const QString &codeFi
             h.opening = q.FieldByName(QStringLiteral("SKK"))->AsFloat();
             h.listOpened = demoMonthEndDate(q, "SUD");
             h.listOpening = q.FieldByName(QStringLiteral("SUK"))->AsFloat();
+            if (const db::TField *d = q.FindField(QStringLiteral("SWB")))
+                h.discount = d->AsFloat();
             book.heads.insert(code, h);
         }
     }
     {
         db::TQuery q;
         q.SetDatabaseName(QStringLiteral("ZEV"));
-        q.SQL().SetText(QStringLiteral("SELECT %1 AS C, DTE, DGK, DP2, DP4 FROM \"%2\" WHERE %3")
+        q.SQL().SetText(QStringLiteral("SELECT %1 AS C, DTE, DUK, DGK, DP2, DP4 FROM \"%2\" WHERE %3")
                             .arg(codeField, partners == QLatin1String("q71tokdt.DB") ? QStringLiteral("q72udhdt.DB")
                                                                                      : QStringLiteral("q72sdhdt.DB"),
                                  slipCondition));
         for (q.Open(); !q.Eof(); q.Next()) {
             if (q.FieldByName("DP4")->AsInteger() == 0 || q.FieldByName("DP2")->AsInteger() == 2)
                 continue; // cash and held sales are never owed
-            book.owedOn[billingOf.value(q.FieldByName("C")->AsString())][demoMonthEndDate(q, "DTE")] +=
-                q.FieldByName("DGK")->AsFloat();
+            const QString billing = billingOf.value(q.FieldByName("C")->AsString());
+            // With an invoice discount: the sales less it, with 10 % tax on the rest.
+            const double discount = book.heads.value(billing).discount;
+            const double sales = q.FieldByName("DUK")->AsFloat();
+            book.owedOn[billing][demoMonthEndDate(q, "DTE")] +=
+                discount > 0 ? sales * (100 - discount) / 100 * 110 / 100 : q.FieldByName("DGK")->AsFloat();
         }
     }
     {
@@ -204,6 +214,29 @@ protected:
         }
         return int(rows.size());
     }
+    // The amount invoiced (KSK) of every row the last read gave, by code.
+    QMap<QString, double> invoicedByCode() const
+    {
+        QMap<QString, double> out;
+        db::TTable &t = *form->TSGoukei;
+        for (t.First(); !t.Eof(); t.Next())
+            out.insert(t.FieldByName(QStringLiteral("STCD"))->AsString(), t.FieldByName(QStringLiteral("KSK"))->AsFloat());
+        return out;
+    }
+    // The month-end balance (KSK) of every row of the receivables list of a calendar month.
+    QMap<QString, double> listedByCode(const QDate &month) const
+    {
+        closing::ReceivablesRequest r;
+        r.codeFrom = QStringLiteral("0");
+        r.codeTo = QStringLiteral("ZZZZZ");
+        r.from = QDate(month.year(), month.month(), 1);
+        r.to = r.from.addMonths(1).addDays(-1);
+        r.taxRate = 0.1;
+        QMap<QString, double> out;
+        for (const closing::ReceivablesRow &row : closing::buildReceivables(closing::receivablesSide(), r, sessionName()))
+            out.insert(row.code, row.balance);
+        return out;
+    }
     void sale(const QString &customer, const QDate &d, double net, double tax)
     {
         auto t = openTable(QStringLiteral("q72udhdt.DB"));
@@ -231,6 +264,73 @@ TEST_F(DemoMonthEndTest, TheFirstCloseAndTheNextBillWhatTheTablesSayIsOwed)
         read += closeCustomers(closingDay, QDate(2027, 1, 10), false);
     EXPECT_EQ(read, 3); // T0001, T0004 and T0002: no other customer moved
     EXPECT_EQ(listCustomers(QDate(2027, 1, 1)), 2); // T0002 and T0004 moved in January
+}
+
+// A new firm's customers of its own on the demo folder: one with a 5 % invoice discount and
+// a branch billed to it, opened at the end of October. A receipt the clerk types under the
+// branch's code is refused and typed under the billing customer's. Each month's invoices are
+// what the tables say is owed, and every month-end customer's receivables list of an invoiced
+// month equals its invoice.
+TEST_F(DemoMonthEndTest, ADiscountCustomerAndItsBranchCloseAsTheirListSays)
+{
+    appendTo(QStringLiteral("q71tokdt.DB"), {"TCD", "D0901", "STCD", "D0901", "NAM", QStringLiteral("割引商事"), "SME", 99,
+                                             "ZKB", 0, "SWB", 5, "SKK", 10000, "SKD", QDate(2026, 10, 31), "SUK", 10000,
+                                             "SUD", QDate(2026, 10, 31)});
+    appendTo(QStringLiteral("q71tokdt.DB"), {"TCD", "D0902", "STCD", "D0901", "NAM", QStringLiteral("割引商事 支店"), "SME", 99,
+                                             "ZKB", 0});
+    sale(QStringLiteral("D0901"), {2026, 11, 5}, 10000, 1000);
+    sale(QStringLiteral("D0902"), {2026, 11, 20}, 5000, 500);
+    sale(QStringLiteral("D0901"), {2026, 12, 3}, 8000, 800);
+    sale(QStringLiteral("D0902"), {2026, 12, 8}, 2000, 200);
+
+    // The receipt of December, typed on the receipt page.
+    form->PageControl1->SetActivePage(form->SeiNkn);
+    form->PageControl1Change();
+    form->SpeedButton2Click();
+    const auto type = [&](QWidget *w, const QString &text) {
+        w->setFocus(Qt::OtherFocusReason);
+        ui::testing::processEvents();
+        if (auto *line = qobject_cast<QLineEdit *>(w))
+            line->selectAll();
+        ui::testing::typeText(w, text);
+        ui::testing::pressKey(w, Qt::Key_Return);
+        ui::testing::processEvents();
+    };
+    type(form->MaskEdit1, QStringLiteral("20261210"));
+    ui.clear();
+    type(form->DBEdit2, QStringLiteral("D0902"));
+    EXPECT_TRUE(DatSei->TNKN->FieldByName(QStringLiteral("STCD"))->IsNull());
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("D0901"))) << ui.texts().join(u'|').toStdString();
+    type(form->DBEdit2, QStringLiteral("D0901"));
+    type(form->DBEdit7, QStringLiteral("5000"));
+    ASSERT_EQ(DatSei->TNKN->FieldByName(QStringLiteral("STCD"))->AsString(), QStringLiteral("D0901"));
+    ASSERT_EQ(DatSei->TNKN->FieldByName(QStringLiteral("NKK"))->AsFloat(), 5000);
+    form->PageControl1->SetActivePage(form->SeiSei);
+    form->PageControl1Change();
+
+    const DemoMonthEndBook book = customers();
+    int compared = 0;
+    for (const QDate month : {QDate(2026, 11, 15), QDate(2026, 12, 15)}) {
+        SCOPED_TRACE(month.toString(Qt::ISODate).toStdString());
+        closeCustomers(99, month, true);
+        const QMap<QString, double> invoiced = invoicedByCode();
+        const QMap<QString, double> listed = listedByCode(month);
+        ASSERT_TRUE(invoiced.contains(QStringLiteral("D0901")));
+        EXPECT_FALSE(invoiced.contains(QStringLiteral("D0902")));
+        const QDate end(month.year(), month.month(), month.daysInMonth());
+        EXPECT_EQ(invoiced.value(QStringLiteral("D0901")), book.invoiceOwed(QStringLiteral("D0901"), end));
+        // Every month-end invoice of the month equals its customer's row of the list (a
+        // customer that did not move has no invoice: its list row carries its balance).
+        for (auto it = invoiced.cbegin(); it != invoiced.cend(); ++it) {
+            SCOPED_TRACE(it.key().toStdString());
+            ASSERT_TRUE(listed.contains(it.key()));
+            EXPECT_EQ(listed.value(it.key()), it.value());
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 4);
+    // 15,000 in November, 10,000 in December, each less 5 % and with 10 % tax, less 5,000.
+    EXPECT_EQ(book.invoiceOwed(QStringLiteral("D0901"), {2026, 12, 31}), 10000 + 15675 + 10450 - 5000);
 }
 
 TEST_F(DemoMonthEndTest, TheFirstNoticeOfEveryPayeeAndTheFirstPayablesListEqualWhatTheTablesSay)

@@ -78,15 +78,16 @@ protected:
         InvoiceStatementsFixture::TearDown();
     }
 
-    // The figures as the tables give them: the last invoice, the gap slip's total, the
-    // receipt, the period's sales less the discount and the tax at 10 % on what is left.
+    // The figures as the tables give them: the last invoice, the gap slip charged as a period
+    // (less the discount, the tax at 10 % on what is left), the receipt, the period's sales
+    // less the discount and the tax at 10 % on what is left.
     struct Figures {
         double kzk, nkg, kkz, dug, snb, szg, skg, ksk;
     };
     Figures oracle() const
     {
         Figures f{};
-        f.kzk = lastInvoice + gapSales + gapTax;
+        f.kzk = lastInvoice + gapSales - gapSales * 10 / 100 + (gapSales - gapSales * 10 / 100) * 10 / 100;
         f.nkg = received;
         f.kkz = f.kzk - f.nkg;
         f.dug = sales;

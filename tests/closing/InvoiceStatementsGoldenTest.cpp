@@ -95,6 +95,9 @@ TEST_F(InvoiceStatementsGoldenTest, SiteSubtotalsGroupTheStatementAndProposeItsP
     EXPECT_FALSE(form->SpeedButton37->Visible());
     EXPECT_EQ(form->SpeedButton11->Top(), form->SpeedButton12->Top()); // the top of its row, below the title
     EXPECT_EQ(form->SpeedButton11->Height(), 38);
+    // A read by site is not a read by customer: read again.
+    EXPECT_EQ(USeiFrm::CalcDone, 0);
+    read({"DSA", 1});
     view(QStringLiteral("S07"), false);
     EXPECT_EQ(USeiFrm::PrintPages, 0);
 }

@@ -272,11 +272,20 @@ std::vector<Expected> oracle(const ReadCase &run, double rate)
         const long double K = byUnit(tax, h->ssu2, periodMode);
         const long double J = byUnit(discount, h->ssu2, periodMode);
         long double kzk;
-        if (h->zkb == 2) {
-            long double gapTax = (gapSales - (gapSales != 0 ? gapExempt : 0)) * rate;
-            if (gapGross != 0)
+        if (h->zkb == 2 || h->swb > 0) {
+            // The gap as a period takes it: its discount, and the tax on its taxable part after
+            // the taxable part's share of the discount (a tax-exempt customer: the slips' tax).
+            long double gapDiscount = h->swb > 0 ? -(gapSales * (h->swb / 100)) : 0;
+            long double gapTax = gapGross - gapSales;
+            if (h->zkb != 3) {
+                const long double taxable = gapSales - (gapSales != 0 ? gapExempt : 0);
+                gapTax = (taxable + (gapSales != 0 ? gapDiscount * taxable / gapSales : 0)) * rate;
+            }
+            if (gapGross != 0) {
                 gapTax = byUnit(gapTax, h->ssu2, gapMode);
-            kzk = e.zsk + gapSales + gapTax;
+                gapDiscount = byUnit(gapDiscount, h->ssu2, gapMode);
+            }
+            kzk = e.zsk + gapSales + gapDiscount + gapTax;
         } else {
             kzk = e.zsk + (gapGross != 0 ? byUnit(gapGross, h->ssu2, gapMode) : 0);
         }
@@ -430,7 +439,7 @@ TEST_F(InvoiceTotals, RowsAndFooterEqualTheGoldenAndTheOracleFigureForFigureGold
             EXPECT_NEAR(num("PUG"), e.pug, 1e-6);
             EXPECT_NEAR(num("KSK"), e.ksk, 1e-6);
             EXPECT_EQ(totals.FieldByName(QStringLiteral("DCT"))->AsInteger(), e.dct);
-            sums.previous += e.zsk;
+            sums.previous += e.kzk; // the previous amounts as printed
             sums.receipts += e.nkg;
             sums.carried += e.kkz;
             sums.sales += e.dug;

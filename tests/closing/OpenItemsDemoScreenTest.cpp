@@ -2,6 +2,7 @@
 // as a clerk reads it: every amount of every customer's open lines whole in its column, every
 // column inside the grid, and an empty date empty.
 #include "ClosingFixture.h"
+#include "GridCellWhole.h"
 
 #include "closing/USeiFrm2.h"
 #include "closing/USelSei2.h"
@@ -14,6 +15,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/ULabel.h"
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/testing/KeyInput.h"
 #include "tools/DemoHistory.h"
@@ -24,6 +26,8 @@
 #include <QLineEdit>
 #include <QHeaderView>
 #include <QScrollBar>
+
+#include <cmath>
 
 using namespace zev;
 using namespace zev::ui;
@@ -112,11 +116,10 @@ int openItemsColumnsWidth(const TDBGrid *grid)
 // Every shown cell of a grid's amount columns, on the rows it shows now, whole in its column.
 void openItemsExpectAmountsWhole(const TDBGrid *grid, const QStringList &amounts, QStringList &cut)
 {
-    const QFontMetrics fm(grid->font());
     for (int r = 0; r < grid->model()->rowCount(); ++r)
         for (int c = 0; c < grid->ColumnCount(); ++c) {
             const QString shown = grid->model()->index(r, c).data(Qt::DisplayRole).toString();
-            if (amounts.contains(grid->Column(c)->FieldName().toUpper()) && fm.horizontalAdvance(shown) + 6 > grid->columnWidth(c))
+            if (amounts.contains(grid->Column(c)->FieldName().toUpper()) && !test::gridCellWhole(*grid, r, c))
                 cut << QStringLiteral("%1 %2 \"%3\" in %4 px")
                            .arg(grid->objectName(), grid->Column(c)->FieldName(), shown)
                            .arg(grid->columnWidth(c));
@@ -130,16 +133,27 @@ TEST_F(OpenItemsDemoScreenTest, EveryAmountOfEveryCustomerShowsWholeAndAnEmptyDa
     TDBGrid *grid = form->DBGrid1;
     db::TTable *customers = form->TSTK;
     ASSERT_GT(customers->RecordCount(), 5);
-    // Every column within the grid's width: none hides beyond its right edge.
-    EXPECT_LE(openItemsColumnsWidth(grid), grid->viewport()->width());
-    static const QStringList amounts = {"KIN", "NKG", "ZDK", "NKK", "SZK"};
+    // Every column within the grid's width, also when its lines need the scroll bar: none
+    // hides beyond its right edge.
+    const QScrollBar *bar = grid->verticalScrollBar();
+    EXPECT_LE(openItemsColumnsWidth(grid), grid->viewport()->width() - (bar->isVisible() ? 0 : bar->sizeHint().width()));
+    // So does the customer list's, the balance whole with its separators.
+    TDBGrid *list = form->DBGrid2;
+    EXPECT_LE(openItemsColumnsWidth(list), list->viewport()->width() - (list->verticalScrollBar()->isVisible()
+                                                                              ? 0
+                                                                              : list->verticalScrollBar()->sizeHint().width()));
+    static const QStringList wholes = {"KIN", "NKG", "ZDK", "NKK", "SZK", "DTE", "NDT", "NAM"};
     static const QStringList dates = {"DTE", "NDT"};
-    const QFontMetrics fm(grid->font());
     QStringList cut, wrongDates;
     int lines = 0;
     for (customers->First(); !customers->Eof(); customers->Next()) {
         form->TokFilter();
         ui::testing::processEvents();
+        const int listed = list->currentIndex().row();
+        const QString balance = list->model()->index(listed, 1).data(Qt::DisplayRole).toString();
+        if (!test::gridCellWhole(*list, listed, 1)
+            || (std::abs(customers->FieldByName(QStringLiteral("KSZ"))->AsFloat()) >= 1000 && !balance.contains(u',')))
+            cut << QStringLiteral("balance \"%1\"").arg(balance);
         db::TTable *t = form->TNkSk;
         for (t->First(); !t->Eof(); t->Next()) {
             ++lines;
@@ -148,18 +162,12 @@ TEST_F(OpenItemsDemoScreenTest, EveryAmountOfEveryCustomerShowsWholeAndAnEmptyDa
             for (int c = 0; c < grid->ColumnCount(); ++c) {
                 const QString field = grid->Column(c)->FieldName().toUpper();
                 const QString shown = grid->model()->index(row, c).data(Qt::DisplayRole).toString();
-                if (amounts.contains(field) && fm.horizontalAdvance(shown) + 6 > grid->columnWidth(c))
+                if (dates.contains(field) && t->FieldByName(field)->IsNull() && !shown.isEmpty())
+                    wrongDates << field + QStringLiteral(" \"") + shown + u'"';
+                if (wholes.contains(field) && !test::gridCellWhole(*grid, row, c))
                     cut << QStringLiteral("%1 %2 \"%3\" in %4 px").arg(t->FieldByName(QStringLiteral("STCD"))->AsString(),
                                                                      field, shown)
                                .arg(grid->columnWidth(c));
-                if (dates.contains(field)) {
-                    if (t->FieldByName(field)->IsNull()) {
-                        if (!shown.isEmpty())
-                            wrongDates << field + QStringLiteral(" \"") + shown + u'"';
-                    } else if (fm.horizontalAdvance(shown) + 6 > grid->columnWidth(c)) {
-                        cut << field + QStringLiteral(" \"") + shown + u'"';
-                    }
-                }
             }
         }
     }
@@ -216,6 +224,26 @@ TEST_F(OpenItemsDemoScreenTest, TheAgingAndTheReceiptsListFitTheirGridsWithTheir
     EXPECT_TRUE(wrongDates.isEmpty()) << wrongDates.mid(0, 5).join(u' ').toStdString();
     cut.removeDuplicates();
     EXPECT_TRUE(cut.isEmpty()) << cut.size() << ": " << cut.mid(0, 10).join(u'\n').toStdString();
+}
+
+// The aging's footer: each value stands under its caption, both at the right of one box.
+TEST_F(OpenItemsDemoScreenTest, TheAgingFooterValuesStandUnderTheirCaptions)
+{
+    const TLabel *values[] = {form->Label21, form->Label22, form->Label23, form->Label24,
+                              form->Label25, form->Label26, form->Label27};
+    const char *captions[] = {"債権合計", "1ヶ月以内計", "2～3ヶ月計", "4～6ヶ月計", "7～9ヶ月計", "10～12ヶ月計", "1年以上"};
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(captions[i]);
+        const TLabel *caption = nullptr;
+        for (const TLabel *l : form->Sei2Saik->findChildren<TLabel *>())
+            if (l->Caption() == QString::fromUtf8(captions[i]) && l->geometry().top() > values[i]->geometry().top() - 40)
+                caption = l;
+        ASSERT_NE(caption, nullptr);
+        EXPECT_LT(caption->geometry().top(), values[i]->geometry().top());
+        EXPECT_EQ(caption->geometry().right(), values[i]->geometry().right());
+        EXPECT_TRUE(caption->alignment() & Qt::AlignRight);
+        EXPECT_TRUE(values[i]->alignment() & Qt::AlignRight);
+    }
 }
 
 } // namespace

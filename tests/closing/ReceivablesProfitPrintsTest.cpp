@@ -73,10 +73,12 @@ TEST_F(ReceivablesProfitPrintsTest, TheReceivablesListAndHistoryEqualTheirGolden
     golden(QStringLiteral("q73tmp13-receivables.txt"), test::dumpTable(*form->TUrikake));
     golden(QStringLiteral("q72ukkdt-history.txt"), test::dumpTable(*history, {QStringLiteral("WKS"), QStringLiteral("DID")}));
 
-    // Sales of June on credit and June's receipts per billing code, written by hand.
-    auto sales = query(QStringLiteral("SELECT D.STCD, SUM(D1.DUK) AS S FROM \"q71tokdt.DB\" D, \"q72udhdt.DB\" D1 "
+    // Sales of June on credit less the invoice discount (whole yen here) and June's receipts
+    // per billing code, written by hand.
+    auto sales = query(QStringLiteral("SELECT D.STCD, SUM(D1.DUK) * (100 - CASE WHEN D.SWB > 0 THEN D.SWB ELSE 0 END) / 100 AS S "
+                                      "FROM \"q71tokdt.DB\" D, \"q72udhdt.DB\" D1 "
                                       "WHERE D1.TCD = D.TCD AND D1.DP1 = 1 AND D1.DP4 <> 0 AND D1.DTE >= :F AND D1.DTE <= :T "
-                                      "GROUP BY D.STCD ORDER BY D.STCD"),
+                                      "GROUP BY D.STCD, D.SWB ORDER BY D.STCD"),
                        QDate(2023, 6, 1), QDate(2023, 6, 30));
     auto listed = query(QStringLiteral("SELECT STCD, DUG AS S FROM \"q73tmp13.DB\" WHERE DUG <> 0 ORDER BY STCD"));
     EXPECT_EQ(byCode(*listed, "STCD", "S"), byCode(*sales, "STCD", "S"));

@@ -128,8 +128,8 @@ TEST_F(ReconciliationFrameTest, LookupAndCodeExitsFillTheRange)
     formA->TSSL->Edit();
     formA->TSSL->FieldByName(QStringLiteral("TCDT"))->SetAsString(QStringLiteral("X"));
     formA->TSSL->Post();
-    formA->DBEdit3Exit(); // no match: the typed text stays
-    EXPECT_EQ(conditionText("TCDT") + conditionText("TNAT"), QStringLiteral("X得意先B002"));
+    formA->DBEdit3Exit(); // no match: the typed text stays, naming nobody
+    EXPECT_EQ(conditionText("TCDT") + conditionText("TNAT"), QStringLiteral("X"));
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
 }
 

@@ -28,12 +28,14 @@
 
 namespace zev::test {
 
-// One slip line of a customer: amount, amount received so far, slip date.
+// One slip line of a customer: amount, amount received so far, slip date, and the tax its
+// open balance carries (the demo's lines owe their amount with its tax).
 struct OpenLine {
     const char *customer;
     double amount;
     double received;
     TDateTime date;
+    double tax = 0;
 };
 
 class ReconciliationHarness : public ::testing::Test {
@@ -116,8 +118,46 @@ protected:
             append(*headers, {"DID", id, "DNO", id, "DTE", l.date, "TCD", l.customer, "TNA",
                               QStringLiteral("伝票先") + QString::fromLatin1(l.customer), "JTC", "01", "DP4", 1});
             append(*items, {"MID", id, "DID", id, "NAM", QStringLiteral("品%1").arg(id), "KIN", l.amount, "NKG",
-                            l.received, "ZDK", l.amount - l.received});
+                            l.received, "ZDK", l.amount + l.tax - l.received});
         }
+    }
+    // Customer T0001 as a firm with taxed balances holds it: 2,096,920 sold on credit with
+    // 209,692 tax, 654,500 received; its stored balance is what its lines still owe,
+    // 1,652,112. A receipt of 500,000 settles its second to fourth lines (462,924, 29,953 and
+    // 7,123), leaving the fifth's 1,152,112.
+    void addTaxedCustomer()
+    {
+        append(*openTable(QStringLiteral("q71tokdt.DB")),
+               {"TCD", "T0001", "STCD", "T0001", "NAM", QStringLiteral("得意先T0001"), "KSZ", 1652112, "TKSZ", 1652112});
+        addLines({{"T0001", 595000, 654500, day(2026, 11, 2), 59500},
+                  {"T0001", 420840, 0, day(2026, 11, 5), 42084},
+                  {"T0001", 27230, 0, day(2026, 11, 10), 2723},
+                  {"T0001", 6476, 0, day(2026, 11, 12), 647},
+                  {"T0001", 1047374, 0, day(2026, 12, 1), 104738}});
+    }
+    // What a customer's lines owe in all, have received and still owe, from the stored lines.
+    struct Owed {
+        double owed = 0, received = 0, open = 0;
+    };
+    Owed owedBy(const QString &customer)
+    {
+        Owed o;
+        auto headers = openTable(QStringLiteral("q72udhdt.DB"));
+        auto items = openTable(QStringLiteral("q72udmdt.DB"));
+        for (items->First(); !items->Eof(); items->Next()) {
+            if (!headers->Locate(QStringLiteral("DID"), items->FieldByName(QStringLiteral("DID"))->AsFloat())
+                || headers->FieldByName(QStringLiteral("TCD"))->AsString() != customer)
+                continue;
+            o.received += items->FieldByName(QStringLiteral("NKG"))->AsFloat();
+            o.open += items->FieldByName(QStringLiteral("ZDK"))->AsFloat();
+        }
+        o.owed = o.received + o.open;
+        return o;
+    }
+    double storedBalance(const QString &customer, const char *field = "KSZ")
+    {
+        auto t = openTable(QStringLiteral("q71tokdt.DB"));
+        return t->Locate(QStringLiteral("TCD"), customer) ? t->FieldByName(QString::fromLatin1(field))->AsFloat() : -1;
     }
     void addReceipts(int count)
     {

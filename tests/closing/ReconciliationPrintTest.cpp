@@ -5,8 +5,10 @@
 #include "ReconciliationHarness.h"
 
 #include "core/data/LayoutFiles.h"
+#include "core/data/SequenceNumbers.h"
 #include "masters/RecordedPrints.h"
 #include "platform/ui/UCheckBox.h"
+#include "platform/ui/ULabel.h"
 #include "platform/ui/USpeedButton.h"
 
 #include <QDir>
@@ -92,6 +94,25 @@ protected:
         }
         return out;
     }
+    // The value printed after the last caption `label` on the last page (a footer's).
+    QString printedAfter(const QString &label) const
+    {
+        const auto pages = prints->rec->allPages();
+        if (pages.empty())
+            return {};
+        QString value;
+        bool next = false;
+        for (const auto &m : *pages.back()) {
+            if (m.kind != printer::Mark::Text)
+                continue;
+            if (next)
+                value = m.text.trimmed();
+            next = m.text == label;
+        }
+        return value;
+    }
+    static double amount(const QString &shown) { return QString(shown).remove(u',').toDouble(); }
+
     std::unique_ptr<RecordedPrints> prints;
     TodayOverride today{QDate(2004, 5, 31)}; // the invoice and receipt dates the screen sets
 };
@@ -124,6 +145,62 @@ TEST_F(ReconciliationPrintTest, InvoicePrintsWhatTheScreenShows)
     EXPECT_EQ(printedNumbers(), (QStringList{"57", "57"}));
     EXPECT_EQ(conditionValue(*formA, "SNO"), 57);
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+}
+
+// The invoice of a customer whose balances carry their tax adds up on its face, as the
+// screen's footer does: what its lines owe in all, less what they received, less this receipt,
+// is the balance; each line's amount is what it owes with its tax.
+TEST_F(ReconciliationPrintTest, TheInvoiceAndTheFooterAddUpWithTheTaxTheBalancesCarry)
+{
+    addTaxedCustomer();
+    const Owed t = owedBy(QStringLiteral("T0001"));
+    constexpr double receipt = 500000;
+    openA();
+    load(*formA, QStringLiteral("T0001"), QStringLiteral("T0001"), day(2026, 11, 1), day(2026, 12, 31));
+    receiptAmount(*formA, receipt);
+    allocate(*formA, {0, 462924, 29953, 7123});
+    formA->CheckBox1->SetChecked(false);
+    setNumber(*formA, 57);
+    prints->answerOk(ui);
+    formA->SpeedButton6->Click();
+    ASSERT_EQ(prints->rec->allPages().size(), 1u);
+    const double sales = amount(printedAfter(QStringLiteral("売上計")));
+    const double received = amount(printedAfter(QStringLiteral("入金済")));
+    const double now = amount(printedAfter(QStringLiteral("今回入金")));
+    const double balance = amount(printedAfter(QStringLiteral("差引残高")));
+    EXPECT_EQ(sales, t.owed);
+    EXPECT_EQ(received, t.received);
+    EXPECT_EQ(now, receipt);
+    EXPECT_EQ(balance, t.open - receipt);
+    EXPECT_EQ(sales - received - now, balance);
+    EXPECT_EQ(balance, 1152112);
+    // The last line's amount is what it owes with its tax, never its amount before tax.
+    EXPECT_FALSE(prints->pageTexts().value(0).contains(QStringLiteral("1,047,374")));
+    // The screen's footer: 売上計 − 入金合計 − 今回入金 = 差引残高.
+    const auto label = [this](ui::TLabel *l) { return amount(l->Caption().trimmed()); };
+    EXPECT_EQ(label(formA->Label6) - label(formA->Label8) - label(formA->Label7), label(formA->Label9));
+    EXPECT_EQ(label(formA->Label6), t.owed);
+}
+
+// The open-item invoice is numbered on from the firm's invoices' counter, a start number left
+// empty as much as one typed lower.
+TEST_F(ReconciliationPrintTest, TheInvoiceNumberComesFromTheInvoicesCounter)
+{
+    nextDocumentNumber(QStringLiteral("請求書No."), 595); // the closing invoices stand at 595
+    for (const bool run : {true, false}) {
+        SCOPED_TRACE(run ? "連続印刷" : "one invoice");
+        prints->rec->clear();
+        openA();
+        load(*formA, QStringLiteral("A001"), QStringLiteral("A001"));
+        formA->CheckBox1->SetChecked(run);
+        setNumber(*formA, 0); // 請求開始No. empty
+        prints->answerOk(ui);
+        formA->SpeedButton6->Click();
+        const double expected = run ? 596 : 597;
+        EXPECT_EQ(printedNumbers(), QStringList{QString::number(expected)});
+        EXPECT_EQ(lastDocumentNumber(QStringLiteral("請求書No.")), expected);
+        formA.reset();
+    }
 }
 
 TEST_F(ReconciliationPrintTest, AContinuousRunPrintsTheFollowingCustomers)

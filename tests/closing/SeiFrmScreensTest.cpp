@@ -272,8 +272,8 @@ TEST_F(SeiScreensTest, TheClosingDayTakesADayOfTheMonthOrTheMonthEndOnly)
         {"32", 20, QDate(2026, 12, 21), QDate(2027, 1, 20), true},
         {"-1", 20, QDate(2026, 12, 21), QDate(2027, 1, 20), true},
         {"31", 31, QDate(2027, 1, 1), QDate(2027, 1, 31), false},
-        {"0", 0, QDate(2026, 12, 1), QDate(2027, 1, 31), false},
-        {"100", 0, QDate(2026, 12, 1), QDate(2027, 1, 31), true},
+        {"0", 0, QDate(2026, 12, 1), QDate(2026, 12, 31), false}, // the month's end, as 99
+        {"100", 0, QDate(2026, 12, 1), QDate(2026, 12, 31), true},
         {"99", 99, QDate(2026, 12, 1), QDate(2026, 12, 31), false},
     };
     for (const SeiScreensDayCase &k : cases) {

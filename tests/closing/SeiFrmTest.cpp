@@ -99,7 +99,7 @@ TEST_F(SeiFrmTest, ClosingDayAndPickersSetThePeriodOfTheConditionRow)
     form->DateTimePicker2->SetQDate(QDate(2023, 5, 10));
     form->DateTimePicker2Exit();
     EXPECT_EQ(dateOf(conditions(), "SDTF"), QDate(2023, 5, 10)); // a chosen start stays
-    EXPECT_EQ(dateOf(conditions(), "SDTT"), QDate(2023, 6, 30)); // closing day 0: the next month's end
+    EXPECT_EQ(dateOf(conditions(), "SDTT"), QDate(2023, 5, 31)); // closing day 0: the month's end
     conditions()->Edit();
     conditions()->FieldByName(QStringLiteral("SME"))->SetAsInteger(20);
     conditions()->Post();

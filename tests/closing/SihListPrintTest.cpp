@@ -88,4 +88,35 @@ TEST_F(SihListPrintTest, BothListsThroughTheirButtons)
     test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("PaymentListPrints.txt"), out);
 }
 
+// Every request row with a bank prints its account kind under "種別", an ordinary account's 0
+// ("0:普通 1:当座") too; a row without a bank prints none.
+TEST_F(SihListPrintTest, TheTransferRequestPrintsTheAccountKindOfEveryRowWithABank)
+{
+    auto payments = openTable(QStringLiteral("q72skndt.DB"));
+    const auto slip = [&](int nno, const QString &bank, const QString &branch, int kind) {
+        append(*payments, {"NNO", nno, "STCD", "G09", "DTE", test::day(2024, 7, nno), "DP3", 2, "GNK", 1000, "NKK", 1000,
+                           "BA1", bank, "BST", branch, "BYS", kind, "BKZ",
+                           bank.isEmpty() ? QString() : QStringLiteral("12345%1").arg(nno)});
+    };
+    slip(11, QStringLiteral("見本銀行"), QStringLiteral("普通支店"), 0);
+    slip(12, QStringLiteral("見本銀行"), QStringLiteral("当座支店"), 1);
+    slip(13, QString(), QString(), 0);
+    runFromMenu([&](TSihFrm &s) {
+        showPage(s, s.SihIri);
+        s.DateTimePicker8->SetQDate(QDate(2024, 7, 1));
+        s.DateTimePicker9->SetQDate(QDate(2024, 7, 31));
+        s.BitBtn3->Click();
+        const size_t before = rec->jobs().size();
+        acceptPrintDialog();
+        s.SpeedButton34->Click();
+        const QStringList printed = printedSince(before).split(u'\n');
+        // Each row's branch, then its kind, then its account number.
+        const auto after = [&](const QString &text) { return printed.value(printed.indexOf(text) + 1); };
+        EXPECT_EQ(after(QStringLiteral("普通支店")), QStringLiteral("0"));
+        EXPECT_EQ(after(QStringLiteral("当座支店")), QStringLiteral("1"));
+        EXPECT_EQ(printed.filter(QStringLiteral("123451")).size(), 2);
+        EXPECT_EQ(printed.indexOf(QStringLiteral("0")), printed.lastIndexOf(QStringLiteral("0"))); // one 0 only
+    });
+}
+
 } // namespace

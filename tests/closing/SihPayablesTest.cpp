@@ -138,6 +138,36 @@ TEST_F(SihPayablesTest, TheMonthPickerSetsTheCalendarMonth)
     EXPECT_EQ(form->DateTimePicker5->AsQDate(), QDate(2024, 2, 1));
 }
 
+// After a notice run of a closing period (12/16 - 1/15) the page shows the month the period
+// starts in, and builds that month: the history row is December's, numbered on.
+TEST_F(SihPayablesTest, TheListBuildsTheMonthItShows)
+{
+    settings(QStringLiteral("月末"));
+    outsourcer(QStringLiteral("G1"), 1, 0, 0, {}, 0, 15);
+    purchase(1, QStringLiteral("G1"), {2026, 12, 10}, 1000, 100);
+    purchase(2, QStringLiteral("G1"), {2027, 1, 10}, 2000, 200);
+    nextDocumentNumber(QStringLiteral("支払通知No."), 255); // the last notice issued
+    open();
+    showPage(form->SihSih);
+    db::TTable &c = conditions();
+    c.Edit();
+    c.FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(test::day(2026, 12, 16));
+    c.FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(test::day(2027, 1, 15));
+    c.FieldByName(QStringLiteral("DTE"))->SetAsDateTime(test::day(2027, 1, 15));
+    c.FieldByName(QStringLiteral("SNO"))->SetAsFloat(255);
+    c.Post();
+    showPage(form->SihKkk);
+    ASSERT_EQ(form->DateTimePicker5->AsQDate(), QDate(2026, 12, 1)); // "月度" 2026/12
+    form->BitBtn2->click();
+    auto history = openTable(QStringLiteral("q72kkkdt.DB"));
+    ASSERT_EQ(history->RecordCount(), 1);
+    EXPECT_EQ(dateTimeToDate(history->FieldByName(QStringLiteral("DTF"))->AsDateTime()), QDate(2026, 12, 1));
+    EXPECT_EQ(dateTimeToDate(history->FieldByName(QStringLiteral("DTT"))->AsDateTime()), QDate(2026, 12, 31));
+    EXPECT_EQ(history->FieldByName(QStringLiteral("SNO"))->AsFloat(), 256);
+    EXPECT_EQ(list("DUG"), QStringLiteral("G1=1000")); // December's purchase, not January's
+    EXPECT_EQ(form->DateTimePicker5->AsQDate(), QDate(2026, 12, 1));
+}
+
 TEST_F(SihPayablesTest, NumbersFollowTheNoticeCounterAboveTheCurrentNumber)
 {
     settings(QStringLiteral("月末"));

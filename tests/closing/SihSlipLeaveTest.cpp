@@ -9,6 +9,7 @@
 #include "platform/ui/UDBNavigator.h"
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/UEdit.h"
+#include "platform/ui/ULabel.h"
 #include "platform/ui/UMaskEdit.h"
 #include "platform/ui/USpeedButton.h"
 
@@ -212,6 +213,158 @@ TEST_F(SihSlipLeaveTest, AMoneyKindCodeTheKindsLackIsRefused)
     processEvents();
     EXPECT_EQ(slip("KCT"), QStringLiteral("5"));
     EXPECT_EQ(ui.texts().size(), 1);
+}
+
+// A payee code is checked as it is typed: a code no payee has, or a payee of the other kind,
+// is refused and the code the slip had stays; that slip takes no amount until a payee does.
+TEST_F(SihSlipLeaveTest, APayeeCodeOfNobodyOrOfTheOtherKindIsRefusedWhenTyped)
+{
+    const struct {
+        bool outsourcers;
+        const char *before, *typed;
+        QString refusal;
+    } cases[] = {
+        {false, "", "S9999", QStringLiteral("支払先ｺｰﾄﾞ 'S9999' が、ありません！")},
+        {false, "", "G0002", QStringLiteral("支払先ｺｰﾄﾞ 'G0002' は外注の支払先です！")},
+        {true, "", "S0001", QStringLiteral("支払先ｺｰﾄﾞ 'S0001' は仕入の支払先です！")},
+        {false, "S0001", "S9999", QStringLiteral("支払先ｺｰﾄﾞ 'S9999' が、ありません！")},
+    };
+    payee("gai", "G0002", "G0002");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        open();
+        form->SpeedButton2->Click();
+        (c.outsourcers ? form->SpeedButton19 : form->SpeedButton20)->Click();
+        if (*c.before) {
+            typeHere(form->DBEdit2, QString::fromLatin1(c.before));
+            form->DBEdit3->SetFocus();
+            processEvents();
+        }
+        ui.clear();
+        typeHere(form->DBEdit2, QString::fromLatin1(c.typed));
+        form->DBEdit7->SetFocus();
+        processEvents();
+        EXPECT_EQ(ui.lastText(), c.refusal);
+        EXPECT_EQ(slip("STCD"), QString::fromLatin1(c.before));
+        EXPECT_EQ(focusedHere(), form->DBEdit2);
+        EXPECT_EQ(slip("DP3"), c.outsourcers ? QStringLiteral("2") : QStringLiteral("0"));
+        if (!*c.before) {
+            // No amount goes onto the slip whose payee was refused.
+            typeHere(form->DBEdit7, QStringLiteral("5000"));
+            form->DBEdit8->SetFocus();
+            processEvents();
+            EXPECT_EQ(ui.lastText(), QStringLiteral("支払先を入れて下さい！"));
+            EXPECT_EQ(slip("GNK"), QStringLiteral("0"));
+            // The right payee is taken, then the amount.
+            typeHere(form->DBEdit2, c.outsourcers ? QStringLiteral("G01") : QStringLiteral("S0001"));
+            form->DBEdit7->SetFocus();
+            processEvents();
+            typeHere(form->DBEdit7, QStringLiteral("5000"));
+            form->DBEdit8->SetFocus();
+            processEvents();
+            EXPECT_EQ(slip("GNK"), QStringLiteral("5000"));
+        }
+        form.reset();
+        closeModules();
+        auto t = openTable(QStringLiteral("q72skndt.DB"));
+        while (!t->IsEmpty())
+            t->Delete();
+    }
+}
+
+// A slip without a payee, or whose typed payee was refused, shows no payee's closing day and
+// tax unit, never those of the slip shown before.
+TEST_F(SihSlipLeaveTest, ASlipWithoutAPayeeShowsNoPayeesClosingDayOrTaxUnit)
+{
+    payee("sis", "S0002", "S0002", {"SME", 15, "ZKB", 2});
+    open();
+    form->SpeedButton2->Click();
+    form->SpeedButton20->Click();
+    typeHere(form->DBEdit2, QStringLiteral("S0002"));
+    form->DBEdit7->SetFocus();
+    processEvents();
+    ASSERT_EQ(form->Label13->Caption(), QStringLiteral("15日"));
+    ASSERT_EQ(form->Label14->Caption(), QStringLiteral("請求単位"));
+    form->SpeedButton2->Click(); // a new slip: no payee yet
+    EXPECT_EQ(form->Label13->Caption(), QString());
+    EXPECT_EQ(form->Label14->Caption(), QString());
+    typeHere(form->DBEdit2, QStringLiteral("S9999")); // refused
+    form->DBEdit7->SetFocus();
+    processEvents();
+    EXPECT_EQ(form->Label13->Caption(), QString());
+    EXPECT_EQ(form->Label14->Caption(), QString());
+}
+
+// A slip with an amount keeps its payee: typing another one is refused with the picker's word.
+TEST_F(SihSlipLeaveTest, ASlipWithAnAmountKeepsItsPayee)
+{
+    open();
+    form->SpeedButton2->Click();
+    form->SpeedButton20->Click();
+    typeHere(form->DBEdit2, QStringLiteral("S0001"));
+    typeHere(form->DBEdit7, QStringLiteral("5000"));
+    form->DBEdit8->SetFocus();
+    processEvents();
+    payee("sis", "S0002", "S0002");
+    typeHere(form->DBEdit2, QStringLiteral("S0002"));
+    form->DBEdit7->SetFocus();
+    processEvents();
+    EXPECT_EQ(ui.lastText(), QStringLiteral("金額が入っているので変更出来ません！"));
+    EXPECT_EQ(slip("STCD"), QStringLiteral("S0001"));
+}
+
+// Closing the window on a slip with an amount and no payee asks whether to delete it: "No"
+// goes back to its payee field, "Yes" deletes it; a slip with nothing typed goes without a word.
+TEST_F(SihSlipLeaveTest, ASlipTypedWithoutAPayeeIsAskedAboutWhenTheWindowCloses)
+{
+    slipOne();
+    open(); // slip 2 started
+    typeHere(form->DBEdit7, QStringLiteral("5000"));
+    form->DBEdit8->SetFocus();
+    processEvents();
+    ui.clear();
+    ui.answer(mrNo);
+    form->SpeedButton1->Click();
+    processEvents();
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("出金No.2 には支払先が入っていません。\nこの伝票を削除しますか？"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(focusedHere(), form->DBEdit2);
+    EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340", "2//5000/0/5000"}));
+    // Another page is not reached either.
+    bool allow = true;
+    ui.answer(mrNo);
+    form->PageControl1->OnChanging(form->PageControl1, allow);
+    EXPECT_FALSE(allow);
+    // "Yes": the slip goes, the window closes.
+    ui.answer(mrYes);
+    form->SpeedButton1->Click();
+    processEvents();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340"}));
+
+    // Nothing typed: dropped without a question.
+    form.reset();
+    closeModules();
+    open();
+    ui.clear();
+    form->SpeedButton1->Click();
+    processEvents();
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340"}));
+}
+
+// Moving on from a slip typed without a payee never deletes it.
+TEST_F(SihSlipLeaveTest, ASlipWithAnAmountAndNoPayeeIsNeverDroppedSilently)
+{
+    slipOne();
+    open();
+    typeHere(form->DBEdit7, QStringLiteral("5000"));
+    form->DBEdit8->SetFocus();
+    processEvents();
+    form->DBNavigator1->BtnClick(TNavigateBtn::nbLast);
+    showPage(form->SihSic);
+    EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340", "2//5000/0/5000"}));
 }
 
 TEST_F(SihSlipLeaveTest, TheSlipGridsShowAmountsWithThousandsSeparators)

@@ -125,14 +125,14 @@ TEST_F(SihSlipsTest, APayeeWithAmountsStays)
     form->SpeedButton2->Click();
     typeInto(form->DBEdit2, QStringLiteral("G01"), form->DBEdit7);
     typeInto(form->DBEdit7, QStringLiteral("1000"), form->DBEdit8);
-    // Typed: the old code comes back without a message.
+    // Typed: the old code comes back, with the word the picker gives.
     typeInto(form->DBEdit2, QStringLiteral("G02"), form->DBEdit8);
     EXPECT_EQ(slip("STCD"), QStringLiteral("G01"));
-    EXPECT_TRUE(ui.texts().isEmpty());
-    // Picked: refused with a message.
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("金額が入っているので変更出来ません！")});
+    // Picked: refused with the same message.
     form->SpeedButton4->Click();
     EXPECT_EQ(ui.lastText(), QStringLiteral("金額が入っているので変更出来ません！"));
-    EXPECT_EQ(ui.beeps(), 1);
+    EXPECT_EQ(ui.beeps(), 2);
     EXPECT_FALSE(ui.modalRuns().contains(QStringLiteral("SelSih")));
     // And the kind of a slip with a payee stays.
     form->SpeedButton20->SetDown(true);

@@ -248,6 +248,11 @@ private:
                 p.slipClass = (i % 8 == 7) ? 0 : 1;
                 out.push_back(p);
                 DemoRow row = partnerRow(QString::fromLatin1(codeField), p, family, i);
+                // Every payee is paid by transfer: its bank, branch, account kind and number.
+                if (&out == &subcontractors_ || &out == &suppliers_) {
+                    const DemoRow account = payeeAccount(i + kind * 7);
+                    row.insert(row.end(), account.begin(), account.end());
+                }
                 // Every project is built for one of the customers: the ledger names it.
                 if (&out == &deliveryPlaces_ && !customers_.empty()) {
                     const Partner &owner = customers_[size_t(i) % customers_.size()];
@@ -260,6 +265,17 @@ private:
         make("q71gaidt.DB", "GCD", "G", size_.subcontractors, 1, subcontractors_);
         make("q71sisdt.DB", "SCD", "S", size_.suppliers, 2, suppliers_);
         make("q71nhndt.DB", "NCD", "N", size_.deliveryPlaces, 3, deliveryPlaces_);
+    }
+
+    // A payee's bank account, made from its place in the list (the dice stay as they were).
+    static DemoRow payeeAccount(int n)
+    {
+        static const char *const banks[] = {"みずほ銀行", "三菱UFJ銀行", "三井住友銀行", "りそな銀行", "横浜銀行"};
+        static const char *const branches[] = {"本店", "新宿支店", "渋谷支店", "池袋支店", "上野支店", "品川支店"};
+        return {{"BA1", u(banks[n % 5])},
+                {"BST", u(branches[n % 6])},
+                {"BYS", n % 4 == 3 ? 1 : 0}, // now and then a current account (当座)
+                {"BKZ", QStringLiteral("%1").arg(1234567 + n * 104729 % 8000000, 7, 10, QLatin1Char('0'))}};
     }
 
     // Management items of every fourth customer (the registration form's customer panel).

@@ -23,7 +23,7 @@ class TTable;
 // engine errors (a locked or missing counter table) reach the caller likewise.
 qint64 nextSequenceNumber(const QString &key);
 
-// Document numbers (keys "支払通知No.", "請求書No.", "工事請求書No.", "消込請求No."): the
+// Document numbers (keys "支払通知No.", "請求書No." (also the open-item invoices'), "工事請求書No."): the
 // same counter table, but a second source of the caller's instead of the settings file, such
 // as the number a condition record last stored or a start number the user typed.
 //

@@ -78,6 +78,11 @@ TDatSih::TDatSih(QObject *parent)
     // Payment amounts show with thousands separators, as the receipts they mirror.
     declareFields(TSKN, fieldNames("q72skndt.DB"));
     setDisplayFormat(TSKN, {"GNK", "TNK", "SNK", "NNK", "NKK", "FTR"}, "##,###,###.###");
+    // So does the payee's last notice amount ("前回支払") on the payment page.
+    declareFields(TGAIL1, fieldNames("q71gaidt.DB"));
+    declareFields(TSISL1, fieldNames("q71sisdt.DB"));
+    for (db::TTable *payee : {TGAIL1, TSISL1})
+        setDisplayFormat(payee, {"ZSK"}, "##,###,###.###");
 
     TSIH->OnNewRecord = [this](db::TDataSet *ds) { TSIHNewRecord(ds); };
 

@@ -11,10 +11,13 @@ namespace zev::ui {
 
 namespace detail {
 
-// A date edit that also takes a whole date typed in the short date form ("2024/05/01",
-// "2024/5/1" or "20240501") wherever its cursor stands: the first digit starts the date anew,
-// each complete valid date is taken at once, and an unfinished one gives way to the date
-// when the focus leaves. Arrows and the calendar work on the sections as before.
+// A date edit that takes a date as a clerk types it. A whole date in the short date form
+// ("2024/05/01", "2024/5/1" or "20240501") wherever its cursor stands: the first digit starts
+// the date anew and each complete valid date is taken at once. Or section by section: the
+// digits typed go into the section the cursor stands in (year, month, day), Right and Left
+// take them and move to the next or previous section, and leaving the edit takes the last
+// ones. An unfinished whole date gives way to the date when the focus leaves. Tab leaves the
+// edit, as it leaves every other; Up and Down step the section, the calendar picks a day.
 class TypedDateEdit : public QDateEdit {
 public:
     using QDateEdit::QDateEdit;
@@ -23,10 +26,19 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // The date with the digits typed for the section (invalid when they make none).
+    QDate withSection(int section, const QString &digits) const;
+    // Takes the digits typed into a section, if that is what was typed; forgets the typing.
+    void takeTyped();
+    void selectSection(int section);
+    void showTyping();
     QString typed_;
+    int section_ = 0; // the section the typing goes into
 };
 
 } // namespace detail

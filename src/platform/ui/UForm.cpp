@@ -160,8 +160,16 @@ void TForm::showEvent(QShowEvent *e)
     KeepButtonsInside();
 }
 
+void TForm::SetHeldSize(const QSize &size)
+{
+    sizeHeld_ = true;
+    resize(size);
+}
+
 void TForm::KeepButtonsInside()
 {
+    if (sizeHeld_)
+        return;
     constexpr int margin = 8; // left beside a button the form had to grow for
     QSize needed = size();
     for (const QAbstractButton *button : findChildren<QAbstractButton *>()) {

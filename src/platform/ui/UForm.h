@@ -75,8 +75,10 @@ public:
 
     // Grows the form until every button it shows lies inside it with a small margin: a form
     // sized from its columns or from settings is never narrower or lower than its buttons.
-    // Runs after every OnShow.
+    // Runs after every OnShow; not for a size set by SetHeldSize.
     void KeepButtonsInside();
+    // A size that holds (a window's own settings file gives it): the buttons never grow it.
+    void SetHeldSize(const QSize &size);
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -95,6 +97,7 @@ private:
     bool keyPreview_ = false;
     bool enterMovesFocus_ = true;
     TPosition position_ = TPosition::poDesigned;
+    bool sizeHeld_ = false;
     int helpContext_ = 0;
 };
 

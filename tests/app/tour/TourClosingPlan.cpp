@@ -67,11 +67,12 @@ void noticePage(std::vector<Press> &p, bool suppliers)
     p.push_back({what("支払書発行 (合計)"), Kind::Print, click("SpeedButton13"), {summary, summary + 1}});
     p.push_back({what("明細支払"), Kind::Look, click("SpeedButton11")});
     p.push_back({what("支払書発行 (明細)"), Kind::Print, click("SpeedButton13"), {detail, detail + 1}});
-    p.push_back({what("転送ﾓｰﾄﾞ"), Kind::Setup, click("CheckBox1")});
+    // The transfer mode changes what the totals count: the run is read again in it.
+    p.push_back({what("転送ﾓｰﾄﾞ、読込み"), Kind::Setup, both(click("CheckBox1"), click("BitBtn1"))});
     p.push_back({what("元帳"), Kind::Look, click("SpeedButton15")});
     p.push_back({what("元帳印刷"), Kind::Print, click("SpeedButton14"), {ledger}});
     p.push_back({what("仕訳ﾃﾞｰﾀ転送"), Kind::Window, click("SpeedButton10")});
-    p.push_back({what("転送ﾓｰﾄﾞ終わり、合計支払"), Kind::Setup, both(click("CheckBox1"), click("SpeedButton12"))});
+    p.push_back({what("転送ﾓｰﾄﾞ終わり、読込み"), Kind::Setup, both(click("CheckBox1"), click("BitBtn1"))});
 }
 
 // A list page with its payee kinds: the payee lookup, the load and the print of each kind.

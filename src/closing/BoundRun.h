@@ -1,0 +1,67 @@
+#pragma once
+// What a run (a read of totals, a built list) was made with. A run stays good only while
+// every input it was made with is the same: the period, the closing day, the code range, a
+// switch of the screen. When one of them changes the run is dropped, and what would act on it
+// (an issue, a print) asks for a new run instead of acting on figures of other inputs.
+//
+//   BoundRun read;
+//   read.bind(inputs());                        // after the run
+//   if (read.dropIfOutdated(inputs())) clear(); // whenever an input may have changed
+//   if (!read.bound() && read.outdated()) ask(); // before acting on it
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace zev::db {
+class TDataSet;
+} // namespace zev::db
+
+namespace zev::closing {
+
+class BoundRun {
+public:
+    using Inputs = QVariantList;
+
+    // A run was made with these inputs.
+    void bind(const Inputs &inputs)
+    {
+        inputs_ = inputs;
+        outdated_ = false;
+    }
+    // No run: none made, or the one made found nothing.
+    void clear()
+    {
+        inputs_.reset();
+        outdated_ = false;
+    }
+    // The run is dropped because one of its inputs changed.
+    void drop()
+    {
+        if (inputs_)
+            outdated_ = true;
+        inputs_.reset();
+    }
+    // Drops a run made with other inputs than these; true when it did.
+    bool dropIfOutdated(const Inputs &current)
+    {
+        if (!inputs_ || *inputs_ == current)
+            return false;
+        drop();
+        return true;
+    }
+    bool bound() const { return inputs_.has_value(); }
+    bool boundTo(const Inputs &current) const { return inputs_ && *inputs_ == current; }
+    // Dropped for a changed input and not made again since: what would act on it asks for a
+    // new run.
+    bool outdated() const { return outdated_; }
+
+private:
+    std::optional<Inputs> inputs_;
+    bool outdated_ = false;
+};
+
+// The values of `fields` in the current record (a blank field: an empty value), as inputs.
+BoundRun::Inputs fieldInputs(const db::TDataSet &record, const QStringList &fields);
+
+} // namespace zev::closing

@@ -1,0 +1,178 @@
+// What the billing window's runs were made with: the read of the invoice page and of the
+// site page, the receivables list and the gross-profit report. The invoice, receivables,
+// receipt-detail and gross-profit pages share one condition row, so a period chosen on one
+// page is every page's: a run made with other conditions than the row now holds is cleared
+// with what it showed, and an issue or a print asks for a new run.
+#include "closing/USeiFrm.h"
+
+#include "core/data/UDatSei.h"
+#include "platform/db/UDataSource.h"
+#include "platform/db/UField.h"
+#include "platform/db/UTable.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/UCheckBox.h"
+#include "platform/ui/UDBGrid.h"
+#include "platform/ui/ULabel.h"
+#include "platform/ui/USpeedButton.h"
+
+using namespace zev;
+using namespace zev::ui;
+using closing::BoundRun;
+using db::TTable;
+
+namespace {
+
+const QString kRunAgain = QStringLiteral("読込んだ時と条件が違います。\r読込みからやり直して下さい！");
+
+// The staff range takes part only with a from-staff.
+void addStaffRange(BoundRun::Inputs &in, const TTable &c)
+{
+    const QString from = c.FieldByName(QStringLiteral("JTCF"))->AsString();
+    in << from << (from.isEmpty() ? QString() : c.FieldByName(QStringLiteral("JTCT"))->AsString());
+}
+
+// Empties the amounts a run wrote into the condition row (its footer).
+void clearAmounts(TTable &c, std::initializer_list<const char *> fields)
+{
+    bool any = false;
+    for (const char *f : fields)
+        any = any || !c.FieldByName(QLatin1String(f))->IsNull();
+    if (!any || !c.Active())
+        return;
+    c.Edit();
+    for (const char *f : fields)
+        c.FieldByName(QLatin1String(f))->Clear();
+    c.Post();
+}
+
+} // namespace
+
+BoundRun::Inputs TSeiFrm::readInputs(bool site) const
+{
+    if (site)
+        return closing::fieldInputs(*DatSei->TKSSL, {"SDTF", "SDTT", "DTE", "TCDF", "TCDT"});
+    const TTable &c = *DatSei->TSSL;
+    BoundRun::Inputs in = closing::fieldInputs(c, {"SME", "SDTF", "SDTT", "DTE", "TCDF", "TCDT"});
+    addStaffRange(in, c);
+    // Transfer mode takes the cash sales in; the site subtotals give slips a site; zero
+    // amounts kept or not.
+    in << CheckBox1->Checked() << (CheckBox5->Visible() && CheckBox5->Checked()) << CheckBox7->Checked();
+    return in;
+}
+
+BoundRun::Inputs TSeiFrm::receivablesInputs() const
+{
+    return closing::fieldInputs(*DatSei->TSSL, {"SDTF", "SDTT", "TCDF", "TCDT"});
+}
+
+BoundRun::Inputs TSeiFrm::profitInputs() const
+{
+    const TTable &c = *DatSei->TSSL;
+    BoundRun::Inputs in = closing::fieldInputs(c, {"SDTF", "SDTT", "DTE", "TCDF", "TCDT"});
+    addStaffRange(in, c);
+    in << CheckBox4->Checked() << CheckBox3->Checked();
+    return in;
+}
+
+// Every post of a condition row, and the switches that are inputs of a run, may leave a run
+// made with other conditions.
+void TSeiFrm::watchRunInputs()
+{
+    if (!DatSei)
+        return;
+    for (TTable *c : {DatSei->TSSL, DatSei->TKSSL}) {
+        c->AfterPost = [this, before = c->AfterPost](db::TDataSet *ds) {
+            if (before)
+                before(ds);
+            dropOutdatedRuns();
+        };
+    }
+    for (TCheckBox *b : {CheckBox3, CheckBox4, CheckBox5, CheckBox7}) {
+        b->OnClick = [this, before = b->OnClick](QObject *sender) {
+            if (before)
+                before(sender);
+            dropOutdatedRuns();
+        };
+    }
+}
+
+void TSeiFrm::unwatchRunInputs()
+{
+    if (!DatSei)
+        return;
+    for (TTable *c : {DatSei->TSSL, DatSei->TKSSL})
+        c->AfterPost = nullptr;
+}
+
+void TSeiFrm::dropOutdatedRuns()
+{
+    if (!DatSei)
+        return;
+    for (const bool site : {false, true}) {
+        if ((site ? siteRead_ : invoiceRead_).dropIfOutdated(readInputs(site)))
+            clearReadShown(site);
+    }
+    if (receivablesList_.dropIfOutdated(receivablesInputs()))
+        DBGrid4->SetDataSource(nullptr);
+    if (profitList_.dropIfOutdated(profitInputs())) {
+        DBGrid6->SetDataSource(nullptr);
+        clearAmounts(*DatSei->TSSL, {"SUG", "DUK", "UAR", "AGK", "AGR", "GGK"});
+    }
+}
+
+void TSeiFrm::dropRead(bool site)
+{
+    (site ? siteRead_ : invoiceRead_).drop();
+    clearReadShown(site);
+}
+
+void TSeiFrm::clearReadShown(bool site)
+{
+    USeiFrm::CalcDone = invoiceRead_.bound() || siteRead_.bound() ? 1 : 0;
+    USeiFrm::LedgerMode = 0;
+    SpeedButton18->Hide();
+    if (site) {
+        DBGrid8->SetDataSource(nullptr);
+        DBGrid7->SetDataSource(nullptr);
+        for (TLabel *l : {Label71, Label72, Label73, Label74})
+            l->SetCaption(QString());
+        return;
+    }
+    SpeedButton10->SetEnabled(false);
+    DBGrid2->SetDataSource(nullptr);
+    DBGrid3->SetDataSource(nullptr);
+    clearAmounts(*DatSei->TSSL, {"SZSK", "SNKG", "SKKZ", "SDUG", "SSZG", "SSKG", "SKSK"});
+}
+
+void TSeiFrm::bindRead(bool site, const BoundRun::Inputs &inputs, bool found)
+{
+    BoundRun &read = site ? siteRead_ : invoiceRead_;
+    if (found)
+        read.bind(inputs);
+    else
+        read.clear();
+}
+
+bool TSeiFrm::readUsable(bool site, bool ask)
+{
+    BoundRun &read = site ? siteRead_ : invoiceRead_;
+    // A condition typed but not posted yet counts as it stands.
+    if (read.dropIfOutdated(readInputs(site)))
+        clearReadShown(site);
+    if (read.bound())
+        return true;
+    if (ask && read.outdated()) {
+        ui::Beep();
+        ui::ShowMessage(kRunAgain);
+    }
+    return false;
+}
+
+bool TSeiFrm::listUsable(BoundRun &list, const BoundRun::Inputs &inputs)
+{
+    if (list.boundTo(inputs))
+        return true;
+    ui::Beep();
+    ui::ShowMessage(kRunAgain);
+    return false;
+}

@@ -1,0 +1,242 @@
+// The payables month end on a new demo folder with the shipped settings, through the windows
+// as a newcomer runs it: payment slips typed with a payee of each kind typed wrong first, the
+// notices read and the journal taken after ticking the transfer mode, the first transfer
+// request printed, and on the open-item side an allocation confirmed and cancelled. What is
+// stored, booked and printed equals what the tables say.
+#include "SihMenuHarness.h"
+#include "JournalFileLines.h"
+
+#include "closing/USeiFrm2.h"
+#include "closing/USelSei2.h"
+#include "closing/UTnsDlg.h"
+#include "core/data/DataFolderBuilder.h"
+#include "platform/db/UQuery.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/UButton.h"
+#include "platform/ui/UCheckBox.h"
+#include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/USpeedButton.h"
+#include "support/TempFolder.h"
+#include "tools/DemoHistory.h"
+#include "tools/DemoOpenItems.h"
+#include "tools/DemoPayments.h"
+
+#include <QMap>
+#include <QSet>
+
+using namespace zev;
+using namespace zev::ui;
+using namespace zev::ui::testing;
+
+namespace {
+
+const QDate kDemoToday(2026, 12, 14);
+
+class DemoPaymentsMonthEndTest : public test::SihMenuHarness {
+protected:
+    void SetUp() override
+    {
+        SihMenuHarness::SetUp();
+        data::DataFolderOptions o;
+        o.demo = true;
+        o.today = kDemoToday;
+        ASSERT_TRUE(data::buildDataFolder(demo.path(), o).demoWritten);
+        tools::addDemoPayments(demo.path(), kDemoToday);
+        tools::settleDemoOpenItems(demo.path());
+        tools::addDemoHistory(demo.path(), kDemoToday);
+        db::TSession::AddAlias(QStringLiteral("ZEV"), demo.path());
+        MenFrm->Session1->SetNetFileDir(demo.path());
+        data::loadLayoutFolder(demo.path(), QStringLiteral(ZEV_DATA_DIR "/layouts"), true);
+        ini::IniFile journal(programFolder.file(QStringLiteral("Q7SeiFrm.ini")));
+        journal.WriteString(QStringLiteral("仕訳転送"), QStringLiteral("ﾌｫﾙﾀﾞ"), out.path());
+        journal.WriteString(QStringLiteral("仕訳転送"), QStringLiteral("ﾌｧｲﾙ"), QStringLiteral("仕訳転送.TXT"));
+        journal.WriteInteger(QStringLiteral("仕訳転送"), QStringLiteral("摘要"), 0);
+        journal.WriteInteger(QStringLiteral("仕訳転送"), QStringLiteral("税区分"), 2);
+    }
+    static void typeAndLeave(TDBEdit *edit, const QString &text, QWidget *next)
+    {
+        edit->SetFocus();
+        processEvents();
+        edit->selectAll();
+        typeText(edit, text);
+        next->setFocus();
+        processEvents();
+    }
+    // "DP3:STCD" of every payment slip whose payee is not a payee of its kind.
+    QStringList slipsOfNoPayee()
+    {
+        const auto codes = [](const char *file) {
+            QSet<QString> out;
+            db::TQuery q;
+            q.SetDatabaseName(QStringLiteral("ZEV"));
+            q.SQL().Add(QStringLiteral("SELECT STCD FROM \"%1\"").arg(QLatin1String(file)));
+            for (q.Open(); !q.Eof(); q.Next())
+                out << q.Fields(0)->AsString();
+            return out;
+        };
+        const QSet<QString> outsourcers = codes("q71gaidt.DB"), suppliers = codes("q71sisdt.DB");
+        QStringList out;
+        db::TQuery q;
+        q.SetDatabaseName(QStringLiteral("ZEV"));
+        q.SQL().Add(QStringLiteral("SELECT DP3, STCD FROM \"q72skndt.DB\""));
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const bool outsourcer = q.Fields(0)->AsInteger() == 2;
+            if (!(outsourcer ? outsourcers : suppliers).contains(q.Fields(1)->AsString()))
+                out << q.Fields(0)->AsString() + u':' + q.Fields(1)->AsString();
+        }
+        return out;
+    }
+
+    test::TempFolder demo, out;
+    TodayOverride today{kDemoToday};
+};
+
+TEST_F(DemoPaymentsMonthEndTest, SlipsNoticesJournalTransferRequestsAndACancelledAllocation)
+{
+    TTnsDlg dlg(nullptr);
+    runFromMenu([&](TSihFrm &s) {
+        // The payment page opens on a new slip. A supplier's payment: an outsourcer's code and
+        // a code of nobody are refused, the supplier's is taken.
+        ASSERT_EQ(s.PageControl1->ActivePage(), s.SihSkn);
+        s.SpeedButton20->Click(); // 仕入
+        typeAndLeave(s.DBEdit2, QStringLiteral("G0001"), s.DBEdit7);
+        EXPECT_EQ(ui.lastText(), QStringLiteral("支払先ｺｰﾄﾞ 'G0001' は外注の支払先です！"));
+        typeAndLeave(s.DBEdit2, QStringLiteral("S9999"), s.DBEdit7);
+        EXPECT_EQ(ui.lastText(), QStringLiteral("支払先ｺｰﾄﾞ 'S9999' が、ありません！"));
+        typeAndLeave(s.DBEdit2, QStringLiteral("S0001"), s.DBEdit7);
+        typeAndLeave(s.DBEdit7, QStringLiteral("5000"), s.DBEdit8);
+        // An outsourcer's: a supplier's code is refused.
+        s.SpeedButton2->Click();
+        s.SpeedButton19->Click(); // 外注
+        typeAndLeave(s.DBEdit2, QStringLiteral("S0002"), s.DBEdit7);
+        EXPECT_EQ(ui.lastText(), QStringLiteral("支払先ｺｰﾄﾞ 'S0002' は仕入の支払先です！"));
+        typeAndLeave(s.DBEdit2, QStringLiteral("G0001"), s.DBEdit7);
+        typeAndLeave(s.DBEdit7, QStringLiteral("3000"), s.DBEdit8);
+        EXPECT_TRUE(slipsOfNoPayee().isEmpty()) << slipsOfNoPayee().join(u' ').toStdString();
+
+        // The suppliers' notices of November, each with what its credit purchases came to.
+        s.PageControl1->SetActivePage(s.SihSih);
+        s.PageControl1Change();
+        s.SpeedButton18->Click();
+        setConditions({{"TCDF", QString()}, {"TCDT", "ZZZZZ"}, {"SME", 99}, {"SDTF", test::day(2026, 11, 1)},
+                       {"SDTT", test::day(2026, 11, 30)}, {"DTE", test::day(2026, 11, 30)}});
+        s.BitBtn1->click();
+        ASSERT_EQ(USihFrm::CalcDone, 1);
+        QMap<QString, double> noticed; // by name: the credit purchases with their tax
+        for (s.TSGoukei->First(); !s.TSGoukei->Eof(); s.TSGoukei->Next())
+            noticed[s.TSGoukei->FieldByName(QStringLiteral("NAM"))->AsString()] +=
+                s.TSGoukei->FieldByName(QStringLiteral("SKG"))->AsFloat();
+        ASSERT_GT(noticed.size(), 3);
+
+        // The journal after ticking the transfer mode: asked for a new read first.
+        s.CheckBox1->SetChecked(true);
+        s.SpeedButton15->Click();
+        s.SpeedButton10->Click();
+        EXPECT_EQ(ui.lastText(), QStringLiteral("読込み後に条件が変わりました。\n読込みをし直して下さい！"));
+        EXPECT_FALSE(QFile::exists(out.file(QStringLiteral("仕訳転送.TXT"))));
+        s.BitBtn1->click();
+        s.TSGoukei->First();
+        s.SpeedButton15->Click();
+        ASSERT_TRUE(s.CheckBox2->Checked()); // 連続転送
+        ui.onModal(QStringLiteral("TnsDlg"), [](TForm &f) { f.SetModalResult(mrOk); });
+        s.SpeedButton10->Click();
+        ASSERT_EQ(ui.lastText(), QStringLiteral("転送終了!")) << ui.texts().join('|').toStdString();
+        QMap<QString, double> booked; // by name: the credit purchase entries' credit side
+        for (const auto &entry : test::journalEntries(test::readJournalFile(out.file(QStringLiteral("仕訳転送.TXT")))))
+            if (entry[0].debitAccount == 604 && entry[0].creditAccount == 310)
+                booked[entry[0].description] += entry[0].credit;
+        for (auto it = noticed.cbegin(); it != noticed.cend(); ++it)
+            EXPECT_EQ(booked.value(it.key()), it.value()) << it.key().toStdString();
+
+        // The first transfer request of the firm: the payments of December, every row printed
+        // with its bank, branch, account kind and number.
+        s.PageControl1->SetActivePage(s.SihIri);
+        s.PageControl1Change();
+        s.DateTimePicker8->SetQDate(QDate(2026, 12, 1));
+        s.DateTimePicker9->SetQDate(QDate(2026, 12, 31));
+        s.BitBtn3->Click();
+        db::TTable &requests = *s.THurikomi;
+        ASSERT_GT(requests.RecordCount(), 5);
+        const size_t before = rec->jobs().size();
+        acceptPrintDialog();
+        s.SpeedButton34->Click();
+        const QStringList printed = printedSince(before).split(u'\n');
+        int rows = 0;
+        for (requests.First(); !requests.Eof(); requests.Next(), ++rows) {
+            const QString account = requests.FieldByName(QStringLiteral("BKZ"))->AsString();
+            SCOPED_TRACE(account.toStdString());
+            ASSERT_FALSE(account.isEmpty());
+            const int at = printed.indexOf(account);
+            ASSERT_GT(at, 2);
+            EXPECT_EQ(printed[at - 1], requests.FieldByName(QStringLiteral("BYS"))->AsString());
+            EXPECT_EQ(printed[at - 2], requests.FieldByName(QStringLiteral("BST"))->AsString());
+            EXPECT_EQ(printed[at - 3], requests.FieldByName(QStringLiteral("BA1"))->AsString());
+        }
+        EXPECT_GT(rows, 5);
+    });
+    EXPECT_TRUE(slipsOfNoPayee().isEmpty());
+
+    // The open-item side: a receipt allocated to a customer's oldest open line, confirmed and
+    // cancelled, leaves the customer's balance as it was before, also after closing.
+    QString customer;
+    double owed = 0;
+    {
+        db::TQuery q;
+        q.SetDatabaseName(QStringLiteral("ZEV"));
+        q.SQL().Add(QStringLiteral("SELECT D.STCD, SUM(D2.ZDK) AS OWED FROM \"q71tokdt.DB\" D, \"q72udhdt.DB\" D1, "
+                                   "\"q72udmdt.DB\" D2 WHERE (D.TCD = D1.TCD) AND (D1.DID = D2.DID) AND (D1.DP4 <> 0) "
+                                   "GROUP BY D.STCD ORDER BY D.STCD"));
+        for (q.Open(); !q.Eof() && owed == 0; q.Next())
+            if (q.Fields(1)->AsFloat() > 0) {
+                customer = q.Fields(0)->AsString();
+                owed = q.Fields(1)->AsFloat();
+            }
+    }
+    ASSERT_FALSE(customer.isEmpty());
+    const auto stored = [&] {
+        auto t = openTable(QStringLiteral("q71tokdt.DB"));
+        t->Locate(QStringLiteral("STCD"), customer);
+        return t->FieldByName(QStringLiteral("KSZ"))->AsFloat();
+    };
+    ASSERT_EQ(stored(), owed);
+    TSelSei2 picker(nullptr);
+    MenFrm->StartPageNo = 1;
+    auto openItems = std::make_unique<TSeiFrm2>(nullptr);
+    ASSERT_TRUE(showActive(*openItems));
+    db::TTable *c = openItems->TSSL;
+    c->Edit();
+    c->FieldByName(QStringLiteral("TCDF"))->SetAsString(customer);
+    c->FieldByName(QStringLiteral("TCDT"))->SetAsString(customer);
+    c->FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(test::day(2026, 1, 1));
+    c->FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(kDemoToday));
+    c->Post();
+    openItems->BNkSkRead();
+    db::TTable *lines = openItems->TNkSk;
+    double allocated = 0;
+    for (lines->First(); !lines->Eof(); lines->Next()) {
+        allocated = lines->FieldByName(QStringLiteral("ZDK"))->AsFloat();
+        if (allocated > 0)
+            break;
+    }
+    ASSERT_GT(allocated, 0);
+    lines->Edit();
+    lines->FieldByName(QStringLiteral("NKK"))->SetAsFloat(allocated);
+    lines->Post();
+    c->Edit();
+    c->FieldByName(QStringLiteral("NKG"))->SetAsFloat(allocated);
+    c->Post();
+    openItems->DBEdit10Exit(); // the receipt amount typed and left
+    openItems->SHZanCalc();
+    openItems->GokSumCalc();
+    EXPECT_EQ(stored(), owed); // typed, not confirmed
+    openItems->SpeedButton4->Click();
+    EXPECT_EQ(stored(), owed - allocated);
+    openItems->SpeedButton5->Click();
+    EXPECT_EQ(stored(), owed);
+    openItems->SpeedButton1->Click();
+    openItems.reset();
+    EXPECT_EQ(stored(), owed);
+}
+
+} // namespace
