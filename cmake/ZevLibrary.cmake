@@ -75,3 +75,22 @@ function(zev_relative_paths target)
     endif()
   endwhile()
 endfunction()
+
+# zev_warnings_stop_the_build(<folder>)
+# Called once after every folder is added: every library and program whose sources lie in
+# <folder> compiles with -Werror, so a warning there fails the build (and CI). The headers of
+# Qt, GoogleTest and the other packages come in as system headers and never warn.
+function(zev_warnings_stop_the_build folder)
+  zev_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(dir ${target} SOURCE_DIR)
+    cmake_path(IS_PREFIX folder "${dir}" NORMALIZE inside)
+    if(inside)
+      target_compile_options(${target} PRIVATE -Werror)
+    endif()
+  endforeach()
+endfunction()

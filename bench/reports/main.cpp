@@ -216,20 +216,17 @@ void measureLedger(Run &r, const QDate &firstDay, const QDate &lastDay)
     c.view = 3;
     c.products = {QString(), reports::kAllCodesTo};
     c.counterparts = {QString(), reports::kAllCodesTo};
-    db::TTable ledger, scratch;
-    for (db::TTable *t : {&ledger, &scratch})
-        t->SetDatabaseName(QStringLiteral("ZEV"));
+    db::TTable ledger;
+    ledger.SetDatabaseName(QStringLiteral("ZEV"));
     ledger.SetTableName(QStringLiteral("q73tmp09.DB"));
-    scratch.SetTableName(QStringLiteral("q73tmp07.DB"));
 
     QElapsedTimer timer;
     timer.start();
-    reports::buildLedger(&ledger, &scratch, c, reports::defaultLedgerCaptions());
+    reports::buildLedger(&ledger, c, reports::defaultLedgerCaptions());
     r.ledgerMs = timer.elapsed();
     const QString ws = reports::workstationOfTable(&ledger);
     r.ledgerRows = ledger.RecordCount();
     ledger.Close();
-    scratch.Close();
 
     // Each source's header, line, partner and product columns by the ledger's column names.
     const QStringList target = fieldsOf(QStringLiteral("q73tmp09.DB"));
@@ -366,8 +363,8 @@ int main(int argc, char **argv)
     QString only;
     if (const int i = int(args.indexOf(QStringLiteral("--only"))); i >= 0 && i + 1 < args.size())
         only = args.at(i + 1);
-    // The ledger of the large folder (about 1.35 million movement rows, written twice, and its
-    // bare statement) takes minutes: measured only when asked with --ledger-large; otherwise its
+    // The ledger of the large folder (about 1.35 million movement rows and its bare statement)
+    // takes minutes: measured only when asked with --ledger-large; otherwise its
     // large figures are -1.
     const bool ledgerLarge = args.contains(QStringLiteral("--ledger-large"));
     const Run s = measure(small, only, true);

@@ -94,7 +94,7 @@ ReceivablesSide receivablesSide()
 {
     ReceivablesSide s{QStringLiteral("q71tokdt.DB"), QStringLiteral("TCD"),        QStringLiteral("q72udhdt.DB"),
                       QStringLiteral("q72udmdt.DB"), 1,                            QStringLiteral("q72nkndt.DB"),
-                      QStringLiteral("q72ukkdt.DB"), QStringLiteral("請求書No.")};
+                      QStringLiteral("q72ukkdt.DB"), QStringLiteral("請求書No."),   QString()};
     s.discount = true;
     return s;
 }
@@ -722,7 +722,9 @@ void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std:
         ~ControlsQuiet() { a.EnableControls(), b.EnableControls(); }
     } quiet(history, conditions);
     db::TTransaction run({&history, &conditions});
-    HistoryRun index{&history, readHistoryPlaces(history, QString())};
+    HistoryRun index;
+    index.history = &history;
+    index.places = readHistoryPlaces(history, QString());
     index.writer.emplace(history);
     index.highest = conditions.FieldByName(QStringLiteral("SNO"))->AsFloat();
     HistoryRun *outer = std::exchange(currentRun, &index);

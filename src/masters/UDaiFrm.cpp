@@ -170,10 +170,10 @@ void TDaiFrm::buildSummaryPage()
     const auto storeDate = [this](TDateTimePicker *picker, const char *field) {
         setConditions({{field, picker->Date()}});
     };
-    DateTimePicker1->OnCloseUp = [=](QObject *) { storeDate(DateTimePicker1, "NDTF"); };
-    DateTimePicker1->OnExit = [=](QObject *) { storeDate(DateTimePicker1, "NDTF"); };
-    DateTimePicker2->OnCloseUp = [=](QObject *) { storeDate(DateTimePicker2, "NDTT"); };
-    DateTimePicker2->OnExit = [=](QObject *) { storeDate(DateTimePicker2, "NDTT"); };
+    DateTimePicker1->OnCloseUp = [this, storeDate](QObject *) { storeDate(DateTimePicker1, "NDTF"); };
+    DateTimePicker1->OnExit = [this, storeDate](QObject *) { storeDate(DateTimePicker1, "NDTF"); };
+    DateTimePicker2->OnCloseUp = [this, storeDate](QObject *) { storeDate(DateTimePicker2, "NDTT"); };
+    DateTimePicker2->OnExit = [this, storeDate](QObject *) { storeDate(DateTimePicker2, "NDTT"); };
 }
 
 void TDaiFrm::buildDetailPage()

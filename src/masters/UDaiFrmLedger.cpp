@@ -161,9 +161,9 @@ void TDaiFrm::BuildDetail()
     post();
     const QString project = h->FieldByName(QStringLiteral("NCDF"))->AsString();
 
-    // Sales lines with the line columns twice (the second set, "_1", takes the purchases for
-    // the side-by-side print) and the partner name once more as "TNA_1".
-    setSql(Query1, {"SELECT", "D.TNA,D.DTE,D1.*,D1.*,D.TNA", "FROM", "\"q72udhdt.DB\" D,", "\"q72udmdt.DB\" D1",
+    // Sales lines with their slip's number and the line columns twice (the second set, "_1",
+    // takes the purchases for the side-by-side print) and the partner name once more.
+    setSql(Query1, {"SELECT", "D.TNA,D.DTE,D.DNO,D1.*,D1.*,D.TNA", "FROM", "\"q72udhdt.DB\" D,", "\"q72udmdt.DB\" D1",
                     "WHERE", "(D.DID  = D1.DID )", "AND (D.NCD  =:NCD)", "ORDER BY", "D.DTE,D1.MID"});
     Query1->ParamByName(QStringLiteral("NCD"))->SetAsString(project);
     copyInto(DatDai->TURI, ProgressBar2);

@@ -1,11 +1,19 @@
 #include "print/PrintSettings.h"
 
+#include "platform/printer/UPrinter.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/sys/WindowsPath.h"
 #include "platform/ui/Messages.h"
 
 namespace zev::print {
 
 ini::IniFile printSettingsFile() { return ini::IniFile(sys::inProgramFolder(QStringLiteral("PrtDlg.INI"))); }
+
+void usePdfFolderSetting()
+{
+    printer::Printer().SetPdfFolder(
+        sys::localPath(printSettingsFile().ReadString(QStringLiteral("PSET"), QStringLiteral("PdfDir"), QStringLiteral("PDF"))));
+}
 
 QString chooseCsvFile(const QString &folder, const QString &fileName)
 {

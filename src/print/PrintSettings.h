@@ -11,6 +11,10 @@ inline const QString kApplicationTitle = QStringLiteral("ZEV");
 
 ini::IniFile printSettingsFile();
 
+// Points the PDF printer at its folder: "PdfDir" of [PSET], by default "PDF" in the program
+// folder (the one "--home" names). Every print reads it again, so an edited setting holds.
+void usePdfFolderSetting();
+
 // The save dialog for a comma-separated file starting in `folder` with `fileName`; the chosen
 // path, or an empty text when cancelled.
 QString chooseCsvFile(const QString &folder, const QString &fileName);

@@ -402,8 +402,7 @@ void TPrtDlg::runCall(int FNO, int Mode)
     readItems();
     const zev::ini::IniFile ini = printSettingsFile();
     if (!back_ && ContinueJob != 1)
-        zev::printer::Printer().SetPdfFolder(
-            zev::sys::localPath(ini.ReadString(QStringLiteral("PSET"), QStringLiteral("PdfDir"), QStringLiteral("PDF"))));
+        usePdfFolderSetting();
     printerValues_.PrinterNo = back_ ? head_.PIX : printerIndexFor(FNO, Mode);
     rememberLayout();
     const int driverCopies = back_ ? 0 : ini.ReadInteger(QStringLiteral("PSET"), QStringLiteral("Copies"), 1);

@@ -1,12 +1,10 @@
 #include "reports/ListBuilds.h"
 
 #include "core/data/TableModel.h"
-#include "platform/db/DbErrors.h"
 #include "platform/db/PlacedRows.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
-#include "platform/db/UTransaction.h"
 #include "reports/ListTable.h"
 
 namespace zev::reports {
@@ -208,46 +206,31 @@ ListStatement listStatement(ListSource source, const ListConditions &c, const Li
 void buildList(db::TTable *list, ListSource source, const ListConditions &c, const ListSettings &s,
                const StaffNames &staff, const ProductNames &productNames)
 {
-    list->Close();
-    ensureListTable(list);
-    setListFilter(list);
-    list->Open();
-    const QString ws = workstationOfTable(list);
-    {
-        db::TTransaction tx({list});
-        try {
-            execOnList(list, QStringLiteral("DELETE FROM ") + quotedTable(list->TableName()), QString());
-            const ListStatement st = listStatement(source, c, s, staff);
-            db::TQuery q;
-            prepareStatement(q, list, st);
-            q.ParamByName(QStringLiteral("WKS"))->SetAsString(ws);
-            // The lines are held back and written once, at their place among the group rows.
-            db::StagedRows lines(*list, q);
-            const std::optional<ListKind> kind = listKind(source, c, s.branch);
-            if (!kind) {
-                lines.write();
-                list->Refresh();
-            } else {
-                const ListRanking ranking = c.order == 1   ? ListRanking::LargestFirst
-                                            : c.order == 2 ? ListRanking::SmallestFirst
-                                                           : ListRanking::None;
-                buildGroups(list, *kind, ws, productNames, ranking, &lines);
-                const QString table = quotedTable(list->TableName());
-                // The grade (`KIK`) and the remark (`BIK`) stand on the product's header row.
-                if (c.kind == 1 || c.kind == 4)
-                    execOnList(list, QStringLiteral("UPDATE %1 SET KIK = '', BIK = ''").arg(table),
-                               QStringLiteral("SGS = 0 AND ((TNA IS NULL) OR (LTRIM(TNA) NOT LIKE '[%'))"));
-                // The date, branch and customer list names the item where the customer stood.
-                if (source == ListSource::Sales && s.branch && c.kind == 5)
-                    execOnList(list, QStringLiteral("UPDATE %1 SET TNA = NAM").arg(table), QStringLiteral("SGS = 0"));
-            }
-            tx.Commit();
-        } catch (...) {
-            tx.Rollback();
-            list->Refresh();
-            throw;
+    loadListTables({list}, [&] {
+        const ListStatement st = listStatement(source, c, s, staff);
+        db::TQuery q;
+        prepareStatement(q, list, st);
+        q.ParamByName(QStringLiteral("WKS"))->SetAsString(workstationOfTable(list));
+        // The lines are held back and written once, at their place among the group rows.
+        db::StagedRows lines(*list, q);
+        const std::optional<ListKind> kind = listKind(source, c, s.branch);
+        if (!kind) {
+            lines.write();
+            return;
         }
-    }
+        const ListRanking ranking = c.order == 1   ? ListRanking::LargestFirst
+                                    : c.order == 2 ? ListRanking::SmallestFirst
+                                                   : ListRanking::None;
+        buildGroups(list, *kind, workstationOfTable(list), productNames, ranking, &lines);
+        const QString table = quotedTable(list->TableName());
+        // The grade (`KIK`) and the remark (`BIK`) stand on the product's header row.
+        if (c.kind == 1 || c.kind == 4)
+            execOnList(list, QStringLiteral("UPDATE %1 SET KIK = '', BIK = ''").arg(table),
+                       QStringLiteral("SGS = 0 AND ((TNA IS NULL) OR (LTRIM(TNA) NOT LIKE '[%'))"));
+        // The date, branch and customer list names the item where the customer stood.
+        if (source == ListSource::Sales && s.branch && c.kind == 5)
+            execOnList(list, QStringLiteral("UPDATE %1 SET TNA = NAM").arg(table), QStringLiteral("SGS = 0"));
+    });
     setListFilter(list, QStringLiteral("SGS=1"));
     list->First();
 }

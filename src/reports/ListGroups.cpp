@@ -6,10 +6,9 @@
 #include "platform/db/UTable.h"
 #include "reports/ListTable.h"
 
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
-#include <numeric>
 
 #include <cmath>
 #include <utility>
@@ -44,20 +43,26 @@ RankedRows rankRows(const ListShape &shape, bool largestFirst)
     RankedRows ranked;
     if (shape.rows == 0)
         return ranked;
-    // The ranking amount of every position, walking up from the row above the grand total.
+    // The ranking amount of every position, walking up from the row above the grand total
+    // alongside the group ends and the rules after them (both in list order).
     std::vector<std::optional<double>> &amount = ranked.amounts;
     amount.resize(size_t(shape.rows));
     amount.back() = largestFirst ? -kRankFence : kRankFence;
-    QHash<int, double> ends;
-    for (size_t i = 0; i < shape.groupEnds.size(); ++i)
-        ends.insert(shape.groupEnds[i], shape.groupAmounts[i]);
-    const QSet<int> rules(shape.separators.begin(), shape.separators.end());
+    const std::vector<int> &ends = shape.groupEnds, &rules = shape.separators;
+    auto end = ends.size(), rule = rules.size(); // the first end (rule) past the row
     std::optional<double> carried;
     for (int p = shape.rows - 2; p >= 0; --p) {
-        if (ends.contains(p))
-            carried = ends.value(p);
-        if (rules.contains(p) && ends.contains(p - 1))
-            amount[size_t(p)] = ends.value(p - 1);
+        while (end > 0 && ends[end - 1] > p)
+            --end;
+        while (rule > 0 && rules[rule - 1] > p)
+            --rule;
+        const bool atEnd = end > 0 && ends[end - 1] == p;
+        if (atEnd)
+            carried = shape.groupAmounts[end - 1];
+        // A rule right below a group end belongs to that group.
+        const size_t above = atEnd ? end - 1 : end;
+        if (rule > 0 && rules[rule - 1] == p && above > 0 && ends[above - 1] == p - 1)
+            amount[size_t(p)] = shape.groupAmounts[above - 1];
         else
             amount[size_t(p)] = carried;
     }
@@ -66,18 +71,29 @@ RankedRows rankRows(const ListShape &shape, bool largestFirst)
     while (tail > 0 && !amount[size_t(tail - 1)])
         --tail;
 
-    // The order of the amounts (a group in its build order), the tail last.
-    std::vector<int> order(static_cast<size_t>(tail));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const double x = amount[size_t(a)].value_or(0), y = amount[size_t(b)].value_or(0);
-        return largestFirst ? x > y : x < y;
-    });
-    for (int p = tail; p < shape.rows; ++p)
-        order.push_back(p);
-    ranked.positions.resize(order.size());
-    for (size_t k = 0; k < order.size(); ++k)
-        ranked.positions[size_t(order[k])] = shape.firstPosition + qint64(k) * db::placedRowStep();
+    // The runs of rows of one amount (a group, or groups of equal amounts next to each other)
+    // in the order of their amounts, each in its build order; the tail last.
+    struct Run {
+        int first, end;
+        double amount;
+    };
+    std::vector<Run> runs;
+    for (int p = 0; p < tail; ++p) {
+        const double a = amount[size_t(p)].value_or(0);
+        if (runs.empty() || runs.back().amount != a)
+            runs.push_back({p, p + 1, a});
+        else
+            runs.back().end = p + 1;
+    }
+    std::stable_sort(runs.begin(), runs.end(),
+                     [largestFirst](const Run &x, const Run &y) { return largestFirst ? x.amount > y.amount : x.amount < y.amount; });
+    runs.push_back({tail, shape.rows, 0});
+    ranked.positions.resize(size_t(shape.rows));
+    const qint64 step = db::placedRowStep();
+    qint64 at = shape.firstPosition;
+    for (const Run &r : runs)
+        for (int p = r.first; p < r.end; ++p, at += step)
+            ranked.positions[size_t(p)] = at;
     return ranked;
 }
 
@@ -398,7 +414,9 @@ private:
         }
         while (r < rows_.size())
             putRow();
-        std::sort(lineRanks.begin(), lineRanks.end());
+        // Held-back lines come in record order already.
+        if (!std::is_sorted(lineRanks.begin(), lineRanks.end()))
+            std::sort(lineRanks.begin(), lineRanks.end());
         db::FieldValues values;
         for (const auto &[id, at] : lineRanks) {
             values.clear();

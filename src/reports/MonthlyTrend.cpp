@@ -299,7 +299,7 @@ TrendFigures readFigures(const db::TTable *like, const TrendConditions &c, const
         db::TField *key = g.FieldByName(QStringLiteral("K")), *code = g.FieldByName(QStringLiteral("COD"));
         db::TField *name = g.FieldByName(QStringLiteral("NAM")), *spec = g.FindField(QStringLiteral("KIK"));
         for (g.First(); !g.Eof(); g.Next()) {
-            Group n{code->AsString(), name->AsString(), spec ? spec->AsString() : QString()};
+            Group n{code->AsString(), name->AsString(), spec ? spec->AsString() : QString(), 0, std::nullopt, false};
             const QString id = n.code + QChar(0x1f) + n.name + QChar(0x1f) + n.spec;
             auto at = groupAt.find(id);
             if (at == groupAt.end()) {

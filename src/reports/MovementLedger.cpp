@@ -159,15 +159,15 @@ bool movesBefore(const LedgerColumns &k, int dateColumn, const Values &a, const 
     return number(a, k.mid) < number(b, k.mid);
 }
 
-// Builds the ledger from each product's movements in ledger order, handing every row on as it
-// is placed: the view's movement rows to `filtered`, every row (with summaries and band marks)
-// to `ledger`. Only one product's movements are held, and in counterpart order the view's rows.
+// Builds the ledger from each product's movements in ledger order, handing every row (with
+// summaries and band marks) to `ledger` as it is placed. Only one product's movements are held,
+// and in counterpart order the view's rows.
 class LedgerStream {
 public:
     using Sink = std::function<void(Values &)>;
 
-    LedgerStream(const LedgerColumns &k, const LedgerConditions &c, const LedgerCaptions &captions, Sink filtered, Sink ledger)
-        : k_(k), c_(c), captions_(captions), filtered_(std::move(filtered)), ledger_(std::move(ledger))
+    LedgerStream(const LedgerColumns &k, const LedgerConditions &c, const LedgerCaptions &captions, Sink ledger)
+        : k_(k), c_(c), captions_(captions), ledger_(std::move(ledger))
     {
     }
 
@@ -311,10 +311,9 @@ private:
         return true;
     }
 
-    // A row of the view: its copy, then into its product's run with the run's sums.
+    // A row of the view: into its product's run with the run's sums.
     void place(Values &r)
     {
-        filtered_(r);
         const QString rowCode = code(r);
         if (runOpen_ && rowCode != runCode_)
             closeRun(lastWithoutMovement_, lastStock_);
@@ -375,7 +374,7 @@ private:
     const LedgerColumns &k_;
     const LedgerConditions &c_;
     const LedgerCaptions &captions_;
-    Sink filtered_, ledger_;
+    Sink ledger_;
     std::vector<Values> byCounterpart_;
     bool runOpen_ = false, lastWithoutMovement_ = false;
     QString runCode_;
@@ -448,10 +447,6 @@ public:
             if (!c.stored)
                 stored[size_t(c.to)] = false;
     }
-    bool fills(int column) const
-    {
-        return std::any_of(columns_.begin(), columns_.end(), [column](const Column &c) { return c.to == column; });
-    }
 
 private:
     struct Column {
@@ -478,8 +473,7 @@ std::vector<ListStatement> orderedStatements(const LedgerConditions &c)
 
 } // namespace
 
-std::vector<ListRow> ledgerRows(std::vector<ListRow> movements, const LedgerConditions &c, const LedgerCaptions &captions,
-                                std::vector<ListRow> *filtered)
+std::vector<ListRow> ledgerRows(std::vector<ListRow> movements, const LedgerConditions &c, const LedgerCaptions &captions)
 {
     QStringList names = {QStringLiteral("SST"), QStringLiteral("HCD"), QStringLiteral("QTY"), QStringLiteral("ZKQ"), QStringLiteral("AZQ"),
                          QStringLiteral("ANQ"), QStringLiteral("DTE"), QStringLiteral("DT2"), QStringLiteral("FS1_1"), QStringLiteral("FS2_1"),
@@ -511,13 +505,7 @@ std::vector<ListRow> ledgerRows(std::vector<ListRow> movements, const LedgerCond
         return out;
     };
     std::vector<ListRow> out;
-    LedgerStream stream(
-        k, c, captions,
-        [&](Values &r) {
-            if (filtered)
-                filtered->push_back(toListRow(r));
-        },
-        [&](Values &r) { out.push_back(toListRow(r)); });
+    LedgerStream stream(k, c, captions, [&](Values &r) { out.push_back(toListRow(r)); });
     ProductRuns runs(k, stream);
     for (Values &r : rows)
         runs.add(std::move(r));
@@ -526,9 +514,9 @@ std::vector<ListRow> ledgerRows(std::vector<ListRow> movements, const LedgerCond
     return out;
 }
 
-void buildLedger(db::TTable *ledger, db::TTable *scratch, const LedgerConditions &c, const LedgerCaptions &captions)
+void buildLedger(db::TTable *ledger, const LedgerConditions &c, const LedgerCaptions &captions)
 {
-    loadListTables({ledger, scratch}, [&] {
+    loadListTables({ledger}, [&] {
         QStringList names;
         for (int i = 0; i < ledger->FieldCount(); ++i)
             names << ledger->Fields(i)->FieldName();
@@ -546,47 +534,16 @@ void buildLedger(db::TTable *ledger, db::TTable *scratch, const LedgerConditions
             s->narrowStored(stored);
         for (const int computed : {k.sst, k.hcd, k.qty, k.zkq, k.azq, k.anq, k.dte, k.fs1Line, k.fs2Line, k.fs5, k.nam, k.kik, k.ccl, wks})
             stored[size_t(computed)] = false;
-        db::PlacedRowWriter toLedger(*ledger), toScratch(*scratch);
+        db::PlacedRowWriter toLedger(*ledger);
         toLedger.prepareRows(names, /*batched=*/true);
-        toScratch.prepareRows(names, /*batched=*/true);
         toLedger.keepStoredValues(stored);
-        toScratch.keepStoredValues(stored);
         const qint64 step = db::placedRowStep();
-        qint64 ledgerPos = db::lastPlacedPosition(*ledger), scratchPos = db::lastPlacedPosition(*scratch);
-        // The scratch rows are the ledger's movement rows as stored there, but for CCL (a band
-        // mark in the ledger, the line's own value in the scratch): when no line has one, each
-        // run of movement rows is copied from the ledger once written, positions renumbered.
-        const bool copied = std::none_of(sources.begin(), sources.end(), [&k](const auto &s) { return s->fills(k.ccl); });
-        qint64 runFirst = 0, runLast = 0; // ledger positions of the movement rows not copied yet
-        const auto copyRun = [&] {
-            if (runFirst == 0)
-                return;
-            toLedger.flushRows(); // the run's rows written before they are copied
-            toScratch.copyRows(*ledger, runFirst, runLast, scratchPos + step - runFirst, {QStringLiteral("CCL")});
-            scratchPos += runLast - runFirst + step;
-            runFirst = 0;
-        };
-        LedgerStream stream(
-            k, c, captions,
-            [&](Values &r) {
-                if (copied)
-                    return;
-                r[wks] = ws;
-                toScratch.insertRow(scratchPos += step, r);
-            },
-            [&](Values &r) {
-                r[wks] = ws;
-                ledgerPos += step;
-                if (copied) {
-                    if (r[k.sst].isNull()) {
-                        copyRun();
-                    } else {
-                        runFirst = runFirst == 0 ? ledgerPos : runFirst;
-                        runLast = ledgerPos;
-                    }
-                }
-                toLedger.insertRow(ledgerPos, r);
-            });
+        qint64 position = db::lastPlacedPosition(*ledger);
+        // Every row written once, where it stands.
+        LedgerStream stream(k, c, captions, [&](Values &r) {
+            r[wks] = ws;
+            toLedger.insertRow(position += step, r);
+        });
         std::vector<std::optional<Values>> heads(sources.size());
         const int date = c.bySecondDate ? k.dt2 : k.dte;
         ProductRuns runs(k, stream);
@@ -605,9 +562,7 @@ void buildLedger(db::TTable *ledger, db::TTable *scratch, const LedgerConditions
         }
         runs.flush();
         stream.finish();
-        copyRun();
         toLedger.flushRows();
-        toScratch.flushRows();
     });
     ledger->First();
 }

@@ -40,14 +40,11 @@ std::vector<ListStatement> ledgerStatements(const LedgerConditions &c);
 
 // The ledger from the movement rows (with the product's current ZKQ, AZQ, ANQ): kinds,
 // captions, counterparts, balances, no-movement rows, the view, summary rows, band marks.
-// `filtered` receives the movement rows of the view without summary rows.
-std::vector<ListRow> ledgerRows(std::vector<ListRow> movements, const LedgerConditions &c, const LedgerCaptions &captions,
-                                std::vector<ListRow> *filtered = nullptr);
+std::vector<ListRow> ledgerRows(std::vector<ListRow> movements, const LedgerConditions &c, const LedgerCaptions &captions);
 
-// Builds the ledger into `ledger` ("q73tmp09.DB") and its scratch copy `scratch`
-// ("q73tmp07.DB"), closed components, one transaction; rows are written by position through
-// prepared statements, in the tables' column order.
-void buildLedger(db::TTable *ledger, db::TTable *scratch, const LedgerConditions &c, const LedgerCaptions &captions);
+// Builds the ledger into `ledger` ("q73tmp09.DB", a closed component), one transaction; each
+// row is written once, by position through a prepared statement, in the table's column order.
+void buildLedger(db::TTable *ledger, const LedgerConditions &c, const LedgerCaptions &captions);
 
 // The view's filter of the kinds (empty for view 3).
 QString ledgerViewFilter(int view);

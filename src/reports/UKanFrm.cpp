@@ -594,6 +594,19 @@ void pickerInto(TKanFrm *f, TDateTimePicker *picker, const char *field)
 }
 } // namespace
 
+void TKanFrm::storePickerDates()
+{
+    TTable *h = UKanFrm::HTable;
+    if (!h || !h->Active())
+        return;
+    const std::pair<TDateTimePicker *, const char *> pickers[] = {
+        {UKanFrm::PeriodFromDtp, "DTEF"}, {UKanFrm::PeriodToDtp, "DTET"}, {UKanFrm::JndFromDtp, "JNDF"},
+        {UKanFrm::JndToDtp, "JNDT"},       {UKanFrm::KndFromDtp, "KNDF"},  {UKanFrm::KndToDtp, "KNDT"}};
+    for (const auto &[picker, field] : pickers)
+        if (picker && h->FieldByName(QString::fromLatin1(field))->IsNull())
+            pickerInto(this, picker, field);
+}
+
 void TKanFrm::DateTimePicker1Exit() { pickerInto(this, UKanFrm::PeriodFromDtp, "DTEF"); }
 void TKanFrm::DateTimePicker2Exit() { pickerInto(this, UKanFrm::PeriodToDtp, "DTET"); }
 void TKanFrm::DateTimePicker3Exit() { pickerInto(this, UKanFrm::JndFromDtp, "JNDF"); }

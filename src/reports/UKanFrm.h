@@ -383,8 +383,12 @@ private:
     bool conditionFlag(const char *field) const;
 public:
     void readStaffNames(QHash<QString, QString> &out) const;
-    // A period column of the condition record; an empty one takes its picker's date.
-    QDate conditionDate(const char *field, zev::ui::TDateTimePicker *picker) const;
+    // A date column of the condition record.
+    QDate conditionDate(const char *field) const;
+    // A load runs on the dates the page's pickers show: the columns still empty (a new folder's
+    // records, a picker never left) take them first, so that the record, and every layout that
+    // prints the period, says what the list covers.
+    void storePickerDates();
     // A list load with its table's controls suspended (resumed on every way out), waiting for
     // other workstations' loads.
     void suspendedLoad(zev::db::TTable *list, const std::function<void()> &build);

@@ -174,7 +174,7 @@ void TKanFrm::buildFrame()
     Query2 = query("Query2");
     Query3 = query("Query3");
     QZaiko = query("QZaiko");
-    QZaiko->AfterOpen = UKanFrm::showAmounts;
+    QZaiko->AfterOpen = data::showItemMasterMoney;
     SZaiko = new db::TDataSource(this);
     SZaiko->setObjectName(n("SZaiko"));
     SZaiko->SetDataSet(QZaiko);
@@ -318,11 +318,13 @@ void TKanFrm::buildOrderPage()
     DBCheckBox2 = conditionCheck(p, "DBCheckBox2", QStringLiteral("納 期"), "JNDS", 4, 34, 56);
     DBCheckBox3 = conditionCheck(p, "DBCheckBox3", QStringLiteral("完納日"), "KNDS", 4, 60, 56);
     DBRadioGroup1 = conditionRadio(p, "DBRadioGroup1", QStringLiteral("並び順"), "SRT",
-                                   {QStringLiteral("受 注 順"), QStringLiteral("納 期 順"), QStringLiteral("完 納 順")}, 470, 0, 86, 84);
-    DBCheckBox14 = conditionCheck(p, "DBCheckBox14", QStringLiteral("受注No."), "JNOS", 310, 34, 70);
-    DBEdit38 = conditionEdit(p, "DBEdit38", "JNOF", 382, 34, 36);
-    Label43 = label(p, "Label43", QStringLiteral("～"), 418, 34);
-    DBEdit39 = conditionEdit(p, "DBEdit39", "JNOT", 434, 34, 34);
+                                   {QStringLiteral("受 注 順"), QStringLiteral("納 期 順"), QStringLiteral("完 納 順")}, 483, 0, 74, 84);
+    // The order-number range shows a new record's "00000" and "ZZZZZ" whole.
+    DBCheckBox14 = conditionCheck(p, "DBCheckBox14", QStringLiteral("受注No."), "JNOS", 310, 34, 64);
+    DBEdit38 = conditionEdit(p, "DBEdit38", "JNOF", 375, 34, 46);
+    Label43 = label(p, "Label43", QStringLiteral("～"), 422, 34);
+    Label43->SetWidth(12);
+    DBEdit39 = conditionEdit(p, "DBEdit39", "JNOT", 435, 34, 46);
     DBCheckBox13 = conditionCheck(p, "DBCheckBox13", QString(), "TCDS", 558, 4, 20);
     const Range customer = codeRange(p, "SpeedButton5", QStringLiteral("得意先ｺｰﾄﾞ"), "DBEdit1", "TCDF", "DBEdit2", "TCDT", "Label1", 578, 4, 52, 80);
     customer.into(SpeedButton5, DBEdit1, DBEdit2, Label1);

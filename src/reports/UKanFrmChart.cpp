@@ -14,6 +14,7 @@
 #include "platform/ui/UPanel.h"
 #include "platform/ui/URadioGroup.h"
 #include "platform/ui/USpeedButton.h"
+#include "print/PrintSettings.h"
 #include "reports/TrendChart.h"
 
 using namespace zev;
@@ -25,14 +26,15 @@ void TKanFrm::buildChartPanel()
     Panel27->SetBounds(4, 150, 784, 300);
     Panel27->SetVisible(false);
     Panel28 = new TPanel(Panel27, QStringLiteral("Panel28"));
-    Panel28->SetHeight(64);
+    // Tall enough for the three views one above the other, each readable.
+    Panel28->SetHeight(72);
     Panel28->SetAlign(TAlign::alTop);
     RadioGroup1 = new TRadioGroup(Panel28, QStringLiteral("RadioGroup1"), QStringLiteral("ﾃﾞｰﾀ"));
-    RadioGroup1->SetBounds(4, 2, 110, 60);
+    RadioGroup1->SetBounds(4, 2, 110, 68);
     RadioGroup1->SetItems({QStringLiteral("月次推移"), QStringLiteral("構 成 比"), QStringLiteral("積上げ")});
     RadioGroup1->SetItemIndex(0);
     RadioGroup2 = new TRadioGroup(Panel28, QStringLiteral("RadioGroup2"), QStringLiteral("ｸﾞﾗﾌ種類"));
-    RadioGroup2->SetBounds(118, 2, 100, 60);
+    RadioGroup2->SetBounds(118, 2, 100, 68);
     RadioGroup2->SetItems({QStringLiteral("縦  棒"), QStringLiteral("折れ線")});
     RadioGroup2->SetItemIndex(0);
     Label80 = new TLabel(Panel28, QStringLiteral("Label80"), QStringLiteral("対象月"));
@@ -63,7 +65,7 @@ void TKanFrm::buildChartPanel()
     SpeedButton52 = button("SpeedButton52", QStringLiteral("閉じる"), 456, 34);
     Chart1 = new reports::TrendChart(Panel27);
     Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->setGeometry(0, 64, 784, 236);
+    Chart1->setGeometry(0, Panel28->Height(), 784, 300 - Panel28->Height());
 
     SpeedButton51->OnClick = [this](QObject *) { SpeedButton51Click(); };
     SpeedButton52->OnClick = [this](QObject *) { SpeedButton52Click(); };
@@ -178,6 +180,7 @@ void TKanFrm::SpeedButton53Click()
 {
     if (!choosePrinter(this))
         return;
+    print::usePdfFolderSetting();
     printer::TPrinter &p = printer::Printer();
     const int orientation = p.Settings().orientation;
     p.Settings().orientation = 1;

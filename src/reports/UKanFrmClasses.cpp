@@ -18,8 +18,8 @@ namespace {
 reports::ClassConditions classConditionsOf(const TKanFrm &f)
 {
     reports::ClassConditions c;
-    c.from = f.conditionDate("DTEF", UKanFrm::PeriodFromDtp);
-    c.to = f.conditionDate("DTET", UKanFrm::PeriodToDtp);
+    c.from = f.conditionDate("DTEF");
+    c.to = f.conditionDate("DTET");
     c.level = UKanFrm::HTable->FieldByName(QStringLiteral("JDP"))->AsInteger();
     c.codes = {UKanFrm::HTable->FieldByName(QStringLiteral("HCDF"))->AsString(),
                UKanFrm::HTable->FieldByName(QStringLiteral("HCDT"))->AsString()};
@@ -29,6 +29,7 @@ reports::ClassConditions classConditionsOf(const TKanFrm &f)
 void loadClasses(TKanFrm &f, ui::TDBGrid *grid, const std::function<void()> &build)
 {
     UKanFrm::DataLoaded = 1;
+    f.storePickerDates();
     f.suspendedLoad(f.TBunsyu, build);
     grid->SetDataSource(f.SBunsyu);
     f.GridSet();

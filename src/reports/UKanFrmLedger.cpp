@@ -21,6 +21,7 @@ using namespace zev;
 void TKanFrm::BitBtn3Click()
 {
     UKanFrm::DataLoaded = 1;
+    storePickerDates();
     suspendedLoad(TNyusyk, [this] { Nyusyk(); });
     DBGrid6->SetDataSource(SNyusyk);
     GridSet();
@@ -34,8 +35,8 @@ void TKanFrm::Nyusyk()
 {
     const auto text = [](const char *f) { return UKanFrm::HTable->FieldByName(QString::fromLatin1(f))->AsString(); };
     reports::LedgerConditions c;
-    c.from = conditionDate("DTEF", UKanFrm::PeriodFromDtp);
-    c.to = conditionDate("DTET", UKanFrm::PeriodToDtp);
+    c.from = conditionDate("DTEF");
+    c.to = conditionDate("DTET");
     c.today = Today();
     c.view = conditionInt("JDP");
     c.products = {text("HCDF"), text("HCDT")};
@@ -49,7 +50,7 @@ void TKanFrm::Nyusyk()
     for (int k = 1; k <= 9; ++k)
         captions[size_t(k)] = IniGT1->ReadString(UKanFrm::FormSection,
                                                  QStringLiteral("入出庫種別_%1String").arg(QString::fromUtf8(keys[k])), captions[size_t(k)]);
-    reports::buildLedger(TNyusyk, Table1, c, captions);
+    reports::buildLedger(TNyusyk, c, captions);
 }
 
 void TKanFrm::ScrStaConf()

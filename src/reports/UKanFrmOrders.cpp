@@ -107,6 +107,7 @@ void TKanFrm::BitBtn4Click()
     }
     UKanFrm::DataLoaded = 1;
     UKanFrm::MeisaiMode = 0;
+    storePickerDates();
     TJGoukei->DisableControls();
     struct Resume {
         TTable *t;

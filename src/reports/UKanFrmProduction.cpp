@@ -40,6 +40,7 @@ void TKanFrm::SpeedButton41Click()
 void TKanFrm::BitBtn9Click()
 {
     UKanFrm::DataLoaded = 1;
+    storePickerDates();
     suspendedLoad(TSeisan, [this] { Seisan(); });
     DBGrid9->SetDataSource(SSeisan);
     GridSet();
@@ -53,8 +54,8 @@ void TKanFrm::BitBtn9Click()
 void TKanFrm::Seisan()
 {
     reports::ProductionConditions c;
-    c.from = conditionDate("DTEF", UKanFrm::PeriodFromDtp);
-    c.to = conditionDate("DTET", UKanFrm::PeriodToDtp);
+    c.from = conditionDate("DTEF");
+    c.to = conditionDate("DTET");
     c.materialUse = conditionInt("JDP") == 1;
     c.classification = {UKanFrm::HTable->FieldByName(QStringLiteral("HCDF"))->AsString(),
                         UKanFrm::HTable->FieldByName(QStringLiteral("HCDT"))->AsString()};

@@ -10,7 +10,6 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
-#include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/USpeedButton.h"
 #include "print/PrintCall.h"
 #include "reports/ListBuilds.h"
@@ -35,8 +34,8 @@ namespace {
 reports::ListConditions listConditionsOf(const TKanFrm &f, TTable *h)
 {
     reports::ListConditions c;
-    c.from = f.conditionDate("DTEF", UKanFrm::PeriodFromDtp);
-    c.to = f.conditionDate("DTET", UKanFrm::PeriodToDtp);
+    c.from = f.conditionDate("DTEF");
+    c.to = f.conditionDate("DTET");
     const auto text = [h](const char *f) { return h->FieldByName(QString::fromLatin1(f))->AsString(); };
     c.kind = h->FieldByName(QStringLiteral("JDP"))->AsInteger();
     c.order = h->FieldByName(QStringLiteral("SRT"))->AsInteger();
@@ -50,12 +49,9 @@ reports::ListConditions listConditionsOf(const TKanFrm &f, TTable *h)
 
 } // namespace
 
-QDate TKanFrm::conditionDate(const char *field, ui::TDateTimePicker *picker) const
+QDate TKanFrm::conditionDate(const char *field) const
 {
-    db::TField *f = UKanFrm::HTable->FieldByName(QString::fromLatin1(field));
-    if (f->IsNull() && picker)
-        return picker->AsQDate();
-    return dateTimeToDate(f->AsDateTime());
+    return dateTimeToDate(UKanFrm::HTable->FieldByName(QString::fromLatin1(field))->AsDateTime());
 }
 
 void TKanFrm::suspendedLoad(TTable *list, const std::function<void()> &build)
@@ -87,6 +83,7 @@ void TKanFrm::loadList(TTable *list, ui::TDBGrid *grid, db::TDataSource *source,
     const auto kind = reports::ListSource(listSource);
     UKanFrm::DataLoaded = 1;
     UKanFrm::MeisaiMode = 0;
+    f.storePickerDates();
     QHash<QString, QString> staff;
     f.readStaffNames(staff);
     reports::ListSettings settings;

@@ -25,6 +25,7 @@ void TKanFrm::DateTimePicker23Exit()
 void TKanFrm::BitBtn11Click()
 {
     UKanFrm::DataLoaded = 1;
+    storePickerDates();
     suspendedLoad(TTanjsk, [this] { Tanjsk(); });
     DBGrid11->SetDataSource(STanJsk);
     GridSet();
@@ -37,8 +38,8 @@ void TKanFrm::BitBtn11Click()
 void TKanFrm::Tanjsk()
 {
     reports::StaffConditions c;
-    c.from = conditionDate("DTEF", UKanFrm::PeriodFromDtp);
-    c.to = conditionDate("DTET", UKanFrm::PeriodToDtp);
+    c.from = conditionDate("DTEF");
+    c.to = conditionDate("DTET");
     c.staff = {UKanFrm::HTable->FieldByName(QStringLiteral("JTCF"))->AsString(),
                UKanFrm::HTable->FieldByName(QStringLiteral("JTCT"))->AsString()};
     db::TTable *company = DatKan->TJSA;

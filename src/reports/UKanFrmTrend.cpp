@@ -62,6 +62,10 @@ void TKanFrm::DateTimePicker18Exit()
 void TKanFrm::BitBtn8Click()
 {
     UKanFrm::DataLoaded = 1;
+    // A period never picked: the start picker's rule applied to the date it shows.
+    if (UKanFrm::HTable->FieldByName(QStringLiteral("DTEF"))->IsNull())
+        showPeriod(*this, reports::trendStartPicked(Pickers[15]->AsQDate()));
+    storePickerDates();
     suspendedLoad(TGetsui, [this] { Getsui(); });
     DBGrid8->SetDataSource(SGetsui);
     GridSet();
@@ -73,14 +77,11 @@ void TKanFrm::BitBtn8Click()
 
 void TKanFrm::Getsui()
 {
-    // A period never picked: the start picker's rule applied to the date it shows.
-    if (UKanFrm::HTable->FieldByName(QStringLiteral("DTEF"))->IsNull())
-        showPeriod(*this, reports::trendStartPicked(Pickers[15]->AsQDate()));
     reports::TrendConditions c;
-    c.from = conditionDate("DTEF", UKanFrm::PeriodFromDtp);
-    c.to = conditionDate("DTET", UKanFrm::PeriodToDtp);
-    c.compareFrom = conditionDate("JNDF", UKanFrm::JndFromDtp);
-    c.compareTo = conditionDate("JNDT", UKanFrm::JndToDtp);
+    c.from = conditionDate("DTEF");
+    c.to = conditionDate("DTET");
+    c.compareFrom = conditionDate("JNDF");
+    c.compareTo = conditionDate("JNDT");
     c.compare = conditionFlag("DTES");
     c.kind = conditionInt("JDP");
     c.customer = {text("TCDF"), text("TCDT")};

@@ -61,10 +61,10 @@ void addValue(QCryptographicHash &h, const db::TField &f)
 {
     using db::TFieldType;
     if (f.IsNull()) {
-        h.addData("\0", 1);
+        h.addData(QByteArrayView("\0", 1));
         return;
     }
-    h.addData("\1", 1);
+    h.addData(QByteArrayView("\1", 1));
     switch (f.DataType()) {
     case TFieldType::ftString:
     case TFieldType::ftMemo:

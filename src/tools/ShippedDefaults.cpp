@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QSaveFile>
 
 namespace zev::tools {
@@ -95,21 +96,34 @@ QHash<QString, QSet<QString>> readShippedVersions(const QString &file)
     return out;
 }
 
-DefaultsInstall installShippedDefaults(const QString &source, const QString &target,
+DefaultsInstall installShippedDefaults(const QString &sourceFolder, const QString &targetFolder,
                                        const QHash<QString, QSet<QString>> &earlierVersions)
 {
     DefaultsInstall result;
+    // Relative folders are taken from the current folder, as every command-line tool does.
+    const QString source = QFileInfo(sourceFolder).absoluteFilePath();
+    const QString target = QFileInfo(targetFolder).absoluteFilePath();
+    // Every shipped file read before anything is written: a source without them changes nothing.
+    QMap<QString, QByteArray> shipped;
+    QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        bool read = false;
+        shipped.insert(QDir(source).relativeFilePath(path), readAll(path, &read));
+        if (!read)
+            result.failed << path + QStringLiteral(": cannot be read");
+    }
+    if (shipped.isEmpty())
+        result.failed << source + QStringLiteral(": no shipped settings files or layouts there");
+    if (!result.failed.isEmpty())
+        return result;
     const QString recordPath = QDir(target).filePath(QString::fromLatin1(kDefaultsRecord));
     const QHash<QString, QSet<QString>> made = readShippedVersions(recordPath);
-    QStringList files;
-    QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(source).relativeFilePath(it.next());
-    files.sort();
     QStringList record;
-    for (const QString &f : files) {
-        const QString from = QDir(source).filePath(f), to = QDir(target).filePath(f);
-        const QByteArray wanted = readAll(from);
+    for (auto file = shipped.cbegin(); file != shipped.cend(); ++file) {
+        const QString &f = file.key();
+        const QString to = QDir(target).filePath(f);
+        const QByteArray &wanted = file.value();
         const QString wantedSha = sha1Of(wanted);
         bool present = false;
         const QByteArray mine = readAll(to, &present);

@@ -32,7 +32,9 @@ struct DefaultsInstall {
     QStringList failed;   // files that could not be written, with the reason
 };
 
-// Brings the shipped files of `source` into `target` as above and rewrites the record.
+// Brings the shipped files of `source` into `target` as above and rewrites the record. Relative
+// folders are taken from the current folder. A source without files, or with one that cannot be
+// read, is a failure before anything is written.
 DefaultsInstall installShippedDefaults(const QString &source, const QString &target,
                                        const QHash<QString, QSet<QString>> &earlierVersions = {});
 

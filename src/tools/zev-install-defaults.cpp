@@ -1,6 +1,8 @@
 // zev-install-defaults SOURCE TARGET [HISTORY]: brings the shipped settings files and layouts of
 // SOURCE into the program folder TARGET (tools/ShippedDefaults.h); HISTORY lists earlier shipped
-// versions ("path sha1" a line). Exits 1 when a file could not be written.
+// versions ("path sha1" a line). Relative folders are taken from the current folder. Exits 1,
+// naming the cause, when SOURCE holds no shipped files (nothing is then written) or a file could
+// not be read or written.
 #include "tools/ShippedDefaults.h"
 
 #include <QCoreApplication>

@@ -139,8 +139,9 @@ TEST_F(MaintenanceKey, CodesKeepTheirDefaultsWithoutTheirFileAndADamagedFileIsRe
         releaseKey(m, Qt::Key_F12, kChord);
         EXPECT_TRUE(m.LayoutMode());
         EXPECT_EQ(messages.shown.size(), c.reported ? 1 : 0);
-        if (c.reported && !messages.shown.isEmpty())
+        if (c.reported && !messages.shown.isEmpty()) {
             EXPECT_TRUE(messages.shown.front().startsWith("AccessCodes.ini が壊れています"));
+        }
         menu.reset();
     }
 }

@@ -251,9 +251,11 @@ TEST_F(MenuDispatch, ShippedMenuIsReadableAndEverySubMenuCanBeReached)
         // The mouse moving straight right from the button to the sub-menu meets no other button.
         const QRect button = rectOf(b);
         const QRect path(button.right() + 1, button.center().y(), subMenuColumn.left() - button.right() - 1, 1);
-        for (int other = 1; other <= 20; ++other)
-            if (other != n && !m.CuteButton[other]->isHidden())
+        for (int other = 1; other <= 20; ++other) {
+            if (other != n && !m.CuteButton[other]->isHidden()) {
                 EXPECT_FALSE(rectOf(m.CuteButton[other]).intersects(path)) << n << " crosses " << other;
+            }
+        }
         for (int s = 21; s <= 30; ++s) {
             TCuteButton *entry = m.CuteButton[s];
             if (entry->isHidden())

@@ -20,6 +20,7 @@
 #include <QSplitter>
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 using namespace zev;
@@ -510,6 +511,72 @@ TEST_F(DaiFrmTest, TheShippedDetailLayoutPrintsSalesAndPurchasesSideBySide)
         EXPECT_TRUE(texts.contains(QString::fromUtf8(name))) << name << " in " << pages.first().toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("         300"))) << pages.first().toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("          60"))) << pages.first().toStdString();
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+}
+
+// Every column of the shipped detail layout prints what its heading says: row by row, the
+// texts from left to right are the sales line's date, slip number, customer, item, quantity,
+// price and amount, then the purchase line's supplier, item, quantity, price and amount; the
+// slip numbers stand under their heading.
+TEST_F(DaiFrmTest, EveryColumnOfTheShippedDetailLayoutPrintsWhatItsHeadingSays)
+{
+    sale("P01", day(2024, 4, 1), 300, 30, {100, 200});
+    purchase("P01", day(2024, 4, 2), 60, 6, {10, 20, 30}, {"SCD", "S1"});
+    test::RecordedPrints prints(dataFolder.path());
+    data::loadLayoutFolder(dataFolder.path(), QStringLiteral(ZEV_DATA_DIR "/layouts"), true);
+    {
+        auto company = openTable(QStringLiteral("q71jsadt.DB"));
+        test::RecordedPrints::setCompanyLayout(*company, "DaiMeiFN", 400);
+    }
+    open();
+    setRange("P01", "P05", day(2024, 4, 1), day(2024, 4, 30));
+    form->SpeedButton3->Click();
+    form->DBGrid1->OnDblClick(form->DBGrid1);
+    prints.answerOk(ui);
+    form->SpeedButton8->Click();
+    ASSERT_EQ(prints.rec->jobs().size(), 1u) << ui.texts().join(u'|').toStdString();
+    const std::vector<printer::Mark> &page = prints.rec->jobs().front().pages.at(0);
+
+    // The slips as the tables hold them: slip 1 (lines 2 and 3) and slip 4 of supplier S1.
+    const QStringList expected[] = {
+        {"2024/04/01", "1", "伝票1", "品2", "1", "100", "100", "仕入先一", "品5", "1", "10", "10"},
+        {"2024/04/01", "1", "伝票1", "品3", "1", "200", "200", "仕入先一", "品6", "1", "20", "20"},
+        {"仕入先一", "品7", "1", "30", "30"},
+    };
+    int headingY = -1, totalsY = -1;
+    for (const printer::Mark &m : page) {
+        if (m.kind != printer::Mark::Text)
+            continue;
+        if (m.text == QStringLiteral("伝No"))
+            headingY = m.p1.y();
+        if (m.text == QStringLiteral("頁計"))
+            totalsY = m.p1.y();
+    }
+    ASSERT_GT(headingY, 0);
+    std::map<int, QString> headings;
+    std::map<int, std::map<int, QString>> rows; // y → x → text
+    for (const printer::Mark &m : page) {
+        if (m.kind != printer::Mark::Text || m.text.trimmed().isEmpty())
+            continue;
+        if (m.p1.y() == headingY)
+            headings[m.p1.x()] = m.text;
+        else if (m.p1.y() > headingY && m.p1.y() < totalsY)
+            rows[m.p1.y()][m.p1.x()] = m.text.trimmed();
+    }
+    ASSERT_EQ(rows.size(), std::size(expected));
+    size_t i = 0;
+    for (const auto &[y, texts] : rows) {
+        QStringList shown;
+        for (const auto &[x, text] : texts) {
+            shown << text;
+            // The slip numbers stand at their heading.
+            if (headings.count(x) && headings.at(x) == QStringLiteral("伝No")) {
+                EXPECT_EQ(text, expected[i].value(1)) << "row " << i;
+            }
+        }
+        EXPECT_EQ(shown.join(u'|'), expected[i].join(u'|')) << "row " << i;
+        ++i;
+    }
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
 }
 

@@ -149,9 +149,11 @@ TEST_F(PagesAndLayout, ProductPlacementMovesRenamesAndHidesTheProductFields)
         EXPECT_EQ(t.BDBCheckBox1->text(), "免税");
         // The settings' width, widened only as far as the buttons on the window need.
         EXPECT_GE(t.width(), 900);
-        for (auto *b : t.findChildren<QAbstractButton *>())
-            if (b->isVisibleTo(&t))
+        for (auto *b : t.findChildren<QAbstractButton *>()) {
+            if (b->isVisibleTo(&t)) {
                 EXPECT_LE(b->mapTo(&t, QPoint(b->width(), 0)).x(), t.width()) << b->objectName().toStdString();
+            }
+        }
     });
 }
 

@@ -59,8 +59,9 @@ TEST_F(PageLoop, PageCountsWithShiftingBlocks)
             const auto span = [](const QStringList &l) { return l.isEmpty() ? QString() : l.first() + "-" + l.last(); };
             got << span(left) + "|" + span(right);
         }
-        if (c.records == 25)
+        if (c.records == 25) {
             EXPECT_EQ(got, c.firstAndLastPerPage);
+        }
     }
 }
 

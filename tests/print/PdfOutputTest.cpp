@@ -161,10 +161,12 @@ TEST_F(PdfOutput, FixtureLayoutsMatchTheirGoldens)
             EXPECT_NEAR(got[i].y, cells[1].toDouble(), 0.5) << cells[2].toStdString();
         }
         const QString fonts = run("pdffonts", {pdf});
-        for (const QString &line : fonts.split('\n').mid(2, -1))
-            if (!line.trimmed().isEmpty())
+        for (const QString &line : fonts.split('\n').mid(2, -1)) {
+            if (!line.trimmed().isEmpty()) {
                 EXPECT_TRUE(line.contains(QRegularExpression("\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$")))
                     << "not embedded: " << line.toStdString();
+            }
+        }
         const QImage golden(goldenPng);
         ASSERT_EQ(page.size(), golden.size());
         int differing = 0;

@@ -215,8 +215,9 @@ TEST_F(Values, AffixesKanjiModesAndPitches)
             xs << m.p1.x();
         }
         EXPECT_EQ(got, c.pieces);
-        if (got.size() == 2)
+        if (got.size() == 2) {
             EXPECT_EQ(xs[1] - xs[0], 118); // 5 mm at 600 dpi
+        }
     }
 }
 

@@ -37,6 +37,7 @@ protected:
         }
         data::DataFolderOptions o;
         o.today = QDate(2026, 12, 14);
+        o.demo = demoFolder;
         o.layoutFolder = QStringLiteral(ZEV_DATA_DIR "/layouts");
         data::buildDataFolder(data.path(), o);
         db::TSession::AddAlias(QStringLiteral("ZEV"), data.path());
@@ -66,6 +67,8 @@ protected:
     }
     // The data the window shows; the golden firm unless a test says otherwise.
     virtual void firm() { goldenFirm(); }
+    // A fixture that sets this in its constructor starts from a new demo folder.
+    bool demoFolder = false;
 
     void setting(const char *file, const QString &section, const QString &key, const QString &value)
     {

@@ -8,8 +8,10 @@
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
+#include "platform/ui/USpeedButton.h"
 
 #include <QAbstractItemModel>
+#include <QMap>
 #include <QLocale>
 
 #include <cmath>
@@ -83,6 +85,46 @@ TEST_F(ReportAmountColumns, ListsTrendAndFooterGroupThousands)
         for (int n = 1; n <= 12; ++n)
             trend << QStringLiteral("MKN%1").arg(n);
         EXPECT_GT(expectReportAmountsGrouped(f.DBGrid8, trend), 0);
+    });
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
+}
+
+// The stock page shows the masters' prices in the masters' format, the whole master and a range
+// of it, products and materials alike.
+TEST_F(ReportAmountColumns, TheStockPageShowsPricesInTheMastersFormat)
+{
+    add("q71shndt.DB", {{"HCD", "P01"}, {"NAM", QStringLiteral("万年筆")}, {"STK", 8140}, {"TTK", 12460}, {"ZKQ", 5}});
+    add("q71zirdt.DB", {{"HCD", "M01"}, {"NAM", QStringLiteral("金具")}, {"STK", 1234.5}, {"TTK", 2000}, {"ZKQ", 5}});
+    // The shown texts of a row's price columns, by field.
+    const auto pricesOf = [](ui::TDBGrid *grid, const QString &code) {
+        QAbstractItemModel *model = grid->model();
+        QStringList out;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QMap<QString, QString> row;
+            for (int c = 0; c < grid->ColumnCount(); ++c)
+                row.insert(grid->Column(c)->FieldName(), model->data(model->index(r, c), Qt::DisplayRole).toString().trimmed());
+            if (row.value(QStringLiteral("HCD")) == code)
+                out << row.value(QStringLiteral("STK")) << row.value(QStringLiteral("TTK"));
+        }
+        return out;
+    };
+    runKanFrm([&](TKanFrm &f) {
+        showPage(f, f.KanZak);
+        const struct {
+            const char *code;
+            QStringList prices;
+        } cases[] = {{"P01", {"8,140", "12,460"}}, {"M01", {"1,234.5", "2,000"}}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.code);
+            const QString code = QString::fromLatin1(c.code);
+            if (code.startsWith(u'M'))
+                f.SpeedButton34->Click();
+            EXPECT_EQ(pricesOf(f.DBGrid5, code), c.prices) << "whole master";
+            conditions({{"HCDF", code}, {"HCDT", code}, {"JDP", 0}, {"SRT", 0}});
+            f.BitBtn1Click();
+            EXPECT_EQ(pricesOf(f.DBGrid5, code), c.prices) << "range";
+            f.BitBtn2Click();
+        }
     });
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }

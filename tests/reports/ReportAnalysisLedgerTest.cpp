@@ -35,17 +35,15 @@ protected:
     {
         ReportsFixture::SetUp();
         ledgerFirm([this](const char *f, const QVariantMap &v) { add(f, v); });
-        for (db::TTable *t : {&ledger, &scratch})
-            t->SetDatabaseName(QStringLiteral("ZEV"));
+        ledger.SetDatabaseName(QStringLiteral("ZEV"));
         ledger.SetTableName(QStringLiteral("q73tmp09.DB"));
-        scratch.SetTableName(QStringLiteral("q73tmp07.DB"));
     }
     QString built(const reports::LedgerConditions &c)
     {
-        reports::buildLedger(&ledger, &scratch, c, reports::defaultLedgerCaptions());
+        reports::buildLedger(&ledger, c, reports::defaultLedgerCaptions());
         return dump(ledger);
     }
-    db::TTable ledger, scratch;
+    db::TTable ledger;
 };
 
 TEST_F(ReportAnalysisGoldenLedger, ViewsModesAndRanges)
@@ -67,30 +65,23 @@ TEST_F(ReportAnalysisGoldenLedger, ViewsModesAndRanges)
     expectGolden(QStringLiteral("ledger_to_today"), built(c));
 }
 
-// The reducing copy holds the ledger's movement rows of the view, as the ledger stores them,
-// without the summary rows and band marks (its CCL is the line's own, blank here).
-TEST_F(ReportAnalysisGoldenLedger, TheScratchHoldsTheViewsMovementRowsWithoutSummaries)
+// The ledger writes each row once, into its own table: the lists' scratch table is left as it was.
+TEST_F(ReportAnalysisGoldenLedger, TheScratchTableIsLeftAsItWas)
 {
-    std::vector<reports::LedgerConditions> cases{novemberLedger(0), novemberLedger(3), novemberLedger(3), novemberLedger(3)};
-    cases[1].receiptsOnly = true;
-    cases[2].withoutMovement = true;
-    cases[3].counterpart = true;
-    cases[3].counterparts = {QStringLiteral("C02"), QStringLiteral("G01")};
-    for (const reports::LedgerConditions &c : cases) {
-        const QStringList ledgerLines = built(c).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        const QStringList header = ledgerLines.front().split(QLatin1Char('\t'));
-        const qsizetype sst = header.indexOf(QStringLiteral("SST")), ccl = header.indexOf(QStringLiteral("CCL"));
-        QStringList expected{ledgerLines.front()};
-        for (qsizetype i = 1; i < ledgerLines.size(); ++i) {
-            QStringList values = ledgerLines[i].split(QLatin1Char('\t'));
-            if (values[sst].isEmpty())
-                continue;
-            values[ccl].clear();
-            expected << values.join(QLatin1Char('\t'));
-        }
-        EXPECT_GT(expected.size(), 2);
-        EXPECT_EQ(dump(scratch).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
-    }
+    db::TTable scratch;
+    scratch.SetDatabaseName(QStringLiteral("ZEV"));
+    scratch.SetTableName(QStringLiteral("q73tmp07.DB"));
+    reports::ensureListTable(&scratch);
+    scratch.Open();
+    scratch.Append();
+    scratch.FieldByName(QStringLiteral("WKS"))->SetAsString(reports::workstationOfTable(&scratch));
+    scratch.FieldByName(QStringLiteral("HCD"))->SetAsString(QStringLiteral("前の一覧"));
+    scratch.Post();
+    const QString before = dump(scratch);
+    scratch.Close();
+    EXPECT_FALSE(built(novemberLedger(3)).isEmpty());
+    scratch.Open();
+    EXPECT_EQ(dump(scratch), before);
 }
 
 // The columns the figures read, row by row.
@@ -132,8 +123,9 @@ TEST_F(ReportAnalysisGoldenLedger, BalancesRollBackFromTheMaster)
     EXPECT_GE(rules, 2);
     for (size_t i = 1; i <= 5; ++i) {
         const Row &r = rows[i], &p = rows[i - 1];
-        if (r.caption == QStringLiteral("売上"))
+        if (r.caption == QStringLiteral("売上")) {
             EXPECT_EQ(r.zkq, p.zkq - r.qty);
+        }
         if (r.caption == QStringLiteral("商品未入荷") || r.caption == QStringLiteral("外注未入荷")) {
             EXPECT_EQ(r.zkq, p.zkq + r.qty);
             EXPECT_EQ(r.anq, p.anq + r.qty);
@@ -142,8 +134,9 @@ TEST_F(ReportAnalysisGoldenLedger, BalancesRollBackFromTheMaster)
             EXPECT_EQ(r.zkq, p.zkq - r.qty);
             EXPECT_EQ(r.azq, p.azq + r.qty);
         }
-        if (r.caption == QStringLiteral("商品入荷"))
+        if (r.caption == QStringLiteral("商品入荷")) {
             EXPECT_EQ(r.anq, p.anq - r.qty);
+        }
     }
 
     // View 0: stock before + in − out = after, for every product.
@@ -215,10 +208,12 @@ TEST(ReportAnalysisFiguresLedger, KindsAndAnEmptyLedger)
     EXPECT_EQ(empty[4].value(QStringLiteral("HCD")).toString(), QString(30, QLatin1Char('-')));
     const db::TableDef *def = reports::listTableDef(QStringLiteral("q73tmp09.DB"));
     ASSERT_NE(def, nullptr);
-    for (const db::FieldDef &field : def->fields)
+    for (const db::FieldDef &field : def->fields) {
         if (field.name == QLatin1String("NAM") || field.name == QLatin1String("KIK") || field.name == QLatin1String("FS1_1") ||
-            field.name == QLatin1String("HCD"))
+            field.name == QLatin1String("HCD")) {
             EXPECT_EQ(empty[4].value(field.name).toString(), QString(std::min(field.size, 40), QLatin1Char('-'))) << field.name.toStdString();
+        }
+    }
 }
 
 class ReportAnalysisScenarioLedger : public KanFrmHarness {

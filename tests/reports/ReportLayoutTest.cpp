@@ -3,7 +3,10 @@
 // another or leaves the window.
 #include "KanFrmHarness.h"
 
+#include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBRadioGroup.h"
+#include "platform/ui/UPanel.h"
+#include "platform/ui/URadioGroup.h"
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/USpeedButton.h"
 #include "platform/ui/testing/KeyInput.h"
@@ -65,6 +68,35 @@ TEST_F(ReportLayout, ThePeriodPickersStandFree)
                         << "page " << page << ": DateTimePicker" << i << " under " << other->objectName().toStdString();
                 }
             }
+        }
+    });
+}
+
+// The order-number range shows a new record's ends whole.
+TEST_F(ReportLayout, TheOrderNumberRangeShowsItsEndsWhole)
+{
+    runKanFrm([&](TKanFrm &f) {
+        showPage(f, f.KanJty);
+        ui::testing::processEvents();
+        for (ui::TDBEdit *e : {f.DBEdit38, f.DBEdit39}) {
+            EXPECT_EQ(e->text(), e == f.DBEdit38 ? QStringLiteral("00000") : QStringLiteral("ZZZZZ"));
+            EXPECT_EQ(ui::testing::editCutText(e), QString()) << e->objectName().toStdString() << " " << e->width() << " px";
+        }
+    });
+}
+
+// The trend page's chart panel in each of its views: every choice readable, none on another.
+TEST_F(ReportLayout, TheChartPanelShowsItsControlsWhole)
+{
+    runKanFrm([&](TKanFrm &f) {
+        showPage(f, f.KanUgs);
+        f.SpeedButton51Click();
+        for (int view = 0; view < 3; ++view) {
+            f.RadioGroup1->SetItemIndex(view);
+            f.RadioGroup1Click();
+            ui::testing::processEvents();
+            const QStringList faults = ui::testing::layoutFaults(f.Panel27);
+            EXPECT_TRUE(faults.isEmpty()) << "view " << view << ":\n" << faults.join('\n').toStdString();
         }
     });
 }

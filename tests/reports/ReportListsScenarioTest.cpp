@@ -75,6 +75,8 @@ TEST_F(ReportListsScenario, SalesListLookupLoadDetailFooterAndCorrection)
 
 TEST_F(ReportListsScenario, Prints)
 {
+    // The order list prints the period its pickers show: the folder's today.
+    TodayOverride today(QDate(2026, 12, 14));
     runKanFrm([&](TKanFrm &f) {
         // The sales summary by customer and product.
         conditions({{"DTEF", QDate(2026, 11, 1)}, {"DTET", QDate(2026, 11, 30)}, {"JDP", 3}, {"SRT", 0},

@@ -54,7 +54,7 @@ protected:
             addProduct(QStringLiteral("P1"), 100, 60, 50);
             addProduct(QStringLiteral("P2"), 200, 120, 50);
             setRates();
-            db::TableDef work{QStringLiteral("CNVWORK.DB"), {}, {}};
+            db::TableDef work{QStringLiteral("CNVWORK.DB"), {}, {}, {}};
             for (const char *f : {"伝票番号", "TCD", "HCD", "TEK", "NAM", "TNA"})
                 work.fields.push_back({QString::fromUtf8(f), db::TFieldType::ftString, 60});
             for (const char *f : {"QTY", "UTK"})

@@ -142,7 +142,7 @@ TEST_F(EstimateLayout, EnterInTheCellEditorSkipsHiddenAndAquaColumnsAndEndsOnAnA
     for (int n = 0; n < 4; ++n)
         mitSetting("見積_明細", QStringLiteral("%1_TabStop").arg(n), "0");
     runEstimates([&](TMitFrm &f) {
-        QTest::qWaitForWindowActive(&f, 2000);
+        (void)QTest::qWaitForWindowActive(&f, 2000); // a window that stays inactive is driven all the same
         f.DBGrid1->SetFocus();
         f.DBGrid1->SetSelectedIndex(2);
         f.DBGrid1->SetEditorMode(true);
@@ -167,7 +167,7 @@ TEST_F(EstimateLayout, TheSettingsCodeInTheGridOpensItsSectionAndOkAppliesTheLay
             dlg.SetModalResult(ui::mrOk);
         });
         f.activateWindow();
-        QTest::qWaitForWindowActive(&f, 2000);
+        (void)QTest::qWaitForWindowActive(&f, 2000); // a window that stays inactive is driven all the same
         f.DBGrid1->setFocus();
         ui::testing::keyUp(f.DBGrid1, Qt::Key_F12, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
         EXPECT_EQ(f.Panel10->Height(), 50);

@@ -50,8 +50,9 @@ TEST_F(SlipCalc, LinesCompleteWhenNothingRemains)
             EXPECT_EQ(line("MNQ"), c.mnq) << c.tab << " " << c.qty << " " << c.skq;
             EXPECT_EQ(line("KNS"), c.kns) << c.tab << " " << c.qty << " " << c.skq;
             EXPECT_EQ(MTable->FieldByName("KND")->IsNull(), !c.datedToday);
-            if (c.datedToday)
+            if (c.datedToday) {
                 EXPECT_EQ(MTable->FieldByName("KND")->AsDateTime(), Date());
+            }
         }
     });
 }

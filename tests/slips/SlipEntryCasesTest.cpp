@@ -307,7 +307,7 @@ TEST_F(SlipEntryCases, TheSettingsCodeInTheSalesGridOpensItsSection)
         });
         UInpFrm::CurGrid->setFocus();
         f.activateWindow();
-        QTest::qWaitForWindowActive(&f, 2000);
+        (void)QTest::qWaitForWindowActive(&f, 2000); // a window that stays inactive is driven all the same
         UInpFrm::CurGrid->setFocus();
         ui::testing::keyUp(UInpFrm::CurGrid, Qt::Key_F12, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     }, false);

@@ -98,7 +98,7 @@ TEST_F(SlipEntryDisplay, EnterInAHeaderEditPostsAtOnce)
 {
     runSlipEntry([&](TInpFrm &f) {
         f.activateWindow();
-        QTest::qWaitForWindowActive(&f, 2000);
+        (void)QTest::qWaitForWindowActive(&f, 2000); // a window that stays inactive is driven all the same
         ui::TDBEdit *tek = UInpFrm::TekEdit;
         tek->setFocus();
         ui::testing::typeText(tek, "至急");
@@ -168,7 +168,7 @@ TEST_F(SlipEntryDisplay, EnterInTheGridPassesOverAquaColumns)
 {
     runSlipEntry([&](TInpFrm &f) {
         f.activateWindow();
-        QTest::qWaitForWindowActive(&f, 2000);
+        (void)QTest::qWaitForWindowActive(&f, 2000); // a window that stays inactive is driven all the same
         ui::TDBGrid &grid = *UInpFrm::CurGrid;
         ui::testing::pressKey(&grid, Qt::Key_Down);
         ui::testing::typeIntoGridCell(grid, grid.FindColumn("UTK")->Index(), "100");

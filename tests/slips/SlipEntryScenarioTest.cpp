@@ -114,7 +114,7 @@ TEST_F(SlipEntryScenario, SalesSlipIsEnteredKeptAndShownAgain)
 
         // Two lines typed into the grid (the window active again after the list).
         f.activateWindow();
-        QTest::qWaitForWindowActive(&f, 2000);
+        (void)QTest::qWaitForWindowActive(&f, 2000); // a window that stays inactive is driven all the same
         ui::TDBGrid &grid = *UInpFrm::CurGrid;
         const int nameColumn = grid.FindColumn("NAM")->Index();
         ui::testing::pressKey(&grid, Qt::Key_Down); // an empty grid opens its first row

@@ -19,7 +19,7 @@ inline void chooseCustomer(TInpFrm &f, const QString &code)
     UInpFrm::HTable->FieldByName("TCD")->SetAsString(code);
     f.DBEdit3Exit(UInpFrm::PartnerCodeEdit);
     f.activateWindow();
-    QTest::qWaitForWindowActive(&f, 2000);
+    (void)QTest::qWaitForWindowActive(&f, 2000); // a window that stays inactive is driven all the same
 }
 
 inline int column(const char *field) { return UInpFrm::CurGrid->FindColumn(QString::fromLatin1(field))->Index(); }

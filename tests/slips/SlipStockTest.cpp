@@ -102,8 +102,9 @@ TEST_F(SlipStock, EachRoutineMovesTheFiguresOfItsCalculationState)
             EXPECT_EQ(after.anq - before.anq, c.moved.anq) << c.name;
             EXPECT_EQ(after.urq - before.urq, c.moved.urq) << c.name;
             EXPECT_EQ(after.srq - before.srq, c.moved.srq) << c.name;
-            if (!c.onMaterial)
+            if (!c.onMaterial) {
                 EXPECT_EQ(material("ZM01", "ZKQ") - billBefore, c.billMoved) << c.name;
+            }
         }
     });
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -84,8 +85,9 @@ TEST(ShippedDefaults, AnEditedCopyIsKeptAndGetsTheNewKeys)
             const tools::DefaultsInstall done = tools::installShippedDefaults(
                 QStringLiteral(ZEV_DATA_DIR), folder.path(), tools::readShippedVersions(QStringLiteral(ZEV_SHIPPED_HISTORY)));
             EXPECT_TRUE(done.failed.isEmpty());
-            if (run == 1)
+            if (run == 1) {
                 EXPECT_TRUE(done.copied.isEmpty() && done.extended.isEmpty()) << done.extended.join(u' ').toStdString();
+            }
             for (const QString &name : {QStringLiteral("Q7MenFrm.ini"), QStringLiteral("Q7KanFrm.ini")}) {
                 const ini::IniDocument now = ini::IniDocument::parse(folder.read(name));
                 const ini::IniDocument shipped = ini::IniDocument::parse(shippedNow(name));
@@ -119,6 +121,46 @@ TEST(ShippedDefaults, TheBuildStepUpgradesAFolder)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     for (const QString &name : kShippedDefaultsChanged)
         EXPECT_EQ(folder.read(name), shippedNow(name)) << name.toStdString();
+}
+
+// The tool run from a folder with relative SOURCE and TARGET, as a user types them: the shipped
+// files arrive whole; a source that lacks them is refused with a message and writes nothing.
+TEST(ShippedDefaults, RelativeFoldersAreTakenFromTheCurrentFolder)
+{
+    test::TempFolder work;
+    const QByteArray settings = sjis::encode(QStringLiteral("[管理ﾌｫｰﾑ]\r\nWidth=800\r\n"));
+    const QByteArray layout = "; one layout\r\n[PFRMM1]\r\nFNO=1\r\n";
+    QDir(work.path()).mkpath(QStringLiteral("shipped/layouts"));
+    work.write(QStringLiteral("shipped/Q7Test.ini"), settings);
+    work.write(QStringLiteral("shipped/layouts/0001.lay"), layout);
+    QDir(work.path()).mkpath(QStringLiteral("empty"));
+    struct Case {
+        const char *source;
+        bool shipped;
+    } cases[] = {{"shipped", true}, {"./shipped/", true}, {"missing", false}, {"empty", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        QDir(work.file(QStringLiteral("program"))).removeRecursively();
+        QProcess p;
+        p.setWorkingDirectory(work.path());
+        p.start(QFileInfo(QStringLiteral(ZEV_INSTALL_DEFAULTS_TOOL)).absoluteFilePath(),
+                {QString::fromLatin1(c.source), QStringLiteral("program")});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString message = QString::fromUtf8(p.readAllStandardError());
+        if (c.shipped) {
+            EXPECT_EQ(p.exitCode(), 0) << message.toStdString();
+            EXPECT_EQ(work.read(QStringLiteral("program/Q7Test.ini")), settings);
+            EXPECT_EQ(work.read(QStringLiteral("program/layouts/0001.lay")), layout);
+            const auto record = tools::readShippedVersions(work.file(QStringLiteral("program/") + QString::fromLatin1(tools::kDefaultsRecord)));
+            EXPECT_EQ(record.value(QStringLiteral("Q7Test.ini")), QSet<QString>{tools::fileSha1(work.file(QStringLiteral("shipped/Q7Test.ini")))});
+            EXPECT_FALSE(QFileInfo::exists(work.file(QStringLiteral("program/shipped"))));
+        } else {
+            EXPECT_NE(p.exitCode(), 0);
+            EXPECT_TRUE(message.contains(work.file(QString::fromLatin1(c.source)))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("no shipped settings files"))) << message.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(work.file(QStringLiteral("program"))));
+        }
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@ namespace {
 
 const QString kMoneyFormat = QStringLiteral("###,###,###.##");
 const QString kFreeNumberFormat = QStringLiteral("#.##");
+const QStringList kItemMasterMoney = {"STK", "TTK", "UK2", "UT1", "UT2", "UT3", "UT4", "UT5"};
 
 QStringList namesOf(const std::vector<db::FieldDef> &fields)
 {
@@ -81,6 +82,19 @@ void setDisplayFormat(db::TTable *table, const QStringList &fields, const QStrin
     for (const QString &f : fields)
         if (db::TField *field = table->FindField(f))
             field->SetDisplayFormat(format);
+}
+
+void declareItemMasterFields(db::TTable *table)
+{
+    declareFields(table, fieldNames(table->TableName()));
+    setDisplayFormat(table, kItemMasterMoney, kMoneyFormat);
+}
+
+void showItemMasterMoney(db::TDataSet *rows)
+{
+    for (const QString &f : kItemMasterMoney)
+        if (db::TField *field = rows->FindField(f))
+            field->SetDisplayFormat(kMoneyFormat);
 }
 
 void declareSlipFields(db::TTable *table, SlipComponent component)

@@ -35,6 +35,11 @@ void declareFields(db::TTable *table, const QStringList &names);
 void setDisplayFormat(db::TTable *table, const QStringList &fields, const QString &format);
 // The persistent fields of a slip component, with their display formats.
 void declareSlipFields(db::TTable *table, SlipComponent component);
+// The persistent fields of a component on the product or the material master, its money fields
+// (`STK`, `TTK`, `UK2`, `UT1` to `UT5`) shown "###,###,###.##"; and that format on the money
+// fields of an open data set over the master's rows (a query of them).
+void declareItemMasterFields(db::TTable *table);
+void showItemMasterMoney(db::TDataSet *rows);
 
 // Every table component of `owner` (a data module or a form) that is not open takes the
 // session name and is opened; closing closes every open one. Tables open in component

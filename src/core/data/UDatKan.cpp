@@ -34,6 +34,8 @@ TDatKan::TDatKan(QObject *parent)
     TBNKL = addTableByField(this, "TBNKL", "q70bnkdt.DB", "BKC");
     TSHN = addTableByField(this, "TSHN", "q71shndt.DB", "HCD");
     TZIR = addTableByField(this, "TZIR", "q71zirdt.DB", "HCD");
+    declareItemMasterFields(TSHN);
+    declareItemMasterFields(TZIR);
     TGAI = addTableByField(this, "TGAI", "q71gaidt.DB", "GCD");
     TNHN = addTableByField(this, "TNHN", "q71nhndt.DB", "NCD");
     TJTN = addTableByField(this, "TJTN", "q71jtndt.DB", "JTC");

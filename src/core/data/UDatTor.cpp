@@ -80,10 +80,8 @@ TDatTor::TDatTor(QObject *parent)
     TTNIL2->SetFiltered(true);
     TTNIL3->SetFilter(QStringLiteral("ATR='W'"));
     TTNIL3->SetFiltered(true);
-    declareFields(TSHN, fieldNames("q71shndt.DB"));
-    setDisplayFormat(TSHN, {"STK", "TTK", "UK2", "UT1", "UT2", "UT3", "UT4", "UT5"}, "###,###,###.##");
-    declareFields(TZIR, fieldNames("q71zirdt.DB"));
-    setDisplayFormat(TZIR, {"STK", "TTK", "UK2", "UT1", "UT2", "UT3", "UT4", "UT5"}, "###,###,###.##");
+    declareItemMasterFields(TSHN);
+    declareItemMasterFields(TZIR);
 
     // Stored layouts reach the module by its name.
     NamedObjects::addDataModule(this);

@@ -80,9 +80,11 @@ TEST(ShippedData, EveryLayoutTheCompanyRecordPrintsWithShips)
     for (const char *f : kLayoutsOfScreensToCome)
         known.insert(QString::fromLatin1(f));
     // A new layout field of the record belongs to one of the two lists.
-    for (const auto &[name, value] : company)
-        if (name.endsWith(QLatin1String("FN")))
+    for (const auto &[name, value] : company) {
+        if (name.endsWith(QLatin1String("FN"))) {
             EXPECT_TRUE(known.contains(name)) << name.toStdString() << " is in neither list";
+        }
+    }
 }
 
 TEST(ShippedData, EveryLayoutNumberOfTheSettingsFilesShips)

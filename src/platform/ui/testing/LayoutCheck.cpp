@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace zev::ui::testing {
 
@@ -126,6 +127,19 @@ QStringList layoutFaults(QWidget *window)
     QStringList faults;
     checkChildren(window, window, faults);
     return faults;
+}
+
+QString editCutText(const QLineEdit *edit)
+{
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.rect = edit->rect();
+    frame.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit) : 0;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit);
+    const QMargins margins = edit->textMargins();
+    // The edit keeps two pixels free on either side of its text.
+    const int room = contents.width() - margins.left() - margins.right() - 4;
+    return edit->fontMetrics().horizontalAdvance(edit->text()) > room ? edit->text() : QString();
 }
 
 bool captionShown(QWidget *window, const QString &caption, bool shown)

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QLineEdit;
+
 namespace zev::ui::testing {
 
 // One line per fault, naming the control (object name or text) and what is wrong.
@@ -13,5 +15,9 @@ QStringList layoutFaults(QWidget *window);
 // Whether a caption, button or group title of the window reads exactly so; `shown`: one that
 // is visible now (else one the settings may show).
 bool captionShown(QWidget *window, const QString &caption, bool shown = true);
+
+// The text an edit cannot show whole without scrolling it, or "" (layoutFaults leaves edits'
+// texts alone: most hold what the user types; a few must show their value at a glance).
+QString editCutText(const QLineEdit *edit);
 
 } // namespace zev::ui::testing
