@@ -257,8 +257,10 @@ bool PgCluster::start(const QString &root, QString *why, bool durable, const QSt
         return false;
     }
     // Durability is not under test in the tests: no fsync there. The socket in the private
-    // folder only.
-    QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=''").arg(port).arg(root_);
+    // folder only. Every test program of a parallel run shares this server, and a workstation
+    // test alone holds several programs' sessions (data, lock, work): the default hundred
+    // clients run out on a machine with many cores.
+    QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses='' -c max_connections=500").arg(port).arg(root_);
     if (!durable)
         options += QStringLiteral(" -c fsync=off -c synchronous_commit=off -c full_page_writes=off");
     options_ = options;
