@@ -59,7 +59,7 @@ protected:
     void clerkFocus(QWidget *w, Qt::FocusReason reason = Qt::OtherFocusReason)
     {
         form->activateWindow();
-        QTest::qWaitForWindowActive(form.get(), 2000);
+        (void)QTest::qWaitForWindowActive(form.get(), 2000);
         w->setFocus(reason);
         ui::testing::processEvents();
     }

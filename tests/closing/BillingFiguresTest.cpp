@@ -150,7 +150,7 @@ protected:
     void figuresType(QWidget *w, const QString &text)
     {
         form->activateWindow();
-        QTest::qWaitForWindowActive(form.get(), 2000);
+        (void)QTest::qWaitForWindowActive(form.get(), 2000);
         w->setFocus(Qt::OtherFocusReason);
         ui::testing::processEvents();
         if (auto *line = qobject_cast<QLineEdit *>(w))

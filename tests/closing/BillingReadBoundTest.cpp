@@ -61,7 +61,7 @@ protected:
     void boundType(QWidget *w, const QString &text)
     {
         form->activateWindow();
-        QTest::qWaitForWindowActive(form.get(), 2000);
+        (void)QTest::qWaitForWindowActive(form.get(), 2000);
         w->setFocus(Qt::OtherFocusReason);
         ui::testing::processEvents();
         if (auto *line = qobject_cast<QLineEdit *>(w))

@@ -454,8 +454,9 @@ TEST_F(InvoiceTotals, RowsAndFooterEqualTheGoldenAndTheOracleFigureForFigureGold
         EXPECT_NEAR(foot.tax, sums.tax, 1e-4);
         EXPECT_NEAR(foot.periodTotal, sums.periodTotal, 1e-4);
         EXPECT_NEAR(foot.invoiced, sums.invoiced, 1e-4);
-        if (run.sme == 20)
+        if (run.sme == 20) {
             EXPECT_EQ(missing, QStringList{QStringLiteral("E05")});
+        }
     }
     test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("InvoiceTotals.txt"), dump);
 }

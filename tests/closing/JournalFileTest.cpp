@@ -27,7 +27,7 @@ JournalSide withPairs(JournalSide side, std::map<QString, QString> pairs)
 
 JournalPartner partner(int taxClass = 0, const QString &sub = QStringLiteral("12"))
 {
-    return {QStringLiteral("00012"), QStringLiteral("十二商店"), taxClass, QDate(2024, 5, 31), sub};
+    return {QStringLiteral("00012"), QStringLiteral("十二商店"), taxClass, QDate(2024, 5, 31), sub, {}};
 }
 
 JournalRow row(int kind, double kin, const QDate &date = QDate(2024, 5, 31))
@@ -239,7 +239,7 @@ TEST(JournalFile, WhatCannotBeWrittenStopsWithAMessageNamingIt)
 TEST(JournalFile, ThePaymentSideCarriesThePayeeOnTheCreditOfPurchasesAndTheDebitOfPayments)
 {
     JournalSide side = withPairs(paymentJournalSide(), {});
-    JournalPartner payee{QStringLiteral("S01"), QStringLiteral("仕入商事"), 2, QDate(2024, 5, 31), QStringLiteral("7")};
+    JournalPartner payee{QStringLiteral("S01"), QStringLiteral("仕入商事"), 2, QDate(2024, 5, 31), QStringLiteral("7"), {}};
     JournalRow tax = row(kPeriodTaxRow, 800);
     JournalRow paid = money("3", "振込", 8800, 12);
     EXPECT_EQ(texts(journalLines(side, {0, 1, 2}, payee, {row(kPeriodTotalRow, 8000), tax, paid})),

@@ -50,7 +50,7 @@ void seiScreensClick(QWidget *w)
 void seiScreensType(TForm &form, QWidget *w, const QString &text)
 {
     form.activateWindow();
-    QTest::qWaitForWindowActive(&form, 2000);
+    (void)QTest::qWaitForWindowActive(&form, 2000);
     w->setFocus(Qt::OtherFocusReason);
     ui::testing::processEvents();
     if (auto *line = qobject_cast<QLineEdit *>(w))

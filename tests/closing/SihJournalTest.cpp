@@ -175,9 +175,11 @@ TEST_F(SihJournalTest, EveryChoiceWritesItsGoldenFile)
         const QByteArray file = written();
         EXPECT_EQ(file, golden(name, file));
         // 108 bytes before every description, at most 40 after.
-        for (const QByteArray &l : file.split('\n'))
-            if (!l.isEmpty())
+        for (const QByteArray &l : file.split('\n')) {
+            if (!l.isEmpty()) {
                 EXPECT_LE(l.size(), 108 + 40 + 1);
+            }
+        }
     }
 }
 

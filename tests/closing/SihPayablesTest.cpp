@@ -293,10 +293,14 @@ TEST_F(SihPayablesTest, TheListAndItsHistoryEqualTheGoldensAndTheOracle)
         outsourcer(code);
         if (p.opening != 0)
             historyRow(code, {2024, 4, 1}, {2024, 4, 30}, 7, p.opening);
-        for (double a : p.purchases)
-            purchase(++id, code, {2024, 5, 3 + id}, a, a / 10);
-        for (double a : p.payments)
-            payment(++nno, code, {2024, 5, 20 + nno}, a);
+        for (double a : p.purchases) {
+            ++id;
+            purchase(id, code, {2024, 5, 3 + id}, a, a / 10);
+        }
+        for (double a : p.payments) {
+            ++nno;
+            payment(nno, code, {2024, 5, 20 + nno}, a);
+        }
     }
     openPage(7);
     build({2024, 5, 9});

@@ -40,7 +40,7 @@ struct Slip {
     double net, tax, gross;
     int kind = 2;    // DP3
     int stock = 1;   // DP2
-    QList<std::pair<double, QString>> lines; // KIN, ZKB
+    QList<std::pair<double, QString>> lines{}; // KIN, ZKB
 };
 struct PaymentSlip {
     QString payee;

@@ -330,9 +330,11 @@ void twoClerksKeepEachOthersSlips(const QString &data, const PageCase &c, const 
               typed.number + QLatin1Char(' ') + QLatin1String(c.code) + QLatin1Char(' ') + c.storedAgain);
     EXPECT_EQ(slips().filter(QRegularExpression(QStringLiteral("^%1 ").arg(typed.number))).size(), 1);
     // No empty slip of either clerk is left.
-    for (const QString &s : slips())
-        if (!before.contains(s))
+    for (const QString &s : slips()) {
+        if (!before.contains(s)) {
             EXPECT_NE(s.section(u' ', 1, 1), QString()) << s.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -295,7 +295,7 @@ TEST_P(PlacedRows, StagedRowsAreReadInTheStatementsOrderAndWrittenOnceAtTheirPla
         QHash<qint64, QString> written;
         forEachPlacedRow(*t, "WKS", "A", {"COD"}, [&](qint64 id, qint64, const QVariantList &v) { written.insert(id, v[0].toString()); });
         EXPECT_EQ(written.size(), 5);
-        for (const QString &code : {"c1", "c2", "c3", "c4"})
+        for (const QString &code : QStringList{"c1", "c2", "c3", "c4"})
             EXPECT_EQ(written.value(rows.tableId(ids.value(code))), code);
         tx.Commit();
     }

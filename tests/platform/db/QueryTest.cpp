@@ -420,8 +420,9 @@ TEST_P(Query, RowsReadForwardAreWrittenAsStoredAndReadBackAlike)
         EXPECT_EQ(copy->FieldByName("KIN")->IsNull(), e.blankAmount);
         EXPECT_EQ(copy->FieldByName("KIN")->AsFloat(), e.amount);
         EXPECT_EQ(copy->FieldByName("DTE")->IsNull(), !e.date.isValid());
-        if (e.date.isValid())
+        if (e.date.isValid()) {
             EXPECT_EQ(dateTimeToDate(copy->FieldByName("DTE")->AsDateTime()), e.date);
+        }
         copy->Next();
     }
     EXPECT_TRUE(copy->Eof());
