@@ -2,6 +2,7 @@
 // the totals row adds up as the invoice prints it, money columns show whole, a new receipt
 // shows no other customer's closing day, the settings' width holds, Up and Down in the receipt
 // grid, and a period picker that takes a date typed whole or section by section.
+#include "ClerkInput.h"
 #include "GridCellWhole.h"
 #include "SeiFrmHarness.h"
 
@@ -46,32 +47,11 @@ protected:
     }
     void clerkClickTab(TTabSheet *sheet)
     {
-        QTabBar *bar = form->PageControl1->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(sheet->PageIndex()).center());
-        ui::testing::processEvents();
+        test::clickTab(form->PageControl1, sheet);
         ASSERT_EQ(form->PageControl1->ActivePage(), sheet);
     }
-    static void clerkClick(QWidget *w)
-    {
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-        ui::testing::processEvents();
-    }
-    void clerkFocus(QWidget *w, Qt::FocusReason reason = Qt::OtherFocusReason)
-    {
-        form->activateWindow();
-        (void)QTest::qWaitForWindowActive(form.get(), 2000);
-        w->setFocus(reason);
-        ui::testing::processEvents();
-    }
-    void clerkType(QWidget *w, const QString &text)
-    {
-        clerkFocus(w);
-        if (auto *line = qobject_cast<QLineEdit *>(w))
-            line->selectAll();
-        ui::testing::typeText(w, text);
-        ui::testing::pressKey(w, Qt::Key_Return);
-        ui::testing::processEvents();
-    }
+    void clerkFocus(QWidget *w, Qt::FocusReason reason = Qt::OtherFocusReason) { test::focusIn(*form, w, reason); }
+    void clerkType(QWidget *w, const QString &text) { test::typeAndEnter(*form, w, text); }
     // The invoice page's conditions set, then "読込み".
     void clerkRead(const QDate &from, const QDate &to, int closingDay)
     {
@@ -84,7 +64,7 @@ protected:
         c->FieldByName(QStringLiteral("TCDF"))->SetAsString(QStringLiteral("0"));
         c->FieldByName(QStringLiteral("TCDT"))->SetAsString(QStringLiteral("ZZZZZ"));
         c->Post();
-        clerkClick(form->BitBtn1);
+        test::click(form->BitBtn1);
     }
     // The column of a grid titled `caption`, or -1.
     static int clerkColumn(const TDBGrid *grid, const QString &caption)
@@ -120,7 +100,7 @@ TEST_F(BillingClerkScreensTest, AReceiptsCodeIsABillingCustomersCode)
     openForm();
     clerkClickTab(form->SeiNkn);
     db::TTable *r = DatSei->TNKN;
-    clerkClick(form->SpeedButton2); // "新規伝票"
+    test::click(form->SpeedButton2); // "新規伝票"
     const int number = r->FieldByName(QStringLiteral("NNO"))->AsInteger();
     ui.clear();
     clerkType(form->DBEdit2, QStringLiteral("H101"));
@@ -155,7 +135,7 @@ TEST_F(BillingClerkScreensTest, AReceiptsCodeIsABillingCustomersCode)
     form->DateTimePicker5->SetQDate({2026, 12, 15});
     form->DateTimePicker5Exit();
     ui.clear();
-    clerkClick(form->BitBtn2);
+    test::click(form->BitBtn2);
     EXPECT_TRUE(ui.lastText().contains(QStringLiteral("H101"))) << ui.texts().join(u'|').toStdString();
 }
 
@@ -216,7 +196,7 @@ TEST_F(BillingClerkScreensTest, MoneyColumnsShowTheirAmountsWholeWithSeparators)
     clerkClickTab(form->SeiUkk);
     form->DateTimePicker5->SetQDate({2026, 11, 15});
     form->DateTimePicker5Exit();
-    clerkClick(form->BitBtn2);
+    test::click(form->BitBtn2);
     TDBGrid *list = form->DBGrid4;
     const QFontMetrics fm(list->font());
     const QStringList money{"ZSK", "GNG", "TNG", "SNG", "NNG", "NKG", "KKZ", "DUG", "SZG", "SKG", "KSK"};
@@ -236,7 +216,7 @@ TEST_F(BillingClerkScreensTest, MoneyColumnsShowTheirAmountsWholeWithSeparators)
     clerkRead({2026, 11, 1}, {2026, 11, 30}, 99);
     for (TSpeedButton *view : {form->SpeedButton11, form->SpeedButton15}) {
         SCOPED_TRACE(view->objectName().toStdString());
-        clerkClick(view);
+        test::click(view);
         TDBGrid *grid = form->DBGrid2;
         ui::testing::processEvents();
         QStringList amounts;
@@ -271,7 +251,7 @@ TEST_F(BillingClerkScreensTest, TheReceivablesListShowsItsKeyColumnsWithoutScrol
     clerkClickTab(form->SeiUkk);
     form->DateTimePicker5->SetQDate({2026, 11, 15});
     form->DateTimePicker5Exit();
-    clerkClick(form->BitBtn2);
+    test::click(form->BitBtn2);
     TDBGrid *list = form->DBGrid4;
     ASSERT_EQ(list->DataSource(), form->SUrikake);
     ui::testing::processEvents();
@@ -311,7 +291,7 @@ TEST_F(BillingClerkScreensTest, ANewReceiptShowsNoClosingDayOrTaxUnitUntilItsCus
     clerkClickTab(form->SeiNkn);
     ASSERT_EQ(form->Label13->Caption(), QStringLiteral("20日"));
     ASSERT_EQ(form->Label14->Caption(), QStringLiteral("商品単位"));
-    clerkClick(form->SpeedButton2);
+    test::click(form->SpeedButton2);
     EXPECT_EQ(form->Label13->Caption(), QString());
     EXPECT_EQ(form->Label14->Caption(), QString());
     clerkType(form->DBEdit2, QStringLiteral("A20"));
@@ -339,7 +319,7 @@ TEST_F(BillingClerkScreensTest, AReceiptShowsAClosingDayOfZeroAsTheMonthEnd)
     clerkClickTab(form->SeiNkn);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
-        clerkClick(form->SpeedButton2);
+        test::click(form->SpeedButton2);
         clerkType(form->DBEdit2, QString::fromLatin1(c.code));
         EXPECT_EQ(form->Label13->Caption(), c.shown);
     }
@@ -370,7 +350,7 @@ TEST_F(BillingClerkScreensTest, UpOrDownFromANewReceiptWithoutCustomerDeletesTha
     db::TTable *r = DatSei->TNKN;
     for (const int key : {Qt::Key_Up, Qt::Key_Down}) {
         SCOPED_TRACE(key == Qt::Key_Up ? "Up" : "Down");
-        clerkClick(form->SpeedButton2);
+        test::click(form->SpeedButton2);
         ASSERT_EQ(r->RecordCount(), 4);
         ASSERT_TRUE(r->FieldByName(QStringLiteral("STCD"))->IsNull());
         clerkFocus(form->DBGrid1);

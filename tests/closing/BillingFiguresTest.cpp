@@ -2,6 +2,7 @@
 // receivables list of a discount customer against its invoices, two slips of one number, and
 // a closing day of 0. Each case goes through the window's buttons and pages; the expected
 // amounts are worked out from the slips the case writes.
+#include "ClerkInput.h"
 #include "SeiFrmHarness.h"
 #include "JournalFileLines.h"
 
@@ -88,7 +89,7 @@ protected:
             c->FieldByName(QLatin1String(f))->SetAsInteger(0);
         c->Post();
         if (form->CheckBox1->Checked() != transfer)
-            figuresClick(form->CheckBox1); // transfer mode ticks the statement's conditions
+            test::click(form->CheckBox1); // transfer mode ticks the statement's conditions
         c->Edit();
         c->FieldByName(QStringLiteral("SME"))->SetAsInteger(closingDay);
         c->FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(from));
@@ -98,14 +99,14 @@ protected:
         c->FieldByName(QStringLiteral("TCDT"))->SetAsString(codeTo);
         c->Post();
         form->DispH();
-        figuresClick(form->BitBtn1);
+        test::click(form->BitBtn1);
     }
     // "請求発行" for the customer of the totals row `code` (nothing printed).
     void figuresIssue(const QString &code)
     {
         ASSERT_TRUE(form->TSGoukei->Locate(QStringLiteral("STCD"), code)) << code.toStdString();
         ui.clear();
-        figuresClick(form->SpeedButton13);
+        test::click(form->SpeedButton13);
         ASSERT_EQ(ui.lastText(), QStringLiteral("請求書発行処理終了！")) << ui.texts().join(u'|').toStdString();
     }
     double figuresInvoiced(const QString &code, const char *field = "KSK")
@@ -126,7 +127,7 @@ protected:
         c->Post();
         form->DateTimePicker5->SetQDate(day);
         form->DateTimePicker5Exit();
-        figuresClick(form->BitBtn2);
+        test::click(form->BitBtn2);
     }
     double figuresListed(const QString &code)
     {
@@ -136,29 +137,8 @@ protected:
         return t->FieldByName(QStringLiteral("KSK"))->AsFloat();
     }
 
-    void figuresClickTab(TTabSheet *sheet)
-    {
-        QTabBar *bar = form->PageControl1->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(sheet->PageIndex()).center());
-        ui::testing::processEvents();
-    }
-    static void figuresClick(QWidget *w)
-    {
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-        ui::testing::processEvents();
-    }
-    void figuresType(QWidget *w, const QString &text)
-    {
-        form->activateWindow();
-        (void)QTest::qWaitForWindowActive(form.get(), 2000);
-        w->setFocus(Qt::OtherFocusReason);
-        ui::testing::processEvents();
-        if (auto *line = qobject_cast<QLineEdit *>(w))
-            line->selectAll();
-        ui::testing::typeText(w, text);
-        ui::testing::pressKey(w, Qt::Key_Return);
-        ui::testing::processEvents();
-    }
+    void figuresClickTab(TTabSheet *sheet) { test::clickTab(form->PageControl1, sheet); }
+    void figuresType(QWidget *w, const QString &text) { test::typeAndEnter(*form, w, text); }
     static QDate figuresDate(db::TDataSet *t, const char *field)
     {
         const db::TField *f = t->FieldByName(QLatin1String(field));
@@ -323,7 +303,7 @@ TEST_F(BillingFiguresTest, TwoSlipsOfOneNumberAreEachCountedOnce)
     openForm();
     const double owed = 3300 + 2200;
     db::TTable &st = *form->TSMeisai;
-    figuresClick(form->CheckBox5); // statements by customer
+    test::click(form->CheckBox5); // statements by customer
 
     // The detail invoice: each slip's lines together, one tax row and one total each.
     figuresRead(QStringLiteral("J01"), QStringLiteral("J01"), {2026, 11, 1}, {2026, 11, 30}, 99);
@@ -333,7 +313,7 @@ TEST_F(BillingFiguresTest, TwoSlipsOfOneNumberAreEachCountedOnce)
     c->FieldByName(QStringLiteral("DSA"))->SetAsInteger(1);
     c->FieldByName(QStringLiteral("DGA"))->SetAsInteger(1);
     c->Post();
-    figuresClick(form->SpeedButton11);
+    test::click(form->SpeedButton11);
     ASSERT_TRUE(st.Active());
     QList<double> slipTotals;
     QList<int> slipOfLines;
@@ -347,7 +327,7 @@ TEST_F(BillingFiguresTest, TwoSlipsOfOneNumberAreEachCountedOnce)
     EXPECT_EQ(slipOfLines, (QList<int>{1, 1, 2}));
 
     // The customer's ledger ends on the invoice's amount.
-    figuresClick(form->SpeedButton15);
+    test::click(form->SpeedButton15);
     double balance = 0;
     for (st.First(); !st.Eof(); st.Next())
         if (!st.FieldByName(QStringLiteral("DG2"))->IsNull())
@@ -355,12 +335,12 @@ TEST_F(BillingFiguresTest, TwoSlipsOfOneNumberAreEachCountedOnce)
     EXPECT_EQ(balance, owed);
 
     // By site: the slips without a site make one subtotal that counts each slip once.
-    figuresClick(form->CheckBox5);
+    test::click(form->CheckBox5);
     figuresRead(QStringLiteral("J01"), QStringLiteral("J01"), {2026, 11, 1}, {2026, 11, 30}, 99);
     c->Edit();
     c->FieldByName(QStringLiteral("DGA"))->SetAsInteger(1);
     c->Post();
-    figuresClick(form->SpeedButton37);
+    test::click(form->SpeedButton37);
     double subtotal = 0;
     for (st.First(); !st.Eof(); st.Next())
         if (st.FieldByName(QStringLiteral("KIK"))->AsString() == QStringLiteral("< 小口計 >"))
@@ -368,11 +348,11 @@ TEST_F(BillingFiguresTest, TwoSlipsOfOneNumberAreEachCountedOnce)
     EXPECT_EQ(subtotal, owed);
 
     // The journal of the ledger in transfer mode books the invoice's amount.
-    figuresClick(form->CheckBox5);
+    test::click(form->CheckBox5);
     figuresRead(QStringLiteral("J01"), QStringLiteral("J01"), {2026, 11, 1}, {2026, 11, 30}, 99, true);
-    figuresClick(form->SpeedButton15);
+    test::click(form->SpeedButton15);
     ui.onModal(QStringLiteral("TnsDlg"), [](TForm &f) { f.SetModalResult(mrOk); });
-    figuresClick(form->SpeedButton10);
+    test::click(form->SpeedButton10);
     ASSERT_EQ(ui.lastText(), QStringLiteral("転送終了!")) << ui.texts().join(u'|').toStdString();
     double booked = 0;
     for (const test::JournalFileLine &l : test::readJournalFile(out.file(QStringLiteral("仕訳転送.TXT"))))

@@ -2,6 +2,7 @@
 // what they were made with: when the period, closing day, code range or a switch changes, on
 // their page or on another, they are cleared with their footers, and an issue or a print asks
 // for a new one instead of storing or printing figures under other conditions.
+#include "ClerkInput.h"
 #include "InvoiceStatementsFixture.h"
 
 #include "core/UMenFrm.h"
@@ -48,28 +49,10 @@ protected:
     }
     void boundClickTab(TTabSheet *sheet)
     {
-        QTabBar *bar = form->PageControl1->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(sheet->PageIndex()).center());
-        ui::testing::processEvents();
+        test::clickTab(form->PageControl1, sheet);
         ASSERT_EQ(form->PageControl1->ActivePage(), sheet);
     }
-    static void boundClick(QWidget *w)
-    {
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-        ui::testing::processEvents();
-    }
-    void boundType(QWidget *w, const QString &text)
-    {
-        form->activateWindow();
-        (void)QTest::qWaitForWindowActive(form.get(), 2000);
-        w->setFocus(Qt::OtherFocusReason);
-        ui::testing::processEvents();
-        if (auto *line = qobject_cast<QLineEdit *>(w))
-            line->selectAll();
-        ui::testing::typeText(w, text);
-        ui::testing::pressKey(w, Qt::Key_Return);
-        ui::testing::processEvents();
-    }
+    void boundType(QWidget *w, const QString &text) { test::typeAndEnter(*form, w, text); }
     // "STCD DTF..DTT" of every history row.
     std::string boundHistory()
     {
@@ -89,7 +72,7 @@ protected:
                || !DatSei->TSSL->FieldByName(QStringLiteral("SKSK"))->IsNull();
     }
     // "請求発行" on the current totals row; what it stored, and what it said.
-    void boundIssue() { boundClick(form->SpeedButton13); }
+    void boundIssue() { test::click(form->SpeedButton13); }
 
     std::unique_ptr<TMenFrm> menu;
     std::unique_ptr<test::RecordedPrints> prints;
@@ -108,7 +91,7 @@ TEST_F(BillingReadBoundTest, AReadIsClearedWhenTheReceiptDetailListSetsAnotherPe
     form->DateTimePicker6CloseUp();
     form->DateTimePicker7->SetQDate(QDate(2023, 7, 31));
     form->DateTimePicker7CloseUp();
-    boundClick(form->SpeedButton23); // "範囲設定"
+    test::click(form->SpeedButton23); // "範囲設定"
     boundClickTab(form->SeiSei);
     EXPECT_FALSE(boundReadShown());
     ui.clear();
@@ -150,12 +133,12 @@ TEST_F(BillingReadBoundTest, EveryConditionOfTheReadClearsItWhenChangedOnTheInvo
          }},
         {"code range typed", [this] { boundType(form->DBEdit14, QStringLiteral("B02")); }},
         {"staff range typed", [this] { boundType(form->DBEdit23, QStringLiteral("001")); }},
-        {"transfer mode", [this] { boundClick(form->CheckBox1); }},
+        {"transfer mode", [this] { test::click(form->CheckBox1); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         if (form->CheckBox1->Checked())
-            boundClick(form->CheckBox1);
+            test::click(form->CheckBox1);
         DatSei->TSSL->Edit();
         DatSei->TSSL->FieldByName(QStringLiteral("JTCF"))->Clear();
         DatSei->TSSL->FieldByName(QStringLiteral("JTCT"))->Clear();
@@ -168,7 +151,7 @@ TEST_F(BillingReadBoundTest, EveryConditionOfTheReadClearsItWhenChangedOnTheInvo
         EXPECT_TRUE(DatSei->TSSL->FieldByName(QStringLiteral("SKSK"))->IsNull()); // the footer goes with the read
         ui.clear();
         if (form->CheckBox1->Checked())
-            boundClick(form->CheckBox1); // the issue button works outside transfer mode
+            test::click(form->CheckBox1); // the issue button works outside transfer mode
         boundIssue();
         EXPECT_EQ(boundHistory(), before);
         EXPECT_TRUE(ui.lastText().contains(QStringLiteral("読込み"))) << ui.texts().join(u'|').toStdString();
@@ -202,7 +185,7 @@ TEST_F(BillingReadBoundTest, TheReceivablesListIsClearedWhenItsPeriodOrRangeChan
     boundClickTab(form->SeiUkk);
     form->DateTimePicker5->SetQDate({2023, 6, 15});
     form->DateTimePicker5Exit();
-    boundClick(form->BitBtn2);
+    test::click(form->BitBtn2);
     ASSERT_EQ(form->DBGrid4->DataSource(), form->SUrikake);
     ASSERT_GT(form->TUrikake->RecordCount(), 1);
 
@@ -214,7 +197,7 @@ TEST_F(BillingReadBoundTest, TheReceivablesListIsClearedWhenItsPeriodOrRangeChan
     c->FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(QDate(2023, 7, 1)));
     c->Post();
     boundType(form->DBEdit15, QStringLiteral("99"));
-    boundClick(form->BitBtn1);
+    test::click(form->BitBtn1);
     boundIssue();
 
     boundClickTab(form->SeiUkk);
@@ -223,16 +206,16 @@ TEST_F(BillingReadBoundTest, TheReceivablesListIsClearedWhenItsPeriodOrRangeChan
     EXPECT_EQ(form->Label100->Caption(), QStringLiteral("2023/07/31"));
     ui.clear();
     prints->answerOk(ui);
-    boundClick(form->SpeedButton20);
+    test::click(form->SpeedButton20);
     EXPECT_TRUE(prints->takePages().isEmpty());
     EXPECT_TRUE(ui.lastText().contains(QStringLiteral("読込み"))) << ui.texts().join(u'|').toStdString();
 
     // Built again: the list and its print are July's, B02 alone.
-    boundClick(form->BitBtn2);
+    test::click(form->BitBtn2);
     ASSERT_EQ(form->DBGrid4->DataSource(), form->SUrikake);
     EXPECT_EQ(form->TUrikake->RecordCount(), 1);
     prints->answerOk(ui);
-    boundClick(form->SpeedButton20);
+    test::click(form->SpeedButton20);
     const QString pages = prints->takePages();
     EXPECT_TRUE(pages.contains(QStringLiteral("2023/07/01,～,2023/07/31"))) << pages.toStdString();
 }

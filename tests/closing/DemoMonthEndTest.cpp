@@ -4,6 +4,7 @@
 // is owed: the opening balance plus the credit sales (purchases) less the receipts (payments)
 // from the opening date to the period's end. Then the next close, with a late receipt and a
 // late slip entered between the two. And the demo's open items add up.
+#include "ClerkInput.h"
 #include "SeiFrmHarness.h"
 
 #include "closing/ClosingPeriod.h"
@@ -287,22 +288,13 @@ TEST_F(DemoMonthEndTest, ADiscountCustomerAndItsBranchCloseAsTheirListSays)
     form->PageControl1->SetActivePage(form->SeiNkn);
     form->PageControl1Change();
     form->SpeedButton2Click();
-    const auto type = [&](QWidget *w, const QString &text) {
-        w->setFocus(Qt::OtherFocusReason);
-        ui::testing::processEvents();
-        if (auto *line = qobject_cast<QLineEdit *>(w))
-            line->selectAll();
-        ui::testing::typeText(w, text);
-        ui::testing::pressKey(w, Qt::Key_Return);
-        ui::testing::processEvents();
-    };
-    type(form->MaskEdit1, QStringLiteral("20261210"));
+    test::typeAndEnter(*form, form->MaskEdit1, QStringLiteral("20261210"));
     ui.clear();
-    type(form->DBEdit2, QStringLiteral("D0902"));
+    test::typeAndEnter(*form, form->DBEdit2, QStringLiteral("D0902"));
     EXPECT_TRUE(DatSei->TNKN->FieldByName(QStringLiteral("STCD"))->IsNull());
     EXPECT_TRUE(ui.lastText().contains(QStringLiteral("D0901"))) << ui.texts().join(u'|').toStdString();
-    type(form->DBEdit2, QStringLiteral("D0901"));
-    type(form->DBEdit7, QStringLiteral("5000"));
+    test::typeAndEnter(*form, form->DBEdit2, QStringLiteral("D0901"));
+    test::typeAndEnter(*form, form->DBEdit7, QStringLiteral("5000"));
     ASSERT_EQ(DatSei->TNKN->FieldByName(QStringLiteral("STCD"))->AsString(), QStringLiteral("D0901"));
     ASSERT_EQ(DatSei->TNKN->FieldByName(QStringLiteral("NKK"))->AsFloat(), 5000);
     form->PageControl1->SetActivePage(form->SeiSei);

@@ -2,6 +2,7 @@
 // amounts typed and left with Enter. Receipts after the detail list's range, the transfer
 // mode and the read, the receipt grids' column exits, an issue run that stops, the receipt
 // navigator, the closing day and what the receipt page shows.
+#include "ClerkInput.h"
 #include "InvoiceStatementsFixture.h"
 
 #include "core/UMenFrm.h"
@@ -32,33 +33,6 @@ using namespace zev::ui;
 namespace {
 
 // ---------------------------------------------------------------- clerk's input
-
-void seiScreensClickTab(TPageControl *pages, TTabSheet *sheet)
-{
-    QTabBar *bar = pages->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(sheet->PageIndex()).center());
-    ui::testing::processEvents();
-}
-
-void seiScreensClick(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-    ui::testing::processEvents();
-}
-
-// Focus on the control, the text typed, Enter.
-void seiScreensType(TForm &form, QWidget *w, const QString &text)
-{
-    form.activateWindow();
-    (void)QTest::qWaitForWindowActive(&form, 2000);
-    w->setFocus(Qt::OtherFocusReason);
-    ui::testing::processEvents();
-    if (auto *line = qobject_cast<QLineEdit *>(w))
-        line->selectAll();
-    ui::testing::typeText(w, text);
-    ui::testing::pressKey(w, Qt::Key_Return);
-    ui::testing::processEvents();
-}
 
 int seiScreensColumnOf(TDBGrid *grid, const char *field)
 {
@@ -119,25 +93,25 @@ TEST_F(SeiScreensTest, ANewReceiptAfterTheDetailListsRangeTakesWhatIsTypedAndNoO
     receipt(213, QStringLiteral("T0041"), QDate(2026, 12, 8), 1000);
     receipt(214, QStringLiteral("T0041"), QDate(2026, 12, 10), 354165);
     openForm();
-    seiScreensClickTab(form->PageControl1, form->SeiNic);
+    test::clickTab(form->PageControl1, form->SeiNic);
     ASSERT_EQ(form->PageControl1->ActivePage(), form->SeiNic);
     form->DateTimePicker6->SetQDate(QDate(2026, 12, 1));
     form->DateTimePicker6CloseUp();
     form->DateTimePicker7->SetQDate(QDate(2026, 12, 31));
     form->DateTimePicker7CloseUp();
-    seiScreensClick(form->SpeedButton23); // "範囲設定"
+    test::click(form->SpeedButton23); // "範囲設定"
     ASSERT_EQ(DatSei->TNKN->RecordCount(), 2);
 
-    seiScreensClickTab(form->PageControl1, form->SeiNkn);
+    test::clickTab(form->PageControl1, form->SeiNkn);
     ASSERT_EQ(form->PageControl1->ActivePage(), form->SeiNkn);
-    seiScreensClick(form->SpeedButton2); // "新規伝票"
+    test::click(form->SpeedButton2); // "新規伝票"
     db::TTable *r = DatSei->TNKN;
     EXPECT_EQ(r->FieldByName(QStringLiteral("NNO"))->AsInteger(), 215);
     EXPECT_TRUE(r->FieldByName(QStringLiteral("STCD"))->IsNull());
-    seiScreensType(*form, form->MaskEdit1, QStringLiteral("20261205"));
+    test::typeAndEnter(*form, form->MaskEdit1, QStringLiteral("20261205"));
     EXPECT_EQ(r->FieldByName(QStringLiteral("NNO"))->AsInteger(), 215);
-    seiScreensType(*form, form->DBEdit2, QStringLiteral("T0041"));
-    seiScreensType(*form, form->DBEdit7, QStringLiteral("24620"));
+    test::typeAndEnter(*form, form->DBEdit2, QStringLiteral("T0041"));
+    test::typeAndEnter(*form, form->DBEdit7, QStringLiteral("24620"));
 
     EXPECT_EQ(storedReceiptDate(QStringLiteral("q72nkndt.DB"), 214), QDate(2026, 12, 10));
     EXPECT_EQ(storedReceiptDate(QStringLiteral("q72nkndt.DB"), 213), QDate(2026, 12, 8));
@@ -161,18 +135,18 @@ TEST_F(SeiScreensTest, PriorFromANewReceiptWithoutCustomerDeletesItAndShowsTheLa
     receipt(1, QStringLiteral("00012"), QDate(2026, 12, 1), 100);
     receipt(2, QStringLiteral("00012"), QDate(2026, 12, 2), 200);
     openForm();
-    seiScreensClickTab(form->PageControl1, form->SeiNkn);
+    test::clickTab(form->PageControl1, form->SeiNkn);
     db::TTable *r = DatSei->TNKN;
-    seiScreensClick(form->SpeedButton2);
+    test::click(form->SpeedButton2);
     ASSERT_EQ(r->RecordCount(), 3);
     ASSERT_EQ(r->FieldByName(QStringLiteral("NNO"))->AsInteger(), 3);
-    seiScreensClick(form->DBNavigator1->Button(TNavigateBtn::nbPrior));
+    test::click(form->DBNavigator1->Button(TNavigateBtn::nbPrior));
     EXPECT_EQ(receiptCount(QStringLiteral("q72nkndt.DB")), 2);
     EXPECT_EQ(r->FieldByName(QStringLiteral("NNO"))->AsInteger(), 2);
     EXPECT_EQ(form->Edit1->Text(), QStringLiteral("十二商店"));
 
     // From a receipt with its customer, "Prior" only moves.
-    seiScreensClick(form->DBNavigator1->Button(TNavigateBtn::nbPrior));
+    test::click(form->DBNavigator1->Button(TNavigateBtn::nbPrior));
     EXPECT_EQ(r->FieldByName(QStringLiteral("NNO"))->AsInteger(), 1);
     EXPECT_EQ(receiptCount(QStringLiteral("q72nkndt.DB")), 2);
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
@@ -213,9 +187,9 @@ TEST_F(SeiScreensTest, TheReceiptGridsColumnExitsSearchTheirPagesPartners)
         SCOPED_TRACE(c.name);
         TTabSheet *page = c.site ? form->SeiKnk : form->SeiNkn;
         if (form->PageControl1->ActivePage() != page)
-            seiScreensClickTab(form->PageControl1, page);
+            test::clickTab(form->PageControl1, page);
         ASSERT_EQ(form->PageControl1->ActivePage(), page);
-        seiScreensClick(c.site ? form->SpeedButton39 : form->SpeedButton2);
+        test::click(c.site ? form->SpeedButton39 : form->SpeedButton2);
         TDBGrid *grid = c.site ? form->DBGrid9 : form->DBGrid1;
         db::TTable *r = c.site ? DatSei->TKNKN : DatSei->TNKN;
         const int number = r->FieldByName(QStringLiteral("NNO"))->AsInteger();
@@ -284,7 +258,7 @@ TEST_F(SeiScreensTest, TheClosingDayTakesADayOfTheMonthOrTheMonthEndOnly)
         c->Post();
         form->DateTimePicker2->SetQDate(QDate(2026, 12, 1));
         const int messages = int(ui.texts().size());
-        seiScreensType(*form, form->DBEdit15, QString::fromLatin1(k.typed));
+        test::typeAndEnter(*form, form->DBEdit15, QString::fromLatin1(k.typed));
         if (k.refused) {
             // The period of the day kept stands as it was before the step.
             c->Edit();
@@ -318,7 +292,7 @@ TEST_F(SeiScreensTest, TheReceiptPageShowsKindBankAndCustomerAndRefusesAnUnknown
                                              716980, "KCG", "3", "BKC", 7});
     writeSettings(QStringLiteral("Q7SeiFrm.ini"), QStringLiteral("[請求ﾌｫｰﾑ]\n入金伝票MakeNew=0\n"));
     openForm();
-    seiScreensClickTab(form->PageControl1, form->SeiNkn);
+    test::clickTab(form->PageControl1, form->SeiNkn);
     const auto shown = [&](int n) {
         auto *t = form->SeiNkn->findChild<TDBText *>(QStringLiteral("DBText%1").arg(n));
         return t ? t->Caption() : QStringLiteral("(none)");
@@ -349,13 +323,13 @@ TEST_F(SeiScreensTest, TheReceiptPageShowsKindBankAndCustomerAndRefusesAnUnknown
 
     // A money kind the kinds table lacks is refused; a known one is taken with its name.
     db::TTable *r = DatSei->TNKN;
-    seiScreensType(*form, form->DBEdit3, QStringLiteral("77"));
+    test::typeAndEnter(*form, form->DBEdit3, QStringLiteral("77"));
     EXPECT_EQ(seiScreensText(r, "KCG"), QStringLiteral("3"));
     EXPECT_TRUE(ui.lastText().contains(QStringLiteral("77"))) << ui.lastText().toStdString();
     auto stored = openTable(QStringLiteral("q72nkndt.DB"));
     EXPECT_EQ(seiScreensText(stored.get(), "KCG"), QStringLiteral("3"));
     const int messages = int(ui.texts().size());
-    seiScreensType(*form, form->DBEdit3, QStringLiteral("1"));
+    test::typeAndEnter(*form, form->DBEdit3, QStringLiteral("1"));
     EXPECT_EQ(seiScreensText(r, "KCG"), QStringLiteral("1"));
     EXPECT_EQ(shown(1), QStringLiteral("現金"));
     EXPECT_EQ(int(ui.texts().size()), messages);
@@ -391,14 +365,14 @@ TEST_F(SeiScreensTest, TheReceivablesListRunsInCodePage932Order)
                                                  "DUK", 100 * did, "DSZ", 10 * did, "DGK", 110 * did});
     }
     openForm();
-    seiScreensClickTab(form->PageControl1, form->SeiUkk);
+    test::clickTab(form->PageControl1, form->SeiUkk);
     // The code range up to the code page's last character takes every code in.
     DatSei->TSSL->Edit();
     DatSei->TSSL->FieldByName(QStringLiteral("TCDT"))->SetAsString(QStringLiteral("黑"));
     DatSei->TSSL->Post();
     form->DateTimePicker5->SetQDate(QDate(2026, 11, 1));
     form->DateTimePicker5Exit();
-    seiScreensClick(form->BitBtn2);
+    test::click(form->BitBtn2);
     QStringList listed;
     for (form->TUrikake->First(); !form->TUrikake->Eof(); form->TUrikake->Next())
         listed << seiScreensText(form->TUrikake, "STCD");
@@ -436,7 +410,7 @@ TEST_F(SeiScreensIssueTest, AnIssueRunStoppedByAHeldRecordSaysWhatWasIssuedAndWh
     ASSERT_TRUE(held->Locate(QStringLiteral("TCD"), QStringLiteral("B02")));
     held->Edit();
     form->TSGoukei->First();
-    seiScreensClick(form->SpeedButton13); // "請求発行"
+    test::click(form->SpeedButton13); // "請求発行"
     EXPECT_EQ(historyCodes(), (QStringList{"B02", "A01"}));
     const QString last = ui.lastText();
     EXPECT_NE(last, QStringLiteral("請求書発行処理終了！"));
@@ -448,7 +422,7 @@ TEST_F(SeiScreensIssueTest, AnIssueRunStoppedByAHeldRecordSaysWhatWasIssuedAndWh
 
     // With nothing held the run ends as before.
     read({"MRA", 1});
-    seiScreensClick(form->SpeedButton13);
+    test::click(form->SpeedButton13);
     EXPECT_EQ(ui.lastText(), QStringLiteral("請求書発行処理終了！"));
 }
 
@@ -470,23 +444,23 @@ TEST_F(SeiScreensIssueTest, ChangingTheTransferModeClearsTheReadSoThatAnIssueNee
     const double credit = 47120, cash = 23560, rate = 0.10;
     const double owed = credit + credit * rate;
 
-    seiScreensClick(form->CheckBox1); // "転送ﾓｰﾄﾞ"
+    test::click(form->CheckBox1); // "転送ﾓｰﾄﾞ"
     ASSERT_TRUE(form->CheckBox1->Checked());
     read({"DGA", 1, "DSA", 1, "ZGA", 1, "NMA", 1});
     ASSERT_TRUE(form->TSGoukei->Locate(QStringLiteral("STCD"), QStringLiteral("T41")));
     // The transfer's read takes the cash sales in.
     EXPECT_DOUBLE_EQ(form->TSGoukei->FieldByName(QStringLiteral("KSK"))->AsFloat(), (credit + cash) * (1 + rate));
 
-    seiScreensClick(form->CheckBox1);
+    test::click(form->CheckBox1);
     ASSERT_FALSE(form->CheckBox1->Checked());
     EXPECT_EQ(USeiFrm::CalcDone, 0);
-    seiScreensClick(form->SpeedButton13); // "請求発行" without a new read issues nothing
+    test::click(form->SpeedButton13); // "請求発行" without a new read issues nothing
     EXPECT_FALSE(historyCodes().contains(QStringLiteral("T41")));
 
     read({});
     ASSERT_TRUE(form->TSGoukei->Locate(QStringLiteral("STCD"), QStringLiteral("T41")));
     EXPECT_DOUBLE_EQ(form->TSGoukei->FieldByName(QStringLiteral("KSK"))->AsFloat(), owed);
-    seiScreensClick(form->SpeedButton13);
+    test::click(form->SpeedButton13);
     auto history = openTable(QStringLiteral("q72seidt.DB"));
     ASSERT_TRUE(history->Locate(QStringLiteral("STCD"), QStringLiteral("T41")));
     EXPECT_DOUBLE_EQ(history->FieldByName(QStringLiteral("KSK"))->AsFloat(), owed);
