@@ -309,7 +309,7 @@ void TSeiFrm::DBGrid1KeyDown(int &key)
         return;
     if (h->State() != db::dsBrowse)
         h->Post();
-    if (!h->FieldByName(QStringLiteral("STCD"))->IsNull())
+    if (!ownEmptyReceipt())
         return;
     h->Delete();
     DispH();

@@ -367,6 +367,26 @@ TEST_F(BillingClerkScreensTest, UpOrDownFromANewReceiptWithoutCustomerDeletesTha
     EXPECT_EQ(r->FieldByName(QStringLiteral("NNO"))->AsInteger(), 2);
 }
 
+// Another workstation's new receipt, still without its customer, is that clerk's to fill: Up
+// from it only moves.
+TEST_F(BillingClerkScreensTest, UpFromAnotherWorkstationsNewReceiptLeavesIt)
+{
+    writeSettings(QStringLiteral("Q7SeiFrm.ini"), QStringLiteral("[請求ﾌｫｰﾑ]\n入金伝票MakeNew=0\n"));
+    clerkHead(QStringLiteral("A20"), 20);
+    receipt(1, QStringLiteral("A20"), {2026, 12, 1}, 1000);
+    receipt(2, QString(), {2026, 12, 2}, 0);
+    openForm();
+    clerkClickTab(form->SeiNkn);
+    db::TTable *r = DatSei->TNKN;
+    r->Last();
+    ASSERT_TRUE(r->FieldByName(QStringLiteral("STCD"))->IsNull());
+    clerkFocus(form->DBGrid1);
+    ui::testing::pressKey(form->DBGrid1, Qt::Key_Up);
+    ui::testing::processEvents();
+    EXPECT_EQ(r->RecordCount(), 2);
+    EXPECT_EQ(r->FieldByName(QStringLiteral("NNO"))->AsInteger(), 1);
+}
+
 // ---------------------------------------------------------------- typing into a period picker
 
 // The invoice page's period start takes a date typed whole (20261126, 2026/11/26) and section
