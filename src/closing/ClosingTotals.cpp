@@ -108,10 +108,10 @@ double rounded(long double v, int unit, int mode)
 }
 
 // What a period takes on its sales, or a gap on the sales between two documents: the discount
-// (negative) and the tax. Class 2, and a discounted invoice of any class but the exempt one (3),
-// takes the tax on the taxable part (the sales less the exempt lines) after its share of the
-// discount, the discount being shared between the taxable and exempt parts in proportion to
-// their sales; otherwise the slips' own tax.
+// (negative) and the tax. Where the tax is worked out on the sales (taxOnSales) it is on the
+// taxable part (the sales less the exempt lines) after its share of the discount, the discount
+// being shared between the taxable and exempt parts in proportion to their sales; otherwise
+// the slips' own tax.
 struct Charges {
     long double discount = 0, tax = 0;
 };
@@ -123,7 +123,7 @@ Charges chargesOf(int taxClass, double discountPercent, long double sales, long 
     Charges c;
     c.discount = discounted ? -(sales * (static_cast<long double>(discountPercent) / 100)) : 0;
     c.tax = slipTax;
-    if (taxClass == 2 || (discounted && taxClass != 3)) {
+    if (taxOnSales(taxClass, discountPercent)) {
         long double taxable = sales - exempt;
         if (discounted && sales != 0)
             taxable += c.discount * (taxable / sales);
@@ -133,6 +133,11 @@ Charges chargesOf(int taxClass, double discountPercent, long double sales, long 
 }
 
 } // namespace
+
+bool taxOnSales(int taxClass, double discountPercent)
+{
+    return taxClass == 2 || (discountPercent > 0 && taxClass != 3);
+}
 
 TotalsRowAmounts computeTotalsRow(const TotalsRowInputs &in)
 {

@@ -144,6 +144,11 @@ struct TotalsRowAmounts {
     double invoiced = 0;   // KSK
 };
 
+// Whether a row's tax is worked out on its sales less their tax-exempt lines (so those lines
+// count) rather than taken from the slips: class 2 (taxed per invoice), and an invoice with a
+// discount of any class but the exempt one (3).
+bool taxOnSales(int taxClass, double discountPercent);
+
 // The amounts of one row: discount, tax, rounding by unit and mode, the amount chain.
 // Throws AmountOutOfRange when an amount is beyond what rounding can hold.
 TotalsRowAmounts computeTotalsRow(const TotalsRowInputs &in);

@@ -164,9 +164,8 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
         int zkb = 0, hsr2 = 0, ssu2 = 0, gok = 0, sei = 0, mot = 0, sme = 0;
         bool skdNull = true;
         double swb = 0; // the invoice discount percent
-        // Whether the tax is worked out on the sales, less their tax-exempt lines, as the
-        // invoice does it: taxed per invoice, or a discount (but a tax-exempt customer).
-        bool taxOnSales() const { return zkb == 2 || (swb > 0 && zkb < 2); }
+        // Whether its tax-exempt lines count, as on the invoice.
+        bool taxOnSales() const { return closing::taxOnSales(zkb, swb); }
     };
     QHash<QString, Head> headOf;
     QHash<QString, QString> billedUnder; // partner code -> its billing code
