@@ -66,6 +66,14 @@ protected:
         c->Post();
         test::click(form->BitBtn1);
     }
+    // The receivables page: the month of `inMonth` chosen, "読込み".
+    void clerkBuildReceivables(const QDate &inMonth)
+    {
+        clerkClickTab(form->SeiUkk);
+        form->DateTimePicker5->SetQDate(inMonth);
+        form->DateTimePicker5Exit();
+        test::click(form->BitBtn2);
+    }
     // The column of a grid titled `caption`, or -1.
     static int clerkColumn(const TDBGrid *grid, const QString &caption)
     {
@@ -131,11 +139,8 @@ TEST_F(BillingClerkScreensTest, AReceiptsCodeIsABillingCustomersCode)
 
     // Stored under the branch before: the list names the code it credits nowhere.
     receipt(90, QStringLiteral("H101"), {2026, 12, 5}, 5000);
-    clerkClickTab(form->SeiUkk);
-    form->DateTimePicker5->SetQDate({2026, 12, 15});
-    form->DateTimePicker5Exit();
     ui.clear();
-    test::click(form->BitBtn2);
+    clerkBuildReceivables({2026, 12, 15});
     EXPECT_TRUE(ui.lastText().contains(QStringLiteral("H101"))) << ui.texts().join(u'|').toStdString();
 }
 
@@ -193,10 +198,7 @@ TEST_F(BillingClerkScreensTest, MoneyColumnsShowTheirAmountsWholeWithSeparators)
     clerkHead(QStringLiteral("M01"), 99);
     clerkSlip(1, QStringLiteral("M01"), {2026, 11, 10}, 1234567, 123456);
     openForm();
-    clerkClickTab(form->SeiUkk);
-    form->DateTimePicker5->SetQDate({2026, 11, 15});
-    form->DateTimePicker5Exit();
-    test::click(form->BitBtn2);
+    clerkBuildReceivables({2026, 11, 15});
     TDBGrid *list = form->DBGrid4;
     const QFontMetrics fm(list->font());
     const QStringList money{"ZSK", "GNG", "TNG", "SNG", "NNG", "NKG", "KKZ", "DUG", "SZG", "SKG", "KSK"};
@@ -248,10 +250,7 @@ TEST_F(BillingClerkScreensTest, TheReceivablesListShowsItsKeyColumnsWithoutScrol
     clerkHead(QStringLiteral("K02"), 99);
     clerkSlip(2, QStringLiteral("K02"), {2026, 11, 10}, 1000, 100);
     openForm();
-    clerkClickTab(form->SeiUkk);
-    form->DateTimePicker5->SetQDate({2026, 11, 15});
-    form->DateTimePicker5Exit();
-    test::click(form->BitBtn2);
+    clerkBuildReceivables({2026, 11, 15});
     TDBGrid *list = form->DBGrid4;
     ASSERT_EQ(list->DataSource(), form->SUrikake);
     ui::testing::processEvents();
