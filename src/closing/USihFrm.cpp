@@ -203,6 +203,7 @@ void TSihFrm::bindEvents()
     for (TDBEdit *e : {DBEdit7, DBEdit8, DBEdit9, DBEdit10, DBEdit23})
         e->OnExit = [this](QObject *sender) { AmountExit(sender); };
     DBGrid1->OnColExit = [this](QObject *) { DBGrid1ColExit(); };
+    DBGrid1->OnKeyDown = [this](QObject *, int &key, TShiftState) { DBGrid1KeyDown(key); };
     DBGrid1->OnKeyUp = [this](QObject *, int &key, TShiftState) { DBGrid1KeyUp(key); };
     DBGrid1->OnCellClick = [this](QObject *, TColumn *) { DBGrid1CellClick(); };
     DBNavigator1->OnClick = [this](QObject *, TNavigateBtn) { DBNavigator1Click(); };

@@ -224,6 +224,7 @@ public:
     void DBEdit2Exit();
     void AmountExit(QObject *Sender);
     void DBGrid1ColExit();
+    void DBGrid1KeyDown(int &key);
     void DBGrid1KeyUp(int key);
     void DBGrid1CellClick();
     void DBNavigator1Click();
@@ -232,8 +233,8 @@ public:
     void DateTimePicker1CloseUp();
     void SpeedButton19Click();
     void SpeedButton20Click();
-    // Drops the slip shown when nothing is typed into it.
-    void DenDelete();
+    // Removes the slip shown when it is an empty one this window made; true when it did.
+    bool DenDelete();
     // The payment page is left (another page, closing) with the slip shown: one with something
     // typed but no payee is asked about; false when the clerk keeps it (the focus is back in
     // its payee field and the page stays).

@@ -216,12 +216,14 @@ bool TSihFrm::startPaymentPage()
     return true;
 }
 
-void TSihFrm::DenDelete()
+bool TSihFrm::DenDelete()
 {
     // Only a slip this window made: another workstation's new slip is that one's to fill.
     TTable &t = slips();
-    if (t.Active() && !t.IsEmpty() && nothingTyped() && madeSlips_.madeHere(t))
-        t.Delete();
+    if (!t.Active() || t.IsEmpty() || !nothingTyped() || !madeSlips_.madeHere(t))
+        return false;
+    t.Delete();
+    return true;
 }
 
 bool TSihFrm::UnpaidSlipSettled()
@@ -592,12 +594,35 @@ void TSihFrm::DBGrid1ColExit()
     DispH();
 }
 
+namespace {
+
+bool movesSlip(int key)
+{
+    return key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+}
+
+} // namespace
+
+// An empty slip this window made goes before the grid moves off it: the slip left is the one
+// checked, never the one arrived at. The deletion brings its neighbour into view, and the key
+// moves no further.
+void TSihFrm::DBGrid1KeyDown(int &key)
+{
+    if (!movesSlip(key))
+        return;
+    TTable &t = slips();
+    if (t.Active() && (t.State() == db::dsEdit || t.State() == db::dsInsert))
+        t.Post();
+    if (!DenDelete())
+        return;
+    DispH();
+    key = 0;
+}
+
 void TSihFrm::DBGrid1KeyUp(int key)
 {
-    if (key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
-        DenDelete();
+    if (movesSlip(key))
         DispH();
-    }
 }
 
 void TSihFrm::DBGrid1CellClick() { DispH(); }

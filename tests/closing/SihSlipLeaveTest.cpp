@@ -198,6 +198,27 @@ TEST_F(SihSlipLeaveTest, NoEmptySlipIsLeftWhateverPageTheWindowIsClosedFrom)
     }
 }
 
+// Moving in the slip grid checks the slip left, never the one arrived at: Down onto the new
+// slip the window just made keeps it; Page Up from it, still empty, removes it.
+TEST_F(SihSlipLeaveTest, MovingInTheSlipGridChecksTheSlipLeft)
+{
+    slipOne();
+    open(); // slip 2 started at once
+    db::TTable &t = slips();
+    ASSERT_EQ(t.RecordCount(), 2);
+    form->DBGrid1->SetFocus();
+    t.First();
+    processEvents();
+    pressKey(form->DBGrid1, Qt::Key_Down);
+    processEvents();
+    EXPECT_EQ(t.RecordCount(), 2);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("NNO"))->AsInteger(), 2);
+    pressKey(form->DBGrid1, Qt::Key_PageUp);
+    processEvents();
+    EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340"}));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("NNO"))->AsInteger(), 1);
+}
+
 TEST_F(SihSlipLeaveTest, AMoneyKindCodeTheKindsLackIsRefused)
 {
     open();
