@@ -15,7 +15,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
+#include <sqlite3.h>
 
 namespace zev::db {
 
@@ -415,14 +417,37 @@ bool TQueryReader::Next(QVariantList &values)
     return true;
 }
 
+bool TQueryReader::Apart() const
+{
+    return state_->privateDb != nullptr;
+}
+
+void TQueryReader::Interrupt()
+{
+    if (state_->privateDb)
+        sqlite3_interrupt(state_->privateDb->handle());
+}
+
 std::unique_ptr<TQueryReader> TQuery::ReadForward()
+{
+    return readForward(false);
+}
+
+std::unique_ptr<TQueryReader> TQuery::ReadForwardApart()
+{
+    return readForward(true);
+}
+
+std::unique_ptr<TQueryReader> TQuery::readForward(bool apart)
 {
     std::unique_ptr<TQueryReader> reader(new TQueryReader);
     TQueryReader::State &s = *reader->state_;
     LocalSqlStatement st = translate(s.run);
     if (st.kind != LocalSqlKind::Select)
         throw EDatabaseError(QStringLiteral("結果を返すSQL文ではありません。"));
-    if (const auto home = homeOf(s.run, st, QString())) {
+    const bool onServer = std::any_of(st.attach.begin(), st.attach.end(), [](const AttachedFile &a) { return store::isServerLocation(a.path); });
+    const auto home = apart && !onServer ? nullptr : homeOf(s.run, st, QString());
+    if (home) {
         // On the session's connection, so that its open transaction is seen.
         s.statement = home->db().prepareLarge(st.sql, home->path());
     } else {

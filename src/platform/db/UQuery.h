@@ -136,6 +136,12 @@ public:
     // The SELECT's rows for one pass forward, read as the storage gives them: nothing is kept,
     // the query stays closed. Later changes to the SQL or parameters do not touch the reader.
     std::unique_ptr<TQueryReader> ReadForward();
+    // The same, on a connection of the reader's own where the tables are files of this
+    // machine: its Next may then run on another thread while this one goes on with the
+    // session. It sees what is committed, not the session's open transaction. A server's
+    // tables are read on the session's connection, as ReadForward does (the reader is not
+    // Apart()).
+    std::unique_ptr<TQueryReader> ReadForwardApart();
 
     // Engine-internal: the file behind a written table name, for this query's database.
     QString ResolvePath(const QString &writtenName) const;
@@ -154,6 +160,7 @@ private:
     struct Run;
     TSession *session() const;
     LocalSqlStatement translate(Run &run, const QString &mainDatabase = QString()) const;
+    std::unique_ptr<TQueryReader> readForward(bool apart);
     std::shared_ptr<detail::TableHandle> homeOf(Run &run, LocalSqlStatement &st, const QString &targetPath);
     void bindParams(const LocalSqlStatement &st, void *statement) const;
     void sqlChanged();
@@ -188,6 +195,11 @@ public:
     const std::vector<FieldDef> &Columns() const { return columns_; }
     // The next row's values, one per column, into `values`; false after the last row.
     bool Next(QVariantList &values);
+    // Whether the reader reads on a connection of its own (one thread at a time may use it).
+    bool Apart() const;
+    // From another thread: a Next running on a reader apart stops with an error (its first
+    // step sorts the whole result, which may take long). Nothing for a reader that is not apart.
+    void Interrupt();
 
 private:
     friend class TQuery;

@@ -11,6 +11,10 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace zev;
 using namespace zev::db;
 using namespace zev::db::test;
@@ -426,6 +430,54 @@ TEST_P(Query, RowsReadForwardAreWrittenAsStoredAndReadBackAlike)
         copy->Next();
     }
     EXPECT_TRUE(copy->Eof());
+}
+
+// A reader apart reads on another thread what the session's reader reads, and its first step
+// (the sort of the whole result) stops when interrupted from here. A server's tables are read
+// on the session's connection: that reader is not apart.
+TEST_P(Query, AReaderApartReadsOnAnotherThreadAndStopsWhenInterrupted)
+{
+    QueryFolder f(GetParam());
+    const auto rowsOf = [](TQueryReader &r) {
+        std::vector<QVariantList> out;
+        for (QVariantList v; r.Next(v);)
+            out.push_back(v);
+        return out;
+    };
+    const QStringList joined{"SELECT D.TCD, D1.DID, D1.LNO, D1.HNM FROM \"q71tokdt.DB\" D, \"q72udmdt.DB\" D1 ORDER BY D1.HNM DESC, D.TCD"};
+    const std::vector<QVariantList> expected = rowsOf(*f.query(joined)->ReadForward());
+    ASSERT_EQ(expected.size(), 9u);
+    auto apart = f.query(joined)->ReadForwardApart();
+    ASSERT_EQ(apart->Apart(), GetParam() == Storage::SQLite);
+    std::vector<QVariantList> read;
+    std::thread([&] { read = rowsOf(*apart); }).join();
+    EXPECT_EQ(read, expected);
+    if (GetParam() != Storage::SQLite)
+        return;
+
+    // 3^14 rows to sort: seconds, where the interrupt takes a moment.
+    QStringList items, tables;
+    for (int i = 0; i < 14; ++i) {
+        items << QStringLiteral("T%1.TCD").arg(i);
+        tables << QStringLiteral("\"q71tokdt.DB\" T%1").arg(i);
+    }
+    auto sorting = f.query({QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(items.join(", "), tables.join(", "))})->ReadForwardApart();
+    std::atomic<bool> stopped = false, done = false;
+    std::thread reader([&] {
+        try {
+            QVariantList v;
+            sorting->Next(v);
+        } catch (const EDatabaseError &) {
+            stopped = true;
+        }
+        done = true;
+    });
+    while (!done) { // an interrupt before the step begins is forgotten: again until it ends
+        sorting->Interrupt();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    reader.join();
+    EXPECT_TRUE(stopped);
 }
 
 TEST_P(Query, AReportFillsItsWorkTableFromTheDataInsideItsTransaction)
