@@ -12,9 +12,14 @@
 #include "reports/ListTable.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace zev::reports {
 
@@ -411,14 +416,15 @@ private:
 };
 
 // One source's movements in ledger order, read a row at a time into the ledger's layout, the
-// values as the storage holds them.
+// values as the storage holds them. The reading begins with the first row, which sorts them
+// all; where the reader is apart, that and the rest may run on another thread.
 class SourceRows {
 public:
     SourceRows(db::TTable *like, const ListStatement &st, db::TTable *layout, const LedgerColumns &k) : k_(k)
     {
         db::TQuery q;
         prepareStatement(q, like, st);
-        reader_ = q.ReadForward();
+        reader_ = q.ReadForwardApart();
         const std::vector<db::FieldDef> &columns = reader_->Columns();
         for (size_t i = 0; i < columns.size(); ++i) {
             const db::FieldDef &f = columns[i];
@@ -429,8 +435,10 @@ public:
                 columns_.push_back({int(i), int(k.names.indexOf(to->FieldName())), same});
             }
         }
-        advance();
     }
+    bool apart() const { return reader_->Apart(); }
+    void interrupt() { reader_->Interrupt(); }
+    void begin() { advance(); }
     bool atEnd() const { return atEnd_; }
     Values take()
     {
@@ -460,6 +468,138 @@ private:
     std::vector<Column> columns_;
     QVariantList row_;
     bool atEnd_ = false;
+};
+
+// The sources' movements merged in ledger order (sources of equal keys in their order), a chunk
+// at a time. Where every source reads apart, the reading runs on worker threads, the sources'
+// sorts side by side and the merge a few chunks ahead of the ledger, which meanwhile places and
+// writes the rows before; elsewhere each chunk is read when it is asked for.
+class MovementFeed {
+public:
+    MovementFeed(std::vector<std::unique_ptr<SourceRows>> sources, const LedgerColumns &k, int dateColumn)
+        : sources_(std::move(sources)), heads_(sources_.size()), k_(k), date_(dateColumn)
+    {
+        if (std::all_of(sources_.begin(), sources_.end(), [](const auto &s) { return s->apart(); }))
+            worker_ = std::thread([this] { readAhead(); });
+    }
+    ~MovementFeed()
+    {
+        if (!worker_.joinable())
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        for (const auto &s : sources_)
+            s->interrupt();
+        worker_.join();
+    }
+    MovementFeed(const MovementFeed &) = delete;
+    MovementFeed &operator=(const MovementFeed &) = delete;
+
+    // The next rows in ledger order; false after the last. A reading error is thrown here.
+    bool next(std::vector<Values> &chunk)
+    {
+        chunk.clear();
+        if (!worker_.joinable()) {
+            if (!begun_) {
+                for (const auto &s : sources_)
+                    s->begin();
+                begun_ = true;
+            }
+            return fill(chunk);
+        }
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !ready_.empty() || finished_; });
+        if (ready_.empty()) {
+            if (error_)
+                std::rethrow_exception(std::exchange(error_, nullptr));
+            return false;
+        }
+        chunk = std::move(ready_.front());
+        ready_.pop_front();
+        changed_.notify_all();
+        return true;
+    }
+
+private:
+    static constexpr size_t kChunkRows = 512, kChunksAhead = 8;
+
+    // Up to a chunk of the merged rows; false when none are left.
+    bool fill(std::vector<Values> &chunk)
+    {
+        while (chunk.size() < kChunkRows) {
+            int next = -1;
+            for (size_t i = 0; i < sources_.size(); ++i) {
+                if (!heads_[i] && !sources_[i]->atEnd())
+                    heads_[i] = sources_[i]->take();
+                if (heads_[i] && (next < 0 || movesBefore(k_, date_, *heads_[i], *heads_[size_t(next)])))
+                    next = int(i);
+            }
+            if (next < 0)
+                break;
+            chunk.push_back(std::move(*heads_[size_t(next)]));
+            heads_[size_t(next)].reset();
+        }
+        return !chunk.empty();
+    }
+
+    // Every source's first row (its sort) on a thread of its own.
+    void beginAll()
+    {
+        std::vector<std::exception_ptr> errors(sources_.size());
+        std::vector<std::thread> sorts;
+        for (size_t i = 0; i < sources_.size(); ++i)
+            sorts.emplace_back([this, i, &errors] {
+                try {
+                    sources_[i]->begin();
+                } catch (...) {
+                    errors[i] = std::current_exception();
+                }
+            });
+        for (std::thread &t : sorts)
+            t.join();
+        for (const std::exception_ptr &e : errors)
+            if (e)
+                std::rethrow_exception(e);
+    }
+
+    void readAhead()
+    {
+        std::exception_ptr error;
+        try {
+            beginAll();
+            std::vector<Values> chunk;
+            while (fill(chunk)) {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return ready_.size() < kChunksAhead || stopping_; });
+                if (stopping_)
+                    break;
+                ready_.push_back(std::move(chunk));
+                chunk = {};
+                changed_.notify_all();
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard lock(mutex_);
+        error_ = error;
+        finished_ = true;
+        changed_.notify_all();
+    }
+
+    std::vector<std::unique_ptr<SourceRows>> sources_;
+    std::vector<std::optional<Values>> heads_;
+    const LedgerColumns &k_;
+    const int date_;
+    bool begun_ = false;
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::vector<Values>> ready_;
+    bool stopping_ = false, finished_ = false;
+    std::exception_ptr error_;
 };
 
 // The movement statements each in ledger order (sources of equal keys then in statement order).
@@ -524,7 +664,6 @@ void buildLedger(db::TTable *ledger, const LedgerConditions &c, const LedgerCapt
         k.widthsFrom(*ledger);
         const int wks = int(names.indexOf(kWorkstationField));
         const QVariant ws = workstationOfTable(ledger);
-        // The sources' movements merged in ledger order, one product at a time.
         std::vector<std::unique_ptr<SourceRows>> sources;
         for (const ListStatement &st : orderedStatements(c))
             sources.push_back(std::make_unique<SourceRows>(ledger, st, ledger, k));
@@ -532,6 +671,7 @@ void buildLedger(db::TTable *ledger, const LedgerConditions &c, const LedgerCapt
         std::vector<bool> stored(size_t(names.size()), true);
         for (const auto &s : sources)
             s->narrowStored(stored);
+        MovementFeed feed(std::move(sources), k, c.bySecondDate ? k.dt2 : k.dte);
         for (const int computed : {k.sst, k.hcd, k.qty, k.zkq, k.azq, k.anq, k.dte, k.fs1Line, k.fs2Line, k.fs5, k.nam, k.kik, k.ccl, wks})
             stored[size_t(computed)] = false;
         db::PlacedRowWriter toLedger(*ledger);
@@ -544,22 +684,10 @@ void buildLedger(db::TTable *ledger, const LedgerConditions &c, const LedgerCapt
             r[wks] = ws;
             toLedger.insertRow(position += step, r);
         });
-        std::vector<std::optional<Values>> heads(sources.size());
-        const int date = c.bySecondDate ? k.dt2 : k.dte;
         ProductRuns runs(k, stream);
-        for (;;) {
-            int next = -1;
-            for (size_t i = 0; i < sources.size(); ++i) {
-                if (!heads[i] && !sources[i]->atEnd())
-                    heads[i] = sources[i]->take();
-                if (heads[i] && (next < 0 || movesBefore(k, date, *heads[i], *heads[size_t(next)])))
-                    next = int(i);
-            }
-            if (next < 0)
-                break;
-            runs.add(std::move(*heads[size_t(next)]));
-            heads[size_t(next)].reset();
-        }
+        for (std::vector<Values> chunk; feed.next(chunk);)
+            for (Values &r : chunk)
+                runs.add(std::move(r));
         runs.flush();
         stream.finish();
         toLedger.flushRows();

@@ -5,6 +5,8 @@
 #include "KanFrmHarness.h"
 
 #include "platform/sys/DateTime.h"
+#include "platform/db/UQuery.h"
+#include "platform/sys/ProgramFolder.h"
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UDBCheckBox.h"
 #include "platform/ui/UDBEdit.h"
@@ -13,6 +15,8 @@
 #include "reports/ListTable.h"
 #include "reports/MovementLedger.h"
 #include "slips/UInpFrm.h"
+#include "support/PgCluster.h"
+#include "tools/FolderCopy.h"
 
 namespace zev::test {
 namespace {
@@ -63,6 +67,19 @@ TEST_F(ReportAnalysisGoldenLedger, ViewsModesAndRanges)
     c = novemberLedger(3);
     c.to = kToday; // the period reaching today: no date filter
     expectGolden(QStringLiteral("ledger_to_today"), built(c));
+}
+
+// On a server the movements are read on the session's connection, a chunk when asked for: the
+// same ledger as from files.
+TEST_F(ReportAnalysisGoldenLedger, OnAServerTheLedgerIsTheOneFromFiles)
+{
+    ZEV_REQUIRE_PG_CLUSTER(cluster);
+    const QString fromFiles = built(novemberLedger(3));
+    ScratchSchema schema(*cluster, QStringLiteral("ledger"));
+    tools::copyDataFolder(data.path(), schema.location());
+    ledger.Close();
+    db::TSession::AddAlias(QStringLiteral("ZEV"), schema.location());
+    EXPECT_EQ(built(novemberLedger(3)), fromFiles);
 }
 
 // The ledger writes each row once, into its own table: the lists' scratch table is left as it was.
@@ -214,6 +231,49 @@ TEST(ReportAnalysisFiguresLedger, KindsAndAnEmptyLedger)
             EXPECT_EQ(empty[4].value(field.name).toString(), QString(std::min(field.size, 40), QLatin1Char('-'))) << field.name.toStdString();
         }
     }
+}
+
+// A scaled demo's year, thousands of movements read ahead a chunk at a time: the ledger as built
+// is the one its movements make when sorted and rolled back in memory, row for row.
+TEST(ReportAnalysisScaledLedger, TheBuiltLedgerIsItsMovementsInLedgerOrder)
+{
+    TempFolder program, data;
+    sys::setProgramFolder(program.path());
+    data::DataFolderOptions o;
+    o.scale = 1500;
+    o.today = kToday;
+    data::buildDataFolder(data.path(), o);
+    db::TSession::AddAlias(QStringLiteral("ZEV"), data.path());
+    db::TTable ledger;
+    ledger.SetDatabaseName(QStringLiteral("ZEV"));
+    ledger.SetTableName(QStringLiteral("q73tmp09.DB"));
+    reports::LedgerConditions c = novemberLedger(3);
+    c.from = kToday.addYears(-1);
+    c.to = kToday;
+    const reports::LedgerCaptions captions = reports::defaultLedgerCaptions();
+
+    std::vector<reports::ListRow> movements;
+    for (const reports::ListStatement &st : reports::ledgerStatements(c)) {
+        db::TQuery q;
+        reports::prepareStatement(q, &ledger, st);
+        for (reports::ListRow &r : reports::readRows(q))
+            movements.push_back(std::move(r));
+    }
+    ASSERT_GT(movements.size(), 5000u);
+    const std::vector<reports::ListRow> expected = reports::ledgerRows(std::move(movements), c, captions);
+
+    reports::buildLedger(&ledger, c, captions);
+    ASSERT_EQ(ledger.RecordCount(), qint64(expected.size()));
+    size_t i = 0;
+    for (ledger.First(); !ledger.Eof(); ledger.Next(), ++i) {
+        const reports::ListRow &e = expected[i];
+        for (const char *text : {"HCD", "NAM", "FS1_1", "FS2_1", "CCL"})
+            ASSERT_EQ(ledger.FieldByName(QLatin1String(text))->AsString(), e.value(QLatin1String(text)).toString()) << i << text;
+        for (const char *number : {"SST", "DNO", "MID", "QTY", "ZKQ", "AZQ", "ANQ"})
+            ASSERT_EQ(ledger.FieldByName(QLatin1String(number))->AsFloat(), e.value(QLatin1String(number)).toDouble()) << i << number;
+    }
+    ledger.Close();
+    sys::setProgramFolder(QString());
 }
 
 class ReportAnalysisScenarioLedger : public KanFrmHarness {
