@@ -4,8 +4,8 @@
 #include "AnalysisFirms.h"
 #include "KanFrmHarness.h"
 
-#include "platform/sys/DateTime.h"
 #include "platform/db/UQuery.h"
+#include "platform/sys/DateTime.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UDBCheckBox.h"
@@ -235,9 +235,14 @@ TEST(ReportAnalysisFiguresLedger, KindsAndAnEmptyLedger)
 
 // A scaled demo's year, thousands of movements read ahead a chunk at a time: the ledger as built
 // is the one its movements make when sorted and rolled back in memory, row for row.
-TEST(ReportAnalysisScaledLedger, TheBuiltLedgerIsItsMovementsInLedgerOrder)
-{
+class ReportAnalysisScaledLedger : public ::testing::Test {
+protected:
+    void TearDown() override { sys::setProgramFolder(QString()); }
     TempFolder program, data;
+};
+
+TEST_F(ReportAnalysisScaledLedger, TheBuiltLedgerIsItsMovementsInLedgerOrder)
+{
     sys::setProgramFolder(program.path());
     data::DataFolderOptions o;
     o.scale = 1500;
@@ -272,8 +277,6 @@ TEST(ReportAnalysisScaledLedger, TheBuiltLedgerIsItsMovementsInLedgerOrder)
         for (const char *number : {"SST", "DNO", "MID", "QTY", "ZKQ", "AZQ", "ANQ"})
             ASSERT_EQ(ledger.FieldByName(QLatin1String(number))->AsFloat(), e.value(QLatin1String(number)).toDouble()) << i << number;
     }
-    ledger.Close();
-    sys::setProgramFolder(QString());
 }
 
 class ReportAnalysisScenarioLedger : public KanFrmHarness {
