@@ -112,7 +112,7 @@ void removeOwnRows(db::TTable *t)
 
 } // namespace
 
-void loadListTables(const std::vector<db::TTable *> &tables, const std::function<void()> &build)
+void loadListTables(const std::vector<db::TTable *> &tables, const std::function<void()> &build, const std::function<void()> &start)
 {
     for (db::TTable *t : tables) {
         t->Close();
@@ -120,6 +120,8 @@ void loadListTables(const std::vector<db::TTable *> &tables, const std::function
         setListFilter(t);
         t->Open();
     }
+    if (start)
+        start();
     db::TTransaction tx(tables);
     try {
         for (db::TTable *t : tables)

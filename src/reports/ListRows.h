@@ -50,8 +50,11 @@ std::vector<ListRow> readRows(db::TQuery &q);
 // A list load on work tables (closed components): their files made from the model, their
 // filters set to their own workstation, and `build` run in one transaction after this
 // workstation's rows of each are deleted. An error rolls everything back (the previous lists
-// stay whole and shown) and reaches the caller. The tables are left open.
-void loadListTables(const std::vector<db::TTable *> &tables, const std::function<void()> &build);
+// stay whole and shown) and reaches the caller. The tables are left open. `start`, when given,
+// runs once the tables are open and before the transaction: work that writes nothing (reading
+// ahead on another connection) begins there and goes on while the old rows are deleted.
+void loadListTables(const std::vector<db::TTable *> &tables, const std::function<void()> &build,
+                    const std::function<void()> &start = {});
 
 // Appends the rows to an open list table (inside loadListTables), stamped with its workstation.
 void appendListRows(db::TTable *list, const std::vector<ListRow> &rows);

@@ -611,6 +611,34 @@ std::vector<ListStatement> orderedStatements(const LedgerConditions &c)
     return out;
 }
 
+// The open ledger's columns and its movements being read.
+struct LedgerReading {
+    LedgerReading(db::TTable *ledger, const LedgerConditions &c) : names(fieldNames(*ledger)), k(names)
+    {
+        k.widthsFrom(*ledger);
+        std::vector<std::unique_ptr<SourceRows>> sources;
+        for (const ListStatement &st : orderedStatements(c))
+            sources.push_back(std::make_unique<SourceRows>(ledger, st, ledger, k));
+        // Values copied from the slips go in as read; what the ledger computes is normalized.
+        stored.assign(size_t(names.size()), true);
+        for (const auto &s : sources)
+            s->narrowStored(stored);
+        feed.emplace(std::move(sources), k, c.bySecondDate ? k.dt2 : k.dte);
+    }
+    static QStringList fieldNames(db::TTable &t)
+    {
+        QStringList names;
+        for (int i = 0; i < t.FieldCount(); ++i)
+            names << t.Fields(i)->FieldName();
+        return names;
+    }
+
+    const QStringList names;
+    LedgerColumns k;
+    std::vector<bool> stored; // the columns written as read
+    std::optional<MovementFeed> feed;
+};
+
 } // namespace
 
 std::vector<ListRow> ledgerRows(std::vector<ListRow> movements, const LedgerConditions &c, const LedgerCaptions &captions)
@@ -656,42 +684,37 @@ std::vector<ListRow> ledgerRows(std::vector<ListRow> movements, const LedgerCond
 
 void buildLedger(db::TTable *ledger, const LedgerConditions &c, const LedgerCaptions &captions)
 {
-    loadListTables({ledger}, [&] {
-        QStringList names;
-        for (int i = 0; i < ledger->FieldCount(); ++i)
-            names << ledger->Fields(i)->FieldName();
-        LedgerColumns k(names);
-        k.widthsFrom(*ledger);
-        const int wks = int(names.indexOf(kWorkstationField));
-        const QVariant ws = workstationOfTable(ledger);
-        std::vector<std::unique_ptr<SourceRows>> sources;
-        for (const ListStatement &st : orderedStatements(c))
-            sources.push_back(std::make_unique<SourceRows>(ledger, st, ledger, k));
-        // Values copied from the slips go in as read; what the ledger computes is normalized.
-        std::vector<bool> stored(size_t(names.size()), true);
-        for (const auto &s : sources)
-            s->narrowStored(stored);
-        MovementFeed feed(std::move(sources), k, c.bySecondDate ? k.dt2 : k.dte);
-        for (const int computed : {k.sst, k.hcd, k.qty, k.zkq, k.azq, k.anq, k.dte, k.fs1Line, k.fs2Line, k.fs5, k.nam, k.kik, k.ccl, wks})
-            stored[size_t(computed)] = false;
-        db::PlacedRowWriter toLedger(*ledger);
-        toLedger.prepareRows(names, /*batched=*/true);
-        toLedger.keepStoredValues(stored);
-        const qint64 step = db::placedRowStep();
-        qint64 position = db::lastPlacedPosition(*ledger);
-        // Every row written once, where it stands.
-        LedgerStream stream(k, c, captions, [&](Values &r) {
-            r[wks] = ws;
-            toLedger.insertRow(position += step, r);
-        });
-        ProductRuns runs(k, stream);
-        for (std::vector<Values> chunk; feed.next(chunk);)
-            for (Values &r : chunk)
-                runs.add(std::move(r));
-        runs.flush();
-        stream.finish();
-        toLedger.flushRows();
-    });
+    // The slips' sorts begin as the ledger is opened and go on while its old rows are deleted.
+    std::unique_ptr<LedgerReading> reading;
+    loadListTables(
+        {ledger},
+        [&] {
+            const QStringList &names = reading->names;
+            const LedgerColumns &k = reading->k;
+            const int wks = int(names.indexOf(kWorkstationField));
+            const QVariant ws = workstationOfTable(ledger);
+            std::vector<bool> stored = reading->stored;
+            for (const int computed : {k.sst, k.hcd, k.qty, k.zkq, k.azq, k.anq, k.dte, k.fs1Line, k.fs2Line, k.fs5, k.nam, k.kik, k.ccl, wks})
+                stored[size_t(computed)] = false;
+            db::PlacedRowWriter toLedger(*ledger);
+            toLedger.prepareRows(names, /*batched=*/true);
+            toLedger.keepStoredValues(stored);
+            const qint64 step = db::placedRowStep();
+            qint64 position = db::lastPlacedPosition(*ledger);
+            // Every row written once, where it stands.
+            LedgerStream stream(k, c, captions, [&](Values &r) {
+                r[wks] = ws;
+                toLedger.insertRow(position += step, r);
+            });
+            ProductRuns runs(k, stream);
+            for (std::vector<Values> chunk; reading->feed->next(chunk);)
+                for (Values &r : chunk)
+                    runs.add(std::move(r));
+            runs.flush();
+            stream.finish();
+            toLedger.flushRows();
+        },
+        [&] { reading = std::make_unique<LedgerReading>(ledger, c); });
     ledger->First();
 }
 
