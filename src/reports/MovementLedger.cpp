@@ -470,84 +470,53 @@ private:
     bool atEnd_ = false;
 };
 
-// The sources' movements merged in ledger order (sources of equal keys in their order), a chunk
-// at a time. Where every source reads apart, the reading runs on worker threads, the sources'
-// sorts side by side and the merge a few chunks ahead of the ledger, which meanwhile places and
-// writes the rows before; elsewhere each chunk is read when it is asked for.
-class MovementFeed {
+// The sources' movements merged in ledger order (sources of equal keys in their order).
+class MergedMovements {
 public:
-    MovementFeed(std::vector<std::unique_ptr<SourceRows>> sources, const LedgerColumns &k, int dateColumn)
-        : sources_(std::move(sources)), heads_(sources_.size()), k_(k), date_(dateColumn)
+    MergedMovements(std::vector<std::unique_ptr<SourceRows>> sources, const LedgerColumns &k, int dateColumn)
+        : sources_(std::move(sources)), k_(k), date_(dateColumn)
     {
-        if (std::all_of(sources_.begin(), sources_.end(), [](const auto &s) { return s->apart(); }))
-            worker_ = std::thread([this] { readAhead(); });
     }
-    ~MovementFeed()
+    // Whether every source reads apart (may be read on another thread).
+    bool apart() const
     {
-        if (!worker_.joinable())
-            return;
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
+        return std::all_of(sources_.begin(), sources_.end(), [](const auto &s) { return s->apart(); });
+    }
+    // From another thread: the reading stops with an error.
+    void interrupt()
+    {
         for (const auto &s : sources_)
             s->interrupt();
-        worker_.join();
     }
-    MovementFeed(const MovementFeed &) = delete;
-    MovementFeed &operator=(const MovementFeed &) = delete;
-
-    // The next rows in ledger order; false after the last. A reading error is thrown here.
-    bool next(std::vector<Values> &chunk)
+    // Every movement in ledger order to `take`. Each source's first row (its sort) is read first,
+    // side by side on threads of their own where they read apart.
+    void forEach(const std::function<void(Values &&)> &take)
     {
-        chunk.clear();
-        if (!worker_.joinable()) {
-            if (!begun_) {
-                for (const auto &s : sources_)
-                    s->begin();
-                begun_ = true;
-            }
-            return fill(chunk);
-        }
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !ready_.empty() || finished_; });
-        if (ready_.empty()) {
-            if (error_)
-                std::rethrow_exception(std::exchange(error_, nullptr));
-            return false;
-        }
-        chunk = std::move(ready_.front());
-        ready_.pop_front();
-        changed_.notify_all();
-        return true;
-    }
-
-private:
-    static constexpr size_t kChunkRows = 512, kChunksAhead = 8;
-
-    // Up to a chunk of the merged rows; false when none are left.
-    bool fill(std::vector<Values> &chunk)
-    {
-        while (chunk.size() < kChunkRows) {
+        begin();
+        std::vector<std::optional<Values>> heads(sources_.size());
+        for (;;) {
             int next = -1;
             for (size_t i = 0; i < sources_.size(); ++i) {
-                if (!heads_[i] && !sources_[i]->atEnd())
-                    heads_[i] = sources_[i]->take();
-                if (heads_[i] && (next < 0 || movesBefore(k_, date_, *heads_[i], *heads_[size_t(next)])))
+                if (!heads[i] && !sources_[i]->atEnd())
+                    heads[i] = sources_[i]->take();
+                if (heads[i] && (next < 0 || movesBefore(k_, date_, *heads[i], *heads[size_t(next)])))
                     next = int(i);
             }
             if (next < 0)
                 break;
-            chunk.push_back(std::move(*heads_[size_t(next)]));
-            heads_[size_t(next)].reset();
+            take(std::move(*heads[size_t(next)]));
+            heads[size_t(next)].reset();
         }
-        return !chunk.empty();
     }
 
-    // Every source's first row (its sort) on a thread of its own.
-    void beginAll()
+private:
+    void begin()
     {
+        if (!apart()) {
+            for (const auto &s : sources_)
+                s->begin();
+            return;
+        }
         std::vector<std::exception_ptr> errors(sources_.size());
         std::vector<std::thread> sorts;
         for (size_t i = 0; i < sources_.size(); ++i)
@@ -565,21 +534,73 @@ private:
                 std::rethrow_exception(e);
     }
 
-    void readAhead()
+    std::vector<std::unique_ptr<SourceRows>> sources_;
+    const LedgerColumns &k_;
+    const int date_;
+};
+
+// Rows made by `make` on a worker thread and handed over a chunk at a time through a short
+// queue: the calling thread takes the rows before while the next are made. `stop` (called from
+// the calling thread) cuts a long step of `make` short when the rows are no longer wanted.
+class RowsAhead {
+public:
+    using Put = std::function<void(Values &)>;
+
+    RowsAhead(std::function<void(const Put &)> make, std::function<void()> stop) : stop_(std::move(stop))
+    {
+        worker_ = std::thread([this, make = std::move(make)] { run(make); });
+    }
+    ~RowsAhead()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        stop_();
+        worker_.join();
+    }
+    RowsAhead(const RowsAhead &) = delete;
+    RowsAhead &operator=(const RowsAhead &) = delete;
+
+    // Every row in turn to `take`; an error of `make` is thrown here.
+    void drain(const Put &take)
+    {
+        for (;;) {
+            std::vector<Values> chunk;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return !ready_.empty() || finished_; });
+                if (ready_.empty()) {
+                    if (error_)
+                        std::rethrow_exception(std::exchange(error_, nullptr));
+                    return;
+                }
+                chunk = std::move(ready_.front());
+                ready_.pop_front();
+            }
+            changed_.notify_all();
+            for (Values &r : chunk)
+                take(r);
+        }
+    }
+
+private:
+    static constexpr size_t kChunkRows = 512, kChunksAhead = 8;
+    struct Stopped {};
+
+    void run(const std::function<void(const Put &)> &make)
     {
         std::exception_ptr error;
         try {
-            beginAll();
             std::vector<Values> chunk;
-            while (fill(chunk)) {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [this] { return ready_.size() < kChunksAhead || stopping_; });
-                if (stopping_)
-                    break;
-                ready_.push_back(std::move(chunk));
-                chunk = {};
-                changed_.notify_all();
-            }
+            make([&](Values &r) {
+                chunk.push_back(std::move(r));
+                if (chunk.size() >= kChunkRows)
+                    hand(chunk);
+            });
+            hand(chunk);
+        } catch (const Stopped &) {
         } catch (...) {
             error = std::current_exception();
         }
@@ -589,11 +610,19 @@ private:
         changed_.notify_all();
     }
 
-    std::vector<std::unique_ptr<SourceRows>> sources_;
-    std::vector<std::optional<Values>> heads_;
-    const LedgerColumns &k_;
-    const int date_;
-    bool begun_ = false;
+    // The chunk into the queue once there is room; the rows are no longer wanted: Stopped.
+    void hand(std::vector<Values> &chunk)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return ready_.size() < kChunksAhead || stopping_; });
+        if (stopping_)
+            throw Stopped();
+        ready_.push_back(std::move(chunk));
+        chunk.clear();
+        changed_.notify_all();
+    }
+
+    std::function<void()> stop_;
     std::thread worker_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -611,9 +640,14 @@ std::vector<ListStatement> orderedStatements(const LedgerConditions &c)
     return out;
 }
 
-// The open ledger's columns and its movements being read.
-struct LedgerReading {
-    LedgerReading(db::TTable *ledger, const LedgerConditions &c) : names(fieldNames(*ledger)), k(names)
+// The open ledger's columns and its rows in the making: where the slips are read apart, made on
+// worker threads from the start, the slips' sorts first.
+class LedgerMaking {
+public:
+    using Put = RowsAhead::Put;
+
+    LedgerMaking(db::TTable *ledger, const LedgerConditions &c, const LedgerCaptions &captions)
+        : names(fieldNames(*ledger)), k(names), c_(c), captions_(captions)
     {
         k.widthsFrom(*ledger);
         std::vector<std::unique_ptr<SourceRows>> sources;
@@ -623,20 +657,45 @@ struct LedgerReading {
         stored.assign(size_t(names.size()), true);
         for (const auto &s : sources)
             s->narrowStored(stored);
-        feed.emplace(std::move(sources), k, c.bySecondDate ? k.dt2 : k.dte);
+        movements_.emplace(std::move(sources), k, c.bySecondDate ? k.dt2 : k.dte);
+        if (movements_->apart())
+            ahead_.emplace([this](const Put &put) { make(put); }, [this] { movements_->interrupt(); });
     }
-    static QStringList fieldNames(db::TTable &t)
+
+    // Every row of the ledger in order to `write`, on this thread.
+    void rows(const Put &write)
     {
-        QStringList names;
-        for (int i = 0; i < t.FieldCount(); ++i)
-            names << t.Fields(i)->FieldName();
-        return names;
+        if (ahead_)
+            ahead_->drain(write);
+        else
+            make(write);
     }
 
     const QStringList names;
     LedgerColumns k;
     std::vector<bool> stored; // the columns written as read
-    std::optional<MovementFeed> feed;
+
+private:
+    static QStringList fieldNames(db::TTable &t)
+    {
+        QStringList out;
+        for (int i = 0; i < t.FieldCount(); ++i)
+            out << t.Fields(i)->FieldName();
+        return out;
+    }
+    void make(const Put &put)
+    {
+        LedgerStream stream(k, c_, captions_, put);
+        ProductRuns runs(k, stream);
+        movements_->forEach([&runs](Values &&r) { runs.add(std::move(r)); });
+        runs.flush();
+        stream.finish();
+    }
+
+    const LedgerConditions &c_;
+    const LedgerCaptions &captions_;
+    std::optional<MergedMovements> movements_;
+    std::optional<RowsAhead> ahead_; // after the movements: stopped before they go
 };
 
 } // namespace
@@ -684,37 +743,30 @@ std::vector<ListRow> ledgerRows(std::vector<ListRow> movements, const LedgerCond
 
 void buildLedger(db::TTable *ledger, const LedgerConditions &c, const LedgerCaptions &captions)
 {
-    // The slips' sorts begin as the ledger is opened and go on while its old rows are deleted.
-    std::unique_ptr<LedgerReading> reading;
+    // The rows are in the making as the ledger opens, while its old rows are deleted.
+    std::unique_ptr<LedgerMaking> making;
     loadListTables(
         {ledger},
         [&] {
-            const QStringList &names = reading->names;
-            const LedgerColumns &k = reading->k;
-            const int wks = int(names.indexOf(kWorkstationField));
+            const LedgerColumns &k = making->k;
+            const int wks = int(making->names.indexOf(kWorkstationField));
             const QVariant ws = workstationOfTable(ledger);
-            std::vector<bool> stored = reading->stored;
+            std::vector<bool> stored = making->stored;
             for (const int computed : {k.sst, k.hcd, k.qty, k.zkq, k.azq, k.anq, k.dte, k.fs1Line, k.fs2Line, k.fs5, k.nam, k.kik, k.ccl, wks})
                 stored[size_t(computed)] = false;
             db::PlacedRowWriter toLedger(*ledger);
-            toLedger.prepareRows(names, /*batched=*/true);
+            toLedger.prepareRows(making->names, /*batched=*/true);
             toLedger.keepStoredValues(stored);
             const qint64 step = db::placedRowStep();
             qint64 position = db::lastPlacedPosition(*ledger);
             // Every row written once, where it stands.
-            LedgerStream stream(k, c, captions, [&](Values &r) {
+            making->rows([&](Values &r) {
                 r[wks] = ws;
                 toLedger.insertRow(position += step, r);
             });
-            ProductRuns runs(k, stream);
-            for (std::vector<Values> chunk; reading->feed->next(chunk);)
-                for (Values &r : chunk)
-                    runs.add(std::move(r));
-            runs.flush();
-            stream.finish();
             toLedger.flushRows();
         },
-        [&] { reading = std::make_unique<LedgerReading>(ledger, c); });
+        [&] { making = std::make_unique<LedgerMaking>(ledger, c, captions); });
     ledger->First();
 }
 
