@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -415,6 +416,17 @@ private:
     QString code_;
 };
 
+// The ledger's rows, in order to `put`, from the movements `forEach` hands in ledger order.
+void makeLedger(const LedgerColumns &k, const LedgerConditions &c, const LedgerCaptions &captions,
+                const std::function<void(const std::function<void(Values &&)> &)> &forEach, const LedgerStream::Sink &put)
+{
+    LedgerStream stream(k, c, captions, put);
+    ProductRuns runs(k, stream);
+    forEach([&runs](Values &&r) { runs.add(std::move(r)); });
+    runs.flush();
+    stream.finish();
+}
+
 // One source's movements in ledger order, read a row at a time into the ledger's layout, the
 // values as the storage holds them. The reading begins with the first row, which sorts them
 // all; where the reader is apart, that and the rest may run on another thread.
@@ -647,7 +659,7 @@ public:
     using Put = RowsAhead::Put;
 
     LedgerMaking(db::TTable *ledger, const LedgerConditions &c, const LedgerCaptions &captions)
-        : names(fieldNames(*ledger)), k(names), c_(c), captions_(captions)
+        : names(fieldNames(*ledger)), k(names), workstation(int(names.indexOf(kWorkstationField))), c_(c), captions_(captions)
     {
         k.widthsFrom(*ledger);
         std::vector<std::unique_ptr<SourceRows>> sources;
@@ -657,6 +669,8 @@ public:
         stored.assign(size_t(names.size()), true);
         for (const auto &s : sources)
             s->narrowStored(stored);
+        for (const int computed : {k.sst, k.hcd, k.qty, k.zkq, k.azq, k.anq, k.dte, k.fs1Line, k.fs2Line, k.fs5, k.nam, k.kik, k.ccl, workstation})
+            stored[size_t(computed)] = false;
         movements_.emplace(std::move(sources), k, c.bySecondDate ? k.dt2 : k.dte);
         if (movements_->apart())
             ahead_.emplace([this](const Put &put) { make(put); }, [this] { movements_->interrupt(); });
@@ -673,6 +687,7 @@ public:
 
     const QStringList names;
     LedgerColumns k;
+    const int workstation; // the column of the workstation's mark
     std::vector<bool> stored; // the columns written as read
 
 private:
@@ -685,11 +700,7 @@ private:
     }
     void make(const Put &put)
     {
-        LedgerStream stream(k, c_, captions_, put);
-        ProductRuns runs(k, stream);
-        movements_->forEach([&runs](Values &&r) { runs.add(std::move(r)); });
-        runs.flush();
-        stream.finish();
+        makeLedger(k, c_, captions_, [this](const auto &take) { movements_->forEach(take); }, put);
     }
 
     const LedgerConditions &c_;
@@ -732,12 +743,11 @@ std::vector<ListRow> ledgerRows(std::vector<ListRow> movements, const LedgerCond
         return out;
     };
     std::vector<ListRow> out;
-    LedgerStream stream(k, c, captions, [&](Values &r) { out.push_back(toListRow(r)); });
-    ProductRuns runs(k, stream);
-    for (Values &r : rows)
-        runs.add(std::move(r));
-    runs.flush();
-    stream.finish();
+    const auto inOrder = [&rows](const std::function<void(Values &&)> &take) {
+        for (Values &r : rows)
+            take(std::move(r));
+    };
+    makeLedger(k, c, captions, inOrder, [&](Values &r) { out.push_back(toListRow(r)); });
     return out;
 }
 
@@ -748,15 +758,11 @@ void buildLedger(db::TTable *ledger, const LedgerConditions &c, const LedgerCapt
     loadListTables(
         {ledger},
         [&] {
-            const LedgerColumns &k = making->k;
-            const int wks = int(making->names.indexOf(kWorkstationField));
+            const int wks = making->workstation;
             const QVariant ws = workstationOfTable(ledger);
-            std::vector<bool> stored = making->stored;
-            for (const int computed : {k.sst, k.hcd, k.qty, k.zkq, k.azq, k.anq, k.dte, k.fs1Line, k.fs2Line, k.fs5, k.nam, k.kik, k.ccl, wks})
-                stored[size_t(computed)] = false;
             db::PlacedRowWriter toLedger(*ledger);
             toLedger.prepareRows(making->names, /*batched=*/true);
-            toLedger.keepStoredValues(stored);
+            toLedger.keepStoredValues(making->stored);
             const qint64 step = db::placedRowStep();
             qint64 position = db::lastPlacedPosition(*ledger);
             // Every row written once, where it stands.
