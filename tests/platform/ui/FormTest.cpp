@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -181,6 +182,66 @@ TEST(Messages, AnAbortEndsTheHandlerSilently)
     ScriptedUi ui;
     EXPECT_FALSE(guarded([] { Abort(); }));
     EXPECT_TRUE(ui.messages().empty());
+}
+
+// A message box is a real modal one: it takes the activation from the window in its own event
+// loop and gives it back when answered, so what is typed next and the exit that follows are the
+// window's as before the box. The same after a modal form.
+TEST(Messages, ABoxOrAModalFormTakesTheActivationAndGivesItBackBeforeTheProgramGoesOn)
+{
+    ScriptedUi ui;
+    EntryForm form;
+    ASSERT_TRUE(showActive(form));
+    QStringList exits;
+    bool formActiveUnderTheBox = true;
+    QString boxShown;
+    ui.whileMessageShows([&](const QString &) {
+        formActiveUnderTheBox = form.isActiveWindow();
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            boxShown = box->text();
+    });
+    bool activeAfterTheBox = false;
+    form.Edit1->OnExit = [&](QObject *) {
+        exits << form.Edit1->Text();
+        if (form.Edit1->Text() != QLatin1String("S9999"))
+            return;
+        ShowWarning(QStringLiteral("ｺｰﾄﾞ 'S9999' が、ありません！"));
+        activeAfterTheBox = form.isActiveWindow();
+        form.Edit1->SetFocus();
+    };
+    form.Edit1->SetFocus();
+    processEvents();
+    typeText(form, QStringLiteral("S9999"));
+    pressKey(form, Qt::Key_Tab);
+    processEvents();
+    EXPECT_EQ(boxShown, QStringLiteral("ｺｰﾄﾞ 'S9999' が、ありません！"));
+    EXPECT_FALSE(formActiveUnderTheBox) << "the box has the activation while it shows";
+    EXPECT_TRUE(activeAfterTheBox) << "the window has it back when the box returns";
+    ASSERT_EQ(focused(form), form.Edit1);
+    form.Edit1->selectAll();
+    typeText(form, QStringLiteral("G0002"));
+    pressKey(form, Qt::Key_Tab);
+    processEvents();
+    EXPECT_EQ(exits, (QStringList{QStringLiteral("S9999"), QStringLiteral("G0002")}));
+    EXPECT_EQ(focused(form), form.Edit3);
+
+    // A modal form (a pick list) likewise.
+    EntryForm picker;
+    picker.setObjectName(QStringLiteral("Picker"));
+    bool formActiveUnderThePicker = true;
+    ui.onModal(QStringLiteral("Picker"), [&](TForm &f) {
+        formActiveUnderThePicker = form.isActiveWindow();
+        f.SetModalResult(mrOk);
+    });
+    form.Edit3->OnExit = [&](QObject *) { exits << form.Edit3->Text(); };
+    picker.ShowModal();
+    EXPECT_FALSE(formActiveUnderThePicker);
+    EXPECT_TRUE(form.isActiveWindow());
+    typeText(form, QStringLiteral("5000"));
+    pressKey(form, Qt::Key_Tab);
+    processEvents();
+    EXPECT_EQ(exits.value(2), QStringLiteral("5000"));
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
 }
 
 TEST(ComponentProps, SettingsStylePropertiesApplyByComponentName)

@@ -4,9 +4,7 @@
 #include "platform/ui/UForm.h"
 
 #include <QApplication>
-#include <QFocusEvent>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTest>
 
 namespace zev::ui::testing {
@@ -90,31 +88,23 @@ void ScriptedUi::clear()
 
 int ScriptedUi::showMessage(const MessageRequest &r)
 {
-    const QPointer<QWidget> focused = messagesTakeFocus_ ? QApplication::focusWidget() : nullptr;
-    if (focused) {
-        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-        QCoreApplication::sendEvent(focused, &out);
-    }
-    const auto giveFocusBack = qScopeGuard([&] {
-        if (focused) {
-            QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-            QCoreApplication::sendEvent(focused, &in);
-        }
-    });
-    if (whileMessage_)
-        whileMessage_(r.text);
-    int result = mrOk;
+    int answer = mrOk;
     if (r.buttons != MessageButtons::Ok) {
         if (!answers_.empty()) {
-            result = answers_.front();
+            answer = answers_.front();
             answers_.pop_front();
         } else {
-            result = r.buttons == MessageButtons::YesNo ? mrNo : mrCancel;
+            answer = r.buttons == MessageButtons::YesNo ? mrNo : mrCancel;
             problems_ << QStringLiteral("unanswered question: %1").arg(r.text);
         }
     }
-    messages_.push_back({r.kind, r.buttons, r.caption, r.text, result});
-    return result;
+    const int pressed = runMessageBox(r, [&](const PressButton &press) {
+        if (whileMessage_)
+            whileMessage_(r.text);
+        press(answer);
+    });
+    messages_.push_back({r.kind, r.buttons, r.caption, r.text, pressed});
+    return pressed;
 }
 
 bool ScriptedUi::takeDialogAnswer(QString &answer)

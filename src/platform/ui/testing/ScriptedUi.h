@@ -3,6 +3,8 @@
 // While one exists it is the message backend and the modal driver; nothing waits for a person:
 // a question without a scripted answer gets the safe answer (No / Cancel) and a modal form
 // without a script is closed with mrCancel, both recorded under problems().
+// A message box is the program's real one, in its own event loop: it takes the activation from
+// the window, and is answered from inside its loop once it is up, as a clerk answers it.
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalDriver.h"
 
@@ -45,15 +47,8 @@ public:
     // inside the modal loop. A script that sets no modal result leaves the form closed with mrCancel.
     ScriptedUi &onModal(const QString &formName, std::function<void(TForm &)> script);
 
-    // Message boxes take the activation from the window while they show, as real ones do:
-    // the focused control sees its focus leave and come back for a window activation change.
-    ScriptedUi &messagesTakeFocus(bool on = true)
-    {
-        messagesTakeFocus_ = on;
-        return *this;
-    }
-
-    // Runs while each message shows (to look at the screen behind it); empty: none.
+    // Runs inside each message box's loop before it is answered (to look at the screen behind
+    // it); empty: none.
     ScriptedUi &whileMessageShows(std::function<void(const QString &text)> look)
     {
         whileMessage_ = std::move(look);
@@ -95,7 +90,6 @@ private:
     std::vector<ShownMessage> messages_;
     QStringList modalRuns_;
     QStringList problems_;
-    bool messagesTakeFocus_ = false;
     std::function<void(const QString &)> whileMessage_;
     int beeps_ = 0;
 };
