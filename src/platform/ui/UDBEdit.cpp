@@ -4,6 +4,8 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/UField.h"
 
+#include <QKeyEvent>
+
 namespace zev::ui {
 
 void postAndKeepEditing(db::TDataSet *ds)
@@ -82,6 +84,27 @@ void TDBEdit::focusInEvent(QFocusEvent *e)
     if (!link_->Modified())
         showField(); // the edit text (without thousands separators)
     TMaskEdit::focusInEvent(e);
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        db::TField *f = link_->Field();
+        db::TDataSet *ds = link_->DataSet();
+        const bool editing = ds && (ds->State() == db::dsEdit || ds->State() == db::dsInsert);
+        // The typing not yet written, or written into the record and not stored (a post that
+        // refused it keeps it there).
+        const bool typedOver = link_->Modified() || (f && editing && f->Value() != f->OldValue());
+        if (typedOver) {
+            if (f && editing && f->Value() != f->OldValue())
+                guarded([&] { f->SetValue(f->OldValue()); });
+            link_->Reset();
+            selectAll();
+            e->accept();
+            return;
+        }
+    }
+    TMaskEdit::keyPressEvent(e);
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent *e)

@@ -1,7 +1,8 @@
 #pragma once
 // A data-aware edit: shows a field of the current record, puts the record into edit state when
 // the user types, writes the field when the focus leaves, and on Enter posts the record at once
-// and leaves it in edit state again (the screens have no save step).
+// and leaves it in edit state again (the screens have no save step). Escape abandons what was
+// typed into it and shows the stored value again.
 #include "platform/ui/FieldDataLink.h"
 #include "platform/ui/UMaskEdit.h"
 
@@ -25,6 +26,9 @@ public:
 protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    // Escape puts back the field's stored value, as in the grids: what was typed and not yet
+    // stored is abandoned.
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void showField();
