@@ -152,12 +152,17 @@ void TSihFrm::SpeedButton27Click()
 
 void TSihFrm::SpeedButton29Click()
 {
+    clearPaymentListRange();
+    paymentListTotal();
+}
+
+void TSihFrm::clearPaymentListRange()
+{
     SpeedButton29->SetFontColor(clBlue);
     SpeedButton27->SetFontColor(clBlack);
     TTable &t = *DatSih->TSKN;
     t.SetFiltered(false);
     t.SetFilter(QString());
-    paymentListTotal();
 }
 
 void TSihFrm::RadioGroup1Click()
