@@ -108,6 +108,9 @@ TSeiFrm::TSeiFrm(QWidget *owner)
     watchRunInputs();
 
     PageControl1->OnChange = [this](QObject *) { PageControl1Change(); };
+    // The receipt shown is stored (or asked about) before its page or the window is left.
+    PageControl1->OnChanging = [this](QObject *, bool &allow) { allow = receiptSettled(); };
+    OnCloseQuery = [this](QObject *, bool &canClose) { canClose = receiptSettled(); };
     OnShow = [this](QObject *) { FormShow(); };
     OnClose = [this](QObject *, TCloseAction &) { FormClose(); };
     OnKeyPress = [this](QObject *s, QChar &k) { FormKeyPress(s, k); };
@@ -115,6 +118,7 @@ TSeiFrm::TSeiFrm(QWidget *owner)
 
 TSeiFrm::~TSeiFrm()
 {
+    checkReceiptsAtPost(false);
     unwatchRunInputs();
     if (SeiFrm == this)
         SeiFrm = nullptr;
@@ -162,6 +166,7 @@ bool TSeiFrm::OnSitePage() const
 
 void TSeiFrm::FormShow()
 {
+    checkReceiptsAtPost(true);
     USeiFrm::CalcDone = 0;
     for (closing::BoundRun *run : {&invoiceRead_, &siteRead_, &receivablesList_, &profitList_})
         run->clear();

@@ -291,7 +291,7 @@ TEST_F(DemoMonthEndTest, ADiscountCustomerAndItsBranchCloseAsTheirListSays)
     test::typeAndEnter(*form, form->MaskEdit1, QStringLiteral("20261210"));
     ui.clear();
     test::typeAndEnter(*form, form->DBEdit2, QStringLiteral("D0902"));
-    EXPECT_TRUE(DatSei->TNKN->FieldByName(QStringLiteral("STCD"))->IsNull());
+    EXPECT_TRUE(DatSei->TNKN->FieldByName(QStringLiteral("STCD"))->OldValue().isNull()) << "stored without a code";
     EXPECT_TRUE(ui.lastText().contains(QStringLiteral("D0901"))) << ui.texts().join(u'|').toStdString();
     test::typeAndEnter(*form, form->DBEdit2, QStringLiteral("D0901"));
     test::typeAndEnter(*form, form->DBEdit7, QStringLiteral("5000"));
