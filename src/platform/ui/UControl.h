@@ -6,6 +6,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Events.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QFocusEvent>
@@ -179,7 +180,8 @@ protected:
     }
     // Enter and exit belong to moves inside a window: a window that loses or regains the
     // activation (another window or program, a dialog, a popup, the window closing) keeps its
-    // focused control, so they are not fired then.
+    // focused control, so they are not fired then. Nor when the focus goes to a control of
+    // another window (a dialog's grid taking it as the dialog is activated).
     void focusInEvent(QFocusEvent *e) override
     {
         W::focusInEvent(e);
@@ -192,9 +194,12 @@ protected:
         if (!windowActivationChange(e))
             fire(OnExit, static_cast<QObject *>(this));
     }
-    static bool windowActivationChange(const QFocusEvent *e)
+    bool windowActivationChange(const QFocusEvent *e) const
     {
-        return e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
+        if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason)
+            return true;
+        const QWidget *next = e->type() == QEvent::FocusOut ? QApplication::focusWidget() : nullptr;
+        return next && next->window() != this->window();
     }
     void mouseReleaseEvent(QMouseEvent *e) override
     {

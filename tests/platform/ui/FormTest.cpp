@@ -225,9 +225,11 @@ TEST(Messages, ABoxOrAModalFormTakesTheActivationAndGivesItBackBeforeTheProgramG
     EXPECT_EQ(exits, (QStringList{QStringLiteral("S9999"), QStringLiteral("G0002")}));
     EXPECT_EQ(focused(form), form.Edit3);
 
-    // A modal form (a pick list) likewise.
+    // A modal form (a pick list) likewise; its control taking the focus as it is activated is
+    // no exit of the window's.
     EntryForm picker;
     picker.setObjectName(QStringLiteral("Picker"));
+    picker.OnActivate = [&](QObject *) { picker.Edit1->SetFocus(); };
     bool formActiveUnderThePicker = true;
     ui.onModal(QStringLiteral("Picker"), [&](TForm &f) {
         formActiveUnderThePicker = form.isActiveWindow();
@@ -240,7 +242,7 @@ TEST(Messages, ABoxOrAModalFormTakesTheActivationAndGivesItBackBeforeTheProgramG
     typeText(form, QStringLiteral("5000"));
     pressKey(form, Qt::Key_Tab);
     processEvents();
-    EXPECT_EQ(exits.value(2), QStringLiteral("5000"));
+    EXPECT_EQ(exits.mid(2), QStringList{QStringLiteral("5000")});
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
 }
 
