@@ -306,6 +306,8 @@ void TSeiFrm::FormClose()
 
 void TSeiFrm::SpeedButton1Click()
 {
+    if (!receiptSettled())
+        return;
     if (OnReceiptPage())
         DenDelete();
     for (TTable *t : {TSGoukei, TSMeisai, TKGoukei, TKMeisai})

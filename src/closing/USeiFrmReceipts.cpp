@@ -346,6 +346,8 @@ void TSeiFrm::DenDelete()
 
 void TSeiFrm::SpeedButton2Click()
 {
+    if (!receiptSettled())
+        return;
     DenDelete();
     HTableNewRecord();
     if (USeiFrm::SlipDateEdit && USeiFrm::SlipDateEdit->CanFocus())
