@@ -148,7 +148,7 @@ TEST_F(PaymentPathsTest, AfterAMessageBoxThePayeeTypedNextIsCheckedAndLinked)
         const int number = shownNumber();
         c.box();
         ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
-        ASSERT_TRUE(form->isActiveWindow()) << "the box gave the activation back";
+        EXPECT_TRUE(form->isActiveWindow()) << "the box gave the activation back";
         ASSERT_EQ(focused(*form), form->DBEdit2);
         // The clerk types on into the field the box left the focus in.
         ui.clear();
