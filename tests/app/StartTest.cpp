@@ -2,6 +2,7 @@
 // exit status, so scripts and session managers see it.
 #include "platform/db/TableDef.h"
 #include "platform/db/TableFiles.h"
+#include "support/PasswordSpellings.h"
 #include "support/PgCluster.h"
 #include "support/SilentListener.h"
 #include "support/TempFolder.h"
@@ -108,7 +109,7 @@ TEST(ProgramStart, StartsOnASchemaOfADatabaseServer)
         {"\"Path\" names the schema", schema.location(), {}, schema.location(), {}},
         {"the schema given at start", {}, schema.location(), schema.location(), {}},
         {"\"Path\" names a schema the server lacks", missing.location(), {}, {},
-         {"ﾈｯﾄﾜｰｸ ﾃﾞｨﾚｸﾄﾘ '" + missing.location() + "' にｱｸｾｽできません。\nｽｷｰﾏがありません。\n"
+         {"ﾈｯﾄﾜｰｸ ﾃﾞｨﾚｸﾄﾘ '" + zev::db::shownFolder(missing.location()) + "' にｱｸｾｽできません。\nｽｷｰﾏがありません。\n"
           "Q7MenFrm.ini の [NETDIR] の「Path」を確かめてください。"}},
     };
     for (const Case &c : cases) {
@@ -160,7 +161,10 @@ TEST(ProgramStart, RefusesAServerAddressWithAPasswordAndNeverShowsIt)
         address.left(at) + QStringLiteral("%70assword=") + secret + QStringLiteral("&schema=1bad"),
         QStringLiteral("postgresql://zev:%1'9@localhost:56544/zev?schema=firm1").arg(secret),
     };
-    for (const QString &path : paths) {
+    std::vector<zev::test::AddressWithSecret> spellings{{paths[0], secret}, {paths[1], secret}, {paths[2], secret}};
+    for (const zev::test::AddressWithSecret &a : zev::test::passwordSpellings(address))
+        spellings.push_back(a);
+    for (const auto &[path, hidden] : spellings) {
         SCOPED_TRACE(path.toStdString());
         zev::test::TempFolder home;
         QFile::copy(ZEV_DATA_DIR "/AccessCodes.ini", home.file("AccessCodes.ini"));
@@ -169,7 +173,17 @@ TEST(ProgramStart, RefusesAServerAddressWithAPasswordAndNeverShowsIt)
         const ProgramRun r = startProgram(home, nullptr);
         ASSERT_EQ(r.messages.size(), 1);
         EXPECT_TRUE(r.messages.front().contains("ﾊﾟｽﾜｰﾄﾞは書けません")) << r.messages.front().toStdString();
-        EXPECT_FALSE(r.messages.front().contains(secret)) << r.messages.front().toStdString();
+        EXPECT_FALSE(r.messages.front().contains(hidden, Qt::CaseInsensitive)) << r.messages.front().toStdString();
         EXPECT_NE(r.data, path);
+        // Given at start rather than in "Path": the same refusal, the program starting all the same.
+        zev::test::TempFolder home2;
+        QFile::copy(ZEV_DATA_DIR "/AccessCodes.ini", home2.file("AccessCodes.ini"));
+        home2.write("Q7MenFrm.ini", "[NETDIR]\r\nPass=Pass\r\n[Menu_Display]\r\nMenu_Width=600\r\nMenu_Height=439\r\n");
+        const ProgramRun given = startProgram(home2, nullptr, path);
+        EXPECT_EQ(given.status, 0);
+        ASSERT_EQ(given.messages.size(), 1);
+        EXPECT_TRUE(given.messages.front().contains("ﾊﾟｽﾜｰﾄﾞは書けません")) << given.messages.front().toStdString();
+        EXPECT_FALSE(given.messages.front().contains(hidden, Qt::CaseInsensitive)) << given.messages.front().toStdString();
+        EXPECT_TRUE(given.data.isEmpty()) << given.data.toStdString();
     }
 }

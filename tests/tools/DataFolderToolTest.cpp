@@ -5,6 +5,7 @@
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
 #include "support/PgCluster.h"
+#include "support/PasswordSpellings.h"
 #include "support/SilentListener.h"
 #include "support/TempFolder.h"
 #include "tools/FolderCopy.h"
@@ -135,7 +136,7 @@ TEST_F(DataFolderTool, CopiesTheBackSideLayoutsBothWays)
     const ToolRun there = runTool({QStringLiteral("copy"), source, schema.location()});
     ASSERT_EQ(there.status, 0) << there.err.toStdString();
     const QString schemaBackSide = schema.location() + QStringLiteral("_pgfrm");
-    EXPECT_TRUE(there.out.contains(QStringLiteral("複写: %1/PGFrm.DB").arg(schemaBackSide))) << there.out.toStdString();
+    EXPECT_TRUE(there.out.contains(QStringLiteral("複写: %1/PGFrm.DB").arg(db::shownFolder(schemaBackSide)))) << there.out.toStdString();
     const ToolRun home = runTool({QStringLiteral("copy"), schema.location(), back});
     ASSERT_EQ(home.status, 0) << home.err.toStdString();
     EXPECT_TRUE(home.out.contains(QStringLiteral("複写: PGFrm/PGFrm.DB"))) << home.out.toStdString();
@@ -251,16 +252,23 @@ TEST_F(DataFolderTool, RefusesAnAddressWithAPasswordAndNeverShowsIt)
         addresses << address.left(at) + key + QLatin1Char('=') + secret + QStringLiteral("&schema=1bad");
     }
     addresses << QStringLiteral("postgresql://zev:S3cr3t-pw'9@localhost:56544/zev?schema=firm1");
+    QStringList secrets{secret, QStringLiteral("S3cr3t")};
+    for (const test::AddressWithSecret &a : test::passwordSpellings(address)) {
+        addresses << a.address;
+        secrets << a.secret;
+    }
     for (const QString &a : addresses) {
         SCOPED_TRACE(a.toStdString());
         for (const QStringList &args : {QStringList{QStringLiteral("create"), a, QStringLiteral("--demo")},
                                         QStringList{QStringLiteral("copy"), demoFolder(), a},
+                                        QStringList{QStringLiteral("copy"), a, demoFolder()},
+                                        QStringList{QStringLiteral("create"), demoFolder(), QStringLiteral("--backside"), a},
                                         QStringList{QStringLiteral("layouts"), a}}) {
             const ToolRun r = runTool(args);
             EXPECT_EQ(r.status, 2);
             EXPECT_TRUE(r.err.contains(QStringLiteral("ﾊﾟｽﾜｰﾄﾞは書けません"))) << r.err.toStdString();
-            EXPECT_FALSE((r.out + r.err).contains(secret)) << r.err.toStdString();
-            EXPECT_FALSE((r.out + r.err).contains(QStringLiteral("S3cr3t"))) << r.err.toStdString();
+            for (const QString &s : secrets)
+                EXPECT_FALSE((r.out + r.err).contains(s, Qt::CaseInsensitive)) << (r.out + r.err).toStdString();
         }
     }
     EXPECT_FALSE(db::dataFolderExists(address));
@@ -279,7 +287,7 @@ TEST_F(DataFolderTool, GivesUpOnAServerThatNeverAnswers)
     EXPECT_LT(took.elapsed(), 10000);
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("応答しません"))) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(address)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(db::shownFolder(address))) << r.err.toStdString();
 }
 
 namespace {

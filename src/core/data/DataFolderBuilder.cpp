@@ -166,7 +166,7 @@ DataFolderResult buildDataFolder(const QString &folderIn, const DataFolderOption
     for (const db::TableDef &def : dataFolderTables())
         files.push_back({folder, def.fileName, &def});
     const QString backSideDisplay = db::isServerFolder(backSide) || db::isServerFolder(folder)
-                                        ? backSide
+                                        ? db::shownFolder(backSide)
                                         : QDir(folder).relativeFilePath(backSide);
     for (const db::TableDef &def : backSideFolderTables())
         files.push_back({backSide, backSideDisplay + QLatin1Char('/') + def.fileName, &def});

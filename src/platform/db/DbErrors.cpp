@@ -1,5 +1,7 @@
 #include "DbErrors.h"
 
+#include "ServerLocation.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -67,34 +69,34 @@ EIndexOutOfDate::EIndexOutOfDate(const QString &tablePath)
 }
 
 ETableInUse::ETableInUse(const QString &tablePath)
-    : EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙは使用中です。\nﾃｰﾌﾞﾙ: ") + tablePath, kErrTableInUse)
+    : EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙは使用中です。\nﾃｰﾌﾞﾙ: ") + store::shownLocation(tablePath), kErrTableInUse)
 {
 }
 
 ETableLevel::ETableLevel(const QString &tablePath)
-    : EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙﾚﾍﾞﾙが古いため、この操作はできません。\nﾃｰﾌﾞﾙ: ") + tablePath, kErrTableLevel)
+    : EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙﾚﾍﾞﾙが古いため、この操作はできません。\nﾃｰﾌﾞﾙ: ") + store::shownLocation(tablePath), kErrTableLevel)
 {
 }
 
 EKeyViolation::EKeyViolation(const QString &tablePath)
-    : EDatabaseError(QStringLiteral("ｷｰ違反です。\nﾃｰﾌﾞﾙ: ") + tablePath, kErrKeyViolation)
+    : EDatabaseError(QStringLiteral("ｷｰ違反です。\nﾃｰﾌﾞﾙ: ") + store::shownLocation(tablePath), kErrKeyViolation)
 {
 }
 
 ERecordLocked::ERecordLocked(const QString &tablePath)
-    : EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによってﾛｯｸされています。\nﾃｰﾌﾞﾙ: ") + tablePath, kErrRecordLocked)
+    : EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによってﾛｯｸされています。\nﾃｰﾌﾞﾙ: ") + store::shownLocation(tablePath), kErrRecordLocked)
 {
 }
 
 ERecordDeleted::ERecordDeleted(const QString &tablePath)
     : EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによって削除されています。")
-                         + (tablePath.isEmpty() ? QString() : QStringLiteral("\nﾃｰﾌﾞﾙ: ") + tablePath),
+                         + (tablePath.isEmpty() ? QString() : QStringLiteral("\nﾃｰﾌﾞﾙ: ") + store::shownLocation(tablePath)),
                      kErrRecordDeleted)
 {
 }
 
 EBadTableFile::EBadTableFile(const QString &tablePath, const QString &reason, int code)
-    : EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙを開けません: %1\nﾌｧｲﾙ: %2").arg(reason, tablePath), code)
+    : EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙを開けません: %1\nﾌｧｲﾙ: %2").arg(reason, store::shownLocation(tablePath)), code)
 {
 }
 

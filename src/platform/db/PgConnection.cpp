@@ -1,5 +1,6 @@
 #include "PgConnection.h"
 
+#include "ServerLocation.h"
 #include "StorageLayout.h"
 
 #include <libpq-fe.h>
@@ -79,7 +80,7 @@ void ResultDeleter::operator()(pg_result *r) const
 
 EDatabaseError connectionLostError(const QString &path)
 {
-    return EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れました。処理は取り消されました。\n%1").arg(path),
+    return EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れました。処理は取り消されました。\n%1").arg(store::shownLocation(path)),
                           kErrGeneral);
 }
 
@@ -124,7 +125,7 @@ QString connectFailureCause(const QString &libraryText)
     QString message = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰに接続できません。");
     if (!cause.isEmpty())
         message += cause;
-    message += QLatin1Char('\n') + path;
+    message += QLatin1Char('\n') + store::shownLocation(path);
     if (!libraryText.isEmpty())
         message += QLatin1Char('\n') + libraryText;
     throw EDatabaseError(message, kErrGeneral);
@@ -350,10 +351,10 @@ Result Session::check(pg_result *raw, const QString &path)
     // A text code page 932 cannot hold, met where the server converts it (a search value that
     // no check before caught): the engine's words, not the server's.
     if (state == QLatin1String("22P05") || state == QLatin1String("22021"))
-        throw EDatabaseError(QStringLiteral("ﾃｷｽﾄにｺｰﾄﾞﾍﾟｰｼﾞ932で表せない文字が含まれています。\n%1").arg(path), kErrGeneral);
+        throw EDatabaseError(QStringLiteral("ﾃｷｽﾄにｺｰﾄﾞﾍﾟｰｼﾞ932で表せない文字が含まれています。\n%1").arg(store::shownLocation(path)), kErrGeneral);
     if (state == QLatin1String("53100"))
-        throw EDatabaseError(QStringLiteral("ﾃﾞｨｽｸに書き込めません。空き容量を確認してください。\n%1").arg(path), kErrGeneral);
-    throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｴﾗｰ: %1\n%2").arg(detail, path), kErrGeneral);
+        throw EDatabaseError(QStringLiteral("ﾃﾞｨｽｸに書き込めません。空き容量を確認してください。\n%1").arg(store::shownLocation(path)), kErrGeneral);
+    throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｴﾗｰ: %1\n%2").arg(detail, store::shownLocation(path)), kErrGeneral);
 }
 
 Result Session::exec(const QString &sql, const QString &path)

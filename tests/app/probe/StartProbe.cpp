@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZEV"));
     QString guard = QStringLiteral("zev-start-probe");
-    QString password;
+    QString password, startProblem;
     bool typePassword = false;
     const QStringList args = QApplication::arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
         else if (args[i] == QLatin1String("--guard"))
             guard = args[i + 1];
         else if (args[i] == QLatin1String("--data"))
-            zev::app::configureDataFolder(args[i + 1]);
+            startProblem = zev::app::configureDataFolder(args[i + 1]);
         else if (args[i] == QLatin1String("--password")) {
             password = args[i + 1];
             typePassword = true;
@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
     });
     end.start(50);
 
-    const int status = zev::app::runProgram(guard);
+    const int status = zev::app::runProgram(guard, startProblem);
     for (const zev::ui::testing::ShownMessage &m : ui.messages())
         std::printf("message: %s\n", m.text.toUtf8().constData());
     if (zev::db::TSession::IsAlias(QStringLiteral("ZEV")))

@@ -66,7 +66,7 @@ TEST(ServerConnection, EachCauseOfAFailedConnectionIsNamed)
         const QString message = openingFailure(location);
         EXPECT_TRUE(message.contains(QString::fromUtf8(cause))) << message.toStdString();
         EXPECT_TRUE(message.contains(QLatin1String(library))) << message.toStdString();
-        EXPECT_TRUE(message.contains(location)) << message.toStdString();
+        EXPECT_TRUE(message.contains(shownFolder(location))) << message.toStdString();
         // The cause comes first, the library's text after it.
         EXPECT_LT(message.indexOf(QString::fromUtf8(cause)), message.indexOf(QLatin1String(library)));
     };
@@ -112,7 +112,7 @@ TEST(ServerConnection, AServerThatNeverAnswersIsGivenUpWithinTenSeconds)
     const QString message = failure.get();
     EXPECT_TRUE(message.contains(QStringLiteral("ｻｰﾊﾞｰが%1秒以内に応答しません").arg(pg::kConnectTimeoutMs / 1000)))
         << message.toStdString();
-    EXPECT_TRUE(message.contains(location)) << message.toStdString();
+    EXPECT_TRUE(message.contains(shownFolder(location))) << message.toStdString();
 }
 
 // Every connection asks for keepalives and a limit on unacknowledged data that together find a
