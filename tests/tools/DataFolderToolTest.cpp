@@ -12,7 +12,10 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace zev;
 
@@ -352,3 +355,71 @@ TEST_F(DataFolderTool, NeverMakesAFirmInAnotherFirmsSchemas)
 }
 
 } // namespace
+
+namespace {
+
+// Every table of a folder with its count and checksum: "name rows checksum" a line.
+QStringList contentsOf(const QString &folder)
+{
+    QStringList out;
+    for (const QString &name : tablesOf(folder)) {
+        const tools::TableSum sum = tools::sumTable(folder, name);
+        out << QStringLiteral("%1 %2 %3").arg(name).arg(sum.rows).arg(QString::fromLatin1(sum.checksum.toHex()));
+    }
+    return out;
+}
+
+} // namespace
+
+// A back-side store aimed at another firm, its data folder or its own back side, is refused
+// before anything is written, with --force too, on both storages: the other firm's layouts
+// stay whole and no table is added to it.
+TEST_F(DataFolderTool, NeverWritesTheBackSideIntoAnotherFirm)
+{
+    test::TempFolder tmp;
+    struct Stores {
+        const char *storage;
+        QString victim, victimBackSide, other;
+    };
+    std::vector<Stores> storages{{"files", tmp.file(QStringLiteral("victim")), tmp.file(QStringLiteral("victim/PGFrm")),
+                                  tmp.file(QStringLiteral("other"))}};
+    QString why;
+    test::PgCluster *cluster = test::PgCluster::shared(&why);
+    std::unique_ptr<test::ScratchSchema> victimSchema, otherSchema;
+    if (cluster) {
+        victimSchema = std::make_unique<test::ScratchSchema>(*cluster, QStringLiteral("dfvictim"));
+        otherSchema = std::make_unique<test::ScratchSchema>(*cluster, QStringLiteral("dfother"));
+        storages.push_back({"server", victimSchema->location(), victimSchema->location() + QStringLiteral("_pgfrm"),
+                            otherSchema->location()});
+    } else if (!why.startsWith(QLatin1String("missing:"))) {
+        FAIL() << why.toStdString();
+    }
+    for (const Stores &s : storages) {
+        SCOPED_TRACE(s.storage);
+        ASSERT_EQ(runTool({QStringLiteral("create"), s.victim}).status, 0);
+        const QStringList data = contentsOf(s.victim), backSide = contentsOf(s.victimBackSide);
+        ASSERT_TRUE(data.filter(QRegularExpression(QStringLiteral("^PFRMM1.DB [1-9]"), QRegularExpression::CaseInsensitiveOption))
+                        .size() == 1)
+            << data.join(u'\n').toStdString();
+        for (const QString &aimedAt : {s.victim, s.victimBackSide}) {
+            for (const bool force : {false, true}) {
+                SCOPED_TRACE((aimedAt + (force ? QStringLiteral(" --force") : QString())).toStdString());
+                QStringList args{QStringLiteral("create"), s.other, QStringLiteral("--backside"), aimedAt};
+                if (force)
+                    args << QStringLiteral("--force");
+                const ToolRun r = runTool(args);
+                EXPECT_EQ(r.status, 2) << r.out.toStdString();
+                EXPECT_TRUE(r.err.contains(QStringLiteral("他の会社のテーブルがあります"))) << r.err.toStdString();
+                EXPECT_TRUE(r.err.contains(db::shownFolder(aimedAt))) << r.err.toStdString();
+                EXPECT_EQ(contentsOf(s.victim), data);
+                EXPECT_EQ(contentsOf(s.victimBackSide), backSide);
+                EXPECT_FALSE(db::dataFolderExists(s.other));
+            }
+        }
+        // Its own data folder as its back side, --force too: refused alike.
+        const ToolRun own = runTool({QStringLiteral("create"), s.victim, QStringLiteral("--backside"), s.victim,
+                                     QStringLiteral("--force")});
+        EXPECT_EQ(own.status, 2) << own.out.toStdString();
+        EXPECT_EQ(contentsOf(s.victim), data);
+    }
+}
