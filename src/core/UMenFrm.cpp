@@ -271,15 +271,22 @@ void TMenFrm::buildComponents()
 
 namespace {
 
-// Why the schema `folder` on a server cannot be used now ("" when it can): it is not there, or
-// the server cannot be reached (one attempt).
-QString serverStoreProblem(const QString &folder)
+// Why the schema `folder` on a server cannot be used now (empty text when it can): it is not
+// there, or the server cannot be reached (one attempt; it may be later).
+struct StoreProblem {
+    QString text;
+    bool unreachable = false;
+};
+
+StoreProblem serverStoreProblem(const QString &folder)
 {
     try {
         if (!zev::db::dataFolderExists(folder))
-            return QStringLiteral("ｽｷｰﾏがありません。");
+            return {QStringLiteral("ｽｷｰﾏがありません。")};
+    } catch (const zev::db::EServerUnreachable &e) {
+        return {e.Message(), true};
     } catch (const zev::db::EDatabaseError &e) {
-        return e.Message();
+        return {e.Message()};
     }
     return {};
 }
@@ -296,9 +303,9 @@ void TMenFrm::checkStoreGivenAtStart()
     const QString folder = zev::db::TSession::AliasPath(alias);
     if (!zev::db::isServerFolder(folder))
         return;
-    if (const QString problem = serverStoreProblem(folder); !problem.isEmpty())
+    if (const StoreProblem problem = serverStoreProblem(folder); !problem.text.isEmpty())
         throw zev::db::EDatabaseError(
-            QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ '%1' にｱｸｾｽできません。\n%2").arg(zev::db::shownFolder(folder), problem));
+            QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ '%1' にｱｸｾｽできません。\n%2").arg(zev::db::shownFolder(folder), problem.text));
 }
 
 void TMenFrm::FormCreate()
@@ -342,19 +349,22 @@ void TMenFrm::FormCreate()
         Session1->SetSessionName(session);
         Session1->SetActive(true);
         // Reported here, once, rather than by every module that later fails to open its tables.
-        QString problem;
+        // A server not reached now still names the store: every module tries it once more.
+        StoreProblem problem;
         if (onServer) {
             problem = serverStoreProblem(folder);
         } else {
             const QFileInfo shared(folder);
             if (!shared.isDir() || !shared.isReadable())
-                problem = QStringLiteral("ﾌｫﾙﾀﾞがないか読めません。");
+                problem.text = QStringLiteral("ﾌｫﾙﾀﾞがないか読めません。");
         }
-        if (!problem.isEmpty())
-            refuse(problem);
+        if (!problem.text.isEmpty() && !problem.unreachable)
+            refuse(problem.text);
         Session1->SetNetFileDir(folder);
         zev::db::TSession::ModifyAlias(QStringLiteral("ZEV"), folder);
         zev::db::TSession::SaveConfigFile();
+        if (problem.unreachable)
+            refuse(problem.text);
     });
     HelpFile = IniGT1->ReadString(kHelp, QStringLiteral("HelpFile"), QString());
 }
@@ -719,11 +729,21 @@ void TMenFrm::CuteButtonClick(TCuteButton *sender)
         if (!form)
             return;
         QObject *dataModule = route.dataModule.isEmpty() ? nullptr : findDataModule(route.dataModule);
-        OpenDataModuleTables(dataModule, TableOpenFailure::Ignore);
-        stepProgress();
-        for (const QString &extra : route.extraDataModules) {
-            OpenDataModuleTables(findDataModule(extra), TableOpenFailure::Raise);
+        try {
+            OpenDataModuleTables(dataModule, TableOpenFailure::Ignore);
             stepProgress();
+            for (const QString &extra : route.extraDataModules) {
+                OpenDataModuleTables(findDataModule(extra), TableOpenFailure::Raise);
+                stepProgress();
+            }
+        } catch (const zev::db::EServerUnreachable &) {
+            // No window on a store that could not be reached: what was opened is closed again.
+            CloseDataModuleTables(dataModule);
+            for (const QString &extra : route.extraDataModules)
+                CloseDataModuleTables(findDataModule(extra));
+            if (!route.longLived)
+                delete form;
+            throw;
         }
         currentModuleForm_ = form;
         form->ShowModal();

@@ -17,12 +17,15 @@ namespace {
 struct ProgramRun {
     int status = -1;
     QStringList messages;
+    QStringList windows; // the windows shown modally
     QString data; // the data folder the run used ("" when none)
 };
 
 // Starts the program in the folder, answering the password dialog with `password` (nullptr:
-// the dialog is cancelled), on the data folder `data` when one is given.
-ProgramRun startProgram(const zev::test::TempFolder &home, const char *password, const QString &data = QString())
+// the dialog is cancelled), on the data folder `data` when one is given, pressing menu button
+// `press` once the menu waits (0: none).
+ProgramRun startProgram(const zev::test::TempFolder &home, const char *password, const QString &data = QString(),
+                        int press = 0)
 {
     QStringList args = {"--home", home.path(), "--guard",
                         "zev-start-test-" + QUuid::createUuid().toString(QUuid::Id128).left(12)};
@@ -30,6 +33,8 @@ ProgramRun startProgram(const zev::test::TempFolder &home, const char *password,
         args << "--password" << QString::fromUtf8(password);
     if (!data.isEmpty())
         args << "--data" << data;
+    if (press > 0)
+        args << "--press" << QString::number(press);
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -47,6 +52,9 @@ ProgramRun startProgram(const zev::test::TempFolder &home, const char *password,
         if (line.startsWith("message: ")) {
             r.messages << line.mid(9);
             inMessage = true;
+        } else if (line.startsWith("window: ")) {
+            r.windows << line.mid(8);
+            inMessage = false;
         } else if (line.startsWith("data: ")) {
             r.data = line.mid(6);
             inMessage = false;
@@ -185,5 +193,31 @@ TEST(ProgramStart, RefusesAServerAddressWithAPasswordAndNeverShowsIt)
         EXPECT_TRUE(given.messages.front().contains("ﾊﾟｽﾜｰﾄﾞは書けません")) << given.messages.front().toStdString();
         EXPECT_FALSE(given.messages.front().contains(hidden, Qt::CaseInsensitive)) << given.messages.front().toStdString();
         EXPECT_TRUE(given.data.isEmpty()) << given.data.toStdString();
+    }
+}
+
+// A store whose server takes the connection and never answers, named in "Path" or given at
+// start: the start tries it once and says so; pressing the billing button tries it once more,
+// says so again and opens no window (the window would show no conditions and no settings).
+TEST(ProgramStart, OpensNoWindowOnAServerThatNeverAnswers)
+{
+    for (const bool inPath : {true, false}) {
+        SCOPED_TRACE(inPath ? "in \"Path\"" : "given at start");
+        const zev::test::SilentListener silent;
+        zev::test::TempFolder home;
+        QFile::copy(ZEV_DATA_DIR "/AccessCodes.ini", home.file("AccessCodes.ini"));
+        QByteArray menu = "[NETDIR]\r\nPass=Pass\r\nSession=S1\r\n";
+        if (inPath)
+            menu += "Path=" + silent.location("firm1").toUtf8() + "\r\n";
+        menu += "[Menu_Function]\r\nButton1_Event=Seikyuu\r\nButton1_Visible=1\r\n"
+                "[Menu_Display]\r\nMenu_Width=600\r\nMenu_Height=439\r\n";
+        home.write("Q7MenFrm.ini", menu);
+        const ProgramRun r = startProgram(home, nullptr, inPath ? QString() : silent.location("firm1"), 1);
+        EXPECT_EQ(r.status, 0) << "the program did not end within a minute";
+        ASSERT_EQ(r.messages.size(), 2) << r.messages.join("\n---\n").toStdString();
+        for (const QString &m : r.messages)
+            EXPECT_TRUE(m.contains(QStringLiteral("ｻｰﾊﾞｰが8秒以内に応答しません"))) << m.toStdString();
+        EXPECT_EQ(silent.connections(), 2) << "the store was tried more than once a time";
+        EXPECT_FALSE(r.windows.contains("SeiFrm")) << r.windows.join(' ').toStdString();
     }
 }
