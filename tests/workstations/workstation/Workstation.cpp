@@ -27,6 +27,9 @@
 //       product X), "leave" (終了(&Q)); "quit" ends the program. After each: "MESSAGE text"
 //       for every message box shown, "SHOWN number partner" (the slip shown, slip entry's by
 //       its DID), then "DONE" ("CLOSED" once the window closed).
+//   zev_workstation DATA PROGRAM page billing
+//       a clerk in the billing window, its invoice page first: the commands above ("open",
+//       "leave", "quit") and those of BillingPage below; "SHOWN rows code" after each.
 #include "slips/SlipEntryObjects.h"
 #include "slips/SlipSteps.h"
 
@@ -49,6 +52,10 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/testing/ScriptedUi.h"
+#include "closing/ClerkInput.h"
+#include "platform/ui/UButton.h"
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/UPageControl.h"
 
 #include <QApplication>
 
@@ -214,6 +221,8 @@ public:
     virtual void leave() = 0;
     // "number partner" of the slip shown.
     virtual QString shown() const = 0;
+    // A command of this page's own; false when it has none of that name.
+    virtual bool command(const QString &name, const QString &argument) { return (void)name, (void)argument, false; }
 };
 
 // Types into a data-aware edit and leaves it, as a clerk does: the focus goes on.
@@ -293,6 +302,69 @@ private:
     std::unique_ptr<TSelSei> picker_;
 };
 
+// The billing window on its invoice page: "period yyyy-MM-dd" (a start chosen in the period
+// picker), "range FROM TO" (the billing-code range typed), "read" (読込み), "row CODE" (the
+// totals row of that billing code chosen), "issue" (請求発行), "tab CAPTION" (a tab clicked);
+// "SHOWN rows code" (the totals rows read and the current one's code).
+class BillingPage final : public Page {
+public:
+    explicit BillingPage(ui::testing::ScriptedUi &ui) : ui_(ui)
+    {
+        module_ = std::make_unique<TDatSei>(nullptr);
+        OpenDataModuleTables(module_.get(), TableOpenFailure::Raise);
+        picker_ = std::make_unique<TSelSei>(nullptr);
+    }
+    ~BillingPage() override { CloseDataModuleTables(module_.get()); }
+    void show(const std::function<void()> &serve) override
+    {
+        form_ = std::make_unique<TSeiFrm>(nullptr);
+        ui_.onModal(form_->objectName(), [&](ui::TForm &) { serve(); });
+        form_->ShowModal();
+        form_.reset();
+    }
+    void newSlip() override {}
+    void code(const QString &) override {}
+    void amount(const QString &) override {}
+    void leave() override { form_->SpeedButton1->Click(); }
+    QString shown() const override
+    {
+        db::TTable *totals = form_ ? form_->TSGoukei : nullptr;
+        if (!totals || !totals->Active())
+            return QStringLiteral("0 none");
+        return QStringLiteral("%1 %2").arg(totals->RecordCount()).arg(totals->FieldByName(QStringLiteral("STCD"))->AsString());
+    }
+    bool command(const QString &name, const QString &argument) override
+    {
+        TSeiFrm &f = *form_;
+        if (name == QLatin1String("period")) {
+            f.DateTimePicker2->SetQDate(QDate::fromString(argument, Qt::ISODate));
+            f.DateTimePicker2Exit();
+        } else if (name == QLatin1String("range")) {
+            typeAndLeave(f.DBEdit13, argument.section(u' ', 0, 0), f.DBEdit14);
+            typeAndLeave(f.DBEdit14, argument.section(u' ', 1, 1), f.DBEdit13);
+        } else if (name == QLatin1String("read")) {
+            f.BitBtn1->click();
+        } else if (name == QLatin1String("row")) {
+            f.TSGoukei->Locate(QStringLiteral("STCD"), argument);
+        } else if (name == QLatin1String("issue")) {
+            f.SpeedButton13->Click();
+        } else if (name == QLatin1String("tab")) {
+            for (int i = 0; i < f.PageControl1->PageCount(); ++i)
+                if (f.PageControl1->Page(i)->Caption().remove(u' ') == QString(argument).remove(u' '))
+                    test::clickTab(f.PageControl1, f.PageControl1->Page(i));
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    ui::testing::ScriptedUi &ui_;
+    std::unique_ptr<TDatSei> module_;
+    std::unique_ptr<TSelSei> picker_;
+    std::unique_ptr<TSeiFrm> form_;
+};
+
 // Slip entry's sales tab: the slip's lines are the amounts.
 class SlipsPage final : public Page {
 public:
@@ -326,6 +398,8 @@ int servePage(const QString &kind)
         menu = std::make_unique<test::SlipEntryObjects>();
         if (kind == QLatin1String("payments"))
             page = std::make_unique<PaymentsPage>(ui);
+        else if (kind == QLatin1String("billing"))
+            page = std::make_unique<BillingPage>(ui);
         else
             page = std::make_unique<ReceiptsPage>(ui);
     }
@@ -354,7 +428,8 @@ int servePage(const QString &kind)
                 else if (command == QLatin1String("leave")) {
                     page->leave();
                     closing = true;
-                }
+                } else if (!page->command(command, argument))
+                    say(QStringLiteral("ERROR unknown command ") + command);
             } catch (const std::exception &e) {
                 say(QStringLiteral("ERROR ") + QString::fromUtf8(e.what()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
             }
