@@ -210,6 +210,7 @@ public:
     // Frame.
     void FormShow();
     void FormClose();
+    void PageControl1Changing(bool &allow);
     void PageControl1Change();
     void SectionInit();
     void TableInit();

@@ -786,18 +786,20 @@ void TDataSet::editOnce()
         BeforeEdit(this);
     const qint64 id = window_[cur_].id;
     const bool hadLock = IsLockedHere(id);
-    if (!hadLock)
+    const bool lockNow = !hadLock && !lockedOnlyWhileWriting_;
+    if (lockNow)
         LockRecord(id); // throws ERecordLocked when another session holds it
     TRecord fresh;
     try {
         if (!FetchRecord(id, fresh))
             throw ERecordDeleted();
     } catch (...) {
-        if (!hadLock)
+        if (lockNow)
             UnlockRecord(id);
         throw;
     }
-    editLockId_ = hadLock ? -2 - id : id; // a lock held before (explicitly) stays after the edit
+    // A lock held before (explicitly) stays after the edit; none taken, none to give up.
+    editLockId_ = hadLock ? -2 - id : lockNow ? id : -1;
     window_[cur_] = fresh;
     edit_ = fresh;
     original_ = fresh;
@@ -908,7 +910,7 @@ void TDataSet::postOnce()
     if (state_ == dsEdit) {
         const qint64 id = edit_.id;
         if (modified_)
-            UpdateRecord(edit_, changed_);
+            writeChangedFields(id);
         releaseEditLock();
         SetState(dsBrowse);
         afterRecordWritten(id);
@@ -923,6 +925,22 @@ void TDataSet::postOnce()
     NotifyDataSetChanged();
     if (AfterPost)
         AfterPost(this);
+}
+
+void TDataSet::writeChangedFields(qint64 id)
+{
+    const bool lockNow = lockedOnlyWhileWriting_ && !IsLockedHere(id);
+    if (lockNow)
+        LockRecord(id); // throws ERecordLocked when another session holds it now
+    try {
+        UpdateRecord(edit_, changed_);
+    } catch (...) {
+        if (lockNow)
+            UnlockRecord(id);
+        throw;
+    }
+    if (lockNow)
+        UnlockRecord(id);
 }
 
 void TDataSet::Cancel()

@@ -303,7 +303,8 @@ private:
 };
 
 // The billing window on its invoice page: "period yyyy-MM-dd" (a start chosen in the period
-// picker), "range FROM TO" (the billing-code range typed), "read" (読込み), "row CODE" (the
+// picker), "range FROM TO" (the billing-code range typed), "typeFrom CODE" (the first code
+// typed, the edit left holding the focus), "read" (読込み), "row CODE" (the
 // totals row of that billing code chosen), "issue" (請求発行), "tab CAPTION" (a tab clicked);
 // "SHOWN rows code" (the totals rows read and the current one's code).
 class BillingPage final : public Page {
@@ -322,16 +323,23 @@ public:
         form_->ShowModal();
         form_.reset();
     }
-    void newSlip() override {}
-    void code(const QString &) override {}
-    void amount(const QString &) override {}
+    void newSlip() override { form_->SpeedButton2->Click(); } // the receipt page's 新規伝票
+    void code(const QString &code) override { typeAndLeave(form_->DBEdit2, code, form_->DBEdit7); }
+    void amount(const QString &amount) override { typeAndLeave(form_->DBEdit7, amount, form_->DBEdit2); }
     void leave() override { form_->SpeedButton1->Click(); }
+    // "rows code page table": the totals rows read, the current one's code, the page shown and
+    // the table its header is bound to.
     QString shown() const override
     {
-        db::TTable *totals = form_ ? form_->TSGoukei : nullptr;
-        if (!totals || !totals->Active())
+        if (!form_)
             return QStringLiteral("0 none");
-        return QStringLiteral("%1 %2").arg(totals->RecordCount()).arg(totals->FieldByName(QStringLiteral("STCD"))->AsString());
+        db::TTable *totals = form_->TSGoukei;
+        const bool read = totals && totals->Active();
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(read ? totals->RecordCount() : 0)
+            .arg(read ? totals->FieldByName(QStringLiteral("STCD"))->AsString() : QStringLiteral("none"))
+            .arg(form_->PageControl1->ActivePage()->Caption().remove(u' '))
+            .arg(USeiFrm::HTable ? USeiFrm::HTable->objectName() : QStringLiteral("none"));
     }
     bool command(const QString &name, const QString &argument) override
     {
@@ -342,6 +350,12 @@ public:
         } else if (name == QLatin1String("range")) {
             typeAndLeave(f.DBEdit13, argument.section(u' ', 0, 0), f.DBEdit14);
             typeAndLeave(f.DBEdit14, argument.section(u' ', 1, 1), f.DBEdit13);
+        } else if (name == QLatin1String("typeFrom")) {
+            // Typed into the code edit, which keeps the focus (nothing stored yet).
+            f.DBEdit13->SetFocus();
+            ui::testing::processEvents();
+            f.DBEdit13->selectAll();
+            ui::testing::typeText(f.DBEdit13, argument);
         } else if (name == QLatin1String("read")) {
             f.BitBtn1->click();
         } else if (name == QLatin1String("row")) {
