@@ -608,7 +608,24 @@ void TSeiFrm::GridSet2()
 
 void TSeiFrm::FormKeyPress(QObject *, QChar &Key)
 {
+    if (Key == QChar(u'\x1b')) {
+        dropUnstoredTyping();
+        Key = QChar();
+        return;
+    }
     slips::enterMovesOn(*this, Key);
+}
+
+// Esc: what was typed into the page's header and not stored (a store refused, the server's
+// connection lost under it) is dropped, and the page shows the record as it is stored.
+void TSeiFrm::dropUnstoredTyping()
+{
+    TTable *h = USeiFrm::HTable;
+    if (!h || !h->Active())
+        return;
+    if (h->State() == db::dsEdit || h->State() == db::dsInsert)
+        h->Cancel();
+    DispH();
 }
 
 void TSeiFrm::runWithWaitPanel(TPanel *panel, const std::function<void()> &work)

@@ -348,6 +348,7 @@ private:
     // Creates the condition row of an empty condition table.
     void ensureConditionRow(zev::db::TTable *table);
     void postHeader();
+    void dropUnstoredTyping();
     // The period rule on the active page's condition row.
     void applyClosingDay();
     void showPeriod();

@@ -3,6 +3,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace zev::ui {
 
@@ -48,6 +49,23 @@ void reportException(std::exception_ptr error) noexcept
 void ProcessMessages()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+namespace {
+bool exitFailed = false;
+} // namespace
+
+void noteFailedExit()
+{
+    // Until the input being handled is done: the mark goes with the next turn of the loop.
+    if (!exitFailed)
+        QTimer::singleShot(0, [] { exitFailed = false; });
+    exitFailed = true;
+}
+
+bool inputEndedByFailedExit()
+{
+    return exitFailed;
 }
 
 } // namespace zev::ui
