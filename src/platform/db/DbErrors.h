@@ -89,6 +89,14 @@ public:
     EBadTableFile(const QString &tablePath, const QString &reason, int code = kErrBadTableFile);
 };
 
+// Something the program itself got wrong, never the clerk's input: a field a data set lacks, a
+// data set not open or not in edit. Message() names the component and the field for the
+// maintainer; a screen shows the clerk what to do instead (ui::reportException).
+class EProgramFault : public EDatabaseError {
+public:
+    explicit EProgramFault(const QString &message) : EDatabaseError(message) {}
+};
+
 // A connection to a database server could not be made (the server not reached, silent, or
 // refusing the session): whatever uses the store now fails the same way, so one attempt is
 // enough for one action of the clerk.
