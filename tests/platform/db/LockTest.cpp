@@ -196,7 +196,7 @@ TEST_P(TwoSessions, LockOfAKilledProcessIsReclaimed)
     EXPECT_THROW(a->Edit(), ERecordLocked);
     p->kill();
     ASSERT_TRUE(zev::test::ended(*p, "the killed lock holder"));
-    // A server frees it once it has seen the connection close.
+    // Freed once the holder is gone (by a server, once it has seen the connection close).
     EXPECT_TRUE(zev::test::cameTrue([&] { return !a->RecordLockedElsewhere(); }, "the killed holder's lock freed"));
     a->Edit();
     a->Cancel();

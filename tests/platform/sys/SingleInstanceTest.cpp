@@ -50,7 +50,8 @@ std::unique_ptr<QProcess> startProbe(const QStringList &arguments, const QString
 {
     QByteArray line;
     while (true) {
-        if (::testing::AssertionResult said = zev::test::lineFrom(p, "the probe waited for " + wanted.toStdString(), &line); !said)
+        const std::string what = "the probe, to say " + wanted.toStdString();
+        if (::testing::AssertionResult said = zev::test::lineFrom(p, what, &line); !said)
             return said;
         if (line == wanted)
             return ::testing::AssertionSuccess();
