@@ -6,6 +6,7 @@
 #include "support/PgCluster.h"
 #include "support/SilentListener.h"
 #include "support/TempFolder.h"
+#include "support/Waiting.h"
 
 #include <QFile>
 #include <QProcess>
@@ -41,7 +42,8 @@ ProgramRun startProgram(const zev::test::TempFolder &home, const char *password,
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ZEV_START_PROBE), args);
     ProgramRun r;
-    if (!p.waitForFinished(60000)) {
+    if (::testing::AssertionResult done = zev::test::ended(p, "the program's start"); !done) {
+        ADD_FAILURE() << done.message();
         p.kill();
         p.waitForFinished();
         return r;
@@ -213,7 +215,7 @@ TEST(ProgramStart, OpensNoWindowOnAServerThatNeverAnswers)
                 "[Menu_Display]\r\nMenu_Width=600\r\nMenu_Height=439\r\n";
         home.write("Q7MenFrm.ini", menu);
         const ProgramRun r = startProgram(home, nullptr, inPath ? QString() : silent.location("firm1"), 1);
-        EXPECT_EQ(r.status, 0) << "the program did not end within a minute";
+        EXPECT_EQ(r.status, 0) << "the program did not end";
         ASSERT_EQ(r.messages.size(), 2) << r.messages.join("\n---\n").toStdString();
         for (const QString &m : r.messages)
             EXPECT_TRUE(m.contains(QStringLiteral("ｻｰﾊﾞｰが8秒以内に応答しません"))) << m.toStdString();
