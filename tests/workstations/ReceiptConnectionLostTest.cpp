@@ -17,6 +17,7 @@
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/USpeedButton.h"
+#include "OwnServer.h"
 #include "support/PgCluster.h"
 #include "support/TempFolder.h"
 
@@ -52,28 +53,23 @@ QStringList storedReceipts(const QString &conninfo, const QString &schema, const
     return out;
 }
 
-class ReceiptConnectionLost : public ::testing::Test {
+class ReceiptConnectionLost : public OwnServer<ReceiptConnectionLost> {
 protected:
     static void SetUpTestSuite()
     {
-        server = PgCluster::startOwn(false, &serverWhy);
-        if (!server)
-            return;
-        data = server->location(QStringLiteral("receipts"));
-        data::DataFolderOptions o;
-        o.demo = true;
-        o.today = QDate(2026, 12, 14);
-        data::buildDataFolder(data, o);
+        startServer(QStringLiteral("receipts"), [](const QString &data) {
+            data::DataFolderOptions o;
+            o.demo = true;
+            o.today = QDate(2026, 12, 14);
+            data::buildDataFolder(data, o);
+        });
     }
-    static void TearDownTestSuite() { server.reset(); }
 
     void SetUp() override
     {
-        if (!server) {
-            if (serverWhy.startsWith(QLatin1String("missing:")))
-                GTEST_SKIP() << serverWhy.toStdString();
-            FAIL() << serverWhy.toStdString();
-        }
+        OwnServer::SetUp();
+        if (!serverReady())
+            return;
         sys::setProgramFolder(program.path());
         copyShippedSettings(program);
         QFile::copy(QStringLiteral(ZEV_DATA_DIR "/Q7SeiFrm.ini"), program.file(QStringLiteral("Q7SeiFrm.ini")));
@@ -97,8 +93,6 @@ protected:
     }
     QStringList stored() const { return storedReceipts(server->conninfo(), QStringLiteral("receipts"), QStringLiteral("T0001")); }
 
-    static inline std::unique_ptr<PgCluster> server;
-    static inline QString serverWhy, data;
     TempFolder program;
     ui::testing::ScriptedUi ui;
     std::unique_ptr<SlipEntryObjects> objects;

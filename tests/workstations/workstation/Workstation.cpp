@@ -267,20 +267,25 @@ protected:
     std::unique_ptr<Window> form_;
 };
 
+// A window's data module with its tables open, as the menu opens them, and its picker.
+template <class Module, class Picker> struct OpenModule {
+    OpenModule() : module(std::make_unique<Module>(nullptr))
+    {
+        OpenDataModuleTables(module.get(), TableOpenFailure::Raise);
+        picker = std::make_unique<Picker>(nullptr);
+    }
+    ~OpenModule() { CloseDataModuleTables(module.get()); }
+    std::unique_ptr<Module> module;
+    std::unique_ptr<Picker> picker;
+};
+
 class PaymentsPage final : public MoneySlipsPage<TSihFrm> {
 public:
-    explicit PaymentsPage(ui::testing::ScriptedUi &ui) : MoneySlipsPage(ui)
-    {
-        module_ = std::make_unique<TDatSih>(nullptr);
-        OpenDataModuleTables(module_.get(), TableOpenFailure::Raise);
-        picker_ = std::make_unique<TSelSih>(nullptr);
-    }
-    ~PaymentsPage() override { CloseDataModuleTables(module_.get()); }
+    explicit PaymentsPage(ui::testing::ScriptedUi &ui) : MoneySlipsPage(ui) {}
     QString shown() const override { return slipText(DatSih->TSKN, "NNO", "STCD"); }
 
 private:
-    std::unique_ptr<TDatSih> module_;
-    std::unique_ptr<TSelSih> picker_;
+    OpenModule<TDatSih, TSelSih> module_;
 };
 
 class ReceiptsPage final : public MoneySlipsPage<TSeiFrm> {
@@ -290,32 +295,21 @@ public:
         // The billing window opens on the receipt page, with a new receipt.
         ini::IniFile(QStringLiteral("Q7SeiFrm.ini")).WriteString(QStringLiteral("請求ﾌｫｰﾑ"), QStringLiteral("FirstPage"),
                                                                   QStringLiteral("入金"));
-        module_ = std::make_unique<TDatSei>(nullptr);
-        OpenDataModuleTables(module_.get(), TableOpenFailure::Raise);
-        picker_ = std::make_unique<TSelSei>(nullptr);
     }
-    ~ReceiptsPage() override { CloseDataModuleTables(module_.get()); }
     QString shown() const override { return slipText(DatSei->TNKN, "NNO", "STCD"); }
 
 private:
-    std::unique_ptr<TDatSei> module_;
-    std::unique_ptr<TSelSei> picker_;
+    OpenModule<TDatSei, TSelSei> module_;
 };
 
 // The billing window on its invoice page: "period yyyy-MM-dd" (a start chosen in the period
 // picker), "range FROM TO" (the billing-code range typed), "typeFrom CODE" (the first code
 // typed, the edit left holding the focus), "read" (読込み), "row CODE" (the
-// totals row of that billing code chosen), "issue" (請求発行), "tab CAPTION" (a tab clicked);
-// "SHOWN rows code" (the totals rows read and the current one's code).
+// totals row of that billing code chosen), "issue" (請求発行), "tab CAPTION" (a tab clicked),
+// and on the receipt page "new", "code X", "amount X"; "SHOWN rows code page table" (see shown()).
 class BillingPage final : public Page {
 public:
-    explicit BillingPage(ui::testing::ScriptedUi &ui) : ui_(ui)
-    {
-        module_ = std::make_unique<TDatSei>(nullptr);
-        OpenDataModuleTables(module_.get(), TableOpenFailure::Raise);
-        picker_ = std::make_unique<TSelSei>(nullptr);
-    }
-    ~BillingPage() override { CloseDataModuleTables(module_.get()); }
+    explicit BillingPage(ui::testing::ScriptedUi &ui) : ui_(ui) {}
     void show(const std::function<void()> &serve) override
     {
         form_ = std::make_unique<TSeiFrm>(nullptr);
@@ -374,8 +368,7 @@ public:
 
 private:
     ui::testing::ScriptedUi &ui_;
-    std::unique_ptr<TDatSei> module_;
-    std::unique_ptr<TSelSei> picker_;
+    OpenModule<TDatSei, TSelSei> module_;
     std::unique_ptr<TSeiFrm> form_;
 };
 
