@@ -905,6 +905,7 @@ void TDataSet::postOnce()
                 throw EDatabaseError(QStringLiteral("ﾌｨｰﾙﾄﾞ '%1' には値が必要です。").arg(f->FieldName()));
         }
     }
+    const bool writes = state_ == dsInsert || modified_;
     if (state_ == dsEdit) {
         const qint64 id = edit_.id;
         if (modified_)
@@ -923,6 +924,8 @@ void TDataSet::postOnce()
     NotifyDataSetChanged();
     if (AfterPost)
         AfterPost(this);
+    if (writes)
+        emit recordWritten();
 }
 
 void TDataSet::Cancel()
@@ -1004,6 +1007,7 @@ void TDataSet::Delete()
     NotifyDataSetChanged();
     if (AfterDelete)
         AfterDelete(this);
+    emit recordWritten();
     if (AfterScroll)
         AfterScroll(this);
 }
