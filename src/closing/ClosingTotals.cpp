@@ -1,5 +1,6 @@
 #include "closing/ClosingTotals.h"
 
+#include "closing/ClosingPeriod.h"
 #include "core/data/WorkTables.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
@@ -236,7 +237,7 @@ QString TotalsReader::partnerRange(const QString &d) const
     const QString code = d + QLatin1Char('.') + side_.billingCode;
     QString s = QStringLiteral("(%1 >= :MTCDF) AND (%1 <= :MTCDT)").arg(code);
     if (side_.byClosingDay)
-        s += QStringLiteral(" AND (%1.SME = :MSMET)").arg(d);
+        s += QStringLiteral(" AND ") + closingDayCondition(d + QStringLiteral(".SME"), req_.closingDay);
     if (side_.byStaff && !req_.staffFrom.isEmpty())
         s += QStringLiteral(" AND (%1.JTC >= :MSJTF) AND (%1.JTC <= :MSJTT)").arg(d);
     return s;
@@ -356,7 +357,7 @@ QHash<QString, ReceiptSums> TotalsReader::addCodesWithoutSlips(db::TTable &heade
         q.SQL().Add(QStringLiteral("AND (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)"));
         if (side_.receiptsOfHeads) {
             if (side_.byClosingDay)
-                q.SQL().Add(QStringLiteral("AND (D1.SME = :MSMET)"));
+                q.SQL().Add(QStringLiteral("AND ") + closingDayCondition(QStringLiteral("D1.SME"), req_.closingDay));
             if (side_.byStaff && !req_.staffFrom.isEmpty())
                 q.SQL().Add(QStringLiteral("AND (D1.JTC >= :MSJTF) AND (D1.JTC <= :MSJTT)"));
             q.SQL().Add(QStringLiteral("AND (D.STCD = D1.%1)").arg(side_.partnerCode));

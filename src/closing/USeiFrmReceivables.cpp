@@ -49,13 +49,20 @@ void TSeiFrm::wireReceivablesPage()
 {
     DateTimePicker5->OnCloseUp = [this](QObject *) { DateTimePicker5Exit(); };
     DateTimePicker5->OnExit = [this](QObject *) { DateTimePicker5Exit(); };
-    CheckBox6->OnClick = [this](QObject *) { DateTimePicker5Exit(); };
+    CheckBox6->OnClick = [this](QObject *) { applyReceivablesMonth(); };
     BitBtn2->OnClick = [this](QObject *) { BitBtn2Click(); };
     SpeedButton20->OnClick = [this](QObject *) { SpeedButton20Click(); };
 }
 
-// The month of the list: the calendar month, or under "20日" the 21st to the 20th.
+// A month the clerk picked; a look at the page writes nothing.
 void TSeiFrm::DateTimePicker5Exit()
+{
+    if (shownDates_.changed(DateTimePicker5))
+        applyReceivablesMonth();
+}
+
+// The month of the list: the calendar month, or under "20日" the 21st to the 20th.
+void TSeiFrm::applyReceivablesMonth()
 {
     TTable *h = DatSei->TSSL;
     if (!h->Active() || h->IsEmpty())
@@ -67,7 +74,7 @@ void TSeiFrm::DateTimePicker5Exit()
     setConditionDate(h, "SDTF", from);
     setConditionDate(h, "SDTT", to);
     setConditionDate(h, "DTE", to);
-    DateTimePicker5->SetQDate(to);
+    shownDates_.show(DateTimePicker5, to);
     h->Post();
     Label82->SetCaption(from.toString(QStringLiteral("yyyy/MM/dd")));
     Label100->SetCaption(to.toString(QStringLiteral("yyyy/MM/dd")));

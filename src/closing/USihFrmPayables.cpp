@@ -43,7 +43,14 @@ void TSihFrm::bindPayablesEvents()
     SpeedButton24->OnClick = [this](QObject *) { SpeedButton24Click(); };
 }
 
+// A month the clerk picked; a look at the page writes nothing.
 void TSihFrm::DateTimePicker5Exit()
+{
+    if (shownDates_.changed(DateTimePicker5))
+        applyPayablesMonth();
+}
+
+void TSihFrm::applyPayablesMonth()
 {
     TTable &c = *DatSih->TSHL;
     if (!c.Active() || c.IsEmpty())
@@ -55,7 +62,7 @@ void TSihFrm::DateTimePicker5Exit()
     closing::setFieldDate(c.FieldByName(QStringLiteral("SDTF")), first);
     closing::setFieldDate(c.FieldByName(QStringLiteral("SDTT")), last);
     closing::setFieldDate(c.FieldByName(QStringLiteral("DTE")), last);
-    DateTimePicker5->SetQDate(first);
+    shownDates_.show(DateTimePicker5, first);
     c.Post();
 }
 
@@ -63,7 +70,7 @@ void TSihFrm::dispPayables()
 {
     const QDate from = conditionDate(*DatSih->TSHL, "SDTF");
     if (from.isValid())
-        DateTimePicker5->SetQDate(QDate(from.year(), from.month(), 1));
+        shownDates_.show(DateTimePicker5, QDate(from.year(), from.month(), 1));
     CheckBox6->SetVisible(payablesSetting("買掛年度替り", QStringLiteral("0")).toInt() == 1);
 }
 
@@ -84,10 +91,11 @@ void TSihFrm::BitBtn2Click()
     const QDate shown = DateTimePicker5->AsQDate();
     const QDate first(shown.year(), shown.month(), 1);
     if (conditionDate(c, "SDTF") != first || conditionDate(c, "SDTT") != first.addMonths(1).addDays(-1))
-        DateTimePicker5Exit();
+        applyPayablesMonth();
     Kaikake(c.FieldByName(QStringLiteral("TCDF"))->AsString(), c.FieldByName(QStringLiteral("TCDT"))->AsString(),
             conditionDate(c, "SDTF"), conditionDate(c, "SDTT"));
     KkkHakkou();
+    payablesList_.bind(PayablesInputs());
     DBGrid4->SetDataSource(SKaikake);
     GridSet();
     list.First();
@@ -160,8 +168,18 @@ bool TSihFrm::KkkHakkou2(bool firstList)
     }
 }
 
+closing::BoundRun::Inputs TSihFrm::PayablesInputs() const
+{
+    return closing::fieldInputs(*DatSih->TSHL, {"TCDF", "TCDT", "SDTF", "SDTT", "DTE"}) << SpeedButton30->Down();
+}
+
+// The list prints as it was built, never under another period, range or kind.
 void TSihFrm::SpeedButton24Click()
 {
+    if (!payablesList_.boundTo(PayablesInputs())) {
+        askForNewRun(payablesList_);
+        return;
+    }
     openWorkTable(*TKaikake);
     printLayout(companyNumber("Yobi4FN"), PrintModeDialog);
 }

@@ -5,6 +5,7 @@
 // invoice.
 #include "closing/USihFrm.h"
 
+#include "closing/ClosingPeriod.h"
 #include "closing/StatementRows.h"
 #include "closing/USelSih.h"
 #include "core/data/UDatSih.h"
@@ -59,7 +60,8 @@ StatementRows statementLines(bool outsourcers, const QString &codeFrom, const QS
                     .arg(outsourcers ? QStringLiteral("q71gaidt.DB") : QStringLiteral("q71sisdt.DB")));
     q.SQL().Add(QStringLiteral("WHERE (D1.DID = D2.DID) AND (D1.%1 = D.%1)").arg(own));
     q.SQL().Add(QStringLiteral("AND (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"));
-    q.SQL().Add(QStringLiteral("AND (D.STCD >= :MSTCDF) AND (D.STCD <= :MSTCDT) AND (D.SME = :MSMET)"));
+    q.SQL().Add(QStringLiteral("AND (D.STCD >= :MSTCDF) AND (D.STCD <= :MSTCDT) AND ")
+                + closing::closingDayCondition(QStringLiteral("D.SME"), closingDay));
     // Later-receipt slips stay out, as they stay out of the totals.
     q.SQL().Add(QStringLiteral("AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL))"));
     if (!ledger)
@@ -69,7 +71,8 @@ StatementRows statementLines(bool outsourcers, const QString &codeFrom, const QS
     // Two slips of one number each keep their lines together: by slip id after the number.
     q.SQL().Add(QStringLiteral("ORDER BY D.STCD, D1.DTE, D1.DNO, D1.DID, D2.MID"));
     bindPeriodAndCodes(q, codeFrom, codeTo, from, to);
-    q.ParamByName(QStringLiteral("MSMET"))->SetAsInteger(closingDay);
+    if (db::TParam *p = q.Params().FindParam(QStringLiteral("MSMET")))
+        p->SetAsInteger(closingDay);
     q.Open();
     return statementRowsOf(q);
 }
