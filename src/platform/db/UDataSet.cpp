@@ -905,7 +905,10 @@ void TDataSet::postOnce()
                 throw EDatabaseError(QStringLiteral("ﾌｨｰﾙﾄﾞ '%1' には値が必要です。").arg(f->FieldName()));
         }
     }
-    const bool writes = state_ == dsInsert || modified_;
+    // Whether the post stores anything new: a new record, or a value other than the one read.
+    bool writes = state_ == dsInsert;
+    for (int i = 0; !writes && modified_ && i < int(changed_.size()) && i < edit_.values.size(); ++i)
+        writes = changed_[i] && (i >= original_.values.size() || edit_.values[i] != original_.values[i]);
     if (state_ == dsEdit) {
         const qint64 id = edit_.id;
         if (modified_)
