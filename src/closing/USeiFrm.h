@@ -15,6 +15,7 @@
 // (the gross-profit report), USeiFrmRuns.cpp (what each page's read or list was made with).
 #include "closing/BoundRun.h"
 #include "closing/JournalRun.h"
+#include "closing/Receivables.h"
 #include "closing/ShownDates.h"
 #include "core/ModuleWindow.h"
 #include "core/data/NewSlips.h"
@@ -248,6 +249,10 @@ public:
     void SpeedButton20Click();
     void Urikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
     void UkkHakkou(const QDate &from, const QDate &to);
+    // The receivables list of a period as the settings and the company's tax rates ask for it.
+    zev::closing::ReceivablesRequest receivablesRequest(const QString &codeFrom, const QString &codeTo,
+                                                        const QDate &from, const QDate &to) const;
+    bool previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from);
     // Gross-profit report (USeiFrmProfit.cpp), with the staff range both pages share.
     void SpeedButton25Click();
     void SpeedButton29Click();

@@ -10,6 +10,7 @@
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
 #include "platform/sys/DateTime.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UDBGrid.h"
@@ -84,6 +85,12 @@ void TSeiFrm::applyReceivablesMonth()
 
 void TSeiFrm::BitBtn2Click()
 {
+    TTable *h = DatSei->TSSL;
+    const QString codeFrom = h->FieldByName(QStringLiteral("TCDF"))->AsString();
+    const QString codeTo = h->FieldByName(QStringLiteral("TCDT"))->AsString();
+    // A month's list never carries the balance of a month that changed after its list.
+    if (!previousListSettled(codeFrom, codeTo, conditionDate(h, "SDTF")))
+        return;
     TUrikake->DisableControls();
     struct Enable {
         TTable *t;
@@ -91,12 +98,10 @@ void TSeiFrm::BitBtn2Click()
     } enable{TUrikake};
     Table1->Close();
     TUrikake->Close();
-    TTable *h = DatSei->TSSL;
     const closing::BoundRun::Inputs inputs = receivablesInputs();
     receivablesList_.clear();
     const QDate from = conditionDate(h, "SDTF"), to = conditionDate(h, "SDTT");
-    Urikake(h->FieldByName(QStringLiteral("TCDF"))->AsString(), h->FieldByName(QStringLiteral("TCDT"))->AsString(),
-            from, to);
+    Urikake(codeFrom, codeTo, from, to);
     UkkHakkou(from, to);
     receivablesList_.bind(inputs);
     DBGrid4->SetDataSource(SUrikake);
@@ -106,28 +111,59 @@ void TSeiFrm::BitBtn2Click()
         DBGrid4->SetFocus();
 }
 
-void TSeiFrm::Urikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
+closing::ReceivablesRequest TSeiFrm::receivablesRequest(const QString &codeFrom, const QString &codeTo,
+                                                       const QDate &from, const QDate &to) const
 {
-    Label82->SetCaption(from.toString(QStringLiteral("yyyy/MM/dd")));
-    Label100->SetCaption(to.toString(QStringLiteral("yyyy/MM/dd")));
-    TTable *h = DatSei->TSSL;
     TTable *c = company();
     closing::ReceivablesRequest r;
     r.codeFrom = codeFrom;
     r.codeTo = codeTo;
     r.from = from;
     r.to = to;
-    r.currentNumber = h->FieldByName(QStringLiteral("SNO"))->AsFloat();
+    r.currentNumber = DatSei->TSSL->FieldByName(QStringLiteral("SNO"))->AsFloat();
     r.byClosingPeriod = settingText(QStringLiteral("売掛入金集計"), QStringLiteral("月末")) == QStringLiteral("締日");
     r.yearChange = settingInt(QStringLiteral("売掛年度替り"), 0) == 1;
     r.listAll = settingInt(QStringLiteral("SKRead"), 0);
     r.taxRate = closing::receivablesTaxRate(c->FieldByName(QStringLiteral("SZ1"))->AsFloat(),
                                             c->FieldByName(QStringLiteral("SZ2"))->AsFloat(),
                                             conditionDate(c, "SZF"), to);
+    return r;
+}
+
+void TSeiFrm::Urikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
+{
+    Label82->SetCaption(from.toString(QStringLiteral("yyyy/MM/dd")));
+    Label100->SetCaption(to.toString(QStringLiteral("yyyy/MM/dd")));
     QStringList withoutHead;
     closing::fillReceivablesList(*TUrikake, closing::receivablesSide(),
-                                 closing::buildReceivables(closing::receivablesSide(), r, h->SessionName(), &withoutHead));
+                                 closing::buildReceivables(closing::receivablesSide(),
+                                                           receivablesRequest(codeFrom, codeTo, from, to),
+                                                           DatSei->TSSL->SessionName(), &withoutHead));
     warnCodesWithoutHead(withoutHead);
+}
+
+// The list before the month starting on `from`, when it was built and its month changed since,
+// is built again first on the clerk's word (and so on back); false when the clerk would not.
+bool TSeiFrm::previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from)
+{
+    const closing::ReceivablesSide side = closing::receivablesSide();
+    const QString session = DatSei->TSSL->SessionName();
+    const auto previous = closing::previousListPeriod(side, receivablesRequest(codeFrom, codeTo, from, from), session);
+    if (!previous)
+        return true;
+    const QStringList changed = closing::changedSinceListed(
+        side, receivablesRequest(codeFrom, codeTo, previous->first, previous->second), session);
+    if (changed.isEmpty())
+        return true;
+    Beep();
+    if (AskYesNo(closing::changedListQuestion(*previous, changed, QStringLiteral("売掛一覧"), QStringLiteral("入金")))
+        != mrYes)
+        return false;
+    if (!previousListSettled(codeFrom, codeTo, previous->first))
+        return false;
+    Urikake(codeFrom, codeTo, previous->first, previous->second);
+    UkkHakkou(previous->first, previous->second);
+    return true;
 }
 
 // One history row per list row, each all or nothing with its number. The history

@@ -7,6 +7,7 @@
 #include "closing/USeiFrm.h"
 
 #include "closing/ClosingPeriod.h"
+#include "closing/ClosingTotals.h"
 #include "closing/SiteSubtotalRows.h"
 #include "closing/StatementRows.h"
 #include "closing/USelSei.h"
@@ -304,12 +305,15 @@ static void buildStatement(TSeiFrm &form, const StatementSide &side, const QStri
 
 void TSeiFrm::SMeisai(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to, int closingDay)
 {
-    buildStatement(*this, {false, DatSei->TSSL, TSGoukei, TSMeisai}, codeFrom, codeTo, from, to, closingDay);
+    // A customer's statement takes what its invoice takes: nothing its previous invoice took.
+    const QDate start = codeFrom == codeTo ? closing::statementStart(*TSGoukei, QStringLiteral("STCD"), codeFrom, from) : from;
+    buildStatement(*this, {false, DatSei->TSSL, TSGoukei, TSMeisai}, codeFrom, codeTo, start, to, closingDay);
 }
 
 void TSeiFrm::KMeisai(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
 {
-    buildStatement(*this, {true, DatSei->TKSSL, TKGoukei, TKMeisai}, codeFrom, codeTo, from, to, 0);
+    const QDate start = codeFrom == codeTo ? closing::statementStart(*TKGoukei, QStringLiteral("NCD"), codeFrom, from) : from;
+    buildStatement(*this, {true, DatSei->TKSSL, TKGoukei, TKMeisai}, codeFrom, codeTo, start, to, 0);
 }
 
 void TSeiFrm::SMeisai2(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to, int closingDay)
@@ -330,7 +334,8 @@ void TSeiFrm::SMeisai2(const QString &codeFrom, const QString &codeTo, const QDa
     sql.Add(QStringLiteral("D2.UTK,D2.IRI"));
     sql.Add(QStringLiteral("ORDER BY"));
     sql.Add(QStringLiteral("D.STCD, D2.HCD"));
-    bindInvoiceLinesSource(q, codeFrom, codeTo, from, to, closingDay);
+    const QDate start = codeFrom == codeTo ? closing::statementStart(*TSGoukei, QStringLiteral("STCD"), codeFrom, from) : from;
+    bindInvoiceLinesSource(q, codeFrom, codeTo, start, to, closingDay);
     q.Open();
     const StatementRows rows = statementRowsOf(q);
     q.Close();

@@ -11,6 +11,7 @@
 // transfer requests).
 #include "closing/BoundRun.h"
 #include "closing/JournalRun.h"
+#include "closing/Receivables.h"
 #include "closing/ShownDates.h"
 #include "core/ModuleWindow.h"
 #include "core/data/NewSlips.h"
@@ -298,6 +299,13 @@ public:
     void DateTimePicker5Exit();
     void BitBtn2Click();
     void Kaikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
+    // The payables list of a period as the settings and the company's tax rates ask for it,
+    // dated `listDate`; its build into the list table.
+    zev::closing::ReceivablesRequest payablesRequest(const QString &codeFrom, const QString &codeTo, const QDate &from,
+                                                     const QDate &to, const QDate &listDate) const;
+    void buildPayables(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
+                       const QDate &listDate);
+    bool previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from);
     void KkkHakkou();
     // Writes the current list row's history in one transaction; false (after the engine's
     // message) when it could not, the payee's history left as it was.

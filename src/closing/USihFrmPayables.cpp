@@ -90,6 +90,10 @@ void TSihFrm::BitBtn2Click()
     dispPayables();
     const QDate shown = DateTimePicker5->AsQDate();
     const QDate first(shown.year(), shown.month(), 1);
+    // A month's list never carries the balance of a month that changed after its list.
+    if (!previousListSettled(c.FieldByName(QStringLiteral("TCDF"))->AsString(),
+                             c.FieldByName(QStringLiteral("TCDT"))->AsString(), first))
+        return;
     if (conditionDate(c, "SDTF") != first || conditionDate(c, "SDTT") != first.addMonths(1).addDays(-1))
         applyPayablesMonth();
     Kaikake(c.FieldByName(QStringLiteral("TCDF"))->AsString(), c.FieldByName(QStringLiteral("TCDT"))->AsString(),
@@ -103,34 +107,73 @@ void TSihFrm::BitBtn2Click()
         DBGrid4->SetFocus();
 }
 
+closing::ReceivablesRequest TSihFrm::payablesRequest(const QString &codeFrom, const QString &codeTo, const QDate &from,
+                                                    const QDate &to, const QDate &listDate) const
+{
+    TTable &c = *DatSih->TSHL;
+    TTable &company = *DatSih->TJSA;
+    if (!company.Active())
+        company.Open();
+    company.First();
+    closing::ReceivablesRequest r;
+    r.codeFrom = codeFrom;
+    r.codeTo = codeTo;
+    r.from = from;
+    r.to = to;
+    r.listDate = listDate;
+    r.currentNumber = c.FieldByName(QStringLiteral("SNO"))->AsFloat();
+    r.byClosingPeriod = payablesSetting("買掛出金集計", QStringLiteral("月末")) == QStringLiteral("締日");
+    r.yearChange = payablesSetting("買掛年度替り", QStringLiteral("0")).toInt() == 1;
+    r.listAll = payablesSetting("SKRead", QStringLiteral("0")).toInt();
+    r.taxRate = closing::receivablesTaxRate(company.FieldByName(QStringLiteral("SZ1"))->AsFloat(),
+                                            company.FieldByName(QStringLiteral("SZ2"))->AsFloat(),
+                                            conditionDate(company, "SZF"), to);
+    return r;
+}
+
 void TSihFrm::Kaikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
+{
+    buildPayables(codeFrom, codeTo, from, to, conditionDate(*DatSih->TSHL, "DTE"));
+}
+
+void TSihFrm::buildPayables(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
+                            const QDate &listDate)
 {
     const closing::ReceivablesSide side = closing::payablesSide(OutsourcersChosen());
     TTable &c = *DatSih->TSHL;
     std::vector<closing::ReceivablesRow> rows;
     // Without a period or a range the list is empty and writes no history.
-    if (from.isValid() && to.isValid() && !codeTo.isEmpty()) {
-        TTable &company = *DatSih->TJSA;
-        if (!company.Active())
-            company.Open();
-        company.First();
-        closing::ReceivablesRequest r;
-        r.codeFrom = codeFrom;
-        r.codeTo = codeTo;
-        r.from = from;
-        r.to = to;
-        r.listDate = conditionDate(c, "DTE");
-        r.currentNumber = c.FieldByName(QStringLiteral("SNO"))->AsFloat();
-        r.byClosingPeriod = payablesSetting("買掛出金集計", QStringLiteral("月末")) == QStringLiteral("締日");
-        r.yearChange = payablesSetting("買掛年度替り", QStringLiteral("0")).toInt() == 1;
-        r.listAll = payablesSetting("SKRead", QStringLiteral("0")).toInt();
-        r.taxRate = closing::receivablesTaxRate(company.FieldByName(QStringLiteral("SZ1"))->AsFloat(),
-                                                company.FieldByName(QStringLiteral("SZ2"))->AsFloat(),
-                                                conditionDate(company, "SZF"), to);
-        rows = closing::buildReceivables(side, r, c.SessionName());
-    }
+    if (from.isValid() && to.isValid() && !codeTo.isEmpty())
+        rows = closing::buildReceivables(side, payablesRequest(codeFrom, codeTo, from, to, listDate), c.SessionName());
     TKaikake->SetSessionName(c.SessionName());
     closing::fillReceivablesList(*TKaikake, side, rows);
+}
+
+// The list before the month starting on `from`, when it was built and its month changed since,
+// is built again first on the clerk's word (and so on back); false when the clerk would not.
+bool TSihFrm::previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from)
+{
+    if (!from.isValid() || codeTo.isEmpty())
+        return true;
+    const closing::ReceivablesSide side = closing::payablesSide(OutsourcersChosen());
+    const QString session = DatSih->TSHL->SessionName();
+    const auto previous =
+        closing::previousListPeriod(side, payablesRequest(codeFrom, codeTo, from, from, QDate()), session);
+    if (!previous)
+        return true;
+    const QStringList changed = closing::changedSinceListed(
+        side, payablesRequest(codeFrom, codeTo, previous->first, previous->second, previous->second), session);
+    if (changed.isEmpty())
+        return true;
+    Beep();
+    if (AskYesNo(closing::changedListQuestion(*previous, changed, QStringLiteral("買掛一覧"), QStringLiteral("出金")))
+        != mrYes)
+        return false;
+    if (!previousListSettled(codeFrom, codeTo, previous->first))
+        return false;
+    buildPayables(codeFrom, codeTo, previous->first, previous->second, previous->second);
+    KkkHakkou();
+    return true;
 }
 
 void TSihFrm::KkkHakkou()

@@ -6,6 +6,7 @@
 #include "closing/USihFrm.h"
 
 #include "closing/ClosingPeriod.h"
+#include "closing/ClosingTotals.h"
 #include "closing/StatementRows.h"
 #include "closing/USelSih.h"
 #include "core/data/UDatSih.h"
@@ -125,9 +126,12 @@ void TSihFrm::SMeisai(const QString &codeFrom, const QString &codeTo, const QDat
     const bool paidColumn = ini::IniFile(QStringLiteral("Q7SihFrm.ini"))
                                 .ReadInteger(USihFrm::FormSection, QStringLiteral("支払出金別欄"), 0) == 1;
     const QString session = DatSih->TSHL->SessionName();
+    // A party's statement takes what its notice takes: nothing its previous notice took.
+    const QDate start =
+        codeFrom == codeTo ? closing::statementStart(*TSGoukei, QStringLiteral("STCD"), codeFrom, periodFrom) : periodFrom;
 
     // The lines, their paid column emptied, the movement kinds.
-    StatementRows rows = statementLines(outsourcers, codeFrom, codeTo, periodFrom, periodTo, closingDay, ledger,
+    StatementRows rows = statementLines(outsourcers, codeFrom, codeTo, start, periodTo, closingDay, ledger,
                                         condition("ZRO") == 1, session);
     for (StatementRow &r : rows) {
         r.remove(col::DU2);
@@ -149,7 +153,7 @@ void TSihFrm::SMeisai(const QString &codeFrom, const QString &codeTo, const QDat
 
     // The payments, each before the first slip row dated on or after it.
     if (payments)
-        placeReceipts(rows, paymentsOf(outsourcers, codeFrom, codeTo, periodFrom, periodTo, paidColumn || ledger, session),
+        placeReceipts(rows, paymentsOf(outsourcers, codeFrom, codeTo, start, periodTo, paidColumn || ledger, session),
                       ReceiptPlacement::BeforeFirstOnOrAfter);
 
     // The closing rows from the current totals row: a notice has no discount row, and its tax
