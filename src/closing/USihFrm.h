@@ -209,6 +209,8 @@ public:
     void GridSet();
     void GridSet2();
     void DBEdit15Exit();
+    // The period from the closing day and the month of the period's start.
+    void applyClosingDay();
     void DBEdit13Exit();
     void DBEdit14Exit();
     void SpeedButton28Click(QObject *Sender);

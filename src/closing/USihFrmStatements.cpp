@@ -191,7 +191,7 @@ void TSihFrm::SpeedButton11Click(QObject *Sender)
             USihFrm::TensouSkipDlg = 0;
             SpeedButton10->SetEnabled(true);
             if (TSGoukei->FieldByName(QStringLiteral("ZKB"))->AsInteger() == 2) {
-                DBEdit15Exit();
+                applyClosingDay();
                 if (StaleRunRefused()) { // the period moved: the run no longer is its own
                     TSMeisai->EnableControls();
                     return;

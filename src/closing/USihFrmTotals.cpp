@@ -48,11 +48,17 @@ QString footer(double v) { return text::Format(QStringLiteral("%10.0n"), v).trim
 
 void TSihFrm::DBEdit15Exit()
 {
-    TTable &c = conditions();
     // Passing through the edit leaves the period as it stands.
-    if (c.FieldByName(QStringLiteral("SME"))->AsString() == closingDayOnEntry_)
+    const QString closingDay = conditions().FieldByName(QStringLiteral("SME"))->AsString();
+    if (closingDay == closingDayOnEntry_)
         return;
-    closingDayOnEntry_ = c.FieldByName(QStringLiteral("SME"))->AsString();
+    closingDayOnEntry_ = closingDay;
+    applyClosingDay();
+}
+
+void TSihFrm::applyClosingDay()
+{
+    TTable &c = conditions();
     // A condition record without a period yet starts from the date its picker shows.
     QDate start = conditionDate("SDTF");
     if (!start.isValid())
