@@ -5,6 +5,7 @@
 #include "support/PgCluster.h"
 #include "support/SilentListener.h"
 #include "support/TempFolder.h"
+#include "support/Waiting.h"
 
 #include <QFile>
 #include <QProcess>
@@ -35,7 +36,8 @@ ProgramRun startProgram(const zev::test::TempFolder &home, const char *password,
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ZEV_START_PROBE), args);
     ProgramRun r;
-    if (!p.waitForFinished(60000)) {
+    if (::testing::AssertionResult done = zev::test::ended(p, "the program's start"); !done) {
+        ADD_FAILURE() << done.message();
         p.kill();
         p.waitForFinished();
         return r;

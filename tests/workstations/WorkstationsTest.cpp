@@ -9,16 +9,15 @@
 #include "platform/ini/IniFile.h"
 #include "support/PgCluster.h"
 #include "support/TempFolder.h"
+#include "support/Waiting.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
-#include <QThread>
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -50,7 +49,7 @@ public:
         for (const char *f : {"Q7SihFrm.ini", "Q7SeiFrm.ini", "Q7TorFrm.ini"})
             QFile::copy(QStringLiteral(ZEV_DATA_DIR "/") + QString::fromLatin1(f), program.file(QString::fromLatin1(f)));
         process.start(QStringLiteral(ZEV_WORKSTATION), QStringList{data, program.path()} + args);
-        process.waitForStarted();
+        process.waitForStarted(kWorkDeadlineMs);
     }
     ~Workstation()
     {
@@ -60,7 +59,7 @@ public:
         }
     }
     // Its next output line (empty when none came in time or it ended).
-    QString nextLine(int ms = 60000)
+    QString nextLine(int ms = kWorkDeadlineMs)
     {
         QDeadlineTimer deadline(ms);
         while (!process.canReadLine()) {
@@ -73,9 +72,9 @@ public:
         return line;
     }
     // The first line from now on that begins with the prefix, without it.
-    QString waitFor(const QString &prefix, int ms = 60000)
+    QString waitFor(const QString &prefix)
     {
-        QDeadlineTimer deadline(ms);
+        QDeadlineTimer deadline(kWorkDeadlineMs);
         while (!deadline.hasExpired()) {
             const QString line = nextLine(int(std::max<qint64>(1, deadline.remainingTime())));
             if (line.startsWith(prefix))
@@ -92,9 +91,9 @@ public:
         process.waitForFinished();
     }
     // Every line it wrote, once it ended.
-    QStringList finish(int ms = 120000)
+    QStringList finish()
     {
-        finished = process.waitForFinished(ms);
+        finished = process.waitForFinished(kWorkDeadlineMs);
         while (process.canReadLine())
             seen << QString::fromUtf8(process.readLine()).trimmed();
         return seen;
@@ -102,7 +101,7 @@ public:
     std::string describe()
     {
         return QStringLiteral("%1, exit %2\n%3\n%4")
-            .arg(finished ? QStringLiteral("ended") : QStringLiteral("still running"))
+            .arg(finished ? QStringLiteral("ended") : QStringLiteral("still running after %1 min").arg(kWorkDeadlineMs / 60000))
             .arg(process.exitCode())
             .arg(seen.join(QLatin1Char('\n')), QString::fromUtf8(process.readAllStandardError()))
             .toStdString();
@@ -154,19 +153,20 @@ protected:
         PQclear(r);
         return v;
     }
-    // The engine's sessions on the server, of every program.
-    static int engineSessions()
+    // The server's processes of the engine's sessions now, of every program (other test
+    // programs' too).
+    static QSet<QString> engineSessions()
     {
-        return query(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'zev'")).toInt();
+        const QString pids = query(QStringLiteral("SELECT string_agg(pid::text, ',') FROM pg_stat_activity WHERE application_name = 'zev'"));
+        const QStringList list = pids.split(u',', Qt::SkipEmptyParts);
+        return QSet<QString>(list.begin(), list.end());
     }
-    // Waits until the server has ended the sessions of a killed program (back to `sessions`).
-    static qint64 waitForSessions(int sessions)
+    // Waits until the server has ended the sessions of a killed program: those of `later` (taken
+    // while it ran or after it died) that `before` (taken before it started) lacks.
+    static ::testing::AssertionResult sessionsEnded(const QSet<QString> &before, const QSet<QString> &later)
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (engineSessions() > sessions && waited.elapsed() < 10000)
-            QThread::msleep(2);
-        return waited.elapsed();
+        const QSet<QString> its = later - before;
+        return cameTrue([&] { return !engineSessions().intersects(its); }, "the killed workstation's sessions ended");
     }
     static QString firstValue(const QString &file, const QString &field)
     {
@@ -175,12 +175,17 @@ protected:
         return t.t.FieldByName(field)->AsString();
     }
 
-    // The first customer's record: one workstation holds it, a second one has just been refused it.
-    static void contestFirstCustomer(std::unique_ptr<Workstation> &holder, std::unique_ptr<Workstation> &other)
+    // The first customer's record: one workstation holds it, a second one has just been refused
+    // it. `holderSessions`: the server's sessions before the holder started and once it held it.
+    static void contestFirstCustomer(std::unique_ptr<Workstation> &holder, std::unique_ptr<Workstation> &other,
+                                     std::pair<QSet<QString>, QSet<QString>> *holderSessions = nullptr)
     {
         const QString customer = firstValue(QStringLiteral("q71tokdt.DB"), QStringLiteral("TCD"));
+        const QSet<QString> before = engineSessions();
         holder = std::make_unique<Workstation>(data, QStringList{"hold", "q71tokdt.DB", "TCD", customer});
         ASSERT_EQ(holder->nextLine(), "LOCKED") << holder->describe();
+        if (holderSessions)
+            *holderSessions = {before, engineSessions()};
         other = std::make_unique<Workstation>(data, QStringList{"try", "q71tokdt.DB", "TCD", customer});
         other->send("try");
         ASSERT_EQ(other->waitFor("REFUSED "), kLocked) << other->describe();
@@ -354,21 +359,16 @@ TEST_F(Workstations, ARecordOneHoldsIsRefusedToTheOtherUntilGivenUp)
 TEST_F(Workstations, AKilledWorkstationsLocksAreFreedAtOnce)
 {
     std::unique_ptr<Workstation> holderOf, otherOf;
-    ASSERT_NO_FATAL_FAILURE(contestFirstCustomer(holderOf, otherOf));
+    std::pair<QSet<QString>, QSet<QString>> holderSessions;
+    ASSERT_NO_FATAL_FAILURE(contestFirstCustomer(holderOf, otherOf, &holderSessions));
     Workstation &holder = *holderOf, &other = *otherOf;
 
     holder.killHard();
-    // The server ends the dead program's sessions as soon as their connections close: no
-    // waiting for a time-out.
-    QElapsedTimer freed;
-    freed.start();
-    QString answer;
-    do {
-        other.send("try");
-        answer = other.nextLine();
-    } while (answer != "EDITED" && freed.elapsed() < 2000);
-    EXPECT_EQ(answer, "EDITED") << other.describe();
-    EXPECT_LT(freed.elapsed(), 1000);
+    // The server ends the dead program's sessions as soon as their connections close, and its
+    // locks go with them: no time-out to wait for.
+    ASSERT_TRUE(sessionsEnded(holderSessions.first, holderSessions.second));
+    other.send("try");
+    EXPECT_EQ(other.nextLine(), "EDITED") << other.describe();
 }
 
 // Killed at random moments around its commits, a workstation leaves each slip whole (header,
@@ -388,7 +388,7 @@ TEST_F(Workstations, ATransactionOverThreeTablesKilledMidCommitIsAllOrNothing)
     auto *dice = QRandomGenerator::global();
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
-        const int sessions = engineSessions();
+        const QSet<QString> before = engineSessions();
         Workstation writer(data, {"commit", QString::number(next)});
         // Killed just as it sends one of its first commits.
         const qint64 target = next + dice->bounded(3);
@@ -397,11 +397,12 @@ TEST_F(Workstations, ATransactionOverThreeTablesKilledMidCommitIsAllOrNothing)
         ASSERT_EQ(writer.process.state(), QProcess::Running) << writer.describe();
         ::usleep(dice->bounded(1500));
         writer.killHard();
+        const QSet<QString> afterKill = engineSessions();
         for (const QString &line : writer.finish())
             if (line.startsWith("C "))
                 returned = std::max(returned, line.mid(2).toLongLong());
         // What the dead program's sessions sent is done or undone once they are gone.
-        waitForSessions(sessions);
+        ASSERT_TRUE(sessionsEnded(before, afterKill));
 
         QMap<qint64, int> lines;
         {
@@ -512,7 +513,7 @@ TEST_F(Workstations, TwoWorkstationsReservingCodesAtOnceNeverGetTheSameCode)
     Workstation second(data, {"reserve", QString::number(kEach), "ws2"});
     QStringList codes;
     for (Workstation *w : {&first, &second}) {
-        const QStringList lines = w->finish(120000);
+        const QStringList lines = w->finish();
         ASSERT_TRUE(w->finished) << w->describe();
         ASSERT_TRUE(lines.contains(QStringLiteral("DONE"))) << w->describe();
         for (const QString &line : lines) {

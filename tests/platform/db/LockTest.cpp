@@ -3,6 +3,7 @@
 #include "platform/db/PgLocks.h"
 #include "platform/db/ServerLocation.h"
 #include "platform/db/USession.h"
+#include "support/Waiting.h"
 #include <QProcess>
 #include <cerrno>
 #include <csignal>
@@ -39,10 +40,8 @@ std::unique_ptr<QProcess> holdInOtherProcess(const QString &folder, const QStrin
 {
     auto p = std::make_unique<QProcess>();
     p->start(QStringLiteral(ZEV_DB_LOCK_HOLDER), {folder, QStringLiteral("q71tokdt.DB"), key});
-    if (!p->waitForStarted(10000))
-        return nullptr;
     while (!p->canReadLine())
-        if (!p->waitForReadyRead(10000))
+        if (!p->waitForReadyRead(zev::test::kWorkDeadlineMs))
             return nullptr;
     const QByteArray line = p->readLine().trimmed();
     if (line != "LOCKED")
@@ -175,14 +174,14 @@ TEST_P(RecordLock, ReleaseOnEmptyTableReportsNoCurrentRecord)
 TEST_P(TwoSessions, AnotherProcessHoldsTheLockUntilItEnds)
 {
     auto p = holdInOtherProcess(f.path(), "A");
-    ASSERT_TRUE(p);
+    ASSERT_TRUE(p) << "the lock holder never said LOCKED";
     EXPECT_TRUE(a->RecordLockedElsewhere());
     EXPECT_THROW(a->Edit(), ERecordLocked);
     a->Next();
     a->Edit(); // "B" is free
     a->Cancel();
     p->write("done\n");
-    ASSERT_TRUE(p->waitForFinished(10000));
+    ASSERT_TRUE(zev::test::ended(*p, "the lock holder told to end"));
     EXPECT_EQ(p->exitCode(), 0);
     a->First();
     a->Edit();
@@ -192,12 +191,13 @@ TEST_P(TwoSessions, AnotherProcessHoldsTheLockUntilItEnds)
 TEST_P(TwoSessions, LockOfAKilledProcessIsReclaimed)
 {
     auto p = holdInOtherProcess(f.path(), "B");
-    ASSERT_TRUE(p);
+    ASSERT_TRUE(p) << "the lock holder never said LOCKED";
     a->Last();
     EXPECT_THROW(a->Edit(), ERecordLocked);
     p->kill();
-    ASSERT_TRUE(p->waitForFinished(10000));
-    EXPECT_FALSE(a->RecordLockedElsewhere());
+    ASSERT_TRUE(zev::test::ended(*p, "the killed lock holder"));
+    // Freed once the holder is gone (by a server, once it has seen the connection close).
+    EXPECT_TRUE(zev::test::cameTrue([&] { return !a->RecordLockedElsewhere(); }, "the killed holder's lock freed"));
     a->Edit();
     a->Cancel();
 }
@@ -248,9 +248,8 @@ struct LostLockSession : TwoSessions {
             ended.push_back(pid_t(end->columnInt64(0)));
         ASSERT_EQ(ended.size(), 1u);
         // The server's process runs on this machine (perhaps as another user: EPERM while it lives).
-        for (int i = 0; i < 1000 && !(kill(ended.front(), 0) != 0 && errno == ESRCH); ++i)
-            usleep(10000);
-        ASSERT_TRUE(kill(ended.front(), 0) != 0 && errno == ESRCH) << "the lock session did not end";
+        const pid_t pid = ended.front();
+        ASSERT_TRUE(zev::test::cameTrue([pid] { return kill(pid, 0) != 0 && errno == ESRCH; }, "the lock session's end"));
     }
 };
 

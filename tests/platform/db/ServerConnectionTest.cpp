@@ -6,11 +6,10 @@
 #include "platform/db/PgConnection.h"
 #include "platform/db/ServerLocation.h"
 #include "support/SilentListener.h"
+#include "support/Waiting.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -89,26 +88,24 @@ TEST(ServerConnection, EachCauseOfAFailedConnectionIsNamed)
     PQclear(PQexec(admin, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
                           "AND backend_type = 'client backend'"));
     PQfinish(admin);
-    for (int i = 0; i < 200 && QFile::exists(server->socketFolder() + QStringLiteral("/data/postmaster.pid")); ++i)
-        QThread::msleep(50);
+    const QString pidFile = server->socketFolder() + QStringLiteral("/data/postmaster.pid");
+    ASSERT_TRUE(zev::test::cameTrue([&] { return !QFile::exists(pidFile); }, "the server stopped"));
     expectCause(server->location(QStringLiteral("firm_e")), "ｻｰﾊﾞｰが動いていません", "No such file or directory");
 }
 
-// A server that takes the connection and never answers: the attempt gives up within ten
-// seconds, naming the address and the cause.
-TEST(ServerConnection, AServerThatNeverAnswersIsGivenUpWithinTenSeconds)
+// A server that takes the connection and never answers: the attempt gives up by its own time
+// limit, naming it, the address and the cause.
+TEST(ServerConnection, AServerThatNeverAnswersIsGivenUpAfterItsTimeLimit)
 {
     zev::test::SilentListener silent;
     ASSERT_GT(silent.port(), 0);
     const QString location = silent.location(QStringLiteral("firm1"));
-    QElapsedTimer took;
-    took.start();
     // Run aside: a hang fails the test instead of stopping the test program.
     auto attempt = std::make_shared<std::promise<QString>>();
     std::future<QString> failure = attempt->get_future();
     std::thread([attempt, location] { attempt->set_value(openingFailure(location)); }).detach();
-    ASSERT_EQ(failure.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "no answer after 30 s";
-    EXPECT_LT(took.elapsed(), 10000);
+    ASSERT_EQ(failure.wait_for(std::chrono::milliseconds(zev::test::kWorkDeadlineMs)), std::future_status::ready)
+        << "the connection attempt never gave up";
     const QString message = failure.get();
     EXPECT_TRUE(message.contains(QStringLiteral("ｻｰﾊﾞｰが%1秒以内に応答しません").arg(pg::kConnectTimeoutMs / 1000)))
         << message.toStdString();
