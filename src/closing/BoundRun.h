@@ -70,7 +70,6 @@ public:
     bool dataChanged() const { return dataChanged_; }
     // Which run this is: each bind makes a new one.
     int serial() const { return serial_; }
-    const Inputs *inputs() const { return inputs_ ? &*inputs_ : nullptr; }
 
 private:
     std::optional<Inputs> inputs_;
