@@ -108,8 +108,9 @@ protected:
     // "支払書発行" on the code's row (on what the page shows when its run was cleared).
     static void issue(TSihFrm &s, const char *code)
     {
-        if (s.TSGoukei->Active())
+        if (s.TSGoukei->Active()) {
             ASSERT_TRUE(s.TSGoukei->Locate(QStringLiteral("STCD"), QLatin1String(code)));
+        }
         s.SpeedButton13->Click();
     }
     // "STCD SNO DTF..DTT DTE KSK" of every notice issued.
