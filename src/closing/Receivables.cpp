@@ -827,8 +827,9 @@ std::vector<HistoryRow> historyRowsEnding(const ReceivablesSide &side, const QSt
     return out;
 }
 
-} // namespace
-
+// The list before the request's period, as its history rows hold it: the period of the rows
+// that end the day before the request's period (the balances the list carries), of the
+// side's heads in the code range. None when no such list was built.
 std::optional<std::pair<QDate, QDate>> previousListPeriod(const ReceivablesSide &side, const ReceivablesRequest &r,
                                                           const QString &session)
 {
@@ -842,6 +843,9 @@ std::optional<std::pair<QDate, QDate>> previousListPeriod(const ReceivablesSide 
     return std::pair{start, end};
 }
 
+// The codes whose history row for the request's period holds another balance than the list of
+// that period built now would give (slips, receipts or payments changed after it was built), in
+// code order.
 QStringList changedSinceListed(const ReceivablesSide &side, const ReceivablesRequest &r, const QString &session)
 {
     // Every head of the range, also one the list would leave out now for want of movement.
@@ -857,6 +861,8 @@ QStringList changedSinceListed(const ReceivablesSide &side, const ReceivablesReq
     return changed;
 }
 
+// The question before a list whose previous list changed: that list named by its period, the
+// codes that changed, rebuild it first?
 QString changedListQuestion(const std::pair<QDate, QDate> &period, const QStringList &codes, const QString &listName,
                             const QString &moneyName)
 {
@@ -867,6 +873,28 @@ QString changedListQuestion(const std::pair<QDate, QDate> &period, const QString
     return QStringLiteral("%1～%2 の%3を作った後に、伝票か%4が変わっています（%5）。\r先にその月の%3を作り直しますか？")
         .arg(period.first.toString(QStringLiteral("yyyy/MM/dd")), period.second.toString(QStringLiteral("yyyy/MM/dd")),
              listName, moneyName, who);
+}
+
+} // namespace
+
+bool previousListSettled(const ReceivablesSide &side, const QDate &from, const QString &session,
+                         const std::function<ReceivablesRequest(const QDate &from, const QDate &to)> &requestOf,
+                         const QString &listName, const QString &moneyName,
+                         const std::function<bool(const QString &question)> &ask,
+                         const std::function<void(const QDate &from, const QDate &to)> &build)
+{
+    const auto previous = previousListPeriod(side, requestOf(from, from), session);
+    if (!previous)
+        return true;
+    const QStringList changed = changedSinceListed(side, requestOf(previous->first, previous->second), session);
+    if (changed.isEmpty())
+        return true;
+    if (!ask(changedListQuestion(*previous, changed, listName, moneyName)))
+        return false;
+    if (!previousListSettled(side, previous->first, session, requestOf, listName, moneyName, ask, build))
+        return false;
+    build(previous->first, previous->second);
+    return true;
 }
 
 ReceivablesRow receivablesListRow(const db::TTable &list)

@@ -16,7 +16,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -96,22 +95,15 @@ struct ReceivablesRow {
 std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &request,
                                           const QString &sessionName, QStringList *withoutHead = nullptr);
 
-// The list before the request's period, as its history rows hold it: the period of the rows
-// that end the day before the request's period (the balances the list carries), of the
-// side's heads in the code range. None when no such list was built.
-std::optional<std::pair<QDate, QDate>> previousListPeriod(const ReceivablesSide &side, const ReceivablesRequest &request,
-                                                          const QString &sessionName);
-
-// The codes whose history row for the request's period holds another balance than the list of
-// that period built now would give (slips, receipts or payments changed after it was built), in
-// code order.
-QStringList changedSinceListed(const ReceivablesSide &side, const ReceivablesRequest &request,
-                               const QString &sessionName);
-
-// The question before a list whose previous list changed: that list named by its period
-// (`listName` "売掛一覧", `moneyName` "入金"), the codes that changed, rebuild it first?
-QString changedListQuestion(const std::pair<QDate, QDate> &period, const QStringList &codes, const QString &listName,
-                            const QString &moneyName);
+// Before a list of the period starting on `from`: when the list before it was built and its
+// month changed since, `ask` is given the question and, on yes, that list is built again first
+// through `build` (and the one before it, as far back as needed). False when the answer was no.
+// `requestOf` gives the request of a period.
+bool previousListSettled(const ReceivablesSide &side, const QDate &from, const QString &sessionName,
+                         const std::function<ReceivablesRequest(const QDate &from, const QDate &to)> &requestOf,
+                         const QString &listName, const QString &moneyName,
+                         const std::function<bool(const QString &question)> &ask,
+                         const std::function<void(const QDate &from, const QDate &to)> &build);
 
 // Writes the row into the history (its period's row found or added; the code's later months
 // deleted) and the number into the condition row's SNO, all or nothing: a part of the

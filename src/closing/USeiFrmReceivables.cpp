@@ -146,24 +146,18 @@ void TSeiFrm::Urikake(const QString &codeFrom, const QString &codeTo, const QDat
 // is built again first on the clerk's word (and so on back); false when the clerk would not.
 bool TSeiFrm::previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from)
 {
-    const closing::ReceivablesSide side = closing::receivablesSide();
-    const QString session = DatSei->TSSL->SessionName();
-    const auto previous = closing::previousListPeriod(side, receivablesRequest(codeFrom, codeTo, from, from), session);
-    if (!previous)
-        return true;
-    const QStringList changed = closing::changedSinceListed(
-        side, receivablesRequest(codeFrom, codeTo, previous->first, previous->second), session);
-    if (changed.isEmpty())
-        return true;
-    Beep();
-    if (AskYesNo(closing::changedListQuestion(*previous, changed, QStringLiteral("売掛一覧"), QStringLiteral("入金")))
-        != mrYes)
-        return false;
-    if (!previousListSettled(codeFrom, codeTo, previous->first))
-        return false;
-    Urikake(codeFrom, codeTo, previous->first, previous->second);
-    UkkHakkou(previous->first, previous->second);
-    return true;
+    return closing::previousListSettled(
+        closing::receivablesSide(), from, DatSei->TSSL->SessionName(),
+        [&](const QDate &f, const QDate &t) { return receivablesRequest(codeFrom, codeTo, f, t); },
+        QStringLiteral("売掛一覧"), QStringLiteral("入金"),
+        [](const QString &question) {
+            Beep();
+            return AskYesNo(question) == mrYes;
+        },
+        [&](const QDate &f, const QDate &t) {
+            Urikake(codeFrom, codeTo, f, t);
+            UkkHakkou(f, t);
+        });
 }
 
 // One history row per list row, each all or nothing with its number. The history

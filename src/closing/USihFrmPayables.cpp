@@ -155,25 +155,18 @@ bool TSihFrm::previousListSettled(const QString &codeFrom, const QString &codeTo
 {
     if (!from.isValid() || codeTo.isEmpty())
         return true;
-    const closing::ReceivablesSide side = closing::payablesSide(OutsourcersChosen());
-    const QString session = DatSih->TSHL->SessionName();
-    const auto previous =
-        closing::previousListPeriod(side, payablesRequest(codeFrom, codeTo, from, from, QDate()), session);
-    if (!previous)
-        return true;
-    const QStringList changed = closing::changedSinceListed(
-        side, payablesRequest(codeFrom, codeTo, previous->first, previous->second, previous->second), session);
-    if (changed.isEmpty())
-        return true;
-    Beep();
-    if (AskYesNo(closing::changedListQuestion(*previous, changed, QStringLiteral("買掛一覧"), QStringLiteral("出金")))
-        != mrYes)
-        return false;
-    if (!previousListSettled(codeFrom, codeTo, previous->first))
-        return false;
-    buildPayables(codeFrom, codeTo, previous->first, previous->second, previous->second);
-    KkkHakkou();
-    return true;
+    return closing::previousListSettled(
+        closing::payablesSide(OutsourcersChosen()), from, DatSih->TSHL->SessionName(),
+        [&](const QDate &f, const QDate &t) { return payablesRequest(codeFrom, codeTo, f, t, t); },
+        QStringLiteral("買掛一覧"), QStringLiteral("出金"),
+        [](const QString &question) {
+            Beep();
+            return AskYesNo(question) == mrYes;
+        },
+        [&](const QDate &f, const QDate &t) {
+            buildPayables(codeFrom, codeTo, f, t, t);
+            KkkHakkou();
+        });
 }
 
 void TSihFrm::KkkHakkou()

@@ -66,12 +66,7 @@ protected:
         QFile in(QStringLiteral(ZEV_DATA_DIR "/Q7InpFrm.ini"));
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         programFolder.write(QStringLiteral("Q7InpFrm.ini"), in.readAll());
-        form->FormClose();
-        form.reset();
-        selSei.reset();
-        for (QObject *m : modules.children())
-            CloseDataModuleTables(m);
-        qDeleteAll(modules.children());
+        closeForm();
         slipEntry = std::make_unique<test::SlipEntryObjects>();
         openForm();
     }

@@ -57,15 +57,6 @@ protected:
         journal.WriteInteger(QStringLiteral("仕訳転送"), QStringLiteral("摘要"), 0);
         journal.WriteInteger(QStringLiteral("仕訳転送"), QStringLiteral("税区分"), 2);
     }
-    static void typeAndLeave(TDBEdit *edit, const QString &text, QWidget *next)
-    {
-        edit->SetFocus();
-        processEvents();
-        edit->selectAll();
-        typeText(edit, text);
-        next->setFocus();
-        processEvents();
-    }
     // "DP3:STCD" of every payment slip whose payee is not a payee of its kind.
     QStringList slipsOfNoPayee()
     {

@@ -89,15 +89,6 @@ protected:
         s.DateTimePicker2->SetQDate(start);
         s.DateTimePicker2Exit();
     }
-    static void typeAndLeave(TDBEdit *edit, const QString &text, QWidget *next)
-    {
-        edit->SetFocus();
-        processEvents();
-        edit->selectAll();
-        typeText(edit, text);
-        next->setFocus();
-        processEvents();
-    }
     static double noticed(TSihFrm &s, const char *code, const char *field = "KSK")
     {
         db::TTable *t = s.TSGoukei;
