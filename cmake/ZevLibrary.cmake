@@ -34,15 +34,16 @@ function(zev_test name)
   # The platform and the locale are set by the test program itself (support/TestMain.cpp), which
   # also runs in its own folder, so the paths of zev_test_paths hold however it is started.
   # gtest_discover_tests splits a property's list, so of "A=1;B=2" only A would be set and B
-  # read as a property name.
+  # read as a property name. Listing the tests starts the program, which a fully busy machine
+  # may take longer for than the default five seconds.
   if(ARG_PG_CLUSTER)
     add_dependencies(${name} zev_pg_cluster)
     gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 600
       PROPERTIES ENVIRONMENT_MODIFICATION "ZEV_PG_CLUSTER=set:${ZEV_PG_CLUSTER_DIR}"
                  FIXTURES_REQUIRED pg_cluster)
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 600)
   endif()
 endfunction()
 

@@ -20,6 +20,11 @@ inline bool closesAtMonthEnd(int closingDay)
     return closingDay < 1 || closingDay > 31;
 }
 
+// The SQL condition choosing the partners of a run's closing day by their closing day field
+// (`field`, "D.SME"): that day, bound as the parameter MSMET; for the month end every partner
+// that closes at the month's end (99, 0 and blank), with no parameter to bind.
+QString closingDayCondition(const QString &field, int closingDay);
+
 // A partner's closing day as a page shows it beside the partner: "月 末" for the month end,
 // else the day followed by "日".
 QString closingDayCaption(int closingDay);

@@ -26,6 +26,7 @@
 #include "platform/ui/USpeedButton.h"
 
 #include <QDate>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <utility>
@@ -246,6 +247,7 @@ void TSihFrm::HTableNewRecord()
     if (!t.IsEmpty())
         previous = dateTimeToDate(slipField("DTE")->AsDateTime());
     {
+        const QScopedValueRollback quiet(quietWrites_, true); // an empty slip changes no money
         // The number and the new slip in one transaction: another workstation numbering at
         // the same moment waits and takes the next one.
         db::TTransaction tx({&t});
@@ -276,6 +278,7 @@ bool TSihFrm::startPaymentPage()
     if (t.IsEmpty())
         return false;
     HTableNewRecord();
+    const QScopedValueRollback quiet(quietWrites_, true);
     t.Edit();
     slipField("SNA")->Clear();
     t.Post();
@@ -288,6 +291,7 @@ bool TSihFrm::DenDelete()
     TTable &t = slips();
     if (!t.Active() || t.IsEmpty() || !nothingTyped() || !madeSlips_.madeHere(t))
         return false;
+    const QScopedValueRollback quiet(quietWrites_, true); // it counted nowhere
     t.Delete();
     return true;
 }

@@ -96,6 +96,25 @@ QHash<QString, QSet<QString>> readShippedVersions(const QString &file)
     return out;
 }
 
+QString notTheShippedFiles(const QString &sourceFolder, const QStringList &shipped)
+{
+    const QString source = QFileInfo(sourceFolder).absoluteFilePath();
+    QStringList lacked;
+    for (const QString &f : shipped)
+        if (!QFileInfo(QDir(source).filePath(f)).isFile())
+            lacked << f;
+    if (lacked.isEmpty())
+        return {};
+    if (lacked.size() == shipped.size())
+        return source + QStringLiteral(": no shipped settings files or layouts there");
+    constexpr int kNamed = 10;
+    QString why = source + QStringLiteral(": not all the shipped settings files and layouts there, it lacks ")
+                  + lacked.mid(0, kNamed).join(QStringLiteral(", "));
+    if (lacked.size() > kNamed)
+        why += QStringLiteral(" and %1 more").arg(lacked.size() - kNamed);
+    return why;
+}
+
 DefaultsInstall installShippedDefaults(const QString &sourceFolder, const QString &targetFolder,
                                        const QHash<QString, QSet<QString>> &earlierVersions)
 {

@@ -32,6 +32,10 @@ struct DefaultsInstall {
     QStringList failed;   // files that could not be written, with the reason
 };
 
+// Why `source` is not the shipped files: "" when it holds every file of `shipped` (paths from
+// the folder, with "/"), else a message naming the folder and the files it lacks.
+QString notTheShippedFiles(const QString &source, const QStringList &shipped);
+
 // Brings the shipped files of `source` into `target` as above and rewrites the record. Relative
 // folders are taken from the current folder. A source without files, or with one that cannot be
 // read, is a failure before anything is written.

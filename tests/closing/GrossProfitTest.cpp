@@ -11,6 +11,7 @@
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/USpeedButton.h"
+#include "support/Waiting.h"
 
 #include <QHash>
 #include <QTest>
@@ -80,7 +81,7 @@ protected:
                       const QString &choose = {})
     {
         form->activateWindow(); // the window active again after the pick list
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), 2000));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), zev::test::kWorkDeadlineMs)) << "the window never became active";
         (edit ? static_cast<QWidget *>(edit) : form->BitBtn3)->setFocus();
         if (edit)
             edit->SetText(text);
@@ -254,7 +255,7 @@ TEST_F(GrossProfitTest, StaffPicksKeepTheNameOnlyForOneMemberAndTypedCustomerCod
     EXPECT_EQ(pickStaff(form->SpeedButton25, form->DBEdit23, QStringLiteral("00")), QStringLiteral("001"));
     // The invoice page's staff edits follow the same rules: the from-staff emptied by the user.
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 2000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), zev::test::kWorkDeadlineMs)) << "the window never became active";
     form->DBEdit23->setFocus();
     form->DBEdit23->selectAll();
     ui::testing::pressKey(form->DBEdit23, Qt::Key_Backspace);
@@ -270,7 +271,7 @@ TEST_F(GrossProfitTest, StaffPicksKeepTheNameOnlyForOneMemberAndTypedCustomerCod
     // Typed over the code and left for the next control, as the clerk does.
     const auto typeAndLeave = [&](zev::ui::TDBEdit *edit, const QString &typed) {
         form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 2000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), zev::test::kWorkDeadlineMs)) << "the window never became active";
         edit->setFocus();
         edit->selectAll();
         ui::testing::typeText(edit, typed);

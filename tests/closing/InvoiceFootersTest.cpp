@@ -8,8 +8,8 @@
 #include "masters/RecordedPrints.h"
 #include "platform/printer/PdfDevice.h"
 #include "platform/printer/UPrinter.h"
+#include "support/Waiting.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -20,10 +20,7 @@ namespace {
 // The text of a PDF file as laid out on its pages.
 QString invoiceFooterPdfText(const QString &pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return test::outputOf(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
 // The amounts printed on the first line after the line holding `caption`, in their order.

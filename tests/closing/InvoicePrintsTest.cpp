@@ -8,8 +8,8 @@
 #include "platform/printer/PdfDevice.h"
 #include "platform/printer/UPrinter.h"
 #include "platform/ui/UCheckBox.h"
+#include "support/Waiting.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 
 using namespace zev;
@@ -105,10 +105,7 @@ TEST_F(InvoicePrintsTest, ADetailInvoiceAsPdfShowsCustomerNumberAndAmount)
     form->SpeedButton13->Click();
     const QString pdf = printer::Printer().LastPdfFile();
     ASSERT_FALSE(pdf.isEmpty());
-    QProcess p;
-    p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = test::outputOf(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("甲商店"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("請求No. 1"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("-2,090"))) << text.toStdString();

@@ -18,6 +18,7 @@
 #include "slips/SlipEntryObjects.h"
 #include "slips/UInpFrm.h"
 #include "support/TableDump.h"
+#include "support/Waiting.h"
 
 #include <QTest>
 
@@ -335,7 +336,7 @@ TEST_F(SeiFrmTest, TheMenuOpensBillingAndAReadAndAReceiptGoThroughGolden)
         db::TTable *r = DatSei->TNKN;
         const auto typeAndLeave = [&s](TDBEdit *edit, const QString &text) {
             s.activateWindow(); // the window active again after the pick list
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&s, 2000));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&s, zev::test::kWorkDeadlineMs)) << "the window never became active";
             edit->SetFocus();
             ui::testing::processEvents();
             ui::testing::typeText(edit, text);

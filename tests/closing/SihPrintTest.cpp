@@ -7,8 +7,8 @@
 #include "platform/ui/UButton.h"
 #include "platform/ui/USpeedButton.h"
 #include "support/TempFolder.h"
+#include "support/Waiting.h"
 
-#include <QProcess>
 
 using namespace zev;
 using namespace zev::ui;
@@ -133,10 +133,8 @@ TEST_F(SihPrintTest, TheDetailedNoticeAsPdf)
     });
     const QStringList files = QDir(pdfFolder.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     ASSERT_EQ(files.size(), 1) << ui.texts().join('|').toStdString();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfFolder.file(files.first()), QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text =
+        test::outputOf(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfFolder.file(files.first()), QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("支払先G01"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("支払No. 1"))) << text.toStdString();
     // 1000 carried in, 8000 paid, 12500 and 1250 tax of the period.

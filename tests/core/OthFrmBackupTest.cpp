@@ -13,6 +13,7 @@
 #include "platform/archive/LhaArchive.h"
 #include "support/LhaReader.h"
 #include "support/SampleBytes.h"
+#include "support/Waiting.h"
 
 #include <QFile>
 #include <QProcess>
@@ -244,7 +245,7 @@ TEST_F(OthFrmBackup, ArchiveHoldsEverySlipWholeWhileAnotherWorkstationPosts)
 {
     QProcess poster;
     poster.start(QStringLiteral(ZEV_SLIP_POSTER), {dataPath});
-    ASSERT_TRUE(poster.waitForStarted());
+    ASSERT_TRUE(poster.waitForStarted(test::kWorkDeadlineMs));
     // Wait for the first commits, so slips arrive throughout the backups.
     while (poster.state() == QProcess::Running && poster.bytesAvailable() < 40)
         poster.waitForReadyRead(1000);

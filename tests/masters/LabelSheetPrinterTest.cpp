@@ -10,9 +10,9 @@
 #include "print/UPrtDlg.h"
 #include "print/UPrtDlgR.h"
 #include "support/TempFolder.h"
+#include "support/Waiting.h"
 
 #include <QDir>
-#include <QProcess>
 
 using namespace zev;
 using zev::test::Record;
@@ -129,10 +129,7 @@ protected:
     }
     int pagesOf(const QString &file) const
     {
-        QProcess p;
-        p.start(QStringLiteral("pdfinfo"), {file});
-        p.waitForFinished();
-        for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+        for (const QString &line : test::outputOf(QStringLiteral("pdfinfo"), {file}).split(u'\n'))
             if (line.startsWith(QStringLiteral("Pages:")))
                 return line.mid(6).trimmed().toInt();
         return -1;

@@ -11,9 +11,9 @@
 #include "platform/printer/PdfDevice.h"
 #include "platform/text/Format.h"
 #include "platform/text/Sjis.h"
+#include "support/Waiting.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -21,13 +21,7 @@ using namespace zev::test;
 
 namespace {
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString run(const QString &program, const QStringList &args) { return outputOf(program, args); }
 
 struct Word {
     double x, y;

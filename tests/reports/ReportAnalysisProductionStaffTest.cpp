@@ -15,6 +15,7 @@
 #include "reports/ListTable.h"
 #include "reports/ProductionList.h"
 #include "reports/StaffResults.h"
+#include "support/Waiting.h"
 
 #include <QTest>
 
@@ -303,7 +304,7 @@ TEST_F(ReportAnalysisScenarioProductionStaff, StaffPeriodsNeitherShareNorSkipADa
 TEST_F(ReportAnalysisScenarioProductionStaff, StaffMonthTargetsColoursAndPrint)
 {
     runKanFrm([&](TKanFrm &f) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 2000) || f.isActiveWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, zev::test::kWorkDeadlineMs) || f.isActiveWindow()) << "the window never became active";
         showPage(f, f.KanTan);
         // Leaving the start: one month from it.
         f.Pickers[23]->SetDate(dateToDateTime(QDate(2027, 3, 10)));

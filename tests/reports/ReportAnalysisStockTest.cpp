@@ -11,6 +11,7 @@
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/UPanel.h"
 #include "platform/ui/USpeedButton.h"
+#include "support/Waiting.h"
 
 #include <QTest>
 
@@ -145,7 +146,7 @@ TEST_F(ReportAnalysisScenarioStock, PrintNeedsARangeAndAChangeOfMasterReleasesIt
 TEST_F(ReportAnalysisScenarioStock, RowsAtOrBelowTheReorderPointAreYellow)
 {
     runKanFrm([&](TKanFrm &f) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 2000) || f.isActiveWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, zev::test::kWorkDeadlineMs) || f.isActiveWindow()) << "the window never became active";
         toStockPage(f);
         range(f, 0, 0, QStringLiteral("P2"), QStringLiteral("P5"), QStringLiteral("-9"), QStringLiteral("99"), false);
         f.DBGrid5->DataSet()->Last(); // the current row's highlight stays off the rows looked at

@@ -14,6 +14,7 @@
 #include "platform/ui/UPanel.h"
 #include "platform/ui/USpeedButton.h"
 #include "platform/ui/testing/KeyInput.h"
+#include "support/Waiting.h"
 
 #include <QRadioButton>
 #include <QTest>
@@ -315,7 +316,7 @@ TEST_F(ReportFrame, StartPagesAndConditionRecords)
 TEST_F(ReportFrame, EnterPostsTheConditionKeepsItEditableAndMovesOn)
 {
     runKanFrm([&](TKanFrm &f) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 2000) || f.isActiveWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, zev::test::kWorkDeadlineMs) || f.isActiveWindow()) << "the window never became active";
         // What another cursor on the condition table reads: what was posted.
         const auto posted = [&](const char *field) {
             db::TTable other;

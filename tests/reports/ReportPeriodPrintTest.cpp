@@ -7,10 +7,10 @@
 #include "platform/sys/DateTime.h"
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/UPageControl.h"
+#include "support/Waiting.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -25,10 +25,7 @@ protected:
     // The text of a PDF file as laid out on its pages.
     static QString periodPdfText(const QString &pdf)
     {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return test::outputOf(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     }
     static void press(TKanFrm &f, const char *name)
     {

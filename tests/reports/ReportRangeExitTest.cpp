@@ -4,6 +4,7 @@
 
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/testing/KeyInput.h"
+#include "support/Waiting.h"
 
 #include <QTest>
 
@@ -15,7 +16,7 @@ class ReportRangeExit : public KanFrmHarness {};
 TEST_F(ReportRangeExit, ARangeTypedAndRevisitedStaysAsTyped)
 {
     runKanFrm([&](TKanFrm &f) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 2000) || f.isActiveWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, zev::test::kWorkDeadlineMs) || f.isActiveWindow()) << "the window never became active";
         struct Range {
             int page, kind;
             ui::TDBEdit *from, *to;

@@ -6,6 +6,7 @@
 #include "platform/ui/UButton.h"
 #include "platform/ui/UProgressBar.h"
 #include "reports/ListTable.h"
+#include "support/Waiting.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -111,10 +112,9 @@ struct OtherWorkstationLoad {
     explicit OtherWorkstationLoad(const QString &folder)
     {
         p.start(QStringLiteral(ZEV_REPORTS_WORK_HOLDER), {folder, QStringLiteral("q73tmp06.DB")});
-        p.waitForStarted(10000);
-        while (!p.canReadLine() && p.state() == QProcess::Running)
-            p.waitForReadyRead(200);
-        said = QString::fromUtf8(p.readLine()).trimmed();
+        QByteArray line;
+        EXPECT_TRUE(test::lineFrom(p, "the other workstation's load", &line));
+        said = QString::fromUtf8(line);
     }
     void finish()
     {
@@ -122,7 +122,7 @@ struct OtherWorkstationLoad {
             return;
         p.write("\n");
         p.closeWriteChannel();
-        if (!p.waitForFinished(10000))
+        if (!p.waitForFinished(test::kWorkDeadlineMs))
             p.kill();
     }
     ~OtherWorkstationLoad() { finish(); }

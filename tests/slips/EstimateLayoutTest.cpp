@@ -8,6 +8,7 @@
 #include "platform/ui/UPanel.h"
 #include "platform/ui/USpeedButton.h"
 #include "platform/ui/testing/KeyInput.h"
+#include "support/Waiting.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -132,7 +133,7 @@ TEST_F(EstimateLayout, EnterInTheCellEditorSkipsHiddenAndAquaColumnsAndEndsOnAnA
         mitSetting("見積_明細", QStringLiteral("%1_TabStop").arg(n), layout[n][2]);
     }
     runEstimates([&](TMitFrm &f) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 2000) || f.isActiveWindow());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, zev::test::kWorkDeadlineMs) || f.isActiveWindow()) << "the window never became active";
         f.DBGrid1->SetFocus();
         f.DBGrid1->SetSelectedIndex(0);
         f.DBGrid1->SetEditorMode(true);

@@ -67,7 +67,7 @@ TEST_F(SlipCodePathsTest, NoWayOutOfThePartnerCodeOfASlipWithLinesStoresAnotherP
         {"Tab", [](TInpFrm &f) { pressKey(f, Qt::Key_Tab); }},
         {"Shift+Tab", [](TInpFrm &f) { pressKey(f, Qt::Key_Tab, Qt::ShiftModifier); }},
         {"a click on the remark", [](TInpFrm &f) { click(f.Tabs[1].TekEdit); }},
-        {"a click on the line grid", [](TInpFrm &f) { click(UInpFrm::CurGrid->viewport()); }},
+        {"a click on the line grid", [](TInpFrm &) { click(UInpFrm::CurGrid->viewport()); }},
         {"a tab change",
          [](TInpFrm &f) {
              QTabBar *bar = f.PageControl1->tabBar();

@@ -1,6 +1,7 @@
 #pragma once
 // Slip entry in another process (the probe program) over the same data folder.
 #include "SlipEntryHarness.h"
+#include "support/Waiting.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -16,7 +17,7 @@ public:
     {
         copyShippedSettings(program);
         process.start(QStringLiteral(ZEV_SLIP_ENTRY_PROBE), QStringList{data, program.path()} + args);
-        process.waitForStarted();
+        process.waitForStarted(kWorkDeadlineMs);
     }
     ~Probe()
     {
@@ -26,9 +27,9 @@ public:
         }
     }
     // The first output line beginning with the prefix (waits for it).
-    QString waitFor(const QString &prefix, int ms = 120000)
+    QString waitFor(const QString &prefix)
     {
-        QDeadlineTimer deadline(ms);
+        QDeadlineTimer deadline(kWorkDeadlineMs);
         while (!deadline.hasExpired()) {
             process.waitForReadyRead(50);
             seen += QString::fromUtf8(process.readAllStandardOutput());
@@ -42,7 +43,7 @@ public:
     }
     QStringList finish()
     {
-        finished = process.waitForFinished(240000);
+        finished = process.waitForFinished(kWorkDeadlineMs);
         seen += QString::fromUtf8(process.readAllStandardOutput());
         return seen.split('\n', Qt::SkipEmptyParts);
     }

@@ -19,6 +19,7 @@
 #include "masters/UTorFrm.h"
 #include "slips/UChgDlg.h"
 #include "slips/USelInp.h"
+#include "support/Waiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -407,7 +408,7 @@ TEST_F(SlipHeaderAids, RegistrationOverADamagedCustomerIndexHeldBySlipEntry)
     QString rebuildPath, rebuildResult, rebuildReason;
     ui.onModal(QStringLiteral("RebDlg"), [&](ui::TForm &) {
         // The user closes the dialog once the rebuild it starts by itself has finished.
-        EXPECT_TRUE(QTest::qWaitFor([] { return RebDlg->Button1->isEnabled(); }, 5000));
+        EXPECT_TRUE(test::cameTrue([] { return RebDlg->Button1->isEnabled(); }, "the rebuild's end"));
         rebuildPath = RebDlg->Edit1->Text();
         rebuildResult = RebDlg->MessageLB->Caption();
         rebuildReason = RebDlg->ReasonLB->Caption();

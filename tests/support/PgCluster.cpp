@@ -1,4 +1,5 @@
 #include "PgCluster.h"
+#include "Waiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,6 +114,10 @@ int freePort()
         close(fd);
     return port ? port : 54329;
 }
+
+// How long pg_ctl waits for the server to start or stop: its own default, a minute, is within
+// what a fully busy machine may take.
+const QString kPgCtlWaitSeconds = QString::number(kWorkDeadlineMs / 1000);
 
 std::unique_ptr<PgCluster> &instance()
 {
@@ -283,8 +288,8 @@ bool PgCluster::startAgain(QString *why) const
 {
     QString out;
     if (run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), root_ + QStringLiteral("/data"), QStringLiteral("-l"),
-                                       root_ + QStringLiteral("/log"), QStringLiteral("-w"), QStringLiteral("-o"),
-                                       options_, QStringLiteral("start")},
+                                       root_ + QStringLiteral("/log"), QStringLiteral("-w"), QStringLiteral("-t"),
+                                       kPgCtlWaitSeconds, QStringLiteral("-o"), options_, QStringLiteral("start")},
             &out))
         return true;
     *why = QStringLiteral("pg_ctl start failed: ") + out;
@@ -295,7 +300,8 @@ bool PgCluster::shutDown(QString *why) const
 {
     QString out;
     if (run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), root_ + QStringLiteral("/data"), QStringLiteral("-m"),
-                                       QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")},
+                                       QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("-t"),
+                                       kPgCtlWaitSeconds, QStringLiteral("stop")},
             &out))
         return true;
     *why = QStringLiteral("pg_ctl stop failed: ") + out;
@@ -317,7 +323,8 @@ void PgCluster::stop()
 {
     if (QFileInfo::exists(root_ + QStringLiteral("/data/postmaster.pid")))
         run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), root_ + QStringLiteral("/data"), QStringLiteral("-m"),
-                                       QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
+                                       QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("-t"),
+                                       kPgCtlWaitSeconds, QStringLiteral("stop")});
     QDir(root_).removeRecursively();
 }
 

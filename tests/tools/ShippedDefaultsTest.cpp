@@ -4,9 +4,11 @@
 #include "platform/ini/IniDocument.h"
 #include "platform/text/Sjis.h"
 #include "support/TempFolder.h"
+#include "support/Waiting.h"
 #include "tools/ShippedDefaults.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -117,49 +119,89 @@ TEST(ShippedDefaults, TheBuildStepUpgradesAFolder)
     QProcess p;
     p.start(QStringLiteral(ZEV_INSTALL_DEFAULTS_TOOL),
             {QStringLiteral(ZEV_DATA_DIR), folder.path(), QStringLiteral(ZEV_SHIPPED_HISTORY)});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(test::ended(p, "zev-install-defaults"));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     for (const QString &name : kShippedDefaultsChanged)
         EXPECT_EQ(folder.read(name), shippedNow(name)) << name.toStdString();
 }
 
+// The shipped files (data/) copied into the folder `name` of `work`, less those of `without`.
+void copyShippedFiles(const test::TempFolder &work, const QString &name, const QStringList &without = {})
+{
+    const QDir data(QStringLiteral(ZEV_DATA_DIR));
+    QDirIterator it(data.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString path = data.relativeFilePath(from);
+        if (without.contains(path))
+            continue;
+        const QString to = work.file(name + QLatin1Char('/') + path);
+        QDir().mkpath(QFileInfo(to).path());
+        ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString();
+    }
+}
+
+struct InstallRun {
+    int exitCode = -1;
+    QString message;
+};
+
+// The tool run in `work` as a user types it there: SOURCE as given, TARGET "program".
+InstallRun installInto(const test::TempFolder &work, const char *source)
+{
+    QDir(work.file(QStringLiteral("program"))).removeRecursively();
+    QProcess p;
+    p.setWorkingDirectory(work.path());
+    p.start(QFileInfo(QStringLiteral(ZEV_INSTALL_DEFAULTS_TOOL)).absoluteFilePath(),
+            {QString::fromLatin1(source), QStringLiteral("program")});
+    EXPECT_TRUE(test::ended(p, "zev-install-defaults"));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
 // The tool run from a folder with relative SOURCE and TARGET, as a user types them: the shipped
-// files arrive whole; a source that lacks them is refused with a message and writes nothing.
+// files arrive whole.
 TEST(ShippedDefaults, RelativeFoldersAreTakenFromTheCurrentFolder)
 {
     test::TempFolder work;
-    const QByteArray settings = sjis::encode(QStringLiteral("[管理ﾌｫｰﾑ]\r\nWidth=800\r\n"));
-    const QByteArray layout = "; one layout\r\n[PFRMM1]\r\nFNO=1\r\n";
-    QDir(work.path()).mkpath(QStringLiteral("shipped/layouts"));
-    work.write(QStringLiteral("shipped/Q7Test.ini"), settings);
-    work.write(QStringLiteral("shipped/layouts/0001.lay"), layout);
+    ASSERT_NO_FATAL_FAILURE(copyShippedFiles(work, QStringLiteral("shipped")));
+    for (const char *source : {"shipped", "./shipped/"}) {
+        SCOPED_TRACE(source);
+        const InstallRun run = installInto(work, source);
+        EXPECT_EQ(run.exitCode, 0) << run.message.toStdString();
+        for (const QString &name : {QStringLiteral("Q7MenFrm.ini"), QStringLiteral("layouts/0010.lay")})
+            EXPECT_EQ(work.read(QStringLiteral("program/") + name), shippedNow(name)) << name.toStdString();
+        const auto record = tools::readShippedVersions(work.file(QStringLiteral("program/") + QString::fromLatin1(tools::kDefaultsRecord)));
+        EXPECT_EQ(record.value(QStringLiteral("Q7MenFrm.ini")),
+                  QSet<QString>{tools::fileSha1(work.file(QStringLiteral("shipped/Q7MenFrm.ini")))});
+        EXPECT_FALSE(QFileInfo::exists(work.file(QStringLiteral("program/shipped"))));
+    }
+}
+
+// A source that lacks any of the shipped files (a folder of other files, the shipped ones less
+// one) is refused with a message naming it and what it lacks, and nothing is written.
+TEST(ShippedDefaults, ASourceWithoutEveryShippedFileIsRefused)
+{
+    test::TempFolder work;
     QDir(work.path()).mkpath(QStringLiteral("empty"));
-    struct Case {
+    QDir(work.path()).mkpath(QStringLiteral("readme"));
+    work.write(QStringLiteral("readme/readme.txt"), "Settings come with the program.\n");
+    ASSERT_NO_FATAL_FAILURE(copyShippedFiles(work, QStringLiteral("no-menu"), {QStringLiteral("Q7MenFrm.ini")}));
+    ASSERT_NO_FATAL_FAILURE(copyShippedFiles(work, QStringLiteral("no-layout"), {QStringLiteral("layouts/0010.lay")}));
+    const struct {
         const char *source;
-        bool shipped;
-    } cases[] = {{"shipped", true}, {"./shipped/", true}, {"missing", false}, {"empty", false}};
-    for (const Case &c : cases) {
+        const char *said; // what the message says it lacks
+    } cases[] = {{"missing", "no shipped settings files"},
+                 {"empty", "no shipped settings files"},
+                 {"readme", "no shipped settings files"},
+                 {"no-menu", "lacks Q7MenFrm.ini"},
+                 {"no-layout", "lacks layouts/0010.lay"}};
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.source);
-        QDir(work.file(QStringLiteral("program"))).removeRecursively();
-        QProcess p;
-        p.setWorkingDirectory(work.path());
-        p.start(QFileInfo(QStringLiteral(ZEV_INSTALL_DEFAULTS_TOOL)).absoluteFilePath(),
-                {QString::fromLatin1(c.source), QStringLiteral("program")});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        const QString message = QString::fromUtf8(p.readAllStandardError());
-        if (c.shipped) {
-            EXPECT_EQ(p.exitCode(), 0) << message.toStdString();
-            EXPECT_EQ(work.read(QStringLiteral("program/Q7Test.ini")), settings);
-            EXPECT_EQ(work.read(QStringLiteral("program/layouts/0001.lay")), layout);
-            const auto record = tools::readShippedVersions(work.file(QStringLiteral("program/") + QString::fromLatin1(tools::kDefaultsRecord)));
-            EXPECT_EQ(record.value(QStringLiteral("Q7Test.ini")), QSet<QString>{tools::fileSha1(work.file(QStringLiteral("shipped/Q7Test.ini")))});
-            EXPECT_FALSE(QFileInfo::exists(work.file(QStringLiteral("program/shipped"))));
-        } else {
-            EXPECT_NE(p.exitCode(), 0);
-            EXPECT_TRUE(message.contains(work.file(QString::fromLatin1(c.source)))) << message.toStdString();
-            EXPECT_TRUE(message.contains(QStringLiteral("no shipped settings files"))) << message.toStdString();
-            EXPECT_FALSE(QFileInfo::exists(work.file(QStringLiteral("program"))));
-        }
+        const InstallRun run = installInto(work, c.source);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.message.contains(work.file(QString::fromLatin1(c.source)))) << run.message.toStdString();
+        EXPECT_TRUE(run.message.contains(QString::fromLatin1(c.said))) << run.message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(work.file(QStringLiteral("program"))));
     }
 }
 

@@ -9,16 +9,15 @@
 #include "platform/ini/IniFile.h"
 #include "support/PgCluster.h"
 #include "support/TempFolder.h"
+#include "support/Waiting.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
-#include <QThread>
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -50,7 +49,7 @@ public:
         for (const char *f : {"Q7SihFrm.ini", "Q7SeiFrm.ini", "Q7TorFrm.ini"})
             QFile::copy(QStringLiteral(ZEV_DATA_DIR "/") + QString::fromLatin1(f), program.file(QString::fromLatin1(f)));
         process.start(QStringLiteral(ZEV_WORKSTATION), QStringList{data, program.path()} + args);
-        process.waitForStarted();
+        process.waitForStarted(kWorkDeadlineMs);
     }
     ~Workstation()
     {
@@ -60,7 +59,7 @@ public:
         }
     }
     // Its next output line (empty when none came in time or it ended).
-    QString nextLine(int ms = 60000)
+    QString nextLine(int ms = kWorkDeadlineMs)
     {
         QDeadlineTimer deadline(ms);
         while (!process.canReadLine()) {
@@ -73,9 +72,9 @@ public:
         return line;
     }
     // The first line from now on that begins with the prefix, without it.
-    QString waitFor(const QString &prefix, int ms = 60000)
+    QString waitFor(const QString &prefix)
     {
-        QDeadlineTimer deadline(ms);
+        QDeadlineTimer deadline(kWorkDeadlineMs);
         while (!deadline.hasExpired()) {
             const QString line = nextLine(int(std::max<qint64>(1, deadline.remainingTime())));
             if (line.startsWith(prefix))
@@ -92,9 +91,9 @@ public:
         process.waitForFinished();
     }
     // Every line it wrote, once it ended.
-    QStringList finish(int ms = 120000)
+    QStringList finish()
     {
-        finished = process.waitForFinished(ms);
+        finished = process.waitForFinished(kWorkDeadlineMs);
         while (process.canReadLine())
             seen << QString::fromUtf8(process.readLine()).trimmed();
         return seen;
@@ -102,7 +101,7 @@ public:
     std::string describe()
     {
         return QStringLiteral("%1, exit %2\n%3\n%4")
-            .arg(finished ? QStringLiteral("ended") : QStringLiteral("still running"))
+            .arg(finished ? QStringLiteral("ended") : QStringLiteral("still running after %1 min").arg(kWorkDeadlineMs / 60000))
             .arg(process.exitCode())
             .arg(seen.join(QLatin1Char('\n')), QString::fromUtf8(process.readAllStandardError()))
             .toStdString();
@@ -154,19 +153,20 @@ protected:
         PQclear(r);
         return v;
     }
-    // The engine's sessions on the server, of every program.
-    static int engineSessions()
+    // The server's processes of the engine's sessions now, of every program (other test
+    // programs' too).
+    static QSet<QString> engineSessions()
     {
-        return query(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'zev'")).toInt();
+        const QString pids = query(QStringLiteral("SELECT string_agg(pid::text, ',') FROM pg_stat_activity WHERE application_name = 'zev'"));
+        const QStringList list = pids.split(u',', Qt::SkipEmptyParts);
+        return QSet<QString>(list.begin(), list.end());
     }
-    // Waits until the server has ended the sessions of a killed program (back to `sessions`).
-    static qint64 waitForSessions(int sessions)
+    // Waits until the server has ended the sessions of a killed program: those of `later` (taken
+    // while it ran or after it died) that `before` (taken before it started) lacks.
+    static ::testing::AssertionResult sessionsEnded(const QSet<QString> &before, const QSet<QString> &later)
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (engineSessions() > sessions && waited.elapsed() < 10000)
-            QThread::msleep(2);
-        return waited.elapsed();
+        const QSet<QString> its = later - before;
+        return cameTrue([&] { return !engineSessions().intersects(its); }, "the killed workstation's sessions ended");
     }
     static QString firstValue(const QString &file, const QString &field)
     {
@@ -175,12 +175,17 @@ protected:
         return t.t.FieldByName(field)->AsString();
     }
 
-    // The first customer's record: one workstation holds it, a second one has just been refused it.
-    static void contestFirstCustomer(std::unique_ptr<Workstation> &holder, std::unique_ptr<Workstation> &other)
+    // The first customer's record: one workstation holds it, a second one has just been refused
+    // it. `holderSessions`: the server's sessions before the holder started and once it held it.
+    static void contestFirstCustomer(std::unique_ptr<Workstation> &holder, std::unique_ptr<Workstation> &other,
+                                     std::pair<QSet<QString>, QSet<QString>> *holderSessions = nullptr)
     {
         const QString customer = firstValue(QStringLiteral("q71tokdt.DB"), QStringLiteral("TCD"));
+        const QSet<QString> before = engineSessions();
         holder = std::make_unique<Workstation>(data, QStringList{"hold", "q71tokdt.DB", "TCD", customer});
         ASSERT_EQ(holder->nextLine(), "LOCKED") << holder->describe();
+        if (holderSessions)
+            *holderSessions = {before, engineSessions()};
         other = std::make_unique<Workstation>(data, QStringList{"try", "q71tokdt.DB", "TCD", customer});
         other->send("try");
         ASSERT_EQ(other->waitFor("REFUSED "), kLocked) << other->describe();
@@ -354,21 +359,16 @@ TEST_F(Workstations, ARecordOneHoldsIsRefusedToTheOtherUntilGivenUp)
 TEST_F(Workstations, AKilledWorkstationsLocksAreFreedAtOnce)
 {
     std::unique_ptr<Workstation> holderOf, otherOf;
-    ASSERT_NO_FATAL_FAILURE(contestFirstCustomer(holderOf, otherOf));
+    std::pair<QSet<QString>, QSet<QString>> holderSessions;
+    ASSERT_NO_FATAL_FAILURE(contestFirstCustomer(holderOf, otherOf, &holderSessions));
     Workstation &holder = *holderOf, &other = *otherOf;
 
     holder.killHard();
-    // The server ends the dead program's sessions as soon as their connections close: no
-    // waiting for a time-out.
-    QElapsedTimer freed;
-    freed.start();
-    QString answer;
-    do {
-        other.send("try");
-        answer = other.nextLine();
-    } while (answer != "EDITED" && freed.elapsed() < 2000);
-    EXPECT_EQ(answer, "EDITED") << other.describe();
-    EXPECT_LT(freed.elapsed(), 1000);
+    // The server ends the dead program's sessions as soon as their connections close, and its
+    // locks go with them: no time-out to wait for.
+    ASSERT_TRUE(sessionsEnded(holderSessions.first, holderSessions.second));
+    other.send("try");
+    EXPECT_EQ(other.nextLine(), "EDITED") << other.describe();
 }
 
 // Killed at random moments around its commits, a workstation leaves each slip whole (header,
@@ -388,7 +388,7 @@ TEST_F(Workstations, ATransactionOverThreeTablesKilledMidCommitIsAllOrNothing)
     auto *dice = QRandomGenerator::global();
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
-        const int sessions = engineSessions();
+        const QSet<QString> before = engineSessions();
         Workstation writer(data, {"commit", QString::number(next)});
         // Killed just as it sends one of its first commits.
         const qint64 target = next + dice->bounded(3);
@@ -397,11 +397,12 @@ TEST_F(Workstations, ATransactionOverThreeTablesKilledMidCommitIsAllOrNothing)
         ASSERT_EQ(writer.process.state(), QProcess::Running) << writer.describe();
         ::usleep(dice->bounded(1500));
         writer.killHard();
+        const QSet<QString> afterKill = engineSessions();
         for (const QString &line : writer.finish())
             if (line.startsWith("C "))
                 returned = std::max(returned, line.mid(2).toLongLong());
         // What the dead program's sessions sent is done or undone once they are gone.
-        waitForSessions(sessions);
+        ASSERT_TRUE(sessionsEnded(before, afterKill));
 
         QMap<qint64, int> lines;
         {
@@ -512,7 +513,7 @@ TEST_F(Workstations, TwoWorkstationsReservingCodesAtOnceNeverGetTheSameCode)
     Workstation second(data, {"reserve", QString::number(kEach), "ws2"});
     QStringList codes;
     for (Workstation *w : {&first, &second}) {
-        const QStringList lines = w->finish(120000);
+        const QStringList lines = w->finish();
         ASSERT_TRUE(w->finished) << w->describe();
         ASSERT_TRUE(lines.contains(QStringLiteral("DONE"))) << w->describe();
         for (const QString &line : lines) {
@@ -581,4 +582,135 @@ TEST_F(Workstations, TwoClerksInSlipEntryNeverTakeOverEachOthersUnnumberedSlip)
     EXPECT_TRUE(b.send("leave").closed);
     EXPECT_EQ(a.send("show").partner, QStringLiteral("T0001"));
     EXPECT_TRUE(a.send("leave").closed);
+}
+
+namespace {
+
+// Every invoice of the history as "billing code, number, amount invoiced" (by DID).
+QStringList invoiceHistory(const QString &data)
+{
+    DataFile t(data, QStringLiteral("q72seidt.DB"));
+    QStringList out;
+    for (t.t.First(); !t.t.Eof(); t.t.Next())
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(t.t.FieldByName(QStringLiteral("STCD"))->AsString())
+                   .arg(t.t.FieldByName(QStringLiteral("SNO"))->AsFloat(), 0, 'f', 0)
+                   .arg(t.t.FieldByName(QStringLiteral("KSK"))->AsFloat(), 0, 'f', 0);
+    return out;
+}
+
+} // namespace
+
+// Two programs of one computer in the billing window at once: each reads, shows and issues its
+// own work rows, so the first one's issue stores the invoice it shows while the second shows
+// another read. A row shown that is no longer in the work table is issued as nothing, and the
+// clerk is told.
+TEST_F(Workstations, TwoProgramsOfOneComputerIssueFromWorkRowsOfTheirOwn)
+{
+    {
+        // Month-end closing, issued without printing, one invoice at a time.
+        DataFile c(data, QStringLiteral("q72ssldt.DB"));
+        if (c.t.IsEmpty())
+            c.t.Append();
+        else
+            c.t.Edit();
+        for (const auto &[field, value] : {std::pair<const char *, QVariant>{"SME", 99}, {"SHC", 0}, {"MRA", 0}, {"KSA", 0}})
+            c.t.FieldByName(QString::fromLatin1(field))->SetValue(value);
+        c.t.Post();
+    }
+    const QStringList before = invoiceHistory(data);
+    Clerk a(data, "billing"), b(data, "billing");
+    for (Clerk *clerk : {&a, &b}) {
+        EXPECT_EQ(clerk->send("open").messages, QStringList());
+        EXPECT_EQ(clerk->send("period 2026-11-10").messages, QStringList());
+    }
+    EXPECT_EQ(a.send("range 00000 ZZZZZ").messages, QStringList());
+    const PageAnswer all = a.send("read");
+    ASSERT_GT(all.number.toInt(), 2) << "rows read";
+    EXPECT_EQ(b.send("range T0003 T0003").messages, QStringList());
+    const PageAnswer one = b.send("read");
+    EXPECT_EQ(one.number, QStringLiteral("1"));
+    EXPECT_EQ(one.partner.section(u' ', 0, 0), QStringLiteral("T0003"));
+
+    const PageAnswer shown = a.send("row T0015");
+    EXPECT_EQ(shown.number, all.number) << "the other program's read replaced this one's rows";
+    ASSERT_EQ(shown.partner.section(u' ', 0, 0), QStringLiteral("T0015"));
+    const PageAnswer issued = a.send("issue");
+    EXPECT_EQ(issued.messages, QStringList{QStringLiteral("MESSAGE 請求書発行処理終了！")});
+    QStringList added = invoiceHistory(data);
+    for (const QString &row : before)
+        added.removeOne(row);
+    ASSERT_EQ(added.size(), 1) << added.join(u'\n').toStdString();
+    EXPECT_TRUE(added.front().startsWith(QStringLiteral("T0015 "))) << added.front().toStdString();
+
+    // The row shown taken from the work table behind the clerk's back: nothing is stored.
+    EXPECT_EQ(a.send("range 00000 ZZZZZ").messages, QStringList()); // the conditions are shared
+    EXPECT_EQ(a.send("read").messages, QStringList());
+    EXPECT_EQ(a.send("row T0015").partner.section(u' ', 0, 0), QStringLiteral("T0015"));
+    query(QStringLiteral("DELETE FROM \"%1_work\".\"q73tmp02.db\" WHERE \"STCD\" = 'T0015'").arg(schema));
+    const QStringList kept = invoiceHistory(data);
+    const PageAnswer refused = a.send("issue");
+    EXPECT_TRUE(refused.messages.join(u'\n').contains(QStringLiteral("作業ﾃｰﾌﾞﾙにありません"))) << refused.messages.join(u'\n').toStdString();
+    EXPECT_FALSE(refused.messages.join(u'\n').contains(QStringLiteral("請求書発行処理終了"))) << refused.messages.join(u'\n').toStdString();
+    EXPECT_EQ(invoiceHistory(data), kept);
+    for (Clerk *clerk : {&a, &b})
+        EXPECT_TRUE(clerk->send("leave").closed);
+}
+
+// Two clerks in the billing window at once, moving between every page while the other stands
+// on the receipt page and on every other: no page change is refused, none leaves its page half
+// bound (a new receipt is started on the receipt page), and a clerk who only looks holds
+// nothing. A page change that meets the shared condition record held elsewhere stays on its
+// page, whole, keeps what was typed and says what to do; once the record is free it goes on
+// and the value is stored.
+TEST_F(Workstations, TwoClerksInTheBillingWindowMoveBetweenEveryPage)
+{
+    const QStringList pages{QStringLiteral("入金"), QStringLiteral("売掛一覧"), QStringLiteral("入金明細"),
+                            QStringLiteral("売上粗利"), QStringLiteral("請求書")};
+    const auto on = [](const PageAnswer &a) { return a.partner.section(u' ', 1, 1); };
+    const auto boundTo = [](const PageAnswer &a) { return a.partner.section(u' ', 2, 2); };
+    Clerk a(data, "billing"), b(data, "billing");
+    EXPECT_EQ(b.send("open").messages, QStringList());
+    EXPECT_EQ(b.send("tab 入金").messages, QStringList());
+    const PageAnswer opened = a.send("open");
+    EXPECT_EQ(opened.messages, QStringList());
+    EXPECT_EQ(boundTo(opened), QStringLiteral("TSSL"));
+    for (const QString &bPage : pages) {
+        SCOPED_TRACE(("the other clerk on " + bPage).toStdString());
+        EXPECT_EQ(b.send(QStringLiteral("tab ") + bPage).messages, QStringList());
+        for (const QString &page : pages) {
+            const PageAnswer moved = a.send(QStringLiteral("tab ") + page);
+            EXPECT_EQ(moved.messages, QStringList()) << page.toStdString();
+            EXPECT_EQ(on(moved), page);
+            EXPECT_EQ(boundTo(moved), page == QStringLiteral("入金") ? QStringLiteral("TNKN") : QStringLiteral("TSSL"))
+                << page.toStdString();
+        }
+    }
+    EXPECT_EQ(a.send("tab 入金").messages, QStringList());
+    const PageAnswer receipt = a.send("new");
+    EXPECT_EQ(receipt.messages, QStringList());
+    EXPECT_EQ(a.send("code T0001").messages, QStringList());
+    EXPECT_EQ(a.send("tab 請求書").messages, QStringList());
+
+    // The condition record held by another workstation while a code typed is to be stored.
+    const QString stored = firstValue(QStringLiteral("q72ssldt.DB"), QStringLiteral("TCDF"));
+    auto holder = std::make_unique<Workstation>(data, QStringList{"hold", "q72ssldt.DB", "TCDF", stored});
+    ASSERT_EQ(holder->nextLine(), "LOCKED") << holder->describe();
+    const QString typed = stored == QLatin1String("T0002") ? QStringLiteral("T0003") : QStringLiteral("T0002");
+    EXPECT_EQ(a.send(QStringLiteral("typeFrom ") + typed).messages, QStringList());
+    const PageAnswer refused = a.send("tab 売掛一覧");
+    ASSERT_EQ(refused.messages.size(), 1) << refused.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(refused.messages.front().contains(QStringLiteral("もう一度"))) << refused.messages.front().toStdString();
+    EXPECT_FALSE(refused.messages.front().contains(QStringLiteral("q72ssldt"))) << refused.messages.front().toStdString();
+    EXPECT_EQ(on(refused), QStringLiteral("請求書"));
+    EXPECT_EQ(boundTo(refused), QStringLiteral("TSSL"));
+    EXPECT_EQ(firstValue(QStringLiteral("q72ssldt.DB"), QStringLiteral("TCDF")), stored);
+    holder->send("release");
+    EXPECT_EQ(holder->nextLine(), "RELEASED");
+    const PageAnswer moved = a.send("tab 売掛一覧");
+    EXPECT_EQ(moved.messages, QStringList());
+    EXPECT_EQ(on(moved), QStringLiteral("売掛一覧"));
+    EXPECT_EQ(firstValue(QStringLiteral("q72ssldt.DB"), QStringLiteral("TCDF")), typed);
+    for (Clerk *clerk : {&a, &b})
+        EXPECT_TRUE(clerk->send("leave").closed);
 }

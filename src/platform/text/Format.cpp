@@ -94,22 +94,21 @@ struct Decimal {
     bool negative = false;
 };
 
+// Zero made afresh: assigning "0" to the digits of a decimal in hand shows GCC 12 at -O3 a copy
+// of unbounded length inside the standard library, which it warns about.
+Decimal zeroDecimal(bool negative) { return Decimal{std::string(1, '0'), 1, negative}; }
+
 Decimal decimalOf(double v)
 {
+    if (v == 0 || !std::isfinite(v))
+        return zeroDecimal(v < 0);
     Decimal d;
     d.negative = v < 0;
-    if (v == 0 || !std::isfinite(v)) {
-        d.digits = "0";
-        d.point = 1;
-        return d;
-    }
     const QByteArray e = QByteArray::number(std::fabs(v), 'e', 14); // d.dddddddddddddde±XX
     const int ePos = e.indexOf('e');
-    std::string digits;
     for (int i = 0; i < ePos; ++i)
         if (e[i] != '.')
-            digits += e[i];
-    d.digits = digits;
+            d.digits += e[i];
     d.point = e.mid(ePos + 1).toInt() + 1;
     return d;
 }
@@ -118,11 +117,8 @@ Decimal decimalOf(double v)
 Decimal roundToDecimals(Decimal d, int count)
 {
     const int keep = d.point + count; // digits kept
-    if (keep < 0) {
-        d.digits = "0";
-        d.point = 1;
-        return d;
-    }
+    if (keep < 0)
+        return zeroDecimal(d.negative);
     if (keep >= int(d.digits.size())) {
         d.digits.append(keep - d.digits.size(), '0');
         return d;

@@ -191,8 +191,8 @@ protected:
     void focusOutEvent(QFocusEvent *e) override
     {
         W::focusOutEvent(e);
-        if (!windowActivationChange(e))
-            fire(OnExit, static_cast<QObject *>(this));
+        if (!windowActivationChange(e) && !fire(OnExit, static_cast<QObject *>(this)))
+            noteFailedExit();
     }
     bool windowActivationChange(const QFocusEvent *e) const
     {

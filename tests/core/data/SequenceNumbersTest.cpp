@@ -9,6 +9,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sys/ProgramFolder.h"
 #include "support/TempFolder.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -150,8 +151,8 @@ TEST_F(SequenceNumbers, ProgramsWithTheirOwnFoldersNeverShareAnId)
     QProcess a, b;
     a.start(QStringLiteral(ZEV_SEQUENCE_PROBE), {data.path(), program.path(), kSales, QString::number(each)});
     b.start(QStringLiteral(ZEV_SEQUENCE_PROBE), {data.path(), otherProgram.path(), kSales, QString::number(each)});
-    ASSERT_TRUE(a.waitForFinished(60000));
-    ASSERT_TRUE(b.waitForFinished(60000));
+    ASSERT_TRUE(test::ended(a, "the first numbering program"));
+    ASSERT_TRUE(test::ended(b, "the second numbering program"));
     ASSERT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
     ASSERT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
     QSet<qint64> ids;
@@ -231,8 +232,8 @@ TEST_F(SequenceNumbers, TwoProgramsIssuingAtOnceNeverShareADocumentNumber)
     const QStringList args{data.path(), program.path(), QStringLiteral("doc:") + kNotices, QString::number(each)};
     a.start(QStringLiteral(ZEV_SEQUENCE_PROBE), args);
     b.start(QStringLiteral(ZEV_SEQUENCE_PROBE), args);
-    ASSERT_TRUE(a.waitForFinished(60000));
-    ASSERT_TRUE(b.waitForFinished(60000));
+    ASSERT_TRUE(test::ended(a, "the first numbering program"));
+    ASSERT_TRUE(test::ended(b, "the second numbering program"));
     ASSERT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
     ASSERT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
     QSet<qint64> numbers;

@@ -101,10 +101,11 @@ TEST(FuncLaunch, ProgramThatCannotStartShowsTheCommandLine)
 TEST(FuncLaunch, PressDuringTheWaitRunsNested)
 {
     // The outer program ends only once the nested one has run, so the wait must keep
-    // handling events (a timer here, a menu press in the program).
+    // handling events (a timer here, a menu press in the program). It gives up after ten
+    // minutes at the least, far beyond a busy machine's time.
     test::TempFolder dir;
     const QString flag = dir.file(QStringLiteral("flag"));
-    const QString outer = QStringLiteral("/bin/sh -c \"i=0; while [ ! -e '%1' ] && [ $i -lt 1000 ]; do sleep 0.01; "
+    const QString outer = QStringLiteral("/bin/sh -c \"i=0; while [ ! -e '%1' ] && [ $i -lt 60000 ]; do sleep 0.01; "
                                          "i=$((i+1)); done; [ -e '%1' ]\"").arg(flag);
     bool nestedDone = false;
     bool outerDone = false;

@@ -6,6 +6,7 @@
 #include "platform/db/TableFiles.h"
 #include "platform/db/TableRepair.h"
 #include "platform/db/UTransaction.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -123,12 +124,12 @@ TEST(Crash, KilledWhileCommittingSlipsKeepsEachWholeOrNotAtAll)
         SCOPED_TRACE(round);
         QProcess p;
         p.start(QStringLiteral(ZEV_DB_CRASH_WRITER), {"slips", folder.path(), QString::number(next)});
-        ASSERT_TRUE(p.waitForStarted(10000));
         // Once it commits, kill it at a random moment of its work.
-        ASSERT_TRUE(p.waitForReadyRead(20000)) << p.readAllStandardError().toStdString();
+        ASSERT_TRUE(p.waitForReadyRead(zev::test::kWorkDeadlineMs))
+            << "no first commit from the slip writer\n" << p.readAllStandardError().toStdString();
         ::usleep(rng->bounded(30000));
         ::kill(pid_t(p.processId()), SIGKILL);
-        p.waitForFinished(10000);
+        ASSERT_TRUE(zev::test::ended(p, "the killed slip writer"));
         const qint64 reported = lastReported(p);
         if (reported > 0)
             returned = reported;
@@ -203,8 +204,7 @@ TEST(Crash, KilledInsideACheckpointTheFolderOpensWithEveryCommittedRecord)
         const QString db = folderDatabase(folder.path());
         QProcess p;
         p.start(QStringLiteral(ZEV_DB_CRASH_WRITER), {"checkpoint", folder.path(), "1", QString::number(writes)});
-        ASSERT_TRUE(p.waitForStarted(10000));
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(zev::test::ended(p, "the writer killed in its checkpoint"));
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardError().toStdString();
         const qint64 returned = lastReported(p);
         ASSERT_GT(returned, 0);
@@ -231,7 +231,7 @@ TEST(ReadOnlyFolder, ReadsAndSaysTheFolderCannotBeWritten)
         ::chmod(QFile::encodeName(f.tmp.file(file)).constData(), 0444);
     QProcess p;
     p.start(QStringLiteral(ZEV_DB_CRASH_WRITER), {"readonly", f.tmp.path()});
-    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_TRUE(zev::test::ended(p, "the writer in the read-only folder"));
     ::chmod(dir.constData(), 0755);
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QStringLiteral("READ 2"))) << out.toStdString();
@@ -253,7 +253,7 @@ TEST(SharedLog, OpeningTheFolderAgainNeverLetsAnotherProcessTakeTheLogAway)
         // Another process writes and closes; then this session writes again.
         QProcess other;
         other.start(QStringLiteral(ZEV_DB_CRASH_WRITER), {"blank", f.tmp.path()});
-        ASSERT_TRUE(other.waitForFinished(30000));
+        ASSERT_TRUE(zev::test::ended(other, "the other process's writer"));
         EXPECT_EQ(other.readAllStandardOutput().trimmed(), round == 1 ? "OK" : "KEYVIOL");
         expected += round == 1 ? 1 : 0;
         add(*mine, {QStringLiteral("M%1").arg(round), "mine"});

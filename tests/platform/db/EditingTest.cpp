@@ -3,6 +3,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/UDataSource.h"
 #include "platform/db/USession.h"
+#include "support/Waiting.h"
 #include <QProcess>
 #include <QSet>
 #include <functional>
@@ -497,7 +498,7 @@ TEST_P(TwoProcessesNumbering, AppendingAtOnceNeverGetTheSameNumber)
         writers.back()->start(QStringLiteral(ZEV_DB_CRASH_WRITER), {"number", f.path(), QString::number(kEach)});
     }
     for (auto &w : writers) {
-        ASSERT_TRUE(w->waitForFinished(60000));
+        ASSERT_TRUE(zev::test::ended(*w, "a numbering writer"));
         EXPECT_EQ(w->readAllStandardOutput().trimmed(), "DONE");
     }
     auto t = openTable(f.path(), "numbered.DB");
@@ -522,7 +523,7 @@ TEST_P(BlankKeys, TwoProcessesAddingABlankKeyAtOnceStoreOnlyOne)
         }
         QStringList said;
         for (auto &w : writers) {
-            ASSERT_TRUE(w->waitForFinished(30000));
+            ASSERT_TRUE(zev::test::ended(*w, "a writer of a blank key"));
             said << QString::fromLatin1(w->readAllStandardOutput().trimmed());
         }
         said.sort();

@@ -3,6 +3,7 @@
 #include "platform/db/PgLocks.h"
 #include "platform/db/ServerLocation.h"
 #include "platform/db/USession.h"
+#include "support/Waiting.h"
 #include <QProcess>
 #include <cerrno>
 #include <csignal>
@@ -39,10 +40,8 @@ std::unique_ptr<QProcess> holdInOtherProcess(const QString &folder, const QStrin
 {
     auto p = std::make_unique<QProcess>();
     p->start(QStringLiteral(ZEV_DB_LOCK_HOLDER), {folder, QStringLiteral("q71tokdt.DB"), key});
-    if (!p->waitForStarted(10000))
-        return nullptr;
     while (!p->canReadLine())
-        if (!p->waitForReadyRead(10000))
+        if (!p->waitForReadyRead(zev::test::kWorkDeadlineMs))
             return nullptr;
     const QByteArray line = p->readLine().trimmed();
     if (line != "LOCKED")
@@ -82,6 +81,34 @@ TEST_P(TwoSessions, SecondEditFailsUntilTheFirstPostsOrCancels)
     b->Cancel();
     a->Edit();
     a->Cancel();
+}
+
+// A record locked only while written: its edit holds nothing, so another session edits and
+// posts it meanwhile; its post meets a lock held then (the edit kept), and writes only the
+// fields it changed once the record is free.
+TEST_P(TwoSessions, ARecordLockedOnlyWhileWrittenHoldsNothingWhileEdited)
+{
+    a->SetLockedOnlyWhileWriting(true);
+    a->Edit();
+    EXPECT_FALSE(b->RecordLockedElsewhere());
+    a->FieldByName("NAM")->SetAsString("typed");
+    b->Edit();
+    b->FieldByName("YMI")->SetAsString("other");
+    EXPECT_THROW(a->Post(), ERecordLocked);
+    EXPECT_EQ(a->State(), dsEdit);
+    EXPECT_EQ(a->FieldByName("NAM")->AsString(), "typed");
+    b->Post();
+    a->Post();
+    EXPECT_EQ(a->State(), dsBrowse);
+    EXPECT_FALSE(b->RecordLockedElsewhere());
+    b->Refresh();
+    EXPECT_EQ(b->FieldByName("NAM")->AsString(), "typed");
+    EXPECT_EQ(b->FieldByName("YMI")->AsString(), "other"); // the other session's change kept
+    // A post with nothing changed takes no lock at all.
+    b->Edit();
+    a->Edit();
+    EXPECT_NO_THROW(a->Post());
+    b->Cancel();
 }
 
 TEST_P(TwoSessions, CloseAndReleaseFreeTheLock)
@@ -175,14 +202,14 @@ TEST_P(RecordLock, ReleaseOnEmptyTableReportsNoCurrentRecord)
 TEST_P(TwoSessions, AnotherProcessHoldsTheLockUntilItEnds)
 {
     auto p = holdInOtherProcess(f.path(), "A");
-    ASSERT_TRUE(p);
+    ASSERT_TRUE(p) << "the lock holder never said LOCKED";
     EXPECT_TRUE(a->RecordLockedElsewhere());
     EXPECT_THROW(a->Edit(), ERecordLocked);
     a->Next();
     a->Edit(); // "B" is free
     a->Cancel();
     p->write("done\n");
-    ASSERT_TRUE(p->waitForFinished(10000));
+    ASSERT_TRUE(zev::test::ended(*p, "the lock holder told to end"));
     EXPECT_EQ(p->exitCode(), 0);
     a->First();
     a->Edit();
@@ -192,12 +219,13 @@ TEST_P(TwoSessions, AnotherProcessHoldsTheLockUntilItEnds)
 TEST_P(TwoSessions, LockOfAKilledProcessIsReclaimed)
 {
     auto p = holdInOtherProcess(f.path(), "B");
-    ASSERT_TRUE(p);
+    ASSERT_TRUE(p) << "the lock holder never said LOCKED";
     a->Last();
     EXPECT_THROW(a->Edit(), ERecordLocked);
     p->kill();
-    ASSERT_TRUE(p->waitForFinished(10000));
-    EXPECT_FALSE(a->RecordLockedElsewhere());
+    ASSERT_TRUE(zev::test::ended(*p, "the killed lock holder"));
+    // Freed once the holder is gone (by a server, once it has seen the connection close).
+    EXPECT_TRUE(zev::test::cameTrue([&] { return !a->RecordLockedElsewhere(); }, "the killed holder's lock freed"));
     a->Edit();
     a->Cancel();
 }
@@ -248,9 +276,8 @@ struct LostLockSession : TwoSessions {
             ended.push_back(pid_t(end->columnInt64(0)));
         ASSERT_EQ(ended.size(), 1u);
         // The server's process runs on this machine (perhaps as another user: EPERM while it lives).
-        for (int i = 0; i < 1000 && !(kill(ended.front(), 0) != 0 && errno == ESRCH); ++i)
-            usleep(10000);
-        ASSERT_TRUE(kill(ended.front(), 0) != 0 && errno == ESRCH) << "the lock session did not end";
+        const pid_t pid = ended.front();
+        ASSERT_TRUE(zev::test::cameTrue([pid] { return kill(pid, 0) != 0 && errno == ESRCH; }, "the lock session's end"));
     }
 };
 

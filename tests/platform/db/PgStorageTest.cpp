@@ -8,6 +8,7 @@
 #include "platform/db/PgStorage.h"
 #include "platform/text/Sjis.h"
 #include "support/PgCluster.h"
+#include "support/Waiting.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -72,9 +73,8 @@ struct PgStorage : ::testing::Test {
     static void endServerProcess(storage::Database &killer, qint64 pid)
     {
         one(killer, QStringLiteral("SELECT pg_terminate_backend(?::int)"), {pid});
-        for (int i = 0; i < 1000 && !(kill(pid_t(pid), 0) != 0 && errno == ESRCH); ++i)
-            usleep(10000);
-        ASSERT_TRUE(kill(pid_t(pid), 0) != 0 && errno == ESRCH) << "the server process did not end";
+        ASSERT_TRUE(zev::test::cameTrue([pid] { return kill(pid_t(pid), 0) != 0 && errno == ESRCH; },
+                                        "the ended server process gone"));
     }
     qint64 tableNo(const QString &table) { return one(*db, QStringLiteral("SELECT no FROM zev_tables WHERE tbl = ?"), {table}).toLongLong(); }
 };
@@ -464,13 +464,7 @@ TEST_F(PgStorage, AKilledWorkstationFreesItsLocksAtOnce)
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     // The server notices the closed connection as soon as it looks; wait for that, not a time.
-    bool freed = false;
-    for (int tries = 0; tries < 500 && !freed; ++tries) {
-        freed = locks->tryLock(key, true);
-        if (!freed)
-            usleep(10000);
-    }
-    EXPECT_TRUE(freed);
+    EXPECT_TRUE(zev::test::cameTrue([&] { return locks->tryLock(key, true); }, "the killed holder's lock freed"));
 }
 
 TEST_F(PgStorage, UpdatesOfARecordAnotherSessionLockedAreRefused)

@@ -8,7 +8,6 @@
 #include "platform/db/UTransaction.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -494,10 +493,8 @@ TEST_P(Query, AReportFillsItsWorkTableFromTheDataInsideItsTransaction)
         auto fill = f.query({"INSERT INTO \"q73tmp01.DB\" (DID, LNO, HNM) SELECT DID, LNO, HNM FROM \"q72udmdt.DB\" "
                              "WHERE DID = 1"});
         fill->SetSessionName("Report");
-        QElapsedTimer timer;
-        timer.start();
-        fill->ExecSQL();
-        EXPECT_LT(timer.elapsed(), 1000); // its own writer lock is no wait
+        // Its own writer lock holds it up in no way: another's would end its wait with ETableInUse.
+        EXPECT_NO_THROW(fill->ExecSQL());
         EXPECT_EQ(fill->RowsAffected(), 2);
         // A join of both databases sees the transaction's rows.
         auto both = f.query({"SELECT COUNT(*) FROM \"q73tmp01.DB\" W, \"q72udmdt.DB\" L WHERE W.DID = L.DID"});

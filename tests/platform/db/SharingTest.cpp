@@ -11,6 +11,7 @@
 #include "platform/db/UQuery.h"
 #include "platform/db/USession.h"
 #include "platform/db/UTransaction.h"
+#include "support/Waiting.h"
 
 #include <QFile>
 #include <QProcess>
@@ -39,12 +40,12 @@ struct OtherProcess {
             p->setProcessEnvironment(env);
         }
         p->start(QStringLiteral(ZEV_DB_LOCK_HOLDER), {folder, QStringLiteral("q71tokdt.DB"), key, mode});
-        p->waitForStarted(10000);
-        while (!p->canReadLine() && p->state() == QProcess::Running)
-            p->waitForReadyRead(200);
+        p->waitForStarted(zev::test::kWorkDeadlineMs);
+        while (!p->canReadLine() && p->waitForReadyRead(zev::test::kWorkDeadlineMs)) {
+        }
         said = QString::fromUtf8(p->readLine()).trimmed();
         if (said != u"LOCKED") {
-            p->waitForFinished(10000);
+            p->waitForFinished(zev::test::kWorkDeadlineMs);
             said += u' ' + QString::fromUtf8(p->readAll()).trimmed();
         }
     }
@@ -54,7 +55,7 @@ struct OtherProcess {
         if (p->state() == QProcess::Running) {
             p->write("\n");
             p->closeWriteChannel();
-            if (!p->waitForFinished(10000))
+            if (!p->waitForFinished(zev::test::kWorkDeadlineMs))
                 p->kill();
         }
     }
@@ -102,7 +103,7 @@ TEST(LockFile, RemovedWhileInUseRefusesEveryNewWriterUntilNobodyUsesTheFolder)
     // Once nobody has the folder open, the next one makes the lock file again and works.
     a.p->write("\n");
     a.p->closeWriteChannel();
-    ASSERT_TRUE(a.p->waitForFinished(10000));
+    ASSERT_TRUE(zev::test::ended(*a.p, "the first lock holder told to end"));
     OtherProcess d(f.tmp.path(), "A01");
     EXPECT_TRUE(d.locked()) << d.said.toStdString();
     EXPECT_TRUE(QFile::exists(f.lockFile()));
@@ -177,7 +178,7 @@ TEST(ReadOnlyFolder, EveryWayOfWritingSaysTheFolderCannotBeWrittenAlsoWithItsLoc
     f.chmodAll(0555, 0444);
     QProcess p;
     p.start(QStringLiteral(ZEV_DB_CRASH_WRITER), {"writes", f.tmp.path()});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(zev::test::ended(p, "the writer in the read-only folder"));
     f.chmodAll(0755, 0644);
     const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 9) << lines.join(u'\n').toStdString();
@@ -320,8 +321,9 @@ TEST(LongTransactions, APostOfAnotherProcessWaitsForEveryLongOperationAndIsNever
     f.make(lines());
     QProcess poster;
     poster.start(QStringLiteral(ZEV_DB_CRASH_WRITER), {"poster", f.tmp.path()});
-    ASSERT_TRUE(poster.waitForReadyRead(20000));
-    ASSERT_EQ(poster.readLine().trimmed(), "POSTING");
+    QByteArray first;
+    ASSERT_TRUE(zev::test::lineFrom(poster, "the poster", &first));
+    ASSERT_EQ(first, "POSTING");
 
     auto slipLines = openTable(f.tmp.path(), "q72udmdt.DB");
     auto slips = openTable(f.tmp.path(), "q71tokdt.DB");
@@ -360,7 +362,7 @@ TEST(LongTransactions, APostOfAnotherProcessWaitsForEveryLongOperationAndIsNever
         tx.Commit();
     }
     QFile(f.tmp.file("stop")).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(poster.waitForFinished(60000));
+    ASSERT_TRUE(zev::test::ended(poster, "the poster told to stop"));
     const QString said = QString::fromUtf8(poster.readAllStandardOutput()).trimmed();
     EXPECT_TRUE(said.startsWith(QStringLiteral("DONE"))) << said.toStdString();
     EXPECT_EQ(openWriteTransactions(), 0);

@@ -6,7 +6,6 @@
 #include "platform/db/UTransaction.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -248,10 +247,8 @@ TEST_P(FolderDatabase, BuildingAWorkTableInOneTransactionNeverHoldsUpAPost)
         TTransaction building{work.get()};
         for (int i = 0; i < 100; ++i)
             add(*work, {1, i, "row"});
-        QElapsedTimer timer;
-        timer.start();
-        add(*customers, {"A01", "posted meanwhile"});
-        EXPECT_LT(timer.elapsed(), 1000); // not the writer lock's five seconds
+        // Held up by the writer lock, the post would give up after its wait with ETableInUse.
+        EXPECT_NO_THROW(add(*customers, {"A01", "posted meanwhile"}));
         building.Commit();
     }
     EXPECT_EQ(work->RecordCount(), 100);

@@ -1,10 +1,9 @@
 #include "platform/sys/SingleInstance.h"
+#include "support/Waiting.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QEventLoop>
 #include <QProcess>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -37,32 +36,26 @@ std::unique_ptr<QProcess> startProbe(const QStringList &arguments, const QString
         p->setProcessEnvironment(env);
     }
     p->start(QStringLiteral(ZEV_SINGLE_INSTANCE_PROBE), arguments);
-    p->waitForStarted();
     return p;
 }
 
 // Waits for the probe while this process keeps answering its own guard's socket.
-bool finishWithEvents(QProcess &p, int ms = 15000)
+::testing::AssertionResult finishWithEvents(QProcess &p)
 {
-    QDeadlineTimer deadline(ms);
-    while (p.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        p.waitForFinished(10);
-    }
-    return p.state() == QProcess::NotRunning;
+    return zev::test::cameTrue([&] { return p.state() == QProcess::NotRunning; }, "the second copy's end");
 }
 
-bool waitForLine(QProcess &p, const QByteArray &line, int ms = 15000)
+// The probe has said `wanted` (a line of its own).
+::testing::AssertionResult saidLine(QProcess &p, const QByteArray &wanted)
 {
-    QDeadlineTimer deadline(ms);
-    QByteArray seen;
-    while (!deadline.hasExpired()) {
-        p.waitForReadyRead(50);
-        seen += p.readAllStandardOutput();
-        if (seen.contains(line))
-            return true;
+    QByteArray line;
+    while (true) {
+        const std::string what = "the probe, to say " + wanted.toStdString();
+        if (::testing::AssertionResult said = zev::test::lineFrom(p, what, &line); !said)
+            return said;
+        if (line == wanted)
+            return ::testing::AssertionSuccess();
     }
-    return false;
 }
 
 // Leaves a socket file behind as a copy that died would: bound, never listened, never removed.
@@ -85,15 +78,15 @@ TEST(SingleInstance, SecondCopyActivatesTheFirstAndEnds)
 {
     const QString name = freshName();
     auto first = startProbe({name});
-    ASSERT_TRUE(waitForLine(*first, "first"));
+    ASSERT_TRUE(saidLine(*first, "first"));
 
     auto second = startProbe({name});
-    ASSERT_TRUE(second->waitForFinished(15000));
+    ASSERT_TRUE(zev::test::ended(*second, "the second copy"));
     EXPECT_EQ(second->exitCode(), 2);
     EXPECT_EQ(second->readAllStandardOutput().trimmed(), "second");
 
-    ASSERT_TRUE(waitForLine(*first, "activated"));
-    ASSERT_TRUE(first->waitForFinished(5000));
+    ASSERT_TRUE(saidLine(*first, "activated"));
+    ASSERT_TRUE(zev::test::ended(*first, "the first copy, asked to come to the front"));
     EXPECT_EQ(first->exitCode(), 0);
 }
 
@@ -108,6 +101,7 @@ TEST(SingleInstance, RunningCopyInThisProcessIsAskedToComeToTheFront)
     auto second = startProbe({guard.name()});
     ASSERT_TRUE(finishWithEvents(*second));
     EXPECT_EQ(second->exitCode(), 2);
+    ASSERT_TRUE(zev::test::cameTrue([&] { return requests > 0; }, "the request to come to the front"));
     QCoreApplication::processEvents();
     EXPECT_EQ(requests, 1);
 }
@@ -134,7 +128,7 @@ TEST(SingleInstance, NextStartAfterTheRunningCopyEndedRuns)
         ASSERT_TRUE(guard.claim());
     }
     auto next = startProbe({name});
-    ASSERT_TRUE(waitForLine(*next, "first"));
+    ASSERT_TRUE(saidLine(*next, "first"));
     next->kill();
     next->waitForFinished();
 }
@@ -149,18 +143,18 @@ TEST(SingleInstance, EachDisplayOfTheUserRunsItsOwnCopy)
 {
     const QStringList program = {"--name-for", freshName()};
     auto onFirstDisplay = startProbe(program, ":71");
-    ASSERT_TRUE(waitForLine(*onFirstDisplay, "first"));
+    ASSERT_TRUE(saidLine(*onFirstDisplay, "first"));
 
     // A second desktop of the same user.
     auto onSecondDisplay = startProbe(program, ":72.0");
-    EXPECT_TRUE(waitForLine(*onSecondDisplay, "first"));
+    EXPECT_TRUE(saidLine(*onSecondDisplay, "first"));
     onSecondDisplay->kill();
     onSecondDisplay->waitForFinished();
 
     // The same desktop again: the running copy comes to the front.
     auto again = startProbe(program, ":71");
-    ASSERT_TRUE(again->waitForFinished(15000));
+    ASSERT_TRUE(zev::test::ended(*again, "the copy started again on the first display"));
     EXPECT_EQ(again->exitCode(), 2);
-    ASSERT_TRUE(waitForLine(*onFirstDisplay, "activated"));
-    onFirstDisplay->waitForFinished(5000);
+    ASSERT_TRUE(saidLine(*onFirstDisplay, "activated"));
+    EXPECT_TRUE(zev::test::ended(*onFirstDisplay, "the copy on the first display, asked to come to the front"));
 }

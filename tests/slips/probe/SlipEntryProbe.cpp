@@ -46,6 +46,19 @@ private:
     }
 };
 
+// Waits until the test makes the quit file, processing events or not, for as long as a test
+// may run on a busy machine: only a test that died leaves it waiting that long.
+void waitForQuitFile(const QString &path, bool processEvents)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(path) && waited.elapsed() < 10 * 60 * 1000) {
+        if (processEvents)
+            QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -77,22 +90,14 @@ int main(int argc, char **argv)
         master.Edit();
         std::printf("LOCKED %s\n", qPrintable(a[6]));
         std::fflush(stdout);
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFileInfo::exists(a[5]) && waited.elapsed() < 120000)
-            QThread::msleep(20);
+        waitForQuitFile(a[5], false);
         master.Cancel();
     } else if (a[3] == QLatin1String("hold")) {
         MenFrm->CorrectionDID = a[4].toDouble();
         InpFrm->Show();
         std::printf("HOLDING %.0f\n", UInpFrm::HTable->FieldByName(QStringLiteral("DID"))->AsFloat());
         std::fflush(stdout);
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFileInfo::exists(a[5]) && waited.elapsed() < 120000) {
-            QCoreApplication::processEvents();
-            QThread::msleep(20);
-        }
+        waitForQuitFile(a[5], true);
         InpFrm->SpeedButton13Click(InpFrm);
     } else {
         InpFrm->Show(); // the sales tab starts on a new slip

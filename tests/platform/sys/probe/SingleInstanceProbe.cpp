@@ -1,7 +1,8 @@
 // Starts as one copy of a guarded program named by argv[1] ("--name-for PROGRAM": the name the
 // program itself takes in this environment, SingleInstance::nameFor). Prints "second" and ends with 2
 // when another copy runs; otherwise prints "first", waits to be asked to come to the front,
-// prints "activated" and ends with 0 (or ends with 1 after 20 s without a request).
+// prints "activated" and ends with 0 (or ends with 1 after 10 min without a request, far beyond
+// what a test takes to ask on a busy machine).
 #include "platform/sys/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,6 @@ int main(int argc, char **argv)
         std::puts("activated");
         QCoreApplication::exit(0);
     });
-    QTimer::singleShot(20000, &app, [] { QCoreApplication::exit(1); });
+    QTimer::singleShot(10 * 60 * 1000, &app, [] { QCoreApplication::exit(1); });
     return app.exec();
 }
