@@ -22,8 +22,6 @@ using db::TTable;
 
 namespace {
 
-const QString kRunAgain = QStringLiteral("読込んだ時と条件が違います。\r読込みからやり直して下さい！");
-
 // The staff range takes part only with a from-staff.
 void addStaffRange(BoundRun::Inputs &in, const TTable &c)
 {
@@ -163,7 +161,7 @@ bool TSeiFrm::readUsable(bool site, bool ask)
         return true;
     if (ask && read.outdated()) {
         ui::Beep();
-        ui::ShowMessage(kRunAgain);
+        ui::ShowMessage(closing::runAgainMessage());
     }
     return false;
 }
@@ -173,6 +171,6 @@ bool TSeiFrm::listUsable(BoundRun &list, const BoundRun::Inputs &inputs)
     if (list.boundTo(inputs))
         return true;
     ui::Beep();
-    ui::ShowMessage(kRunAgain);
+    ui::ShowMessage(closing::runAgainMessage());
     return false;
 }
