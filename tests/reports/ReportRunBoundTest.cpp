@@ -1,7 +1,7 @@
 // A report page's list stands for the conditions it was loaded with, on a new demo folder with
 // the shipped settings: a changed period or range clears the list and its footer, and its
 // views, prints and footer recalculation ask for a new load instead of printing one period's
-// figures under another's dates.
+// figures under another's dates. Each partner's total and the footer stand on one basis.
 #include "KanFrmHarness.h"
 
 #include "closing/BoundRun.h"
@@ -42,11 +42,11 @@ protected:
         p->SetDate(dateToDateTime(d));
         p->OnExit(p);
     }
-    // What the list by partner shows with its tax rows, from the tables: the lines of a
-    // period's slips whose partner is in its master, and the taxes of those slips whose partner
-    // is of tax class 0 or 1.
+    // What the list by partner shows, from the tables: the lines of a period's slips whose
+    // partner is in its master, and with its tax rows the taxes of those slips whose partner is
+    // of tax class 0 or 1.
     double listedWithTax(const char *header, const char *lines, const char *partners, const char *partner,
-                         const QDate &from, const QDate &to)
+                         const QDate &from, const QDate &to, bool taxRows = true)
     {
         const auto sum = [&](const QString &select) {
             db::TQuery q;
@@ -62,9 +62,9 @@ protected:
         const QString code = QString::fromLatin1(partner);
         return sum(QStringLiteral("SELECT SUM(X.KIN) AS S FROM \"%1\" X, \"%2\" D, \"%3\" P WHERE X.DID = D.DID AND P.%4 = D.%4")
                        .arg(l, h, p, code))
-               + sum(QStringLiteral("SELECT SUM(D.DSZ) AS S FROM \"%1\" D, \"%2\" P WHERE P.%3 = D.%3 AND P.ZKB < 2")
+               + (!taxRows ? 0 : sum(QStringLiteral("SELECT SUM(D.DSZ) AS S FROM \"%1\" D, \"%2\" P WHERE P.%3 = D.%3 AND P.ZKB < 2")
                          .arg(h, p, code)
-                     + QStringLiteral(" AND D.DID IN (SELECT DID FROM \"%1\")").arg(l));
+                     + QStringLiteral(" AND D.DID IN (SELECT DID FROM \"%1\")").arg(l)));
     }
     // The message of a print or view refused for a list of other conditions, as shown.
     static QStringList askedForANewLoad() { return {closing::runAgainMessage().replace(u'\r', u'\n')}; }
@@ -217,6 +217,42 @@ TEST_F(ReportRunBound, APagePrintsOnlyAListItLoaded)
         press(f, "SpeedButton26");
         EXPECT_TRUE(ui.texts().isEmpty());
         EXPECT_TRUE(rec->jobs().empty());
+    });
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
+}
+
+// The purchase and sales lists by partner stand on one basis: each partner's total, the grand
+// total and the footer's amount are the lines and the tax rows the list shows, with its tax rows
+// and without them.
+TEST_F(ReportRunBound, ThePartnerTotalsAndTheFooterAreTheLinesAndTaxRowsShown)
+{
+    struct Case {
+        int page, from, to;
+        const char *load, *header, *lines, *partners, *partner;
+    };
+    const Case cases[] = {{3, 9, 10, "BitBtn6", "q72sdhdt.DB", "q72sdmdt.DB", "q71sisdt.DB", "SCD"},
+                          {2, 7, 8, "BitBtn5", "q72udhdt.DB", "q72udmdt.DB", "q71tokdt.DB", "TCD"}};
+    const QDate from(2026, 1, 16);
+    runKanFrm([&](TKanFrm &f) {
+        for (const Case &c : cases) {
+            showPage(f, f.PageSheets[size_t(c.page)]);
+            pick(f, c.from, from);
+            pick(f, c.to, kToday);
+            for (const int taxRows : {0, 1}) {
+                SCOPED_TRACE(QStringLiteral("page %1, tax rows %2").arg(c.page).arg(taxRows).toStdString());
+                conditions({{"JDP", 0}, {"SRT", 0}, {"DSA", taxRows}, {"DGA", 1}, {"TCDF", QString()}, {"TCDT", QStringLiteral("ﾝ")}});
+                press(f, c.load);
+                db::TTable *list = c.page == 2 ? f.TUIchiran : f.TSIchiran;
+                const double shown = listedWithTax(c.header, c.lines, c.partners, c.partner, from, kToday, taxRows == 1);
+                double partners = 0;
+                for (list->First(); !list->Eof(); list->Next())
+                    if (list->FieldByName(QStringLiteral("KIK"))->AsString().trimmed().startsWith(QStringLiteral("<<")))
+                        partners += list->FieldByName(QStringLiteral("KIN"))->AsFloat();
+                EXPECT_DOUBLE_EQ(partners, shown);
+                EXPECT_DOUBLE_EQ(grandTotal(list), shown);
+                EXPECT_DOUBLE_EQ(DatKan->TFOT->FieldByName(QStringLiteral("GF2"))->AsFloat(), shown);
+            }
+        }
     });
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }
