@@ -15,11 +15,6 @@ QDate dayOrLast(const QDate &month, int day)
 
 } // namespace
 
-QString closingDayCaption(int closingDay)
-{
-    return closesAtMonthEnd(closingDay) ? QStringLiteral("月 末") : QString::number(closingDay) + QStringLiteral("日");
-}
-
 QDate periodEndFrom(int closingDay, const QDate &start)
 {
     if (!start.isValid())
