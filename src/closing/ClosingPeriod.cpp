@@ -15,6 +15,13 @@ QDate dayOrLast(const QDate &month, int day)
 
 } // namespace
 
+QString closingDayCondition(const QString &field, int closingDay)
+{
+    if (closesAtMonthEnd(closingDay))
+        return QStringLiteral("((%1 IS NULL) OR (%1 < 1) OR (%1 > 31))").arg(field);
+    return QStringLiteral("(%1 = :MSMET)").arg(field);
+}
+
 QDate periodEndFrom(int closingDay, const QDate &start)
 {
     if (!start.isValid())

@@ -17,6 +17,13 @@ namespace zev::closing {
 inline constexpr int kMonthEnd = 99; // closing day "末"
 
 using masters::closesAtMonthEnd;
+
+// The SQL condition choosing the partners of a run's closing day by their closing day field
+// (`field`, "D.SME"): that day, bound as the parameter MSMET; for the month end every partner
+// that closes at the month's end (99, 0 and blank), with no parameter to bind.
+QString closingDayCondition(const QString &field, int closingDay);
+
+// A partner's closing day as a page shows it beside the partner.
 inline QString closingDayCaption(int closingDay) { return masters::closingDayShown(closingDay); }
 
 struct ClosingPeriod {

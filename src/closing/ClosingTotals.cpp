@@ -1,5 +1,6 @@
 #include "closing/ClosingTotals.h"
 
+#include "closing/ClosingPeriod.h"
 #include "core/data/WorkTables.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
@@ -182,6 +183,17 @@ double taxRateFor(const QDate &changeDate, double oldPercent, double newPercent,
     return percent != 0 ? percent / 100 : 0.05;
 }
 
+QDate statementStart(const db::TTable &totals, const QString &codeField, const QString &code, const QDate &from)
+{
+    if (!totals.Active() || totals.IsEmpty() || totals.FieldByName(codeField)->AsString() != code)
+        return from;
+    const db::TField *previous = totals.FindField(QStringLiteral("ZST"));
+    if (!previous || previous->IsNull())
+        return from;
+    const QDate taken = dateTimeToDate(previous->AsDateTime());
+    return taken >= from ? taken.addDays(1) : from;
+}
+
 // ---------------------------------------------------------------- statements
 
 namespace {
@@ -236,7 +248,7 @@ QString TotalsReader::partnerRange(const QString &d) const
     const QString code = d + QLatin1Char('.') + side_.billingCode;
     QString s = QStringLiteral("(%1 >= :MTCDF) AND (%1 <= :MTCDT)").arg(code);
     if (side_.byClosingDay)
-        s += QStringLiteral(" AND (%1.SME = :MSMET)").arg(d);
+        s += QStringLiteral(" AND ") + closingDayCondition(d + QStringLiteral(".SME"), req_.closingDay);
     if (side_.byStaff && !req_.staffFrom.isEmpty())
         s += QStringLiteral(" AND (%1.JTC >= :MSJTF) AND (%1.JTC <= :MSJTT)").arg(d);
     return s;
@@ -318,7 +330,22 @@ void TotalsReader::copyLines(db::TTable &headers, db::TTable &lines) const
     copyIntoWorkTable(q, lines);
 }
 
-QHash<QString, ReceiptSums> TotalsReader::addCodesWithoutSlips(db::TTable &headers) const
+void TotalsReader::dropTakenSlips(db::TTable &headers, const QHash<QString, QDate> &takenUpTo) const
+{
+    for (auto it = takenUpTo.cbegin(); it != takenUpTo.cend(); ++it) {
+        db::TQuery q;
+        prepare(q);
+        q.SQL().Add(QStringLiteral("DELETE FROM ") + quoted(headers.TableName()));
+        q.SQL().Add(QStringLiteral("WHERE (WKS = :WKS) AND (%1 = :CODE) AND (DTE <= :TAKEN)").arg(side_.workCode));
+        bindWorkstation(q);
+        q.ParamByName(QStringLiteral("CODE"))->SetAsString(it.key());
+        q.ParamByName(QStringLiteral("TAKEN"))->SetAsDate(it.value());
+        q.ExecSQL();
+    }
+}
+
+QHash<QString, ReceiptSums> TotalsReader::addCodesWithoutSlips(db::TTable &headers,
+                                                               const QHash<QString, QDate> &takenUpTo) const
 {
     // The codes the header work table holds already.
     QSet<QString> have;
@@ -345,7 +372,7 @@ QHash<QString, ReceiptSums> TotalsReader::addCodesWithoutSlips(db::TTable &heade
     {
         db::TQuery q;
         prepare(q);
-        q.SQL().Add(QStringLiteral("SELECT D.STCD,SUM(D.GNK),SUM(D.TNK),SUM(D.SNK),SUM(D.NNK),SUM(D.NKK)"));
+        q.SQL().Add(QStringLiteral("SELECT D.STCD,SUM(D.GNK),SUM(D.TNK),SUM(D.SNK),SUM(D.NNK),SUM(D.NKK),COUNT(*)"));
         if (side_.receiptsOfHeads) {
             q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.receiptFile) + QStringLiteral(" D, ")
                         + quoted(side_.partnerFile) + QStringLiteral(" D1"));
@@ -356,7 +383,7 @@ QHash<QString, ReceiptSums> TotalsReader::addCodesWithoutSlips(db::TTable &heade
         q.SQL().Add(QStringLiteral("AND (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)"));
         if (side_.receiptsOfHeads) {
             if (side_.byClosingDay)
-                q.SQL().Add(QStringLiteral("AND (D1.SME = :MSMET)"));
+                q.SQL().Add(QStringLiteral("AND ") + closingDayCondition(QStringLiteral("D1.SME"), req_.closingDay));
             if (side_.byStaff && !req_.staffFrom.isEmpty())
                 q.SQL().Add(QStringLiteral("AND (D1.JTC >= :MSJTF) AND (D1.JTC <= :MSJTT)"));
             q.SQL().Add(QStringLiteral("AND (D.STCD = D1.%1)").arg(side_.partnerCode));
@@ -375,6 +402,29 @@ QHash<QString, ReceiptSums> TotalsReader::addCodesWithoutSlips(db::TTable &heade
             r.offset = row.number(3);
             r.adjustment = row.number(4);
             r.total = row.number(5);
+            // The receipts of the days its previous document took count there, not here.
+            if (const auto taken = takenUpTo.constFind(code); taken != takenUpTo.constEnd()) {
+                db::TQuery t;
+                prepare(t);
+                t.SQL().Add(QStringLiteral("SELECT SUM(D.GNK),SUM(D.TNK),SUM(D.SNK),SUM(D.NNK),SUM(D.NKK),COUNT(*)"));
+                t.SQL().Add(QStringLiteral("FROM ") + quoted(side_.receiptFile) + QStringLiteral(" D"));
+                t.SQL().Add(QStringLiteral("WHERE (D.STCD = :CODE) AND (D.DTE >= :MSDTF) AND (D.DTE <= :TAKEN)"));
+                if (!side_.receiptCondition.isEmpty())
+                    t.SQL().Add(QStringLiteral("AND ") + side_.receiptCondition);
+                bindRange(t);
+                t.ParamByName(QStringLiteral("CODE"))->SetAsString(code);
+                t.ParamByName(QStringLiteral("TAKEN"))->SetAsDate(*taken);
+                Rows before(t);
+                if (before.next()) {
+                    if (before.whole(5) >= row.whole(6))
+                        continue;
+                    r.cash -= before.number(0);
+                    r.bill -= before.number(1);
+                    r.offset -= before.number(2);
+                    r.adjustment -= before.number(3);
+                    r.total -= before.number(4);
+                }
+            }
             receipts.insert(code, r);
             addCode(code);
         }
@@ -594,7 +644,7 @@ QHash<QString, PreviousDocument> TotalsReader::previousDocuments() const
     prepare(q);
     q.SQL().Add(QStringLiteral("SELECT H.%1, H.DTT, H.KSK, H.DID").arg(side_.historyCode));
     q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.historyFile) + QStringLiteral(" H"));
-    q.SQL().Add(QStringLiteral("WHERE (H.DTT < :MSDTF) AND (H.SNO > 0)"));
+    q.SQL().Add(QStringLiteral("WHERE (H.DTT < :MSDTT) AND ((H.DTF <= :MSDTF) OR (H.DTF IS NULL)) AND (H.SNO > 0)"));
     q.SQL().Add(QStringLiteral("AND (H.%1 >= :MTCDF) AND (H.%1 <= :MTCDT)").arg(side_.historyCode));
     if (!side_.historyCondition.isEmpty())
         q.SQL().Add(QStringLiteral("AND ") + side_.historyCondition);

@@ -13,7 +13,8 @@
 //   readTotals            one row per code (and group): master columns, sums, returns, slip
 //                         counts, tax-exempt sums, the variant's sums
 //   invoiceNumbers, previousDocuments   the history's number for a covered period and the
-//                         last document before the period
+//                         last document before it (read first: a document that took part of
+//                         the period took its slips and receipts, which the run leaves out)
 //   gapSums               the slips and receipts between the previous document and the period
 //   computeTotalsRow      the amounts of one row (a pure function)
 #include <QDate>
@@ -157,6 +158,11 @@ TotalsRowAmounts computeTotalsRow(const TotalsRowInputs &in);
 // new one from it on; a rate of 0 means 5 percent.
 double taxRateFor(const QDate &changeDate, double oldPercent, double newPercent, const QDate &periodEnd);
 
+// The first day a code's statement of the period takes: the day after the previous document of
+// its totals row (the current row of `totals`, when it is the code's) where that document took
+// part of the period, else the period's start.
+QDate statementStart(const db::TTable &totals, const QString &codeField, const QString &code, const QDate &from);
+
 // Runs the steps against the folder of a session; the components passed are on work tables
 // kept to this workstation (WorkTables.h).
 class TotalsReader {
@@ -167,13 +173,21 @@ public:
     void normaliseSalesClass() const;
     void selectSlips(db::TTable &headers) const;
     void copyLines(db::TTable &headers, db::TTable &lines) const;
-    QHash<QString, ReceiptSums> addCodesWithoutSlips(db::TTable &headers) const;
+    // `takenUpTo`: codes whose previous document took the period's days up to that one: their
+    // receipts of those days count no more.
+    QHash<QString, ReceiptSums> addCodesWithoutSlips(db::TTable &headers,
+                                                     const QHash<QString, QDate> &takenUpTo = {}) const;
+    // The slips of the period a code's previous document took already (up to its day) leave the
+    // header work table.
+    void dropTakenSlips(db::TTable &headers, const QHash<QString, QDate> &takenUpTo) const;
     // Materials count as products: the header work table's DP3 1 becomes 0.
     void materialsAsProducts(db::TTable &headers) const;
     std::vector<TotalsRow> readTotals(db::TTable &headers, const QHash<QString, ReceiptSums> &receipts) const;
     // The number of a history row covering the whole period, by code (first by DID).
     QHash<QString, double> invoiceNumbers() const;
-    // The latest history row closed before the period, by code.
+    // The code's latest issued document before this one, by code: of those that end before the
+    // period ends and start no later than it (a document of the very period is replaced, one of
+    // a later period deleted by the issue).
     QHash<QString, PreviousDocument> previousDocuments() const;
     // The gap of every code, from its previous date (exclusive; an invalid date: from the first
     // slip) to the day before the period start: its slips and its receipts (payments).

@@ -1,5 +1,6 @@
 #include "closing/DocumentIssue.h"
 
+#include "closing/KeptRow.h"
 #include "core/data/SequenceNumbers.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
@@ -150,6 +151,57 @@ double issueDocument(const IssueSide &side, const IssueTables &t, const IssueReq
     totals.FieldByName(QStringLiteral("SNO"))->SetAsFloat(number);
     totals.Post();
     return number;
+}
+
+std::vector<IssuedDocument> laterDocuments(const IssueSide &side, const db::TTable &history, const QStringList &codes,
+                                           const QDate &from)
+{
+    std::vector<IssuedDocument> out;
+    for (const QString &code : codes) {
+        db::TQuery q;
+        prepare(q, history);
+        q.SQL().Add(QStringLiteral("SELECT H.SNO, H.DTF, H.DTT FROM \"%1\" H").arg(side.historyFile));
+        q.SQL().Add(QStringLiteral("WHERE (H.%1 = :CODE) AND (H.DTF > :DTF)").arg(side.codeField) + extraCondition(side));
+        q.SQL().Add(QStringLiteral("ORDER BY H.DTF, H.DID"));
+        q.ParamByName(QStringLiteral("CODE"))->SetAsString(code);
+        q.ParamByName(QStringLiteral("DTF"))->SetAsDate(from);
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const auto date = [&q](int i) {
+                const db::TField *f = q.Fields(i);
+                return f->IsNull() ? QDate() : dateTimeToDate(f->AsDateTime());
+            };
+            out.push_back({code, q.Fields(0)->AsFloat(), date(1), date(2)});
+        }
+    }
+    return out;
+}
+
+QStringList codesOfRun(db::TTable &totals, const QString &codeField, bool all)
+{
+    if (!all)
+        return {totals.FieldByName(codeField)->AsString()};
+    QStringList codes;
+    totals.DisableControls();
+    {
+        const KeptRow kept(totals);
+        for (totals.First(); !totals.Eof(); totals.Next())
+            codes << totals.FieldByName(codeField)->AsString();
+    }
+    totals.EnableControls();
+    return codes;
+}
+
+QString laterDocumentsQuestion(const std::vector<IssuedDocument> &later, const QString &documentName)
+{
+    if (later.empty())
+        return {};
+    QStringList lines;
+    for (const IssuedDocument &d : later)
+        lines << QStringLiteral("%1  No.%2  %3～%4")
+                     .arg(d.code)
+                     .arg(qint64(d.number))
+                     .arg(d.from.toString(QStringLiteral("yyyy/MM/dd")), d.to.toString(QStringLiteral("yyyy/MM/dd")));
+    return QStringLiteral("後の期間の発行済み%1が削除されます。\r%2\r発行しますか？").arg(documentName, lines.join(QStringLiteral("\r")));
 }
 
 } // namespace zev::closing

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace zev::db {
 class TTable;
 } // namespace zev::db
@@ -49,5 +51,24 @@ struct IssueRequest {
 
 // Issues the current totals row; returns the document's number.
 double issueDocument(const IssueSide &side, const IssueTables &tables, const IssueRequest &request);
+
+// An issued document as the clerk names it.
+struct IssuedDocument {
+    QString code;
+    double number = 0;
+    QDate from, to;
+};
+
+// The issued documents of these codes that issuing a period starting on `from` deletes (those
+// of a later period), by code and period.
+std::vector<IssuedDocument> laterDocuments(const IssueSide &side, const db::TTable &history, const QStringList &codes,
+                                           const QDate &from);
+
+// The codes an issue run takes: every totals row's (`all`) or the current row's.
+QStringList codesOfRun(db::TTable &totals, const QString &codeField, bool all);
+
+// The question before an issue that deletes `later`: the documents named, one a line
+// (`documentName` "請求書", "支払書"); empty when none go.
+QString laterDocumentsQuestion(const std::vector<IssuedDocument> &later, const QString &documentName);
 
 } // namespace zev::closing

@@ -163,16 +163,23 @@ FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &reque
         q.SQL().Add(QStringLiteral("WHERE NCD IS NULL"));
         q.ExecSQL();
     }
+    // A code's previous document that took days of the period took their slips and receipts:
+    // nothing is billed (paid) twice.
+    const QHash<QString, PreviousDocument> previous = reader.previousDocuments();
+    QHash<QString, QDate> takenUpTo;
+    for (auto it = previous.cbegin(); it != previous.cend(); ++it)
+        if (it->closedOn >= request.from)
+            takenUpTo.insert(it.key(), it->closedOn);
     reader.selectSlips(headers);
+    reader.dropTakenSlips(headers, takenUpTo);
     if (lines)
         reader.copyLines(headers, *lines);
-    const QHash<QString, ReceiptSums> receipts = reader.addCodesWithoutSlips(headers);
+    const QHash<QString, ReceiptSums> receipts = reader.addCodesWithoutSlips(headers, takenUpTo);
     if (side.materialsAsProducts)
         reader.materialsAsProducts(headers);
     const std::vector<TotalsRow> rows = reader.readTotals(headers, receipts);
     const double rate = rateOfPeriod(sessionName, request.to).value;
     const QHash<QString, double> numbers = reader.invoiceNumbers();
-    const QHash<QString, PreviousDocument> previous = reader.previousDocuments();
 
     std::vector<RowOut> out(rows.size());
     double counter = options.lastNumber;

@@ -2,6 +2,7 @@
 
 #include "closing/ClosingTotals.h"
 #include "closing/FieldDates.h"
+#include "closing/KeptRow.h"
 #include "closing/UTnsDlg.h"
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
@@ -31,6 +32,41 @@ struct ControlsOff {
 
 } // namespace
 
+QString TransferredParties::key(const QDate &from, const QDate &to, const QString &code)
+{
+    return from.toString(Qt::ISODate) + u'/' + to.toString(Qt::ISODate) + u'/' + code;
+}
+
+QString TransferredParties::question(int read, const QDate &from, const QDate &to, const std::vector<Party> &parties) const
+{
+    std::vector<const Party *> again;
+    QString earlierFile;
+    for (const Party &p : parties) {
+        const auto it = done_.constFind(key(from, to, p.code));
+        if (it == done_.constEnd())
+            continue;
+        again.push_back(&p);
+        if (it->read != read && earlierFile.isEmpty())
+            earlierFile = it->file;
+    }
+    if (again.empty())
+        return {};
+    QString who = again.front()->code + u' ' + again.front()->name;
+    if (again.size() > 1)
+        who += QStringLiteral(" ほか%1件").arg(again.size() - 1);
+    QString text = QStringLiteral("%1は転送済みです。もう一度転送しますか？").arg(who);
+    if (!earlierFile.isEmpty())
+        text += QStringLiteral("\r（%1 には前の読込みの仕訳が入っています）").arg(earlierFile);
+    return text;
+}
+
+void TransferredParties::note(int read, const QDate &from, const QDate &to, const std::vector<Party> &parties,
+                              const QString &file)
+{
+    for (const Party &p : parties)
+        done_.insert(key(from, to, p.code), {read, file});
+}
+
 std::vector<JournalRow> ledgerRows(db::TTable &statement)
 {
     std::vector<JournalRow> rows;
@@ -49,6 +85,35 @@ std::vector<JournalRow> ledgerRows(db::TTable &statement)
                         lineTax && lineTax->AsString() == QStringLiteral("非")});
     return rows;
 }
+
+namespace {
+
+TransferredParties::Party partyOf(const db::TTable &totals)
+{
+    return {totals.FieldByName(QStringLiteral("STCD"))->AsString(), totals.FieldByName(QStringLiteral("NAM"))->AsString()};
+}
+
+// The parties a transfer takes: the current totals row's, or every row's from it on.
+std::vector<TransferredParties::Party> partiesOfRun(JournalTransfer &t)
+{
+    db::TTable &totals = *t.totals;
+    if (!t.continuous)
+        return {partyOf(totals)};
+    std::vector<TransferredParties::Party> out;
+    totals.DisableControls();
+    {
+        const KeptRow kept(totals);
+        // A walk to the end leaves the last row current with the end flag set: it counts.
+        do {
+            out.push_back(partyOf(totals));
+            totals.Next();
+        } while (!totals.Eof());
+    }
+    totals.EnableControls();
+    return out;
+}
+
+} // namespace
 
 void transferParty(JournalTransfer &t, std::optional<JournalWriter> &run)
 {
@@ -118,15 +183,23 @@ void runJournalTransfer(JournalTransfer &t)
 {
     *t.cancelled = 0;
     std::optional<JournalWriter> run;
+    if (t.continuous && !t.totals->Active())
+        t.totals->Open();
+    if (t.continuous && t.totals->IsEmpty()) {
+        ui::Beep();
+        ui::ShowWarning(QStringLiteral("転送する相手先がありません。何も書き込んでいません。"));
+        return;
+    }
+    const std::vector<TransferredParties::Party> parties = partiesOfRun(t);
+    if (t.transferred) {
+        const QString again = t.transferred->question(t.read, t.from, t.to, parties);
+        if (!again.isEmpty() && ui::AskYesNo(again, QString(), true) != ui::mrYes) {
+            *t.cancelled = 1;
+            return;
+        }
+    }
     try {
         if (t.continuous) {
-            if (!t.totals->Active())
-                t.totals->Open();
-            if (t.totals->IsEmpty()) {
-                ui::Beep();
-                ui::ShowWarning(QStringLiteral("転送する相手先がありません。何も書き込んでいません。"));
-                return;
-            }
             ControlsOff off({t.statement, t.totals});
             // From the row the screen shows as current to the last. A walk to the end (a
             // print's page loop, a key press past the last row) leaves the last row current
@@ -150,6 +223,8 @@ void runJournalTransfer(JournalTransfer &t)
         ui::ShowError(e.message());
         return;
     }
+    if (run && t.transferred && *t.cancelled != 1)
+        t.transferred->note(t.read, t.from, t.to, parties, run->shownPath());
     if (*t.cancelled != 1) {
         ui::Beep();
         ui::ShowMessage(QStringLiteral("転送終了!"));

@@ -4,6 +4,9 @@
 // unit. Billing and payments differ only in what the JournalTransfer names.
 #include "closing/JournalFile.h"
 
+#include <QDate>
+#include <QHash>
+
 #include <functional>
 #include <optional>
 
@@ -12,6 +15,29 @@ class TTable;
 } // namespace zev::db
 
 namespace zev::closing {
+
+// The parties a window transferred while it is open, by period: a second transfer of a party's
+// period asks first, whether it is of the same read or of a read made again (after a slip was
+// corrected) whose earlier entries the file already holds.
+class TransferredParties {
+public:
+    struct Party {
+        QString code, name;
+    };
+    // The question before transferring `parties` of the period from the read `read` (a number
+    // each read of the window has); empty when none of them was transferred.
+    QString question(int read, const QDate &from, const QDate &to, const std::vector<Party> &parties) const;
+    // The parties were transferred into the file.
+    void note(int read, const QDate &from, const QDate &to, const std::vector<Party> &parties, const QString &file);
+
+private:
+    struct Transfer {
+        int read = 0;
+        QString file;
+    };
+    static QString key(const QDate &from, const QDate &to, const QString &code);
+    QHash<QString, Transfer> done_;
+};
 
 // The ledger rows the writer reads, from a statement table in its order.
 std::vector<JournalRow> ledgerRows(db::TTable &statement);
@@ -31,6 +57,10 @@ struct JournalTransfer {
     std::function<void(JournalPartner &)> completeParty;
     // Shows the statement again after a continuous run, before the file is written.
     std::function<void()> showLedger;
+    // What the window transferred before (none: nothing asked), the read on screen and its period.
+    TransferredParties *transferred = nullptr;
+    int read = 0;
+    QDate from, to;
 };
 
 // What the invoice (notice) says of a party's credit slips (JournalPartner::invoiceOf): the

@@ -807,6 +807,96 @@ void fillReceivablesList(db::TTable &list, const ReceivablesSide &side, const st
     tx.Commit();
 }
 
+namespace {
+
+// The balances of the history rows of heads of the side in the code range ending on `to`.
+std::vector<HistoryRow> historyRowsEnding(const ReceivablesSide &side, const QString &codeFrom, const QString &codeTo,
+                                          const QDate &to, const QString &session)
+{
+    Query q(session, {QStringLiteral("SELECT H.STCD, H.DTF, H.KSK"),
+                      QStringLiteral("FROM ") + inQuotes(side.historyFile) + QStringLiteral(" H, ")
+                          + inQuotes(side.partnerFile) + QStringLiteral(" D"),
+                      QStringLiteral("WHERE (H.DTT = :MSDTT) AND (H.SNO > 0)"),
+                      QStringLiteral("AND (H.STCD >= :MTCDF) AND (H.STCD <= :MTCDT)"),
+                      QStringLiteral("AND (D.STCD = H.STCD) AND (D.%1 = D.STCD)").arg(side.partnerCode),
+                      QStringLiteral("ORDER BY H.STCD, H.DID")});
+    q.set("MSDTT", to).set("MTCDF", codeFrom).set("MTCDT", codeTo);
+    std::vector<HistoryRow> out;
+    for (Rows x(q); x.next();)
+        out.push_back({x.str(0), 0, x.num(2), x.date(1), to});
+    return out;
+}
+
+// The list before the request's period, as its history rows hold it: the period of the rows
+// that end the day before the request's period (the balances the list carries), of the
+// side's heads in the code range. None when no such list was built.
+std::optional<std::pair<QDate, QDate>> previousListPeriod(const ReceivablesSide &side, const ReceivablesRequest &r,
+                                                          const QString &session)
+{
+    const QDate end = r.from.addDays(-1);
+    QDate start;
+    for (const HistoryRow &h : historyRowsEnding(side, r.codeFrom, r.codeTo, end, session))
+        if (h.from.isValid() && (!start.isValid() || h.from < start))
+            start = h.from;
+    if (!start.isValid())
+        return std::nullopt;
+    return std::pair{start, end};
+}
+
+// The codes whose history row for the request's period holds another balance than the list of
+// that period built now would give (slips, receipts or payments changed after it was built), in
+// code order.
+QStringList changedSinceListed(const ReceivablesSide &side, const ReceivablesRequest &r, const QString &session)
+{
+    // Every head of the range, also one the list would leave out now for want of movement.
+    ReceivablesRequest everyHead = r;
+    everyHead.listAll = 2;
+    QHash<QString, double> now;
+    for (const ReceivablesRow &row : buildReceivables(side, everyHead, session))
+        now.insert(row.code, row.balance);
+    QStringList changed;
+    for (const HistoryRow &h : historyRowsEnding(side, r.codeFrom, r.codeTo, r.to, session))
+        if (h.from == r.from && std::abs(now.value(h.code) - h.ksk) >= 0.005 && !changed.contains(h.code))
+            changed << h.code;
+    return changed;
+}
+
+// The question before a list whose previous list changed: that list named by its period, the
+// codes that changed, rebuild it first?
+QString changedListQuestion(const std::pair<QDate, QDate> &period, const QStringList &codes, const QString &listName,
+                            const QString &moneyName)
+{
+    constexpr int kNamed = 3;
+    QString who = codes.mid(0, kNamed).join(QStringLiteral(", "));
+    if (codes.size() > kNamed)
+        who += QStringLiteral(" ほか%1件").arg(codes.size() - kNamed);
+    return QStringLiteral("%1～%2 の%3を作った後に、伝票か%4が変わっています（%5）。\r先にその月の%3を作り直しますか？")
+        .arg(period.first.toString(QStringLiteral("yyyy/MM/dd")), period.second.toString(QStringLiteral("yyyy/MM/dd")),
+             listName, moneyName, who);
+}
+
+} // namespace
+
+bool previousListSettled(const ReceivablesSide &side, const QDate &from, const QString &session,
+                         const std::function<ReceivablesRequest(const QDate &from, const QDate &to)> &requestOf,
+                         const QString &listName, const QString &moneyName,
+                         const std::function<bool(const QString &question)> &ask,
+                         const std::function<void(const QDate &from, const QDate &to)> &build)
+{
+    const auto previous = previousListPeriod(side, requestOf(from, from), session);
+    if (!previous)
+        return true;
+    const QStringList changed = changedSinceListed(side, requestOf(previous->first, previous->second), session);
+    if (changed.isEmpty())
+        return true;
+    if (!ask(changedListQuestion(*previous, changed, listName, moneyName)))
+        return false;
+    if (!previousListSettled(side, previous->first, session, requestOf, listName, moneyName, ask, build))
+        return false;
+    build(previous->first, previous->second);
+    return true;
+}
+
 ReceivablesRow receivablesListRow(const db::TTable &list)
 {
     const auto field = [&](const char *name) { return list.FieldByName(QLatin1String(name)); };

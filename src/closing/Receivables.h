@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace zev::db {
@@ -93,6 +94,16 @@ struct ReceivablesRow {
 // own code on a receipt, a billing code nobody heads), in code order.
 std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &request,
                                           const QString &sessionName, QStringList *withoutHead = nullptr);
+
+// Before a list of the period starting on `from`: when the list before it was built and its
+// month changed since, `ask` is given the question and, on yes, that list is built again first
+// through `build` (and the one before it, as far back as needed). False when the answer was no.
+// `requestOf` gives the request of a period.
+bool previousListSettled(const ReceivablesSide &side, const QDate &from, const QString &sessionName,
+                         const std::function<ReceivablesRequest(const QDate &from, const QDate &to)> &requestOf,
+                         const QString &listName, const QString &moneyName,
+                         const std::function<bool(const QString &question)> &ask,
+                         const std::function<void(const QDate &from, const QDate &to)> &build);
 
 // Writes the row into the history (its period's row found or added; the code's later months
 // deleted) and the number into the condition row's SNO, all or nothing: a part of the

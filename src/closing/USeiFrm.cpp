@@ -501,7 +501,7 @@ void TSeiFrm::DispH()
     else if (p == SeiUkk) {
         if (!h->FieldByName(QStringLiteral("SDTF"))->IsNull()) {
             const QDate d = dateTimeToDate(h->FieldByName(QStringLiteral("SDTF"))->AsDateTime());
-            DateTimePicker5->SetQDate(QDate(d.year(), d.month(), 1));
+            shownDates_.show(DateTimePicker5, QDate(d.year(), d.month(), 1));
         }
         // The period the page stands on (a list of another is cleared).
         for (const auto &[label, field] : {std::pair{Label82, "SDTF"}, {Label100, "SDTT"}}) {
@@ -513,7 +513,7 @@ void TSeiFrm::DispH()
         const auto show = [&](TDateTimePicker *dtp, const char *field) {
             const db::TField *f = h->FieldByName(QLatin1String(field));
             if (!f->IsNull())
-                dtp->SetDate(f->AsDateTime());
+                shownDates_.show(dtp, dateTimeToDate(f->AsDateTime()));
         };
         show(DateTimePicker8, "SDTF");
         show(DateTimePicker9, "SDTT");
@@ -527,15 +527,7 @@ void TSeiFrm::DispH()
 
 void TSeiFrm::dispInvoicePage(bool site)
 {
-    TTable *h = USeiFrm::HTable;
-    const auto show = [&](TDateTimePicker *dtp, const char *field) {
-        const db::TField *f = h->FieldByName(QLatin1String(field));
-        if (dtp && !f->IsNull())
-            dtp->SetDate(f->AsDateTime());
-    };
-    show(USeiFrm::PeriodFromDtp, "SDTF");
-    show(USeiFrm::PeriodToDtp, "SDTT");
-    show(USeiFrm::IssueDateDtp, "DTE");
+    showPeriod();
     TPanel *title = site ? Panel21 : Panel12;
     if (USeiFrm::LedgerMode == 1) {
         title->SetCaption(site ? QStringLiteral("工事元帳") : QStringLiteral("元 帳"));

@@ -14,6 +14,9 @@
 // transfer), USeiFrmReceivables.cpp (the receivables list and its history), USeiFrmProfit.cpp
 // (the gross-profit report), USeiFrmRuns.cpp (what each page's read or list was made with).
 #include "closing/BoundRun.h"
+#include "closing/JournalRun.h"
+#include "closing/Receivables.h"
+#include "closing/ShownDates.h"
 #include "core/ModuleWindow.h"
 #include "core/data/NewSlips.h"
 
@@ -21,6 +24,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 namespace zev::db {
@@ -51,9 +55,6 @@ enum class TNavigateBtn;
 namespace zev::ini {
 class IniFile;
 } // namespace zev::ini
-namespace zev::closing {
-struct JournalTransfer;
-} // namespace zev::closing
 
 namespace USeiFrm {
 extern QString FormSection;            // "請求ﾌｫｰﾑ"
@@ -248,6 +249,10 @@ public:
     void SpeedButton20Click();
     void Urikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
     void UkkHakkou(const QDate &from, const QDate &to);
+    // The receivables list of a period as the settings and the company's tax rates ask for it.
+    zev::closing::ReceivablesRequest receivablesRequest(const QString &codeFrom, const QString &codeTo,
+                                                        const QDate &from, const QDate &to) const;
+    bool previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from);
     // Gross-profit report (USeiFrmProfit.cpp), with the staff range both pages share.
     void SpeedButton25Click();
     void SpeedButton29Click();
@@ -401,6 +406,7 @@ private:
     // What the reads of the two invoice pages, the receivables list and the gross-profit report
     // were made with (USeiFrmRuns.cpp): one changed on any page clears the run and its footer.
     zev::closing::BoundRun invoiceRead_, siteRead_, receivablesList_, profitList_;
+    zev::closing::TransferredParties transferred_; // what the journal transfer wrote in this window
     zev::closing::BoundRun::Inputs readInputs(bool site) const;
     zev::closing::BoundRun::Inputs receivablesInputs() const;
     zev::closing::BoundRun::Inputs profitInputs() const;
@@ -410,6 +416,15 @@ private:
     // Drops the page's read (an input changed) and clears what it showed.
     void dropRead(bool site);
     void clearReadShown(bool site);
+    void clearListShown(zev::closing::BoundRun &list);
+    // Drops the runs (and clears what they showed) after the window stored or corrected data
+    // they were made from.
+    void dropForData(std::initializer_list<zev::closing::BoundRun *> runs);
+    // A receipt the window writes that changes no money (its own new one, or its own empty one
+    // removed) leaves the runs standing.
+    bool quietWrites_ = false;
+    // Asks for a new read or list: its conditions or its data changed.
+    void askForNewRun(const zev::closing::BoundRun &run);
     // A read (made or found nothing) and a built list bound to what they were made with.
     void bindRead(bool site, const zev::closing::BoundRun::Inputs &inputs, bool found);
     // Whether the page's read stands for the conditions shown. A read cleared by a change, with
@@ -418,6 +433,9 @@ private:
     // The same for a list: none made or made with other inputs asks for a new one.
     bool listUsable(zev::closing::BoundRun &list, const zev::closing::BoundRun::Inputs &inputs);
     QString closingDayBefore_; // the closing day shown when its edit took the focus
+    zev::closing::ShownDates shownDates_; // what the list pages showed in their pickers
+    // The receivables page's month from its picker (or "年度替り" clicked): the period and date.
+    void applyReceivablesMonth();
     QString kindCodeBefore_;   // the money-kind code of a receipt when its edit took the focus
     QString settingText(const QString &key, const QString &fallback) const;
 };

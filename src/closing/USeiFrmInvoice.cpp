@@ -63,8 +63,6 @@ void TSeiFrm::wireInvoicePage()
     SpeedButton28->OnClick = [this](QObject *) { SpeedButton28Click(); };
     for (TSpeedButton *b : {SpeedButton19, SpeedButton21, SpeedButton26})
         b->OnClick = [this, b](QObject *) { SpeedButton19Click(b); };
-    DBEdit19->OnExit = [this](QObject *) { DateTimePicker5Exit(); };
-    DBEdit20->OnExit = [this](QObject *) { DateTimePicker5Exit(); };
     BitBtn1->OnClick = [this](QObject *) { BitBtn1Click(); };
     for (TSpeedButton *b : {SpeedButton11, SpeedButton15, SpeedButton37})
         b->OnClick = [this, b](QObject *) { SpeedButton11Click(b); };
@@ -93,7 +91,7 @@ void TSeiFrm::showPeriod()
     const auto show = [&](TDateTimePicker *dtp, const char *field) {
         const QDate d = dateField(h, field);
         if (dtp && d.isValid())
-            dtp->SetQDate(d);
+            shownDates_.show(dtp, d);
     };
     show(USeiFrm::PeriodFromDtp, "SDTF");
     show(USeiFrm::PeriodToDtp, "SDTT");
@@ -130,9 +128,13 @@ void TSeiFrm::DBEdit15Exit()
     if (!h)
         return;
     db::TField *day = h->FieldByName(QStringLiteral("SME"));
+    // Passing through the edit leaves the period as it stands.
+    if (day->AsString() == closingDayBefore_)
+        return;
     const int sme = day->AsInteger();
     if (day->IsNull() || (sme >= 0 && sme <= 31) || sme == closing::kMonthEnd) {
         applyClosingDay();
+        closingDayBefore_ = day->AsString();
         return;
     }
     h->Edit();
@@ -145,10 +147,11 @@ void TSeiFrm::DBEdit15Exit()
     ui::ShowMessage(QStringLiteral("締切日は 0～31 か 99（月末）で入力して下さい！"));
 }
 
+// The period pickers act on a date the clerk changed; a look at them writes nothing.
 void TSeiFrm::DateTimePicker2Exit()
 {
     TTable *h = USeiFrm::HTable;
-    if (!h || !USeiFrm::PeriodFromDtp)
+    if (!h || !USeiFrm::PeriodFromDtp || !shownDates_.changed(USeiFrm::PeriodFromDtp))
         return;
     h->Edit();
     const QDate start = USeiFrm::PeriodFromDtp->AsQDate();
@@ -163,7 +166,7 @@ void TSeiFrm::DateTimePicker2Exit()
 void TSeiFrm::DateTimePicker3Exit()
 {
     TTable *h = USeiFrm::HTable;
-    if (!h || !USeiFrm::PeriodToDtp)
+    if (!h || !USeiFrm::PeriodToDtp || !shownDates_.changed(USeiFrm::PeriodToDtp))
         return;
     h->Edit();
     const QDate end = USeiFrm::PeriodToDtp->AsQDate();
@@ -176,10 +179,11 @@ void TSeiFrm::DateTimePicker3Exit()
 void TSeiFrm::DateTimePicker4Exit()
 {
     TTable *h = USeiFrm::HTable;
-    if (!h || !USeiFrm::IssueDateDtp)
+    if (!h || !USeiFrm::IssueDateDtp || !shownDates_.changed(USeiFrm::IssueDateDtp))
         return;
     h->Edit();
     setDateField(h, "DTE", USeiFrm::IssueDateDtp->AsQDate());
+    showPeriod();
     h->Post();
 }
 
@@ -355,11 +359,13 @@ void TSeiFrm::CheckBox1Click()
     }
 }
 
-// The slip behind the current statement line opened on slip entry's sales tab; the statement
-// shown stays as it is. A line without a slip passes its id as it stands.
+// The slip behind the current statement line opened on slip entry's sales tab. A line without a
+// slip passes its id as it stands.
 void TSeiFrm::SpeedButton18Click()
 {
     TTable *lines = PageControl1->ActivePage() == SeiKoj ? TKMeisai : TSMeisai;
     const double did = lines->Active() && !lines->IsEmpty() ? lines->FieldByName(QStringLiteral("DID"))->AsFloat() : 0;
-    SlipCorrection(SlipEntryTab::Sales, did);
+    // A slip stored or corrected there: every run reading slips is made again.
+    if (SlipCorrection(SlipEntryTab::Sales, did))
+        dropForData({&invoiceRead_, &siteRead_, &receivablesList_, &profitList_});
 }

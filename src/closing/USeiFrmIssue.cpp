@@ -199,6 +199,14 @@ void TSeiFrm::issueRun(const InvoicePage &page)
     if (totals.FieldByName(page.code)->AsString().isEmpty())
         return;
     const TTable &c = *page.conditions;
+    // An earlier period issued again deletes the later invoices of its customers: asked first.
+    const QString question = closing::laterDocumentsQuestion(
+        closing::laterDocuments(page.site ? closing::siteIssueSide() : closing::invoiceIssueSide(),
+                                *(page.site ? DatSei->TKSEI : DatSei->TSEI),
+                                closing::codesOfRun(totals, page.code, flag(c, "MRA") == 1), dateOf(c, "SDTF")),
+        page.site ? QStringLiteral("工事請求書") : QStringLiteral("請求書"));
+    if (!question.isEmpty() && AskYesNo(question, QString(), true) != mrYes)
+        return;
     USeiFrm::PrintCount = 1;
     if (MenFrm)
         MenFrm->PrintResult = 0;

@@ -49,6 +49,10 @@ closing::JournalTransfer TSeiFrm::journalTransfer(bool continuous)
     // rounding.
     t.completeParty = closing::invoiceOfParty(*TSGoukei, *DatSei->TJSA,
                                                 closing::fieldDate(DatSei->TSSL->FieldByName(QStringLiteral("SDTT"))));
+    t.transferred = &transferred_;
+    t.read = invoiceRead_.serial();
+    t.from = closing::fieldDate(DatSei->TSSL->FieldByName(QStringLiteral("SDTF")));
+    t.to = closing::fieldDate(DatSei->TSSL->FieldByName(QStringLiteral("SDTT")));
     return t;
 }
 

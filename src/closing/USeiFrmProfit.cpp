@@ -130,11 +130,14 @@ void TSeiFrm::CheckBox4Click()
         w->setEnabled(!monthly);
 }
 
+// The pickers act on a date the clerk changed; a look at them writes nothing.
 void TSeiFrm::DateTimePicker10Exit()
 {
     TTable *h = DatSei->TSSL;
-    h->Edit();
     const QDate chosen = DateTimePicker10->AsQDate();
+    if (!shownDates_.changed(DateTimePicker10))
+        return;
+    h->Edit();
     closing::setFieldDate(h->FieldByName(QStringLiteral("DTE")), chosen);
     if (CheckBox4->Checked()) {
         const QDate first(chosen.year(), chosen.month(), 1);
@@ -142,31 +145,37 @@ void TSeiFrm::DateTimePicker10Exit()
         const QDate to = twentiethCut() ? first.addDays(19) : first.addMonths(1).addDays(-1);
         closing::setFieldDate(h->FieldByName(QStringLiteral("SDTF")), from);
         closing::setFieldDate(h->FieldByName(QStringLiteral("SDTT")), to);
-        DateTimePicker8->SetQDate(from);
-        DateTimePicker9->SetQDate(to);
+        shownDates_.show(DateTimePicker8, from);
+        shownDates_.show(DateTimePicker9, to);
     }
-    DateTimePicker10->SetQDate(chosen);
+    shownDates_.show(DateTimePicker10, chosen);
     h->Post();
 }
 
 void TSeiFrm::DateTimePicker8Exit()
 {
     TTable *h = DatSei->TSSL;
-    h->Edit();
     const QDate from = DateTimePicker8->AsQDate();
+    if (!shownDates_.changed(DateTimePicker8))
+        return;
+    h->Edit();
     const QDate to = twentiethCut() ? Func::DateOfDay(20, Func::NextMonthDate(from))
                                     : QDate(from.year(), from.month(), from.daysInMonth());
     closing::setFieldDate(h->FieldByName(QStringLiteral("SDTF")), from);
     closing::setFieldDate(h->FieldByName(QStringLiteral("SDTT")), to);
-    DateTimePicker9->SetQDate(to);
+    shownDates_.show(DateTimePicker8, from);
+    shownDates_.show(DateTimePicker9, to);
     h->Post();
 }
 
 void TSeiFrm::DateTimePicker9Exit()
 {
     TTable *h = DatSei->TSSL;
+    if (!shownDates_.changed(DateTimePicker9))
+        return;
     h->Edit();
     closing::setFieldDate(h->FieldByName(QStringLiteral("SDTT")), DateTimePicker9->AsQDate());
+    shownDates_.show(DateTimePicker9, DateTimePicker9->AsQDate());
     h->Post();
 }
 

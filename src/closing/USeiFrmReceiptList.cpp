@@ -50,25 +50,31 @@ void TSeiFrm::receiptTotal()
 void TSeiFrm::dispReceiptListPage()
 {
     const closing::ListPeriod shown = closing::shownListPeriod(*USeiFrm::HTable, QDate::currentDate());
-    DateTimePicker6->SetQDate(shown.from);
-    DateTimePicker7->SetQDate(shown.to);
+    shownDates_.show(DateTimePicker6, shown.from);
+    shownDates_.show(DateTimePicker7, shown.to);
     receiptTotal();
 }
 
 void TSeiFrm::DateTimePicker6CloseUp()
 {
+    if (!shownDates_.changed(DateTimePicker6))
+        return;
     TTable *h = DatSei->TSSL;
     h->Edit();
     h->FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(DateTimePicker6->AsQDate()));
     h->Post();
+    shownDates_.show(DateTimePicker6, DateTimePicker6->AsQDate());
 }
 
 void TSeiFrm::DateTimePicker7CloseUp()
 {
+    if (!shownDates_.changed(DateTimePicker7))
+        return;
     TTable *h = DatSei->TSSL;
     h->Edit();
     h->FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(DateTimePicker7->AsQDate()));
     h->Post();
+    shownDates_.show(DateTimePicker7, DateTimePicker7->AsQDate());
 }
 
 void TSeiFrm::SpeedButton23Click()

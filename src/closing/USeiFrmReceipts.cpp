@@ -28,6 +28,7 @@
 #include "platform/ui/USpeedButton.h"
 
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
 #include <array>
 #include <optional>
@@ -204,6 +205,7 @@ void TSeiFrm::HTableNewRecord()
     const db::TField *dateField = h->IsEmpty() ? nullptr : h->FieldByName(QStringLiteral("DTE"));
     const QDate before = dateField && !dateField->IsNull() ? dateTimeToDate(dateField->AsDateTime()) : QDate();
     double number = 1;
+    const QScopedValueRollback quiet(quietWrites_, true); // an empty receipt changes no money
     if (h->IsEmpty()) {
         h->Append();
     } else {
@@ -238,8 +240,10 @@ void TSeiFrm::DenDelete()
         return;
     if (h->State() != db::dsBrowse)
         h->Post();
-    if (ownEmptyReceipt())
+    if (ownEmptyReceipt()) {
+        const QScopedValueRollback quiet(quietWrites_, true); // it counted nowhere
         h->Delete();
+    }
 }
 
 void TSeiFrm::SpeedButton2Click()

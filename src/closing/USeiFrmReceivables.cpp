@@ -10,6 +10,7 @@
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
 #include "platform/sys/DateTime.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UDBGrid.h"
@@ -49,13 +50,20 @@ void TSeiFrm::wireReceivablesPage()
 {
     DateTimePicker5->OnCloseUp = [this](QObject *) { DateTimePicker5Exit(); };
     DateTimePicker5->OnExit = [this](QObject *) { DateTimePicker5Exit(); };
-    CheckBox6->OnClick = [this](QObject *) { DateTimePicker5Exit(); };
+    CheckBox6->OnClick = [this](QObject *) { applyReceivablesMonth(); };
     BitBtn2->OnClick = [this](QObject *) { BitBtn2Click(); };
     SpeedButton20->OnClick = [this](QObject *) { SpeedButton20Click(); };
 }
 
-// The month of the list: the calendar month, or under "20日" the 21st to the 20th.
+// A month the clerk picked; a look at the page writes nothing.
 void TSeiFrm::DateTimePicker5Exit()
+{
+    if (shownDates_.changed(DateTimePicker5))
+        applyReceivablesMonth();
+}
+
+// The month of the list: the calendar month, or under "20日" the 21st to the 20th.
+void TSeiFrm::applyReceivablesMonth()
 {
     TTable *h = DatSei->TSSL;
     if (!h->Active() || h->IsEmpty())
@@ -67,7 +75,7 @@ void TSeiFrm::DateTimePicker5Exit()
     setConditionDate(h, "SDTF", from);
     setConditionDate(h, "SDTT", to);
     setConditionDate(h, "DTE", to);
-    DateTimePicker5->SetQDate(to);
+    shownDates_.show(DateTimePicker5, to);
     h->Post();
     Label82->SetCaption(from.toString(QStringLiteral("yyyy/MM/dd")));
     Label100->SetCaption(to.toString(QStringLiteral("yyyy/MM/dd")));
@@ -77,6 +85,12 @@ void TSeiFrm::DateTimePicker5Exit()
 
 void TSeiFrm::BitBtn2Click()
 {
+    TTable *h = DatSei->TSSL;
+    const QString codeFrom = h->FieldByName(QStringLiteral("TCDF"))->AsString();
+    const QString codeTo = h->FieldByName(QStringLiteral("TCDT"))->AsString();
+    // A month's list never carries the balance of a month that changed after its list.
+    if (!previousListSettled(codeFrom, codeTo, conditionDate(h, "SDTF")))
+        return;
     TUrikake->DisableControls();
     struct Enable {
         TTable *t;
@@ -84,12 +98,10 @@ void TSeiFrm::BitBtn2Click()
     } enable{TUrikake};
     Table1->Close();
     TUrikake->Close();
-    TTable *h = DatSei->TSSL;
     const closing::BoundRun::Inputs inputs = receivablesInputs();
     receivablesList_.clear();
     const QDate from = conditionDate(h, "SDTF"), to = conditionDate(h, "SDTT");
-    Urikake(h->FieldByName(QStringLiteral("TCDF"))->AsString(), h->FieldByName(QStringLiteral("TCDT"))->AsString(),
-            from, to);
+    Urikake(codeFrom, codeTo, from, to);
     UkkHakkou(from, to);
     receivablesList_.bind(inputs);
     DBGrid4->SetDataSource(SUrikake);
@@ -99,28 +111,53 @@ void TSeiFrm::BitBtn2Click()
         DBGrid4->SetFocus();
 }
 
-void TSeiFrm::Urikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
+closing::ReceivablesRequest TSeiFrm::receivablesRequest(const QString &codeFrom, const QString &codeTo,
+                                                       const QDate &from, const QDate &to) const
 {
-    Label82->SetCaption(from.toString(QStringLiteral("yyyy/MM/dd")));
-    Label100->SetCaption(to.toString(QStringLiteral("yyyy/MM/dd")));
-    TTable *h = DatSei->TSSL;
     TTable *c = company();
     closing::ReceivablesRequest r;
     r.codeFrom = codeFrom;
     r.codeTo = codeTo;
     r.from = from;
     r.to = to;
-    r.currentNumber = h->FieldByName(QStringLiteral("SNO"))->AsFloat();
+    r.currentNumber = DatSei->TSSL->FieldByName(QStringLiteral("SNO"))->AsFloat();
     r.byClosingPeriod = settingText(QStringLiteral("売掛入金集計"), QStringLiteral("月末")) == QStringLiteral("締日");
     r.yearChange = settingInt(QStringLiteral("売掛年度替り"), 0) == 1;
     r.listAll = settingInt(QStringLiteral("SKRead"), 0);
     r.taxRate = closing::receivablesTaxRate(c->FieldByName(QStringLiteral("SZ1"))->AsFloat(),
                                             c->FieldByName(QStringLiteral("SZ2"))->AsFloat(),
                                             conditionDate(c, "SZF"), to);
+    return r;
+}
+
+void TSeiFrm::Urikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
+{
+    Label82->SetCaption(from.toString(QStringLiteral("yyyy/MM/dd")));
+    Label100->SetCaption(to.toString(QStringLiteral("yyyy/MM/dd")));
     QStringList withoutHead;
     closing::fillReceivablesList(*TUrikake, closing::receivablesSide(),
-                                 closing::buildReceivables(closing::receivablesSide(), r, h->SessionName(), &withoutHead));
+                                 closing::buildReceivables(closing::receivablesSide(),
+                                                           receivablesRequest(codeFrom, codeTo, from, to),
+                                                           DatSei->TSSL->SessionName(), &withoutHead));
     warnCodesWithoutHead(withoutHead);
+}
+
+// The list before the month starting on `from`, when it was built and its month changed since,
+// is built again first on the clerk's word (and so on back); false when the clerk would not.
+bool TSeiFrm::previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from)
+{
+    return closing::previousListSettled(
+        closing::receivablesSide(), from, DatSei->TSSL->SessionName(),
+        [&](const QDate &f, const QDate &t) { return receivablesRequest(codeFrom, codeTo, f, t); },
+        QStringLiteral("売掛一覧"), QStringLiteral("入金"),
+        [](const QString &question) {
+            Beep();
+            return AskYesNo(question) == mrYes;
+        },
+        [&](const QDate &f, const QDate &t) {
+            Urikake(codeFrom, codeTo, f, t);
+            UkkHakkou(f, t);
+        });
 }
 
 // One history row per list row, each all or nothing with its number. The history

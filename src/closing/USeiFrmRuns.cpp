@@ -2,7 +2,8 @@
 // site page, the receivables list and the gross-profit report. The invoice, receivables,
 // receipt-detail and gross-profit pages share one condition row, so a period chosen on one
 // page is every page's: a run made with other conditions than the row now holds is cleared
-// with what it showed, and an issue or a print asks for a new run.
+// with what it showed, and an issue or a print asks for a new run. So is a run whose data the
+// window changed since: a receipt stored on a receipt page, a slip corrected through the jump.
 #include "closing/USeiFrm.h"
 
 #include "core/data/UDatSei.h"
@@ -21,6 +22,8 @@ using closing::BoundRun;
 using db::TTable;
 
 namespace {
+
+const QString kDataChanged = QStringLiteral("読込んだ後に伝票・入金が変わりました。\r読込みからやり直して下さい！");
 
 // The staff range takes part only with a from-staff.
 void addStaffRange(BoundRun::Inputs &in, const TTable &c)
@@ -92,6 +95,15 @@ void TSeiFrm::watchRunInputs()
             dropOutdatedRuns();
         };
     }
+    // A receipt stored on a receipt page: the reads and the list that count receipts.
+    connect(DatSei->TNKN, &db::TDataSet::recordWritten, this, [this] {
+        if (!quietWrites_)
+            dropForData({&invoiceRead_, &receivablesList_});
+    });
+    connect(DatSei->TKNKN, &db::TDataSet::recordWritten, this, [this] {
+        if (!quietWrites_)
+            dropForData({&siteRead_});
+    });
 }
 
 void TSeiFrm::unwatchRunInputs()
@@ -111,11 +123,38 @@ void TSeiFrm::dropOutdatedRuns()
             clearReadShown(site);
     }
     if (receivablesList_.dropIfOutdated(receivablesInputs()))
+        clearListShown(receivablesList_);
+    if (profitList_.dropIfOutdated(profitInputs()))
+        clearListShown(profitList_);
+}
+
+void TSeiFrm::dropForData(std::initializer_list<BoundRun *> runs)
+{
+    for (BoundRun *run : runs) {
+        if (!run->bound())
+            continue;
+        run->dropForData();
+        if (run == &invoiceRead_ || run == &siteRead_)
+            clearReadShown(run == &siteRead_);
+        else
+            clearListShown(*run);
+    }
+}
+
+void TSeiFrm::clearListShown(BoundRun &list)
+{
+    if (&list == &receivablesList_) {
         DBGrid4->SetDataSource(nullptr);
-    if (profitList_.dropIfOutdated(profitInputs())) {
+    } else {
         DBGrid6->SetDataSource(nullptr);
         clearAmounts(*DatSei->TSSL, {"SUG", "DUK", "UAR", "AGK", "AGR", "GGK"});
     }
+}
+
+void TSeiFrm::askForNewRun(const BoundRun &run)
+{
+    ui::Beep();
+    ui::ShowMessage(run.dataChanged() ? kDataChanged : closing::runAgainMessage());
 }
 
 void TSeiFrm::dropRead(bool site)
@@ -159,10 +198,8 @@ bool TSeiFrm::readUsable(bool site, bool ask)
         clearReadShown(site);
     if (read.bound())
         return true;
-    if (ask && read.outdated()) {
-        ui::Beep();
-        ui::ShowMessage(closing::runAgainMessage());
-    }
+    if (ask && read.outdated())
+        askForNewRun(read);
     return false;
 }
 
@@ -170,7 +207,6 @@ bool TSeiFrm::listUsable(BoundRun &list, const BoundRun::Inputs &inputs)
 {
     if (list.boundTo(inputs))
         return true;
-    ui::Beep();
-    ui::ShowMessage(closing::runAgainMessage());
+    askForNewRun(list);
     return false;
 }

@@ -6,6 +6,8 @@
 // invoice and site statements differ.
 #include "closing/USeiFrm.h"
 
+#include "closing/ClosingPeriod.h"
+#include "closing/ClosingTotals.h"
 #include "closing/SiteSubtotalRows.h"
 #include "closing/StatementRows.h"
 #include "closing/USelSei.h"
@@ -96,7 +98,7 @@ void bindPeriodAndCodes(db::TQuery &q, const QString &codeFrom, const QString &c
 // the period by the slip file's partner index, then the copied lines of each slip. Left to
 // itself the planner starts from the line copy, whose workstation index looks selective but
 // holds every line of the read, and so walks the whole period for one customer.
-void addInvoiceLinesSource(db::TSqlLines &sql, const QString &codeFrom, const QString &codeTo)
+void addInvoiceLinesSource(db::TSqlLines &sql, const QString &codeFrom, const QString &codeTo, int closingDay)
 {
     sql.Add(QStringLiteral("FROM"));
     sql.Add(QStringLiteral("\"q71tokdt.DB\" D CROSS JOIN \"q72udhdt.DB\" D1 CROSS JOIN \"q73tmp01a.DB\" D2"));
@@ -104,7 +106,7 @@ void addInvoiceLinesSource(db::TSqlLines &sql, const QString &codeFrom, const QS
     sql.Add(QStringLiteral("(D1.DTE >=:MSDTF)"));
     sql.Add(QStringLiteral("AND (D1.DTE <=:MSDTT)"));
     sql.Add(QStringLiteral("AND ") + codeCondition(QStringLiteral("D.STCD"), codeFrom, codeTo));
-    sql.Add(QStringLiteral("AND (D.SME   =:MSMET)"));
+    sql.Add(QStringLiteral("AND ") + closing::closingDayCondition(QStringLiteral("D.SME"), closingDay));
     sql.Add(QStringLiteral("AND (D1.TCD  = D.TCD)"));
     sql.Add(QStringLiteral("AND (D2.DID  = D1.DID)"));
     sql.Add(QStringLiteral("AND (D2.WKS = :WKS)"));
@@ -116,7 +118,8 @@ void bindInvoiceLinesSource(db::TQuery &q, const QString &codeFrom, const QStrin
                             const QDate &to, int closingDay)
 {
     bindPeriodAndCodes(q, codeFrom, codeTo, from, to);
-    q.ParamByName(QStringLiteral("MSMET"))->SetAsInteger(closingDay);
+    if (db::TParam *p = q.Params().FindParam(QStringLiteral("MSMET")))
+        p->SetAsInteger(closingDay);
     bindWorkstation(q);
 }
 
@@ -152,7 +155,7 @@ StatementRows selectLines(const StatementSide &side, const QString &codeFrom, co
     } else {
         sql.Add(QStringLiteral("D.STCD,D.NAM AS TNA, D.ZKB,"));
         sql.Add(QStringLiteral("D1.*,D2.*"));
-        addInvoiceLinesSource(sql, codeFrom, codeTo);
+        addInvoiceLinesSource(sql, codeFrom, codeTo, closingDay);
     }
     if (byCashFilter)
         sql.Add(QStringLiteral("AND (D1.DP4 <> 0     )"));
@@ -302,12 +305,15 @@ static void buildStatement(TSeiFrm &form, const StatementSide &side, const QStri
 
 void TSeiFrm::SMeisai(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to, int closingDay)
 {
-    buildStatement(*this, {false, DatSei->TSSL, TSGoukei, TSMeisai}, codeFrom, codeTo, from, to, closingDay);
+    // A customer's statement takes what its invoice takes: nothing its previous invoice took.
+    const QDate start = codeFrom == codeTo ? closing::statementStart(*TSGoukei, QStringLiteral("STCD"), codeFrom, from) : from;
+    buildStatement(*this, {false, DatSei->TSSL, TSGoukei, TSMeisai}, codeFrom, codeTo, start, to, closingDay);
 }
 
 void TSeiFrm::KMeisai(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
 {
-    buildStatement(*this, {true, DatSei->TKSSL, TKGoukei, TKMeisai}, codeFrom, codeTo, from, to, 0);
+    const QDate start = codeFrom == codeTo ? closing::statementStart(*TKGoukei, QStringLiteral("NCD"), codeFrom, from) : from;
+    buildStatement(*this, {true, DatSei->TKSSL, TKGoukei, TKMeisai}, codeFrom, codeTo, start, to, 0);
 }
 
 void TSeiFrm::SMeisai2(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to, int closingDay)
@@ -320,7 +326,7 @@ void TSeiFrm::SMeisai2(const QString &codeFrom, const QString &codeTo, const QDa
     sql.Add(QStringLiteral("D2.UTK,D2.IRI,"));
     sql.Add(QStringLiteral("SUM(D2.HKO) AS HKO,SUM(D2.QTY) AS QTY,"));
     sql.Add(QStringLiteral("SUM(D2.KIN) AS KIN"));
-    addInvoiceLinesSource(sql, codeFrom, codeTo);
+    addInvoiceLinesSource(sql, codeFrom, codeTo, closingDay);
     if (!cashListed())
         sql.Add(QStringLiteral("AND (D1.DP4 <> 0     )"));
     sql.Add(QStringLiteral("GROUP BY"));
@@ -328,7 +334,8 @@ void TSeiFrm::SMeisai2(const QString &codeFrom, const QString &codeTo, const QDa
     sql.Add(QStringLiteral("D2.UTK,D2.IRI"));
     sql.Add(QStringLiteral("ORDER BY"));
     sql.Add(QStringLiteral("D.STCD, D2.HCD"));
-    bindInvoiceLinesSource(q, codeFrom, codeTo, from, to, closingDay);
+    const QDate start = codeFrom == codeTo ? closing::statementStart(*TSGoukei, QStringLiteral("STCD"), codeFrom, from) : from;
+    bindInvoiceLinesSource(q, codeFrom, codeTo, start, to, closingDay);
     q.Open();
     const StatementRows rows = statementRowsOf(q);
     q.Close();

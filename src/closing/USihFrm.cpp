@@ -154,6 +154,11 @@ TSihFrm::~TSihFrm()
 
 void TSihFrm::bindEvents()
 {
+    // A payment stored on the payment page: the run and the list count payments.
+    connect(DatSih->TSKN, &db::TDataSet::recordWritten, this, [this] {
+        if (!quietWrites_)
+            dropRunsForData();
+    });
     OnShow = [this](QObject *) { FormShow(); };
     OnClose = [this](QObject *, TCloseAction &) { FormClose(); };
     // A slip typed without a payee is never left without a word.
@@ -170,6 +175,7 @@ void TSihFrm::bindEvents()
     for (TSpeedButton *b : {SpeedButton28, SpeedButton23, SpeedButton25, SpeedButton37})
         b->OnClick = [this](QObject *sender) { SpeedButton28Click(sender); };
     DBEdit13->OnExit = [this](QObject *) { DBEdit13Exit(); };
+    DBEdit15->OnEnter = [this](QObject *) { closingDayOnEntry_ = DatSih->TSHL->FieldByName(QStringLiteral("SME"))->AsString(); };
     DBEdit15->OnExit = [this](QObject *) { DBEdit15Exit(); };
     BitBtn1->OnClick = [this](QObject *) { BitBtn1Click(); };
     DateTimePicker2->OnCloseUp = [this](QObject *) { DateTimePicker2Exit(); };
@@ -515,7 +521,7 @@ void TSihFrm::DispH()
         for (const auto &[picker, field] : pickers) {
             db::TField *f = c->FieldByName(QString::fromLatin1(field));
             if (picker && !f->IsNull())
-                picker->SetDate(f->AsDateTime());
+                shownDates_.show(picker, dateTimeToDate(f->AsDateTime()));
         }
         const bool ledger = USihFrm::LedgerMode == 1;
         Panel12->SetCaption(ledger ? QStringLiteral("元 帳") : QStringLiteral("支払書"));
@@ -688,7 +694,9 @@ void TSihFrm::SpeedButton22Click()
     // The purchase slip behind the current statement line opens in slip entry.
     if (!TSMeisai->Active())
         return;
-    SlipCorrection(SlipEntryTab::Purchases, TSMeisai->FieldByName(QStringLiteral("DID"))->AsFloat());
+    // A slip stored or corrected there: the run and the list are made again.
+    if (SlipCorrection(SlipEntryTab::Purchases, TSMeisai->FieldByName(QStringLiteral("DID"))->AsFloat()))
+        dropRunsForData();
 }
 
 void TSihFrm::FormClose()

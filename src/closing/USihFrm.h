@@ -10,6 +10,9 @@
 // USihFrmJournal.cpp (journal transfer), USihFrmPayables.cpp (accounts payable), USihFrmLists.cpp (the payment detail list and the
 // transfer requests).
 #include "closing/BoundRun.h"
+#include "closing/JournalRun.h"
+#include "closing/Receivables.h"
+#include "closing/ShownDates.h"
 #include "core/ModuleWindow.h"
 #include "core/data/NewSlips.h"
 
@@ -19,9 +22,6 @@
 
 #include <utility>
 
-namespace zev::closing {
-struct JournalTransfer;
-} // namespace zev::closing
 namespace zev::db {
 class TDataSource;
 class TQuery;
@@ -209,6 +209,8 @@ public:
     void GridSet();
     void GridSet2();
     void DBEdit15Exit();
+    // The period from the closing day and the month of the period's start.
+    void applyClosingDay();
     void DBEdit13Exit();
     void DBEdit14Exit();
     void SpeedButton28Click(QObject *Sender);
@@ -269,6 +271,13 @@ public:
     void ClearRunIfChanged();
     // True (after asking for a new read) when a change cleared the run the page had.
     bool StaleRunRefused();
+    // Asks for a new read or list: its conditions or its data changed.
+    void askForNewRun(const zev::closing::BoundRun &run);
+    // The totals run and the payables list are dropped (and cleared) after the window stored
+    // a payment or a slip was corrected through the jump.
+    void dropRunsForData();
+    // What the payables list was made from: its period, list date, code range and payee kind.
+    zev::closing::BoundRun::Inputs PayablesInputs() const;
 
     // Issue and prints. SHakkou stores the current totals row's notice and prints it; false
     // when it could not be stored (the engine's message was shown, nothing of it written).
@@ -292,6 +301,13 @@ public:
     void DateTimePicker5Exit();
     void BitBtn2Click();
     void Kaikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
+    // The payables list of a period as the settings and the company's tax rates ask for it,
+    // dated `listDate`; its build into the list table.
+    zev::closing::ReceivablesRequest payablesRequest(const QString &codeFrom, const QString &codeTo, const QDate &from,
+                                                     const QDate &to, const QDate &listDate) const;
+    void buildPayables(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
+                       const QDate &listDate);
+    bool previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from);
     void KkkHakkou();
     // Writes the current list row's history in one transaction; false (after the engine's
     // message) when it could not, the payee's history left as it was.
@@ -356,6 +372,11 @@ private:
     void KindCodeExit(zev::ui::TDBEdit *edit);
     zev::data::NewSlips madeSlips_;  // the slips this window made: its empty ones are its to remove
     zev::closing::BoundRun noticeRun_; // the notice page's totals run on screen
+    zev::closing::BoundRun payablesList_; // the payables list on screen
+    zev::closing::TransferredParties transferred_; // what the journal transfer wrote in this window
+    // A payment slip the window writes that changes no money (its own new one, or its own empty
+    // one removed) leaves the runs standing.
+    bool quietWrites_ = false;
     double refusedPayeeSlip_ = 0;    // the id of the slip whose typed payee was refused, until one is taken
     // That slip takes no amount, typed into the amount fields or into the slip grid alike: while
     // watched, every post of a payment slip takes the amounts off it and the clerk is told, back
@@ -367,6 +388,10 @@ private:
     void clearRun();
     int shownPage_ = 0;              // the page last set up (1 to 5), 0 before the show
     QHash<QObject *, QString> kindCodeOnEntry_; // the kind edits' codes when they were entered
+    QString closingDayOnEntry_;      // the closing day when its edit was entered
+    zev::closing::ShownDates shownDates_; // what the list pages showed in their pickers
+    // The payables page's month from its picker: the period and the list date.
+    void applyPayablesMonth();
     void postHeader();
     // The code typed into a payee-code edit, zero-padded to the model supplier code's width.
     QString paddedCode(const QString &typed) const;

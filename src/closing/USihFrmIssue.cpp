@@ -121,6 +121,14 @@ void TSihFrm::SpeedButton13Click()
     const QDate from = dateOf(c, "SDTF"), to = dateOf(c, "SDTT");
     const int closingDay = c.FieldByName(QStringLiteral("SME"))->AsInteger();
     const bool statementView = DBGrid2->DataSource() == SSMeisai;
+    const bool all = c.FieldByName(QStringLiteral("MRA"))->AsInteger() == 1;
+    // An earlier period issued again deletes the later notices of its paying parties: asked first.
+    const QString question = closing::laterDocumentsQuestion(
+        closing::laterDocuments(closing::noticeIssueSide(SpeedButton17->Down()), *DatSih->TSIH,
+                                closing::codesOfRun(totals, QStringLiteral("STCD"), all), from),
+        QStringLiteral("支払書"));
+    if (!question.isEmpty() && AskYesNo(question, QString(), true) != mrYes)
+        return;
     USihFrm::PrintCount = 1;
     if (MenFrm)
         MenFrm->PrintResult = 0;
@@ -138,7 +146,6 @@ void TSihFrm::SpeedButton13Click()
         totals.Locate(QStringLiteral("STCD"), code);
         return ok;
     };
-    const bool all = c.FieldByName(QStringLiteral("MRA"))->AsInteger() == 1;
     // The paying parties stored by the run, and the one it stopped on when one could not be.
     QStringList issued;
     QString stoppedOn;

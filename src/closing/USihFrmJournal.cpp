@@ -74,6 +74,10 @@ closing::JournalTransfer TSihFrm::journalTransfer()
     // A period entry books the credit purchases only (the cash ones have entries of their
     // own) with the tax the notice gives them, at the period's rate and the party's rounding.
     t.completeParty = closing::invoiceOfParty(*TSGoukei, *DatSih->TJSA, to);
+    t.transferred = &transferred_;
+    t.read = noticeRun_.serial();
+    t.from = from;
+    t.to = to;
     return t;
 }
 

@@ -86,26 +86,29 @@ void TSihFrm::bindListEvents()
 
 // ---------------------------------------------------------------- both pages
 
+// A date the clerk picked; a look at the page writes nothing.
 void TSihFrm::DateTimePicker6CloseUp(QObject *Sender)
 {
     auto *picker = qobject_cast<TDateTimePicker *>(Sender);
     TTable &c = *DatSih->TSHL;
-    if (!picker || !c.Active())
+    if (!picker || !c.Active() || !shownDates_.changed(picker))
         return;
     c.Edit();
     c.FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(picker->AsQDate()));
     c.Post();
+    shownDates_.show(picker, picker->AsQDate());
 }
 
 void TSihFrm::DateTimePicker7CloseUp(QObject *Sender)
 {
     auto *picker = qobject_cast<TDateTimePicker *>(Sender);
     TTable &c = *DatSih->TSHL;
-    if (!picker || !c.Active())
+    if (!picker || !c.Active() || !shownDates_.changed(picker))
         return;
     c.Edit();
     c.FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(picker->AsQDate()));
     c.Post();
+    shownDates_.show(picker, picker->AsQDate());
 }
 
 // ---------------------------------------------------------------- payment detail list
@@ -113,8 +116,8 @@ void TSihFrm::DateTimePicker7CloseUp(QObject *Sender)
 void TSihFrm::dispPaymentList()
 {
     const closing::ListPeriod shown = closing::shownListPeriod(*DatSih->TSHL, QDate::currentDate());
-    DateTimePicker6->SetQDate(shown.from);
-    DateTimePicker7->SetQDate(shown.to);
+    shownDates_.show(DateTimePicker6, shown.from);
+    shownDates_.show(DateTimePicker7, shown.to);
     paymentListTotal();
 }
 
@@ -172,8 +175,8 @@ void TSihFrm::SpeedButton26Click() { printLayout(companyNumber("Yobi6FN"), Print
 void TSihFrm::dispTransferRequests()
 {
     const closing::ListPeriod shown = closing::shownListPeriod(*DatSih->TSHL, QDate::currentDate());
-    DateTimePicker8->SetQDate(shown.from);
-    DateTimePicker9->SetQDate(shown.to);
+    shownDates_.show(DateTimePicker8, shown.from);
+    shownDates_.show(DateTimePicker9, shown.to);
     DateTimePicker10->SetQDate(QDate::currentDate());
 }
 

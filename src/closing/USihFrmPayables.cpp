@@ -43,7 +43,14 @@ void TSihFrm::bindPayablesEvents()
     SpeedButton24->OnClick = [this](QObject *) { SpeedButton24Click(); };
 }
 
+// A month the clerk picked; a look at the page writes nothing.
 void TSihFrm::DateTimePicker5Exit()
+{
+    if (shownDates_.changed(DateTimePicker5))
+        applyPayablesMonth();
+}
+
+void TSihFrm::applyPayablesMonth()
 {
     TTable &c = *DatSih->TSHL;
     if (!c.Active() || c.IsEmpty())
@@ -55,7 +62,7 @@ void TSihFrm::DateTimePicker5Exit()
     closing::setFieldDate(c.FieldByName(QStringLiteral("SDTF")), first);
     closing::setFieldDate(c.FieldByName(QStringLiteral("SDTT")), last);
     closing::setFieldDate(c.FieldByName(QStringLiteral("DTE")), last);
-    DateTimePicker5->SetQDate(first);
+    shownDates_.show(DateTimePicker5, first);
     c.Post();
 }
 
@@ -63,7 +70,7 @@ void TSihFrm::dispPayables()
 {
     const QDate from = conditionDate(*DatSih->TSHL, "SDTF");
     if (from.isValid())
-        DateTimePicker5->SetQDate(QDate(from.year(), from.month(), 1));
+        shownDates_.show(DateTimePicker5, QDate(from.year(), from.month(), 1));
     CheckBox6->SetVisible(payablesSetting("買掛年度替り", QStringLiteral("0")).toInt() == 1);
 }
 
@@ -83,11 +90,16 @@ void TSihFrm::BitBtn2Click()
     dispPayables();
     const QDate shown = DateTimePicker5->AsQDate();
     const QDate first(shown.year(), shown.month(), 1);
+    // A month's list never carries the balance of a month that changed after its list.
+    if (!previousListSettled(c.FieldByName(QStringLiteral("TCDF"))->AsString(),
+                             c.FieldByName(QStringLiteral("TCDT"))->AsString(), first))
+        return;
     if (conditionDate(c, "SDTF") != first || conditionDate(c, "SDTT") != first.addMonths(1).addDays(-1))
-        DateTimePicker5Exit();
+        applyPayablesMonth();
     Kaikake(c.FieldByName(QStringLiteral("TCDF"))->AsString(), c.FieldByName(QStringLiteral("TCDT"))->AsString(),
             conditionDate(c, "SDTF"), conditionDate(c, "SDTT"));
     KkkHakkou();
+    payablesList_.bind(PayablesInputs());
     DBGrid4->SetDataSource(SKaikake);
     GridSet();
     list.First();
@@ -95,34 +107,66 @@ void TSihFrm::BitBtn2Click()
         DBGrid4->SetFocus();
 }
 
+closing::ReceivablesRequest TSihFrm::payablesRequest(const QString &codeFrom, const QString &codeTo, const QDate &from,
+                                                    const QDate &to, const QDate &listDate) const
+{
+    TTable &c = *DatSih->TSHL;
+    TTable &company = *DatSih->TJSA;
+    if (!company.Active())
+        company.Open();
+    company.First();
+    closing::ReceivablesRequest r;
+    r.codeFrom = codeFrom;
+    r.codeTo = codeTo;
+    r.from = from;
+    r.to = to;
+    r.listDate = listDate;
+    r.currentNumber = c.FieldByName(QStringLiteral("SNO"))->AsFloat();
+    r.byClosingPeriod = payablesSetting("買掛出金集計", QStringLiteral("月末")) == QStringLiteral("締日");
+    r.yearChange = payablesSetting("買掛年度替り", QStringLiteral("0")).toInt() == 1;
+    r.listAll = payablesSetting("SKRead", QStringLiteral("0")).toInt();
+    r.taxRate = closing::receivablesTaxRate(company.FieldByName(QStringLiteral("SZ1"))->AsFloat(),
+                                            company.FieldByName(QStringLiteral("SZ2"))->AsFloat(),
+                                            conditionDate(company, "SZF"), to);
+    return r;
+}
+
 void TSihFrm::Kaikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
+{
+    buildPayables(codeFrom, codeTo, from, to, conditionDate(*DatSih->TSHL, "DTE"));
+}
+
+void TSihFrm::buildPayables(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
+                            const QDate &listDate)
 {
     const closing::ReceivablesSide side = closing::payablesSide(OutsourcersChosen());
     TTable &c = *DatSih->TSHL;
     std::vector<closing::ReceivablesRow> rows;
     // Without a period or a range the list is empty and writes no history.
-    if (from.isValid() && to.isValid() && !codeTo.isEmpty()) {
-        TTable &company = *DatSih->TJSA;
-        if (!company.Active())
-            company.Open();
-        company.First();
-        closing::ReceivablesRequest r;
-        r.codeFrom = codeFrom;
-        r.codeTo = codeTo;
-        r.from = from;
-        r.to = to;
-        r.listDate = conditionDate(c, "DTE");
-        r.currentNumber = c.FieldByName(QStringLiteral("SNO"))->AsFloat();
-        r.byClosingPeriod = payablesSetting("買掛出金集計", QStringLiteral("月末")) == QStringLiteral("締日");
-        r.yearChange = payablesSetting("買掛年度替り", QStringLiteral("0")).toInt() == 1;
-        r.listAll = payablesSetting("SKRead", QStringLiteral("0")).toInt();
-        r.taxRate = closing::receivablesTaxRate(company.FieldByName(QStringLiteral("SZ1"))->AsFloat(),
-                                                company.FieldByName(QStringLiteral("SZ2"))->AsFloat(),
-                                                conditionDate(company, "SZF"), to);
-        rows = closing::buildReceivables(side, r, c.SessionName());
-    }
+    if (from.isValid() && to.isValid() && !codeTo.isEmpty())
+        rows = closing::buildReceivables(side, payablesRequest(codeFrom, codeTo, from, to, listDate), c.SessionName());
     TKaikake->SetSessionName(c.SessionName());
     closing::fillReceivablesList(*TKaikake, side, rows);
+}
+
+// The list before the month starting on `from`, when it was built and its month changed since,
+// is built again first on the clerk's word (and so on back); false when the clerk would not.
+bool TSihFrm::previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from)
+{
+    if (!from.isValid() || codeTo.isEmpty())
+        return true;
+    return closing::previousListSettled(
+        closing::payablesSide(OutsourcersChosen()), from, DatSih->TSHL->SessionName(),
+        [&](const QDate &f, const QDate &t) { return payablesRequest(codeFrom, codeTo, f, t, t); },
+        QStringLiteral("買掛一覧"), QStringLiteral("出金"),
+        [](const QString &question) {
+            Beep();
+            return AskYesNo(question) == mrYes;
+        },
+        [&](const QDate &f, const QDate &t) {
+            buildPayables(codeFrom, codeTo, f, t, t);
+            KkkHakkou();
+        });
 }
 
 void TSihFrm::KkkHakkou()
@@ -160,8 +204,18 @@ bool TSihFrm::KkkHakkou2(bool firstList)
     }
 }
 
+closing::BoundRun::Inputs TSihFrm::PayablesInputs() const
+{
+    return closing::fieldInputs(*DatSih->TSHL, {"TCDF", "TCDT", "SDTF", "SDTT", "DTE"}) << SpeedButton30->Down();
+}
+
+// The list prints as it was built, never under another period, range or kind.
 void TSihFrm::SpeedButton24Click()
 {
+    if (!payablesList_.boundTo(PayablesInputs())) {
+        askForNewRun(payablesList_);
+        return;
+    }
     openWorkTable(*TKaikake);
     printLayout(companyNumber("Yobi4FN"), PrintModeDialog);
 }

@@ -24,6 +24,7 @@
 #include "platform/ui/USpeedButton.h"
 
 #include <QDate>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 using namespace zev;
@@ -180,6 +181,7 @@ void TSihFrm::HTableNewRecord()
     if (!t.IsEmpty())
         previous = dateTimeToDate(slipField("DTE")->AsDateTime());
     {
+        const QScopedValueRollback quiet(quietWrites_, true); // an empty slip changes no money
         // The number and the new slip in one transaction: another workstation numbering at
         // the same moment waits and takes the next one.
         db::TTransaction tx({&t});
@@ -210,6 +212,7 @@ bool TSihFrm::startPaymentPage()
     if (t.IsEmpty())
         return false;
     HTableNewRecord();
+    const QScopedValueRollback quiet(quietWrites_, true);
     t.Edit();
     slipField("SNA")->Clear();
     t.Post();
@@ -222,6 +225,7 @@ bool TSihFrm::DenDelete()
     TTable &t = slips();
     if (!t.Active() || t.IsEmpty() || !nothingTyped() || !madeSlips_.madeHere(t))
         return false;
+    const QScopedValueRollback quiet(quietWrites_, true); // it counted nowhere
     t.Delete();
     return true;
 }

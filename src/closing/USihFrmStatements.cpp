@@ -5,6 +5,8 @@
 // invoice.
 #include "closing/USihFrm.h"
 
+#include "closing/ClosingPeriod.h"
+#include "closing/ClosingTotals.h"
 #include "closing/StatementRows.h"
 #include "closing/USelSih.h"
 #include "core/data/UDatSih.h"
@@ -59,7 +61,8 @@ StatementRows statementLines(bool outsourcers, const QString &codeFrom, const QS
                     .arg(outsourcers ? QStringLiteral("q71gaidt.DB") : QStringLiteral("q71sisdt.DB")));
     q.SQL().Add(QStringLiteral("WHERE (D1.DID = D2.DID) AND (D1.%1 = D.%1)").arg(own));
     q.SQL().Add(QStringLiteral("AND (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"));
-    q.SQL().Add(QStringLiteral("AND (D.STCD >= :MSTCDF) AND (D.STCD <= :MSTCDT) AND (D.SME = :MSMET)"));
+    q.SQL().Add(QStringLiteral("AND (D.STCD >= :MSTCDF) AND (D.STCD <= :MSTCDT) AND ")
+                + closing::closingDayCondition(QStringLiteral("D.SME"), closingDay));
     // Later-receipt slips stay out, as they stay out of the totals.
     q.SQL().Add(QStringLiteral("AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL))"));
     if (!ledger)
@@ -69,7 +72,8 @@ StatementRows statementLines(bool outsourcers, const QString &codeFrom, const QS
     // Two slips of one number each keep their lines together: by slip id after the number.
     q.SQL().Add(QStringLiteral("ORDER BY D.STCD, D1.DTE, D1.DNO, D1.DID, D2.MID"));
     bindPeriodAndCodes(q, codeFrom, codeTo, from, to);
-    q.ParamByName(QStringLiteral("MSMET"))->SetAsInteger(closingDay);
+    if (db::TParam *p = q.Params().FindParam(QStringLiteral("MSMET")))
+        p->SetAsInteger(closingDay);
     q.Open();
     return statementRowsOf(q);
 }
@@ -122,9 +126,12 @@ void TSihFrm::SMeisai(const QString &codeFrom, const QString &codeTo, const QDat
     const bool paidColumn = ini::IniFile(QStringLiteral("Q7SihFrm.ini"))
                                 .ReadInteger(USihFrm::FormSection, QStringLiteral("支払出金別欄"), 0) == 1;
     const QString session = DatSih->TSHL->SessionName();
+    // A party's statement takes what its notice takes: nothing its previous notice took.
+    const QDate start =
+        codeFrom == codeTo ? closing::statementStart(*TSGoukei, QStringLiteral("STCD"), codeFrom, periodFrom) : periodFrom;
 
     // The lines, their paid column emptied, the movement kinds.
-    StatementRows rows = statementLines(outsourcers, codeFrom, codeTo, periodFrom, periodTo, closingDay, ledger,
+    StatementRows rows = statementLines(outsourcers, codeFrom, codeTo, start, periodTo, closingDay, ledger,
                                         condition("ZRO") == 1, session);
     for (StatementRow &r : rows) {
         r.remove(col::DU2);
@@ -146,7 +153,7 @@ void TSihFrm::SMeisai(const QString &codeFrom, const QString &codeTo, const QDat
 
     // The payments, each before the first slip row dated on or after it.
     if (payments)
-        placeReceipts(rows, paymentsOf(outsourcers, codeFrom, codeTo, periodFrom, periodTo, paidColumn || ledger, session),
+        placeReceipts(rows, paymentsOf(outsourcers, codeFrom, codeTo, start, periodTo, paidColumn || ledger, session),
                       ReceiptPlacement::BeforeFirstOnOrAfter);
 
     // The closing rows from the current totals row: a notice has no discount row, and its tax
@@ -184,7 +191,7 @@ void TSihFrm::SpeedButton11Click(QObject *Sender)
             USihFrm::TensouSkipDlg = 0;
             SpeedButton10->SetEnabled(true);
             if (TSGoukei->FieldByName(QStringLiteral("ZKB"))->AsInteger() == 2) {
-                DBEdit15Exit();
+                applyClosingDay();
                 if (StaleRunRefused()) { // the period moved: the run no longer is its own
                     TSMeisai->EnableControls();
                     return;

@@ -48,6 +48,16 @@ QString footer(double v) { return text::Format(QStringLiteral("%10.0n"), v).trim
 
 void TSihFrm::DBEdit15Exit()
 {
+    // Passing through the edit leaves the period as it stands.
+    const QString closingDay = conditions().FieldByName(QStringLiteral("SME"))->AsString();
+    if (closingDay == closingDayOnEntry_)
+        return;
+    closingDayOnEntry_ = closingDay;
+    applyClosingDay();
+}
+
+void TSihFrm::applyClosingDay()
+{
     TTable &c = conditions();
     // A condition record without a period yet starts from the date its picker shows.
     QDate start = conditionDate("SDTF");
@@ -60,23 +70,27 @@ void TSihFrm::DBEdit15Exit()
     setConditionDate("SDTT", p.to);
     setConditionDate("DTE", p.to);
     c.Post();
-    DateTimePicker2->SetQDate(p.from);
-    DateTimePicker3->SetQDate(p.to);
-    DateTimePicker4->SetQDate(p.to);
+    shownDates_.show(DateTimePicker2, p.from);
+    shownDates_.show(DateTimePicker3, p.to);
+    shownDates_.show(DateTimePicker4, p.to);
     ClearRunIfChanged();
 }
 
+// The period pickers act on a date the clerk changed; a look at them writes nothing.
 void TSihFrm::DateTimePicker2Exit()
 {
     TTable &c = conditions();
-    c.Edit();
     const QDate start = DateTimePicker2->date();
+    if (!shownDates_.changed(DateTimePicker2))
+        return;
+    c.Edit();
     const QDate end = closing::periodEndFrom(c.FieldByName(QStringLiteral("SME"))->AsInteger(), start);
     setConditionDate("SDTF", start);
     setConditionDate("SDTT", end);
     setConditionDate("DTE", end);
-    DateTimePicker3->SetQDate(end);
-    DateTimePicker4->SetQDate(end);
+    shownDates_.show(DateTimePicker2, start);
+    shownDates_.show(DateTimePicker3, end);
+    shownDates_.show(DateTimePicker4, end);
     c.Post();
     ClearRunIfChanged();
 }
@@ -84,10 +98,13 @@ void TSihFrm::DateTimePicker2Exit()
 void TSihFrm::DateTimePicker3Exit()
 {
     TTable &c = conditions();
+    if (!shownDates_.changed(DateTimePicker3))
+        return;
     c.Edit();
     setConditionDate("SDTT", DateTimePicker3->date());
     setConditionDate("DTE", DateTimePicker3->date());
-    DateTimePicker4->SetQDate(DateTimePicker3->date());
+    shownDates_.show(DateTimePicker3, DateTimePicker3->date());
+    shownDates_.show(DateTimePicker4, DateTimePicker3->date());
     c.Post();
     ClearRunIfChanged();
 }
@@ -95,9 +112,13 @@ void TSihFrm::DateTimePicker3Exit()
 void TSihFrm::DateTimePicker4Exit()
 {
     TTable &c = conditions();
+    if (!shownDates_.changed(DateTimePicker4))
+        return;
     c.Edit();
     setConditionDate("DTE", DateTimePicker4->date());
     c.Post();
+    shownDates_.show(DateTimePicker4, DateTimePicker4->date());
+    ClearRunIfChanged();
 }
 
 BoundRun::Inputs TSihFrm::RunInputs() const
@@ -105,7 +126,7 @@ BoundRun::Inputs TSihFrm::RunInputs() const
     const TTable &c = conditions();
     BoundRun::Inputs in;
     if (c.Active())
-        in = closing::fieldInputs(c, {"TCDF", "TCDT", "SDTF", "SDTT", "SME"});
+        in = closing::fieldInputs(c, {"TCDF", "TCDT", "SDTF", "SDTT", "DTE", "SME"});
     in << SpeedButton17->Down() << CheckBox1->Checked();
     return in;
 }
@@ -137,9 +158,27 @@ bool TSihFrm::StaleRunRefused()
     ClearRunIfChanged();
     if (!noticeRun_.outdated())
         return false;
-    Beep();
-    ShowWarning(QStringLiteral("読込み後に条件が変わりました。\r読込みをし直して下さい！"));
+    askForNewRun(noticeRun_);
     return true;
+}
+
+void TSihFrm::askForNewRun(const BoundRun &run)
+{
+    Beep();
+    ShowWarning(run.dataChanged() ? QStringLiteral("読込み後に伝票・出金が変わりました。\r読込みをし直して下さい！")
+                                  : QStringLiteral("読込み後に条件が変わりました。\r読込みをし直して下さい！"));
+}
+
+void TSihFrm::dropRunsForData()
+{
+    if (noticeRun_.bound()) {
+        noticeRun_.dropForData();
+        clearRun();
+    }
+    if (payablesList_.bound()) {
+        payablesList_.dropForData();
+        DBGrid4->SetDataSource(nullptr);
+    }
 }
 
 void TSihFrm::BitBtn1Click()

@@ -10,7 +10,10 @@
 #include "platform/ini/IniFile.h"
 #include "slips/UInpFrm.h"
 
+#include "platform/db/UTable.h"
+
 #include <array>
+#include <vector>
 
 namespace zev {
 
@@ -23,31 +26,43 @@ int slipEntryTabNo(SlipEntryTab tab)
     return static_cast<int>(tab) + (ordersShown ? 1 : 0);
 }
 
-void SlipCorrection(int tabNo, double did)
+bool SlipCorrection(int tabNo, double did)
 {
     if (MenFrm) {
         MenFrm->StartPageNo = tabNo;
         MenFrm->CorrectionDID = did;
     }
     const std::array<QObject *, 5> modules = {DatJty, DatUri, DatSir, DatSsn, DatAte};
-    // Closed on every way out, also when a later module's table refuses to open.
+    // Closed on every way out, also when a later module's table refuses to open; the watch on
+    // their writes ends with the run.
+    bool written = false;
     struct CloseAfter {
         const std::array<QObject *, 5> &modules;
+        std::vector<QMetaObject::Connection> watched;
         ~CloseAfter()
         {
+            for (const QMetaObject::Connection &c : watched)
+                QObject::disconnect(c);
             for (QObject *m : modules)
                 CloseDataModuleTables(m);
         }
-    } closeAfter{modules};
+    } closeAfter{modules, {}};
+    for (QObject *m : modules) {
+        if (!m)
+            continue;
+        for (db::TTable *t : m->findChildren<db::TTable *>())
+            closeAfter.watched.push_back(QObject::connect(t, &db::TDataSet::recordWritten, [&written] { written = true; }));
+    }
     for (QObject *m : modules)
         OpenDataModuleTables(m, TableOpenFailure::Raise);
     if (InpFrm)
         InpFrm->ShowModal();
+    return written;
 }
 
-void SlipCorrection(SlipEntryTab tab, double did)
+bool SlipCorrection(SlipEntryTab tab, double did)
 {
-    SlipCorrection(slipEntryTabNo(tab), did);
+    return SlipCorrection(slipEntryTabNo(tab), did);
 }
 
 } // namespace zev

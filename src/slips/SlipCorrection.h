@@ -16,9 +16,10 @@ int slipEntryTabNo(SlipEntryTab tab);
 
 // Sets TMenFrm::StartPageNo to tabNo and TMenFrm::CorrectionDID to did, then runs slip entry
 // modally over its data modules' tables. An engine error while opening them reaches the caller,
-// with every table the jump opened closed again.
-void SlipCorrection(int tabNo, double did);
+// with every table the jump opened closed again. True when slip entry stored or deleted a
+// record meanwhile (a closing or report screen's results may then be out of date).
+bool SlipCorrection(int tabNo, double did);
 // The same on a tab by kind.
-void SlipCorrection(SlipEntryTab tab, double did);
+bool SlipCorrection(SlipEntryTab tab, double did);
 
 } // namespace zev

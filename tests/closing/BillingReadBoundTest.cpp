@@ -192,11 +192,8 @@ TEST_F(BillingReadBoundTest, TheReceivablesListIsClearedWhenItsPeriodOrRangeChan
     boundClickTab(form->SeiSei);
     boundType(form->DBEdit13, QStringLiteral("B02"));
     boundType(form->DBEdit14, QStringLiteral("B02"));
-    db::TTable *c = DatSei->TSSL;
-    c->Edit();
-    c->FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(QDate(2023, 7, 1)));
-    c->Post();
-    boundType(form->DBEdit15, QStringLiteral("99"));
+    form->DateTimePicker2->SetQDate({2023, 7, 1}); // closing day 99: July
+    form->DateTimePicker2Exit();
     test::click(form->BitBtn1);
     boundIssue();
 

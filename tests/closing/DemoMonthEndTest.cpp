@@ -5,6 +5,7 @@
 // from the opening date to the period's end. Then the next close, with a late receipt and a
 // late slip entered between the two. And the demo's open items add up.
 #include "ClerkInput.h"
+#include "DemoMonthEndBook.h"
 #include "SeiFrmHarness.h"
 
 #include "closing/ClosingPeriod.h"
@@ -13,9 +14,14 @@
 #include "closing/Receivables.h"
 #include "platform/db/UQuery.h"
 #include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDBGrid.h"
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/USpeedButton.h"
 #include "platform/ui/UMaskEdit.h"
 #include "platform/ui/UPageControl.h"
 #include "slips/SlipDetailEvents.h"
+#include "slips/SlipEntryObjects.h"
+#include "slips/SlipSteps.h"
 #include "tools/DemoHistory.h"
 #include "tools/DemoOpenItems.h"
 #include "tools/DemoPayments.h"
@@ -23,113 +29,13 @@
 #include <QMap>
 
 using namespace zev;
+using test::DemoMonthEndBook;
+using test::demoMonthEndBook;
+using test::demoMonthEndPeriod;
 
 namespace {
 
 const QDate kToday(2026, 12, 14);
-
-// One side's money as the tables hold it, by billing code and day.
-struct DemoMonthEndBook {
-    struct Head {
-        int closingDay = 99;
-        QDate opened, listOpened;
-        double opening = 0, listOpening = 0;
-        double discount = 0; // percent off the invoice
-    };
-    QMap<QString, Head> heads;
-    QMap<QString, QMap<QDate, double>> owedOn; // code -> day -> sales with tax less receipts
-
-    // What a code owes at the end of `to`, from its opening balance at `opened`.
-    double owed(const QString &code, const QDate &opened, double opening, const QDate &to) const
-    {
-        double v = opening;
-        const auto &days = owedOn.value(code);
-        for (auto it = days.cbegin(); it != days.cend(); ++it)
-            if ((!opened.isValid() || it.key() > opened) && it.key() <= to)
-                v += it.value();
-        return v;
-    }
-    double invoiceOwed(const QString &code, const QDate &to) const
-    {
-        const Head h = heads.value(code);
-        return owed(code, h.opened, h.opening, to);
-    }
-    double listOwed(const QString &code, const QDate &to) const
-    {
-        const Head h = heads.value(code);
-        return owed(code, h.listOpened, h.listOpening, to);
-    }
-};
-
-// The closing period of a closing day that holds `day`.
-closing::ClosingPeriod demoMonthEndPeriod(int closingDay, const QDate &day)
-{
-    closing::ClosingPeriod p = closing::periodOfClosingDay(closingDay, day);
-    if (p.from > day)
-        p = closing::periodOfClosingDay(closingDay, day.addMonths(-1));
-    return p;
-}
-
-QDate demoMonthEndDate(db::TQuery &q, const char *field)
-{
-    db::TField *f = q.FieldByName(QLatin1String(field));
-    return f->IsNull() ? QDate() : dateTimeToDate(f->AsDateTime());
-}
-
-DemoMonthEndBook demoMonthEndBook(const QString &partners, const QString &codeField, const QString &slipCondition,
-                                  const QString &moneyFile, const QString &moneyCondition)
-{
-    DemoMonthEndBook book;
-    QMap<QString, QString> billingOf;
-    {
-        db::TQuery q;
-        q.SetDatabaseName(QStringLiteral("ZEV"));
-        q.SQL().SetText(QStringLiteral("SELECT * FROM \"%1\"").arg(partners));
-        for (q.Open(); !q.Eof(); q.Next()) {
-            const QString code = q.FieldByName(codeField)->AsString();
-            const QString billing = q.FieldByName(QStringLiteral("STCD"))->AsString();
-            billingOf.insert(code, billing);
-            if (code != billing)
-                continue;
-            DemoMonthEndBook::Head h;
-            h.closingDay = q.FieldByName(QStringLiteral("SME"))->AsInteger();
-            h.opened = demoMonthEndDate(q, "SKD");
-            h.opening = q.FieldByName(QStringLiteral("SKK"))->AsFloat();
-            h.listOpened = demoMonthEndDate(q, "SUD");
-            h.listOpening = q.FieldByName(QStringLiteral("SUK"))->AsFloat();
-            if (const db::TField *d = q.FindField(QStringLiteral("SWB")))
-                h.discount = d->AsFloat();
-            book.heads.insert(code, h);
-        }
-    }
-    {
-        db::TQuery q;
-        q.SetDatabaseName(QStringLiteral("ZEV"));
-        q.SQL().SetText(QStringLiteral("SELECT %1 AS C, DTE, DUK, DGK, DP2, DP4 FROM \"%2\" WHERE %3")
-                            .arg(codeField, partners == QLatin1String("q71tokdt.DB") ? QStringLiteral("q72udhdt.DB")
-                                                                                     : QStringLiteral("q72sdhdt.DB"),
-                                 slipCondition));
-        for (q.Open(); !q.Eof(); q.Next()) {
-            if (q.FieldByName("DP4")->AsInteger() == 0 || q.FieldByName("DP2")->AsInteger() == 2)
-                continue; // cash and held sales are never owed
-            const QString billing = billingOf.value(q.FieldByName("C")->AsString());
-            // With an invoice discount: the sales less it, with 10 % tax on the rest.
-            const double discount = book.heads.value(billing).discount;
-            const double sales = q.FieldByName("DUK")->AsFloat();
-            book.owedOn[billing][demoMonthEndDate(q, "DTE")] +=
-                discount > 0 ? sales * (100 - discount) / 100 * 110 / 100 : q.FieldByName("DGK")->AsFloat();
-        }
-    }
-    {
-        db::TQuery q;
-        q.SetDatabaseName(QStringLiteral("ZEV"));
-        q.SQL().SetText(QStringLiteral("SELECT STCD, DTE, NKK FROM \"%1\"%2")
-                            .arg(moneyFile, moneyCondition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + moneyCondition));
-        for (q.Open(); !q.Eof(); q.Next())
-            book.owedOn[q.FieldByName("STCD")->AsString()][demoMonthEndDate(q, "DTE")] -= q.FieldByName("NKK")->AsFloat();
-    }
-    return book;
-}
 
 class DemoMonthEndTest : public test::SeiFrmHarness {
 protected:
@@ -151,8 +57,20 @@ protected:
     void TearDown() override
     {
         SeiFrmHarness::TearDown();
+        slipEntry.reset();
         removeSlipDetailEvents();
     }
+    // The window opened again as the menu opens it beside slip entry (the correction jump).
+    void openBesideSlipEntry()
+    {
+        QFile in(QStringLiteral(ZEV_DATA_DIR "/Q7InpFrm.ini"));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        programFolder.write(QStringLiteral("Q7InpFrm.ini"), in.readAll());
+        closeForm();
+        slipEntry = std::make_unique<test::SlipEntryObjects>();
+        openForm();
+    }
+    std::unique_ptr<test::SlipEntryObjects> slipEntry;
     DemoMonthEndBook customers() const
     {
         return demoMonthEndBook(QStringLiteral("q71tokdt.DB"), QStringLiteral("TCD"), QStringLiteral("DP1 = 1"),
@@ -323,6 +241,147 @@ TEST_F(DemoMonthEndTest, ADiscountCustomerAndItsBranchCloseAsTheirListSays)
     EXPECT_GT(compared, 4);
     // 15,000 in November, 10,000 in December, each less 5 % and with 10 % tax, less 5,000.
     EXPECT_EQ(book.invoiceOwed(QStringLiteral("D0901"), {2026, 12, 31}), 10000 + 15675 + 10450 - 5000);
+}
+
+// The month end through the window, as the new firm's clerk runs it: a customer of closing day
+// 0 (its slip of two lines) in the 99 run; a look at every page between the read and the issue
+// leaves the read; a slip corrected through the jump clears it and the issue asks for a new
+// one; every invoice issued is what the tables say. Then a late receipt and a late slip of
+// December: the receivables lists of December and January built out of order (January first),
+// then in order, then again after more late entries, when January offers to build December
+// first; every row as the tables say.
+TEST_F(DemoMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndLateEntries)
+{
+    openBesideSlipEntry();
+    appendTo(QStringLiteral("q71tokdt.DB"), {"TCD", "N0001", "STCD", "N0001", "NAM", QStringLiteral("月末商事"), "SME", 0,
+                                             "ZKB", 0, "SKK", 5000, "SKD", QDate(2026, 11, 30), "SUK", 5000, "SUD",
+                                             QDate(2026, 11, 30)});
+    QString product;
+    {
+        auto t = openTable(QStringLiteral("q71shndt.DB"));
+        t->First();
+        product = t->FieldByName(QStringLiteral("HCD"))->AsString();
+    }
+    const double slip = 95001;
+    appendTo(QStringLiteral("q72udhdt.DB"), {"DID", slip, "DNO", slip, "TCD", "N0001", "TNA", QStringLiteral("月末商事"),
+                                             "DTE", QDate(2026, 12, 9), "DP1", 1, "DP2", 1, "DP3", 0, "DP4", 1, "DKB",
+                                             QStringLiteral("掛売"), "DUK", 2000, "DSZ", 200, "DGK", 2200});
+    appendTo(QStringLiteral("q72udmdt.DB"), {"DID", slip, "MID", slip, "HCD", product, "NAM", QStringLiteral("品"), "QTY", 2,
+                                             "TQT", 2, "UTK", 1000, "KIN", 2000, "SHZ", 200, "SGK", 2200});
+
+    const closing::ClosingPeriod december{QDate(2026, 12, 1), QDate(2026, 12, 31)};
+    db::TTable &c = *DatSei->TSSL;
+    const auto readDecember = [&] {
+        test::typeAndEnter(*form, form->DBEdit15, QStringLiteral("99"));
+        form->DateTimePicker2->SetQDate(december.from);
+        form->DateTimePicker2Exit();
+        test::click(form->BitBtn1);
+    };
+    // Every row as the tables say, the month-end customer of closing day 0 among them.
+    const auto expectInvoices = [&] {
+        const DemoMonthEndBook book = customers();
+        int rows = 0;
+        bool closingDay0 = false;
+        for (form->TSGoukei->First(); !form->TSGoukei->Eof(); form->TSGoukei->Next(), ++rows) {
+            const QString code = form->TSGoukei->FieldByName(QStringLiteral("STCD"))->AsString();
+            closingDay0 = closingDay0 || code == QLatin1String("N0001");
+            EXPECT_EQ(form->TSGoukei->FieldByName(QStringLiteral("KSK"))->AsFloat(), book.invoiceOwed(code, december.to))
+                << code.toStdString();
+        }
+        EXPECT_TRUE(closingDay0);
+        return rows;
+    };
+    readDecember();
+    ASSERT_GT(expectInvoices(), 3);
+
+    // A look at every page and back: the period and the read stand.
+    for (ui::TTabSheet *page : {form->SeiNkn, form->SeiUkk, form->SeiNic, form->SeiUar}) {
+        if (!page->TabVisible())
+            continue;
+        SCOPED_TRACE(page->Caption().toStdString());
+        test::clickTab(form->PageControl1, page);
+        test::clickTab(form->PageControl1, form->SeiSei);
+        EXPECT_EQ(dateTimeToDate(c.FieldByName(QStringLiteral("SDTF"))->AsDateTime()), december.from);
+        EXPECT_EQ(dateTimeToDate(c.FieldByName(QStringLiteral("SDTT"))->AsDateTime()), december.to);
+        EXPECT_EQ(form->DBGrid2->DataSource(), form->SSGoukei);
+    }
+
+    // The month-end customer's slip corrected: 2 → 3.
+    ASSERT_TRUE(form->TSGoukei->Locate(QStringLiteral("STCD"), QStringLiteral("N0001")));
+    test::click(form->SpeedButton11);
+    ASSERT_TRUE(form->TSMeisai->Locate(QStringLiteral("DID"), slip));
+    ui.onModal(QStringLiteral("InpFrm"), [&](ui::TForm &f) {
+        auto &inp = dynamic_cast<TInpFrm &>(f);
+        ASSERT_TRUE(UInpFrm::MTable->Locate(QStringLiteral("HCD"), product));
+        ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, test::slipSteps::column("QTY"), QStringLiteral("3"));
+        inp.SpeedButton13Click(&inp);
+    });
+    test::click(form->SpeedButton18);
+    {
+        auto t = openTable(QStringLiteral("q72udhdt.DB"));
+        ASSERT_TRUE(t->Locate(QStringLiteral("DID"), slip));
+        ASSERT_EQ(t->FieldByName(QStringLiteral("DGK"))->AsFloat(), 3300);
+    }
+    ui.clear();
+    test::click(form->SpeedButton13);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("読込んだ後に伝票・入金が変わりました。\n読込みからやり直して下さい！"));
+
+    c.Edit();
+    c.FieldByName(QStringLiteral("MRA"))->SetAsInteger(1);
+    c.FieldByName(QStringLiteral("SHC"))->SetAsInteger(0);
+    c.Post();
+    test::click(form->BitBtn1);
+    const int invoiced = expectInvoices();
+    ui.clear();
+    test::click(form->SpeedButton13);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("請求書発行処理終了！")) << ui.texts().join(u'|').toStdString();
+    {
+        const DemoMonthEndBook book = customers();
+        auto history = openTable(QStringLiteral("q72seidt.DB"));
+        int issued = 0;
+        for (history->First(); !history->Eof(); history->Next()) {
+            if (dateTimeToDate(history->FieldByName(QStringLiteral("DTT"))->AsDateTime()) != december.to)
+                continue;
+            const QString code = history->FieldByName(QStringLiteral("STCD"))->AsString();
+            EXPECT_EQ(history->FieldByName(QStringLiteral("KSK"))->AsFloat(), book.invoiceOwed(code, december.to))
+                << code.toStdString();
+            ++issued;
+        }
+        EXPECT_EQ(issued, invoiced);
+    }
+
+    // The lists of December and January in order; late entries of December; December built
+    // again after January (out of order), then January; every row as the tables say.
+    const auto expectList = [&](const QDate &day, const QDate &to) {
+        SCOPED_TRACE(to.toString(Qt::ISODate).toStdString());
+        test::clickTab(form->PageControl1, form->SeiUkk);
+        form->DateTimePicker5->SetQDate(day);
+        form->DateTimePicker5Exit();
+        test::click(form->BitBtn2);
+        const DemoMonthEndBook book = customers();
+        int rows = 0;
+        for (form->TUrikake->First(); !form->TUrikake->Eof(); form->TUrikake->Next(), ++rows) {
+            const QString code = form->TUrikake->FieldByName(QStringLiteral("STCD"))->AsString();
+            EXPECT_EQ(form->TUrikake->FieldByName(QStringLiteral("KSK"))->AsFloat(), book.listOwed(code, to))
+                << code.toStdString();
+        }
+        EXPECT_GT(rows, 3);
+    };
+    expectList({2026, 12, 15}, december.to);
+    expectList({2027, 1, 15}, {2027, 1, 31});
+    receipt(9101, QStringLiteral("T0002"), {2026, 12, 27}, 3000);
+    sale(QStringLiteral("N0001"), {2026, 12, 28}, 4000, 400);
+    expectList({2026, 12, 15}, december.to);
+    expectList({2027, 1, 15}, {2027, 1, 31});
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
+
+    // Another late receipt: January offers to build December first.
+    receipt(9102, QStringLiteral("N0001"), {2026, 12, 30}, 1000);
+    ui.clear();
+    ui.answer(ui::mrYes);
+    expectList({2027, 1, 15}, {2027, 1, 31});
+    EXPECT_TRUE(ui.texts().join(u'|').contains(QStringLiteral("N0001"))) << ui.texts().join(u'|').toStdString();
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
 }
 
 TEST_F(DemoMonthEndTest, TheFirstNoticeOfEveryPayeeAndTheFirstPayablesListEqualWhatTheTablesSay)

@@ -3,6 +3,7 @@
 // notices read and the journal taken after ticking the transfer mode, the first transfer
 // request printed, and on the open-item side an allocation confirmed and cancelled. What is
 // stored, booked and printed equals what the tables say.
+#include "DemoMonthEndBook.h"
 #include "SihMenuHarness.h"
 #include "JournalFileLines.h"
 
@@ -15,12 +16,14 @@
 #include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDBGrid.h"
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/USpeedButton.h"
 #include "support/TempFolder.h"
 #include "tools/DemoHistory.h"
 #include "tools/DemoOpenItems.h"
 #include "tools/DemoPayments.h"
+#include "slips/SlipSteps.h"
 
 #include <QMap>
 #include <QSet>
@@ -53,15 +56,6 @@ protected:
         journal.WriteString(QStringLiteral("仕訳転送"), QStringLiteral("ﾌｧｲﾙ"), QStringLiteral("仕訳転送.TXT"));
         journal.WriteInteger(QStringLiteral("仕訳転送"), QStringLiteral("摘要"), 0);
         journal.WriteInteger(QStringLiteral("仕訳転送"), QStringLiteral("税区分"), 2);
-    }
-    static void typeAndLeave(TDBEdit *edit, const QString &text, QWidget *next)
-    {
-        edit->SetFocus();
-        processEvents();
-        edit->selectAll();
-        typeText(edit, text);
-        next->setFocus();
-        processEvents();
     }
     // "DP3:STCD" of every payment slip whose payee is not a payee of its kind.
     QStringList slipsOfNoPayee()
@@ -237,6 +231,156 @@ TEST_F(DemoPaymentsMonthEndTest, SlipsNoticesJournalTransferRequestsAndACancelle
     openItems->SpeedButton1->Click();
     openItems.reset();
     EXPECT_EQ(stored(), owed);
+}
+
+
+// The outsourcers' month end through the window, as the new firm's clerk runs it: a payee of
+// closing day 0 (its purchase of two lines and a payment) in the 99 run; a look at every page
+// between the read and the issue leaves the run; a purchase corrected through the jump clears
+// it and the issue asks for a new read; every notice issued is what the tables say. Then late
+// payments of December: the payables lists of December and January in order, December again
+// after January (out of order), and January offering to build December first.
+TEST_F(DemoPaymentsMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndLatePayments)
+{
+    payee("gai", QStringLiteral("G0901"), QStringLiteral("G0901"),
+          {"SME", 0, "ZKB", 0, "SKD", test::day(2026, 11, 30), "SKK", 7000, "SUD", test::day(2026, 11, 30), "SUK", 7000});
+    QString product;
+    {
+        auto t = openTable(QStringLiteral("q71shndt.DB"));
+        t->First();
+        product = t->FieldByName(QStringLiteral("HCD"))->AsString();
+    }
+    const double slip = 95001;
+    append(*openTable(QStringLiteral("q72sdhdt.DB")),
+           {"DID", slip, "DNO", slip, "GCD", "G0901", "TNA", QStringLiteral("支払先G0901"), "DTE", test::day(2026, 12, 8),
+            "DP1", 2, "DP2", 1, "DP3", 2, "DP4", 1, "DKB", QStringLiteral("掛買"), "DUK", 72728, "DSZ", 7272, "DGK", 80000});
+    append(*openTable(QStringLiteral("q72sdmdt.DB")), {"DID", slip, "MID", slip, "HCD", product, "NAM", QStringLiteral("品"),
+                                                       "QTY", 2, "TQT", 2, "UTK", 36364, "KIN", 72728, "SHZ", 7272,
+                                                       "SGK", 80000, "DP3", 2});
+    append(*openTable(QStringLiteral("q72skndt.DB")), {"DID", 95002, "NNO", 95002, "STCD", "G0901", "SNA",
+                                                       QStringLiteral("支払先G0901"), "DTE", test::day(2026, 12, 10), "GNK",
+                                                       88001, "NKK", 88001, "KCG", "1", "DP3", 2});
+    const auto book = [] {
+        return test::demoMonthEndBook(QStringLiteral("q71gaidt.DB"), QStringLiteral("GCD"),
+                                      QStringLiteral("(DP1 = 2) AND (DP3 = 2)"), QStringLiteral("q72skndt.DB"),
+                                      QStringLiteral("DP3 = 2"));
+    };
+    const QDate end(2026, 12, 31);
+    runFromMenu([&](TSihFrm &s) {
+        s.PageControl1->SetActivePage(s.SihSih);
+        s.PageControl1Change();
+        s.SpeedButton17->Click(); // 外注
+        setConditions({{"TCDF", QString()}, {"TCDT", "ZZZZZ"}, {"SME", 99}, {"SHC", 0}, {"MRA", 1}});
+        s.DateTimePicker2->SetQDate({2026, 12, 1});
+        s.DateTimePicker2Exit();
+        const auto expectNotices = [&] {
+            const test::DemoMonthEndBook b = book();
+            int rows = 0;
+            bool closingDay0 = false;
+            for (s.TSGoukei->First(); !s.TSGoukei->Eof(); s.TSGoukei->Next(), ++rows) {
+                const QString code = s.TSGoukei->FieldByName(QStringLiteral("STCD"))->AsString();
+                closingDay0 = closingDay0 || code == QLatin1String("G0901");
+                EXPECT_EQ(s.TSGoukei->FieldByName(QStringLiteral("KSK"))->AsFloat(), b.invoiceOwed(code, end))
+                    << code.toStdString();
+            }
+            EXPECT_TRUE(closingDay0);
+            return rows;
+        };
+        s.BitBtn1->click();
+        ASSERT_GT(expectNotices(), 2);
+
+        // A look at every page and back: the run stands.
+        for (TTabSheet *page : {s.SihSkn, s.SihKkk, s.SihSic, s.SihIri}) {
+            SCOPED_TRACE(page->Caption().toStdString());
+            s.PageControl1->SetActivePage(page);
+            s.PageControl1Change();
+            s.PageControl1->SetActivePage(s.SihSih);
+            s.PageControl1Change();
+            EXPECT_EQ(DatSih->TSHL->FieldByName(QStringLiteral("SDTF"))->AsDateTime(), test::day(2026, 12, 1));
+            EXPECT_EQ(DatSih->TSHL->FieldByName(QStringLiteral("SDTT"))->AsDateTime(), test::day(2026, 12, 31));
+            EXPECT_EQ(USihFrm::CalcDone, 1);
+            EXPECT_EQ(s.DBGrid2->DataSource(), s.SSGoukei);
+        }
+
+        // The closing-day-0 payee's purchase corrected: 2 → 3.
+        ASSERT_TRUE(s.TSGoukei->Locate(QStringLiteral("STCD"), QStringLiteral("G0901")));
+        s.SpeedButton11->Click(); // 明細支払
+        ASSERT_TRUE(s.TSMeisai->Locate(QStringLiteral("DID"), slip));
+        ui.onModal(QStringLiteral("InpFrm"), [&](TForm &f) {
+            auto &inp = dynamic_cast<TInpFrm &>(f);
+            ASSERT_TRUE(UInpFrm::MTable->Locate(QStringLiteral("HCD"), product));
+            typeIntoGridCell(*UInpFrm::CurGrid, test::slipSteps::column("QTY"), QStringLiteral("3"));
+            inp.SpeedButton13Click(&inp);
+        });
+        s.SpeedButton22->Click();
+        {
+            auto t = openTable(QStringLiteral("q72sdhdt.DB"));
+            ASSERT_TRUE(t->Locate(QStringLiteral("DID"), slip));
+            ASSERT_NE(t->FieldByName(QStringLiteral("DGK"))->AsFloat(), 80000);
+        }
+        ui.clear();
+        s.SpeedButton13->Click();
+        EXPECT_EQ(ui.lastText(), QStringLiteral("読込み後に伝票・出金が変わりました。\n読込みをし直して下さい！"));
+        s.BitBtn1->click();
+        const int noticed = expectNotices();
+        ui.clear();
+        s.SpeedButton13->Click();
+        EXPECT_EQ(ui.lastText(), QStringLiteral("支払書発行処理終了！")) << ui.texts().join(u'|').toStdString();
+        {
+            const test::DemoMonthEndBook b = book();
+            auto history = openTable(QStringLiteral("q72sihdt.DB"));
+            int issued = 0;
+            for (history->First(); !history->Eof(); history->Next()) {
+                if (history->FieldByName(QStringLiteral("DTT"))->AsDateTime() != test::day(2026, 12, 31)
+                    || history->FieldByName(QStringLiteral("DP3"))->AsInteger() != 2)
+                    continue;
+                const QString code = history->FieldByName(QStringLiteral("STCD"))->AsString();
+                EXPECT_EQ(history->FieldByName(QStringLiteral("KSK"))->AsFloat(), b.invoiceOwed(code, end))
+                    << code.toStdString();
+                ++issued;
+            }
+            EXPECT_EQ(issued, noticed);
+        }
+
+        // The payables lists.
+        s.PageControl1->SetActivePage(s.SihKkk);
+        s.PageControl1Change();
+        s.SpeedButton30->Click(); // 外注
+        const auto expectList = [&](const QDate &day, const QDate &to) {
+            SCOPED_TRACE(to.toString(Qt::ISODate).toStdString());
+            s.DateTimePicker5->SetQDate(day);
+            s.DateTimePicker5Exit();
+            s.BitBtn2->click();
+            const test::DemoMonthEndBook b = book();
+            bool closingDay0 = false;
+            for (s.TKaikake->First(); !s.TKaikake->Eof(); s.TKaikake->Next()) {
+                const QString code = s.TKaikake->FieldByName(QStringLiteral("STCD"))->AsString();
+                closingDay0 = closingDay0 || code == QLatin1String("G0901");
+                EXPECT_EQ(s.TKaikake->FieldByName(QStringLiteral("KSK"))->AsFloat(), b.listOwed(code, to))
+                    << code.toStdString();
+            }
+            EXPECT_TRUE(closingDay0);
+        };
+        expectList({2026, 12, 15}, end);
+        expectList({2027, 1, 15}, {2027, 1, 31});
+        const auto latePayment = [&](double nno, const QString &code, int day, double amount) {
+            append(*openTable(QStringLiteral("q72skndt.DB")), {"DID", nno, "NNO", nno, "STCD", code, "SNA",
+                                                               QStringLiteral("支払先") + code, "DTE",
+                                                               test::day(2026, 12, day), "GNK", amount, "NKK", amount,
+                                                               "KCG", "1", "DP3", 2});
+        };
+        latePayment(95003, QStringLiteral("G0901"), 27, 1000);
+        expectList({2026, 12, 15}, end);
+        expectList({2027, 1, 15}, {2027, 1, 31});
+        EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
+
+        latePayment(95004, QStringLiteral("G0901"), 29, 500);
+        ui.clear();
+        ui.answer(mrYes);
+        expectList({2027, 1, 15}, {2027, 1, 31});
+        EXPECT_TRUE(ui.lastText().contains(QStringLiteral("G0901"))) << ui.texts().join(u'|').toStdString();
+    });
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
 }
 
 } // namespace

@@ -119,6 +119,7 @@ TEST_F(InvoiceIssueTest, IssuingAPeriodTwiceKeepsOneRowItsIdAndTheAmountBefore)
     EXPECT_EQ(lastDocumentNumber(kKey), 41);
 }
 
+// Asked first, naming every later invoice that goes: "no" changes nothing.
 TEST_F(InvoiceIssueTest, AnEarlierPeriodDeletesEveryLaterRowOfTheCustomer)
 {
     for (auto [code, from, to, sno] : {std::tuple{"A01", QDate(2023, 6, 21), QDate(2023, 7, 20), 50},
@@ -126,6 +127,15 @@ TEST_F(InvoiceIssueTest, AnEarlierPeriodDeletesEveryLaterRowOfTheCustomer)
                                        std::tuple{"A01", QDate(2023, 7, 21), QDate(2023, 8, 20), 52}})
         appendTo(QStringLiteral("q72seidt.DB"), {"DID", sno, "STCD", code, "DTF", from, "DTT", to, "SNO", sno});
     read({});
+    const QStringList before = history();
+    ui.answer(mrNo);
+    issue("A01");
+    EXPECT_EQ(ui.lastText(), QStringLiteral("後の期間の発行済み請求書が削除されます。\n"
+                                            "A01  No.50  2023/06/21～2023/07/20\n"
+                                            "A01  No.52  2023/07/21～2023/08/20\n"
+                                            "発行しますか？"));
+    EXPECT_EQ(history(), before);
+    ui.answer(mrYes);
     issue("A01");
     // The number continues from the condition's, as the read proposed it.
     EXPECT_EQ(history(), (QStringList{"B02 30 4/21..5/20", "C03 51 6/21..7/20", "A01 41 5/21..6/20"}));

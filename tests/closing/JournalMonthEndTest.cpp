@@ -5,6 +5,7 @@
 #include "SeiFrmHarness.h"
 #include "JournalFileLines.h"
 
+#include "closing/ClosingPeriod.h"
 #include "closing/UTnsDlg.h"
 #include "core/data/DataFolderBuilder.h"
 #include "platform/db/UField.h"
@@ -38,11 +39,13 @@ protected:
         c->FieldByName(QStringLiteral("SME"))->SetAsInteger(closingDay);
         // The period that ends in November 2026, the month before the demo's today.
         const QDate start = closingDay == 99 || closingDay == 0 ? QDate(2026, 11, 1) : QDate(2026, 10, 15);
-        c->FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(start));
+        const closing::ClosingPeriod p = closing::periodOfClosingDay(closingDay, start);
+        c->FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(p.from));
+        c->FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(p.to));
+        c->FieldByName(QStringLiteral("DTE"))->SetAsDateTime(dateToDateTime(p.to));
         c->FieldByName(QStringLiteral("TCDF"))->SetAsString(QString());
         c->FieldByName(QStringLiteral("TCDT"))->SetAsString(QStringLiteral("ZZZZZ"));
         c->Post();
-        form->DBEdit15Exit();
         form->BitBtn1->click();
     }
     test::TempFolder demo, out;

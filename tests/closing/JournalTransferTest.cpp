@@ -74,9 +74,12 @@ protected:
             form->TSGoukei->Next();
     }
     // The ledgers of the four customers, each transferred on its own; later ones append.
-    void transferAll()
+    // `again`: each was transferred before, which the transfer asks about first.
+    void transferAll(bool again)
     {
         for (int i = 1; i <= 4; ++i) {
+            if (again)
+                ui.answer(mrYes);
             onCustomer(i);
             ledger(ledgers()[i - 1]);
             ui.onModal(QStringLiteral("TnsDlg"), [i](TForm &f) {
@@ -182,7 +185,7 @@ TEST_F(JournalTransferTest, JournalFilesOfEveryStyleEqualTheirHandWrittenGoldens
     for (const StyleCase &c : cases) {
         SCOPED_TRACE(c.golden);
         settings(c.date, c.text, c.division);
-        transferAll();
+        transferAll(&c != &cases[0]);
         expectGolden(QString::fromLatin1(c.golden));
     }
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
@@ -342,6 +345,8 @@ TEST_F(JournalTransferTest, AContinuousRunAfterAPrintRunsFromTheCustomerShown)
         c.press();
         ASSERT_GT(prints.rec->jobs().size(), jobs);
         form->CheckBox2->SetChecked(true);
+        if (&c != &cases[0])
+            ui.answer(mrYes); // the customers were transferred from the read before
         ui.onModal(QStringLiteral("TnsDlg"), [](TForm &f) { f.SetModalResult(mrOk); });
         form->SpeedButton10Click();
         QStringList texts;

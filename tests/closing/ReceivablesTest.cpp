@@ -296,7 +296,7 @@ TEST_F(ReceivablesTest, ReceiptsOfTheOwnClosingPeriodUnderClosingDays)
 TEST_F(ReceivablesTest, PreviousBalancesFromHistoryOrOpeningBalanceAndTheGapBeforeThePeriod)
 {
     settings(QStringLiteral("月末"), 1);
-    head(QStringLiteral("H1"));                                   // history row ending the day before
+    head(QStringLiteral("H1"), 1, 0, 0, {2000, 1, 31}, 4000);     // history row ending the day before, as built
     head(QStringLiteral("H2"), 1, 0, 0, {2000, 1, 15}, 500);      // history two days back: not taken
     head(QStringLiteral("H3"), 1, 0, 0, {}, 700);                 // no history, no opening date
     head(QStringLiteral("H4"), 1, 0, 0, {2000, 3, 1}, 900);       // opened on the first day: gap sales

@@ -21,6 +21,12 @@ class SeiFrmHarness : public ClosingFixture {
 protected:
     void TearDown() override
     {
+        closeForm();
+        ClosingFixture::TearDown();
+    }
+    // The window closed with its data module and picker, as the menu closes a module.
+    void closeForm()
+    {
         if (form) {
             form->FormClose();
             form.reset();
@@ -29,7 +35,6 @@ protected:
         for (QObject *m : modules.children())
             CloseDataModuleTables(m);
         qDeleteAll(modules.children());
-        ClosingFixture::TearDown();
     }
     // The shipped settings file, or `text` in its place.
     void shippedSettings()

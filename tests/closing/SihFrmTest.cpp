@@ -47,8 +47,9 @@ TEST_F(SihFrmTest, FirstPageReadTwice)
     }
 }
 
-// Leaving the closing-day edit sets the period from the month of its start; consecutive periods
-// never share a day (a closing day the month lacks starts the next month on its 1st).
+// Leaving the closing-day edit with another day sets the period from the month of its start;
+// consecutive periods never share a day (a closing day the month lacks starts the next month on
+// its 1st).
 TEST_F(SihFrmTest, TheClosingDayGivesThePeriod)
 {
     writeSettings(QStringLiteral("Q7SihFrm.ini"), QStringLiteral("[支払ﾌｫｰﾑ]\nFirstPage=支払\n"));
@@ -56,11 +57,11 @@ TEST_F(SihFrmTest, TheClosingDayGivesThePeriod)
     // Before any period is stored, the month the picker shows.
     form->DateTimePicker2->SetQDate(QDate(2024, 11, 15));
     conditions().Edit();
-    conditions().FieldByName(QStringLiteral("SME"))->SetAsInteger(20);
+    conditions().FieldByName(QStringLiteral("SME"))->SetAsInteger(15);
     conditions().Post();
     form->DBEdit15Exit();
-    EXPECT_EQ(form->DateTimePicker2->date(), QDate(2024, 11, 21));
-    EXPECT_EQ(form->DateTimePicker3->date(), QDate(2024, 12, 20));
+    EXPECT_EQ(form->DateTimePicker2->date(), QDate(2024, 11, 16));
+    EXPECT_EQ(form->DateTimePicker3->date(), QDate(2024, 12, 15));
     struct Case {
         int closingDay;
         QDate start, from, to;

@@ -134,7 +134,12 @@ TEST_F(SihIssueTest, ReissuingKeepsTheNoticeAndAnEarlierPeriodRemovesLaterOnes)
     period(QDate(2024, 5, 1), QDate(2024, 5, 31), false, false);
     ASSERT_EQ(form->TSGoukei->FieldByName("STCD")->AsString(), QStringLiteral("G01"));
     EXPECT_EQ(form->TSGoukei->FieldByName("SNO")->AsFloat(), 1);
+    // Asked first, naming the notice that goes.
+    ui.answer(mrYes);
     form->SpeedButton13->Click();
+    EXPECT_TRUE(ui.texts().contains(QStringLiteral("後の期間の発行済み支払書が削除されます。\n"
+                                                   "G01  No.4  2024/06/01～2024/06/30\n発行しますか？")))
+        << ui.texts().join(u'|').toStdString();
     // The June notice of G01 lost its base; the condition's number falls back.
     EXPECT_EQ(history(), (QStringList{"G01 1 5/1..5/31", "G02 2 5/1..5/31", "G03 3 5/1..5/31", "G02 5 6/1..6/30",
                                       "G03 6 6/1..6/30"}));

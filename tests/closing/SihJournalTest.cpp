@@ -108,10 +108,13 @@ protected:
         for (int k = 1; k < i; ++k)
             form->TSGoukei->Next();
     }
-    // Each party transferred on its own; later ones append.
-    void transferAll()
+    // Each party transferred on its own; later ones append. `again`: each was transferred
+    // before, which the transfer asks about first.
+    void transferAll(bool again)
     {
         for (int i = 1; i <= 3; ++i) {
+            if (again)
+                ui.answer(mrYes);
             onParty(i);
             ledger(ledgers()[size_t(i - 1)]);
             ui.onModal(QStringLiteral("TnsDlg"), [i](TForm &f) {
@@ -171,7 +174,7 @@ TEST_F(SihJournalTest, EveryChoiceWritesItsGoldenFile)
         const QString name = QStringLiteral("journal_payments_%1%2%3.txt").arg(c.date).arg(c.text).arg(c.division);
         SCOPED_TRACE(name.toStdString());
         settings(c.date, c.text, c.division);
-        transferAll();
+        transferAll(&c != &choices[0]);
         const QByteArray file = written();
         EXPECT_EQ(file, golden(name, file));
         // 108 bytes before every description, at most 40 after.

@@ -9,6 +9,7 @@
 #include "platform/db/USession.h"
 #include "platform/printer/RecordingDevice.h"
 #include "platform/printer/UPrinter.h"
+#include "platform/ui/UDBEdit.h"
 #include "platform/ui/USpeedButton.h"
 #include "print/UPrtDlg.h"
 #include "slips/SlipEntryObjects.h"
@@ -81,6 +82,16 @@ protected:
             pageRanges << PrtDlg->EditHex1->text() + QLatin1Char('-') + PrtDlg->EditHex2->text();
             PrtDlg->OKBtn->click();
         });
+    }
+    // Types into an edit and leaves it for the next one, as a clerk does.
+    static void typeAndLeave(ui::TDBEdit *edit, const QString &text, QWidget *next)
+    {
+        edit->SetFocus();
+        ui::testing::processEvents();
+        edit->selectAll();
+        ui::testing::typeText(edit, text);
+        next->setFocus();
+        ui::testing::processEvents();
     }
     // Sets fields of the condition record.
     static void setConditions(const QVariantMap &values)

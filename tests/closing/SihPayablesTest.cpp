@@ -100,8 +100,8 @@ protected:
         outsourcer(QStringLiteral("H3"), 1, 0, 0, {}, 700);
         outsourcer(QStringLiteral("H4"), 1, 0, 0, {2024, 5, 1}, 900);
         historyRow(QStringLiteral("H1"), {2024, 3, 1}, {2024, 3, 31}, 4, 4000);
-        if (yearChange == 1)
-            historyRow(QStringLiteral("H1"), {2024, 4, 1}, {2024, 4, 30}, 5, 500);
+        if (yearChange == 1) // April as built: March's balance and April's credit purchase
+            historyRow(QStringLiteral("H1"), {2024, 4, 1}, {2024, 4, 30}, 5, 4220);
         historyRow(QStringLiteral("H2"), {2024, 4, 1}, {2024, 4, 29}, 4, 3000);
         purchase(1, QStringLiteral("H1"), {2024, 4, 10}, 200, 20);
         purchase(2, QStringLiteral("H1"), {2024, 4, 11}, 30, 3, 0); // a cash slip between: paid, never owed
@@ -251,8 +251,8 @@ TEST_F(SihPayablesTest, TheLatestEarlierHistoryRowAndThePurchasesBetween)
 TEST_F(SihPayablesTest, AtTheYearChangeOnlyARowEndingTheDayBeforeCounts)
 {
     buildOpeningBalances(1);
-    EXPECT_EQ(list("ZSK"), QStringLiteral("H1=500 H2=800 H3=700 H4=0"));
-    EXPECT_EQ(list("KZK"), QStringLiteral("H1=500 H2=800 H3=700 H4=55"));
+    EXPECT_EQ(list("ZSK"), QStringLiteral("H1=4220 H2=800 H3=700 H4=0"));
+    EXPECT_EQ(list("KZK"), QStringLiteral("H1=4220 H2=800 H3=700 H4=55"));
     EXPECT_EQ(list("ZST"), QStringLiteral("H1=2024/04/30 H2=2024/04/30 H3=2024/04/30 H4="));
 }
 
@@ -290,7 +290,8 @@ TEST_F(SihPayablesTest, TheListAndItsHistoryEqualTheGoldensAndTheOracle)
     int id = 0, nno = 0;
     for (const Payee &p : payees) {
         const QString code = QString::fromLatin1(p.code);
-        outsourcer(code);
+        // April's list as built: the payee opened at the end of March with the balance.
+        outsourcer(code, 1, 0, 0, p.opening != 0 ? QDate(2024, 3, 31) : QDate(), p.opening);
         if (p.opening != 0)
             historyRow(code, {2024, 4, 1}, {2024, 4, 30}, 7, p.opening);
         for (double a : p.purchases) {

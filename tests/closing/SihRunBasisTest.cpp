@@ -164,6 +164,10 @@ TEST_F(SihRunBasisTest, EveryChangeOfWhatTheRunWasMadeFromClearsIt)
              setField("TCDT", QStringLiteral("S9999"));
              f.DBEdit14Exit();
          }},
+        {"notice date", [](TSihFrm &f) {
+             f.DateTimePicker4->SetQDate(QDate(2026, 12, 20));
+             f.DateTimePicker4Exit();
+         }},
         {"kind", [](TSihFrm &f) { f.SpeedButton17->Click(); }},
         {"transfer mode", [](TSihFrm &f) {
              f.CheckBox1->SetChecked(true);
@@ -177,6 +181,7 @@ TEST_F(SihRunBasisTest, EveryChangeOfWhatTheRunWasMadeFromClearsIt)
         setField("SME", 15);
         setField("SDTF", test::day(2026, 11, 16));
         setField("SDTT", test::day(2026, 12, 15));
+        setField("DTE", test::day(2026, 12, 15));
         read();
         change.make(*form);
         EXPECT_EQ(USihFrm::CalcDone, 0);

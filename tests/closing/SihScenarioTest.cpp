@@ -40,7 +40,8 @@ protected:
                             QStringLiteral("部品%1").arg(id), "KIN", amount});
             append(*headers, {"DID", id, "DNO", 500 + id, "DTE", test::day(2024, 5, dayOfMay), link, code, "DP1", 2,
                               "DP2", 1, "DP3", QLatin1String(link) == QLatin1String("GCD") ? 2 : 0, "DP4", 1, "DUK",
-                              amount, "DSZ", amount / 10, "DGK", amount * 1.1});
+                              amount, "DSZ", amount / 10, "DGK", amount * 1.1, "DKB", QStringLiteral("掛買"), "TNA",
+                              QStringLiteral("支払先") + QLatin1String(code)});
         };
         slip("GCD", "00001", 12, 20000);
         slip("GCD", "00001", 20, 8000);

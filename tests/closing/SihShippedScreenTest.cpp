@@ -5,6 +5,7 @@
 #include "SihMenuHarness.h"
 
 #include "platform/ui/UButton.h"
+#include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UDBText.h"
 #include "platform/ui/USpeedButton.h"

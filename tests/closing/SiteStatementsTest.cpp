@@ -169,7 +169,12 @@ TEST_F(SiteStatementsTest, AnEarlierPeriodDeletesEveryLaterRowOfTheSiteOnly)
                                        std::tuple{"N1", QDate(2023, 8, 1), QDate(2023, 8, 31), 52}})
         appendTo(QStringLiteral("Kseidt.DB"), {"STCD", "T1", "NCD", site, "DTF", from, "DTT", to, "SNO", sno});
     read({});
+    ui.answer(mrYes); // asked first: the site's July and August invoices go
     issue("N1");
+    EXPECT_TRUE(ui.texts().contains(QStringLiteral("後の期間の発行済み工事請求書が削除されます。\n"
+                                                   "N1  No.50  2023/07/01～2023/07/31\n"
+                                                   "N1  No.52  2023/08/01～2023/08/31\n発行しますか？")))
+        << ui.texts().join(u'|').toStdString();
     const QStringList rows = siteHistory();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0], QStringLiteral("N2 51 7/1..7/31"));

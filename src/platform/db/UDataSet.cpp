@@ -905,6 +905,10 @@ void TDataSet::postOnce()
                 throw EDatabaseError(QStringLiteral("ﾌｨｰﾙﾄﾞ '%1' には値が必要です。").arg(f->FieldName()));
         }
     }
+    // Whether the post stores anything new: a new record, or a value other than the one read.
+    bool writes = state_ == dsInsert;
+    for (int i = 0; !writes && modified_ && i < int(changed_.size()) && i < edit_.values.size(); ++i)
+        writes = changed_[i] && (i >= original_.values.size() || edit_.values[i] != original_.values[i]);
     if (state_ == dsEdit) {
         const qint64 id = edit_.id;
         if (modified_)
@@ -923,6 +927,8 @@ void TDataSet::postOnce()
     NotifyDataSetChanged();
     if (AfterPost)
         AfterPost(this);
+    if (writes)
+        emit recordWritten();
 }
 
 void TDataSet::Cancel()
@@ -1004,6 +1010,7 @@ void TDataSet::Delete()
     NotifyDataSetChanged();
     if (AfterDelete)
         AfterDelete(this);
+    emit recordWritten();
     if (AfterScroll)
         AfterScroll(this);
 }

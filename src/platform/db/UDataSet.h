@@ -188,6 +188,9 @@ public:
 signals:
     // Emitted whatever the DisableControls state; TDataSource forwards them to controls.
     void activeChanged(bool active);
+    // A record was stored (a new one, or one with a value other than it had) or deleted through
+    // this component, after the AfterPost or AfterDelete event.
+    void recordWritten();
 
 protected:
     // ---- for subclasses ----
