@@ -115,8 +115,9 @@ TEST_F(ReportRunBound, AChangedPeriodClearsTheSalesAndPurchaseListsAndTheirPrint
             const double year = listedWithTax(c.header, c.lines, c.partners, c.partner, from, kToday);
             const double yearTotal = grandTotal(list);
             EXPECT_DOUBLE_EQ(yearTotal, year);
-            if (c.page == 2)
+            if (c.page == 2) {
                 EXPECT_DOUBLE_EQ(yearTotal, 581898518); // the year's sales with their taxes
+            }
             EXPECT_DOUBLE_EQ(DatKan->TFOT->FieldByName(QStringLiteral("GF2"))->AsFloat(), yearTotal);
             ASSERT_NE(grid->DataSource(), nullptr);
 
