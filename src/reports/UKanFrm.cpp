@@ -683,5 +683,6 @@ void TKanFrm::SpeedButton56Click()
     }
     if (did == 0)
         return;
-    SlipCorrection(tab, did);
+    if (SlipCorrection(tab, did))
+        dropRunsForData();
 }

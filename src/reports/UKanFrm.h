@@ -123,6 +123,8 @@ public:
     void bindRun(bool found = true);
     // A list built from other inputs than the active page now has is cleared with its footer.
     void dropOutdatedRun();
+    // Slip entry stored a slip through the correction jump: every list built before is cleared.
+    void dropRunsForData();
     // Whether the active page shows a list of the inputs it has now; a list dropped for a
     // changed input asks for a new load.
     bool runUsable();

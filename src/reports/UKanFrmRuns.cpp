@@ -1,7 +1,8 @@
-// What each page's list was built from. A list stands for the conditions of its load: a
-// changed period, range, kind or switch of the page clears the list with its footer, and what
-// would act on it (a view, a print, the footer's recalculation, the slip correction) asks for
-// a new load instead of showing figures of other conditions.
+// What each page's list was built from. A list stands for the conditions of its load and the
+// slips it read: a changed period, range, kind or switch of the page, or a slip stored through
+// the correction jump, clears the list with its footer, and what would act on it (a view, a
+// print, the footer's recalculation, the slip correction) asks for a new load instead of
+// showing figures of other conditions or of slips as they were.
 #include "reports/UKanFrm.h"
 
 #include "core/data/UDatKan.h"
@@ -40,6 +41,8 @@ const QStringList &conditionFieldsOf(int page)
     };
     return fields[page];
 }
+
+const QString kSlipsChanged = QStringLiteral("読込んだ後に伝票が変わりました。\r読込みからやり直して下さい！");
 
 // The page whose list shares the work table with this page's: the sales and the purchases by
 // classification; 0 for none.
@@ -92,6 +95,16 @@ void TKanFrm::dropOutdatedRun()
         clearRunShown(n);
 }
 
+void TKanFrm::dropRunsForData()
+{
+    for (int n = 1; n <= 10; ++n) {
+        if (!runs_[size_t(n)].bound())
+            continue;
+        runs_[size_t(n)].dropForData();
+        clearRunShown(n);
+    }
+}
+
 bool TKanFrm::runUsable()
 {
     dropOutdatedRun();
@@ -100,7 +113,7 @@ bool TKanFrm::runUsable()
         return true;
     if (run.outdated()) {
         ui::Beep();
-        ui::ShowMessage(closing::runAgainMessage());
+        ui::ShowMessage(run.dataChanged() ? kSlipsChanged : closing::runAgainMessage());
     }
     return false;
 }

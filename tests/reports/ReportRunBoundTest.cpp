@@ -12,6 +12,7 @@
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/UEdit.h"
 #include "platform/ui/UPanel.h"
+#include "slips/UInpFrm.h"
 
 #include <QAbstractButton>
 
@@ -217,6 +218,44 @@ TEST_F(ReportRunBound, APagePrintsOnlyAListItLoaded)
         showPage(f, f.KanSir);
         press(f, "SpeedButton26");
         EXPECT_TRUE(ui.texts().isEmpty());
+        EXPECT_TRUE(rec->jobs().empty());
+    });
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
+}
+
+// A slip stored through the correction jump clears the lists loaded before: their prints ask for
+// a new load; a jump that stores nothing leaves them.
+TEST_F(ReportRunBound, ASlipCorrectedThroughTheJumpClearsTheListsLoadedBefore)
+{
+    const auto jump = [&](TKanFrm &f, bool store) {
+        ui.onModal(QStringLiteral("InpFrm"), [store](ui::TForm &form) {
+            auto &inp = dynamic_cast<TInpFrm &>(form);
+            if (store) {
+                UInpFrm::HTable->Edit();
+                UInpFrm::HTable->FieldByName(QStringLiteral("TEK"))->SetAsString(QStringLiteral("訂正"));
+                UInpFrm::HTable->Post();
+            }
+            inp.SpeedButton13Click(&inp);
+        });
+        ASSERT_TRUE(f.TUIchiran->Locate(QStringLiteral("SGS"), 0));
+        press(f, "SpeedButton56");
+    };
+    runKanFrm([&](TKanFrm &f) {
+        showPage(f, f.KanTan);
+        press(f, "BitBtn11");
+        showPage(f, f.KanUri);
+        press(f, "BitBtn5");
+        press(f, "SpeedButton17"); // 明  細
+        jump(f, false);
+        EXPECT_NE(f.DBGrid3->DataSource(), nullptr);
+
+        jump(f, true);
+        EXPECT_EQ(f.DBGrid3->DataSource(), nullptr);
+        ui.clear();
+        press(f, "SpeedButton19"); // 明細印刷
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("読込んだ後に伝票が変わりました。\n読込みからやり直して下さい！")});
+        showPage(f, f.KanTan);
+        EXPECT_EQ(f.DBGrid11->DataSource(), nullptr);
         EXPECT_TRUE(rec->jobs().empty());
     });
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
