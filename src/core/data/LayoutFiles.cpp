@@ -289,13 +289,18 @@ LayoutLoadResult loadLayoutFolder(const QString &database, const QString &layout
     if (!dir.exists())
         throw std::runtime_error(QStringLiteral("レイアウトのフォルダがありません: %1").arg(layoutFolder).toStdString());
     const QHash<int, QSet<QString>> shipped = readShippedLayoutVersions(dir.filePath(QString::fromLatin1(kShippedLayoutVersions)));
+    db::TTable master;
+    openLayoutTable(master, database, "PFRMM1.DB");
     for (const QString &name : dir.entryList({QStringLiteral("*.lay")}, QDir::Files, QDir::Name)) {
         const LayoutText layout = readLayoutFile(dir.filePath(name));
-        const QString stored = storedLayoutFingerprint(database, layout.fno);
-        if (stored.isEmpty() || force) {
+        const bool existed = master.FindKey({layout.fno});
+        if (!existed || force) {
             writeLayout(database, layout, true);
-            (stored.isEmpty() ? result.added : result.replaced) << layout.fno;
-        } else if (stored == layoutFingerprint(layout)) {
+            (existed ? result.replaced : result.added) << layout.fno;
+            continue;
+        }
+        const QString stored = storedLayoutFingerprint(database, layout.fno);
+        if (stored == layoutFingerprint(layout)) {
             result.kept << layout.fno;
         } else if (shipped.value(layout.fno).contains(stored)) {
             writeLayout(database, withStoredPrintSettings(database, layout), true);
