@@ -4,12 +4,13 @@
 #include "core/UMenFrm.h"
 #include "core/USplFrm.h"
 #include "platform/sys/SingleInstance.h"
+#include "platform/ui/Messages.h"
 
 #include <QApplication>
 
 namespace zev::app {
 
-int runProgram(const QString &guardName)
+int runProgram(const QString &guardName, const QString &startProblem)
 {
     // A second start brings the running menu to the front and ends without a word.
     sys::SingleInstance guard(guardName);
@@ -22,6 +23,8 @@ int runProgram(const QString &guardName)
         SplFrm->close();
     if (!started)
         return kExitStartFailed;
+    if (!startProblem.isEmpty())
+        ui::ShowMessage(startProblem);
     QObject::connect(&guard, &sys::SingleInstance::activationRequested, MenFrm, &TMenFrm::ComeToFront);
     if (!showMainMenu()) {
         destroyLongLivedObjects();

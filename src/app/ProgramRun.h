@@ -10,6 +10,8 @@ enum ExitStatus : int { kExitOk = 0, kExitStartFailed = 1 };
 // the message loop. kExitStartFailed when the start failed (no menu settings file) or was
 // refused (the start-up password); kExitOk for a normal end and for a second copy that brought
 // the running one to the front.
-int runProgram(const QString &guardName);
+// startProblem: what the start found wrong before it (the data folder given), shown once the
+// long-lived objects are there.
+int runProgram(const QString &guardName, const QString &startProblem = QString());
 
 } // namespace zev::app

@@ -55,6 +55,7 @@
 #include "slips/UTnkDlg.h"
 #include "slips/UUmeDlg.h"
 
+#include "platform/db/DbErrors.h"
 #include "platform/db/TableFiles.h"
 #include "platform/db/USession.h"
 #include "platform/ini/IniFile.h"
@@ -111,12 +112,18 @@ QString dataFolderFromArguments(const QStringList &arguments)
     return qEnvironmentVariable("ZEV_DATA_FOLDER");
 }
 
-void configureDataFolder(const QString &folder)
+QString configureDataFolder(const QString &folder)
 {
     // The folder named at start stands for the engine's configured "ZEV" alias during this
     // run; "Path" of "NETDIR" in the menu's settings still overrides it.
-    if (!folder.isEmpty())
+    if (folder.isEmpty())
+        return {};
+    try {
         db::TSession::AddAlias(QStringLiteral("ZEV"), db::dataFolderName(folder));
+    } catch (const db::EDatabaseError &e) {
+        return e.Message();
+    }
+    return {};
 }
 
 // Drive letters of paths written the Windows way ("A:\UdhClient3.DB"): section "Drives" of

@@ -16,8 +16,9 @@ QString homeFromArguments(const QStringList &arguments);
 // environment variable ZEV_DATA_FOLDER; empty when neither is there. A folder, or a schema on
 // a database server ("postgresql://host/dbname?schema=firm1", db::isServerFolder).
 QString dataFolderFromArguments(const QStringList &arguments);
-// The data folder becomes the alias "ZEV" for this run.
-void configureDataFolder(const QString &folder);
+// The data folder becomes the alias "ZEV" for this run. Returns why it cannot ("" when it can:
+// an address the engine refuses), for the start to show.
+QString configureDataFolder(const QString &folder);
 bool createLongLivedObjects();
 // Shows the menu and runs its show handler (the start-up password among it). False when
 // the start was refused.

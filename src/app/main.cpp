@@ -16,6 +16,6 @@ int main(int argc, char *argv[])
     zev::ui::loadQtTranslations();
     if (const QString home = zev::app::homeFromArguments(QApplication::arguments()); !home.isEmpty())
         zev::sys::setProgramFolder(home);
-    zev::app::configureDataFolder(zev::app::dataFolderFromArguments(QApplication::arguments()));
-    return zev::app::runProgram(zev::sys::SingleInstance::nameFor(QStringLiteral("MTX")));
+    const QString problem = zev::app::configureDataFolder(zev::app::dataFolderFromArguments(QApplication::arguments()));
+    return zev::app::runProgram(zev::sys::SingleInstance::nameFor(QStringLiteral("MTX")), problem);
 }

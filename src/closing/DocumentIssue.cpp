@@ -2,6 +2,7 @@
 
 #include "closing/KeptRow.h"
 #include "core/data/SequenceNumbers.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
@@ -88,6 +89,10 @@ double issueDocument(const IssueSide &side, const IssueTables &t, const IssueReq
     db::TTable &history = *t.history;
     db::TTable &conditions = *t.conditions;
     const QString code = totals.FieldByName(side.codeField)->AsString();
+    // The row shown is no longer in the work table (another read replaced it): nothing to issue.
+    if (code.isEmpty())
+        throw db::EDatabaseError(QStringLiteral("表示している集計の行が作業ﾃｰﾌﾞﾙにありません（別の読込みで作り直されました）。"
+                                                "何も保存していません。読込みからやり直してください。"));
     if (!history.Active())
         history.Open();
     std::vector<db::TTable *> written = {&history, &conditions};

@@ -6,12 +6,14 @@
 #include "core/data/UDatSei.h"
 #include "core/data/WorkTables.h"
 #include "masters/GridColumnsFromSettings.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/UDataSource.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
@@ -107,6 +109,7 @@ TSeiFrm::TSeiFrm(QWidget *owner)
     wireReceiptListPage();
     watchRunInputs();
 
+    PageControl1->OnChanging = [this](QObject *, bool &allow) { PageControl1Changing(allow); };
     PageControl1->OnChange = [this](QObject *) { PageControl1Change(); };
     OnShow = [this](QObject *) { FormShow(); };
     OnClose = [this](QObject *, TCloseAction &) { FormClose(); };
@@ -310,23 +313,32 @@ void TSeiFrm::SpeedButton1Click()
 
 // ---------------------------------------------------------------- pages
 
+// What was typed into the page's header is stored; a header only looked at is left alone, so
+// that a clerk who only looks holds no record another workstation may want.
 void TSeiFrm::postHeader()
 {
     TTable *h = USeiFrm::HTable;
-    if (!h || !h->Active() || (h->IsEmpty() && h->State() != db::dsInsert))
-        return;
-    h->Edit();
-    h->Post();
+    if (h && h->Active() && (h->State() == db::dsEdit || h->State() == db::dsInsert))
+        h->Post();
+}
+
+// The page being left stores what was typed on it before the page changes: a record held by
+// another workstation meanwhile keeps the page as it is, whole, with what was typed.
+void TSeiFrm::PageControl1Changing(bool &allow)
+{
+    try {
+        postHeader();
+    } catch (const db::ERecordLocked &) {
+        allow = false;
+        ShowMessage(QStringLiteral("このﾍﾟｰｼﾞで入力した内容を保存できませんでした。他の端末が同じﾃﾞｰﾀを保存しています。\r"
+                                   "入力した内容はそのままです。少し待ってから、もう一度ﾀﾌﾞを押してください。"));
+    }
 }
 
 void TSeiFrm::PageControl1Change()
 {
-    // What was typed on the page being left is kept.
-    if (TTable *h = USeiFrm::HTable; h && h->Active() && !h->IsEmpty()) {
-        h->Edit();
-        h->Post();
-        h->Edit();
-    }
+    // What was typed on the page being left is kept (stored as the page was left).
+    postHeader();
     SectionInit();
     TTabSheet *p = PageControl1->ActivePage();
     if (p == SeiSei || p == SeiUkk || p == SeiUar || p == SeiKoj) {
@@ -381,6 +393,8 @@ void TSeiFrm::ensureConditionRow(TTable *table)
 {
     if (!table->Active())
         table->Open();
+    else
+        table->Refresh(); // another workstation may have made the row since the table opened
     formatConditionAmounts(table);
     if (!table->IsEmpty())
         return;
@@ -491,10 +505,11 @@ void TSeiFrm::DispH()
     TTable *h = USeiFrm::HTable;
     if (!h || !h->Active())
         return;
-    if (!h->IsEmpty() || h->State() == db::dsInsert) {
-        h->Edit();
-        h->Post();
-    }
+    // What was typed is stored, and the header shows what is stored now (another workstation
+    // may have changed the record), without holding it.
+    postHeader();
+    if (!h->IsEmpty())
+        h->Refresh();
     const TTabSheet *p = PageControl1->ActivePage();
     if (p == SeiSei || p == SeiKoj)
         dispInvoicePage(p == SeiKoj);
@@ -585,7 +600,24 @@ void TSeiFrm::GridSet2()
 
 void TSeiFrm::FormKeyPress(QObject *, QChar &Key)
 {
+    if (Key == QChar(u'\x1b')) {
+        dropUnstoredTyping();
+        Key = QChar();
+        return;
+    }
     slips::enterMovesOn(*this, Key);
+}
+
+// Esc: what was typed into the page's header and not stored (a store refused, the server's
+// connection lost under it) is dropped, and the page shows the record as it is stored.
+void TSeiFrm::dropUnstoredTyping()
+{
+    TTable *h = USeiFrm::HTable;
+    if (!h || !h->Active())
+        return;
+    if (h->State() == db::dsEdit || h->State() == db::dsInsert)
+        h->Cancel();
+    DispH();
 }
 
 void TSeiFrm::runWithWaitPanel(TPanel *panel, const std::function<void()> &work)

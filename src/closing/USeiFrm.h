@@ -211,6 +211,7 @@ public:
     // Frame.
     void FormShow();
     void FormClose();
+    void PageControl1Changing(bool &allow);
     void PageControl1Change();
     void SectionInit();
     void TableInit();
@@ -352,6 +353,7 @@ private:
     // Creates the condition row of an empty condition table.
     void ensureConditionRow(zev::db::TTable *table);
     void postHeader();
+    void dropUnstoredTyping();
     // The period rule on the active page's condition row.
     void applyClosingDay();
     void showPeriod();

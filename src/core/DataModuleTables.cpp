@@ -83,15 +83,21 @@ void reportOutOfDate(TTable *table, const db::EIndexOutOfDate &e)
 void openOne(TTable *table, TableOpenFailure failure)
 {
     table->SetSessionName(menuSessionName());
+    // A store that could not be reached is not tried again, for this table or the next: the
+    // opening ends with the reason at once.
     try {
         table->Open();
         return;
     } catch (const db::EIndexOutOfDate &e) {
         reportOutOfDate(table, e);
+    } catch (const db::EServerUnreachable &) {
+        throw;
     } catch (const db::EDatabaseError &) {
     }
     try {
         table->Open();
+    } catch (const db::EServerUnreachable &) {
+        throw;
     } catch (const db::EDatabaseError &) {
         if (failure == TableOpenFailure::Raise)
             throw;

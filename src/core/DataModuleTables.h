@@ -12,7 +12,8 @@ class TTable;
 }
 
 // What a table that still fails after the one retry does: stay closed (the window opens all
-// the same) or end the opening with the engine's error.
+// the same) or end the opening with the engine's error. A store that cannot be reached
+// (db::EServerUnreachable) ends the opening at once either way, without a retry.
 enum class TableOpenFailure { Ignore, Raise };
 
 // Every table component of owner (of exactly the table class, not a query or a derived

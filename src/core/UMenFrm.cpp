@@ -269,6 +269,45 @@ void TMenFrm::buildComponents()
 
 // ---- start, show, activation, end -------------------------------------------------------
 
+namespace {
+
+// Why the schema `folder` on a server cannot be used now (empty text when it can): it is not
+// there, or the server cannot be reached (one attempt; it may be later).
+struct StoreProblem {
+    QString text;
+    bool unreachable = false;
+};
+
+StoreProblem serverStoreProblem(const QString &folder)
+{
+    try {
+        if (!zev::db::dataFolderExists(folder))
+            return {QStringLiteral("ｽｷｰﾏがありません。")};
+    } catch (const zev::db::EServerUnreachable &e) {
+        return {e.Message(), true};
+    } catch (const zev::db::EDatabaseError &e) {
+        return {e.Message()};
+    }
+    return {};
+}
+
+} // namespace
+
+void TMenFrm::checkStoreGivenAtStart()
+{
+    // A schema given at start is tried once here too, so that one the server lacks or a server
+    // that cannot be reached is reported before a module tries it.
+    const QString alias = QStringLiteral("ZEV");
+    if (!zev::db::TSession::IsAlias(alias))
+        return;
+    const QString folder = zev::db::TSession::AliasPath(alias);
+    if (!zev::db::isServerFolder(folder))
+        return;
+    if (const StoreProblem problem = serverStoreProblem(folder); !problem.text.isEmpty())
+        throw zev::db::EDatabaseError(
+            QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ '%1' にｱｸｾｽできません。\n%2").arg(zev::db::shownFolder(folder), problem.text));
+}
+
 void TMenFrm::FormCreate()
 {
     zev::ui::guarded([this] { zev::removeBackSideLockFiles(*IniGT3); });
@@ -281,42 +320,51 @@ void TMenFrm::FormCreate()
     zev::ui::guarded([this] {
         const QString path = IniGT1->ReadString(kNetDir, QStringLiteral("Path"), QString()).trimmed();
         QString session = IniGT1->ReadString(kNetDir, QStringLiteral("Session"), QString()).trimmed();
-        if (path.isEmpty() || path == QLatin1String("*"))
+        if (path.isEmpty() || path == QLatin1String("*")) {
+            checkStoreGivenAtStart();
             return;
+        }
         if (session.isEmpty()) {
             session = QStringLiteral("Session1");
             zev::ui::ShowWarning(QStringLiteral(
                 "Q7MenFrm.ini の [NETDIR] に「Path」があり「Session」が空です。\n"
                 "既定のｾｯｼｮﾝ名「Session1」を使います。"));
         }
-        // A schema on a database server is named by its address, never as a path.
+        // A schema on a database server is named by its address, never as a path; a message
+        // names it as the engine shows it, never as it was written.
         const bool onServer = zev::db::isServerFolder(path);
-        const QString folder = onServer ? zev::db::dataFolderName(path) : zev::sys::localPath(path);
+        const auto refuse = [&](const QString &problem) {
+            throw zev::db::EDatabaseError(
+                QStringLiteral("ﾈｯﾄﾜｰｸ ﾃﾞｨﾚｸﾄﾘ '%1' にｱｸｾｽできません。\n%2\n"
+                               "Q7MenFrm.ini の [NETDIR] の「Path」を確かめてください。")
+                    .arg(zev::db::shownFolder(path), problem));
+        };
+        QString folder;
+        try {
+            folder = onServer ? zev::db::dataFolderName(path) : zev::sys::localPath(path);
+        } catch (const zev::db::EDatabaseError &e) {
+            refuse(e.Message());
+        }
         Session1->SetActive(false);
         Session1->SetSessionName(session);
         Session1->SetActive(true);
         // Reported here, once, rather than by every module that later fails to open its tables.
-        QString problem;
+        // A server not reached now still names the store: every module tries it once more.
+        StoreProblem problem;
         if (onServer) {
-            try {
-                if (!zev::db::dataFolderExists(folder))
-                    problem = QStringLiteral("ｽｷｰﾏがありません。");
-            } catch (const zev::db::EDatabaseError &e) {
-                problem = e.Message();
-            }
+            problem = serverStoreProblem(folder);
         } else {
             const QFileInfo shared(folder);
             if (!shared.isDir() || !shared.isReadable())
-                problem = QStringLiteral("ﾌｫﾙﾀﾞがないか読めません。");
+                problem.text = QStringLiteral("ﾌｫﾙﾀﾞがないか読めません。");
         }
-        if (!problem.isEmpty())
-            throw zev::db::EDatabaseError(
-                QStringLiteral("ﾈｯﾄﾜｰｸ ﾃﾞｨﾚｸﾄﾘ '%1' にｱｸｾｽできません。\n%2\n"
-                               "Q7MenFrm.ini の [NETDIR] の「Path」を確かめてください。")
-                    .arg(path, problem));
+        if (!problem.text.isEmpty() && !problem.unreachable)
+            refuse(problem.text);
         Session1->SetNetFileDir(folder);
         zev::db::TSession::ModifyAlias(QStringLiteral("ZEV"), folder);
         zev::db::TSession::SaveConfigFile();
+        if (problem.unreachable)
+            refuse(problem.text);
     });
     HelpFile = IniGT1->ReadString(kHelp, QStringLiteral("HelpFile"), QString());
 }
@@ -681,11 +729,21 @@ void TMenFrm::CuteButtonClick(TCuteButton *sender)
         if (!form)
             return;
         QObject *dataModule = route.dataModule.isEmpty() ? nullptr : findDataModule(route.dataModule);
-        OpenDataModuleTables(dataModule, TableOpenFailure::Ignore);
-        stepProgress();
-        for (const QString &extra : route.extraDataModules) {
-            OpenDataModuleTables(findDataModule(extra), TableOpenFailure::Raise);
+        try {
+            OpenDataModuleTables(dataModule, TableOpenFailure::Ignore);
             stepProgress();
+            for (const QString &extra : route.extraDataModules) {
+                OpenDataModuleTables(findDataModule(extra), TableOpenFailure::Raise);
+                stepProgress();
+            }
+        } catch (const zev::db::EServerUnreachable &) {
+            // No window on a store that could not be reached: what was opened is closed again.
+            CloseDataModuleTables(dataModule);
+            for (const QString &extra : route.extraDataModules)
+                CloseDataModuleTables(findDataModule(extra));
+            if (!route.longLived)
+                delete form;
+            throw;
         }
         currentModuleForm_ = form;
         form->ShowModal();

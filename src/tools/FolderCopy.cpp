@@ -148,14 +148,14 @@ std::optional<Store> backSideStore(const QString &from, const QString &to)
     s.tables = tablesOf(s.from, &s.skipped);
     if (s.tables.isEmpty())
         return std::nullopt;
-    s.label = (db::isServerFolder(to) ? s.to : QDir(to).relativeFilePath(s.to)) + QLatin1Char('/');
+    s.label = (db::isServerFolder(to) ? db::shownFolder(s.to) : QDir(to).relativeFilePath(s.to)) + QLatin1Char('/');
     return s;
 }
 
 void refuseFilledTarget(const Store &s)
 {
     if (db::dataFolderExists(s.to) && !tablesOf(s.to, nullptr).isEmpty())
-        refuse(QStringLiteral("複写先の%1には既にテーブルがあります。空の%1を指定してください: %2").arg(describe(s.to), s.to));
+        refuse(QStringLiteral("複写先の%1には既にテーブルがあります。空の%1を指定してください: %2").arg(describe(s.to), db::shownFolder(s.to)));
 }
 
 // Copies the store's tables into its target (made when missing); each table copied is noted
@@ -222,14 +222,14 @@ FolderCopyResult copyDataFolder(const QString &fromIn, const QString &toIn)
     const QString from = db::dataFolderName(fromIn);
     const QString to = db::dataFolderName(toIn);
     if (from == to)
-        refuse(QStringLiteral("複写元と複写先が同じです: %1").arg(from));
+        refuse(QStringLiteral("複写元と複写先が同じです: %1").arg(db::shownFolder(from)));
     db::checkFirmFolder(to);
     if (!db::dataFolderExists(from))
-        refuse(QStringLiteral("複写元の%1がありません: %2").arg(describe(from), from));
+        refuse(QStringLiteral("複写元の%1がありません: %2").arg(describe(from), db::shownFolder(from)));
     std::vector<Store> stores{Store{from, to, {}, {}, {}}};
     stores[0].tables = tablesOf(from, &stores[0].skipped);
     if (stores[0].tables.isEmpty())
-        refuse(QStringLiteral("複写元の%1にテーブルがありません: %2").arg(describe(from), from));
+        refuse(QStringLiteral("複写元の%1にテーブルがありません: %2").arg(describe(from), db::shownFolder(from)));
     if (auto backSide = backSideStore(from, to))
         stores.push_back(*backSide);
     for (const Store &s : stores)

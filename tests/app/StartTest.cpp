@@ -2,6 +2,7 @@
 // exit status, so scripts and session managers see it.
 #include "platform/db/TableDef.h"
 #include "platform/db/TableFiles.h"
+#include "support/PasswordSpellings.h"
 #include "support/PgCluster.h"
 #include "support/SilentListener.h"
 #include "support/TempFolder.h"
@@ -17,12 +18,15 @@ namespace {
 struct ProgramRun {
     int status = -1;
     QStringList messages;
+    QStringList windows; // the windows shown modally
     QString data; // the data folder the run used ("" when none)
 };
 
 // Starts the program in the folder, answering the password dialog with `password` (nullptr:
-// the dialog is cancelled), on the data folder `data` when one is given.
-ProgramRun startProgram(const zev::test::TempFolder &home, const char *password, const QString &data = QString())
+// the dialog is cancelled), on the data folder `data` when one is given, pressing menu button
+// `press` once the menu waits (0: none).
+ProgramRun startProgram(const zev::test::TempFolder &home, const char *password, const QString &data = QString(),
+                        int press = 0)
 {
     QStringList args = {"--home", home.path(), "--guard",
                         "zev-start-test-" + QUuid::createUuid().toString(QUuid::Id128).left(12)};
@@ -30,6 +34,8 @@ ProgramRun startProgram(const zev::test::TempFolder &home, const char *password,
         args << "--password" << QString::fromUtf8(password);
     if (!data.isEmpty())
         args << "--data" << data;
+    if (press > 0)
+        args << "--press" << QString::number(press);
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -48,6 +54,9 @@ ProgramRun startProgram(const zev::test::TempFolder &home, const char *password,
         if (line.startsWith("message: ")) {
             r.messages << line.mid(9);
             inMessage = true;
+        } else if (line.startsWith("window: ")) {
+            r.windows << line.mid(8);
+            inMessage = false;
         } else if (line.startsWith("data: ")) {
             r.data = line.mid(6);
             inMessage = false;
@@ -110,7 +119,7 @@ TEST(ProgramStart, StartsOnASchemaOfADatabaseServer)
         {"\"Path\" names the schema", schema.location(), {}, schema.location(), {}},
         {"the schema given at start", {}, schema.location(), schema.location(), {}},
         {"\"Path\" names a schema the server lacks", missing.location(), {}, {},
-         {"ﾈｯﾄﾜｰｸ ﾃﾞｨﾚｸﾄﾘ '" + missing.location() + "' にｱｸｾｽできません。\nｽｷｰﾏがありません。\n"
+         {"ﾈｯﾄﾜｰｸ ﾃﾞｨﾚｸﾄﾘ '" + zev::db::shownFolder(missing.location()) + "' にｱｸｾｽできません。\nｽｷｰﾏがありません。\n"
           "Q7MenFrm.ini の [NETDIR] の「Path」を確かめてください。"}},
     };
     for (const Case &c : cases) {
@@ -162,7 +171,10 @@ TEST(ProgramStart, RefusesAServerAddressWithAPasswordAndNeverShowsIt)
         address.left(at) + QStringLiteral("%70assword=") + secret + QStringLiteral("&schema=1bad"),
         QStringLiteral("postgresql://zev:%1'9@localhost:56544/zev?schema=firm1").arg(secret),
     };
-    for (const QString &path : paths) {
+    std::vector<zev::test::AddressWithSecret> spellings{{paths[0], secret}, {paths[1], secret}, {paths[2], secret}};
+    for (const zev::test::AddressWithSecret &a : zev::test::passwordSpellings(address))
+        spellings.push_back(a);
+    for (const auto &[path, hidden] : spellings) {
         SCOPED_TRACE(path.toStdString());
         zev::test::TempFolder home;
         QFile::copy(ZEV_DATA_DIR "/AccessCodes.ini", home.file("AccessCodes.ini"));
@@ -171,7 +183,43 @@ TEST(ProgramStart, RefusesAServerAddressWithAPasswordAndNeverShowsIt)
         const ProgramRun r = startProgram(home, nullptr);
         ASSERT_EQ(r.messages.size(), 1);
         EXPECT_TRUE(r.messages.front().contains("ﾊﾟｽﾜｰﾄﾞは書けません")) << r.messages.front().toStdString();
-        EXPECT_FALSE(r.messages.front().contains(secret)) << r.messages.front().toStdString();
+        EXPECT_FALSE(r.messages.front().contains(hidden, Qt::CaseInsensitive)) << r.messages.front().toStdString();
         EXPECT_NE(r.data, path);
+        // Given at start rather than in "Path": the same refusal, the program starting all the same.
+        zev::test::TempFolder home2;
+        QFile::copy(ZEV_DATA_DIR "/AccessCodes.ini", home2.file("AccessCodes.ini"));
+        home2.write("Q7MenFrm.ini", "[NETDIR]\r\nPass=Pass\r\n[Menu_Display]\r\nMenu_Width=600\r\nMenu_Height=439\r\n");
+        const ProgramRun given = startProgram(home2, nullptr, path);
+        EXPECT_EQ(given.status, 0);
+        ASSERT_EQ(given.messages.size(), 1);
+        EXPECT_TRUE(given.messages.front().contains("ﾊﾟｽﾜｰﾄﾞは書けません")) << given.messages.front().toStdString();
+        EXPECT_FALSE(given.messages.front().contains(hidden, Qt::CaseInsensitive)) << given.messages.front().toStdString();
+        EXPECT_TRUE(given.data.isEmpty()) << given.data.toStdString();
+    }
+}
+
+// A store whose server takes the connection and never answers, named in "Path" or given at
+// start: the start tries it once and says so; pressing the billing button tries it once more,
+// says so again and opens no window (the window would show no conditions and no settings).
+TEST(ProgramStart, OpensNoWindowOnAServerThatNeverAnswers)
+{
+    for (const bool inPath : {true, false}) {
+        SCOPED_TRACE(inPath ? "in \"Path\"" : "given at start");
+        const zev::test::SilentListener silent;
+        zev::test::TempFolder home;
+        QFile::copy(ZEV_DATA_DIR "/AccessCodes.ini", home.file("AccessCodes.ini"));
+        QByteArray menu = "[NETDIR]\r\nPass=Pass\r\nSession=S1\r\n";
+        if (inPath)
+            menu += "Path=" + silent.location("firm1").toUtf8() + "\r\n";
+        menu += "[Menu_Function]\r\nButton1_Event=Seikyuu\r\nButton1_Visible=1\r\n"
+                "[Menu_Display]\r\nMenu_Width=600\r\nMenu_Height=439\r\n";
+        home.write("Q7MenFrm.ini", menu);
+        const ProgramRun r = startProgram(home, nullptr, inPath ? QString() : silent.location("firm1"), 1);
+        EXPECT_EQ(r.status, 0) << "the program did not end";
+        ASSERT_EQ(r.messages.size(), 2) << r.messages.join("\n---\n").toStdString();
+        for (const QString &m : r.messages)
+            EXPECT_TRUE(m.contains(QStringLiteral("ｻｰﾊﾞｰが8秒以内に応答しません"))) << m.toStdString();
+        EXPECT_EQ(silent.connections(), 2) << "the store was tried more than once a time";
+        EXPECT_FALSE(r.windows.contains("SeiFrm")) << r.windows.join(' ').toStdString();
     }
 }

@@ -6,13 +6,17 @@
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
 #include "support/PgCluster.h"
+#include "support/PasswordSpellings.h"
 #include "support/SilentListener.h"
 #include "support/TempFolder.h"
 #include "tools/FolderCopy.h"
 #include "support/Waiting.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace zev;
 
@@ -137,7 +141,7 @@ TEST_F(DataFolderTool, CopiesTheBackSideLayoutsBothWays)
     const ToolRun there = runTool({QStringLiteral("copy"), source, schema.location()});
     ASSERT_EQ(there.status, 0) << there.err.toStdString();
     const QString schemaBackSide = schema.location() + QStringLiteral("_pgfrm");
-    EXPECT_TRUE(there.out.contains(QStringLiteral("複写: %1/PGFrm.DB").arg(schemaBackSide))) << there.out.toStdString();
+    EXPECT_TRUE(there.out.contains(QStringLiteral("複写: %1/PGFrm.DB").arg(db::shownFolder(schemaBackSide)))) << there.out.toStdString();
     const ToolRun home = runTool({QStringLiteral("copy"), schema.location(), back});
     ASSERT_EQ(home.status, 0) << home.err.toStdString();
     EXPECT_TRUE(home.out.contains(QStringLiteral("複写: PGFrm/PGFrm.DB"))) << home.out.toStdString();
@@ -253,16 +257,23 @@ TEST_F(DataFolderTool, RefusesAnAddressWithAPasswordAndNeverShowsIt)
         addresses << address.left(at) + key + QLatin1Char('=') + secret + QStringLiteral("&schema=1bad");
     }
     addresses << QStringLiteral("postgresql://zev:S3cr3t-pw'9@localhost:56544/zev?schema=firm1");
+    QStringList secrets{secret, QStringLiteral("S3cr3t")};
+    for (const test::AddressWithSecret &a : test::passwordSpellings(address)) {
+        addresses << a.address;
+        secrets << a.secret;
+    }
     for (const QString &a : addresses) {
         SCOPED_TRACE(a.toStdString());
         for (const QStringList &args : {QStringList{QStringLiteral("create"), a, QStringLiteral("--demo")},
                                         QStringList{QStringLiteral("copy"), demoFolder(), a},
+                                        QStringList{QStringLiteral("copy"), a, demoFolder()},
+                                        QStringList{QStringLiteral("create"), demoFolder(), QStringLiteral("--backside"), a},
                                         QStringList{QStringLiteral("layouts"), a}}) {
             const ToolRun r = runTool(args);
             EXPECT_EQ(r.status, 2);
             EXPECT_TRUE(r.err.contains(QStringLiteral("ﾊﾟｽﾜｰﾄﾞは書けません"))) << r.err.toStdString();
-            EXPECT_FALSE((r.out + r.err).contains(secret)) << r.err.toStdString();
-            EXPECT_FALSE((r.out + r.err).contains(QStringLiteral("S3cr3t"))) << r.err.toStdString();
+            for (const QString &s : secrets)
+                EXPECT_FALSE((r.out + r.err).contains(s, Qt::CaseInsensitive)) << (r.out + r.err).toStdString();
         }
     }
     EXPECT_FALSE(db::dataFolderExists(address));
@@ -278,7 +289,7 @@ TEST_F(DataFolderTool, GivesUpOnAServerThatNeverAnswers)
     const ToolRun r = runTool({QStringLiteral("create"), address});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("応答しません"))) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(address)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(db::shownFolder(address))) << r.err.toStdString();
 }
 
 namespace {
@@ -346,6 +357,17 @@ TEST_F(DataFolderTool, NeverMakesAFirmInAnotherFirmsSchemas)
 
 namespace {
 
+// Every table of a folder with its count and checksum: "name rows checksum" a line.
+QStringList contentsOf(const QString &folder)
+{
+    QStringList out;
+    for (const QString &name : tablesOf(folder)) {
+        const tools::TableSum sum = tools::sumTable(folder, name);
+        out << QStringLiteral("%1 %2 %3").arg(name).arg(sum.rows).arg(QString::fromLatin1(sum.checksum.toHex()));
+    }
+    return out;
+}
+
 // The version of a shipped layout that printed each page's own sum under its 合計 caption:
 // its totals restarting on every page, printed on every page.
 QString pageSumVersion(const QString &text)
@@ -375,6 +397,59 @@ QString layoutValue(const QString &folder, const char *file, int fno, const char
 }
 
 } // namespace
+
+// A back-side store aimed at another firm, its data folder or its own back side, is refused
+// before anything is written, with --force too, on both storages: the other firm's layouts
+// stay whole and no table is added to it.
+TEST_F(DataFolderTool, NeverWritesTheBackSideIntoAnotherFirm)
+{
+    test::TempFolder tmp;
+    struct Stores {
+        const char *storage;
+        QString victim, victimBackSide, other;
+    };
+    std::vector<Stores> storages{{"files", tmp.file(QStringLiteral("victim")), tmp.file(QStringLiteral("victim/PGFrm")),
+                                  tmp.file(QStringLiteral("other"))}};
+    QString why;
+    test::PgCluster *cluster = test::PgCluster::shared(&why);
+    std::unique_ptr<test::ScratchSchema> victimSchema, otherSchema;
+    if (cluster) {
+        victimSchema = std::make_unique<test::ScratchSchema>(*cluster, QStringLiteral("dfvictim"));
+        otherSchema = std::make_unique<test::ScratchSchema>(*cluster, QStringLiteral("dfother"));
+        storages.push_back({"server", victimSchema->location(), victimSchema->location() + QStringLiteral("_pgfrm"),
+                            otherSchema->location()});
+    } else if (!why.startsWith(QLatin1String("missing:"))) {
+        FAIL() << why.toStdString();
+    }
+    for (const Stores &s : storages) {
+        SCOPED_TRACE(s.storage);
+        ASSERT_EQ(runTool({QStringLiteral("create"), s.victim}).status, 0);
+        const QStringList data = contentsOf(s.victim), backSide = contentsOf(s.victimBackSide);
+        ASSERT_TRUE(data.filter(QRegularExpression(QStringLiteral("^PFRMM1.DB [1-9]"), QRegularExpression::CaseInsensitiveOption))
+                        .size() == 1)
+            << data.join(u'\n').toStdString();
+        for (const QString &aimedAt : {s.victim, s.victimBackSide}) {
+            for (const bool force : {false, true}) {
+                SCOPED_TRACE((aimedAt + (force ? QStringLiteral(" --force") : QString())).toStdString());
+                QStringList args{QStringLiteral("create"), s.other, QStringLiteral("--backside"), aimedAt};
+                if (force)
+                    args << QStringLiteral("--force");
+                const ToolRun r = runTool(args);
+                EXPECT_EQ(r.status, 2) << r.out.toStdString();
+                EXPECT_TRUE(r.err.contains(QStringLiteral("他の会社のテーブルがあります"))) << r.err.toStdString();
+                EXPECT_TRUE(r.err.contains(db::shownFolder(aimedAt))) << r.err.toStdString();
+                EXPECT_EQ(contentsOf(s.victim), data);
+                EXPECT_EQ(contentsOf(s.victimBackSide), backSide);
+                EXPECT_FALSE(db::dataFolderExists(s.other));
+            }
+        }
+        // Its own data folder as its back side, --force too: refused alike.
+        const ToolRun own = runTool({QStringLiteral("create"), s.victim, QStringLiteral("--backside"), s.victim,
+                                     QStringLiteral("--force")});
+        EXPECT_EQ(own.status, 2) << own.out.toStdString();
+        EXPECT_EQ(contentsOf(s.victim), data);
+    }
+}
 
 // A folder made while the payment lists printed a page's sum as their total: "layouts" brings
 // the whole list's total into the layouts the firm has not edited, keeping the printer chosen

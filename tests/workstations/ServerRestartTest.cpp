@@ -11,6 +11,7 @@
 #include "platform/db/UTransaction.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/Sjis.h"
+#include "OwnServer.h"
 #include "support/PgCluster.h"
 #include "support/TempFolder.h"
 
@@ -57,48 +58,43 @@ struct StoredSlips {
     }
 };
 
-class ServerRestart : public ::testing::Test {
+class ServerRestart : public OwnServer<ServerRestart> {
 protected:
     static void SetUpTestSuite()
     {
-        server = PgCluster::startOwn(false, &serverWhy);
-        if (!server)
-            return;
-        data = server->location(QStringLiteral("restart"));
-        data::DataFolderOptions o;
-        o.today = QDate(2026, 12, 14);
-        data::buildDataFolder(data, o);
-        DataFile tok(data, QStringLiteral("q71tokdt.DB"));
-        tok.t.Append();
-        tok.t.FieldByName("TCD")->SetAsString(kCustomer);
-        tok.t.FieldByName("NAM")->SetAsString(QStringLiteral("再起動商事"));
-        tok.t.Post();
-        DataFile shn(data, QStringLiteral("q71shndt.DB"));
-        for (const QString &code : kProducts) {
-            shn.t.Append();
-            shn.t.FieldByName("HCD")->SetAsString(code);
-            shn.t.FieldByName("NAM")->SetAsString(QStringLiteral("品") + code);
-            shn.t.FieldByName("UT1")->SetAsFloat(100);
-            shn.t.FieldByName("ZKQ")->SetAsFloat(1000);
-            shn.t.Post();
-        }
-        db::TableDef work;
-        work.fileName = QStringLiteral("CNVWORK.DB");
-        for (const char *f : {"伝票番号", "TCD", "HCD"})
-            work.fields.push_back({QString::fromUtf8(f), db::TFieldType::ftString, 60});
-        for (const char *f : {"QTY", "UTK"})
-            work.fields.push_back({QString::fromLatin1(f), db::TFieldType::ftFloat, 0});
-        db::createTableFile(data + QStringLiteral("/CNVWORK.DB"), work);
+        startServer(QStringLiteral("restart"), [](const QString &data) {
+            data::DataFolderOptions o;
+            o.today = QDate(2026, 12, 14);
+            data::buildDataFolder(data, o);
+            DataFile tok(data, QStringLiteral("q71tokdt.DB"));
+            tok.t.Append();
+            tok.t.FieldByName("TCD")->SetAsString(kCustomer);
+            tok.t.FieldByName("NAM")->SetAsString(QStringLiteral("再起動商事"));
+            tok.t.Post();
+            DataFile shn(data, QStringLiteral("q71shndt.DB"));
+            for (const QString &code : kProducts) {
+                shn.t.Append();
+                shn.t.FieldByName("HCD")->SetAsString(code);
+                shn.t.FieldByName("NAM")->SetAsString(QStringLiteral("品") + code);
+                shn.t.FieldByName("UT1")->SetAsFloat(100);
+                shn.t.FieldByName("ZKQ")->SetAsFloat(1000);
+                shn.t.Post();
+            }
+            db::TableDef work;
+            work.fileName = QStringLiteral("CNVWORK.DB");
+            for (const char *f : {"伝票番号", "TCD", "HCD"})
+                work.fields.push_back({QString::fromUtf8(f), db::TFieldType::ftString, 60});
+            for (const char *f : {"QTY", "UTK"})
+                work.fields.push_back({QString::fromLatin1(f), db::TFieldType::ftFloat, 0});
+            db::createTableFile(data + QStringLiteral("/CNVWORK.DB"), work);
+        });
     }
-    static void TearDownTestSuite() { server.reset(); }
 
     void SetUp() override
     {
-        if (!server) {
-            if (serverWhy.startsWith(QLatin1String("missing:")))
-                GTEST_SKIP() << serverWhy.toStdString();
-            FAIL() << serverWhy.toStdString();
-        }
+        OwnServer::SetUp();
+        if (!serverReady())
+            return;
         sys::setProgramFolder(program.path());
         copyShippedSettings(program);
         ini::IniFile settings(program.file(QStringLiteral("Q7InpFrm.ini")));
@@ -143,8 +139,6 @@ protected:
     }
     StoredSlips stored() const { return StoredSlips(server->conninfo(), QStringLiteral("restart")); }
 
-    static inline std::unique_ptr<PgCluster> server;
-    static inline QString serverWhy, data;
     TempFolder program;
     ui::testing::ScriptedUi ui;
     std::unique_ptr<SlipEntryObjects> objects;

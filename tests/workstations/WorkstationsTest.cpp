@@ -583,3 +583,134 @@ TEST_F(Workstations, TwoClerksInSlipEntryNeverTakeOverEachOthersUnnumberedSlip)
     EXPECT_EQ(a.send("show").partner, QStringLiteral("T0001"));
     EXPECT_TRUE(a.send("leave").closed);
 }
+
+namespace {
+
+// Every invoice of the history as "billing code, number, amount invoiced" (by DID).
+QStringList invoiceHistory(const QString &data)
+{
+    DataFile t(data, QStringLiteral("q72seidt.DB"));
+    QStringList out;
+    for (t.t.First(); !t.t.Eof(); t.t.Next())
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(t.t.FieldByName(QStringLiteral("STCD"))->AsString())
+                   .arg(t.t.FieldByName(QStringLiteral("SNO"))->AsFloat(), 0, 'f', 0)
+                   .arg(t.t.FieldByName(QStringLiteral("KSK"))->AsFloat(), 0, 'f', 0);
+    return out;
+}
+
+} // namespace
+
+// Two programs of one computer in the billing window at once: each reads, shows and issues its
+// own work rows, so the first one's issue stores the invoice it shows while the second shows
+// another read. A row shown that is no longer in the work table is issued as nothing, and the
+// clerk is told.
+TEST_F(Workstations, TwoProgramsOfOneComputerIssueFromWorkRowsOfTheirOwn)
+{
+    {
+        // Month-end closing, issued without printing, one invoice at a time.
+        DataFile c(data, QStringLiteral("q72ssldt.DB"));
+        if (c.t.IsEmpty())
+            c.t.Append();
+        else
+            c.t.Edit();
+        for (const auto &[field, value] : {std::pair<const char *, QVariant>{"SME", 99}, {"SHC", 0}, {"MRA", 0}, {"KSA", 0}})
+            c.t.FieldByName(QString::fromLatin1(field))->SetValue(value);
+        c.t.Post();
+    }
+    const QStringList before = invoiceHistory(data);
+    Clerk a(data, "billing"), b(data, "billing");
+    for (Clerk *clerk : {&a, &b}) {
+        EXPECT_EQ(clerk->send("open").messages, QStringList());
+        EXPECT_EQ(clerk->send("period 2026-11-10").messages, QStringList());
+    }
+    EXPECT_EQ(a.send("range 00000 ZZZZZ").messages, QStringList());
+    const PageAnswer all = a.send("read");
+    ASSERT_GT(all.number.toInt(), 2) << "rows read";
+    EXPECT_EQ(b.send("range T0003 T0003").messages, QStringList());
+    const PageAnswer one = b.send("read");
+    EXPECT_EQ(one.number, QStringLiteral("1"));
+    EXPECT_EQ(one.partner.section(u' ', 0, 0), QStringLiteral("T0003"));
+
+    const PageAnswer shown = a.send("row T0015");
+    EXPECT_EQ(shown.number, all.number) << "the other program's read replaced this one's rows";
+    ASSERT_EQ(shown.partner.section(u' ', 0, 0), QStringLiteral("T0015"));
+    const PageAnswer issued = a.send("issue");
+    EXPECT_EQ(issued.messages, QStringList{QStringLiteral("MESSAGE 請求書発行処理終了！")});
+    QStringList added = invoiceHistory(data);
+    for (const QString &row : before)
+        added.removeOne(row);
+    ASSERT_EQ(added.size(), 1) << added.join(u'\n').toStdString();
+    EXPECT_TRUE(added.front().startsWith(QStringLiteral("T0015 "))) << added.front().toStdString();
+
+    // The row shown taken from the work table behind the clerk's back: nothing is stored.
+    EXPECT_EQ(a.send("range 00000 ZZZZZ").messages, QStringList()); // the conditions are shared
+    EXPECT_EQ(a.send("read").messages, QStringList());
+    EXPECT_EQ(a.send("row T0015").partner.section(u' ', 0, 0), QStringLiteral("T0015"));
+    query(QStringLiteral("DELETE FROM \"%1_work\".\"q73tmp02.db\" WHERE \"STCD\" = 'T0015'").arg(schema));
+    const QStringList kept = invoiceHistory(data);
+    const PageAnswer refused = a.send("issue");
+    EXPECT_TRUE(refused.messages.join(u'\n').contains(QStringLiteral("作業ﾃｰﾌﾞﾙにありません"))) << refused.messages.join(u'\n').toStdString();
+    EXPECT_FALSE(refused.messages.join(u'\n').contains(QStringLiteral("請求書発行処理終了"))) << refused.messages.join(u'\n').toStdString();
+    EXPECT_EQ(invoiceHistory(data), kept);
+    for (Clerk *clerk : {&a, &b})
+        EXPECT_TRUE(clerk->send("leave").closed);
+}
+
+// Two clerks in the billing window at once, moving between every page while the other stands
+// on the receipt page and on every other: no page change is refused, none leaves its page half
+// bound (a new receipt is started on the receipt page), and a clerk who only looks holds
+// nothing. A page change that meets the shared condition record held elsewhere stays on its
+// page, whole, keeps what was typed and says what to do; once the record is free it goes on
+// and the value is stored.
+TEST_F(Workstations, TwoClerksInTheBillingWindowMoveBetweenEveryPage)
+{
+    const QStringList pages{QStringLiteral("入金"), QStringLiteral("売掛一覧"), QStringLiteral("入金明細"),
+                            QStringLiteral("売上粗利"), QStringLiteral("請求書")};
+    const auto on = [](const PageAnswer &a) { return a.partner.section(u' ', 1, 1); };
+    const auto boundTo = [](const PageAnswer &a) { return a.partner.section(u' ', 2, 2); };
+    Clerk a(data, "billing"), b(data, "billing");
+    EXPECT_EQ(b.send("open").messages, QStringList());
+    EXPECT_EQ(b.send("tab 入金").messages, QStringList());
+    const PageAnswer opened = a.send("open");
+    EXPECT_EQ(opened.messages, QStringList());
+    EXPECT_EQ(boundTo(opened), QStringLiteral("TSSL"));
+    for (const QString &bPage : pages) {
+        SCOPED_TRACE(("the other clerk on " + bPage).toStdString());
+        EXPECT_EQ(b.send(QStringLiteral("tab ") + bPage).messages, QStringList());
+        for (const QString &page : pages) {
+            const PageAnswer moved = a.send(QStringLiteral("tab ") + page);
+            EXPECT_EQ(moved.messages, QStringList()) << page.toStdString();
+            EXPECT_EQ(on(moved), page);
+            EXPECT_EQ(boundTo(moved), page == QStringLiteral("入金") ? QStringLiteral("TNKN") : QStringLiteral("TSSL"))
+                << page.toStdString();
+        }
+    }
+    EXPECT_EQ(a.send("tab 入金").messages, QStringList());
+    const PageAnswer receipt = a.send("new");
+    EXPECT_EQ(receipt.messages, QStringList());
+    EXPECT_EQ(a.send("code T0001").messages, QStringList());
+    EXPECT_EQ(a.send("tab 請求書").messages, QStringList());
+
+    // The condition record held by another workstation while a code typed is to be stored.
+    const QString stored = firstValue(QStringLiteral("q72ssldt.DB"), QStringLiteral("TCDF"));
+    auto holder = std::make_unique<Workstation>(data, QStringList{"hold", "q72ssldt.DB", "TCDF", stored});
+    ASSERT_EQ(holder->nextLine(), "LOCKED") << holder->describe();
+    const QString typed = stored == QLatin1String("T0002") ? QStringLiteral("T0003") : QStringLiteral("T0002");
+    EXPECT_EQ(a.send(QStringLiteral("typeFrom ") + typed).messages, QStringList());
+    const PageAnswer refused = a.send("tab 売掛一覧");
+    ASSERT_EQ(refused.messages.size(), 1) << refused.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(refused.messages.front().contains(QStringLiteral("もう一度"))) << refused.messages.front().toStdString();
+    EXPECT_FALSE(refused.messages.front().contains(QStringLiteral("q72ssldt"))) << refused.messages.front().toStdString();
+    EXPECT_EQ(on(refused), QStringLiteral("請求書"));
+    EXPECT_EQ(boundTo(refused), QStringLiteral("TSSL"));
+    EXPECT_EQ(firstValue(QStringLiteral("q72ssldt.DB"), QStringLiteral("TCDF")), stored);
+    holder->send("release");
+    EXPECT_EQ(holder->nextLine(), "RELEASED");
+    const PageAnswer moved = a.send("tab 売掛一覧");
+    EXPECT_EQ(moved.messages, QStringList());
+    EXPECT_EQ(on(moved), QStringLiteral("売掛一覧"));
+    EXPECT_EQ(firstValue(QStringLiteral("q72ssldt.DB"), QStringLiteral("TCDF")), typed);
+    for (Clerk *clerk : {&a, &b})
+        EXPECT_TRUE(clerk->send("leave").closed);
+}

@@ -2,6 +2,7 @@
 
 #include "core/data/LayoutFiles.h"
 #include "core/data/TableModel.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/FolderSharing.h"
 #include "platform/db/RecordBatch.h"
 #include "platform/db/TableFiles.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -134,6 +136,46 @@ QString countLine(const char *what, qint64 n)
     return QString::fromUtf8(what) + QStringLiteral(" %1件").arg(n);
 }
 
+// A table file of a firm's data or work tables, not one of the back-side layouts.
+bool firmsOwnTable(const QString &fileName)
+{
+    return db::isWorkTableFile(fileName)
+           || (findTable(fileName, TableFolder::Data) && !findTable(fileName, TableFolder::BackSide));
+}
+
+bool holdsFirmsTables(const QString &folder)
+{
+    if (!db::dataFolderExists(folder))
+        return false;
+    const QStringList names = db::matchFiles(folder, QStringLiteral("*.*"));
+    return std::any_of(names.begin(), names.end(), firmsOwnTable);
+}
+
+// The firm whose own back-side store `backSide` is ("<firm>/PGFrm", "<firm schema>_pgfrm");
+// "" when it is none's.
+QString firmOfBackSide(const QString &backSide)
+{
+    const QString suffix = QStringLiteral("_pgfrm");
+    if (db::isServerFolder(backSide))
+        return backSide.endsWith(suffix, Qt::CaseInsensitive) ? backSide.chopped(suffix.size()) : QString();
+    const QFileInfo info(backSide);
+    return info.fileName().compare(QStringLiteral("PGFrm"), Qt::CaseInsensitive) == 0 ? info.absolutePath() : QString();
+}
+
+// No run writes into another firm, --force neither: the back-side store is not the data folder,
+// holds none of a firm's data or work tables, and is no other firm's own back side.
+void checkBackSideStore(const QString &folder, const QString &backSide)
+{
+    const QString owner = firmOfBackSide(backSide);
+    const bool others = backSide == folder || holdsFirmsTables(backSide)
+                        || (!owner.isEmpty() && owner != folder && holdsFirmsTables(owner));
+    if (others)
+        throw db::EDatabaseError(QStringLiteral("裏面フォームの保存先 %1 には他の会社のテーブルがあります"
+                                                "（データフォルダか、その裏面フォーム）。何も変更しませんでした。"
+                                                "この会社のための空の保存先を指定してください。")
+                                     .arg(db::shownFolder(backSide)));
+}
+
 } // namespace
 
 QString backSideFolderOf(const QString &folder, const DataFolderOptions &options)
@@ -159,6 +201,7 @@ DataFolderResult buildDataFolder(const QString &folderIn, const DataFolderOption
     const QString folder = db::dataFolderName(folderIn);
     db::checkFirmFolder(folder);
     const QString backSide = backSideFolderOf(folder, options);
+    checkBackSideStore(folder, backSide);
     for (const QString &f : {folder, backSide})
         db::createDataFolder(f);
 
@@ -166,7 +209,7 @@ DataFolderResult buildDataFolder(const QString &folderIn, const DataFolderOption
     for (const db::TableDef &def : dataFolderTables())
         files.push_back({folder, def.fileName, &def});
     const QString backSideDisplay = db::isServerFolder(backSide) || db::isServerFolder(folder)
-                                        ? backSide
+                                        ? db::shownFolder(backSide)
                                         : QDir(folder).relativeFilePath(backSide);
     for (const db::TableDef &def : backSideFolderTables())
         files.push_back({backSide, backSideDisplay + QLatin1Char('/') + def.fileName, &def});

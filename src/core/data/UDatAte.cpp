@@ -6,6 +6,7 @@
 #include "core/data/WorkTables.h"
 #include "core/util/DatasetText.h"
 #include "platform/db/TableFiles.h"
+#include "platform/sys/ProgramSlot.h"
 
 #include <QSysInfo>
 
@@ -55,8 +56,12 @@ QString workstationClause(const db::TTable *t)
 
 QString workstationOf(const QString &sessionName)
 {
-    // A text ending in "*" would read as a prefix in the filter.
-    QString id = QSysInfo::machineHostName().left(40) + QLatin1Char('/') + sessionName.left(39);
+    // The first program of a computer is the computer; a second one running beside it (another
+    // desktop, a terminal server's user) is apart from it by its number. A text ending in "*"
+    // would read as a prefix in the filter.
+    const int slot = sys::programSlot();
+    const QString program = slot > 1 ? QString::number(slot) + QLatin1Char('/') : QString();
+    QString id = (QSysInfo::machineHostName().left(40) + QLatin1Char('/') + program + sessionName).left(80);
     id.remove(QLatin1Char('*'));
     return id;
 }

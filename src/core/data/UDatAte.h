@@ -29,7 +29,8 @@ extern TDatAte *DatAte;
 // The job tables "q72atedt.DB" and "q72okrdt.DB" hold the last job of every workstation
 // sharing the data folder: each record carries the workstation that wrote it ("WKS"), and
 // the components TATE and TOKR see only the records of their own. A workstation is this
-// host and the session the table is open in, so two sessions of one program are two.
+// host, the program's number on it (sys::programSlot: two programs on one computer are two) and
+// the session the table is open in, so two sessions of one program are two as well.
 QString workstationOf(const QString &sessionName);
 // Keeps a table of such records to its own workstation: its filter shows only the records of
 // the session's workstation, a new record is stamped with it, and a table made before it

@@ -47,6 +47,9 @@ TDatSei::TDatSei(QObject *parent)
     TTNI = addTable(this, "TTNI", "q70tnidt.DB");
     TTEK = addTable(this, "TTEK", "q71tekdt.db");
     TBIK = addTable(this, "TBIK", "q71bikdt.db");
+    // The condition records every workstation shares: locked only while a value is written.
+    for (db::TTable *conditions : {TSSL, TKSSL})
+        conditions->SetLockedOnlyWhileWriting(true);
 
     SSEI = addSource(this, "SSEI", TSEI);
     SNKN = addSource(this, "SNKN", TNKN);

@@ -18,6 +18,7 @@ TDatSih::TDatSih(QObject *parent)
     TSIH = addTable(this, "TSIH", "q72sihdt.DB");
     TSKN = addTable(this, "TSKN", "q72skndt.DB");
     TSHL = addTableByIndex(this, "TSHL", "q72shldt.DB", "DTT");
+    TSHL->SetLockedOnlyWhileWriting(true); // the condition record every workstation shares
     TKKK = addTable(this, "TKKK", "q72kkkdt.DB");
     TSDH = addTable(this, "TSDH", "q72sdhdt.DB");
     TSDM = addTable(this, "TSDM", "q72sdmdt.DB");

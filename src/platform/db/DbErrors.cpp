@@ -1,5 +1,7 @@
 #include "DbErrors.h"
 
+#include "ServerLocation.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -16,6 +18,13 @@ bool secretParameter(const QString &name)
 {
     const QString plain = QUrl::fromPercentEncoding(name.toUtf8()).toLower();
     return plain == QLatin1String("password") || plain == QLatin1String("sslpassword");
+}
+
+// A table's path as a message names it (store::shownLocation); lines a caller put after it stay.
+QString shownPath(const QString &tablePath)
+{
+    const qsizetype lineEnd = tablePath.indexOf(u'\n');
+    return lineEnd < 0 ? store::shownLocation(tablePath) : store::shownLocation(tablePath.left(lineEnd)) + tablePath.mid(lineEnd);
 }
 
 } // namespace
@@ -67,34 +76,34 @@ EIndexOutOfDate::EIndexOutOfDate(const QString &tablePath)
 }
 
 ETableInUse::ETableInUse(const QString &tablePath)
-    : EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙは使用中です。\nﾃｰﾌﾞﾙ: ") + tablePath, kErrTableInUse)
+    : EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙは使用中です。\nﾃｰﾌﾞﾙ: ") + shownPath(tablePath), kErrTableInUse)
 {
 }
 
 ETableLevel::ETableLevel(const QString &tablePath)
-    : EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙﾚﾍﾞﾙが古いため、この操作はできません。\nﾃｰﾌﾞﾙ: ") + tablePath, kErrTableLevel)
+    : EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙﾚﾍﾞﾙが古いため、この操作はできません。\nﾃｰﾌﾞﾙ: ") + shownPath(tablePath), kErrTableLevel)
 {
 }
 
 EKeyViolation::EKeyViolation(const QString &tablePath)
-    : EDatabaseError(QStringLiteral("ｷｰ違反です。\nﾃｰﾌﾞﾙ: ") + tablePath, kErrKeyViolation)
+    : EDatabaseError(QStringLiteral("ｷｰ違反です。\nﾃｰﾌﾞﾙ: ") + shownPath(tablePath), kErrKeyViolation)
 {
 }
 
 ERecordLocked::ERecordLocked(const QString &tablePath)
-    : EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによってﾛｯｸされています。\nﾃｰﾌﾞﾙ: ") + tablePath, kErrRecordLocked)
+    : EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによってﾛｯｸされています。\nﾃｰﾌﾞﾙ: ") + shownPath(tablePath), kErrRecordLocked)
 {
 }
 
 ERecordDeleted::ERecordDeleted(const QString &tablePath)
     : EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによって削除されています。")
-                         + (tablePath.isEmpty() ? QString() : QStringLiteral("\nﾃｰﾌﾞﾙ: ") + tablePath),
+                         + (tablePath.isEmpty() ? QString() : QStringLiteral("\nﾃｰﾌﾞﾙ: ") + shownPath(tablePath)),
                      kErrRecordDeleted)
 {
 }
 
 EBadTableFile::EBadTableFile(const QString &tablePath, const QString &reason, int code)
-    : EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙを開けません: %1\nﾌｧｲﾙ: %2").arg(reason, tablePath), code)
+    : EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙを開けません: %1\nﾌｧｲﾙ: %2").arg(reason, shownPath(tablePath)), code)
 {
 }
 

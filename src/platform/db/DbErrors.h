@@ -22,6 +22,7 @@ enum EngineCode : int {
     kErrBadTableFile = 0x2101,
     kErrFileNotFound = 0x2104,
     kErrGeneral = 0x2F01,
+    kErrServerUnreachable = 0x2F02,
 };
 
 // `text` with every password it names hidden ("***"): the password of a server address
@@ -86,6 +87,22 @@ public:
 class EBadTableFile : public EDatabaseError {
 public:
     EBadTableFile(const QString &tablePath, const QString &reason, int code = kErrBadTableFile);
+};
+
+// Something the program itself got wrong, never the clerk's input: a field a data set lacks, a
+// data set not open or not in edit. Message() names the component and the field for the
+// maintainer; a screen shows the clerk what to do instead (ui::reportException).
+class EProgramFault : public EDatabaseError {
+public:
+    explicit EProgramFault(const QString &message) : EDatabaseError(message) {}
+};
+
+// A connection to a database server could not be made (the server not reached, silent, or
+// refusing the session): whatever uses the store now fails the same way, so one attempt is
+// enough for one action of the clerk.
+class EServerUnreachable : public EDatabaseError {
+public:
+    explicit EServerUnreachable(const QString &message) : EDatabaseError(message, kErrServerUnreachable) {}
 };
 
 } // namespace zev::db

@@ -6,6 +6,7 @@
 #include "platform/text/Sjis.h"
 
 #include <QHash>
+#include <cmath>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -166,12 +167,7 @@ QString numberText(const QString &written)
         if (ok)
             return QString::number(n);
     }
-    QString text = QString::number(written.toDouble(), 'g', 15);
-    if (!text.contains(u'.')) {
-        const qsizetype exponent = text.indexOf(u'e');
-        text.insert(exponent < 0 ? text.size() : exponent, QStringLiteral(".0"));
-    }
-    return text;
+    return realAsText(written.toDouble());
 }
 
 QString quoteText(const QString &text)
@@ -315,15 +311,27 @@ private:
         return nullptr;
     }
 
+    // The tables a name may mean, the innermost subquery's first.
+    std::vector<const TableRef *> tablesInScope() const
+    {
+        std::vector<const TableRef *> out;
+        for (size_t k = scope_; k < tables_.size(); ++k)
+            out.push_back(&tables_[k]);
+        for (size_t k = 0; k < scope_ && k < tables_.size(); ++k)
+            out.push_back(&tables_[k]);
+        return out;
+    }
+
     const TableRef *findTable(const QString &name, bool written) const
     {
-        for (const TableRef &t : tables_) {
-            if (!written && !t.alias.isEmpty() && t.alias.compare(name, Qt::CaseInsensitive) == 0)
-                return &t;
+        const std::vector<const TableRef *> tables = tablesInScope();
+        for (const TableRef *t : tables) {
+            if (!written && !t->alias.isEmpty() && t->alias.compare(name, Qt::CaseInsensitive) == 0)
+                return t;
         }
-        for (const TableRef &t : tables_) {
-            if (t.written.compare(name, Qt::CaseInsensitive) == 0)
-                return &t;
+        for (const TableRef *t : tables) {
+            if (t->written.compare(name, Qt::CaseInsensitive) == 0)
+                return t;
         }
         return nullptr;
     }
@@ -342,9 +350,9 @@ private:
             return ColumnRef{t, f, 3};
         }
         if (a.kind == Tok::Ident && !t_[i + 1].is("(") && !isKeyword(a)) {
-            for (const TableRef &t : tables_) {
-                if (const FieldDef *f = findField(t, a.text))
-                    return ColumnRef{&t, f, 1};
+            for (const TableRef *t : tablesInScope()) {
+                if (const FieldDef *f = findField(*t, a.text))
+                    return ColumnRef{t, f, 1};
             }
         }
         return std::nullopt;
@@ -430,10 +438,27 @@ private:
         return std::nullopt;
     }
 
+    // A "-" or "+" at k that signs what follows it rather than adding or subtracting.
+    bool unarySign(int k) const
+    {
+        if (!(t_[k].is("-") || t_[k].is("+")))
+            return false;
+        if (k == 0)
+            return true;
+        const Tok &before = t_[k - 1];
+        const bool operand = (before.kind == Tok::Ident && !isKeyword(before)) || before.kind == Tok::DStr
+                             || before.kind == Tok::Number || before.kind == Tok::Str || before.kind == Tok::Param
+                             || before.is(")");
+        return !operand;
+    }
+
     std::optional<Operand> operandAt(int i, int e) const
     {
         if (i >= e)
             return std::nullopt;
+        // A signed number ("-3") is a number written in the statement.
+        if (i + 2 <= e && unarySign(i) && t_[i + 1].kind == Tok::Number)
+            return Operand{i, i + 2, false, true, true};
         if (auto c = columnAt(i); c && i + c->length <= e)
             return columnOperand(i, c->length);
         if (t_[i].kind == Tok::DStr && t_[i + 1].is("."))
@@ -451,6 +476,8 @@ private:
         }
         if (end - 1 < b || (t_[end - 1].kind == Tok::DStr && end - 2 >= b && t_[end - 2].is(".")))
             return std::nullopt;
+        if (t_[end - 1].kind == Tok::Number && end - 2 >= b && unarySign(end - 2))
+            return Operand{end - 2, end, false, true, true};
         return valueOperand(t_[end - 1], end - 1);
     }
 
@@ -480,6 +507,32 @@ private:
         std::map<int, int> spans;
         for (int k = b; k < e; ++k) {
             const Tok &t = t_[k];
+            if (t.is("(") && t_[k + 1].kw("SELECT")) {
+                k = closing(k); // a subquery's own comparisons are its own
+                continue;
+            }
+            refuseTextInArithmetic(k, b, e);
+            refuseMixedExpressions(k, b, e);
+            if (t.kw("IN") && t_[k + 1].is("(") && !t_[k + 2].kw("SELECT")) {
+                // Numbers listed beside a text column stand for their texts, as in "=".
+                const auto subject = operandEndingAt(k > b && t_[k - 1].kw("NOT") ? k - 1 : k, b);
+                if (!subject)
+                    continue;
+                int start = k + 2;
+                for (const int end : listItemEnds(k + 1)) {
+                    if (const auto item = operandAt(start, end); item && item->end == end)
+                        numberAsTextBeside(*subject, *item);
+                    start = end + 1;
+                }
+                continue;
+            }
+            if (t.kw("LIKE")) {
+                const auto subject = operandEndingAt(k > b && t_[k - 1].kw("NOT") ? k - 1 : k, b);
+                const auto pattern = operandAt(k + 1, e);
+                if (subject && pattern)
+                    numberAsTextBeside(*subject, *pattern);
+                continue;
+            }
             if (isComparison(t)) {
                 const auto left = operandEndingAt(k, b);
                 const auto right = operandAt(k + 1, e);
@@ -510,6 +563,247 @@ private:
             }
         }
         return spans;
+    }
+
+    // Where the items of the list opened at `open` end: its commas and its ")".
+    std::vector<int> listItemEnds(int open) const
+    {
+        const int close = closing(open);
+        std::vector<int> ends = topLevel(open + 1, close, [](const Tok &t, int) { return t.is(","); });
+        ends.push_back(close);
+        return ends;
+    }
+
+    // Index of the matching "(" for the ")" at i.
+    int opening(int i) const
+    {
+        int depth = 0;
+        for (int k = i; k >= 0; --k) {
+            if (t_[k].is(")"))
+                ++depth;
+            else if (t_[k].is("(") && --depth == 0)
+                return k;
+        }
+        syntaxError(t_[i].text);
+    }
+
+    // What a comparison's operand holds, as far as comparing it with another needs.
+    enum class Value { Unknown, Text, Number };
+    struct Side {
+        int begin = 0, end = 0;
+        bool expression = false; // more than a column, a written value or a parameter
+        Value value = Value::Unknown;
+    };
+
+    static bool arithmetic(const Tok &t) { return t.is("+") || t.is("-") || t.is("*") || t.is("/"); }
+
+    // A token an operand of a comparison may hold: values, names, calls, arithmetic and "||"
+    // bind more tightly than a comparison; keywords, commas and comparisons end it.
+    bool operandToken(const Tok &t) const
+    {
+        return (t.kind == Tok::Ident && !isKeyword(t)) || t.kind == Tok::DStr || t.kind == Tok::Number || t.kind == Tok::Str
+               || t.kind == Tok::Param || t.is(".") || arithmetic(t) || t.is("||");
+    }
+
+    // The whole operand after the comparison word or sign at k, up to e.
+    Side sideAfter(int k, int e) const
+    {
+        int i = k + 1;
+        while (i < e) {
+            if (t_[i].is("("))
+                i = closing(i) + 1;
+            else if (operandToken(t_[i]))
+                ++i;
+            else
+                break;
+        }
+        return describeSide(k + 1, std::min(i, e));
+    }
+
+    // The whole operand before the comparison word or sign at k, down to b.
+    Side sideBefore(int k, int b) const
+    {
+        int i = k - 1;
+        while (i >= b) {
+            if (t_[i].is(")"))
+                i = opening(i) - 1;
+            else if (operandToken(t_[i]))
+                --i;
+            else
+                break;
+        }
+        return describeSide(std::max(i + 1, b), k);
+    }
+
+    Side describeSide(int b, int e) const
+    {
+        Side s{b, e, false, Value::Unknown};
+        if (b >= e)
+            return s;
+        if (const auto c = columnAt(b); c && c->length == e - b) {
+            s.value = layout::isTextType(c->field->type) ? Value::Text
+                      : layout::isStoredAsNumber(c->field->type) ? Value::Number
+                                                                 : Value::Unknown;
+            return s;
+        }
+        if (e - b == 1 || (e - b == 2 && unarySign(b))) {
+            const Tok &t = t_[e - 1];
+            s.value = t.kind == Tok::Number ? Value::Number : (t.kind == Tok::Str || t.kind == Tok::DStr) ? Value::Text : Value::Unknown;
+            return s;
+        }
+        s.expression = true;
+        s.value = valueOf(b, e);
+        return s;
+    }
+
+    // Whether the expression [b, e) gives a text or a number, where that is plain from how it
+    // is written.
+    Value valueOf(int b, int e) const
+    {
+        if (b >= e)
+            return Value::Unknown;
+        if (const auto c = columnAt(b); c && c->length == e - b)
+            return layout::isTextType(c->field->type) ? Value::Text
+                   : layout::isStoredAsNumber(c->field->type) ? Value::Number
+                                                              : Value::Unknown;
+        if (e - b == 1)
+            return t_[b].kind == Tok::Number ? Value::Number
+                   : (t_[b].kind == Tok::Str || t_[b].kind == Tok::DStr) ? Value::Text
+                                                                         : Value::Unknown;
+        if (!topLevel(b, e, [](const Tok &t, int) { return t.is("||"); }).empty())
+            return Value::Text;
+        if (!topLevel(b, e, [this](const Tok &t, int k) { return arithmetic(t) && !unarySign(k); }).empty())
+            return Value::Number;
+        if (unarySign(b))
+            return valueOf(b + 1, e);
+        if (t_[b].is("(") && closing(b) == e - 1)
+            return t_[b + 1].kw("SELECT") ? Value::Unknown : valueOf(b + 1, e - 1);
+        if (t_[b].kind == Tok::Ident && t_[b + 1].is("(") && closing(b + 1) == e - 1) {
+            const QString fn = t_[b].text.toUpper();
+            static const QSet<QString> texts{"UPPER", "LOWER", "TRIM", "LTRIM", "RTRIM", "SUBSTRING", "SUBSTR", "REPLACE"};
+            static const QSet<QString> numbers{"SUM", "AVG", "COUNT", "ABS", "ROUND", "LENGTH"};
+            static const QSet<QString> ofFirst{"COALESCE", "IFNULL", "NULLIF", "MIN", "MAX"};
+            if (texts.contains(fn))
+                return Value::Text;
+            if (numbers.contains(fn))
+                return Value::Number;
+            const std::vector<int> ends = listItemEnds(b + 1);
+            if (ofFirst.contains(fn))
+                return valueOf(b + 2, ends.front());
+            if (fn == u"CAST") {
+                const std::vector<int> as = topLevel(b + 2, e - 1, [](const Tok &t, int) { return t.kw("AS"); });
+                if (as.empty())
+                    return Value::Unknown;
+                const QString type = t_[as.front() + 1].text.toUpper();
+                static const QSet<QString> textTypes{"CHAR", "VARCHAR", "TEXT", "CHARACTER"};
+                static const QSet<QString> numberTypes{"INTEGER", "INT", "SMALLINT", "FLOAT", "REAL", "DOUBLE", "NUMERIC", "DECIMAL", "MONEY"};
+                return textTypes.contains(type) ? Value::Text : numberTypes.contains(type) ? Value::Number : Value::Unknown;
+            }
+        }
+        return Value::Unknown;
+    }
+
+    // The tokens [b, e) as the statement wrote them, for a message.
+    QString writtenText(int b, int e) const
+    {
+        QStringList written;
+        for (int k = b; k < e; ++k) {
+            const Tok &t = t_[k];
+            written << (t.kind == Tok::Str    ? quoteText(t.text)
+                        : t.kind == Tok::DStr  ? u'"' + t.text + u'"'
+                        : t.kind == Tok::Param ? u':' + t.text
+                                               : t.text);
+        }
+        return written.join(u' ');
+    }
+
+    [[noreturn]] void refuseMixed(int b, int e) const
+    {
+        throw LocalSqlError(QStringLiteral("文字と数値を比べる式は使えません: %1\n"
+                                           "文字のﾌｨｰﾙﾄﾞは、数値のﾌｨｰﾙﾄﾞ・書いた数値・ﾊﾟﾗﾒｰﾀとだけ、式にせずに比べてください。")
+                                .arg(writtenText(b, e)));
+    }
+
+    // A comparison of a text with a number where either is an expression, or a text column
+    // with a number column inside BETWEEN or an IN list: each storage compares them its own
+    // way (a folder of files by rules of its own, a server not at all), so neither runs it.
+    void refuseMixedExpressions(int k, int b, int e) const
+    {
+        const Tok &t = t_[k];
+        const auto mixed = [](const Side &x, const Side &y) {
+            return (x.value == Value::Text && y.value == Value::Number) || (x.value == Value::Number && y.value == Value::Text);
+        };
+        if (isComparison(t)) {
+            const Side left = sideBefore(k, b), right = sideAfter(k, e);
+            if (mixed(left, right) && (left.expression || right.expression))
+                refuseMixed(left.begin, right.end);
+            return;
+        }
+        const bool negated = k > b && t_[k - 1].kw("NOT");
+        if (t.kw("BETWEEN")) {
+            const Side subject = sideBefore(negated ? k - 1 : k, b);
+            const std::vector<int> ands = topLevel(k + 1, e, [](const Tok &x, int) { return x.kw("AND"); });
+            if (ands.empty())
+                return;
+            const Side low = sideAfter(k, ands.front() + 1), high = sideAfter(ands.front(), e);
+            for (const Side &bound : {low, high}) {
+                const bool columns = subject.value != Value::Unknown && bound.value != Value::Unknown
+                                     && columnAt(bound.begin) && columnAt(subject.begin);
+                if (mixed(subject, bound) && (subject.expression || bound.expression || columns))
+                    refuseMixed(subject.begin, high.end);
+            }
+            return;
+        }
+        if (t.kw("IN") && t_[k + 1].is("(") && !t_[k + 2].kw("SELECT")) {
+            const Side subject = sideBefore(negated ? k - 1 : k, b);
+            int start = k + 2;
+            const std::vector<int> ends = listItemEnds(k + 1);
+            for (const int end : ends) {
+                // A listed value compares with a text column as it does in "=": a column or an
+                // expression of the other kind is no such value.
+                const Side item = describeSide(start, end);
+                if (mixed(subject, item) && (subject.expression || item.expression || columnAt(item.begin)))
+                    refuseMixed(subject.begin, ends.back() + 1);
+                start = end + 1;
+            }
+        }
+    }
+
+    // Arithmetic on a text column: a folder of files reads the text as a number (0 when it is
+    // none), a server refuses it; neither runs it.
+    void refuseTextInArithmetic(int k, int b, int e) const
+    {
+        if (!arithmetic(t_[k]) || unarySign(k))
+            return;
+        const auto text = [&](const std::optional<Operand> &o) {
+            return o && o->text && !o->written;
+        };
+        const auto left = operandEndingAt(k, b), right = operandAt(k + 1, e);
+        if (text(left) || text(right)) {
+            throw LocalSqlError(QStringLiteral("文字のﾌｨｰﾙﾄﾞは計算に使えません: %1")
+                                    .arg(writtenText(left ? left->begin : k, right ? right->end : k + 1)));
+        }
+    }
+
+    // A subquery in an expression: its own tables, found before the enclosing statement's, and
+    // gone again after it.
+    QString subquery(int b, int e)
+    {
+        const size_t outerScope = scope_, outerTables = tables_.size();
+        const bool outerQualify = qualify_;
+        const auto outerAliases = selectAliases_;
+        const auto outerItems = aliasItems_;
+        const auto outerStored = storedColumns_;
+        scope_ = outerTables;
+        std::vector<FieldDef> columns;
+        const QString sql = select(b, e, &columns);
+        tables_.resize(outerTables);
+        scope_ = outerScope;
+        qualify_ = outerQualify;
+        selectAliases_ = outerAliases;
+        aliasItems_ = outerItems;
+        storedColumns_ = outerStored;
+        return sql;
     }
 
     // MIN(F) or MAX(F) of a text column at i, in code page 932 order; *next is past it.
@@ -555,6 +849,18 @@ private:
             if (tk.kind == Tok::Number && numbersAsText_.count(i) > 0) {
                 parts << quoteText(numberText(tk.text));
                 ++i;
+                continue;
+            }
+            if (numbersAsText_.count(i) > 0 && unarySign(i)) {
+                const QString text = numberText(t_[i + 1].text);
+                parts << quoteText(tk.is("-") && text.toDouble() != 0 ? u'-' + text : text);
+                i += 2;
+                continue;
+            }
+            if (tk.is("(") && t_[i + 1].kw("SELECT")) {
+                const int close = closing(i);
+                parts << u'(' + subquery(i + 1, close) + u')';
+                i = close + 1;
                 continue;
             }
             if (tk.kind == Tok::Ident || tk.kind == Tok::DStr) {
@@ -1235,10 +1541,21 @@ private:
     QHash<QString, AliasItem> aliasItems_; // upper-case alias -> its select item
     std::vector<bool> storedColumns_;      // per result column: a table's column as it is stored
     bool qualify_ = false;
+    size_t scope_ = 0; // where the innermost subquery's tables begin in tables_
     LocalSqlStatement out_;
 };
 
 } // namespace
+
+QString realAsText(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    if (!text.contains(u'.') && std::isfinite(value)) {
+        const qsizetype exponent = text.indexOf(u'e');
+        text.insert(exponent < 0 ? text.size() : exponent, QStringLiteral(".0"));
+    }
+    return text;
+}
 
 LocalSqlStatement translateLocalSql(const QString &sql, const TableResolver &resolve, const QString &mainDatabase,
                                     const QHash<QString, QString> &attached, const storage::Dialect *dialect)

@@ -84,6 +84,10 @@ struct LocalSqlStatement {
 };
 
 // A statement the translator cannot read; the message says where.
+// A number that is not an integer as SQLite writes it as a text ("100.0", "0.5", "1.0e+20"):
+// the text a number written beside a text column, or given for a text field's parameter, stands for.
+QString realAsText(double value);
+
 class LocalSqlError : public EDatabaseError {
 public:
     explicit LocalSqlError(const QString &message) : EDatabaseError(message) {}

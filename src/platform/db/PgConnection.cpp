@@ -1,16 +1,15 @@
 #include "PgConnection.h"
 
+#include "ServerLocation.h"
 #include "StorageLayout.h"
 
 #include <libpq-fe.h>
 
-#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cerrno>
 #include <cstring>
 
-#include <poll.h>
 
 namespace zev::db::pg {
 
@@ -79,7 +78,7 @@ void ResultDeleter::operator()(pg_result *r) const
 
 EDatabaseError connectionLostError(const QString &path)
 {
-    return EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れました。処理は取り消されました。\n%1").arg(path),
+    return EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れました。処理は取り消されました。\n%1").arg(store::shownLocation(path)),
                           kErrGeneral);
 }
 
@@ -98,10 +97,34 @@ Session::~Session()
 
 namespace {
 
+// What the client library did with the password file: one that others may read or write it
+// passes over, as if it held no password.
+QString passwordFileCause(pg_conn *c)
+{
+    QString file;
+    if (PQconninfoOption *options = PQconninfo(c)) {
+        for (const PQconninfoOption *o = options; o->keyword; ++o)
+            if (qstrcmp(o->keyword, "passfile") == 0 && o->val)
+                file = QString::fromLocal8Bit(o->val);
+        PQconninfoFree(options);
+    }
+    const QFileInfo info(file);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (file.isEmpty() || !info.isFile() || !(info.permissions() & others))
+        return {};
+    return QStringLiteral("ﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ（%1）は他のﾕｰｻﾞｰも読み書きできるため使われません。"
+                          "ﾌｧｲﾙのﾓｰﾄﾞを 600 にしてください（chmod 600 %1）。")
+        .arg(file);
+}
+
 // Why a connection could not be made, in the words of a clerk's screen; "" when the library's
 // text names nothing known. The library's own text follows it for the administrator.
-QString connectFailureCause(const QString &libraryText)
+QString connectFailureCause(const QString &libraryText, pg_conn *c)
 {
+    if (libraryText.contains(QLatin1String("password"), Qt::CaseInsensitive) && c)
+        if (const QString cause = passwordFileCause(c); !cause.isEmpty())
+            return cause;
     struct Cause {
         const char *text;
         const char *cause;
@@ -112,10 +135,17 @@ QString connectFailureCause(const QString &libraryText)
         {"the database system is shutting down", "ｻｰﾊﾞｰが停止するところです。しばらくしてから、やり直してください。"},
         {"Connection refused", "ｻｰﾊﾞｰが動いていません。ｻｰﾊﾞｰが起動しているか確かめてください。"},
         {"No such file or directory", "ｻｰﾊﾞｰが動いていません。ｻｰﾊﾞｰが起動しているか確かめてください。"},
+        {"could not translate host name", "ｻｰﾊﾞｰ名が見つかりません。ｱﾄﾞﾚｽのﾎｽﾄ名とﾈｯﾄﾜｰｸを確かめてください。"},
+        {"does not exist", "ｻｰﾊﾞｰにそのﾃﾞｰﾀﾍﾞｰｽがありません。ｱﾄﾞﾚｽのﾃﾞｰﾀﾍﾞｰｽ名を確かめてください。"},
+        {"invalid response to SSL negotiation",
+         "ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰではないﾌﾟﾛｸﾞﾗﾑが応答しました。ｱﾄﾞﾚｽのﾎｽﾄ名とﾎﾟｰﾄ番号を確かめてください。"},
+        {"timeout expired", nullptr},
     };
     for (const Cause &c : causes)
         if (libraryText.contains(QLatin1String(c.text), Qt::CaseInsensitive))
-            return QString::fromUtf8(c.cause);
+            return c.cause ? QString::fromUtf8(c.cause)
+                           : QStringLiteral("ｻｰﾊﾞｰが%1秒以内に応答しません。ｻｰﾊﾞｰとﾈｯﾄﾜｰｸを確かめてください。")
+                                 .arg(kConnectTimeoutMs / 1000);
     return {};
 }
 
@@ -124,29 +154,10 @@ QString connectFailureCause(const QString &libraryText)
     QString message = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰに接続できません。");
     if (!cause.isEmpty())
         message += cause;
-    message += QLatin1Char('\n') + path;
+    message += QLatin1Char('\n') + store::shownLocation(path);
     if (!libraryText.isEmpty())
         message += QLatin1Char('\n') + libraryText;
-    throw EDatabaseError(message, kErrGeneral);
-}
-
-// Waits until the connection's socket is ready for what the last poll asked; false when the
-// deadline passed first.
-bool waitForSocket(pg_conn *c, PostgresPollingStatusType asked, const QDeadlineTimer &deadline)
-{
-    for (;;) {
-        pollfd p{PQsocket(c), short(asked == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-        const qint64 left = deadline.remainingTime();
-        if (left <= 0)
-            return false;
-        const int r = ::poll(&p, 1, int(left));
-        if (r > 0)
-            return true;
-        if (r == 0)
-            return false;
-        if (errno != EINTR)
-            return true; // the next poll of the library says what went wrong
-    }
+    throw EServerUnreachable(message);
 }
 
 } // namespace
@@ -156,30 +167,21 @@ void Session::connect(const QString &path)
     // Everything the engine sends and reads is UTF-8. A server that stops answering is found
     // by the connection's keepalives (a probe after 10 s of quiet, every 5 s, four unanswered)
     // and by data left unacknowledged for 30 s: the connection counts as lost within a minute.
-    // The address's own settings come after these and win.
-    const QByteArray keepalives = "1", idle = "10", interval = "5", count = "4", unacknowledged = "30000";
+    // A host that takes the connection and never answers is given up after kConnectTimeoutMs;
+    // each host of a failover address ("host1:port1,host2:port2") gets its own, the next one
+    // tried after it. The address's own settings come after these and win.
+    const QByteArray keepalives = "1", idle = "10", interval = "5", count = "4", unacknowledged = "30000",
+                     timeout = QByteArray::number(kConnectTimeoutMs / 1000);
     const char *keys[] = {"keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count", "tcp_user_timeout",
-                          "dbname", "client_encoding", "application_name", nullptr};
+                          "connect_timeout", "dbname", "client_encoding", "application_name", nullptr};
     const char *values[] = {keepalives.constData(), idle.constData(), interval.constData(), count.constData(),
-                            unacknowledged.constData(), conninfo_.constData(), "UTF8", "zev", nullptr};
-    // Made without blocking, so that a server that takes the connection and never answers
-    // is given up after kConnectTimeoutMs whatever the address's hosts.
-    const QDeadlineTimer deadline(kConnectTimeoutMs);
-    pg_conn *c = PQconnectStartParams(keys, values, /*expand_dbname=*/1);
-    const auto failed = [&](const QString &cause) {
+                            unacknowledged.constData(), timeout.constData(), conninfo_.constData(), "UTF8", "zev", nullptr};
+    pg_conn *c = PQconnectdbParams(keys, values, /*expand_dbname=*/1);
+    if (!c || PQstatus(c) != CONNECTION_OK) {
         const QString why = c ? QString::fromUtf8(PQerrorMessage(c)).trimmed() : QString();
+        const QString cause = connectFailureCause(why, c);
         PQfinish(c);
-        connectFailed(cause.isEmpty() ? connectFailureCause(why) : cause, why, path);
-    };
-    if (!c || PQstatus(c) == CONNECTION_BAD)
-        failed({});
-    for (PostgresPollingStatusType st = PGRES_POLLING_WRITING; st != PGRES_POLLING_OK;) {
-        if (st == PGRES_POLLING_FAILED)
-            failed({});
-        if (!waitForSocket(c, st, deadline))
-            failed(QStringLiteral("ｻｰﾊﾞｰが%1秒以内に応答しません。ｻｰﾊﾞｰとﾈｯﾄﾜｰｸを確かめてください。")
-                       .arg(kConnectTimeoutMs / 1000));
-        st = PQconnectPoll(c);
+        connectFailed(cause, why, path);
     }
     conn_ = c;
     ++generation_;
@@ -350,10 +352,10 @@ Result Session::check(pg_result *raw, const QString &path)
     // A text code page 932 cannot hold, met where the server converts it (a search value that
     // no check before caught): the engine's words, not the server's.
     if (state == QLatin1String("22P05") || state == QLatin1String("22021"))
-        throw EDatabaseError(QStringLiteral("ﾃｷｽﾄにｺｰﾄﾞﾍﾟｰｼﾞ932で表せない文字が含まれています。\n%1").arg(path), kErrGeneral);
+        throw EDatabaseError(QStringLiteral("ﾃｷｽﾄにｺｰﾄﾞﾍﾟｰｼﾞ932で表せない文字が含まれています。\n%1").arg(store::shownLocation(path)), kErrGeneral);
     if (state == QLatin1String("53100"))
-        throw EDatabaseError(QStringLiteral("ﾃﾞｨｽｸに書き込めません。空き容量を確認してください。\n%1").arg(path), kErrGeneral);
-    throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｴﾗｰ: %1\n%2").arg(detail, path), kErrGeneral);
+        throw EDatabaseError(QStringLiteral("ﾃﾞｨｽｸに書き込めません。空き容量を確認してください。\n%1").arg(store::shownLocation(path)), kErrGeneral);
+    throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｴﾗｰ: %1\n%2").arg(detail, store::shownLocation(path)), kErrGeneral);
 }
 
 Result Session::exec(const QString &sql, const QString &path)

@@ -24,8 +24,9 @@ namespace zev::db::pg {
 
 class Statement;
 
-// How long making a connection may take before it is given up: a server that takes the
-// connection and never answers is reported, naming the address, within ten seconds.
+// How long making a connection to one host may take before it is given up: a server that takes
+// the connection and never answers is reported, naming the address, within ten seconds (a
+// failover address's next host is tried then, with as long again).
 inline constexpr int kConnectTimeoutMs = 8000;
 
 // SQLSTATE our own functions raise: a record another workstation has locked; a value the

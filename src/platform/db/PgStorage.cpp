@@ -509,7 +509,7 @@ void Database::refuseOthersSchema(const QString &schema, const SchemaFound &foun
                           : found.role == SchemaRole::Data ? QStringLiteral("他の会社のﾃﾞｰﾀのｽｷｰﾏ")
                                                            : QStringLiteral("このｼｽﾃﾑが作ったものではないｽｷｰﾏ");
     throw EDatabaseError(QStringLiteral("ｽｷｰﾏ \"%1\" は%2です。この会社には使えません。別の名前にしてください。\n%3")
-                             .arg(schema, whose, path),
+                             .arg(schema, whose, store::shownLocation(path)),
                          kErrGeneral);
 }
 
@@ -689,7 +689,7 @@ void Database::commit(const QString &path)
     session_->setInTransaction(false);
     // A transaction a failure aborted ends in ROLLBACK, reported as a success.
     if (qstrcmp(PQcmdStatus(r.get()), "COMMIT") != 0)
-        throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｴﾗｰ: %1\n%2").arg(QStringLiteral("ﾄﾗﾝｻﾞｸｼｮﾝは取り消されました"), path),
+        throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｴﾗｰ: %1\n%2").arg(QStringLiteral("ﾄﾗﾝｻﾞｸｼｮﾝは取り消されました"), store::shownLocation(path)),
                              kErrGeneral);
 }
 

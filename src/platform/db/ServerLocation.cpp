@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <map>
 #include <mutex>
 
 namespace zev::db::store {
@@ -27,9 +28,12 @@ const QRegularExpression &schemePattern()
     return re;
 }
 
-[[noreturn]] void bad(const QString &path, const QString &why)
+// A refused address is named as shownLocation names it, never as it was written: it may hold a
+// password under a spelling no pattern foresees.
+[[noreturn]] void bad(const QString &shown, const QString &why)
 {
-    throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽの場所が正しくありません（%1）。\n%2").arg(why, path));
+    throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽの場所が正しくありません（%1）。").arg(why)
+                         + (shown.isEmpty() ? QString() : QLatin1Char('\n') + shown));
 }
 
 QString badSchemaName(const QString &name)
@@ -47,43 +51,122 @@ const QString &noPassword()
     return why;
 }
 
-// Refuses an address the server's client library cannot read, and one that carries a password
-// under any spelling: read by the library's own parser, as it will connect.
-void readAddress(const QString &address, const QString &path)
-{
-    // The user part ends at the last "@" before the parameters: a password holding "/" or "@"
-    // is one too, where the library would read a host and a port.
-    const qsizetype start = address.indexOf(QLatin1String("://")) + 3;
-    const qsizetype query = address.indexOf(u'?');
-    const qsizetype userEnd = address.left(query < 0 ? address.size() : query).lastIndexOf(u'@');
-    if (userEnd > start && address.mid(start, userEnd - start).contains(u':'))
-        bad(path, noPassword());
-    // A parameter named "password" in any case or percent-encoding (the library refuses some
-    // spellings and reads the others).
-    if (query >= 0) {
-        for (const QString &parameter : address.mid(query + 1).split(u'&')) {
-            const QString name = QUrl::fromPercentEncoding(parameter.section(u'=', 0, 0).toUtf8()).toLower();
-            if (name == QLatin1String("password") || name == QLatin1String("sslpassword"))
-                bad(path, noPassword());
-        }
+// The library's reading of an address: the options it sets, or why it cannot be read.
+struct ParsedAddress {
+    std::map<QByteArray, QString> values; // keyword -> value
+    QString problem;                      // "" when read
+
+    QString value(const char *keyword) const
+    {
+        const auto it = values.find(keyword);
+        return it == values.end() ? QString() : it->second;
     }
+};
+
+ParsedAddress parseAddress(const QString &address)
+{
+    ParsedAddress out;
     char *error = nullptr;
     PQconninfoOption *options = PQconninfoParse(address.toUtf8().constData(), &error);
     if (!options) {
-        const QString why = error ? QString::fromUtf8(error).trimmed() : QString();
+        // The library quotes what it could not read: everything from its first quote to its
+        // last is left out, since that text may hold a password.
+        QString why = error ? QString::fromUtf8(error).trimmed() : QString();
         PQfreemem(error);
-        bad(path, why);
+        const qsizetype first = why.indexOf(u'"'), last = why.lastIndexOf(u'"');
+        if (first >= 0)
+            why = why.left(first) + QStringLiteral("\"…\"") + (last > first ? why.mid(last + 1) : QString());
+        out.problem = QStringLiteral("ｻｰﾊﾞｰのｸﾗｲｱﾝﾄﾗｲﾌﾞﾗﾘが読めない書き方です") + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+        return out;
     }
-    bool password = false;
     for (const PQconninfoOption *o = options; o->keyword; ++o)
-        password = password || (o->val && (qstrcmp(o->keyword, "password") == 0 || qstrcmp(o->keyword, "sslpassword") == 0));
+        if (o->val)
+            out.values[QByteArray(o->keyword)] = QString::fromUtf8(o->val);
     PQconninfoFree(options);
-    if (password)
-        bad(path, noPassword());
+    return out;
+}
+
+QString encoded(const QString &part)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(part));
+}
+
+// The user part of an address: up to the last "@" before the parameters (a password holding
+// "/" or "@" is part of it, where the library would read a host and a port); "" when none.
+QString userPart(const QString &address)
+{
+    const qsizetype start = address.indexOf(QLatin1String("://")) + 3;
+    const qsizetype query = address.indexOf(u'?');
+    const qsizetype userEnd = address.left(query < 0 ? address.size() : query).lastIndexOf(u'@');
+    return start >= 3 && userEnd > start ? address.mid(start, userEnd - start) : QString();
+}
+
+// The address rebuilt from what the library read of it, with no password: user (up to a
+// colon, after which a password would begin), hosts and ports, database, service, and the
+// schema and table when given. "" when the library cannot read it.
+QString rebuiltLocation(const QString &address, const QString &schema, const QString &table)
+{
+    // The library ends a user part at its first "/" or "@": a password holding one is read as
+    // host, port and database, and none of it can be shown.
+    const QString user = userPart(address);
+    if (user.contains(u'/') || user.contains(u'@'))
+        return {};
+    const ParsedAddress parsed = parseAddress(address);
+    if (!parsed.problem.isEmpty())
+        return {};
+    const QString shownUser = parsed.value("user").section(u':', 0, 0);
+    const QString host = parsed.value("host").isEmpty() ? parsed.value("hostaddr") : parsed.value("host");
+    const QStringList hosts = host.split(u',');
+    const QStringList ports = parsed.value("port").split(u',');
+    QStringList reached;
+    for (qsizetype i = 0; i < hosts.size(); ++i) {
+        const QString port = ports.size() == 1 ? ports.first() : ports.value(i);
+        reached << encoded(hosts[i]) + (port.isEmpty() ? QString() : u':' + encoded(port));
+    }
+    QStringList parameters;
+    if (const QString service = parsed.value("service"); !service.isEmpty())
+        parameters << QStringLiteral("service=") + encoded(service);
+    if (!schema.isEmpty())
+        parameters << QStringLiteral("schema=") + schema + (table.isEmpty() ? QString() : u'/' + table);
+    return QStringLiteral("postgresql://") + (shownUser.isEmpty() ? QString() : encoded(shownUser) + u'@') + reached.join(u',')
+           + u'/' + encoded(parsed.value("dbname")) + (parameters.isEmpty() ? QString() : u'?' + parameters.join(u'&'));
+}
+
+// True when the text of an address (or of what follows it) spells a password: a colon in its
+// user part, written or percent-encoded, or a parameter whose name holds "password" in any
+// case or percent-encoding (the library refuses some spellings and reads the others).
+bool spellsPassword(const QString &address)
+{
+    if (QUrl::fromPercentEncoding(userPart(address).toUtf8()).contains(u':'))
+        return true;
+    const qsizetype query = address.indexOf(u'?');
+    if (query >= 0) {
+        for (const QString &parameter : address.mid(query + 1).split(u'&')) {
+            const QString name = QUrl::fromPercentEncoding(parameter.section(u'=', 0, 0).toUtf8()).toLower();
+            if (name.contains(QLatin1String("password")))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Refuses an address the server's client library cannot read, and one that carries a password
+// under any spelling: read by the library's own parser, as it will connect. A refusal names it
+// rebuilt, with the schema and table shown after it.
+void readAddress(const QString &address, const QString &schema, const QString &table)
+{
+    const auto refuse = [&](const QString &why) { bad(rebuiltLocation(address, schema, table), why); };
+    if (spellsPassword(address))
+        refuse(noPassword());
+    const ParsedAddress parsed = parseAddress(address);
+    if (!parsed.problem.isEmpty())
+        refuse(parsed.problem);
+    if (!parsed.value("password").isEmpty() || !parsed.value("sslpassword").isEmpty() || parsed.value("user").contains(u':'))
+        refuse(noPassword());
 }
 
 // readAddress once per address: every table's path names it again.
-void checkAddress(const QString &address, const QString &path)
+void checkAddress(const QString &address, const QString &schema, const QString &table)
 {
     static std::mutex mutex;
     static QSet<QString> accepted;
@@ -92,7 +175,7 @@ void checkAddress(const QString &address, const QString &path)
         if (accepted.contains(address))
             return;
     }
-    readAddress(address, path);
+    readAddress(address, schema, table);
     const std::lock_guard<std::mutex> lock(mutex);
     accepted.insert(address);
 }
@@ -167,22 +250,22 @@ std::optional<ServerLocation> serverLocation(const QString &path)
     // The schema is the last parameter, a table file's name after it.
     const qsizetype at = rest.lastIndexOf(QLatin1String("schema="));
     if (at < 1 || (rest[at - 1] != u'?' && rest[at - 1] != u'&'))
-        bad(path, QStringLiteral("schema= がありません"));
+        bad(rebuiltLocation(canonicalAddress(rest), {}, {}), QStringLiteral("schema= がありません"));
     QString schema = rest.mid(at + 7);
     const qsizetype slash = schema.indexOf(u'/');
     if (slash >= 0) {
         loc.table = schema.mid(slash + 1);
         schema.truncate(slash);
     }
-    if (schema.contains(u'&'))
-        bad(path, QStringLiteral("schema= は最後に書きます"));
     loc.address = canonicalAddress(rest.left(at - 1));
-    checkAddress(loc.address, path);
+    if (schema.contains(u'&'))
+        bad(rebuiltLocation(loc.address, {}, {}),
+            spellsPassword(rest) ? noPassword() : QStringLiteral("schema= は最後に書きます"));
     loc.schema = QUrl::fromPercentEncoding(schema.toUtf8());
-    if (loc.schema.isEmpty())
-        bad(path, QStringLiteral("schema= の名前がありません"));
-    if (const QString why = schemaNameProblem(loc.schema); !why.isEmpty())
-        bad(path, why);
+    const QString schemaWhy = loc.schema.isEmpty() ? QStringLiteral("schema= の名前がありません") : schemaNameProblem(loc.schema);
+    checkAddress(loc.address, schemaWhy.isEmpty() ? loc.schema : QString(), loc.table);
+    if (!schemaWhy.isEmpty())
+        bad(rebuiltLocation(loc.address, {}, {}), schemaWhy);
     return loc;
 }
 
@@ -190,7 +273,32 @@ void checkFirmLocation(const QString &path)
 {
     if (const auto server = serverLocation(path))
         if (const QString why = firmSchemaProblem(server->schema); !why.isEmpty())
-            bad(path, why);
+            bad(rebuiltLocation(server->address, {}, {}), why);
+}
+
+QString shownLocation(const QString &path)
+{
+    if (!isServerLocation(path))
+        return path;
+    QString rest = path;
+    if (rest.endsWith(kWorkMark))
+        rest.chop(kWorkMark.size());
+    QString schema, table;
+    const qsizetype at = rest.lastIndexOf(QLatin1String("schema="));
+    if (at >= 1 && (rest[at - 1] == u'?' || rest[at - 1] == u'&')) {
+        schema = rest.mid(at + 7);
+        const qsizetype slash = schema.indexOf(u'/');
+        if (slash >= 0) {
+            table = schema.mid(slash + 1);
+            schema.truncate(slash);
+        }
+        schema = QUrl::fromPercentEncoding(schema.toUtf8());
+        rest.truncate(at - 1);
+    }
+    if (!schemaNameProblem(schema).isEmpty())
+        schema.clear(), table.clear();
+    const QString shown = rebuiltLocation(canonicalAddress(rest), schema, table);
+    return shown.isEmpty() ? QStringLiteral("postgresql://…") : shown;
 }
 
 QString ServerLocation::folder() const

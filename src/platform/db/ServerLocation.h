@@ -49,5 +49,10 @@ std::optional<ServerLocation> serverLocation(const QString &path);
 // (firmSchemaProblem).
 void checkFirmLocation(const QString &path);
 bool isServerLocation(const QString &path);
+// How a message names a folder or table path: a server location rebuilt from what the client
+// library reads of it, with no password ("postgresql://user@host:port/db?schema=firm1/x.DB"),
+// never as it was written; "postgresql://…" for one the library cannot read. Any other path
+// as it is.
+QString shownLocation(const QString &path);
 
 } // namespace zev::db::store

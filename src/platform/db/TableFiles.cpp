@@ -76,6 +76,11 @@ bool isServerFolder(const QString &folder)
     return store::isServerLocation(folder);
 }
 
+QString shownFolder(const QString &folder)
+{
+    return store::shownLocation(folder);
+}
+
 QString dataFolderName(const QString &folder)
 {
     if (const auto server = store::serverLocation(folder))

@@ -17,6 +17,9 @@ namespace zev::db {
 // its address ("postgresql://host[:port]/dbname?schema=firm1"; passwords only from the
 // standard password or service file). True for such an address.
 bool isServerFolder(const QString &folder);
+// How a message names a folder or table path: a server address rebuilt from its parts, never
+// with a password nor as it was written (a folder of files as it is).
+QString shownFolder(const QString &folder);
 // The folder's name as the engine keeps it: a server address as the engine writes it, else
 // the folder's absolute path.
 QString dataFolderName(const QString &folder);

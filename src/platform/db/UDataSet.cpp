@@ -148,7 +148,7 @@ TField *TDataSet::FieldByName(const QString &name) const
 {
     TField *f = FindField(name);
     if (!f)
-        throw EDatabaseError(QStringLiteral("%1: ﾌｨｰﾙﾄﾞ '%2' が見つかりません。").arg(objectName(), name));
+        throw EProgramFault(QStringLiteral("%1: ﾌｨｰﾙﾄﾞ '%2' が見つかりません。").arg(objectName(), name));
     return f;
 }
 
@@ -215,9 +215,9 @@ void TDataSet::SetCurrentValue(TField *field, const QVariant &v)
         return;
     }
     if (state_ != dsEdit && state_ != dsInsert)
-        throw EDatabaseError(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが編集ﾓｰﾄﾞまたは挿入ﾓｰﾄﾞではありません。").arg(objectName()));
+        throw EProgramFault(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが編集ﾓｰﾄﾞまたは挿入ﾓｰﾄﾞではありません。").arg(objectName()));
     if (field->ReadOnly())
-        throw EDatabaseError(QStringLiteral("ﾌｨｰﾙﾄﾞ '%1' は変更できません。").arg(field->FieldName()));
+        throw EProgramFault(QStringLiteral("ﾌｨｰﾙﾄﾞ '%1' は変更できません。").arg(field->FieldName()));
     if (no < 0 || no >= edit_.values.size())
         return;
     edit_.values[no] = v;
@@ -375,7 +375,7 @@ void TDataSet::reanchorIfStale()
 void TDataSet::beginScroll()
 {
     if (!Active())
-        throw EDatabaseError(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが開いていません。").arg(objectName()));
+        throw EProgramFault(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが開いていません。").arg(objectName()));
     CheckBrowseMode();
     if (BeforeScroll)
         BeforeScroll(this);
@@ -716,7 +716,7 @@ std::optional<TRecord> TDataSet::LocateRecord(const std::vector<TField *> &field
 void TDataSet::CheckBrowseMode()
 {
     if (!Active())
-        throw EDatabaseError(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが開いていません。").arg(objectName()));
+        throw EProgramFault(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが開いていません。").arg(objectName()));
     switch (state_) {
     case dsEdit:
     case dsInsert:
@@ -774,7 +774,7 @@ void TDataSet::editOnce()
     if (state_ == dsEdit || state_ == dsInsert)
         return;
     if (!Active())
-        throw EDatabaseError(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが開いていません。").arg(objectName()));
+        throw EProgramFault(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが開いていません。").arg(objectName()));
     if (!CanModifyData())
         throw EDatabaseError(QStringLiteral("%1: 読み取り専用のﾃﾞｰﾀｾｯﾄは変更できません。").arg(objectName()));
     CheckBrowseMode();
@@ -786,18 +786,20 @@ void TDataSet::editOnce()
         BeforeEdit(this);
     const qint64 id = window_[cur_].id;
     const bool hadLock = IsLockedHere(id);
-    if (!hadLock)
+    const bool lockNow = !hadLock && !lockedOnlyWhileWriting_;
+    if (lockNow)
         LockRecord(id); // throws ERecordLocked when another session holds it
     TRecord fresh;
     try {
         if (!FetchRecord(id, fresh))
             throw ERecordDeleted();
     } catch (...) {
-        if (!hadLock)
+        if (lockNow)
             UnlockRecord(id);
         throw;
     }
-    editLockId_ = hadLock ? -2 - id : id; // a lock held before (explicitly) stays after the edit
+    // A lock held before (explicitly) stays after the edit; none taken, none to give up.
+    editLockId_ = hadLock ? -2 - id : lockNow ? id : -1;
     window_[cur_] = fresh;
     edit_ = fresh;
     original_ = fresh;
@@ -817,7 +819,7 @@ void TDataSet::releaseEditLock()
 void TDataSet::Insert()
 {
     if (!Active())
-        throw EDatabaseError(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが開いていません。").arg(objectName()));
+        throw EProgramFault(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが開いていません。").arg(objectName()));
     CheckBrowseMode();
     if (!CanModifyData())
         throw EDatabaseError(QStringLiteral("%1: 読み取り専用のﾃﾞｰﾀｾｯﾄは変更できません。").arg(objectName()));
@@ -912,7 +914,7 @@ void TDataSet::postOnce()
     if (state_ == dsEdit) {
         const qint64 id = edit_.id;
         if (modified_)
-            UpdateRecord(edit_, changed_);
+            writeChangedFields(id);
         releaseEditLock();
         SetState(dsBrowse);
         afterRecordWritten(id);
@@ -929,6 +931,22 @@ void TDataSet::postOnce()
         AfterPost(this);
     if (writes)
         emit recordWritten();
+}
+
+void TDataSet::writeChangedFields(qint64 id)
+{
+    const bool lockNow = lockedOnlyWhileWriting_ && !IsLockedHere(id);
+    if (lockNow)
+        LockRecord(id); // throws ERecordLocked when another session holds it now
+    try {
+        UpdateRecord(edit_, changed_);
+    } catch (...) {
+        if (lockNow)
+            UnlockRecord(id);
+        throw;
+    }
+    if (lockNow)
+        UnlockRecord(id);
 }
 
 void TDataSet::Cancel()
@@ -956,7 +974,7 @@ void TDataSet::Cancel()
 void TDataSet::Delete()
 {
     if (!Active())
-        throw EDatabaseError(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが開いていません。").arg(objectName()));
+        throw EProgramFault(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが開いていません。").arg(objectName()));
     if (state_ == dsInsert) {
         Cancel();
         return;

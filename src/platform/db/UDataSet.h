@@ -161,6 +161,12 @@ public:
     void ReleaseHeldRecord();
     // True when the current record is the one HoldCurrentRecord keeps.
     bool HoldsCurrentRecord() const;
+    // A record every workstation shares and changes a field at a time (a condition record):
+    // Edit takes no lock (it reads the record afresh), and Post takes the record's lock only for
+    // the write of the fields changed, giving it up at once; another session holding it then
+    // makes the Post fail with ERecordLocked, the edit kept. A session that only looks holds
+    // nothing.
+    void SetLockedOnlyWhileWriting(bool on) { lockedOnlyWhileWriting_ = on; }
 
     // Events.
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
@@ -270,6 +276,7 @@ private:
     void afterRecordWritten(qint64 id);
     void positionOn(const TRecord &r);
     void releaseEditLock();
+    void writeChangedFields(qint64 id);
     void reanchorIfStale();
 
     TDataSetState state_ = dsInactive;
@@ -301,6 +308,7 @@ private:
     std::optional<TRecord> insertBefore_;
     qint64 editLockId_ = -1;
     qint64 heldId_ = -1; // the record HoldCurrentRecord keeps locked
+    bool lockedOnlyWhileWriting_ = false;
     bool readOnly_ = false;
 
     QString filter_;

@@ -74,6 +74,22 @@ QVariant TParam::BindValue(std::optional<TFieldType> fieldType) const
     }
     if (value_.typeId() == QMetaType::Bool)
         return QVariant(qlonglong(value_.toBool() ? 1 : 0));
+    // A number given for a text field compares and stores as the text a folder of files makes
+    // of it: an integer as its digits, any other number as a real ("100.0").
+    if (fieldType && layout::isTextType(*fieldType)) {
+        switch (value_.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return QString::number(value_.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return realAsText(value_.toDouble());
+        default:
+            break;
+        }
+    }
     if (value_.typeId() == QMetaType::QString && (dateField || timeField)) {
         // A date given as text ("2024/04/01") compares with a date field as a date.
         if (auto d = parseSqlDate(value_.toString()))

@@ -643,7 +643,7 @@ void TTable::checkLockKept(qint64 id)
     if (locks_.count(id) > 0 && handle_->recordLockLost(id))
         throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れたため、ﾚｺｰﾄﾞのﾛｯｸが解除されました。"
                                             "変更を取り消して、やり直してください。\nﾃｰﾌﾞﾙ: %1")
-                                 .arg(handle_->path()));
+                                 .arg(store::shownLocation(handle_->path())));
 }
 
 void TTable::DeleteRecord(const TRecord &r)

@@ -2,7 +2,10 @@
 
 #include "platform/ui/Messages.h"
 
+#include "platform/db/DbErrors.h"
+
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace zev::ui {
 
@@ -31,6 +34,16 @@ void reportException(std::exception_ptr error) noexcept
         try {
             std::rethrow_exception(error);
         } catch (const EAbort &) {
+        } catch (const db::EProgramFault &e) {
+            // The clerk sees what to do; the component and field it names are the maintainer's.
+            qWarning("%s", e.what());
+            const QString text = QStringLiteral("この操作を続けられませんでした（ﾌﾟﾛｸﾞﾗﾑ内部の誤りです）。\n"
+                                                "入力中の内容を Esc で取り消してやり直すか、画面を閉じて開き直してください。");
+            if (collecting) {
+                collecting->texts_ << text;
+                return;
+            }
+            showException(text);
         } catch (const std::exception &e) {
             if (collecting) {
                 collecting->texts_ << QString::fromUtf8(e.what());
@@ -48,6 +61,23 @@ void reportException(std::exception_ptr error) noexcept
 void ProcessMessages()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+namespace {
+bool exitFailed = false;
+} // namespace
+
+void noteFailedExit()
+{
+    // Until the input being handled is done: the mark goes with the next turn of the loop.
+    if (!exitFailed)
+        QTimer::singleShot(0, [] { exitFailed = false; });
+    exitFailed = true;
+}
+
+bool inputEndedByFailedExit()
+{
+    return exitFailed;
 }
 
 } // namespace zev::ui

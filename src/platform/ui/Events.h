@@ -48,6 +48,12 @@ private:
 // Lets windows repaint and progress bars move during a long step, taking no user input meanwhile.
 void ProcessMessages();
 
+// An exit handler that failed (its error shown) ends the input that moved the focus: a click
+// that took the focus from the control acts no further, as when the control had kept it.
+// noteFailedExit marks the input being handled; inputEndedByFailedExit tells it.
+void noteFailedExit();
+bool inputEndedByFailedExit();
+
 // Runs f; an exception it raises is reported and swallowed. Returns whether f completed.
 template <class F>
 bool guarded(F &&f) noexcept

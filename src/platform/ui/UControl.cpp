@@ -247,13 +247,13 @@ KeyRoute routeKeyPress(IControl &control, QKeyEvent *event, QString &text)
     // The control may be deleted by a handler (a form closing); stop touching it then.
     QPointer<QWidget> alive(self);
 
+    // A handler that fails (its error shown) ends the key's handling, as its exception would:
+    // the key goes no further, so no second handler repeats what failed.
     if (preview) {
-        fire(form->OnKeyDown, static_cast<QObject *>(form), key, shift);
-        if (key == 0 || !alive)
+        if (!fire(form->OnKeyDown, static_cast<QObject *>(form), key, shift) || key == 0 || !alive)
             return KeyRoute::Swallowed;
     }
-    fire(control.OnKeyDown, static_cast<QObject *>(self), key, shift);
-    if (key == 0 || !alive)
+    if (!fire(control.OnKeyDown, static_cast<QObject *>(self), key, shift) || key == 0 || !alive)
         return KeyRoute::Swallowed;
     if (form && form->DialogKey(self, key, shift))
         return KeyRoute::Swallowed;
@@ -263,12 +263,10 @@ KeyRoute routeKeyPress(IControl &control, QKeyEvent *event, QString &text)
         return KeyRoute::PassOn;
     const QChar typed = ch;
     if (preview) {
-        fire(form->OnKeyPress, static_cast<QObject *>(form), ch);
-        if (ch.isNull() || !alive)
+        if (!fire(form->OnKeyPress, static_cast<QObject *>(form), ch) || ch.isNull() || !alive)
             return KeyRoute::Swallowed;
     }
-    fire(control.OnKeyPress, static_cast<QObject *>(self), ch);
-    if (ch.isNull() || !alive)
+    if (!fire(control.OnKeyPress, static_cast<QObject *>(self), ch) || ch.isNull() || !alive)
         return KeyRoute::Swallowed;
     if (ch != typed && ch.isPrint())
         text = QString(ch);

@@ -189,8 +189,8 @@ protected:
     void focusOutEvent(QFocusEvent *e) override
     {
         W::focusOutEvent(e);
-        if (!windowActivationChange(e))
-            fire(OnExit, static_cast<QObject *>(this));
+        if (!windowActivationChange(e) && !fire(OnExit, static_cast<QObject *>(this)))
+            noteFailedExit();
     }
     static bool windowActivationChange(const QFocusEvent *e)
     {

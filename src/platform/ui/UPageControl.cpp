@@ -218,7 +218,7 @@ bool TPageControl::eventFilter(QObject *watched, QEvent *e)
             auto *me = static_cast<QMouseEvent *>(e);
             const int index = tabBar()->tabAt(me->position().toPoint());
             if (me->button() == Qt::LeftButton && index >= 0 && index != currentIndex())
-                return !userMayChangeTo(index);
+                return inputEndedByFailedExit() || !userMayChangeTo(index);
         } else if (e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(e)->key();
             if (key == Qt::Key_Left || key == Qt::Key_Right) {

@@ -197,4 +197,69 @@ TEST_P(HostileValues, ASearchForATextTheCodePageCannotHoldFindsNothing)
     }
 }
 
+
+
+// Local SQL forms that compare a text with a number in other shapes: each gives the same rows
+// on every storage (a signed number, a list of numbers and LIKE with a number beside a text
+// field stand for their texts; a parameter given a number for its text), or is refused alike
+// with a message saying what to write instead (a text field in arithmetic, a text compared with
+// a number where either is an expression, a text field with a number field in BETWEEN or IN).
+TEST_P(HostileValues, LocalSqlTextAndNumberFormsGiveTheSameRowsOrTheSameRefusal)
+{
+    const QString refused = QStringLiteral("refused");
+    struct Case {
+        const char *where;
+        QVariant p; // for ":P"
+        QStringList codes; // or {refused}
+    };
+    const Case cases[] = {
+        {"NAM = -3", {}, {}},
+        {"NAM > - 3", {}, {"A01", "A02", "B01", "C01", "Q01"}},
+        {"NAM = +7", {}, {"C01"}},
+        {"NAM IN (100, 7)", {}, {"A01", "C01"}},
+        {"NAM IN (100.0, 7)", {}, {"C01"}},
+        {"NAM NOT IN (100, 7)", {}, {"A02", "B01", "Q01"}},
+        {"NAM = :P", 100, {"A01"}},
+        {"NAM = :P", 100.0, {}},
+        {"NAM = :P", QStringLiteral("100"), {"A01"}},
+        {"NAM LIKE 100", {}, {"A01"}},
+        {"NAM LIKE 7", {}, {"C01"}},
+        {"NAM IN (KIN, 7)", {}, {refused}},
+        {"NAM = KIN * 1", {}, {refused}},
+        {"NAM = KIN + 0", {}, {refused}},
+        {"NAM + 0 = 100", {}, {refused}},
+        {"NAM * 1 = KIN", {}, {refused}},
+        {"NAM BETWEEN KIN AND 200", {}, {refused}},
+        {"UPPER(NAM) = KIN", {}, {refused}},
+        {"TRIM(NAM) = KIN", {}, {refused}},
+        {"COALESCE(NAM,'0') = KIN", {}, {refused}},
+        {"NAM || '' = KIN", {}, {refused}},
+        // Subqueries naming a table without an alias, and with one.
+        {"TCD IN (SELECT TCD FROM \"q71tokdt.DB\" WHERE KIN > 4)", {}, {"A01", "A02", "Q01"}},
+        {"KIN > (SELECT AVG(KIN) FROM \"q71tokdt.DB\")", {}, {"A01"}},
+        {"EXISTS (SELECT TCD FROM \"q71tokdt.DB\" E WHERE E.TCD = D.TCD AND E.KIN > 4)", {}, {"A01", "A02", "Q01"}},
+        {"TCD NOT IN (SELECT TCD FROM \"q71tokdt.DB\" WHERE NAM IN (100, 7))", {}, {"A02", "B01", "B02", "Q01"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        TQuery q;
+        q.SetDatabaseName(f.path());
+        q.SQL().Add(QStringLiteral("SELECT TCD FROM \"q71tokdt.DB\" D WHERE %1 ORDER BY TCD").arg(QLatin1String(c.where)));
+        QStringList out;
+        try {
+            if (c.p.isValid())
+                q.ParamByName("P")->SetValue(c.p);
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next())
+                out << q.Fields(0)->AsString();
+        } catch (const EDatabaseError &e) {
+            const bool said = e.Message().startsWith(QStringLiteral("文字と数値を比べる式は使えません"))
+                              || e.Message().startsWith(QStringLiteral("文字のﾌｨｰﾙﾄﾞは計算に使えません"));
+            EXPECT_TRUE(said) << e.Message().toStdString();
+            out = QStringList{refused};
+        }
+        EXPECT_EQ(out, c.codes);
+    }
+}
+
 ZEV_ON_EVERY_STORAGE(HostileValues);

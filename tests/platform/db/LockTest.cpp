@@ -83,6 +83,34 @@ TEST_P(TwoSessions, SecondEditFailsUntilTheFirstPostsOrCancels)
     a->Cancel();
 }
 
+// A record locked only while written: its edit holds nothing, so another session edits and
+// posts it meanwhile; its post meets a lock held then (the edit kept), and writes only the
+// fields it changed once the record is free.
+TEST_P(TwoSessions, ARecordLockedOnlyWhileWrittenHoldsNothingWhileEdited)
+{
+    a->SetLockedOnlyWhileWriting(true);
+    a->Edit();
+    EXPECT_FALSE(b->RecordLockedElsewhere());
+    a->FieldByName("NAM")->SetAsString("typed");
+    b->Edit();
+    b->FieldByName("YMI")->SetAsString("other");
+    EXPECT_THROW(a->Post(), ERecordLocked);
+    EXPECT_EQ(a->State(), dsEdit);
+    EXPECT_EQ(a->FieldByName("NAM")->AsString(), "typed");
+    b->Post();
+    a->Post();
+    EXPECT_EQ(a->State(), dsBrowse);
+    EXPECT_FALSE(b->RecordLockedElsewhere());
+    b->Refresh();
+    EXPECT_EQ(b->FieldByName("NAM")->AsString(), "typed");
+    EXPECT_EQ(b->FieldByName("YMI")->AsString(), "other"); // the other session's change kept
+    // A post with nothing changed takes no lock at all.
+    b->Edit();
+    a->Edit();
+    EXPECT_NO_THROW(a->Post());
+    b->Cancel();
+}
+
 TEST_P(TwoSessions, CloseAndReleaseFreeTheLock)
 {
     a->Edit();

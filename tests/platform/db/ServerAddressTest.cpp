@@ -4,6 +4,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/ServerLocation.h"
 #include "platform/db/TableFiles.h"
+#include "support/PasswordSpellings.h"
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QUrl>
@@ -61,18 +62,54 @@ QString addressRefusal(const QString &address)
 
 } // namespace
 
+// A refusal never shows the address as it was written: it names the address rebuilt from what
+// the client library reads of it (user, host, port, database, schema) and never its password,
+// or, when the library cannot read it, none of its text.
 TEST(ServerAddress, APasswordUnderAnySpellingIsRefusedAndNeverShown)
 {
-    for (const AddressWithPassword &a : addressesWithPasswords()) {
+    std::vector<AddressWithPassword> addresses = addressesWithPasswords();
+    for (const AddressWithPassword &a : addresses)
+        EXPECT_FALSE(withoutPasswords(a.address).contains(a.secret)) << withoutPasswords(a.address).toStdString();
+    for (const zev::test::AddressWithSecret &a : zev::test::passwordSpellings(QStringLiteral("postgresql://server:5432/zev?schema=firm1")))
+        addresses.push_back({a.address, a.secret});
+    for (const AddressWithPassword &a : addresses) {
         SCOPED_TRACE(a.address.toStdString());
         const QString refused = addressRefusal(a.address);
-        EXPECT_FALSE(refused.isEmpty());
-        EXPECT_FALSE(refused.contains(a.secret)) << refused.toStdString();
-        EXPECT_TRUE(refused.contains(QLatin1String("***"))) << refused.toStdString();
-        EXPECT_TRUE(refused.contains(QLatin1String("server"))) << refused.toStdString();
-        EXPECT_FALSE(withoutPasswords(a.address).contains(a.secret)) << withoutPasswords(a.address).toStdString();
+        EXPECT_TRUE(refused.contains(QStringLiteral("ﾊﾟｽﾜｰﾄﾞは書けません"))) << refused.toStdString();
+        EXPECT_FALSE(refused.contains(a.secret, Qt::CaseInsensitive)) << refused.toStdString();
+        const QString shown = store::shownLocation(a.address);
+        EXPECT_FALSE(shown.contains(a.secret, Qt::CaseInsensitive)) << shown.toStdString();
+        if (shown == QStringLiteral("postgresql://…"))
+            EXPECT_FALSE(refused.contains(QLatin1String("server"))) << refused.toStdString();
+        else
+            EXPECT_TRUE(refused.contains(shown)) << refused.toStdString() << " / " << shown.toStdString();
         EXPECT_THROW(dataFolderName(a.address), EDatabaseError);
     }
+}
+
+// What a message names for an address: its parts as the client library reads them.
+TEST(ServerAddress, AMessageNamesAnAddressRebuiltFromItsParts)
+{
+    const struct {
+        QString written, shown;
+    } cases[] = {
+        {"postgresql://zev@server/zev?schema=firm1", "postgresql://zev@server/zev?schema=firm1"},
+        {"postgres://zev@server:5433/zev?schema=firm1/q71tokdt.DB", "postgresql://zev@server:5433/zev?schema=firm1/q71tokdt.DB"},
+        {"postgresql:///zev?host=server&port=5433&user=zev&sslmode=require&schema=firm1",
+         "postgresql://zev@server:5433/zev?schema=firm1"},
+        {"postgresql://h1:5432,h2:5433/zev?schema=firm1", "postgresql://h1:5432,h2:5433/zev?schema=firm1"},
+        {"postgresql:///?service=office&schema=firm1", "postgresql:///?service=office&schema=firm1"},
+        {"postgresql://zev:pw@server/zev?schema=firm1", "postgresql://zev@server/zev?schema=firm1"},
+        {"postgresql://zev%3Apw@server/zev?schema=firm1", "postgresql://zev@server/zev?schema=firm1"},
+        {"postgresql://server/zev?schema=1bad", "postgresql://server/zev"},
+        {"postgresql://zev:my pw@server/zev?schema=firm1", "postgresql://zev@server/zev?schema=firm1"},
+        {"postgresql://zev:a/b@server/zev?schema=firm1", "postgresql://…"},
+        {"postgresql://zev:a@b@server/zev?schema=firm1", "postgresql://…"},
+        {"postgresql://zev@server/zev?password%00=x&schema=firm1", "postgresql://…"},
+        {"/home/zev/data", "/home/zev/data"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(store::shownLocation(c.written).toStdString(), c.shown.toStdString()) << c.written.toStdString();
 }
 
 TEST(ServerAddress, EveryPasswordInAMessageIsHidden)

@@ -65,7 +65,7 @@ TEST(ServerConnection, EachCauseOfAFailedConnectionIsNamed)
         const QString message = openingFailure(location);
         EXPECT_TRUE(message.contains(QString::fromUtf8(cause))) << message.toStdString();
         EXPECT_TRUE(message.contains(QLatin1String(library))) << message.toStdString();
-        EXPECT_TRUE(message.contains(location)) << message.toStdString();
+        EXPECT_TRUE(message.contains(shownFolder(location))) << message.toStdString();
         // The cause comes first, the library's text after it.
         EXPECT_LT(message.indexOf(QString::fromUtf8(cause)), message.indexOf(QLatin1String(library)));
     };
@@ -93,6 +93,47 @@ TEST(ServerConnection, EachCauseOfAFailedConnectionIsNamed)
     expectCause(server->location(QStringLiteral("firm_e")), "ｻｰﾊﾞｰが動いていません", "No such file or directory");
 }
 
+// Causes the client library words in English only, named in Japanese before its text: a host
+// name nobody knows, a database the server lacks, a program on the port that is no database
+// server, a password file others may read (which the library passes over).
+TEST(ServerConnection, EachCauseTheLibraryNamesInEnglishIsNamedInJapaneseToo)
+{
+    ZEV_REQUIRE_PG_CLUSTER(cluster);
+    const zev::test::SilentListener notAServer(QByteArrayLiteral("HTTP/1.0 400 Bad Request\r\n\r\n"));
+    PasswordFile passwords;
+    passwords.write(QStringLiteral("*:*:*:zev:pw\n"));
+    QFile::setPermissions(QString::fromLocal8Bit(qgetenv("PGPASSFILE")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const struct {
+        QString location;
+        const char *cause, *library;
+    } cases[] = {
+        {QStringLiteral("postgresql://zev@nosuchhost.invalid/zev?schema=firm1"), "ｻｰﾊﾞｰ名が見つかりません",
+         "could not translate host name"},
+        {QString(cluster->location(QStringLiteral("firm1"))).replace(QStringLiteral("/zev_tests?"), QStringLiteral("/nosuchdb?")),
+         "そのﾃﾞｰﾀﾍﾞｰｽがありません", "does not exist"},
+        {notAServer.location(QStringLiteral("firm1")), "ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰではないﾌﾟﾛｸﾞﾗﾑが応答しました",
+         "invalid response to SSL negotiation"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.location.toStdString());
+        const QString message = openingFailure(c.location);
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.cause))) << message.toStdString();
+        EXPECT_LT(message.indexOf(QString::fromUtf8(c.cause)), message.indexOf(QLatin1String(c.library))) << message.toStdString();
+    }
+
+    // The password file readable by others, on a server that asks for a password.
+    QString why;
+    const auto server = zev::test::PgCluster::startOwn(false, &why, QStringLiteral("pw"));
+    ASSERT_TRUE(server) << why.toStdString();
+    const QString message = openingFailure(server->location(QStringLiteral("firm_f")));
+    EXPECT_TRUE(message.contains(QStringLiteral("ﾌｧｲﾙのﾓｰﾄﾞを 600 にしてください"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(qgetenv("PGPASSFILE")))) << message.toStdString();
+    // Mode 600: the password is read and the schema made.
+    QFile::setPermissions(QString::fromLocal8Bit(qgetenv("PGPASSFILE")), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(openingFailure(server->location(QStringLiteral("firm_f"))), QString());
+}
+
 // A server that takes the connection and never answers: the attempt gives up by its own time
 // limit, naming it, the address and the cause.
 TEST(ServerConnection, AServerThatNeverAnswersIsGivenUpAfterItsTimeLimit)
@@ -109,7 +150,37 @@ TEST(ServerConnection, AServerThatNeverAnswersIsGivenUpAfterItsTimeLimit)
     const QString message = failure.get();
     EXPECT_TRUE(message.contains(QStringLiteral("ｻｰﾊﾞｰが%1秒以内に応答しません").arg(pg::kConnectTimeoutMs / 1000)))
         << message.toStdString();
-    EXPECT_TRUE(message.contains(location)) << message.toStdString();
+    EXPECT_TRUE(message.contains(shownFolder(location))) << message.toStdString();
+    EXPECT_EQ(silent.connections(), 1) << "the silent server was tried more than once";
+}
+
+// A failover address whose first host takes the connection and never answers: that host is
+// given up after its own time, and the next one is reached.
+TEST(ServerConnection, AFailoverAddressWhoseFirstHostIsSilentReachesTheNext)
+{
+    ZEV_REQUIRE_PG_CLUSTER(cluster);
+    zev::test::ScratchSchema schema(*cluster, QStringLiteral("failover"));
+    zev::test::SilentListener silent;
+    const QString location = QStringLiteral("postgresql:///%1?host=127.0.0.1,%2&port=%3,%4&user=zev&schema=%5")
+                                 .arg(QLatin1String(zev::test::PgCluster::kTestDatabase), cluster->socketFolder())
+                                 .arg(silent.port())
+                                 .arg(cluster->port())
+                                 .arg(schema.name());
+    auto attempt = std::make_shared<std::promise<QString>>();
+    std::future<QString> made = attempt->get_future();
+    std::thread([attempt, location] {
+        try {
+            createDataFolder(location);
+            attempt->set_value(QString());
+        } catch (const EDatabaseError &e) {
+            attempt->set_value(e.Message());
+        }
+    }).detach();
+    ASSERT_EQ(made.wait_for(std::chrono::milliseconds(zev::test::kWorkDeadlineMs)), std::future_status::ready)
+        << "the connection over the failover address never ended";
+    EXPECT_EQ(made.get(), QString());
+    EXPECT_TRUE(dataFolderExists(location));
+    EXPECT_GE(silent.connections(), 1);
 }
 
 // Every connection asks for keepalives and a limit on unacknowledged data that together find a

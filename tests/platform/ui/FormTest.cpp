@@ -1,5 +1,6 @@
 // Forms: Enter navigation, key preview, modal runs and messages driven by the test harness,
 // exceptions in handlers, settings-style properties applied by component name.
+#include "platform/db/UTable.h"
 #include "platform/ui/ComponentProps.h"
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/FontNames.h"
@@ -181,6 +182,23 @@ TEST(Messages, AnAbortEndsTheHandlerSilently)
     ScriptedUi ui;
     EXPECT_FALSE(guarded([] { Abort(); }));
     EXPECT_TRUE(ui.messages().empty());
+}
+
+// A fault of the program itself (a field a data set lacks, a data set not open) names no
+// component and no field to the clerk, and says what to do.
+TEST(Messages, AFaultOfTheProgramShowsWhatToDoAndNoInternalName)
+{
+    ScriptedUi ui;
+    zev::db::TTable conditions;
+    conditions.setObjectName(QStringLiteral("TSSL"));
+    EXPECT_FALSE(guarded([&] { conditions.FieldByName(QStringLiteral("GNK")); }));
+    EXPECT_FALSE(guarded([&] { conditions.Edit(); }));
+    ASSERT_EQ(ui.messages().size(), size_t(2));
+    for (const QString &text : ui.texts()) {
+        for (const char *internal : {"TSSL", "GNK", "ﾌｨｰﾙﾄﾞ", "ﾃﾞｰﾀｾｯﾄ"})
+            EXPECT_FALSE(text.contains(QString::fromUtf8(internal))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("画面を閉じて開き直してください"))) << text.toStdString();
+    }
 }
 
 TEST(ComponentProps, SettingsStylePropertiesApplyByComponentName)

@@ -27,6 +27,9 @@
 //       product X), "leave" (終了(&Q)); "quit" ends the program. After each: "MESSAGE text"
 //       for every message box shown, "SHOWN number partner" (the slip shown, slip entry's by
 //       its DID), then "DONE" ("CLOSED" once the window closed).
+//   zev_workstation DATA PROGRAM page billing
+//       a clerk in the billing window, its invoice page first: the commands above ("open",
+//       "leave", "quit") and those of BillingPage below; "SHOWN rows code" after each.
 #include "slips/SlipEntryObjects.h"
 #include "slips/SlipSteps.h"
 
@@ -49,6 +52,10 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/testing/ScriptedUi.h"
+#include "closing/ClerkInput.h"
+#include "platform/ui/UButton.h"
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/UPageControl.h"
 
 #include <QApplication>
 
@@ -214,6 +221,8 @@ public:
     virtual void leave() = 0;
     // "number partner" of the slip shown.
     virtual QString shown() const = 0;
+    // A command of this page's own; false when it has none of that name.
+    virtual bool command(const QString &name, const QString &argument) { return (void)name, (void)argument, false; }
 };
 
 // Types into a data-aware edit and leaves it, as a clerk does: the focus goes on.
@@ -258,20 +267,25 @@ protected:
     std::unique_ptr<Window> form_;
 };
 
+// A window's data module with its tables open, as the menu opens them, and its picker.
+template <class Module, class Picker> struct OpenModule {
+    OpenModule() : module(std::make_unique<Module>(nullptr))
+    {
+        OpenDataModuleTables(module.get(), TableOpenFailure::Raise);
+        picker = std::make_unique<Picker>(nullptr);
+    }
+    ~OpenModule() { CloseDataModuleTables(module.get()); }
+    std::unique_ptr<Module> module;
+    std::unique_ptr<Picker> picker;
+};
+
 class PaymentsPage final : public MoneySlipsPage<TSihFrm> {
 public:
-    explicit PaymentsPage(ui::testing::ScriptedUi &ui) : MoneySlipsPage(ui)
-    {
-        module_ = std::make_unique<TDatSih>(nullptr);
-        OpenDataModuleTables(module_.get(), TableOpenFailure::Raise);
-        picker_ = std::make_unique<TSelSih>(nullptr);
-    }
-    ~PaymentsPage() override { CloseDataModuleTables(module_.get()); }
+    explicit PaymentsPage(ui::testing::ScriptedUi &ui) : MoneySlipsPage(ui) {}
     QString shown() const override { return slipText(DatSih->TSKN, "NNO", "STCD"); }
 
 private:
-    std::unique_ptr<TDatSih> module_;
-    std::unique_ptr<TSelSih> picker_;
+    OpenModule<TDatSih, TSelSih> module_;
 };
 
 class ReceiptsPage final : public MoneySlipsPage<TSeiFrm> {
@@ -281,16 +295,81 @@ public:
         // The billing window opens on the receipt page, with a new receipt.
         ini::IniFile(QStringLiteral("Q7SeiFrm.ini")).WriteString(QStringLiteral("請求ﾌｫｰﾑ"), QStringLiteral("FirstPage"),
                                                                   QStringLiteral("入金"));
-        module_ = std::make_unique<TDatSei>(nullptr);
-        OpenDataModuleTables(module_.get(), TableOpenFailure::Raise);
-        picker_ = std::make_unique<TSelSei>(nullptr);
     }
-    ~ReceiptsPage() override { CloseDataModuleTables(module_.get()); }
     QString shown() const override { return slipText(DatSei->TNKN, "NNO", "STCD"); }
 
 private:
-    std::unique_ptr<TDatSei> module_;
-    std::unique_ptr<TSelSei> picker_;
+    OpenModule<TDatSei, TSelSei> module_;
+};
+
+// The billing window on its invoice page: "period yyyy-MM-dd" (a start chosen in the period
+// picker), "range FROM TO" (the billing-code range typed), "typeFrom CODE" (the first code
+// typed, the edit left holding the focus), "read" (読込み), "row CODE" (the
+// totals row of that billing code chosen), "issue" (請求発行), "tab CAPTION" (a tab clicked),
+// and on the receipt page "new", "code X", "amount X"; "SHOWN rows code page table" (see shown()).
+class BillingPage final : public Page {
+public:
+    explicit BillingPage(ui::testing::ScriptedUi &ui) : ui_(ui) {}
+    void show(const std::function<void()> &serve) override
+    {
+        form_ = std::make_unique<TSeiFrm>(nullptr);
+        ui_.onModal(form_->objectName(), [&](ui::TForm &) { serve(); });
+        form_->ShowModal();
+        form_.reset();
+    }
+    void newSlip() override { form_->SpeedButton2->Click(); } // the receipt page's 新規伝票
+    void code(const QString &code) override { typeAndLeave(form_->DBEdit2, code, form_->DBEdit7); }
+    void amount(const QString &amount) override { typeAndLeave(form_->DBEdit7, amount, form_->DBEdit2); }
+    void leave() override { form_->SpeedButton1->Click(); }
+    // "rows code page table": the totals rows read, the current one's code, the page shown and
+    // the table its header is bound to.
+    QString shown() const override
+    {
+        if (!form_)
+            return QStringLiteral("0 none");
+        db::TTable *totals = form_->TSGoukei;
+        const bool read = totals && totals->Active();
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(read ? totals->RecordCount() : 0)
+            .arg(read ? totals->FieldByName(QStringLiteral("STCD"))->AsString() : QStringLiteral("none"))
+            .arg(form_->PageControl1->ActivePage()->Caption().remove(u' '))
+            .arg(USeiFrm::HTable ? USeiFrm::HTable->objectName() : QStringLiteral("none"));
+    }
+    bool command(const QString &name, const QString &argument) override
+    {
+        TSeiFrm &f = *form_;
+        if (name == QLatin1String("period")) {
+            f.DateTimePicker2->SetQDate(QDate::fromString(argument, Qt::ISODate));
+            f.DateTimePicker2Exit();
+        } else if (name == QLatin1String("range")) {
+            typeAndLeave(f.DBEdit13, argument.section(u' ', 0, 0), f.DBEdit14);
+            typeAndLeave(f.DBEdit14, argument.section(u' ', 1, 1), f.DBEdit13);
+        } else if (name == QLatin1String("typeFrom")) {
+            // Typed into the code edit, which keeps the focus (nothing stored yet).
+            f.DBEdit13->SetFocus();
+            ui::testing::processEvents();
+            f.DBEdit13->selectAll();
+            ui::testing::typeText(f.DBEdit13, argument);
+        } else if (name == QLatin1String("read")) {
+            f.BitBtn1->click();
+        } else if (name == QLatin1String("row")) {
+            f.TSGoukei->Locate(QStringLiteral("STCD"), argument);
+        } else if (name == QLatin1String("issue")) {
+            f.SpeedButton13->Click();
+        } else if (name == QLatin1String("tab")) {
+            for (int i = 0; i < f.PageControl1->PageCount(); ++i)
+                if (f.PageControl1->Page(i)->Caption().remove(u' ') == QString(argument).remove(u' '))
+                    test::clickTab(f.PageControl1, f.PageControl1->Page(i));
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    ui::testing::ScriptedUi &ui_;
+    OpenModule<TDatSei, TSelSei> module_;
+    std::unique_ptr<TSeiFrm> form_;
 };
 
 // Slip entry's sales tab: the slip's lines are the amounts.
@@ -326,6 +405,8 @@ int servePage(const QString &kind)
         menu = std::make_unique<test::SlipEntryObjects>();
         if (kind == QLatin1String("payments"))
             page = std::make_unique<PaymentsPage>(ui);
+        else if (kind == QLatin1String("billing"))
+            page = std::make_unique<BillingPage>(ui);
         else
             page = std::make_unique<ReceiptsPage>(ui);
     }
@@ -354,7 +435,8 @@ int servePage(const QString &kind)
                 else if (command == QLatin1String("leave")) {
                     page->leave();
                     closing = true;
-                }
+                } else if (!page->command(command, argument))
+                    say(QStringLiteral("ERROR unknown command ") + command);
             } catch (const std::exception &e) {
                 say(QStringLiteral("ERROR ") + QString::fromUtf8(e.what()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
             }
