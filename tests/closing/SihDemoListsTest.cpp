@@ -6,7 +6,6 @@
 #include "SihMenuHarness.h"
 #include "ClerkInput.h"
 
-#include "core/data/DataFolderBuilder.h"
 #include "platform/db/UQuery.h"
 #include "platform/text/Format.h"
 #include "platform/ui/UButton.h"
@@ -15,7 +14,6 @@
 #include "platform/ui/UEdit.h"
 #include "platform/ui/USpeedButton.h"
 #include "support/TempFolder.h"
-#include "tools/DemoPayments.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -35,14 +33,7 @@ protected:
     void SetUp() override
     {
         SihMenuHarness::SetUp();
-        data::DataFolderOptions o;
-        o.demo = true;
-        o.today = kDemoToday;
-        ASSERT_TRUE(data::buildDataFolder(demo.path(), o).demoWritten);
-        tools::addDemoPayments(demo.path(), kDemoToday);
-        db::TSession::AddAlias(QStringLiteral("ZEV"), demo.path());
-        MenFrm->Session1->SetNetFileDir(demo.path());
-        data::loadLayoutFolder(demo.path(), QStringLiteral(ZEV_DATA_DIR "/layouts"), true);
+        useDemoFolder(demo.path(), kDemoToday);
     }
     // The texts of each page printed from job `from` on.
     std::vector<QStringList> pagesSince(size_t from) const
@@ -71,6 +62,15 @@ protected:
         return sum;
     }
     static QString amount(double v) { return text::Format(QStringLiteral("%.0n"), v); }
+    // The year's transfer requests read on their page.
+    static db::TTable &readTheYearsRequests(TSihFrm &s)
+    {
+        test::clickTab(s.PageControl1, s.SihIri);
+        s.DateTimePicker8->SetQDate(QDate(2026, 1, 1));
+        s.DateTimePicker9->SetQDate(QDate(2026, 12, 31));
+        s.BitBtn3->Click();
+        return *s.THurikomi;
+    }
 
     test::TempFolder demo;
     TodayOverride today{kDemoToday};
@@ -81,11 +81,7 @@ TEST_F(SihDemoListsTest, TheTransferRequestAndThePaymentListEndWithTheWholeLists
     runFromMenu([&](TSihFrm &s) {
         // The year's transfer request: 107 payments on three pages; one amount on the last page
         // typed 12,345 higher in the grid.
-        test::clickTab(s.PageControl1, s.SihIri);
-        s.DateTimePicker8->SetQDate(QDate(2026, 1, 1));
-        s.DateTimePicker9->SetQDate(QDate(2026, 12, 31));
-        s.BitBtn3->Click();
-        db::TTable &requests = *s.THurikomi;
+        db::TTable &requests = readTheYearsRequests(s);
         ASSERT_EQ(requests.RecordCount(), 107);
         requests.First();
         requests.MoveBy(90);
@@ -135,11 +131,7 @@ TEST_F(SihDemoListsTest, TheTransferRequestAndThePaymentListEndWithTheWholeLists
 TEST_F(SihDemoListsTest, TheTransferRequestGridsScrollBarReachesEveryRow)
 {
     runFromMenu([&](TSihFrm &s) {
-        test::clickTab(s.PageControl1, s.SihIri);
-        s.DateTimePicker8->SetQDate(QDate(2026, 1, 1));
-        s.DateTimePicker9->SetQDate(QDate(2026, 12, 31));
-        s.BitBtn3->Click();
-        db::TTable &requests = *s.THurikomi;
+        db::TTable &requests = readTheYearsRequests(s);
         const int rows = requests.RecordCount();
         requests.First();
         TDBGrid *grid = s.DBGrid6;

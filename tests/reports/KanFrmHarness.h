@@ -155,6 +155,15 @@ protected:
         f.PageControl1->SetActivePage(page);
         f.PageControl1Change();
     }
+    // Shows page n with its period in force: the order list's counts with its box ticked.
+    static void showPageWithItsPeriod(TKanFrm &f, int n)
+    {
+        showPage(f, f.PageSheets[size_t(n)]);
+        if (n == 1) {
+            conditions({{"DTES", 1}});
+            f.DispH();
+        }
+    }
 
     ui::testing::ScriptedUi ui;
     std::unique_ptr<SlipEntryObjects> objects;

@@ -168,11 +168,7 @@ TEST_F(ReportRunBound, EveryPagesPrintAsksForANewLoadAfterAChangedCondition)
     runKanFrm([&](TKanFrm &f) {
         for (const Case &c : cases) {
             SCOPED_TRACE(c.page);
-            showPage(f, f.PageSheets[size_t(c.page)]);
-            if (c.page == 1) {
-                conditions({{"DTES", 1}});
-                f.DispH();
-            }
+            showPageWithItsPeriod(f, c.page);
             press(f, c.load);
             acceptPrintDialog();
             size_t jobs = rec->jobs().size();
