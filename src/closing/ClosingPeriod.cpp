@@ -22,11 +22,6 @@ QString closingDayCondition(const QString &field, int closingDay)
     return QStringLiteral("(%1 = :MSMET)").arg(field);
 }
 
-QString closingDayCaption(int closingDay)
-{
-    return closesAtMonthEnd(closingDay) ? QStringLiteral("月 末") : QString::number(closingDay) + QStringLiteral("日");
-}
-
 QDate periodEndFrom(int closingDay, const QDate &start)
 {
     if (!start.isValid())
