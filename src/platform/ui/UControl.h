@@ -101,6 +101,10 @@ public:
     // Runs when Enter is pressed here and no handler swallowed it; returns whether the form
     // may move the focus on (data-aware edits post their record here; a grid moves a column).
     virtual bool EnterPressed() { return true; }
+    // Escape: a control with a use for the key now (an edit with typing to abandon) keeps it
+    // from the form's cancel button, and is given it after the key handlers in EscapePressed.
+    virtual bool WantsEscape() const { return false; }
+    virtual void EscapePressed() {}
 
     // Lays out the aligned children of a container (called on resize and visibility changes).
     static void realign(QWidget *container);

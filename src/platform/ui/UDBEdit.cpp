@@ -4,8 +4,6 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/UField.h"
 
-#include <QKeyEvent>
-
 namespace zev::ui {
 
 void postAndKeepEditing(db::TDataSet *ds)
@@ -86,25 +84,29 @@ void TDBEdit::focusInEvent(QFocusEvent *e)
     TMaskEdit::focusInEvent(e);
 }
 
-void TDBEdit::keyPressEvent(QKeyEvent *e)
+bool TDBEdit::fieldChangedInRecord() const
 {
-    if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    const db::TField *f = link_->Field();
+    const db::TDataSet *ds = link_->DataSet();
+    const bool editing = ds && (ds->State() == db::dsEdit || ds->State() == db::dsInsert);
+    return f && editing && f->Value() != f->OldValue();
+}
+
+bool TDBEdit::typedOver() const
+{
+    return link_->Modified() || fieldChangedInRecord();
+}
+
+void TDBEdit::EscapePressed()
+{
+    if (!typedOver()) // a handler of the key abandoned it already
+        return;
+    if (fieldChangedInRecord()) {
         db::TField *f = link_->Field();
-        db::TDataSet *ds = link_->DataSet();
-        const bool editing = ds && (ds->State() == db::dsEdit || ds->State() == db::dsInsert);
-        // The typing not yet written, or written into the record and not stored (a post that
-        // refused it keeps it there).
-        const bool typedOver = link_->Modified() || (f && editing && f->Value() != f->OldValue());
-        if (typedOver) {
-            if (f && editing && f->Value() != f->OldValue())
-                guarded([&] { f->SetValue(f->OldValue()); });
-            link_->Reset();
-            selectAll();
-            e->accept();
-            return;
-        }
+        f->SetValue(f->OldValue());
     }
-    TMaskEdit::keyPressEvent(e);
+    link_->Reset();
+    selectAll();
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent *e)

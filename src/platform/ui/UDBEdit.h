@@ -22,17 +22,22 @@ public:
     void SetReadOnly(bool v) override;
 
     bool EnterPressed() override;
+    // Escape puts back the field's stored value, as in the grids: what was typed and not yet
+    // stored is abandoned.
+    bool WantsEscape() const override { return typedOver(); }
+    void EscapePressed() override;
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
-    // Escape puts back the field's stored value, as in the grids: what was typed and not yet
-    // stored is abandoned.
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void showField();
     void updateReadOnly();
+    // The field's value differs from the stored one: typed and not yet written, or written into
+    // the record and not stored (a post that refused it keeps it there).
+    bool typedOver() const;
+    bool fieldChangedInRecord() const;
 
     TFieldDataLink *link_;
     bool ownReadOnly_ = false;

@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -140,6 +141,27 @@ TEST(Form, CloseQueryMayRefuseTheModalResult)
     });
     EXPECT_EQ(form.ShowModal(), mrOk);
     EXPECT_EQ(asked, 2);
+}
+
+// A script that returns while its form will not close (a failed assertion ended it early, or
+// the window refused to be left) fails the test and leaves no modal run waiting for ever.
+TEST(Form, AFormLeftOpenByItsScriptIsClosedAndFailsTheTest)
+{
+    ScriptedUi ui;
+    EntryForm form;
+    int asked = 0;
+    form.OnCloseQuery = [&](QObject *, bool &canClose) {
+        ++asked;
+        canClose = AskYesNo(QStringLiteral("閉じますか？")) == mrYes;
+    };
+    ui.onModal(QStringLiteral("EntryForm"), [](TForm &f) { f.Find<TButton>(QStringLiteral("OKBtn"))->click(); });
+    int result = mrNone;
+    EXPECT_NONFATAL_FAILURE(result = form.ShowModal(), "EntryForm was left open by its script");
+    EXPECT_NE(result, mrOk);
+    EXPECT_FALSE(form.isVisible());
+    // The close asked once, unanswered: the safe answer "no" refused it.
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ui.problems().size(), 2) << ui.problems().join(u'\n').toStdString();
 }
 
 TEST(Messages, ScriptedAnswersAreUsedInOrderAndRecorded)

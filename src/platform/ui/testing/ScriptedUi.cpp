@@ -2,12 +2,16 @@
 
 #include "platform/ui/Events.h"
 #include "platform/ui/UForm.h"
+#include "platform/ui/testing/KeyInput.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QTest>
 
 namespace zev::ui::testing {
+
+Q_LOGGING_CATEGORY(testFailure, "zev.test.failure")
 
 ScriptedUi::ScriptedUi()
     : previousBackend_(setMessageBackend(this)), previousDriver_(setModalDriver(this))
@@ -177,8 +181,27 @@ void ScriptedUi::drive(TForm &form)
     (void)QTest::qWaitForWindowActive(&form, 2000); // scripts still run when the platform never activates
     if (alive)
         guarded([&] { script(form); });
-    if (alive && form.InModalRun() && form.ModalResult() == mrNone)
+    if (alive && form.InModalRun())
+        closeAfterScript(form);
+}
+
+void ScriptedUi::closeAfterScript(TForm &form)
+{
+    if (form.ModalResult() == mrNone)
         form.SetModalResult(mrCancel);
+    // The close runs now, its questions answered as scripted or with the safe answer. A form
+    // that refuses it would wait for ever for a script that has ended: it is ended here, and
+    // the test fails.
+    QPointer<TForm> alive(&form);
+    processEvents();
+    if (!alive || !form.InModalRun() || !form.isVisible())
+        return;
+    const QString problem = QStringLiteral("modal form %1 was left open by its script (its close was refused); "
+                                           "closed by the test harness")
+                                .arg(form.objectName());
+    problems_ << problem;
+    qCCritical(testFailure).noquote() << problem;
+    form.done(mrCancel);
 }
 
 } // namespace zev::ui::testing

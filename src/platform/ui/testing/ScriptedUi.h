@@ -2,7 +2,11 @@
 // Answers message boxes and drives modal runs from a test, and records what was shown.
 // While one exists it is the message backend and the modal driver; nothing waits for a person:
 // a question without a scripted answer gets the safe answer (No / Cancel) and a modal form
-// without a script is closed with mrCancel, both recorded under problems().
+// without a script is closed with mrCancel, both recorded under problems(). A script that
+// returns leaves its form closing, with mrCancel unless it set a result; a form that refuses
+// that close (a script cut short by a failed assertion, a window that will not be left) would
+// wait for ever, so it is ended all the same and the running test fails: the failure is logged
+// in the category "zev.test.failure", which the test programs turn into a test failure.
 // A message box is the program's real one, in its own event loop: it takes the activation from
 // the window, and is answered from inside its loop once it is up, as a clerk answers it.
 #include "platform/ui/Messages.h"
@@ -79,6 +83,7 @@ private:
         std::function<void(TForm &)> script;
     };
     bool takeDialogAnswer(QString &answer);
+    void closeAfterScript(TForm &form);
 
     MessageBackend *previousBackend_;
     ModalDriver *previousDriver_;
