@@ -9,6 +9,7 @@
 // already ended on the last day of that month, so no day falls into two periods.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace zev::closing {
 
@@ -28,6 +29,13 @@ QString closingDayCondition(const QString &field, int closingDay);
 // A partner's closing day as a page shows it beside the partner: "月 末" for the month end,
 // else the day followed by "日".
 QString closingDayCaption(int closingDay);
+
+// The question before a run that carries its balances from an earlier list or document whose
+// period changed after it was made: that period, the codes that changed (the first three,
+// then "ほか n件"), what was made ("売掛一覧を作った"), the money that moves besides the slips
+// ("入金") and what to do first ("その月の売掛一覧を作り直し").
+QString changedSinceMadeQuestion(const QDate &from, const QDate &to, const QStringList &codes, const QString &made,
+                                 const QString &moneyName, const QString &redo);
 
 struct ClosingPeriod {
     QDate from;

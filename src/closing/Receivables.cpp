@@ -861,20 +861,6 @@ QStringList changedSinceListed(const ReceivablesSide &side, const ReceivablesReq
     return changed;
 }
 
-// The question before a list whose previous list changed: that list named by its period, the
-// codes that changed, rebuild it first?
-QString changedListQuestion(const std::pair<QDate, QDate> &period, const QStringList &codes, const QString &listName,
-                            const QString &moneyName)
-{
-    constexpr int kNamed = 3;
-    QString who = codes.mid(0, kNamed).join(QStringLiteral(", "));
-    if (codes.size() > kNamed)
-        who += QStringLiteral(" ほか%1件").arg(codes.size() - kNamed);
-    return QStringLiteral("%1～%2 の%3を作った後に、伝票か%4が変わっています（%5）。\r先にその月の%3を作り直しますか？")
-        .arg(period.first.toString(QStringLiteral("yyyy/MM/dd")), period.second.toString(QStringLiteral("yyyy/MM/dd")),
-             listName, moneyName, who);
-}
-
 } // namespace
 
 bool previousListSettled(const ReceivablesSide &side, const QDate &from, const QString &session,
@@ -889,7 +875,8 @@ bool previousListSettled(const ReceivablesSide &side, const QDate &from, const Q
     const QStringList changed = changedSinceListed(side, requestOf(previous->first, previous->second), session);
     if (changed.isEmpty())
         return true;
-    if (!ask(changedListQuestion(*previous, changed, listName, moneyName)))
+    if (!ask(changedSinceMadeQuestion(previous->first, previous->second, changed, listName + QStringLiteral("を作った"),
+                                      moneyName, QStringLiteral("その月の") + listName + QStringLiteral("を作り直し"))))
         return false;
     if (!previousListSettled(side, previous->first, session, requestOf, listName, moneyName, ask, build))
         return false;

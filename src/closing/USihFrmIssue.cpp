@@ -82,14 +82,20 @@ void TSihFrm::followTotalsRow()
     }
 }
 
-bool TSihFrm::SHakkou()
+TTable *TSihFrm::issuePayees()
 {
-    TTable &conditions = *DatSih->TSHL;
     TTable *payees = USihFrm::PayeeTable;
     // The issue writes the last-notice fields onto the paying party's own record.
     payees->SetFiltered(false);
     payees->SetIndexName(QStringLiteral("STCD"));
     payees->First();
+    return payees;
+}
+
+bool TSihFrm::SHakkou()
+{
+    TTable &conditions = *DatSih->TSHL;
+    TTable *payees = issuePayees();
     closing::IssueRequest request;
     request.from = dateOf(conditions, "SDTF");
     request.to = dateOf(conditions, "SDTT");

@@ -266,7 +266,7 @@ TEST_F(BillingRunsTest, ASlipCorrectedThroughTheJumpClearsTheReadAndTheIssueAsks
 TEST_F(BillingRunsTest, AGlanceAtTheReceivablesPageLeavesThePeriodAndTheRead)
 {
     appendTo(QStringLiteral("q72seidt.DB"), {"DID", 1, "STCD", "W0002", "SNO", 5, "DTF", QDate(2026, 4, 21), "DTT",
-                                             QDate(2026, 5, 20), "KSK", 5500});
+                                             QDate(2026, 5, 20), "DUG", 5000, "SZG", 500, "SKG", 5500, "KSK", 5500});
     saleOfAmount("W0002", {2026, 5, 10}, 5000);
     saleOfAmount("W0002", {2026, 6, 1}, 10000);
     openForm();
@@ -292,7 +292,8 @@ TEST_F(BillingRunsTest, AGlanceAtTheReceivablesPageLeavesThePeriodAndTheRead)
 TEST_F(BillingRunsTest, AReadBillsNothingAnIssuedInvoiceTookAlready)
 {
     appendTo(QStringLiteral("q72seidt.DB"), {"DID", 1, "STCD", "W0002", "SNO", 5, "DTF", QDate(2026, 4, 21), "DTT",
-                                             QDate(2026, 5, 20), "KSK", 5500});
+                                             QDate(2026, 5, 20), "DUG", 5000, "SZG", 500, "SKG", 5500, "NKG", 1000,
+                                             "KSK", 5500});
     const double taken = saleOfAmount("W0002", {2026, 5, 10}, 5000);
     receipt(1, QStringLiteral("W0002"), {2026, 5, 15}, 1000); // taken as well
     saleOfAmount("W0002", {2026, 5, 25}, 2000);

@@ -384,6 +384,133 @@ TEST_F(DemoMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndLateEntri
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
 }
 
+// December issued for every month-end customer; after the issue a December slip corrected
+// through the jump (N0001) and a December receipt typed late (100,000 on 12-20, the first demo
+// customer invoiced) with one of January (1,000). January's read sees that December's invoices of both no longer hold what
+// their period gives: "no" reads nothing and says why; "yes" issues December again first under
+// the same numbers, and every January invoice carries and bills what the tables say.
+TEST_F(DemoMonthEndTest, AReadCarryingFromAnInvoiceWhosePeriodChangedOffersToIssueItAgainFirst)
+{
+    openBesideSlipEntry();
+    appendTo(QStringLiteral("q71tokdt.DB"), {"TCD", "N0001", "STCD", "N0001", "NAM", QStringLiteral("月末商事"), "SME", 0,
+                                             "ZKB", 0, "SKK", 5000, "SKD", QDate(2026, 11, 30), "SUK", 5000, "SUD",
+                                             QDate(2026, 11, 30)});
+    QString product;
+    {
+        auto t = openTable(QStringLiteral("q71shndt.DB"));
+        t->First();
+        product = t->FieldByName(QStringLiteral("HCD"))->AsString();
+    }
+    const double slip = 95001;
+    appendTo(QStringLiteral("q72udhdt.DB"), {"DID", slip, "DNO", slip, "TCD", "N0001", "TNA", QStringLiteral("月末商事"),
+                                             "DTE", QDate(2026, 12, 9), "DP1", 1, "DP2", 1, "DP3", 0, "DP4", 1, "DKB",
+                                             QStringLiteral("掛売"), "DUK", 2000, "DSZ", 200, "DGK", 2200});
+    appendTo(QStringLiteral("q72udmdt.DB"), {"DID", slip, "MID", slip, "HCD", product, "NAM", QStringLiteral("品"), "QTY", 2,
+                                             "TQT", 2, "UTK", 1000, "KIN", 2000, "SHZ", 200, "SGK", 2200});
+    const QDate december(2026, 12, 31), january(2027, 1, 31);
+    db::TTable &c = *DatSei->TSSL;
+    c.Edit();
+    c.FieldByName(QStringLiteral("MRA"))->SetAsInteger(1);
+    c.FieldByName(QStringLiteral("SHC"))->SetAsInteger(0);
+    c.Post();
+    const auto readFrom = [&](const QDate &start) {
+        test::clickTab(form->PageControl1, form->SeiSei);
+        test::typeAndEnter(*form, form->DBEdit15, QStringLiteral("99"));
+        form->DateTimePicker2->SetQDate(start);
+        form->DateTimePicker2Exit();
+        test::click(form->BitBtn1);
+    };
+    // "STCD" -> "SNO KSK" of the invoices of a period end.
+    const auto issuedOn = [&](const QDate &to) {
+        QMap<QString, QString> out;
+        auto t = openTable(QStringLiteral("q72seidt.DB"));
+        for (t->First(); !t->Eof(); t->Next())
+            if (dateTimeToDate(t->FieldByName(QStringLiteral("DTT"))->AsDateTime()) == to)
+                out.insert(t->FieldByName(QStringLiteral("STCD"))->AsString(),
+                           t->FieldByName(QStringLiteral("SNO"))->AsString() + u' '
+                               + t->FieldByName(QStringLiteral("KSK"))->AsString());
+        return out;
+    };
+    readFrom({2026, 12, 1});
+    ASSERT_NE(form->DBGrid2->DataSource(), nullptr);
+    ui.clear();
+    test::click(form->SpeedButton13); // 請求発行
+    ASSERT_EQ(ui.lastText(), QStringLiteral("請求書発行処理終了！")) << ui.texts().join(u'|').toStdString();
+    const QMap<QString, QString> decemberIssued = issuedOn(december);
+    ASSERT_TRUE(decemberIssued.contains(QStringLiteral("N0001")));
+    // The first demo customer invoiced for December receives late.
+    const QString late = decemberIssued.firstKey() != QLatin1String("N0001") ? decemberIssued.firstKey()
+                                                                             : std::next(decemberIssued.begin()).key();
+    ASSERT_TRUE(late.startsWith(u'T')) << late.toStdString();
+
+    // After the issue: N0001's slip corrected 2 → 3 through the jump …
+    ASSERT_TRUE(form->TSGoukei->Locate(QStringLiteral("STCD"), QStringLiteral("N0001")));
+    test::click(form->SpeedButton11); // 明細請求
+    ASSERT_TRUE(form->TSMeisai->Locate(QStringLiteral("DID"), slip));
+    ui.onModal(QStringLiteral("InpFrm"), [&](ui::TForm &f) {
+        auto &inp = dynamic_cast<TInpFrm &>(f);
+        ASSERT_TRUE(UInpFrm::MTable->Locate(QStringLiteral("HCD"), product));
+        ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, test::slipSteps::column("QTY"), QStringLiteral("3"));
+        inp.SpeedButton13Click(&inp);
+    });
+    test::click(form->SpeedButton18); // 伝票修正
+    // … and the late customer's receipts of 12-20 and of 01-10 typed on the receipt page.
+    test::clickTab(form->PageControl1, form->SeiNkn);
+    for (const auto &[date, amount] : {std::pair{"20261220", "100000"}, {"20270110", "1000"}}) {
+        test::click(form->SpeedButton2); // 新規伝票
+        test::typeAndEnter(*form, form->MaskEdit1, QLatin1String(date));
+        test::typeAndEnter(*form, form->DBEdit2, late);
+        test::typeAndEnter(*form, form->DBEdit7, QLatin1String(amount));
+        ASSERT_EQ(DatSei->TNKN->FieldByName(QStringLiteral("NKK"))->AsString(), QLatin1String(amount));
+    }
+    {
+        auto t = openTable(QStringLiteral("q72nkndt.DB"));
+        int typed = 0;
+        for (t->First(); !t->Eof(); t->Next())
+            typed += t->FieldByName(QStringLiteral("STCD"))->AsString() == late
+                     && t->FieldByName(QStringLiteral("DTE"))->AsDateTime() >= dateToDateTime({2026, 12, 15});
+        ASSERT_EQ(typed, 2);
+    }
+
+    const QString question = QStringLiteral("2026/12/01～2026/12/31 の請求書を発行した後に、伝票か入金が変わっています"
+                                            "（N0001, %1）。\n先にその期間の請求書を発行し直しますか？")
+                                 .arg(late);
+    ui.clear();
+    ui.answer(ui::mrNo);
+    readFrom({2027, 1, 1});
+    EXPECT_TRUE(ui.texts().contains(question)) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(ui.lastText(), QStringLiteral("前回の請求書を発行し直さないと、前回請求額が伝票・入金と合いません。\n"
+                                            "読込みませんでした。"));
+    EXPECT_EQ(form->DBGrid2->DataSource(), nullptr);
+    EXPECT_EQ(issuedOn(december), decemberIssued);
+
+    ui.clear();
+    ui.answer(ui::mrYes);
+    test::click(form->BitBtn1);
+    EXPECT_EQ(ui.texts().value(0), question) << ui.texts().join(u'|').toStdString();
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
+    const DemoMonthEndBook book = customers();
+    const QMap<QString, QString> reissued = issuedOn(december);
+    EXPECT_EQ(reissued.keys(), decemberIssued.keys());
+    for (const QString &code : {QStringLiteral("N0001"), late}) {
+        SCOPED_TRACE(code.toStdString());
+        EXPECT_EQ(reissued.value(code).section(u' ', 0, 0), decemberIssued.value(code).section(u' ', 0, 0)); // its number
+        EXPECT_EQ(reissued.value(code).section(u' ', 1).toDouble(), book.invoiceOwed(code, december));
+        EXPECT_NE(reissued.value(code), decemberIssued.value(code));
+    }
+    ASSERT_EQ(form->DBGrid2->DataSource(), form->SSGoukei);
+    int rows = 0;
+    for (form->TSGoukei->First(); !form->TSGoukei->Eof(); form->TSGoukei->Next(), ++rows) {
+        const QString code = form->TSGoukei->FieldByName(QStringLiteral("STCD"))->AsString();
+        SCOPED_TRACE(code.toStdString());
+        EXPECT_EQ(form->TSGoukei->FieldByName(QStringLiteral("KZK"))->AsFloat(), book.invoiceOwed(code, december));
+        EXPECT_EQ(form->TSGoukei->FieldByName(QStringLiteral("KSK"))->AsFloat(), book.invoiceOwed(code, january));
+    }
+    EXPECT_GT(rows, 0);
+    ASSERT_TRUE(form->TSGoukei->Locate(QStringLiteral("STCD"), late));
+    EXPECT_EQ(form->TSGoukei->FieldByName(QStringLiteral("NKG"))->AsFloat(), 1000);
+}
+
 TEST_F(DemoMonthEndTest, TheFirstNoticeOfEveryPayeeAndTheFirstPayablesListEqualWhatTheTablesSay)
 {
     int rows = 0, listed = 0;
