@@ -266,7 +266,7 @@ public:
     // The receivables list of a period as the settings and the company's tax rates ask for it.
     zev::closing::ReceivablesRequest receivablesRequest(const QString &codeFrom, const QString &codeTo,
                                                         const QDate &from, const QDate &to) const;
-    bool previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from);
+    bool previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
     // Gross-profit report (USeiFrmProfit.cpp), with the staff range both pages share.
     void SpeedButton25Click();
     void SpeedButton29Click();

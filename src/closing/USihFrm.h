@@ -321,7 +321,7 @@ public:
                                                      const QDate &to, const QDate &listDate) const;
     void buildPayables(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
                        const QDate &listDate);
-    bool previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from);
+    bool previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
     void KkkHakkou();
     // Writes the current list row's history in one transaction; false (after the engine's
     // message) when it could not, the payee's history left as it was.

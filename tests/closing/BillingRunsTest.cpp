@@ -369,8 +369,8 @@ TEST_F(BillingRunsTest, AnEarlierInvoiceIssuedAgainAsksNamingTheLaterOnes)
 
 // December's 売掛一覧 built (W0001 32,466, W0003 8,089), then a late receipt (W0001 10,000)
 // and a late slip (W0003 8,170) of December. January's list sees that December changed after
-// its list: "no" builds nothing; "yes" builds December again first, and January carries 22,466
-// and 16,259 to 13,466 and 40,959, as the tables say.
+// its list: "no" builds nothing and says why; "yes" builds December again first, and January
+// carries 22,466 and 16,259 to 13,466 and 40,959, as the tables say.
 TEST_F(BillingRunsTest, AListWhosePreviousMonthChangedOffersToBuildThatMonthFirst)
 {
     saleOf("W0001", {2026, 12, 10}, {{"P01", 2}, {"P02", 1}}); // 55,146
@@ -388,8 +388,10 @@ TEST_F(BillingRunsTest, AListWhosePreviousMonthChangedOffersToBuildThatMonthFirs
     ui.clear();
     ui.answer(mrNo);
     listMonth({2027, 1, 15});
-    EXPECT_EQ(ui.lastText(), QStringLiteral("2026/12/01～2026/12/31 の売掛一覧を作った後に、伝票か入金が変わっています"
-                                            "（W0001, W0003）。\n先にその月の売掛一覧を作り直しますか？"));
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("2026/12/01～2026/12/31 の売掛一覧を作った後に、伝票か入金が変わって"
+                                                      "います（W0001, W0003）。\n先にその月の売掛一覧を作り直しますか？"),
+                                       QStringLiteral("前の月の売掛一覧を作り直さないと、前月残高が伝票・入金と合いません。\n"
+                                                      "2027/01/01～2027/01/31 の売掛一覧は作りませんでした。")}));
     EXPECT_EQ(listed("W0001"), -1);
     EXPECT_EQ(listedIn("W0001", {2027, 1, 31}), -1);
     EXPECT_EQ(listedIn("W0001", {2026, 12, 31}), 32466);

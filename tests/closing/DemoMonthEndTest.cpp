@@ -511,6 +511,70 @@ TEST_F(DemoMonthEndTest, AReadCarryingFromAnInvoiceWhosePeriodChangedOffersToIss
     EXPECT_EQ(form->TSGoukei->FieldByName(QStringLiteral("NKG"))->AsFloat(), 1000);
 }
 
+// The demo's lists run up to November. January's 売掛一覧 finds no December list: it names the
+// month and offers to build it first; "no" builds nothing and says why. February's then offers
+// December and January; "yes" builds them in order, and every row of the three months carries
+// and owes what the tables say.
+TEST_F(DemoMonthEndTest, AListWhosePreviousMonthHasNoListOffersToBuildTheMissingMonthsFirst)
+{
+    const auto listMonth = [&](const QDate &day) {
+        test::clickTab(form->PageControl1, form->SeiUkk);
+        form->DateTimePicker5->SetQDate(day);
+        form->DateTimePicker5Exit();
+        test::click(form->BitBtn2);
+    };
+    // "STCD" -> KSK of the history rows ending on a day.
+    const auto listedOn = [&](const QDate &to) {
+        QMap<QString, double> out;
+        auto t = openTable(QStringLiteral("q72ukkdt.DB"));
+        for (t->First(); !t->Eof(); t->Next())
+            if (dateTimeToDate(t->FieldByName(QStringLiteral("DTT"))->AsDateTime()) == to)
+                out.insert(t->FieldByName(QStringLiteral("STCD"))->AsString(), t->FieldByName(QStringLiteral("KSK"))->AsFloat());
+        return out;
+    };
+    ASSERT_FALSE(listedOn({2026, 11, 30}).isEmpty());
+    ASSERT_TRUE(listedOn({2026, 12, 31}).isEmpty());
+
+    ui.clear();
+    ui.answer(ui::mrNo);
+    listMonth({2027, 1, 15});
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("2026/12/01～2026/12/31 の売掛一覧がありません（前の売掛一覧は "
+                                                      "2026/11/30 までです）。\n先にその月の売掛一覧を作りますか？"),
+                                       QStringLiteral("前の月の売掛一覧がないと、前月残高を繰り越せません。\n"
+                                                      "2027/01/01～2027/01/31 の売掛一覧は作りませんでした。")}));
+    EXPECT_TRUE(!form->TUrikake->Active() || form->TUrikake->IsEmpty());
+    EXPECT_TRUE(listedOn({2026, 12, 31}).isEmpty());
+    EXPECT_TRUE(listedOn({2027, 1, 31}).isEmpty());
+
+    ui.clear();
+    ui.answer(ui::mrYes);
+    listMonth({2027, 2, 15});
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("2026/12/01～2027/01/31 の売掛一覧がありません（前の売掛一覧は "
+                                                     "2026/11/30 までです）。\n先にその2か月の売掛一覧を作りますか？")});
+    const DemoMonthEndBook book = customers();
+    for (const QDate to : {QDate(2026, 12, 31), QDate(2027, 1, 31), QDate(2027, 2, 28)}) {
+        SCOPED_TRACE(to.toString(Qt::ISODate).toStdString());
+        const QMap<QString, double> listed = listedOn(to);
+        EXPECT_GT(listed.size(), 3);
+        for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+            EXPECT_EQ(it.value(), book.listOwed(it.key(), to)) << it.key().toStdString();
+    }
+    // Every customer owing something at January's end is carried into February's list.
+    int carried = 0;
+    for (form->TUrikake->First(); !form->TUrikake->Eof(); form->TUrikake->Next(), ++carried) {
+        const QString code = form->TUrikake->FieldByName(QStringLiteral("STCD"))->AsString();
+        EXPECT_EQ(form->TUrikake->FieldByName(QStringLiteral("KZK"))->AsFloat(), book.listOwed(code, {2027, 1, 31}))
+            << code.toStdString();
+    }
+    EXPECT_EQ(carried, listedOn({2027, 2, 28}).size());
+    for (auto it = book.heads.cbegin(); it != book.heads.cend(); ++it) {
+        if (book.listOwed(it.key(), {2027, 1, 31}) != 0) {
+            EXPECT_TRUE(listedOn({2027, 2, 28}).contains(it.key())) << it.key().toStdString();
+        }
+    }
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
+}
+
 TEST_F(DemoMonthEndTest, TheFirstNoticeOfEveryPayeeAndTheFirstPayablesListEqualWhatTheTablesSay)
 {
     int rows = 0, listed = 0;

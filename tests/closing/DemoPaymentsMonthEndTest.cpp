@@ -491,4 +491,66 @@ TEST_F(DemoPaymentsMonthEndTest, AReadCarryingFromANoticeWhosePeriodChangedOffer
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
 }
 
+// The demo's payables lists run up to November. The outsourcers' January 買掛一覧 finds no
+// December list: "no" builds nothing and says why; "yes" builds December first, and January
+// carries every outsourcer that owes something, each as the tables say.
+TEST_F(DemoPaymentsMonthEndTest, APayablesListWhosePreviousMonthHasNoListOffersToBuildItFirst)
+{
+    const auto listedOn = [&](const QDate &to) {
+        QMap<QString, double> out;
+        auto t = openTable(QStringLiteral("q72kkkdt.DB"));
+        for (t->First(); !t->Eof(); t->Next())
+            if (t->FieldByName(QStringLiteral("DTT"))->AsDateTime() == dateToDateTime(to)
+                && t->FieldByName(QStringLiteral("STCD"))->AsString().startsWith(u'G'))
+                out.insert(t->FieldByName(QStringLiteral("STCD"))->AsString(), t->FieldByName(QStringLiteral("KSK"))->AsFloat());
+        return out;
+    };
+    ASSERT_FALSE(listedOn({2026, 11, 30}).isEmpty());
+    // An outsourcer's purchase of December, owed into January.
+    append(*openTable(QStringLiteral("q72sdhdt.DB")),
+           {"DID", 95101, "DNO", 95101, "GCD", "G0001", "DTE", test::day(2026, 12, 15), "DP1", 2, "DP2", 1, "DP3", 2,
+            "DP4", 1, "DKB", QStringLiteral("掛買"), "DUK", 31819, "DSZ", 3181, "DGK", 35000});
+    const QDate december(2026, 12, 31), january(2027, 1, 31);
+    runFromMenu([&](TSihFrm &s) {
+        s.PageControl1->SetActivePage(s.SihKkk);
+        s.PageControl1Change();
+        s.SpeedButton30->Click(); // 外注
+        setConditions({{"TCDF", QString()}, {"TCDT", "ZZZZZ"}});
+        s.DateTimePicker5->SetQDate({2027, 1, 15});
+        s.DateTimePicker5Exit();
+        ui.clear();
+        ui.answer(mrNo);
+        s.BitBtn2->click();
+        EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("2026/12/01～2026/12/31 の買掛一覧がありません（前の買掛一覧は "
+                                                          "2026/11/30 までです）。\n先にその月の買掛一覧を作りますか？"),
+                                           QStringLiteral("前の月の買掛一覧がないと、前月残高を繰り越せません。\n"
+                                                          "2027/01/01～2027/01/31 の買掛一覧は作りませんでした。")}));
+        EXPECT_TRUE(listedOn(december).isEmpty());
+        EXPECT_TRUE(listedOn(january).isEmpty());
+
+        ui.clear();
+        ui.answer(mrYes);
+        s.BitBtn2->click();
+        const test::DemoMonthEndBook book = test::demoMonthEndBook(
+            QStringLiteral("q71gaidt.DB"), QStringLiteral("GCD"), QStringLiteral("(DP1 = 2) AND (DP3 = 2)"),
+            QStringLiteral("q72skndt.DB"), QStringLiteral("DP3 = 2"));
+        for (const QDate &to : {december, january}) {
+            SCOPED_TRACE(to.toString(Qt::ISODate).toStdString());
+            const QMap<QString, double> listed = listedOn(to);
+            for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+                EXPECT_EQ(it.value(), book.listOwed(it.key(), to)) << it.key().toStdString();
+            int owing = 0;
+            for (auto it = book.heads.cbegin(); it != book.heads.cend(); ++it)
+                if (book.listOwed(it.key(), to) != 0) {
+                    ++owing;
+                    EXPECT_TRUE(listed.contains(it.key())) << it.key().toStdString();
+                }
+            EXPECT_GT(owing, 0);
+        }
+        EXPECT_TRUE(listedOn(january).contains(QStringLiteral("G0001")));
+        EXPECT_EQ(s.TKaikake->RecordCount(), listedOn(january).size());
+    });
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
+}
+
 } // namespace
