@@ -21,6 +21,7 @@
 #include "slips/SlipSteps.h"
 #include "support/TempFolder.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace zev;
@@ -414,7 +415,8 @@ TEST_F(BillingRunsTest, ASecondTransferOfARunAsksFirst)
     test::TempFolder out;
     {
         ini::IniFile s(programFolder.file(QStringLiteral("Q7SeiFrm.ini")));
-        s.WriteString(QStringLiteral("仕訳転送"), QStringLiteral("ﾌｫﾙﾀﾞ"), out.path());
+        // A folder written with a separator at its end, as a clerk may type it.
+        s.WriteString(QStringLiteral("仕訳転送"), QStringLiteral("ﾌｫﾙﾀﾞ"), out.path() + u'/');
         s.WriteString(QStringLiteral("仕訳転送"), QStringLiteral("ﾌｧｲﾙ"), QStringLiteral("仕訳転送.TXT"));
     }
     TTnsDlg dlg(nullptr);
@@ -465,8 +467,8 @@ TEST_F(BillingRunsTest, ASecondTransferOfARunAsksFirst)
     ui.answer(mrNo);
     test::click(form->SpeedButton10);
     EXPECT_EQ(ui.lastText(), QStringLiteral("W0001 新商事W0001は転送済みです。もう一度転送しますか？\n"
-                                            "（%1\\仕訳転送.TXT には前の読込みの仕訳が入っています）")
-                                 .arg(out.path()))
+                                            "（%1 には前の読込みの仕訳が入っています）")
+                                 .arg(QDir::toNativeSeparators(QDir(out.path()).filePath(QStringLiteral("仕訳転送.TXT")))))
         << ui.texts().join(u'|').toStdString();
     EXPECT_EQ(fileText(), once);
 }
