@@ -434,6 +434,9 @@ private:
     void dropRead(bool site);
     void clearReadShown(bool site);
     void clearListShown(zev::closing::BoundRun &list);
+    // The footer of the invoice read or the gross-profit list shows the sums of the shared
+    // condition row only while that run stands in this window.
+    void showRunFooter(const zev::closing::BoundRun &run);
     // Drops the runs (and clears what they showed) after the window stored or corrected data
     // they were made from.
     void dropForData(std::initializer_list<zev::closing::BoundRun *> runs);

@@ -290,7 +290,8 @@ void TSeiFrm::SpeedButton32Click()
 
 void TSeiFrm::backToTotals(const InvoicePage &page)
 {
-    if (!readUsable(page.site, false))
+    // A read cleared since asks for a new one, as the other buttons of the page do.
+    if (!readUsable(page.site, true))
         return;
     USeiFrm::LedgerMode = 0;
     page.grid->SetDataSource(page.totalsSource);

@@ -407,6 +407,49 @@ TEST_F(BillingRunsTest, AListWhosePreviousMonthChangedOffersToBuildThatMonthFirs
         EXPECT_EQ(listed(code), owed(QLatin1String(code), {2027, 1, 31})) << code;
 }
 
+// The footer shows the sums of a read made in this window only: after the window is closed and
+// opened again (the condition row still holding them) it is empty until the next read, which
+// shows what the tables say is owed.
+TEST_F(BillingRunsTest, TheFooterShowsOnlyAReadOfThisWindow)
+{
+    saleOfAmount("W0003", {2026, 12, 4}, 20000);
+    openForm();
+    closeOn(QStringLiteral("99"), {2026, 12, 1});
+    readInvoices();
+    ASSERT_EQ(form->DBEdit64->text(), QStringLiteral("22,000"));
+    closeForm();
+    openForm();
+    ASSERT_EQ(DatSei->TSSL->FieldByName(QStringLiteral("SKSK"))->AsFloat(), 22000); // as the last read left it
+    for (ui::TDBEdit *e : {form->DBEdit58, form->DBEdit61, form->DBEdit64})
+        EXPECT_EQ(e->text(), QString()) << e->objectName().toStdString();
+    EXPECT_EQ(form->DBGrid2->DataSource(), nullptr);
+    readInvoices();
+    EXPECT_EQ(form->DBEdit64->text(), QStringLiteral("22,000"));
+    EXPECT_EQ(form->DBEdit64->text().remove(u',').toDouble(), owed(QStringLiteral("W0003"), {2026, 12, 31}));
+}
+
+// A read cleared by a changed period: every button of the page that acts on it asks for a new
+// 読込み, 合計請求 among them, and leaves the page as it was.
+TEST_F(BillingRunsTest, EveryButtonOfAClearedReadAsksForANewOne)
+{
+    saleOfAmount("W0003", {2026, 12, 4}, 20000);
+    openForm();
+    const QString again = QStringLiteral("読込んだ時と条件が違います。\n読込みからやり直して下さい！");
+    for (ui::TSpeedButton *button : {form->SpeedButton12, form->SpeedButton11, form->SpeedButton15, form->SpeedButton13,
+                                     form->SpeedButton16, form->SpeedButton17}) {
+        SCOPED_TRACE(button->Caption().toStdString());
+        closeOn(QStringLiteral("99"), {2026, 12, 1});
+        readInvoices();
+        test::click(form->SpeedButton11); // 明細請求: the statement view
+        closeOn(QStringLiteral("99"), {2026, 11, 1});
+        ui.clear();
+        test::click(button);
+        EXPECT_EQ(ui.texts(), QStringList{again});
+        EXPECT_EQ(form->DBGrid2->DataSource(), nullptr);
+    }
+    EXPECT_TRUE(invoices().isEmpty());
+}
+
 // Transfer mode, 連続転送, 得意先元帳: the journal of December. The same read transferred again
 // asks first ("no": the file stays as it was); after a slip corrected through the jump the
 // button waits for a new read, whose transfer says the file holds the earlier read's entries.
