@@ -16,4 +16,6 @@ BoundRun::Inputs fieldInputs(const db::TDataSet &record, const QStringList &fiel
     return out;
 }
 
+QString runAgainMessage() { return QStringLiteral("読込んだ時と条件が違います。\r読込みからやり直して下さい！"); }
+
 } // namespace zev::closing

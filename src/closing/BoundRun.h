@@ -80,4 +80,7 @@ private:
 // The values of `fields` in the current record (a blank field: an empty value), as inputs.
 BoundRun::Inputs fieldInputs(const db::TDataSet &record, const QStringList &fields);
 
+// What an issue or a print on a dropped run says: the run is to be made again.
+QString runAgainMessage();
+
 } // namespace zev::closing

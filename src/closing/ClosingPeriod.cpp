@@ -34,11 +34,6 @@ QString changedSinceMadeQuestion(const QDate &from, const QDate &to, const QStri
              who, redo);
 }
 
-QString closingDayCaption(int closingDay)
-{
-    return closesAtMonthEnd(closingDay) ? QStringLiteral("月 末") : QString::number(closingDay) + QStringLiteral("日");
-}
-
 QDate periodEndFrom(int closingDay, const QDate &start)
 {
     if (!start.isValid())

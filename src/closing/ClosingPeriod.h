@@ -7,6 +7,8 @@
 // period on that month's last day. A start day the month lacks (closing day 30 in February,
 // 31 in April) starts the period on the 1st of the following month: the period before
 // already ended on the last day of that month, so no day falls into two periods.
+#include "masters/MasterCodes.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -15,20 +17,15 @@ namespace zev::closing {
 
 inline constexpr int kMonthEnd = 99; // closing day "末"
 
-// Whether a closing day closes at the month's end: 99, and any day no month has (0, empty).
-inline bool closesAtMonthEnd(int closingDay)
-{
-    return closingDay < 1 || closingDay > 31;
-}
+using masters::closesAtMonthEnd;
 
 // The SQL condition choosing the partners of a run's closing day by their closing day field
 // (`field`, "D.SME"): that day, bound as the parameter MSMET; for the month end every partner
 // that closes at the month's end (99, 0 and blank), with no parameter to bind.
 QString closingDayCondition(const QString &field, int closingDay);
 
-// A partner's closing day as a page shows it beside the partner: "月 末" for the month end,
-// else the day followed by "日".
-QString closingDayCaption(int closingDay);
+// A partner's closing day as a page shows it beside the partner.
+inline QString closingDayCaption(int closingDay) { return masters::closingDayShown(closingDay); }
 
 // The question before a run that carries its balances from an earlier list or document whose
 // period changed after it was made: that period, the codes that changed (the first three,

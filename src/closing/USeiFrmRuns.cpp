@@ -24,7 +24,6 @@ using db::TTable;
 
 namespace {
 
-const QString kRunAgain = QStringLiteral("読込んだ時と条件が違います。\r読込みからやり直して下さい！");
 const QString kDataChanged = QStringLiteral("読込んだ後に伝票・入金が変わりました。\r読込みからやり直して下さい！");
 
 // The staff range takes part only with a from-staff.
@@ -167,7 +166,7 @@ void TSeiFrm::showRunFooter(const BoundRun &run)
 void TSeiFrm::askForNewRun(const BoundRun &run)
 {
     ui::Beep();
-    ui::ShowMessage(run.dataChanged() ? kDataChanged : kRunAgain);
+    ui::ShowMessage(run.dataChanged() ? kDataChanged : closing::runAgainMessage());
 }
 
 void TSeiFrm::dropRead(bool site)

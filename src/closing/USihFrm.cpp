@@ -463,6 +463,8 @@ void TSihFrm::PageControl1Change()
     if (shownPage_ == 2 && !onPaymentPage())
         LeavePaymentSlips();
     shownPage_ = activePageNumber();
+    // Slip correction opens the slip of a statement line: only while the notice page shows one.
+    SpeedButton22->SetVisible(activePageNumber() == 1 && DBGrid2->DataSource() == SSMeisai);
     switch (activePageNumber()) {
     case 1:
         TableInit();

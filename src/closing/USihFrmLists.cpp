@@ -99,14 +99,17 @@ void TSihFrm::DateTimePicker6CloseUp(QObject *Sender)
     shownDates_.show(picker, picker->AsQDate());
 }
 
+// The end of the shared period moves the notice date with it, as on the notice page.
 void TSihFrm::DateTimePicker7CloseUp(QObject *Sender)
 {
     auto *picker = qobject_cast<TDateTimePicker *>(Sender);
     TTable &c = *DatSih->TSHL;
     if (!picker || !c.Active() || !shownDates_.changed(picker))
         return;
+    const TDateTime to = dateToDateTime(picker->AsQDate());
     c.Edit();
-    c.FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(picker->AsQDate()));
+    c.FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(to);
+    c.FieldByName(QStringLiteral("DTE"))->SetAsDateTime(to);
     c.Post();
     shownDates_.show(picker, picker->AsQDate());
 }

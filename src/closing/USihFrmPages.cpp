@@ -404,6 +404,7 @@ void TSihFrm::buildTransferRequestControls()
     caption(p, QStringLiteral("手数料合計"), 512, 74, nullptr, 70);
     EditHex3 = totalEdit(p, "EditHex3", 584, 74);
     DBGrid6->SetReadOnly(false);
+    DBGrid6->SetRecordScrollBar(true);
     DBGrid6->SetDataSource(SHurikomi);
     masters::setDesignColumns(*DBGrid6, {{"NNO", "出金No.", 60}, {"DTE", "日付", 80}, {"STCD", "ｺｰﾄﾞ", 70},
                                          {"SNA", "支払先名", 160}, {"BA1", "銀行", 110}, {"BST", "支店", 100},

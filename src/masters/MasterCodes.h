@@ -24,6 +24,14 @@ enum RoundingUnit : int {
 };
 // SME: 1-31 the day of the month, 99 the month end.
 inline constexpr int ClosingMonthEnd = 99;
+// Whether a closing day closes at the month's end: 99, and any day no month has (0, empty).
+inline bool closesAtMonthEnd(int closingDay) { return closingDay < 1 || closingDay > 31; }
+// A partner's closing day as the pages show it beside the partner: "月 末" for the month end,
+// else the day followed by "日".
+inline QString closingDayShown(int closingDay)
+{
+    return closesAtMonthEnd(closingDay) ? QStringLiteral("月 末") : QString::number(closingDay) + QStringLiteral("日");
+}
 // UTN: 0 the remembered price, n = 1-10 the product price UTn.
 inline constexpr int PriceRemembered = 0;
 inline constexpr int PriceLevelCount = 10;

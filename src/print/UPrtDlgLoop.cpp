@@ -198,6 +198,8 @@ void TPrtDlg::LoopPrint3()
             EditHex2->setText(QString::number(pageLast_));
         }
         pageNo_ = 1;
+        // Each copy is the whole document: totals that run on across pages start again.
+        sumValues_.fill(0);
         detailDataSet_ = nullptr;
         TDataSet *controlled = printDataSet_;
         controlled->DisableControls();

@@ -511,14 +511,20 @@ private:
         write(row, 1);
     }
 
+    // A slip adds what the list shows of it: its lines, and its tax when its tax row is shown,
+    // so that the totals and the footer (the lines and tax rows) stand on one basis.
     void closeSlip()
     {
-        if (k_.taxRows && slipZkb_ < 2)
+        double shown = slipLines_;
+        if (k_.taxRows && slipZkb_ < 2) {
             write({{QStringLiteral("KIK"), kTaxLabel}, {QStringLiteral("KIN"), slipDsz_}}, 0);
+            shown += slipDsz_;
+        }
         if (k_.slipTotalRows)
             write({{QStringLiteral("KIK"), kSlipTotalLabel}, {QStringLiteral("KIN"), slipDgk_}}, QVariant());
-        outer_.kin += slipDgk_;
-        grand_.kin += slipDgk_;
+        outer_.kin += shown;
+        grand_.kin += shown;
+        slipLines_ = 0;
     }
 
     void lineRow(bool first)
@@ -559,6 +565,7 @@ private:
             slipDsz_ = number(dsz_);
             slipDgk_ = number(dgk_);
             slipZkb_ = int(std::llround(number(zkb_)));
+            slipLines_ += number(kin_);
         } else {
             const double q = number(qty_), k = number(kin_), a = ark_ >= 0 ? number(ark_) : 0;
             inner_.add(q, k, a);
@@ -619,7 +626,7 @@ private:
     Key outerKey_, innerKey_;
     QVariant runningDate_;
     Sums inner_, outer_, grand_, date_sums_;
-    double slipDno_ = 0, slipDsz_ = 0, slipDgk_ = 0;
+    double slipDno_ = 0, slipDsz_ = 0, slipDgk_ = 0, slipLines_ = 0;
     int slipZkb_ = 0;
 };
 

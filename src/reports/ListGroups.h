@@ -38,7 +38,7 @@ struct GroupLevel {
 };
 
 enum class ListSums {
-    SlipTotals,        // per slip: tax and slip-total rows, groups sum the slips' `DGK`
+    SlipTotals,        // per slip: tax and slip-total rows; groups sum the lines and the tax rows shown
     Quantities,        // `QTY` and `KIN`
     QuantitiesMargins, // `QTY`, `KIN`, `ARK` and the margin `ARR`
 };

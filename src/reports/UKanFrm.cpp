@@ -127,6 +127,7 @@ TKanFrm::TKanFrm(QWidget *owner)
     buildLedgerPage();
     buildProductionPage();
     buildStaffPage();
+    watchPageSwitches();
     OnShow = [this](QObject *) { FormShow(); };
     OnClose = [this](QObject *, TCloseAction &) { FormClose(); };
     PageControl1->OnChange = [this](QObject *) { PageControl1Change(); };
@@ -136,6 +137,7 @@ TKanFrm::~TKanFrm()
 {
     if (KanFrm == this)
         KanFrm = nullptr;
+    unwatchRunInputs();
     // The unit's state outlives the form; nothing of it may point into it.
     UKanFrm::HTable = nullptr;
     UKanFrm::HSource = nullptr;
@@ -179,6 +181,7 @@ int TKanFrm::PageNo() const
 void TKanFrm::FormShow()
 {
     UKanFrm::DataLoaded = 0;
+    watchRunInputs();
     SectionInit();
     if (SelKan)
         OpenDataModuleTables(SelKan);
@@ -358,6 +361,7 @@ void TKanFrm::PageControl1Change()
     if (n == 4) {
         GridSet();
         UKanFrm::MeisaiMode = 0;
+        runs_[4].clear();
         if (auto *p = control<TPanel>(this, "Panel13")) {
             p->SetColor(clBtnFace);
             p->SetCaption(QStringLiteral("範囲未設定"));
@@ -626,6 +630,7 @@ void TKanFrm::CodeShort(IControl *c) { c->SetWidth(UKanFrm::CodeWidth); }
 
 void TKanFrm::FormClose()
 {
+    unwatchRunInputs();
     if (SelKan)
         CloseDataModuleTables(SelKan);
     for (db::TDataSet *d : findChildren<db::TDataSet *>())
@@ -640,6 +645,8 @@ void TKanFrm::SpeedButton1Click() { Close(); }
 void TKanFrm::SpeedButton56Click()
 {
     const int n = PageNo();
+    if ((n == 1 || n == 2 || n == 3 || n == 5 || n == 8) && !runUsable())
+        return;
     // The slip-id column and the tab of each page that opens slips.
     const auto slipId = [](TTable *t, const char *column) { return t->FieldByName(QString::fromLatin1(column))->AsFloat(); };
     double did = 0;
@@ -676,5 +683,6 @@ void TKanFrm::SpeedButton56Click()
     }
     if (did == 0)
         return;
-    SlipCorrection(tab, did);
+    if (SlipCorrection(tab, did))
+        dropRunsForData();
 }

@@ -8,7 +8,9 @@
 // condition display, pickers, closing, slip correction), UKanFrmBuild.cpp (controls),
 // UKanFrmFooter.cpp (footer totals), UKanFrmLookups.cpp (code lookups), UKanFrmOrders.cpp
 // (order list), UKanFrmSales.cpp (sales list and the shared condition exits),
-// UKanFrmPurchases.cpp (purchase and outsourcing lists).
+// UKanFrmPurchases.cpp (purchase and outsourcing lists), UKanFrmRuns.cpp (what each page's list
+// was built from).
+#include "closing/BoundRun.h"
 #include "core/ModuleWindow.h"
 
 #include <QDate>
@@ -111,6 +113,21 @@ public:
     void SpeedButton56Click();
     // The number (1 to 10) of the active page.
     int PageNo() const;
+
+    // ---- runs (UKanFrmRuns.cpp) ----
+    // What the active page's list is built from: its condition record's fields and the
+    // page's own switches.
+    zev::closing::BoundRun::Inputs RunInputs() const;
+    // After a load of the active page: its list stands for the inputs it was built from (none
+    // when the load found nothing).
+    void bindRun(bool found = true);
+    // A list built from other inputs than the active page now has is cleared with its footer.
+    void dropOutdatedRun();
+    // Slip entry stored a slip through the correction jump: every list built before is cleared.
+    void dropRunsForData();
+    // Whether the active page shows a list of the inputs it has now; a list dropped for a
+    // changed input asks for a new load.
+    bool runUsable();
 
     // ---- footer (UKanFrmFooter.cpp) ----
     void FooterCalc();
@@ -349,6 +366,15 @@ protected:
     QTabWidget *Pages() const override;
 
 private:
+    void clearRunShown(int page);
+    void watchRunInputs();
+    void watchPageSwitches();
+    void unwatchRunInputs();
+    // Page n's list ([1..10]).
+    std::array<zev::closing::BoundRun, 11> runs_;
+    std::function<void(zev::db::TDataSet *)> conditionsAfterPost_; // the record's own, while watched
+    bool watching_ = false;
+
     void buildFrame();
     void buildOrderPage();
     void buildSalesPage();

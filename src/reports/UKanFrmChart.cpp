@@ -135,6 +135,8 @@ void TKanFrm::RadioGroup1Click()
 
 void TKanFrm::SpeedButton54Click()
 {
+    if (!runUsable())
+        return;
     reports::ChartOptions o;
     o.view = std::max(0, RadioGroup1->ItemIndex());
     o.style = std::max(0, RadioGroup2->ItemIndex());
@@ -178,6 +180,8 @@ bool choosePrinter(QWidget *owner)
 
 void TKanFrm::SpeedButton53Click()
 {
+    if (!runUsable())
+        return;
     if (!choosePrinter(this))
         return;
     print::usePdfFolderSetting();

@@ -37,6 +37,7 @@ void loadClasses(TKanFrm &f, ui::TDBGrid *grid, const std::function<void()> &bui
         f.TBunsyu->Open();
     f.TBunsyu->First();
     grid->SetFocus();
+    f.bindRun();
 }
 
 // The purchase page's mode: purchases or outsourcing; the level goes back to 分類①.
@@ -70,7 +71,7 @@ void TKanFrm::Bunsyu() { reports::buildClassTotals(TBunsyu, classConditionsOf(*t
 
 void TKanFrm::SpeedButton15Click()
 {
-    if (UKanFrm::DataLoaded == 1)
+    if (runUsable())
         printLayout(companyLayoutNo("Yobi1FN"), PrintModeDialog);
 }
 
@@ -87,7 +88,7 @@ void TKanFrm::SrBunsyu()
 
 void TKanFrm::SpeedButton45Click()
 {
-    if (UKanFrm::DataLoaded == 1)
+    if (runUsable())
         printLayout(companyLayoutNo("Yobi8FN"), PrintModeDialog);
 }
 

@@ -112,4 +112,8 @@ void TKanFrm::FooterSet()
     }
 }
 
-void TKanFrm::SpeedButton43Click() { FooterCalc(); }
+void TKanFrm::SpeedButton43Click()
+{
+    if (runUsable())
+        FooterCalc();
+}

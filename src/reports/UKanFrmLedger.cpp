@@ -29,6 +29,7 @@ void TKanFrm::BitBtn3Click()
         TNyusyk->Open();
     TNyusyk->First();
     DBGrid6->SetFocus();
+    bindRun();
 }
 
 void TKanFrm::Nyusyk()
@@ -68,7 +69,7 @@ void TKanFrm::DBCheckBox15Click()
 
 void TKanFrm::SpeedButton37Click()
 {
-    if (UKanFrm::DataLoaded != 1)
+    if (!runUsable())
         return;
     const int view = conditionInt("JDP");
     printLayout(companyLayoutNo("ZakNskFN") + (view == 1 ? 1 : view == 2 ? 2 : 0), PrintModeDialog);

@@ -122,11 +122,12 @@ void TKanFrm::BitBtn4Click()
         UKanFrm::DataLoaded = 0;
     DBGrid1->SetFocus();
     FooterCalc();
+    bindRun(UKanFrm::DataLoaded == 1);
 }
 
 void TKanFrm::SpeedButton8Click()
 {
-    if (UKanFrm::DataLoaded == 0)
+    if (!runUsable())
         return;
     UKanFrm::MeisaiMode = 0;
     reports::setListFilter(TJMeisai);
@@ -139,7 +140,7 @@ void TKanFrm::SpeedButton8Click()
 
 void TKanFrm::SpeedButton9Click()
 {
-    if (UKanFrm::DataLoaded == 0)
+    if (!runUsable())
         return;
     UKanFrm::MeisaiMode = 1;
     const QString code = TJGoukei->FieldByName(QStringLiteral("TCD"))->AsString();
@@ -165,14 +166,14 @@ int TKanFrm::printLayout(int layoutNo, int mode) { return zev::printLayout(layou
 
 void TKanFrm::SpeedButton10Click()
 {
-    if (UKanFrm::DataLoaded != 1 || UKanFrm::MeisaiMode != 0)
+    if (UKanFrm::MeisaiMode != 0 || !runUsable())
         return;
     printLayout(companyLayoutNo("KanJtyFN"), PrintModeDialog);
 }
 
 void TKanFrm::SpeedButton11Click()
 {
-    if (UKanFrm::DataLoaded != 1 || UKanFrm::MeisaiMode != 1)
+    if (UKanFrm::MeisaiMode != 1 || !runUsable())
         return;
     const int kind = conditionInt("JDP");
     int layout = companyLayoutNo("KanJtyFN") + (kind >= 0 && kind <= 2 ? kind + 1 : 0);

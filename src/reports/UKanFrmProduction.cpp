@@ -49,6 +49,7 @@ void TKanFrm::BitBtn9Click()
     TSeisan->First();
     DBGrid9->SetFocus();
     FooterCalc();
+    bindRun();
 }
 
 void TKanFrm::Seisan()
@@ -67,7 +68,7 @@ void TKanFrm::Seisan()
 
 void TKanFrm::SpeedButton40Click()
 {
-    if (UKanFrm::DataLoaded != 1)
+    if (!runUsable())
         return;
     const int layout = companyLayoutNo("KanSsnFN");
     setConditions({{QStringLiteral("TITLE"), reports::productionTitle(conditionInt("JDP") == 1)}}, false);

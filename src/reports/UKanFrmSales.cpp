@@ -104,6 +104,7 @@ void TKanFrm::loadList(TTable *list, ui::TDBGrid *grid, db::TDataSource *source,
     list->First();
     grid->SetFocus();
     f.FooterCalc();
+    f.bindRun();
 }
 
 void TKanFrm::BitBtn5Click() { UIchiran(); }
@@ -112,7 +113,7 @@ void TKanFrm::UIchiran() { loadList(TUIchiran, DBGrid3, SUIchiran, int(reports::
 
 void TKanFrm::listView(TTable *list, ui::TDBGrid *grid, int mode)
 {
-    if (UKanFrm::DataLoaded == 0)
+    if (!runUsable())
         return;
     UKanFrm::MeisaiMode = mode;
     reports::setListFilter(list, mode == 0 ? QStringLiteral("SGS=1") : QString());
@@ -127,7 +128,7 @@ void TKanFrm::SpeedButton17Click() { listView(TUIchiran, DBGrid3, 1); }
 
 void TKanFrm::listPrint(bool detail)
 {
-    if (UKanFrm::DataLoaded != 1 || UKanFrm::MeisaiMode != (detail ? 1 : 0))
+    if (UKanFrm::MeisaiMode != (detail ? 1 : 0) || !runUsable())
         return;
     const bool sales = PageNo() == 2;
     const reports::ListSource source = sales ? reports::ListSource::Sales

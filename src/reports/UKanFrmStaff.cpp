@@ -33,6 +33,7 @@ void TKanFrm::BitBtn11Click()
         TTanjsk->Open();
     TTanjsk->Last();
     DBGrid11->SetFocus();
+    bindRun();
 }
 
 void TKanFrm::Tanjsk()
@@ -51,7 +52,7 @@ void TKanFrm::Tanjsk()
 
 void TKanFrm::SpeedButton59Click()
 {
-    if (UKanFrm::DataLoaded != 1)
+    if (!runUsable())
         return;
     printLayout(companyLayoutNo("Yobi16FN"), PrintModeDialog);
 }

@@ -39,6 +39,7 @@ void TKanFrm::showWholeMaster()
 
 void TKanFrm::chooseMaster(bool products)
 {
+    runs_[4].clear();
     SpeedButton33->SetFontColor(products ? ui::clRed : ui::clBlack);
     SpeedButton34->SetFontColor(products ? ui::clBlack : ui::clRed);
     SpeedButton30->SetCaption(products ? QStringLiteral("商品ｺｰﾄﾞ") : QStringLiteral("材料ｺｰﾄﾞ"));
@@ -53,6 +54,8 @@ void TKanFrm::SpeedButton34Click() { chooseMaster(false); }
 
 void TKanFrm::BitBtn1Click()
 {
+    // The range shown goes when the one typed differs, also when the typed one is refused.
+    dropOutdatedRun();
     reports::StockRange r;
     r.products = productsShown();
     r.target = conditionInt("JDP");
@@ -70,19 +73,23 @@ void TKanFrm::BitBtn1Click()
     QZaiko->Open();
     DBGrid5->SetDataSource(SZaiko);
     showRangeState(Panel13, true);
+    bindRun();
 }
 
 void TKanFrm::BitBtn2Click()
 {
+    runs_[4].clear();
     QZaiko->Close();
     showWholeMaster();
 }
 
 void TKanFrm::SpeedButton31Click()
 {
-    if (UKanFrm::MeisaiMode != 1) {
-        ui::Beep();
-        ui::ShowWarning(QStringLiteral("範囲を設定して下さい!"));
+    if (!runUsable()) {
+        if (!runs_[4].outdated()) {
+            ui::Beep();
+            ui::ShowWarning(QStringLiteral("範囲を設定して下さい!"));
+        }
         return;
     }
     printLayout(companyLayoutNo("ZakIchFN"), PrintModeDialog);

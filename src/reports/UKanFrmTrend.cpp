@@ -73,6 +73,7 @@ void TKanFrm::BitBtn8Click()
         TGetsui->Open();
     TGetsui->First();
     DBGrid8->SetFocus();
+    bindRun();
 }
 
 void TKanFrm::Getsui()
@@ -140,7 +141,7 @@ void TKanFrm::GridSet3()
 
 void TKanFrm::SpeedButton38Click()
 {
-    if (UKanFrm::DataLoaded != 1)
+    if (!runUsable())
         return;
     printLayout(companyLayoutNo("KanUhkFN") + (conditionFlag("DTES") ? 0 : 1), PrintModeDialog);
 }

@@ -7,6 +7,7 @@
 #include "core/data/UDatJty.h"
 #include "core/data/UDatSir.h"
 #include "core/data/UDatUri.h"
+#include "masters/MasterCodes.h"
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/UIniGT.h"
@@ -144,9 +145,8 @@ void TInpFrm::DispH()
     // 8.-10. Count, closing day, tax unit.
     if (CountLabel)
         showSlipCount();
-    const int sme = textOf(PartnerTable, "SME").toInt();
     if (CloseDayLabel)
-        CloseDayLabel->SetCaption(sme == 99 ? QStringLiteral("月 末") : textOf(PartnerTable, "SME") + QStringLiteral("日"));
+        CloseDayLabel->SetCaption(masters::closingDayShown(textOf(PartnerTable, "SME").toInt()));
     static const char *const taxUnits[4] = {"商品単位", "伝票単位", "請求単位", "非 課 税"};
     const int zkb = textOf(PartnerTable, "ZKB").toInt();
     if (TaxUnitLabel && zkb >= 0 && zkb <= 3)

@@ -3,6 +3,7 @@
 #include "core/DataModuleTables.h"
 #include "core/UMenFrm.h"
 #include "core/data/UDatMit.h"
+#include "masters/MasterCodes.h"
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/UIniGT.h"
@@ -248,8 +249,7 @@ void TMitFrm::DispH()
             MaskEdit1->SetText(dateTimeToDate(dte->AsDateTime()).toString(QStringLiteral("yyyy/MM/dd")));
     }
     Label5->SetCaption(QString::number(estimateCount()));
-    const QString sme = fieldText(DatMit->TTOK, "SME");
-    Label13->SetCaption(sme.toInt() == 99 ? QStringLiteral("月 末") : sme + QStringLiteral("日"));
+    Label13->SetCaption(masters::closingDayShown(fieldText(DatMit->TTOK, "SME").toInt()));
     static const char *const taxUnits[4] = {"商品単位", "伝票単位", "請求単位", "非 課 税"};
     const int zkb = fieldText(DatMit->TTOK, "ZKB").toInt();
     if (zkb >= 0 && zkb <= 3)

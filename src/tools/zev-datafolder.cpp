@@ -13,7 +13,8 @@
 // --force is given. Exit status: 0 when something was created, 1 when every file already
 // existed (nothing changed), 2 on a usage error or a failure. The default print layouts
 // (data/layouts/*.lay) go into every new folder; "layouts" adds the missing numbers to an
-// existing folder (--force replaces them all). "copy" copies every table of FROM into TO, which
+// existing folder and brings a newer shipped version into a layout the firm has not edited
+// (--force replaces them all). "copy" copies every table of FROM into TO, which
 // must hold none, and compares each copy with its source (exit status 0, else 2).
 #include "tools/DemoHistory.h"
 #include "tools/DemoOpenItems.h"
@@ -45,7 +46,8 @@ const char *const kUsage =
     "  --scale N      売上伝票N件の大きな見本データを作成します（ベンチマーク用）\n"
     "  --force        既存のテーブルファイルを作り直します（データは失われます）\n"
     "  --backside DIR 裏面フォームのフォルダ（既定: DIR/PGFrm、スキーマでは スキーマ名_pgfrm）\n"
-    "  layouts DIR    既存のデータフォルダに無い番号の印刷フォームを追加します（--force で全て置換）\n"
+    "  layouts DIR    既存のデータフォルダに無い番号の印刷フォームを追加し、編集されていない\n"
+    "                 古い版を新しい版にします（--force で全て置換）\n"
     "  copy FROM TO   データフォルダの全テーブルを空のフォルダかスキーマに複写し、\n"
     "                 テーブルごとに件数とチェックサムを照合します（誰も使っていないときに）\n";
 
@@ -84,7 +86,7 @@ int loadLayouts(QStringList args, QTextStream &out, QTextStream &err)
         const auto r = zev::data::loadLayoutFolder(zev::db::dataFolderName(args.first()), folder, force);
         for (const QString &line : r.report())
             out << line << '\n';
-        return r.added.isEmpty() && r.replaced.isEmpty() ? 1 : 0;
+        return r.added.isEmpty() && r.replaced.isEmpty() && r.updated.isEmpty() ? 1 : 0;
     } catch (const std::exception &e) {
         out.flush();
         err << QStringLiteral("エラー: %1").arg(zev::db::withoutPasswords(QString::fromUtf8(e.what()))) << '\n';

@@ -41,16 +41,10 @@ protected:
     void SetUp() override
     {
         SihMenuHarness::SetUp();
-        data::DataFolderOptions o;
-        o.demo = true;
-        o.today = kDemoToday;
-        ASSERT_TRUE(data::buildDataFolder(demo.path(), o).demoWritten);
-        tools::addDemoPayments(demo.path(), kDemoToday);
-        tools::settleDemoOpenItems(demo.path());
-        tools::addDemoHistory(demo.path(), kDemoToday);
-        db::TSession::AddAlias(QStringLiteral("ZEV"), demo.path());
-        MenFrm->Session1->SetNetFileDir(demo.path());
-        data::loadLayoutFolder(demo.path(), QStringLiteral(ZEV_DATA_DIR "/layouts"), true);
+        useDemoFolder(demo.path(), kDemoToday, [](const QString &folder) {
+            tools::settleDemoOpenItems(folder);
+            tools::addDemoHistory(folder, kDemoToday);
+        });
         ini::IniFile journal(programFolder.file(QStringLiteral("Q7SeiFrm.ini")));
         journal.WriteString(QStringLiteral("仕訳転送"), QStringLiteral("ﾌｫﾙﾀﾞ"), out.path());
         journal.WriteString(QStringLiteral("仕訳転送"), QStringLiteral("ﾌｧｲﾙ"), QStringLiteral("仕訳転送.TXT"));

@@ -5,6 +5,7 @@
 #include "PaymentsFixture.h"
 
 #include "core/ModuleForms.h"
+#include "core/data/DataFolderBuilder.h"
 #include "core/data/LayoutFiles.h"
 #include "platform/db/USession.h"
 #include "platform/printer/RecordingDevice.h"
@@ -14,6 +15,7 @@
 #include "print/UPrtDlg.h"
 #include "slips/SlipEntryObjects.h"
 #include "support/TableDump.h"
+#include "tools/DemoPayments.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,6 +55,21 @@ protected:
         TPrtDlg::SetViewerCheck({});
         PaymentsFixture::TearDown();
         objects.reset();
+    }
+    // A new demo folder made on `today` in `folder`, with its payments; `more` adds to it before
+    // the window's session and layouts turn to it.
+    void useDemoFolder(const QString &folder, const QDate &today, const std::function<void(const QString &)> &more = {})
+    {
+        data::DataFolderOptions o;
+        o.demo = true;
+        o.today = today;
+        ASSERT_TRUE(data::buildDataFolder(folder, o).demoWritten);
+        tools::addDemoPayments(folder, today);
+        if (more)
+            more(folder);
+        db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
+        MenFrm->Session1->SetNetFileDir(folder);
+        data::loadLayoutFolder(folder, QStringLiteral(ZEV_DATA_DIR "/layouts"), true);
     }
     // The one printer of the run; a recording device is kept in `rec`.
     void useDevice(std::unique_ptr<printer::PrinterDevice> device)

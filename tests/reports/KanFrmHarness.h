@@ -36,7 +36,7 @@ protected:
             QFile::setPermissions(program.file(f), QFile::ReadOwner | QFile::WriteOwner);
         }
         data::DataFolderOptions o;
-        o.today = QDate(2026, 12, 14);
+        o.today = folderToday;
         o.demo = demoFolder;
         o.layoutFolder = QStringLiteral(ZEV_DATA_DIR "/layouts");
         data::buildDataFolder(data.path(), o);
@@ -67,8 +67,10 @@ protected:
     }
     // The data the window shows; the golden firm unless a test says otherwise.
     virtual void firm() { goldenFirm(); }
-    // A fixture that sets this in its constructor starts from a new demo folder.
+    // A fixture that sets this in its constructor starts from a new demo folder, made on
+    // `folderToday`.
     bool demoFolder = false;
+    QDate folderToday{2026, 12, 14};
 
     void setting(const char *file, const QString &section, const QString &key, const QString &value)
     {
@@ -152,6 +154,15 @@ protected:
     {
         f.PageControl1->SetActivePage(page);
         f.PageControl1Change();
+    }
+    // Shows page n with its period in force: the order list's counts with its box ticked.
+    static void showPageWithItsPeriod(TKanFrm &f, int n)
+    {
+        showPage(f, f.PageSheets[size_t(n)]);
+        if (n == 1) {
+            conditions({{"DTES", 1}});
+            f.DispH();
+        }
     }
 
     ui::testing::ScriptedUi ui;

@@ -303,6 +303,9 @@ TEST_F(ReportAnalysisScenarioLedger, LoadViewsJumpAndPrints)
 
         // A sale opens the sales tab, a purchase the purchases tab.
         for (const char *caption : {"売上", "商品仕入"}) {
+            // Slip entry stores the firm's short slips as it shows them: the ledger goes with the
+            // jump and is loaded again.
+            f.BitBtn3Click();
             ASSERT_TRUE(f.TNyusyk->Locate(QStringLiteral("FS1_1"), QString::fromUtf8(caption)));
             f.ScrStaConf();
             const double did = f.TNyusyk->FieldByName(QStringLiteral("DID"))->AsFloat();

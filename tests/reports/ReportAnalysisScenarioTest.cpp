@@ -171,6 +171,9 @@ TEST_F(ReportAnalysisScenario, ASecondWorkstationsTrendAndChartLeaveTheFirstsRow
     runKanFrm([&](TKanFrm &f) {
         showPage(f, f.KanUgs);
         EXPECT_EQ(rowsOf(f.TGetsui), trendA);
+        // A chart is made from a list loaded in this window only.
+        EXPECT_TRUE(chart(f).isEmpty());
+        loadTrend(f, QString(), reports::kAllCodesTo, false);
         EXPECT_EQ(chart(f), chartA);
         showPage(f, f.KanNsk);
         EXPECT_EQ(rowsOf(f.TNyusyk), ledgerA);

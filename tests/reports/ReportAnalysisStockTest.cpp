@@ -104,15 +104,19 @@ TEST_F(ReportAnalysisScenarioStock, RangesByCodesBalancesReorderPointAndOrder)
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }
 
-TEST_F(ReportAnalysisScenarioStock, BoundsThatAreNotNumbersChangeNothing)
+// Bounds that are not numbers set no range; the range shown before is not theirs and goes.
+TEST_F(ReportAnalysisScenarioStock, BoundsThatAreNotNumbersSetNoRange)
 {
     runKanFrm([&](TKanFrm &f) {
         toStockPage(f);
-        const QStringList before = range(f, 0, 0, QString(), QStringLiteral("ﾝ"), QStringLiteral("0"), QStringLiteral("10"), false);
+        const QStringList whole = shownCodes(f);
         for (const char *bad : {"abc", "", "1,000"}) {
+            range(f, 0, 0, QString(), QStringLiteral("ﾝ"), QStringLiteral("0"), QStringLiteral("10"), false);
+            ASSERT_EQ(f.Panel13->Caption(), QStringLiteral("範囲設定中"));
             ui.clear();
-            EXPECT_EQ(range(f, 0, 0, QString(), QStringLiteral("ﾝ"), QString::fromLatin1(bad), QStringLiteral("5"), false), before) << bad;
+            EXPECT_EQ(range(f, 0, 0, QString(), QStringLiteral("ﾝ"), QString::fromLatin1(bad), QStringLiteral("5"), false), whole) << bad;
             EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("範囲の値が、正しくありません!")}) << bad;
+            EXPECT_EQ(f.Panel13->Caption(), QStringLiteral("範囲未設定")) << bad;
         }
     });
 }

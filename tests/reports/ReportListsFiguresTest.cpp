@@ -32,7 +32,10 @@ protected:
     }
 };
 
-TEST_F(ReportListsFigures, CustomerTotalsAreSlipTotalsWithTaxRowsBelowClassTwo)
+// A customer's total is what the list shows of its slips: the lines, and the tax rows, which
+// stand below the slips of tax classes 0 and 1 when they are asked for; the lines and tax rows
+// (the rows the footer counts) add up to the grand total.
+TEST_F(ReportListsFigures, CustomerTotalsAreTheLinesAndTheTaxRowsShown)
 {
     customer("K0", "税0", 0);
     customer("K1", "税1", 1);
@@ -41,42 +44,54 @@ TEST_F(ReportListsFigures, CustomerTotalsAreSlipTotalsWithTaxRowsBelowClassTwo)
     struct Slip {
         const char *customer;
         double a, b, tax;
+        bool taxRow;
     };
-    const Slip slips[] = {{"K0", 100, 250, 35}, {"K0", 40, 0, 4}, {"K1", 999, 1, 100}, {"K2", 70, 30, 10}, {"K2", 5, 5, 1}};
-    std::map<QString, double> expected;
-    std::map<QString, int> taxRows;
-    double grand = 0, did = 0;
-    for (const Slip &s : slips) {
+    const Slip slips[] = {{"K0", 100, 250, 35, true}, {"K0", 40, 0, 4, true}, {"K1", 999, 1, 100, true},
+                          {"K2", 70, 30, 10, false},  {"K2", 5, 5, 1, false}};
+    double did = 0;
+    for (const Slip &s : slips)
         sale(++did, s.customer, d, "", {{"P1", "品", 1, s.a}, {"P2", "品", 1, s.b}}, s.tax);
-        expected[QString::fromLatin1(s.customer)] += s.a + s.b + s.tax;
-        grand += s.a + s.b + s.tax;
-    }
-    reports::ListConditions c = november(0);
-    c.taxRows = c.slipTotalRows = true;
-    db::TTable list;
-    build(list, ListSource::Sales, c);
-    std::map<QString, double> subtotals;
-    QString customerOfGroup;
-    int taxRowCount = 0;
-    double lastTotal = -1;
-    for (const Row &r : rows(list)) {
-        if (r.kik.isEmpty() && r.sgs == QLatin1String("1"))
-            customerOfGroup = r.hcd; // a group header names its customer in HCD
-        if (r.kik == QStringLiteral("     <消費税>")) {
-            ++taxRowCount;
-            ++taxRows[customerOfGroup];
+    for (const bool taxRowsAsked : {true, false}) {
+        SCOPED_TRACE(taxRowsAsked);
+        std::map<QString, double> expected;
+        double grand = 0;
+        for (const Slip &s : slips) {
+            const double shown = s.a + s.b + (taxRowsAsked && s.taxRow ? s.tax : 0);
+            expected[QString::fromLatin1(s.customer)] += shown;
+            grand += shown;
         }
-        if (r.kik == QStringLiteral(" <<得意先計>>"))
-            subtotals[customerOfGroup] = r.kin;
-        if (r.kik == reports::kGrandTotalLabel)
-            lastTotal = r.kin;
+        reports::ListConditions c = november(0);
+        c.taxRows = taxRowsAsked;
+        c.slipTotalRows = true;
+        db::TTable list;
+        build(list, ListSource::Sales, c);
+        std::map<QString, double> subtotals;
+        std::map<QString, int> taxRows;
+        QString customerOfGroup;
+        int taxRowCount = 0;
+        double lastTotal = -1, linesAndTaxRows = 0;
+        for (const Row &r : rows(list)) {
+            if (r.kik.isEmpty() && r.sgs == QLatin1String("1"))
+                customerOfGroup = r.hcd; // a group header names its customer in HCD
+            if (r.kik == QStringLiteral("     <消費税>")) {
+                ++taxRowCount;
+                ++taxRows[customerOfGroup];
+            }
+            if (r.kik == QStringLiteral(" <<得意先計>>"))
+                subtotals[customerOfGroup] = r.kin;
+            if (r.kik == reports::kGrandTotalLabel)
+                lastTotal = r.kin;
+            if (r.sgs == QLatin1String("0"))
+                linesAndTaxRows += r.kin;
+        }
+        EXPECT_EQ(subtotals, expected);
+        EXPECT_DOUBLE_EQ(lastTotal, grand);
+        EXPECT_DOUBLE_EQ(linesAndTaxRows, grand);
+        EXPECT_EQ(taxRows[QStringLiteral("K0")], taxRowsAsked ? 2 : 0);
+        EXPECT_EQ(taxRows[QStringLiteral("K1")], taxRowsAsked ? 1 : 0);
+        EXPECT_EQ(taxRows.count(QStringLiteral("K2")), 0u);
+        EXPECT_EQ(taxRowCount, taxRowsAsked ? 3 : 0);
     }
-    EXPECT_EQ(subtotals, expected);
-    EXPECT_DOUBLE_EQ(lastTotal, grand);
-    EXPECT_EQ(taxRows[QStringLiteral("K0")], 2);
-    EXPECT_EQ(taxRows[QStringLiteral("K1")], 1);
-    EXPECT_EQ(taxRows.count(QStringLiteral("K2")), 0u);
-    EXPECT_EQ(taxRowCount, 3);
 }
 
 TEST_F(ReportListsFigures, StaffMarginsRoundHalvesToEvenAndStayEmptyOnZero)

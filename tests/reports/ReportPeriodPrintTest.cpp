@@ -60,12 +60,7 @@ TEST_F(ReportPeriodPrint, EveryPagePrintsTheWholePeriodItsPickersShow)
     runKanFrm([&](TKanFrm &f) {
         for (const Case &c : cases) {
             SCOPED_TRACE(c.page);
-            showPage(f, f.PageSheets[size_t(c.page)]);
-            // The order list's period counts with its box ticked.
-            if (c.page == 1) {
-                conditions({{"DTES", 1}});
-                f.DispH();
-            }
+            showPageWithItsPeriod(f, c.page);
             ui::TDateTimePicker *from = f.Pickers[size_t(c.from)];
             from->SetDate(dateToDateTime(QDate(2026, 1, 16)));
             from->OnExit(from);

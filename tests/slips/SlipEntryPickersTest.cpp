@@ -170,11 +170,14 @@ TEST_F(SlipEntryPickers, TheShipToCodeIsZeroFilledAndTakesThePlaceOver)
 
 TEST_F(SlipEntryPickers, TheHeaderShowsClosingDayTaxUnitAndClassCaption)
 {
+    // Closing days 0 and 99 and a blank one all close at the month's end.
     addRecords("q71tokdt.DB", {{{"TCD", "C99"}, {"NAM", "月末締め"}, {"SME", 99}, {"ZKB", 1}},
-                        {{"TCD", "C20"}, {"NAM", "二十日締め"}, {"SME", 20}, {"ZKB", 3}}});
+                        {{"TCD", "C20"}, {"NAM", "二十日締め"}, {"SME", 20}, {"ZKB", 3}},
+                        {{"TCD", "C00"}, {"NAM", "零日締め"}, {"SME", 0}, {"ZKB", 0}},
+                        {{"TCD", "CNN"}, {"NAM", "締日なし"}, {"ZKB", 2}}});
     struct Case {
         const char *code, *closingDay, *taxUnit;
-    } cases[] = {{"C99", "月 末", "伝票単位"}, {"C20", "20日", "非 課 税"}};
+    } cases[] = {{"C99", "月 末", "伝票単位"}, {"C20", "20日", "非 課 税"}, {"C00", "月 末", "商品単位"}, {"CNN", "月 末", "請求単位"}};
     runSlipEntry([&](TInpFrm &f) {
         for (const Case &c : cases) {
             SCOPED_TRACE(c.code);

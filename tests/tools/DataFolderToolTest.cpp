@@ -1,6 +1,7 @@
 // The data-folder tool on a schema of a database server: "create" makes the same tables as in
 // a folder, "copy" moves a whole folder to a schema and back unchanged and refuses what would
 // mix two firms' data or copy nothing.
+#include "core/data/LayoutFiles.h"
 #include "platform/db/TableFiles.h"
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
@@ -367,6 +368,34 @@ QStringList contentsOf(const QString &folder)
     return out;
 }
 
+// The version of a shipped layout that printed each page's own sum under its 合計 caption:
+// its totals restarting on every page, printed on every page.
+QString pageSumVersion(const QString &text)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines) {
+        if (line == QLatin1String("RUK=1"))
+            line = QStringLiteral("RUK=0");
+        QStringList cells = line.split(u'\t');
+        if (cells.size() > 8 && cells[8] == QLatin1String("L")) {
+            cells[8].clear();
+            line = cells.join(u'\t');
+        }
+    }
+    return lines.join(u'\n');
+}
+
+QString layoutValue(const QString &folder, const char *file, int fno, const char *field)
+{
+    db::TTable t;
+    t.SetDatabaseName(folder);
+    t.SetTableName(QString::fromLatin1(file));
+    t.Open();
+    t.SetRange({fno}, {fno});
+    t.Last();
+    return t.FieldByName(QString::fromLatin1(field))->AsString();
+}
+
 } // namespace
 
 // A back-side store aimed at another firm, its data folder or its own back side, is refused
@@ -420,4 +449,47 @@ TEST_F(DataFolderTool, NeverWritesTheBackSideIntoAnotherFirm)
         EXPECT_EQ(own.status, 2) << own.out.toStdString();
         EXPECT_EQ(contentsOf(s.victim), data);
     }
+}
+
+// A folder made while the payment lists printed a page's sum as their total: "layouts" brings
+// the whole list's total into the layouts the firm has not edited, keeping the printer chosen
+// for them, and names the edited ones, which it keeps.
+TEST(DataFolderToolLayouts, AFolderMadeEarlierGetsTheFixedLayoutsWhereItsFirmHasNotEditedThem)
+{
+    test::TempFolder tmp;
+    const QString folder = tmp.file(QStringLiteral("data"));
+    ASSERT_EQ(runTool({QStringLiteral("create"), folder}).status, 0);
+    const auto earlier = [](int fno) {
+        QFile f(QStringLiteral(ZEV_DATA_DIR "/layouts/%1.lay").arg(fno, 4, 10, QLatin1Char('0')));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return data::parseLayoutText(pageSumVersion(QString::fromUtf8(f.readAll())));
+    };
+    data::writeLayout(folder, earlier(460), true);
+    data::writeLayout(folder, earlier(470), true);
+    {
+        db::TTable master;
+        master.SetDatabaseName(folder);
+        master.SetTableName(QStringLiteral("PFRMM1.DB"));
+        master.Open();
+        ASSERT_TRUE(master.FindKey({460}));
+        master.Edit();
+        master.FieldByName(QStringLiteral("PIX"))->SetAsInteger(3); // the printer the clerk chose
+        master.Post();
+        ASSERT_TRUE(master.FindKey({470}));
+        master.Edit();
+        master.FieldByName(QStringLiteral("NAM"))->SetAsString(QStringLiteral("振込依頼書（当社用）")); // edited
+        master.Post();
+    }
+    const ToolRun r = runTool({QStringLiteral("layouts"), folder});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("印刷フォームを新しい版に更新（印刷設定はそのまま）: 460"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("編集されているため更新しなかった印刷フォーム（--force で置換）: 470"))) << r.out.toStdString();
+    EXPECT_EQ(layoutValue(folder, "PFRMM1.DB", 460, "RUK"), QStringLiteral("1"));
+    EXPECT_EQ(layoutValue(folder, "PFRMM1.DB", 460, "PIX"), QStringLiteral("3"));
+    EXPECT_EQ(layoutValue(folder, "PFRML1.DB", 460, "TOP"), QStringLiteral("L")); // the total, last
+    EXPECT_EQ(layoutValue(folder, "PFRMM1.DB", 470, "RUK"), QStringLiteral("0"));
+
+    // Run again: nothing more to do.
+    const ToolRun again = runTool({QStringLiteral("layouts"), folder});
+    EXPECT_EQ(again.status, 1) << again.out.toStdString();
 }

@@ -730,6 +730,52 @@ void TDBGrid::resizeEvent(QResizeEvent *e)
     readWindow();
 }
 
+void TDBGrid::SetRecordScrollBar(bool on)
+{
+    if (on == (recordBar_ != nullptr))
+        return;
+    disconnect(recordBarMoves_);
+    recordBar_ = on ? verticalScrollBar() : nullptr;
+    setVerticalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    if (on) {
+        // Only what the user does with the bar moves the records; the bar follows the moves.
+        recordBarMoves_ = connect(recordBar_, &QAbstractSlider::actionTriggered, this, [this](int) {
+            db::TDataSet *ds = DataSet();
+            if (ds && ds->Active())
+                moveRows(recordBar_->sliderPosition() - (ds->RecNo() - 1));
+        });
+    }
+    readWindow();
+}
+
+// The view lays its bar out for the rows it holds (those that fit): the record bar takes its
+// range from the records again.
+void TDBGrid::updateGeometries()
+{
+    TControlOf<QTableView>::updateGeometries();
+    showRecordPosition();
+}
+
+// The rows shown are the records around the current one: the view itself never scrolls them.
+void TDBGrid::scrollContentsBy(int dx, int dy)
+{
+    TControlOf<QTableView>::scrollContentsBy(dx, recordBar_ ? 0 : dy);
+}
+
+void TDBGrid::showRecordPosition()
+{
+    if (!recordBar_)
+        return;
+    db::TDataSet *ds = DataSet();
+    const bool active = ds && ds->Active();
+    guarded([&] {
+        const QSignalBlocker quiet(recordBar_);
+        recordBar_->setRange(0, active ? std::max(0, ds->RecordCount() - 1) : 0);
+        recordBar_->setPageStep(VisibleRowCount());
+        recordBar_->setValue(active ? std::max(0, ds->RecNo() - 1) : 0);
+    });
+}
+
 void TDBGrid::wheelEvent(QWheelEvent *e)
 {
     const int steps = e->angleDelta().y() / 120;
@@ -902,6 +948,7 @@ void TDBGrid::readWindow()
     setCurrentCell(activeRow_, selectedCol_);
     if (editorWasOpen && !EditorMode())
         SetEditorMode(true);
+    showRecordPosition();
 }
 
 } // namespace zev::ui

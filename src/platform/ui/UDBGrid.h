@@ -13,6 +13,7 @@
 #include "platform/ui/UEdit.h"
 
 #include <QPointer>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTableView>
 #include <memory>
@@ -152,9 +153,18 @@ public:
     // Reads the rows around the current record again.
     void RefreshRows();
 
+    // A vertical scroll bar over all the records (the grid's "ScrollBars" with a vertical bar):
+    // it shows where the current record stands among them, and a click or a drag on it moves to
+    // the record it points at. Without it the rows past the grid's height are reached by keys
+    // and the wheel only.
+    void SetRecordScrollBar(bool on);
+    QScrollBar *RecordScrollBar() const { return recordBar_; }
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
@@ -190,6 +200,7 @@ private:
     void startFirstRowFor(QKeyEvent *e);
     void goFirst(bool last);
     void readWindow();
+    void showRecordPosition();
     void setCurrentCell(int row, int col);
     void currentCellChanged(const QModelIndex &current, const QModelIndex &previous);
     QString cellText(const Row &row, int col) const;
@@ -211,6 +222,8 @@ private:
     bool editedHere_ = false;     // a cell of the current record was written since the focus came in
     bool focusInside_ = false;    // the grid or its cell editor has the focus
     QPointer<QWidget> editor_;    // the cell editor last opened
+    QScrollBar *recordBar_ = nullptr; // the view's own vertical bar, over the records
+    QMetaObject::Connection recordBarMoves_;
     QMetaObject::Connection focusWatch_;
 };
 
