@@ -282,6 +282,23 @@ QString TotalsReader::groupList(const QString &alias) const
     return s;
 }
 
+QString TotalsReader::periodSlipConditions() const
+{
+    QString s = QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT) AND ") + partnerRange(QStringLiteral("D"))
+                + QStringLiteral(" AND (D1.%1 = D.%2)").arg(side_.slipLink, side_.partnerCode)
+                + QStringLiteral(" AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL))").arg(side_.slipClass);
+    if (side_.cashSwitch && !req_.includeCash)
+        s += QStringLiteral(" AND (D1.DP4 <> 0)");
+    return s;
+}
+
+QString TotalsReader::taxedOnSales(const QString &head) const
+{
+    // A blank tax class is class 0.
+    return side_.discount ? QStringLiteral("((%1.ZKB = 2) OR ((%1.SWB > 0) AND ((%1.ZKB IS NULL) OR (%1.ZKB < 2))))").arg(head)
+                          : QStringLiteral("(%1.ZKB = 2)").arg(head);
+}
+
 void TotalsReader::receiptSumsQuery(db::TQuery &q) const
 {
     prepare(q);
@@ -326,12 +343,7 @@ void TotalsReader::selectSlips(db::TTable &headers) const
     q.SQL().Add(QStringLiteral("SELECT D1.*, D.*"));
     q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D, ") + quoted(side_.slipFile)
                 + QStringLiteral(" D1"));
-    q.SQL().Add(QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"));
-    q.SQL().Add(QStringLiteral("AND ") + partnerRange(QStringLiteral("D")));
-    q.SQL().Add(QStringLiteral("AND (D1.%1 = D.%2)").arg(side_.slipLink, side_.partnerCode));
-    q.SQL().Add(QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL))").arg(side_.slipClass));
-    if (side_.cashSwitch && !req_.includeCash)
-        q.SQL().Add(QStringLiteral("AND (D1.DP4 <> 0)"));
+    q.SQL().Add(periodSlipConditions());
     q.SQL().Add(QStringLiteral("ORDER BY D.%1, D1.DID").arg(side_.billingCode));
     bindRange(q);
     copyIntoWorkTable(q, headers);
@@ -709,16 +721,10 @@ QHash<QString, TotalsRowInputs> TotalsReader::periodInputs() const
                     + (exemptLines ? QStringLiteral(", ") + quoted(side_.lineFile) + QStringLiteral(" D2, ")
                                          + quoted(side_.partnerFile) + QStringLiteral(" H")
                                    : QString()));
-        q.SQL().Add(QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"));
-        q.SQL().Add(QStringLiteral("AND ") + partnerRange(QStringLiteral("D")));
-        q.SQL().Add(QStringLiteral("AND (D1.%1 = D.%2)").arg(side_.slipLink, side_.partnerCode));
-        q.SQL().Add(QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL))").arg(side_.slipClass));
-        if (side_.cashSwitch && !req_.includeCash)
-            q.SQL().Add(QStringLiteral("AND (D1.DP4 <> 0)"));
+        q.SQL().Add(periodSlipConditions());
         if (exemptLines) {
             q.SQL().Add(QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非') AND (H.%1 = %2)").arg(side_.partnerCode, code));
-            q.SQL().Add(side_.discount ? QStringLiteral("AND ((H.ZKB = 2) OR ((H.SWB > 0) AND ((H.ZKB IS NULL) OR (H.ZKB < 2))))")
-                                       : QStringLiteral("AND (H.ZKB = 2)"));
+            q.SQL().Add(QStringLiteral("AND ") + taxedOnSales(QStringLiteral("H")));
         }
         q.SQL().Add(QStringLiteral("GROUP BY ") + code);
         bindRange(q);
@@ -804,8 +810,7 @@ QHash<QString, GapSums> TotalsReader::gapSums(const QHash<QString, QDate> &previ
         // taxed per invoice, or gives a discount (a blank tax class is class 0).
         if (lines) {
             q.SQL().Add(QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非') AND (H.%1 = %2)").arg(side_.partnerCode, code));
-            q.SQL().Add(side_.discount ? QStringLiteral("AND ((H.ZKB = 2) OR ((H.SWB > 0) AND ((H.ZKB IS NULL) OR (H.ZKB < 2))))")
-                                       : QStringLiteral("AND (H.ZKB = 2)"));
+            q.SQL().Add(QStringLiteral("AND ") + taxedOnSales(QStringLiteral("H")));
         }
         q.SQL().Add(QStringLiteral("GROUP BY ") + code + (byDay ? QStringLiteral(", D1.DTE") : QString()));
         bindRange(q);

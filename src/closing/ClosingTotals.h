@@ -212,6 +212,10 @@ private:
     QString groupList(const QString &alias) const;
     // The receipts (payments) of the period by code, for the codes a run of the side credits.
     void receiptSumsQuery(db::TQuery &q) const;
+    // The WHERE of the period's slips D1 a read takes, of the partners D it chooses.
+    QString periodSlipConditions() const;
+    // Whether the head `head` has its tax worked out on its sales (taxOnSales) as SQL.
+    QString taxedOnSales(const QString &head) const;
 
     TotalsSide side_;
     TotalsRequest req_;

@@ -156,6 +156,42 @@ protected:
             out.insert(row.code, row.balance);
         return out;
     }
+    QString firstProduct()
+    {
+        auto t = openTable(QStringLiteral("q71shndt.DB"));
+        t->First();
+        return t->FieldByName(QStringLiteral("HCD"))->AsString();
+    }
+    // N0001, a month-end customer of closing day 0 opened at November's end with 5,000, and its
+    // December slip of two of `product` (2,200 with its tax). Returns the slip's id.
+    double monthEndCustomerWithASlip(const QString &product)
+    {
+        appendTo(QStringLiteral("q71tokdt.DB"), {"TCD", "N0001", "STCD", "N0001", "NAM", QStringLiteral("月末商事"), "SME",
+                                                 0, "ZKB", 0, "SKK", 5000, "SKD", QDate(2026, 11, 30), "SUK", 5000, "SUD",
+                                                 QDate(2026, 11, 30)});
+        const double slip = 95001;
+        appendTo(QStringLiteral("q72udhdt.DB"), {"DID", slip, "DNO", slip, "TCD", "N0001", "TNA", QStringLiteral("月末商事"),
+                                                 "DTE", QDate(2026, 12, 9), "DP1", 1, "DP2", 1, "DP3", 0, "DP4", 1, "DKB",
+                                                 QStringLiteral("掛売"), "DUK", 2000, "DSZ", 200, "DGK", 2200});
+        appendTo(QStringLiteral("q72udmdt.DB"), {"DID", slip, "MID", slip, "HCD", product, "NAM", QStringLiteral("品"),
+                                                 "QTY", 2, "TQT", 2, "UTK", 1000, "KIN", 2000, "SHZ", 200, "SGK", 2200});
+        return slip;
+    }
+    // The slip's first line of `product` corrected to 3 through the correction jump of the
+    // statement view.
+    void correctThroughTheJump(double slip, const QString &product)
+    {
+        ASSERT_TRUE(form->TSGoukei->Locate(QStringLiteral("STCD"), QStringLiteral("N0001")));
+        test::click(form->SpeedButton11); // 明細請求
+        ASSERT_TRUE(form->TSMeisai->Locate(QStringLiteral("DID"), slip));
+        ui.onModal(QStringLiteral("InpFrm"), [&](ui::TForm &f) {
+            auto &inp = dynamic_cast<TInpFrm &>(f);
+            ASSERT_TRUE(UInpFrm::MTable->Locate(QStringLiteral("HCD"), product));
+            ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, test::slipSteps::column("QTY"), QStringLiteral("3"));
+            inp.SpeedButton13Click(&inp);
+        });
+        test::click(form->SpeedButton18); // 伝票修正
+    }
     void sale(const QString &customer, const QDate &d, double net, double tax)
     {
         auto t = openTable(QStringLiteral("q72udhdt.DB"));
@@ -253,21 +289,8 @@ TEST_F(DemoMonthEndTest, ADiscountCustomerAndItsBranchCloseAsTheirListSays)
 TEST_F(DemoMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndLateEntries)
 {
     openBesideSlipEntry();
-    appendTo(QStringLiteral("q71tokdt.DB"), {"TCD", "N0001", "STCD", "N0001", "NAM", QStringLiteral("月末商事"), "SME", 0,
-                                             "ZKB", 0, "SKK", 5000, "SKD", QDate(2026, 11, 30), "SUK", 5000, "SUD",
-                                             QDate(2026, 11, 30)});
-    QString product;
-    {
-        auto t = openTable(QStringLiteral("q71shndt.DB"));
-        t->First();
-        product = t->FieldByName(QStringLiteral("HCD"))->AsString();
-    }
-    const double slip = 95001;
-    appendTo(QStringLiteral("q72udhdt.DB"), {"DID", slip, "DNO", slip, "TCD", "N0001", "TNA", QStringLiteral("月末商事"),
-                                             "DTE", QDate(2026, 12, 9), "DP1", 1, "DP2", 1, "DP3", 0, "DP4", 1, "DKB",
-                                             QStringLiteral("掛売"), "DUK", 2000, "DSZ", 200, "DGK", 2200});
-    appendTo(QStringLiteral("q72udmdt.DB"), {"DID", slip, "MID", slip, "HCD", product, "NAM", QStringLiteral("品"), "QTY", 2,
-                                             "TQT", 2, "UTK", 1000, "KIN", 2000, "SHZ", 200, "SGK", 2200});
+    const QString product = firstProduct();
+    const double slip = monthEndCustomerWithASlip(product);
 
     const closing::ClosingPeriod december{QDate(2026, 12, 1), QDate(2026, 12, 31)};
     db::TTable &c = *DatSei->TSSL;
@@ -307,16 +330,7 @@ TEST_F(DemoMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndLateEntri
     }
 
     // The month-end customer's slip corrected: 2 → 3.
-    ASSERT_TRUE(form->TSGoukei->Locate(QStringLiteral("STCD"), QStringLiteral("N0001")));
-    test::click(form->SpeedButton11);
-    ASSERT_TRUE(form->TSMeisai->Locate(QStringLiteral("DID"), slip));
-    ui.onModal(QStringLiteral("InpFrm"), [&](ui::TForm &f) {
-        auto &inp = dynamic_cast<TInpFrm &>(f);
-        ASSERT_TRUE(UInpFrm::MTable->Locate(QStringLiteral("HCD"), product));
-        ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, test::slipSteps::column("QTY"), QStringLiteral("3"));
-        inp.SpeedButton13Click(&inp);
-    });
-    test::click(form->SpeedButton18);
+    ASSERT_NO_FATAL_FAILURE(correctThroughTheJump(slip, product));
     {
         auto t = openTable(QStringLiteral("q72udhdt.DB"));
         ASSERT_TRUE(t->Locate(QStringLiteral("DID"), slip));
@@ -392,21 +406,8 @@ TEST_F(DemoMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndLateEntri
 TEST_F(DemoMonthEndTest, AReadCarryingFromAnInvoiceWhosePeriodChangedOffersToIssueItAgainFirst)
 {
     openBesideSlipEntry();
-    appendTo(QStringLiteral("q71tokdt.DB"), {"TCD", "N0001", "STCD", "N0001", "NAM", QStringLiteral("月末商事"), "SME", 0,
-                                             "ZKB", 0, "SKK", 5000, "SKD", QDate(2026, 11, 30), "SUK", 5000, "SUD",
-                                             QDate(2026, 11, 30)});
-    QString product;
-    {
-        auto t = openTable(QStringLiteral("q71shndt.DB"));
-        t->First();
-        product = t->FieldByName(QStringLiteral("HCD"))->AsString();
-    }
-    const double slip = 95001;
-    appendTo(QStringLiteral("q72udhdt.DB"), {"DID", slip, "DNO", slip, "TCD", "N0001", "TNA", QStringLiteral("月末商事"),
-                                             "DTE", QDate(2026, 12, 9), "DP1", 1, "DP2", 1, "DP3", 0, "DP4", 1, "DKB",
-                                             QStringLiteral("掛売"), "DUK", 2000, "DSZ", 200, "DGK", 2200});
-    appendTo(QStringLiteral("q72udmdt.DB"), {"DID", slip, "MID", slip, "HCD", product, "NAM", QStringLiteral("品"), "QTY", 2,
-                                             "TQT", 2, "UTK", 1000, "KIN", 2000, "SHZ", 200, "SGK", 2200});
+    const QString product = firstProduct();
+    const double slip = monthEndCustomerWithASlip(product);
     const QDate december(2026, 12, 31), january(2027, 1, 31);
     db::TTable &c = *DatSei->TSSL;
     c.Edit();
@@ -444,16 +445,7 @@ TEST_F(DemoMonthEndTest, AReadCarryingFromAnInvoiceWhosePeriodChangedOffersToIss
     ASSERT_TRUE(late.startsWith(u'T')) << late.toStdString();
 
     // After the issue: N0001's slip corrected 2 → 3 through the jump …
-    ASSERT_TRUE(form->TSGoukei->Locate(QStringLiteral("STCD"), QStringLiteral("N0001")));
-    test::click(form->SpeedButton11); // 明細請求
-    ASSERT_TRUE(form->TSMeisai->Locate(QStringLiteral("DID"), slip));
-    ui.onModal(QStringLiteral("InpFrm"), [&](ui::TForm &f) {
-        auto &inp = dynamic_cast<TInpFrm &>(f);
-        ASSERT_TRUE(UInpFrm::MTable->Locate(QStringLiteral("HCD"), product));
-        ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, test::slipSteps::column("QTY"), QStringLiteral("3"));
-        inp.SpeedButton13Click(&inp);
-    });
-    test::click(form->SpeedButton18); // 伝票修正
+    ASSERT_NO_FATAL_FAILURE(correctThroughTheJump(slip, product));
     // … and the late customer's receipts of 12-20 and of 01-10 typed on the receipt page.
     test::clickTab(form->PageControl1, form->SeiNkn);
     for (const auto &[date, amount] : {std::pair{"20261220", "100000"}, {"20270110", "1000"}}) {
