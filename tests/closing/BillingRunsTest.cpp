@@ -24,6 +24,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+#include <vector>
+
 using namespace zev;
 using namespace zev::ui;
 
@@ -407,25 +410,66 @@ TEST_F(BillingRunsTest, AListWhosePreviousMonthChangedOffersToBuildThatMonthFirs
         EXPECT_EQ(listed(code), owed(QLatin1String(code), {2027, 1, 31})) << code;
 }
 
-// The footer shows the sums of a read made in this window only: after the window is closed and
-// opened again (the condition row still holding them) it is empty until the next read, which
-// shows what the tables say is owed.
-TEST_F(BillingRunsTest, TheFooterShowsOnlyAReadOfThisWindow)
+// The footers show the sums of a read or a gross-profit list made in this window only: after
+// the window is closed and opened again (the condition row still holding them) they are empty
+// until the next run, which shows what the tables say is owed or sold.
+TEST_F(BillingRunsTest, TheFootersShowOnlyTheRunsOfThisWindow)
 {
     saleOfAmount("W0003", {2026, 12, 4}, 20000);
-    openForm();
-    closeOn(QStringLiteral("99"), {2026, 12, 1});
-    readInvoices();
-    ASSERT_EQ(form->DBEdit64->text(), QStringLiteral("22,000"));
-    closeForm();
-    openForm();
-    ASSERT_EQ(DatSei->TSSL->FieldByName(QStringLiteral("SKSK"))->AsFloat(), 22000); // as the last read left it
-    for (ui::TDBEdit *e : {form->DBEdit58, form->DBEdit61, form->DBEdit64})
-        EXPECT_EQ(e->text(), QString()) << e->objectName().toStdString();
-    EXPECT_EQ(form->DBGrid2->DataSource(), nullptr);
-    readInvoices();
-    EXPECT_EQ(form->DBEdit64->text(), QStringLiteral("22,000"));
-    EXPECT_EQ(form->DBEdit64->text().remove(u',').toDouble(), owed(QStringLiteral("W0003"), {2026, 12, 31}));
+    const auto sold = [&] {
+        auto t = openTable(QStringLiteral("q72udhdt.DB"));
+        double sum = 0;
+        for (t->First(); !t->Eof(); t->Next())
+            sum += t->FieldByName(QStringLiteral("DUK"))->AsFloat();
+        return sum;
+    };
+    struct FooterCase {
+        const char *run;
+        std::function<void()> make;
+        std::vector<ui::TDBEdit *TSeiFrm::*> footer; // the last one shows `field`
+        const char *field;
+        std::function<double()> oracle;
+        ui::TDBGrid *TSeiFrm::*grid; // bound by the run only (none: the page keeps its grid bound)
+    };
+    const FooterCase cases[] = {
+        {"読込み",
+         [&] {
+             closeOn(QStringLiteral("99"), {2026, 12, 1});
+             readInvoices();
+         },
+         {&TSeiFrm::DBEdit58, &TSeiFrm::DBEdit61, &TSeiFrm::DBEdit64},
+         "SKSK",
+         [&] { return owed(QStringLiteral("W0003"), {2026, 12, 31}); },
+         &TSeiFrm::DBGrid2},
+        {"粗利",
+         [&] {
+             test::clickTab(form->PageControl1, form->SeiUar);
+             form->DateTimePicker10->SetQDate({2026, 12, 10});
+             form->DateTimePicker10Exit();
+             test::click(form->BitBtn3);
+         },
+         {&TSeiFrm::DBEdit29, &TSeiFrm::DBEdit32, &TSeiFrm::DBEdit30},
+         "DUK",
+         sold,
+         nullptr},
+    };
+    const auto shown = [&](ui::TDBEdit *TSeiFrm::*edit) { return (form.get()->*edit)->text(); };
+    for (const FooterCase &c : cases) {
+        SCOPED_TRACE(c.run);
+        openForm();
+        c.make();
+        ASSERT_EQ(shown(c.footer.back()).remove(u',').toDouble(), c.oracle());
+        closeForm();
+        openForm();
+        ASSERT_EQ(DatSei->TSSL->FieldByName(QLatin1String(c.field))->AsFloat(), c.oracle()); // as the run left it
+        for (ui::TDBEdit *TSeiFrm::*e : c.footer)
+            EXPECT_EQ(shown(e), QString()) << (form.get()->*e)->objectName().toStdString();
+        if (c.grid)
+            EXPECT_EQ((form.get()->*c.grid)->DataSource(), nullptr);
+        c.make();
+        EXPECT_EQ(shown(c.footer.back()).remove(u',').toDouble(), c.oracle());
+        closeForm();
+    }
 }
 
 // A read cleared by a changed period: every button of the page that acts on it asks for a new
