@@ -47,16 +47,15 @@ QStringList companyLayoutFields(PartnerKind kind)
     return {};
 }
 
-// A supplier's notices and ledger follow the company's numbers, which are the outsourcers': its
-// summary and detailed notices two layouts on, its ledger one, as the notice issue takes them
-// for a supplier without its own.
+// A supplier's notices and ledger take the layouts the notice issue picks for a supplier
+// without its own.
 int supplierLayoutStep(PartnerKind kind, const QString &target)
 {
     if (kind != PartnerKind::Supplier)
         return 0;
     if (target == QLatin1String("GokFN") || target == QLatin1String("SeiFN"))
-        return 2;
-    return target == QLatin1String("MotFN") ? 1 : 0;
+        return SupplierNoticeLayoutStep;
+    return target == QLatin1String("MotFN") ? SupplierLedgerLayoutStep : 0;
 }
 
 } // namespace

@@ -17,6 +17,11 @@ namespace zev::masters {
 
 enum class PartnerKind { Customer, Outsourcer, Supplier, DeliveryPlace, Project };
 
+// The company names the outsourcers' notice and ledger layouts; a supplier's lie after them:
+// its summary and detailed notices two on, its ledger one on.
+inline constexpr int SupplierNoticeLayoutStep = 2;
+inline constexpr int SupplierLedgerLayoutStep = 1;
+
 // The settings sections of new records.
 inline const QString RegistrationSection = QStringLiteral("登録ﾌｫｰﾑ");
 inline const QString PartnerFreeSection = QStringLiteral("相手先_ﾌﾘｰ項目");

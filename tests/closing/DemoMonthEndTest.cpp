@@ -400,9 +400,10 @@ TEST_F(DemoMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndLateEntri
 
 // December issued for every month-end customer; after the issue a December slip corrected
 // through the jump (N0001) and a December receipt typed late (100,000 on 12-20, the first demo
-// customer invoiced) with one of January (1,000). January's read sees that December's invoices of both no longer hold what
-// their period gives: "no" reads nothing and says why; "yes" issues December again first under
-// the same numbers, and every January invoice carries and bills what the tables say.
+// customer invoiced) with one of January (1,000). January's read sees that December's invoices
+// of both no longer hold what their period gives: "no" reads nothing and says why; "yes" issues
+// December again first under the same numbers, and every January invoice carries and bills what
+// the tables say.
 TEST_F(DemoMonthEndTest, AReadCarryingFromAnInvoiceWhosePeriodChangedOffersToIssueItAgainFirst)
 {
     openBesideSlipEntry();
