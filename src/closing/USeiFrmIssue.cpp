@@ -121,18 +121,24 @@ void TSeiFrm::rebuildStatement(const InvoicePage &page, const QString &code)
         SMeisai(code, code, dateOf(c, "SDTF"), dateOf(c, "SDTT"), c.FieldByName(QStringLiteral("SME"))->AsInteger());
 }
 
-bool TSeiFrm::issueCurrent(const InvoicePage &page)
+TTable *TSeiFrm::issuePartners(bool site)
 {
-    TTable &c = *page.conditions;
-    TTable *partners = SelSei ? (page.site ? SelSei->TNHN : SelSei->TTOK) : nullptr;
+    TTable *partners = SelSei ? (site ? SelSei->TNHN : SelSei->TTOK) : nullptr;
     if (partners) {
         partners->SetFiltered(false);
         // Customers in the order of their billing code, sites in the order of their code.
-        partners->SetIndexName(page.site ? QStringLiteral("COD") : QStringLiteral("STCD"));
+        partners->SetIndexName(site ? QStringLiteral("COD") : QStringLiteral("STCD"));
         if (!partners->Active())
             partners->Open();
         partners->First();
     }
+    return partners;
+}
+
+bool TSeiFrm::issueCurrent(const InvoicePage &page)
+{
+    TTable &c = *page.conditions;
+    TTable *partners = issuePartners(page.site);
     closing::IssueRequest request;
     request.from = dateOf(c, "SDTF");
     request.to = dateOf(c, "SDTT");
@@ -284,7 +290,8 @@ void TSeiFrm::SpeedButton32Click()
 
 void TSeiFrm::backToTotals(const InvoicePage &page)
 {
-    if (!readUsable(page.site, false))
+    // A read cleared since asks for a new one, as the other buttons of the page do.
+    if (!readUsable(page.site, true))
         return;
     USeiFrm::LedgerMode = 0;
     page.grid->SetDataSource(page.totalsSource);
