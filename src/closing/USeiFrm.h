@@ -14,6 +14,7 @@
 // transfer), USeiFrmReceivables.cpp (the receivables list and its history), USeiFrmProfit.cpp
 // (the gross-profit report), USeiFrmRuns.cpp (what each page's read or list was made with).
 #include "closing/BoundRun.h"
+#include "closing/DocumentIssue.h"
 #include "closing/JournalRun.h"
 #include "closing/Receivables.h"
 #include "closing/ShownDates.h"
@@ -393,6 +394,7 @@ private:
     InvoicePage sitePage() const;
     void rebuildStatement(const InvoicePage &page, const QString &code);
     bool issueCurrent(const InvoicePage &page);
+    zev::closing::IssueTally issueTally_; // what the issue run on now stored
     void bindLookups(const InvoicePage &page);
     void issueRun(const InvoicePage &page);
     void backToTotals(const InvoicePage &page);

@@ -10,6 +10,7 @@
 // USihFrmJournal.cpp (journal transfer), USihFrmPayables.cpp (accounts payable), USihFrmLists.cpp (the payment detail list and the
 // transfer requests).
 #include "closing/BoundRun.h"
+#include "closing/DocumentIssue.h"
 #include "closing/JournalRun.h"
 #include "closing/Receivables.h"
 #include "closing/ShownDates.h"
@@ -371,6 +372,7 @@ private:
     // on entry back) when the money kinds lack it.
     void KindCodeExit(zev::ui::TDBEdit *edit);
     zev::data::NewSlips madeSlips_;  // the slips this window made: its empty ones are its to remove
+    zev::closing::IssueTally issueTally_; // what the issue run on now stored
     zev::closing::BoundRun noticeRun_; // the notice page's totals run on screen
     zev::closing::BoundRun payablesList_; // the payables list on screen
     zev::closing::TransferredParties transferred_; // what the journal transfer wrote in this window
