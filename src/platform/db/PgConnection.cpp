@@ -193,10 +193,6 @@ QString connectFailureCause(const QString &libraryText, pg_conn *c)
     throw EServerUnreachable(message);
 }
 
-} // namespace
-
-namespace {
-
 // The host of a failover address ("host1:port1,host2:port2") that answered last, by address:
 // every later connection of the program over that address tries it first, so that a first host
 // gone silent costs its time once, not once per connection.
