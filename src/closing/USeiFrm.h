@@ -15,6 +15,7 @@
 // (the gross-profit report), USeiFrmRuns.cpp (what each page's read or list was made with).
 #include "closing/BoundRun.h"
 #include "closing/InvoiceTotals.h"
+#include "closing/DocumentIssue.h"
 #include "closing/JournalRun.h"
 #include "closing/Receivables.h"
 #include "closing/ShownDates.h"
@@ -408,6 +409,7 @@ private:
     bool issueCurrent(const InvoicePage &page);
     // The partner table an issue writes the last-invoice fields onto, ready for it.
     zev::db::TTable *issuePartners(bool site);
+    zev::closing::IssueTally issueTally_; // what the issue run on now stored
     void bindLookups(const InvoicePage &page);
     void issueRun(const InvoicePage &page);
     void backToTotals(const InvoicePage &page);

@@ -144,8 +144,10 @@ bool TSeiFrm::issueCurrent(const InvoicePage &page)
     request.to = dateOf(c, "SDTT");
     request.issuedOn = c.FieldByName(QStringLiteral("DTE"))->AsDateTime();
     try {
-        closing::issueDocument(page.site ? closing::siteIssueSide() : closing::invoiceIssueSide(),
-                               {page.totals, page.site ? DatSei->TKSEI : DatSei->TSEI, partners, &c}, request);
+        const QString code = page.totals->FieldByName(page.code)->AsString();
+        issueTally_.add(code, closing::issueDocument(page.site ? closing::siteIssueSide() : closing::invoiceIssueSide(),
+                                                     {page.totals, page.site ? DatSei->TKSEI : DatSei->TSEI, partners, &c},
+                                                     request));
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));
         return false;
@@ -216,6 +218,7 @@ void TSeiFrm::issueRun(const InvoicePage &page)
     USeiFrm::PrintCount = 1;
     if (MenFrm)
         MenFrm->PrintResult = 0;
+    issueTally_ = {};
     const bool statementView = page.grid->DataSource() == page.statementSource;
     // The summary layouts print the totals table narrowed to the one row being issued, with
     // the lookup following it.
@@ -272,7 +275,9 @@ void TSeiFrm::issueRun(const InvoicePage &page)
                         .arg(issued)
                         .arg(page.site ? QStringLiteral("工事") : QStringLiteral("請求先"), stoppedAt));
     } else if (flag(c, "SHC") != 1) {
-        ShowMessage(QStringLiteral("請求書発行処理終了！"));
+        ShowMessage(issueTally_.endMessage(QStringLiteral("請求書発行処理終了！"),
+                                           page.site ? QStringLiteral("工事請求書") : QStringLiteral("請求書"),
+                                           dateOf(c, "SDTF"), dateOf(c, "SDTT")));
     }
     if (MenFrm)
         MenFrm->PrintResult = 0;

@@ -11,6 +11,7 @@
 // transfer requests).
 #include "closing/BoundRun.h"
 #include "closing/InvoiceTotals.h"
+#include "closing/DocumentIssue.h"
 #include "closing/JournalRun.h"
 #include "closing/Receivables.h"
 #include "closing/ShownDates.h"
@@ -385,6 +386,7 @@ private:
     // on entry back) when the money kinds lack it.
     void KindCodeExit(zev::ui::TDBEdit *edit);
     zev::data::NewSlips madeSlips_;  // the slips this window made: its empty ones are its to remove
+    zev::closing::IssueTally issueTally_; // what the issue run on now stored
     zev::closing::BoundRun noticeRun_; // the notice page's totals run on screen
     zev::closing::BoundRun payablesList_; // the payables list on screen
     zev::closing::TransferredParties transferred_; // what the journal transfer wrote in this window

@@ -102,8 +102,9 @@ bool TSihFrm::SHakkou()
     request.to = dateOf(conditions, "SDTT");
     request.issuedOn = conditions.FieldByName(QStringLiteral("DTE"))->AsDateTime();
     try {
-        closing::issueDocument(closing::noticeIssueSide(SpeedButton17->Down()),
-                               {TSGoukei, DatSih->TSIH, payees, &conditions}, request);
+        const QString code = TSGoukei->FieldByName(QStringLiteral("STCD"))->AsString();
+        issueTally_.add(code, closing::issueDocument(closing::noticeIssueSide(SpeedButton17->Down()),
+                                                     {TSGoukei, DatSih->TSIH, payees, &conditions}, request));
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));
         return false;
@@ -139,6 +140,7 @@ void TSihFrm::SpeedButton13Click()
     USihFrm::PrintCount = 1;
     if (MenFrm)
         MenFrm->PrintResult = 0;
+    issueTally_ = {};
     TSMeisai->DisableControls();
     totals.DisableControls();
     const auto cancelled = [] { return MenFrm && MenFrm->PrintResult == PrintResultCancelled; };
@@ -193,7 +195,7 @@ void TSihFrm::SpeedButton13Click()
         ShowWarning(QStringLiteral("支払書発行処理を中断しました！\r%1\r支払先 %2 から後は発行されていません。")
                         .arg(stored, stoppedOn));
     } else if (c.FieldByName(QStringLiteral("SHC"))->AsInteger() != 1) {
-        ShowMessage(QStringLiteral("支払書発行処理終了！"));
+        ShowMessage(issueTally_.endMessage(QStringLiteral("支払書発行処理終了！"), QStringLiteral("支払書"), from, to));
     }
     if (MenFrm)
         MenFrm->PrintResult = 0;
