@@ -2,12 +2,12 @@
 
 #include "platform/ui/Events.h"
 #include "platform/ui/UForm.h"
-#include "platform/ui/testing/KeyInput.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 namespace zev::ui::testing {
 
@@ -187,21 +187,37 @@ void ScriptedUi::drive(TForm &form)
 
 void ScriptedUi::closeAfterScript(TForm &form)
 {
+    if (!form.isVisible())
+        return; // closed by the script; its loop ends as the script returns
     if (form.ModalResult() == mrNone)
         form.SetModalResult(mrCancel);
-    // The close runs now, its questions answered as scripted or with the safe answer. A form
-    // that refuses it would wait for ever for a script that has ended: it is ended here, and
-    // the test fails.
-    QPointer<TForm> alive(&form);
-    processEvents();
-    if (!alive || !form.InModalRun() || !form.isVisible())
-        return;
-    const QString problem = QStringLiteral("modal form %1 was left open by its script (its close was refused); "
-                                           "closed by the test harness")
-                                .arg(form.objectName());
-    problems_ << problem;
-    qCCritical(testFailure).noquote() << problem;
-    form.done(mrCancel);
+    // The close runs from the form's own loop (the script may have run inside a box the form
+    // showed before its loop began), its questions answered as scripted or with the safe
+    // answer. A form that refused it, with no box of its own up, would wait for ever for a
+    // script that has ended: it is ended here, and the test fails.
+    auto *watch = new QTimer(&form);
+    const auto endWatch = [watch] {
+        watch->stop();
+        watch->deleteLater();
+    };
+    QObject::connect(&form, &QDialog::finished, watch, endWatch); // this run ended
+    watch->setInterval(10);
+    QObject::connect(watch, &QTimer::timeout, &form, [this, endWatch, f = &form] {
+        if (!f->isVisible()) {
+            endWatch(); // this run ended by hiding the form
+            return;
+        }
+        if (f->ModalResult() != mrNone || QApplication::activeModalWidget() != f)
+            return; // closing, or a box of its close is up
+        endWatch();
+        const QString problem = QStringLiteral("modal form %1 was left open by its script (its close was refused); "
+                                               "closed by the test harness")
+                                    .arg(f->objectName());
+        problems_ << problem;
+        qCCritical(testFailure).noquote() << problem;
+        f->done(mrCancel);
+    });
+    watch->start();
 }
 
 } // namespace zev::ui::testing
