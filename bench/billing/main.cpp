@@ -1,7 +1,8 @@
-// Speed of the invoice totals read (closing day 99, the last full month, every code) on a
-// folder of about 100 thousand and one of about a million sales lines, each against a
-// hand-written INSERT ... SELECT of the same rows into the same work tables (after the same
-// delete of this workstation's rows), and the large read against the small one.
+// Speed of the invoice read (closing day 99, the last full month, every code: the check of the
+// invoices it carries from, then the totals) on a folder of about 100 thousand and one of about
+// a million sales lines, each against a hand-written INSERT ... SELECT of the same rows into the
+// same work tables (after the same delete of this workstation's rows), and the large read
+// against the small one.
 //
 //   bench_billing [--data DIR]   (DIR keeps the two folders for later runs; default: temporary)
 //
@@ -118,6 +119,8 @@ Result measure(const QString &folder, qint64 lines, bool make, const QDate &mont
     totals.SetTableName(QStringLiteral("q73tmp02.DB"));
     QElapsedTimer timer;
     timer.start();
+    // The window's read: first whether the invoices it carries from still hold, then the totals.
+    closing::documentsChangedSinceIssued(closing::invoiceSide(), req, QString());
     closing::runInvoiceTotals(closing::invoiceSide(), req, options, QString(), headers, &lineTable, totals);
     r.readMs = timer.elapsed();
     return r;

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace zev::closing {
 
@@ -25,6 +26,13 @@ QString closingDayCondition(const QString &field, int closingDay);
 
 // A partner's closing day as a page shows it beside the partner.
 inline QString closingDayCaption(int closingDay) { return masters::closingDayShown(closingDay); }
+
+// The question before a run that carries its balances from an earlier list or document whose
+// period changed after it was made: that period, the codes that changed (the first three,
+// then "ほか n件"), what was made ("売掛一覧を作った"), the money that moves besides the slips
+// ("入金") and what to do first ("その月の売掛一覧を作り直し").
+QString changedSinceMadeQuestion(const QDate &from, const QDate &to, const QStringList &codes, const QString &made,
+                                 const QString &moneyName, const QString &redo);
 
 struct ClosingPeriod {
     QDate from;

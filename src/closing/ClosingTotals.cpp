@@ -11,6 +11,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -281,6 +282,50 @@ QString TotalsReader::groupList(const QString &alias) const
     return s;
 }
 
+QString TotalsReader::periodSlipConditions() const
+{
+    QString s = QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT) AND ") + partnerRange(QStringLiteral("D"))
+                + QStringLiteral(" AND (D1.%1 = D.%2)").arg(side_.slipLink, side_.partnerCode)
+                + QStringLiteral(" AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL))").arg(side_.slipClass);
+    if (side_.cashSwitch && !req_.includeCash)
+        s += QStringLiteral(" AND (D1.DP4 <> 0)");
+    return s;
+}
+
+QString TotalsReader::taxedOnSales(const QString &head) const
+{
+    // A blank tax class is class 0.
+    return side_.discount ? QStringLiteral("((%1.ZKB = 2) OR ((%1.SWB > 0) AND ((%1.ZKB IS NULL) OR (%1.ZKB < 2))))").arg(head)
+                          : QStringLiteral("(%1.ZKB = 2)").arg(head);
+}
+
+void TotalsReader::receiptSumsQuery(db::TQuery &q) const
+{
+    prepare(q);
+    q.SQL().Add(QStringLiteral("SELECT D.STCD,SUM(D.GNK),SUM(D.TNK),SUM(D.SNK),SUM(D.NNK),SUM(D.NKK),COUNT(*)"));
+    if (side_.receiptsOfHeads) {
+        q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.receiptFile) + QStringLiteral(" D, ")
+                    + quoted(side_.partnerFile) + QStringLiteral(" D1"));
+    } else {
+        q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.receiptFile) + QStringLiteral(" D"));
+    }
+    q.SQL().Add(QStringLiteral("WHERE (D.DTE >= :MSDTF) AND (D.DTE <= :MSDTT)"));
+    q.SQL().Add(QStringLiteral("AND (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)"));
+    if (side_.receiptsOfHeads) {
+        if (side_.byClosingDay)
+            q.SQL().Add(QStringLiteral("AND ") + closingDayCondition(QStringLiteral("D1.SME"), req_.closingDay));
+        if (side_.byStaff && !req_.staffFrom.isEmpty())
+            q.SQL().Add(QStringLiteral("AND (D1.JTC >= :MSJTF) AND (D1.JTC <= :MSJTT)"));
+        q.SQL().Add(QStringLiteral("AND (D.STCD = D1.%1)").arg(side_.partnerCode));
+        q.SQL().Add(QStringLiteral("AND (D1.%1 = D1.%2)").arg(side_.partnerCode, side_.billingCode));
+    }
+    if (!side_.receiptCondition.isEmpty())
+        q.SQL().Add(QStringLiteral("AND ") + side_.receiptCondition);
+    q.SQL().Add(QStringLiteral("GROUP BY D.STCD"));
+    q.SQL().Add(QStringLiteral("ORDER BY D.STCD"));
+    bindRange(q);
+}
+
 void TotalsReader::normaliseSalesClass() const
 {
     db::TQuery q;
@@ -298,12 +343,7 @@ void TotalsReader::selectSlips(db::TTable &headers) const
     q.SQL().Add(QStringLiteral("SELECT D1.*, D.*"));
     q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D, ") + quoted(side_.slipFile)
                 + QStringLiteral(" D1"));
-    q.SQL().Add(QStringLiteral("WHERE (D1.DTE >= :MSDTF) AND (D1.DTE <= :MSDTT)"));
-    q.SQL().Add(QStringLiteral("AND ") + partnerRange(QStringLiteral("D")));
-    q.SQL().Add(QStringLiteral("AND (D1.%1 = D.%2)").arg(side_.slipLink, side_.partnerCode));
-    q.SQL().Add(QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL))").arg(side_.slipClass));
-    if (side_.cashSwitch && !req_.includeCash)
-        q.SQL().Add(QStringLiteral("AND (D1.DP4 <> 0)"));
+    q.SQL().Add(periodSlipConditions());
     q.SQL().Add(QStringLiteral("ORDER BY D.%1, D1.DID").arg(side_.billingCode));
     bindRange(q);
     copyIntoWorkTable(q, headers);
@@ -371,29 +411,7 @@ QHash<QString, ReceiptSums> TotalsReader::addCodesWithoutSlips(db::TTable &heade
     QHash<QString, ReceiptSums> receipts;
     {
         db::TQuery q;
-        prepare(q);
-        q.SQL().Add(QStringLiteral("SELECT D.STCD,SUM(D.GNK),SUM(D.TNK),SUM(D.SNK),SUM(D.NNK),SUM(D.NKK),COUNT(*)"));
-        if (side_.receiptsOfHeads) {
-            q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.receiptFile) + QStringLiteral(" D, ")
-                        + quoted(side_.partnerFile) + QStringLiteral(" D1"));
-        } else {
-            q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.receiptFile) + QStringLiteral(" D"));
-        }
-        q.SQL().Add(QStringLiteral("WHERE (D.DTE >= :MSDTF) AND (D.DTE <= :MSDTT)"));
-        q.SQL().Add(QStringLiteral("AND (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)"));
-        if (side_.receiptsOfHeads) {
-            if (side_.byClosingDay)
-                q.SQL().Add(QStringLiteral("AND ") + closingDayCondition(QStringLiteral("D1.SME"), req_.closingDay));
-            if (side_.byStaff && !req_.staffFrom.isEmpty())
-                q.SQL().Add(QStringLiteral("AND (D1.JTC >= :MSJTF) AND (D1.JTC <= :MSJTT)"));
-            q.SQL().Add(QStringLiteral("AND (D.STCD = D1.%1)").arg(side_.partnerCode));
-            q.SQL().Add(QStringLiteral("AND (D1.%1 = D1.%2)").arg(side_.partnerCode, side_.billingCode));
-        }
-        if (!side_.receiptCondition.isEmpty())
-            q.SQL().Add(QStringLiteral("AND ") + side_.receiptCondition);
-        q.SQL().Add(QStringLiteral("GROUP BY D.STCD"));
-        q.SQL().Add(QStringLiteral("ORDER BY D.STCD"));
-        bindRange(q);
+        receiptSumsQuery(q);
         for (Rows row(q); row.next();) {
             const QString code = row.text(0);
             ReceiptSums r;
@@ -642,7 +660,8 @@ QHash<QString, PreviousDocument> TotalsReader::previousDocuments() const
 {
     db::TQuery q;
     prepare(q);
-    q.SQL().Add(QStringLiteral("SELECT H.%1, H.DTT, H.KSK, H.DID").arg(side_.historyCode));
+    q.SQL().Add(QStringLiteral("SELECT H.%1, H.DTT, H.KSK, H.DTF, H.SNO, H.DTE, H.DUG, H.SZG, H.SKG, H.NKG, H.DID")
+                    .arg(side_.historyCode));
     q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.historyFile) + QStringLiteral(" H"));
     q.SQL().Add(QStringLiteral("WHERE (H.DTT < :MSDTT) AND ((H.DTF <= :MSDTF) OR (H.DTF IS NULL)) AND (H.SNO > 0)"));
     q.SQL().Add(QStringLiteral("AND (H.%1 >= :MTCDF) AND (H.%1 <= :MTCDT)").arg(side_.historyCode));
@@ -651,9 +670,94 @@ QHash<QString, PreviousDocument> TotalsReader::previousDocuments() const
     q.SQL().Add(QStringLiteral("ORDER BY H.DTT, H.DID"));
     bindRange(q);
     QHash<QString, PreviousDocument> out;
-    // Ascending: the last row seen of a code is its latest.
-    for (Rows row(q); row.next();)
-        out.insert(row.text(0), PreviousDocument{row.date(1), row.number(2)});
+    // Ascending: the last row seen of a code is its latest, the one seen before it the
+    // document before.
+    for (Rows row(q); row.next();) {
+        PreviousDocument &d = out[row.text(0)];
+        const QDate closedOn = row.date(1);
+        d.beforeClosedOn = d.closedOn.isValid() && d.closedOn < closedOn ? d.closedOn : d.beforeClosedOn;
+        d.closedOn = closedOn;
+        d.amount = row.number(2);
+        d.from = row.date(3);
+        d.number = row.number(4);
+        d.issuedOn = row.date(5);
+        d.sales = row.number(6);
+        d.tax = row.number(7);
+        d.periodTotal = row.number(8);
+        d.receipts = row.number(9);
+    }
+    return out;
+}
+
+QHash<QString, TotalsRowInputs> TotalsReader::periodInputs() const
+{
+    QHash<QString, TotalsRowInputs> out;
+    const QString code = QStringLiteral("D.") + side_.billingCode;
+    {
+        db::TQuery q;
+        prepare(q);
+        q.SQL().Add(QStringLiteral("SELECT %1, D.ZKB, D.HSR2, D.SSU2%2")
+                        .arg(code, side_.discount ? QStringLiteral(", D.SWB") : QString()));
+        q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D"));
+        q.SQL().Add(QStringLiteral("WHERE ") + partnerRange(QStringLiteral("D")));
+        if (side_.headsOnly)
+            q.SQL().Add(QStringLiteral("AND (D.%1 = D.%2)").arg(side_.partnerCode, side_.billingCode));
+        bindRange(q);
+        for (Rows row(q); row.next();) {
+            TotalsRowInputs &in = out[row.text(0)];
+            in.taxClass = row.whole(1);
+            in.roundingMode = row.whole(2);
+            in.roundingUnit = row.whole(3);
+            in.discountPercent = side_.discount ? row.number(4) : 0;
+        }
+    }
+    // The slips a read of the period copies (cash slips as it takes them) and, where the tax is
+    // worked out on the sales, their tax-exempt lines.
+    const auto slipQuery = [&](db::TQuery &q, const QString &items, bool exemptLines) {
+        prepare(q);
+        q.SQL().Add(QStringLiteral("SELECT ") + code + QStringLiteral(", ") + items);
+        q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D, ") + quoted(side_.slipFile)
+                    + QStringLiteral(" D1")
+                    + (exemptLines ? QStringLiteral(", ") + quoted(side_.lineFile) + QStringLiteral(" D2, ")
+                                         + quoted(side_.partnerFile) + QStringLiteral(" H")
+                                   : QString()));
+        q.SQL().Add(periodSlipConditions());
+        if (exemptLines) {
+            q.SQL().Add(QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非') AND (H.%1 = %2)").arg(side_.partnerCode, code));
+            q.SQL().Add(QStringLiteral("AND ") + taxedOnSales(QStringLiteral("H")));
+        }
+        q.SQL().Add(QStringLiteral("GROUP BY ") + code);
+        bindRange(q);
+    };
+    {
+        db::TQuery q;
+        slipQuery(q, QStringLiteral("SUM(D1.DUK), SUM(D1.DSZ)"), false);
+        for (Rows row(q); row.next();) {
+            if (const auto in = out.find(row.text(0)); in != out.end()) {
+                in->sales = row.number(1);
+                in->tax = row.number(2);
+            }
+        }
+    }
+    if (std::any_of(out.cbegin(), out.cend(),
+                    [](const TotalsRowInputs &in) { return taxOnSales(in.taxClass, in.discountPercent); })) {
+        db::TQuery q;
+        slipQuery(q, QStringLiteral("SUM(D2.KIN)"), true);
+        for (Rows row(q); row.next();) {
+            if (const auto in = out.find(row.text(0)); in != out.end()) {
+                in->hasExempt = true;
+                in->exempt = row.number(1);
+            }
+        }
+    }
+    {
+        db::TQuery q;
+        receiptSumsQuery(q);
+        for (Rows row(q); row.next();) {
+            if (const auto in = out.find(row.text(0)); in != out.end())
+                in->receipts = row.number(5);
+        }
+    }
     return out;
 }
 
@@ -706,8 +810,7 @@ QHash<QString, GapSums> TotalsReader::gapSums(const QHash<QString, QDate> &previ
         // taxed per invoice, or gives a discount (a blank tax class is class 0).
         if (lines) {
             q.SQL().Add(QStringLiteral("AND (D2.DID = D1.DID) AND (D2.ZKB = '非') AND (H.%1 = %2)").arg(side_.partnerCode, code));
-            q.SQL().Add(side_.discount ? QStringLiteral("AND ((H.ZKB = 2) OR ((H.SWB > 0) AND ((H.ZKB IS NULL) OR (H.ZKB < 2))))")
-                                       : QStringLiteral("AND (H.ZKB = 2)"));
+            q.SQL().Add(QStringLiteral("AND ") + taxedOnSales(QStringLiteral("H")));
         }
         q.SQL().Add(QStringLiteral("GROUP BY ") + code + (byDay ? QStringLiteral(", D1.DTE") : QString()));
         bindRange(q);

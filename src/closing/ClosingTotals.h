@@ -104,6 +104,14 @@ struct TotalsRow {
 struct PreviousDocument {
     QDate closedOn;     // its DTT
     double amount = 0;  // its KSK
+    QDate from;         // its DTF
+    double number = 0;  // its SNO
+    QDate issuedOn;     // its DTE
+    // The figures it was issued with: DUG, SZG, SKG, NKG.
+    double sales = 0, tax = 0, periodTotal = 0, receipts = 0;
+    // The DTT of the code's document before it (none: none), whose days its read left out
+    // where they reach into its period.
+    QDate beforeClosedOn;
 };
 
 // Sums of what lies between the previous document and the period: the slips a period would
@@ -192,12 +200,22 @@ public:
     // The gap of every code, from its previous date (exclusive; an invalid date: from the first
     // slip) to the day before the period start: its slips and its receipts (payments).
     QHash<QString, GapSums> gapSums(const QHash<QString, QDate> &previousDates) const;
+    // Every head the request chooses (code range, closing day, staff) with what the period's
+    // slips and receipts (payments) give a read of it, summed by the database without the work
+    // tables: the inputs of its amounts, without a previous amount, a gap or the rate.
+    QHash<QString, TotalsRowInputs> periodInputs() const;
 
 private:
     void prepare(db::TQuery &q) const;
     QString partnerRange(const QString &alias) const;
     void bindRange(db::TQuery &q) const;
     QString groupList(const QString &alias) const;
+    // The receipts (payments) of the period by code, for the codes a run of the side credits.
+    void receiptSumsQuery(db::TQuery &q) const;
+    // The WHERE of the period's slips D1 a read takes, of the partners D it chooses.
+    QString periodSlipConditions() const;
+    // Whether the head `head` has its tax worked out on its sales (taxOnSales) as SQL.
+    QString taxedOnSales(const QString &head) const;
 
     TotalsSide side_;
     TotalsRequest req_;

@@ -83,7 +83,7 @@ IssueSide noticeIssueSide(bool outsourcers)
             kInvoiceColumns + QStringList{QStringLiteral("DP3")}};
 }
 
-double issueDocument(const IssueSide &side, const IssueTables &t, const IssueRequest &r)
+IssueResult issueDocument(const IssueSide &side, const IssueTables &t, const IssueRequest &r)
 {
     db::TTable &totals = *t.totals;
     db::TTable &history = *t.history;
@@ -102,10 +102,11 @@ double issueDocument(const IssueSide &side, const IssueTables &t, const IssueReq
     }
 
     double number = 0;
+    bool known = false;
     try {
         db::TTransaction tx(written);
         const QVariant covering = coveringRow(side, history, code, r);
-        const bool known = !covering.isNull() && history.Locate(QStringLiteral("DID"), covering);
+        known = !covering.isNull() && history.Locate(QStringLiteral("DID"), covering);
         if (t.partners && t.partners->Locate(side.partnerField, code)) {
             db::TTable &p = *t.partners;
             p.Edit();
@@ -155,7 +156,33 @@ double issueDocument(const IssueSide &side, const IssueTables &t, const IssueReq
     totals.Edit();
     totals.FieldByName(QStringLiteral("SNO"))->SetAsFloat(number);
     totals.Post();
-    return number;
+    return {number, known};
+}
+
+void IssueTally::add(const QString &code, const IssueResult &issued)
+{
+    if (issued.again)
+        again_ << QStringLiteral("%1  No.%2").arg(code).arg(qint64(issued.number));
+    else
+        ++newOnes_;
+}
+
+QString IssueTally::endMessage(const QString &endText, const QString &documentName, const QDate &from, const QDate &to) const
+{
+    if (again_.isEmpty())
+        return endText;
+    constexpr int kNamed = 10;
+    QStringList named = again_.mid(0, kNamed);
+    if (again_.size() > kNamed)
+        named << QStringLiteral("ほか %1件").arg(again_.size() - kNamed);
+    const QString period = QStringLiteral("%1～%2").arg(from.toString(QStringLiteral("yyyy/MM/dd")), to.toString(QStringLiteral("yyyy/MM/dd")));
+    const QString rewritten = QStringLiteral("発行済みの%1を、同じ番号のまま今の集計で書き直しました：%2件\r%3")
+                                  .arg(documentName)
+                                  .arg(again_.size())
+                                  .arg(named.join(QStringLiteral("\r")));
+    if (newOnes_ == 0)
+        return QStringLiteral("%1 の%2は発行済みです。新しく発行した%2はありません。\r%3").arg(period, documentName, rewritten);
+    return QStringLiteral("%1\r新しく発行した%2：%3件\r%4").arg(endText, documentName).arg(newOnes_).arg(rewritten);
 }
 
 std::vector<IssuedDocument> laterDocuments(const IssueSide &side, const db::TTable &history, const QStringList &codes,

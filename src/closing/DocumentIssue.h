@@ -49,8 +49,30 @@ struct IssueRequest {
     TDateTime issuedOn{}; // the document date
 };
 
-// Issues the current totals row; returns the document's number.
-double issueDocument(const IssueSide &side, const IssueTables &tables, const IssueRequest &request);
+// What an issue stored: a new document, or the one issued for the period before, written
+// again under its number with the totals of now.
+struct IssueResult {
+    double number = 0;
+    bool again = false;
+};
+
+// Issues the current totals row.
+IssueResult issueDocument(const IssueSide &side, const IssueTables &tables, const IssueRequest &request);
+
+// What an issue run stored, for the word at its end.
+class IssueTally {
+public:
+    void add(const QString &code, const IssueResult &issued);
+    // The end of a run that printed nothing: `endText` ("請求書発行処理終了！") when every
+    // document is new; with documents issued for the period before, how many were new and which
+    // were written again under their numbers, and when none was new, never the end text.
+    // `documentName`: "請求書", "支払書".
+    QString endMessage(const QString &endText, const QString &documentName, const QDate &from, const QDate &to) const;
+
+private:
+    int newOnes_ = 0;
+    QStringList again_; // "T0015 No.582"
+};
 
 // An issued document as the clerk names it.
 struct IssuedDocument {

@@ -1,5 +1,7 @@
 #include "closing/InvoiceTotals.h"
 
+#include "closing/ClosingPeriod.h"
+
 #include "core/data/WorkTables.h"
 #include "platform/db/PlacedRows.h"
 #include "platform/db/UField.h"
@@ -9,6 +11,11 @@
 #include "platform/sys/DateTime.h"
 
 #include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
 
 namespace zev::closing {
 
@@ -258,6 +265,89 @@ FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &reque
     }
     totals.First();
     return foot;
+}
+
+std::vector<ChangedDocument> documentsChangedSinceIssued(const TotalsSide &side, const TotalsRequest &request,
+                                                         const QString &sessionName)
+{
+    // The codes by the days their document's read took: its period, less the days of the
+    // document before it that reach into it.
+    std::map<std::pair<QDate, QDate>, QStringList> byDays;
+    const QHash<QString, PreviousDocument> previous = TotalsReader(side, request, sessionName).previousDocuments();
+    for (auto it = previous.cbegin(); it != previous.cend(); ++it) {
+        if (!it->from.isValid())
+            continue; // a period not known cannot be read again
+        const bool cut = it->beforeClosedOn.isValid() && it->beforeClosedOn >= it->from;
+        byDays[{cut ? it->beforeClosedOn.addDays(1) : it->from, it->closedOn}] << it.key();
+    }
+    std::vector<ChangedDocument> changed;
+    const auto differs = [](double a, double b) { return std::abs(a - b) >= 0.005; };
+    for (const auto &[days, codes] : byDays) {
+        TotalsRequest then = request;
+        then.from = days.first;
+        then.to = days.second;
+        const QHash<QString, TotalsRowInputs> now = TotalsReader(side, then, sessionName).periodInputs();
+        const double rate = rateOfPeriod(sessionName, then.to).value;
+        for (const QString &code : codes) {
+            const auto in = now.constFind(code);
+            if (in == now.constEnd())
+                continue; // not a head of this read
+            TotalsRowInputs inputs = *in;
+            inputs.rate = rate;
+            const TotalsRowAmounts a = computeTotalsRow(inputs);
+            const PreviousDocument &d = previous[code];
+            if (differs(a.sales, d.sales) || differs(a.tax, d.tax) || differs(a.periodTotal, d.periodTotal)
+                || differs(inputs.receipts, d.receipts))
+                changed.push_back({code, d.number, d.from, d.closedOn, d.issuedOn});
+        }
+    }
+    std::sort(changed.begin(), changed.end(), [](const ChangedDocument &a, const ChangedDocument &b) {
+        return std::tie(a.from, a.to, a.code) < std::tie(b.from, b.to, b.code);
+    });
+    return changed;
+}
+
+namespace {
+
+bool documentsSettled(const TotalsSide &side, const TotalsRequest &request, const QString &session,
+                      const DocumentNames &names, const std::function<bool(const QString &)> &ask,
+                      const std::function<bool(const TotalsRequest &, const std::vector<ChangedDocument> &)> &reissue,
+                      const QStringList *only)
+{
+    std::vector<ChangedDocument> changed = documentsChangedSinceIssued(side, request, session);
+    if (only)
+        std::erase_if(changed, [&](const ChangedDocument &d) { return !only->contains(d.code); });
+    while (!changed.empty()) {
+        // One period at a time, the earliest first.
+        const auto end = std::find_if(changed.begin(), changed.end(), [&](const ChangedDocument &d) {
+            return d.from != changed.front().from || d.to != changed.front().to;
+        });
+        const std::vector<ChangedDocument> period(changed.begin(), end);
+        changed.erase(changed.begin(), end);
+        QStringList codes;
+        for (const ChangedDocument &d : period)
+            codes << d.code;
+        const QDate from = period.front().from, to = period.front().to;
+        if (!ask(changedSinceMadeQuestion(from, to, codes, names.document + QStringLiteral("を発行した"), names.money,
+                                          QStringLiteral("その期間の") + names.document + QStringLiteral("を発行し直し"))))
+            return false;
+        TotalsRequest earlier = request;
+        earlier.from = from;
+        earlier.to = to;
+        if (!documentsSettled(side, earlier, session, names, ask, reissue, &codes) || !reissue(earlier, period))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool previousDocumentsSettled(const TotalsSide &side, const TotalsRequest &request, const QString &sessionName,
+                              const DocumentNames &names, const std::function<bool(const QString &question)> &ask,
+                              const std::function<bool(const TotalsRequest &period,
+                                                       const std::vector<ChangedDocument> &changed)> &reissue)
+{
+    return documentsSettled(side, request, sessionName, names, ask, reissue, nullptr);
 }
 
 QStringList codesWithoutHead(const TotalsSide &side, const TotalsRequest &request, const QString &sessionName,

@@ -5,6 +5,9 @@
 // are proposals (the issue draws the final ones).
 #include "closing/ClosingTotals.h"
 
+#include <functional>
+#include <vector>
+
 namespace zev::db {
 class TTable;
 } // namespace zev::db
@@ -34,6 +37,38 @@ struct FooterTotals {
 // on work tables; they are kept to this workstation here. Engine errors end the run.
 FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &request, const InvoiceRunOptions &options,
                               const QString &sessionName, db::TTable &headers, db::TTable *lines, db::TTable &totals);
+
+// An issued document that a read carries its previous amount from, whose own period gives other
+// figures now than it was issued with.
+struct ChangedDocument {
+    QString code;
+    double number = 0; // SNO
+    QDate from, to;    // its period
+    QDate issuedOn;    // DTE
+};
+
+// The documents a read of the request carries from (the heads it chooses, their latest issued
+// document before the period) whose period's slips and receipts (payments) give other sales,
+// tax, period total or receipts now than the document was issued with: stored, corrected or
+// deleted after the issue. By period, then code. Summed by the database, a handful of
+// statements whatever the history holds.
+std::vector<ChangedDocument> documentsChangedSinceIssued(const TotalsSide &side, const TotalsRequest &request,
+                                                         const QString &sessionName);
+
+// What a window names in its question: the document ("請求書", "支払書") and the money that
+// moves besides the slips ("入金", "出金").
+struct DocumentNames {
+    QString document, money;
+};
+
+// Before a read of the request: when a document it carries from changed since it was issued,
+// `ask` is given the question naming it and, on yes, that period is issued again first through
+// `reissue` (the period as a request, and its changed documents), its own earlier documents
+// first, as far back as needed. False when the clerk said no or a re-issue did not complete.
+bool previousDocumentsSettled(const TotalsSide &side, const TotalsRequest &request, const QString &sessionName,
+                              const DocumentNames &names, const std::function<bool(const QString &question)> &ask,
+                              const std::function<bool(const TotalsRequest &period,
+                                                       const std::vector<ChangedDocument> &changed)> &reissue);
 
 // The codes of the period's slips and receipts that have no billing head: invoiced nowhere.
 QStringList codesWithoutHead(const TotalsSide &side, const TotalsRequest &request, const QString &sessionName,

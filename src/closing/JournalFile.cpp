@@ -6,6 +6,7 @@
 #include "platform/text/Format.h"
 #include "platform/text/Sjis.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -376,9 +377,10 @@ QList<QByteArray> journalLines(const JournalSide &side, const JournalStyle &styl
 }
 
 JournalWriter::JournalWriter(const QString &folderText, const QString &fileName, bool append)
-    : shownPath_(folderText + u'\\' + fileName), localPath_(sys::localPath(folderText + u'\\' + fileName)),
-      append_(append)
+    : localPath_(sys::localPath(folderText + u'\\' + fileName)), append_(append)
 {
+    // The file the clerk finds on this computer, however the settings wrote its folder.
+    shownPath_ = QDir::toNativeSeparators(localPath_);
     if (append_ && !QFileInfo(localPath_).isFile())
         throw JournalError(QStringLiteral("追加するﾌｧｲﾙがありません。\n%1\nﾌｧｲﾙは書き込まれていません。").arg(shownPath_));
 }

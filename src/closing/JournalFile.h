@@ -134,6 +134,7 @@ public:
     // Writes the file (beside it, then renamed over it). Throws JournalError.
     void finish();
 
+    // The file as this computer names it.
     QString shownPath() const { return shownPath_; }
     QString localPath() const { return localPath_; }
 

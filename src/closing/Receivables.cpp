@@ -861,39 +861,74 @@ QStringList changedSinceListed(const ReceivablesSide &side, const ReceivablesReq
     return changed;
 }
 
-// The question before a list whose previous list changed: that list named by its period, the
-// codes that changed, rebuild it first?
-QString changedListQuestion(const std::pair<QDate, QDate> &period, const QStringList &codes, const QString &listName,
-                            const QString &moneyName)
+} // namespace
+
+namespace {
+
+// The latest end of a list of the side's heads in the request's code range before the day
+// before its period (none: no earlier list).
+QDate latestListEndBefore(const ReceivablesSide &side, const ReceivablesRequest &r, const QString &session)
 {
-    constexpr int kNamed = 3;
-    QString who = codes.mid(0, kNamed).join(QStringLiteral(", "));
-    if (codes.size() > kNamed)
-        who += QStringLiteral(" ほか%1件").arg(codes.size() - kNamed);
-    return QStringLiteral("%1～%2 の%3を作った後に、伝票か%4が変わっています（%5）。\r先にその月の%3を作り直しますか？")
-        .arg(period.first.toString(QStringLiteral("yyyy/MM/dd")), period.second.toString(QStringLiteral("yyyy/MM/dd")),
-             listName, moneyName, who);
+    Query q(session, {QStringLiteral("SELECT MAX(H.DTT)"),
+                      QStringLiteral("FROM ") + inQuotes(side.historyFile) + QStringLiteral(" H, ")
+                          + inQuotes(side.partnerFile) + QStringLiteral(" D"),
+                      QStringLiteral("WHERE (H.DTT < :MSDTT) AND (H.SNO > 0)"),
+                      QStringLiteral("AND (H.STCD >= :MTCDF) AND (H.STCD <= :MTCDT)"),
+                      QStringLiteral("AND (D.STCD = H.STCD) AND (D.%1 = D.STCD)").arg(side.partnerCode)});
+    q.set("MSDTT", r.from.addDays(-1)).set("MTCDF", r.codeFrom).set("MTCDT", r.codeTo);
+    Rows x(q);
+    return x.next() ? x.date(0) : QDate();
+}
+
+QString periodText(const QDate &from, const QDate &to)
+{
+    return from.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral("～") + to.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
 } // namespace
 
-bool previousListSettled(const ReceivablesSide &side, const QDate &from, const QString &session,
-                         const std::function<ReceivablesRequest(const QDate &from, const QDate &to)> &requestOf,
-                         const QString &listName, const QString &moneyName,
-                         const std::function<bool(const QString &question)> &ask,
-                         const std::function<void(const QDate &from, const QDate &to)> &build)
+bool previousListSettled(const ReceivablesSide &side, const QDate &from, const QDate &to, const QString &session,
+                         const QString &listName, const QString &moneyName, const ListSteps &steps)
 {
-    const auto previous = previousListPeriod(side, requestOf(from, from), session);
-    if (!previous)
-        return true;
-    const QStringList changed = changedSinceListed(side, requestOf(previous->first, previous->second), session);
-    if (changed.isEmpty())
-        return true;
-    if (!ask(changedListQuestion(*previous, changed, listName, moneyName)))
+    const ReceivablesRequest request = steps.requestOf(from, to);
+    const auto notBuilt = [&](const QString &why) {
+        steps.tell(why + QStringLiteral("\r%1 の%2は作りませんでした。").arg(periodText(from, to), listName));
         return false;
-    if (!previousListSettled(side, previous->first, session, requestOf, listName, moneyName, ask, build))
+    };
+    if (const auto previous = previousListPeriod(side, request, session)) {
+        const QStringList changed = changedSinceListed(side, steps.requestOf(previous->first, previous->second), session);
+        if (changed.isEmpty())
+            return true;
+        if (!steps.ask(changedSinceMadeQuestion(previous->first, previous->second, changed,
+                                                listName + QStringLiteral("を作った"), moneyName,
+                                                QStringLiteral("その月の") + listName + QStringLiteral("を作り直し"))))
+            return notBuilt(QStringLiteral("前の月の%1を作り直さないと、前月残高が伝票・%2と合いません。").arg(listName, moneyName));
+        if (!previousListSettled(side, previous->first, previous->second, session, listName, moneyName, steps))
+            return false;
+        steps.build(previous->first, previous->second);
+        return true;
+    }
+    // No list ends the day before: the months since the latest earlier list have none.
+    const QDate latest = latestListEndBefore(side, request, session);
+    if (!latest.isValid())
+        return true;
+    constexpr int kLongestWalk = 240;
+    std::vector<std::pair<QDate, QDate>> missing;
+    for (auto p = steps.periodBefore(from); p.second > latest && int(missing.size()) < kLongestWalk;
+         p = steps.periodBefore(p.first))
+        missing.insert(missing.begin(), p);
+    if (missing.empty())
+        return true;
+    const QString months = periodText(missing.front().first, missing.back().second);
+    if (!steps.ask(QStringLiteral("%1 の%2がありません（前の%2は %3 までです）。\r先にその%4の%2を作りますか？")
+                       .arg(months, listName, latest.toString(QStringLiteral("yyyy/MM/dd")),
+                            missing.size() == 1 ? QStringLiteral("月") : QStringLiteral("%1か月").arg(missing.size()))))
+        return notBuilt(QStringLiteral("前の月の%1がないと、前月残高を繰り越せません。").arg(listName));
+    // The first of them carries from the latest list: that one settled first.
+    if (!previousListSettled(side, missing.front().first, missing.front().second, session, listName, moneyName, steps))
         return false;
-    build(previous->first, previous->second);
+    for (const auto &[f, t] : missing)
+        steps.build(f, t);
     return true;
 }
 

@@ -95,15 +95,25 @@ struct ReceivablesRow {
 std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &request,
                                           const QString &sessionName, QStringList *withoutHead = nullptr);
 
-// Before a list of the period starting on `from`: when the list before it was built and its
-// month changed since, `ask` is given the question and, on yes, that list is built again first
-// through `build` (and the one before it, as far back as needed). False when the answer was no.
-// `requestOf` gives the request of a period.
-bool previousListSettled(const ReceivablesSide &side, const QDate &from, const QString &sessionName,
-                         const std::function<ReceivablesRequest(const QDate &from, const QDate &to)> &requestOf,
-                         const QString &listName, const QString &moneyName,
-                         const std::function<bool(const QString &question)> &ask,
-                         const std::function<void(const QDate &from, const QDate &to)> &build);
+// What the check before a list works with: the request of a period, the period before a period
+// starting on a day (the page's cut of months), the clerk's answer to a question, a message to
+// the clerk, and the build of a period's list (its history written).
+struct ListSteps {
+    std::function<ReceivablesRequest(const QDate &from, const QDate &to)> requestOf;
+    std::function<std::pair<QDate, QDate>(const QDate &from)> periodBefore;
+    std::function<bool(const QString &question)> ask;
+    std::function<void(const QString &message)> tell;
+    std::function<void(const QDate &from, const QDate &to)> build;
+};
+
+// Before a list of the period `from`..`to`: a list never carries a balance its history
+// does not hold. When the list before it was built and its month changed since, the clerk is
+// asked and, on yes, that list is built again first (and the one before it, as far back as
+// needed). When no list ends the day before while an earlier one exists, the months between are
+// named and, on yes, built first, in order. False (after saying why) when the clerk said no. A
+// firm's first list (no earlier one) starts from the opening balances.
+bool previousListSettled(const ReceivablesSide &side, const QDate &from, const QDate &to, const QString &sessionName,
+                         const QString &listName, const QString &moneyName, const ListSteps &steps);
 
 // Writes the row into the history (its period's row found or added; the code's later months
 // deleted) and the number into the condition row's SNO, all or nothing: a part of the

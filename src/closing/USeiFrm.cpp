@@ -168,6 +168,9 @@ void TSeiFrm::FormShow()
     USeiFrm::CalcDone = 0;
     for (closing::BoundRun *run : {&invoiceRead_, &siteRead_, &receivablesList_, &profitList_})
         run->clear();
+    // The condition row keeps the sums of the last run of any window: none stands here yet.
+    showRunFooter(invoiceRead_);
+    showRunFooter(profitList_);
     USeiFrm::TensouSkipDlg = 0;
     USeiFrm::PrintPages = 0;
     SectionInit();

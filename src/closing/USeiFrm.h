@@ -14,6 +14,8 @@
 // transfer), USeiFrmReceivables.cpp (the receivables list and its history), USeiFrmProfit.cpp
 // (the gross-profit report), USeiFrmRuns.cpp (what each page's read or list was made with).
 #include "closing/BoundRun.h"
+#include "closing/InvoiceTotals.h"
+#include "closing/DocumentIssue.h"
 #include "closing/JournalRun.h"
 #include "closing/Receivables.h"
 #include "closing/ShownDates.h"
@@ -236,6 +238,18 @@ public:
     void SGoukei(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
                  const QString &staffFrom, const QString &staffTo, int closingDay);
     void KGoukei(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
+    // The invoice read of a period as the page's switches and the settings ask for it.
+    zev::closing::TotalsRequest invoiceRequest(const QString &codeFrom, const QString &codeTo, const QDate &from,
+                                               const QDate &to, const QString &staffFrom, const QString &staffTo,
+                                               int closingDay) const;
+    zev::closing::InvoiceRunOptions invoiceOptions() const;
+    // Before a read: an issued invoice it carries from whose period changed since is issued
+    // again first on the clerk's word; false (and nothing read) when the clerk would not.
+    bool previousInvoicesSettled(const zev::closing::TotalsRequest &request);
+    // The changed invoices of a period issued again, the later ones that deletes asked for first
+    // (`declined` when the clerk would not).
+    bool reissueInvoices(const zev::closing::TotalsRequest &period,
+                         const std::vector<zev::closing::ChangedDocument> &changed, bool &declined);
     void BitBtn4Click();
     void SpeedButton30Click();
     // Statements (USeiFrmStatements.cpp): invoice and ledger, products, a site.
@@ -253,7 +267,7 @@ public:
     // The receivables list of a period as the settings and the company's tax rates ask for it.
     zev::closing::ReceivablesRequest receivablesRequest(const QString &codeFrom, const QString &codeTo,
                                                         const QDate &from, const QDate &to) const;
-    bool previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from);
+    bool previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
     // Gross-profit report (USeiFrmProfit.cpp), with the staff range both pages share.
     void SpeedButton25Click();
     void SpeedButton29Click();
@@ -393,6 +407,9 @@ private:
     InvoicePage sitePage() const;
     void rebuildStatement(const InvoicePage &page, const QString &code);
     bool issueCurrent(const InvoicePage &page);
+    // The partner table an issue writes the last-invoice fields onto, ready for it.
+    zev::db::TTable *issuePartners(bool site);
+    zev::closing::IssueTally issueTally_; // what the issue run on now stored
     void bindLookups(const InvoicePage &page);
     void issueRun(const InvoicePage &page);
     void backToTotals(const InvoicePage &page);
@@ -419,6 +436,9 @@ private:
     void dropRead(bool site);
     void clearReadShown(bool site);
     void clearListShown(zev::closing::BoundRun &list);
+    // The footer of the invoice read or the gross-profit list shows the sums of the shared
+    // condition row only while that run stands in this window.
+    void showRunFooter(const zev::closing::BoundRun &run);
     // Drops the runs (and clears what they showed) after the window stored or corrected data
     // they were made from.
     void dropForData(std::initializer_list<zev::closing::BoundRun *> runs);

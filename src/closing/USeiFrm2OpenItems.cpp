@@ -12,6 +12,7 @@
 #include "platform/db/UTransaction.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/UCheckBox.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/ULabel.h"
 #include "platform/ui/UPanel.h"

@@ -247,7 +247,18 @@ void TSeiFrm::BitBtn1Click()
     TTable *h = DatSei->TSSL;
     const closing::BoundRun::Inputs inputs = readInputs(false);
     invoiceRead_.clear();
-    SpeedButton10->SetEnabled(false);
+    clearReadShown(false);
+    const QString codeFrom = h->FieldByName(QStringLiteral("TCDF"))->AsString();
+    const QString codeTo = h->FieldByName(QStringLiteral("TCDT"))->AsString();
+    const QString staffFrom = h->FieldByName(QStringLiteral("JTCF"))->AsString();
+    const QString staffTo = h->FieldByName(QStringLiteral("JTCT"))->AsString();
+    const int closingDay = h->FieldByName(QStringLiteral("SME"))->AsInteger();
+    // Never a previous amount in silence that its invoice's period no longer gives. The transfer
+    // mode's read (cash sales in, which no invoice took) issues nothing and is not asked.
+    if (!CheckBox1->Checked()
+        && !previousInvoicesSettled(
+            invoiceRequest(codeFrom, codeTo, dateField(h, "SDTF"), dateField(h, "SDTT"), staffFrom, staffTo, closingDay)))
+        return;
     USeiFrm::CalcDone = 1;
     USeiFrm::LedgerMode = 0;
     TSGoukei->DisableControls();
@@ -255,9 +266,7 @@ void TSeiFrm::BitBtn1Click()
     TSGoukei->Close();
     try {
         runWithWaitPanel(Panel19, [&] {
-            SGoukei(h->FieldByName(QStringLiteral("TCDF"))->AsString(), h->FieldByName(QStringLiteral("TCDT"))->AsString(),
-                    dateField(h, "SDTF"), dateField(h, "SDTT"), h->FieldByName(QStringLiteral("JTCF"))->AsString(),
-                    h->FieldByName(QStringLiteral("JTCT"))->AsString(), h->FieldByName(QStringLiteral("SME"))->AsInteger());
+            SGoukei(codeFrom, codeTo, dateField(h, "SDTF"), dateField(h, "SDTT"), staffFrom, staffTo, closingDay);
         });
     } catch (...) {
         // A failed read leaves nothing to view or print.

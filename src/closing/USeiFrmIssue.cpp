@@ -121,25 +121,33 @@ void TSeiFrm::rebuildStatement(const InvoicePage &page, const QString &code)
         SMeisai(code, code, dateOf(c, "SDTF"), dateOf(c, "SDTT"), c.FieldByName(QStringLiteral("SME"))->AsInteger());
 }
 
-bool TSeiFrm::issueCurrent(const InvoicePage &page)
+TTable *TSeiFrm::issuePartners(bool site)
 {
-    TTable &c = *page.conditions;
-    TTable *partners = SelSei ? (page.site ? SelSei->TNHN : SelSei->TTOK) : nullptr;
+    TTable *partners = SelSei ? (site ? SelSei->TNHN : SelSei->TTOK) : nullptr;
     if (partners) {
         partners->SetFiltered(false);
         // Customers in the order of their billing code, sites in the order of their code.
-        partners->SetIndexName(page.site ? QStringLiteral("COD") : QStringLiteral("STCD"));
+        partners->SetIndexName(site ? QStringLiteral("COD") : QStringLiteral("STCD"));
         if (!partners->Active())
             partners->Open();
         partners->First();
     }
+    return partners;
+}
+
+bool TSeiFrm::issueCurrent(const InvoicePage &page)
+{
+    TTable &c = *page.conditions;
+    TTable *partners = issuePartners(page.site);
     closing::IssueRequest request;
     request.from = dateOf(c, "SDTF");
     request.to = dateOf(c, "SDTT");
     request.issuedOn = c.FieldByName(QStringLiteral("DTE"))->AsDateTime();
     try {
-        closing::issueDocument(page.site ? closing::siteIssueSide() : closing::invoiceIssueSide(),
-                               {page.totals, page.site ? DatSei->TKSEI : DatSei->TSEI, partners, &c}, request);
+        const QString code = page.totals->FieldByName(page.code)->AsString();
+        issueTally_.add(code, closing::issueDocument(page.site ? closing::siteIssueSide() : closing::invoiceIssueSide(),
+                                                     {page.totals, page.site ? DatSei->TKSEI : DatSei->TSEI, partners, &c},
+                                                     request));
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));
         return false;
@@ -210,6 +218,7 @@ void TSeiFrm::issueRun(const InvoicePage &page)
     USeiFrm::PrintCount = 1;
     if (MenFrm)
         MenFrm->PrintResult = 0;
+    issueTally_ = {};
     const bool statementView = page.grid->DataSource() == page.statementSource;
     // The summary layouts print the totals table narrowed to the one row being issued, with
     // the lookup following it.
@@ -266,7 +275,9 @@ void TSeiFrm::issueRun(const InvoicePage &page)
                         .arg(issued)
                         .arg(page.site ? QStringLiteral("工事") : QStringLiteral("請求先"), stoppedAt));
     } else if (flag(c, "SHC") != 1) {
-        ShowMessage(QStringLiteral("請求書発行処理終了！"));
+        ShowMessage(issueTally_.endMessage(QStringLiteral("請求書発行処理終了！"),
+                                           page.site ? QStringLiteral("工事請求書") : QStringLiteral("請求書"),
+                                           dateOf(c, "SDTF"), dateOf(c, "SDTT")));
     }
     if (MenFrm)
         MenFrm->PrintResult = 0;
@@ -284,7 +295,8 @@ void TSeiFrm::SpeedButton32Click()
 
 void TSeiFrm::backToTotals(const InvoicePage &page)
 {
-    if (!readUsable(page.site, false))
+    // A read cleared since asks for a new one, as the other buttons of the page do.
+    if (!readUsable(page.site, true))
         return;
     USeiFrm::LedgerMode = 0;
     page.grid->SetDataSource(page.totalsSource);

@@ -201,6 +201,7 @@ void TSeiFrm::BitBtn3Click()
     Arari(h->FieldByName(QStringLiteral("TCDF"))->AsString(), h->FieldByName(QStringLiteral("TCDT"))->AsString(), from,
           to, h->FieldByName(QStringLiteral("JTCF"))->AsString(), h->FieldByName(QStringLiteral("JTCT"))->AsString());
     profitList_.bind(inputs);
+    showRunFooter(profitList_);
     DBGrid6->SetDataSource(SArari);
     GridSet();
     TArari->First();

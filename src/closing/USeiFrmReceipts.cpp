@@ -4,6 +4,7 @@
 #include "closing/USeiFrm.h"
 
 #include "closing/ClosingPeriod.h"
+#include "closing/PartnerCopies.h"
 #include "closing/USelSei.h"
 #include "core/data/UDatSei.h"
 #include "core/util/Func.h"
@@ -359,11 +360,8 @@ void TSeiFrm::dispReceiptPage()
                 l->SetCaption(QString());
     }
     c.name->SetText(found ? partner->FieldByName(QStringLiteral("NAM"))->AsString() : QString());
-    if (!h->IsEmpty()) {
-        h->Edit();
-        h->FieldByName(QStringLiteral("SNA"))->SetAsString(c.name->Text());
-        h->Post();
-    }
+    if (!h->IsEmpty())
+        closing::storeChangedCopies(*h, {{"SNA", c.name->Text()}});
     if (!c.site) {
         const bool bank = !h->IsEmpty() && !h->FieldByName(QStringLiteral("BKC"))->IsNull();
         DBEdit57->SetEnabled(!bank);

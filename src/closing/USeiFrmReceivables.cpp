@@ -89,7 +89,7 @@ void TSeiFrm::BitBtn2Click()
     const QString codeFrom = h->FieldByName(QStringLiteral("TCDF"))->AsString();
     const QString codeTo = h->FieldByName(QStringLiteral("TCDT"))->AsString();
     // A month's list never carries the balance of a month that changed after its list.
-    if (!previousListSettled(codeFrom, codeTo, conditionDate(h, "SDTF")))
+    if (!previousListSettled(codeFrom, codeTo, conditionDate(h, "SDTF"), conditionDate(h, "SDTT")))
         return;
     TUrikake->DisableControls();
     struct Enable {
@@ -142,22 +142,30 @@ void TSeiFrm::Urikake(const QString &codeFrom, const QString &codeTo, const QDat
     warnCodesWithoutHead(withoutHead);
 }
 
-// The list before the month starting on `from`, when it was built and its month changed since,
-// is built again first on the clerk's word (and so on back); false when the clerk would not.
-bool TSeiFrm::previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from)
+// The list before the month `from`..`to`, when it was built and its month changed since or when
+// it is missing, is built first on the clerk's word (and so on back); false when the clerk would not.
+bool TSeiFrm::previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
 {
-    return closing::previousListSettled(
-        closing::receivablesSide(), from, DatSei->TSSL->SessionName(),
-        [&](const QDate &f, const QDate &t) { return receivablesRequest(codeFrom, codeTo, f, t); },
-        QStringLiteral("売掛一覧"), QStringLiteral("入金"),
-        [](const QString &question) {
-            Beep();
-            return AskYesNo(question) == mrYes;
-        },
-        [&](const QDate &f, const QDate &t) {
-            Urikake(codeFrom, codeTo, f, t);
-            UkkHakkou(f, t);
-        });
+    closing::ListSteps steps;
+    steps.requestOf = [&](const QDate &f, const QDate &t) { return receivablesRequest(codeFrom, codeTo, f, t); };
+    // The month ending the day before, as the page cuts months (a year-change December has no
+    // month ending on the 20th: the month before then runs from the 21st).
+    steps.periodBefore = [&](const QDate &f) {
+        const auto p = closing::receivablesPeriod(f.addDays(-1), settingText(QStringLiteral("売掛入金集計"), QStringLiteral("月末")),
+                                                  CheckBox6->Checked());
+        return p.second == f.addDays(-1) ? p : std::pair{f.addMonths(-1), f.addDays(-1)};
+    };
+    steps.ask = [](const QString &question) {
+        Beep();
+        return AskYesNo(question) == mrYes;
+    };
+    steps.tell = [](const QString &message) { ShowMessage(message); };
+    steps.build = [&](const QDate &f, const QDate &t) {
+        Urikake(codeFrom, codeTo, f, t);
+        UkkHakkou(f, t);
+    };
+    return closing::previousListSettled(closing::receivablesSide(), from, to, DatSei->TSSL->SessionName(),
+                                        QStringLiteral("売掛一覧"), QStringLiteral("入金"), steps);
 }
 
 // One history row per list row, each all or nothing with its number. The history

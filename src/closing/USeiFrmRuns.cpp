@@ -12,6 +12,7 @@
 #include "platform/db/UTable.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UCheckBox.h"
+#include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/ULabel.h"
 #include "platform/ui/USpeedButton.h"
@@ -148,7 +149,18 @@ void TSeiFrm::clearListShown(BoundRun &list)
     } else {
         DBGrid6->SetDataSource(nullptr);
         clearAmounts(*DatSei->TSSL, {"SUG", "DUK", "UAR", "AGK", "AGR", "GGK"});
+        showRunFooter(profitList_);
     }
+}
+
+void TSeiFrm::showRunFooter(const BoundRun &run)
+{
+    const bool invoice = &run == &invoiceRead_;
+    const std::initializer_list<TDBEdit *> invoiceFooter = {DBEdit58, DBEdit59, DBEdit60, DBEdit61,
+                                                            DBEdit62, DBEdit63, DBEdit64};
+    const std::initializer_list<TDBEdit *> profitFooter = {DBEdit29, DBEdit30, DBEdit31, DBEdit32, DBEdit33};
+    for (TDBEdit *e : invoice ? invoiceFooter : profitFooter)
+        e->SetDataSource(run.bound() ? DatSei->SSSL : nullptr);
 }
 
 void TSeiFrm::askForNewRun(const BoundRun &run)
@@ -179,6 +191,7 @@ void TSeiFrm::clearReadShown(bool site)
     DBGrid2->SetDataSource(nullptr);
     DBGrid3->SetDataSource(nullptr);
     clearAmounts(*DatSei->TSSL, {"SZSK", "SNKG", "SKKZ", "SDUG", "SSZG", "SSKG", "SKSK"});
+    showRunFooter(invoiceRead_);
 }
 
 void TSeiFrm::bindRead(bool site, const BoundRun::Inputs &inputs, bool found)
@@ -188,6 +201,8 @@ void TSeiFrm::bindRead(bool site, const BoundRun::Inputs &inputs, bool found)
         read.bind(inputs);
     else
         read.clear();
+    if (!site)
+        showRunFooter(read);
 }
 
 bool TSeiFrm::readUsable(bool site, bool ask)

@@ -2,6 +2,7 @@
 // site-invoice page.
 #include "closing/USeiFrm.h"
 
+#include "closing/DocumentIssue.h"
 #include "closing/InvoiceTotals.h"
 #include "closing/USelSei.h"
 #include "core/UMenFrm.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/USpeedButton.h"
 
 #include <algorithm>
+#include <exception>
 
 using namespace zev;
 using namespace zev::ui;
@@ -58,10 +60,10 @@ void TSeiFrm::warnCodesWithoutHead(const QStringList &codes)
     ui::ShowWarning(QStringLiteral("請求先が登録されていない請求先ｺｰﾄﾞ: ") + codes.join(QStringLiteral(", ")));
 }
 
-void TSeiFrm::SGoukei(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
-                      const QString &staffFrom, const QString &staffTo, int closingDay)
+closing::TotalsRequest TSeiFrm::invoiceRequest(const QString &codeFrom, const QString &codeTo, const QDate &from,
+                                               const QDate &to, const QString &staffFrom, const QString &staffTo,
+                                               int closingDay) const
 {
-    TTable *conditions = DatSei->TSSL;
     closing::TotalsRequest req;
     req.codeFrom = codeFrom;
     req.codeTo = codeTo;
@@ -74,7 +76,12 @@ void TSeiFrm::SGoukei(const QString &codeFrom, const QString &codeTo, const QDat
                                                   .ReadBool(USeiFrm::FormSection, QStringLiteral("現金表示"), false);
     req.listWithoutSlips = settingInt(QStringLiteral("SKRead"), 0);
     req.deliveryContract = deliveryContract();
+    return req;
+}
 
+closing::InvoiceRunOptions TSeiFrm::invoiceOptions() const
+{
+    TTable *conditions = DatSei->TSSL;
     closing::InvoiceRunOptions options;
     options.lastNumber = std::max(conditions->FieldByName(QStringLiteral("SNO"))->AsFloat(),
                                   double(lastDocumentNumber(QStringLiteral("請求書No."))));
@@ -82,6 +89,15 @@ void TSeiFrm::SGoukei(const QString &codeFrom, const QString &codeTo, const QDat
     options.invoiceDate = issued->IsNull() ? QDate() : dateTimeToDate(issued->AsDateTime());
     options.keepZero = CheckBox7->Checked();
     options.normaliseSites = CheckBox5->Visible() && CheckBox5->Checked();
+    return options;
+}
+
+void TSeiFrm::SGoukei(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
+                      const QString &staffFrom, const QString &staffTo, int closingDay)
+{
+    TTable *conditions = DatSei->TSSL;
+    const closing::TotalsRequest req = invoiceRequest(codeFrom, codeTo, from, to, staffFrom, staffTo, closingDay);
+    const closing::InvoiceRunOptions options = invoiceOptions();
 
     const closing::TotalsSide side = closing::invoiceSide();
     const QString session = sessionOf(conditions);
@@ -106,6 +122,66 @@ void TSeiFrm::SGoukei(const QString &codeFrom, const QString &codeTo, const QDat
     if (!TTOK->Active())
         TTOK->Open();
     warnCodesWithoutHead(missing);
+}
+
+bool TSeiFrm::previousInvoicesSettled(const closing::TotalsRequest &request)
+{
+    bool declined = false;
+    const bool settled = closing::previousDocumentsSettled(
+        closing::invoiceSide(), request, sessionOf(DatSei->TSSL), {QStringLiteral("請求書"), QStringLiteral("入金")},
+        [&](const QString &question) {
+            ui::Beep();
+            declined = ui::AskYesNo(question) != mrYes;
+            return !declined;
+        },
+        [&](const closing::TotalsRequest &period, const std::vector<closing::ChangedDocument> &changed) {
+            return reissueInvoices(period, changed, declined);
+        });
+    if (declined)
+        ui::ShowMessage(QStringLiteral("前回の請求書を発行し直さないと、前回請求額が伝票・入金と合いません。\r"
+                                       "読込みませんでした。"));
+    return settled;
+}
+
+bool TSeiFrm::reissueInvoices(const closing::TotalsRequest &period, const std::vector<closing::ChangedDocument> &changed,
+                              bool &declined)
+{
+    const closing::IssueSide issueSide = closing::invoiceIssueSide();
+    QStringList codes;
+    for (const closing::ChangedDocument &d : changed)
+        codes << d.code;
+    // Issued again, the period deletes its customers' later invoices: asked first.
+    const QString later = closing::laterDocumentsQuestion(
+        closing::laterDocuments(issueSide, *DatSei->TSEI, codes, period.from), QStringLiteral("請求書"));
+    if (!later.isEmpty() && ui::AskYesNo(later, QString(), true) != mrYes) {
+        declined = true;
+        return false;
+    }
+    // Every customer of the range gets its row, also one whose period now holds nothing.
+    closing::TotalsRequest read = period;
+    read.listWithoutSlips = 2;
+    closing::InvoiceRunOptions options = invoiceOptions();
+    options.keepZero = true;
+    options.invoiceDate = changed.front().issuedOn;
+    const QString session = sessionOf(DatSei->TSSL);
+    for (TTable *t : {Table1, Table1a, TSGoukei})
+        t->SetSessionName(session);
+    closing::runInvoiceTotals(closing::invoiceSide(), read, options, session, *Table1, Table1a, *TSGoukei);
+    Table1->Close();
+    Table1a->Close();
+    TTable *partners = issuePartners(false);
+    for (const closing::ChangedDocument &d : changed) {
+        if (!TSGoukei->Locate(QStringLiteral("STCD"), d.code))
+            continue;
+        try {
+            closing::issueDocument(issueSide, {TSGoukei, DatSei->TSEI, partners, DatSei->TSSL},
+                                   {period.from, period.to, dateToDateTime(d.issuedOn)});
+        } catch (const std::exception &e) {
+            ui::ShowError(QString::fromUtf8(e.what()));
+            return false;
+        }
+    }
+    return true;
 }
 
 void TSeiFrm::KGoukei(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)

@@ -503,12 +503,11 @@ void TSihFrm::PageControl1Change()
 
 void TSihFrm::postHeader()
 {
+    // What was typed is stored; a header only looked at is left alone, so that a clerk who
+    // only looks holds no record another workstation may want.
     TTable *h = USihFrm::HTable;
-    // Edit on an empty table would add a blank record.
-    if (!h || !h->Active() || h->IsEmpty())
-        return;
-    h->Edit();
-    h->Post();
+    if (h && h->Active() && (h->State() == db::dsEdit || h->State() == db::dsInsert))
+        h->Post();
 }
 
 void TSihFrm::DispH()

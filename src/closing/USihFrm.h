@@ -10,6 +10,8 @@
 // USihFrmJournal.cpp (journal transfer), USihFrmPayables.cpp (accounts payable), USihFrmLists.cpp (the payment detail list and the
 // transfer requests).
 #include "closing/BoundRun.h"
+#include "closing/InvoiceTotals.h"
+#include "closing/DocumentIssue.h"
 #include "closing/JournalRun.h"
 #include "closing/Receivables.h"
 #include "closing/ShownDates.h"
@@ -261,6 +263,17 @@ public:
     void BitBtn1Click();
     void SGoukei(const QString &codeFrom, const QString &codeTo, const QDate &periodFrom, const QDate &periodTo,
                  int closingDay);
+    // The notice read of a period as the page's switches and the settings ask for it.
+    zev::closing::TotalsRequest noticeRequest(const QString &codeFrom, const QString &codeTo, const QDate &periodFrom,
+                                              const QDate &periodTo, int closingDay) const;
+    zev::closing::InvoiceRunOptions noticeOptions() const;
+    // Before a read: an issued notice it carries from whose period changed since is issued
+    // again first on the clerk's word; false (and nothing read) when the clerk would not.
+    bool previousNoticesSettled(const zev::closing::TotalsRequest &request);
+    // The changed notices of a period issued again, the later ones that deletes asked for first
+    // (`declined` when the clerk would not).
+    bool reissueNotices(const zev::closing::TotalsRequest &period,
+                        const std::vector<zev::closing::ChangedDocument> &changed, bool &declined);
     void DateTimePicker2Exit();
     void DateTimePicker3Exit();
     void DateTimePicker4Exit();
@@ -282,6 +295,8 @@ public:
     // Issue and prints. SHakkou stores the current totals row's notice and prints it; false
     // when it could not be stored (the engine's message was shown, nothing of it written).
     bool SHakkou();
+    // The payee table of the page's kind an issue writes the last-notice fields onto, ready for it.
+    zev::db::TTable *issuePayees();
     void SpeedButton13Click();
     void SpeedButton14Click();
     void SpeedButton16Click();
@@ -307,7 +322,7 @@ public:
                                                      const QDate &to, const QDate &listDate) const;
     void buildPayables(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
                        const QDate &listDate);
-    bool previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from);
+    bool previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
     void KkkHakkou();
     // Writes the current list row's history in one transaction; false (after the engine's
     // message) when it could not, the payee's history left as it was.
@@ -371,6 +386,7 @@ private:
     // on entry back) when the money kinds lack it.
     void KindCodeExit(zev::ui::TDBEdit *edit);
     zev::data::NewSlips madeSlips_;  // the slips this window made: its empty ones are its to remove
+    zev::closing::IssueTally issueTally_; // what the issue run on now stored
     zev::closing::BoundRun noticeRun_; // the notice page's totals run on screen
     zev::closing::BoundRun payablesList_; // the payables list on screen
     zev::closing::TransferredParties transferred_; // what the journal transfer wrote in this window

@@ -9,6 +9,7 @@
 #include "core/UMenFrm.h"
 #include "core/util/DatasetText.h"
 #include "core/data/UDatSih.h"
+#include "masters/NewMasterDefaults.h"
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
 #include "platform/sys/DateTime.h"
@@ -62,7 +63,7 @@ int TSihFrm::NoticeLayout(bool summary) const
     const int own = TSGoukei->FieldByName(summary ? QStringLiteral("GokFN") : QStringLiteral("SeiFN"))->AsInteger();
     if (own != 0)
         return own;
-    int n = companyNumber(summary ? "SihGokFN" : "SihMeiFN") + (suppliers ? 2 : 0);
+    int n = companyNumber(summary ? "SihGokFN" : "SihMeiFN") + (suppliers ? masters::SupplierNoticeLayoutStep : 0);
     if (DatSih->TSHL->FieldByName(QStringLiteral("KSA"))->AsInteger() == 1)
         ++n;
     return n;
@@ -71,7 +72,7 @@ int TSihFrm::NoticeLayout(bool summary) const
 int TSihFrm::LedgerLayout() const
 {
     const int own = TSGoukei->FieldByName(QStringLiteral("MotFN"))->AsInteger();
-    return own != 0 ? own : companyNumber("SihMotFN") + (SpeedButton17->Down() ? 0 : 1);
+    return own != 0 ? own : companyNumber("SihMotFN") + (SpeedButton17->Down() ? 0 : masters::SupplierLedgerLayoutStep);
 }
 
 void TSihFrm::followTotalsRow()
@@ -82,21 +83,28 @@ void TSihFrm::followTotalsRow()
     }
 }
 
-bool TSihFrm::SHakkou()
+TTable *TSihFrm::issuePayees()
 {
-    TTable &conditions = *DatSih->TSHL;
     TTable *payees = USihFrm::PayeeTable;
     // The issue writes the last-notice fields onto the paying party's own record.
     payees->SetFiltered(false);
     payees->SetIndexName(QStringLiteral("STCD"));
     payees->First();
+    return payees;
+}
+
+bool TSihFrm::SHakkou()
+{
+    TTable &conditions = *DatSih->TSHL;
+    TTable *payees = issuePayees();
     closing::IssueRequest request;
     request.from = dateOf(conditions, "SDTF");
     request.to = dateOf(conditions, "SDTT");
     request.issuedOn = conditions.FieldByName(QStringLiteral("DTE"))->AsDateTime();
     try {
-        closing::issueDocument(closing::noticeIssueSide(SpeedButton17->Down()),
-                               {TSGoukei, DatSih->TSIH, payees, &conditions}, request);
+        const QString code = TSGoukei->FieldByName(QStringLiteral("STCD"))->AsString();
+        issueTally_.add(code, closing::issueDocument(closing::noticeIssueSide(SpeedButton17->Down()),
+                                                     {TSGoukei, DatSih->TSIH, payees, &conditions}, request));
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));
         return false;
@@ -132,6 +140,7 @@ void TSihFrm::SpeedButton13Click()
     USihFrm::PrintCount = 1;
     if (MenFrm)
         MenFrm->PrintResult = 0;
+    issueTally_ = {};
     TSMeisai->DisableControls();
     totals.DisableControls();
     const auto cancelled = [] { return MenFrm && MenFrm->PrintResult == PrintResultCancelled; };
@@ -186,7 +195,7 @@ void TSihFrm::SpeedButton13Click()
         ShowWarning(QStringLiteral("支払書発行処理を中断しました！\r%1\r支払先 %2 から後は発行されていません。")
                         .arg(stored, stoppedOn));
     } else if (c.FieldByName(QStringLiteral("SHC"))->AsInteger() != 1) {
-        ShowMessage(QStringLiteral("支払書発行処理終了！"));
+        ShowMessage(issueTally_.endMessage(QStringLiteral("支払書発行処理終了！"), QStringLiteral("支払書"), from, to));
     }
     if (MenFrm)
         MenFrm->PrintResult = 0;

@@ -92,7 +92,7 @@ void TSihFrm::BitBtn2Click()
     const QDate first(shown.year(), shown.month(), 1);
     // A month's list never carries the balance of a month that changed after its list.
     if (!previousListSettled(c.FieldByName(QStringLiteral("TCDF"))->AsString(),
-                             c.FieldByName(QStringLiteral("TCDT"))->AsString(), first))
+                             c.FieldByName(QStringLiteral("TCDT"))->AsString(), first, first.addMonths(1).addDays(-1)))
         return;
     if (conditionDate(c, "SDTF") != first || conditionDate(c, "SDTT") != first.addMonths(1).addDays(-1))
         applyPayablesMonth();
@@ -149,24 +149,30 @@ void TSihFrm::buildPayables(const QString &codeFrom, const QString &codeTo, cons
     closing::fillReceivablesList(*TKaikake, side, rows);
 }
 
-// The list before the month starting on `from`, when it was built and its month changed since,
-// is built again first on the clerk's word (and so on back); false when the clerk would not.
-bool TSihFrm::previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from)
+// The list before the month `from`..`to`, when it was built and its month changed since or when
+// it is missing, is built first on the clerk's word (and so on back); false when the clerk would not.
+bool TSihFrm::previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
 {
     if (!from.isValid() || codeTo.isEmpty())
         return true;
-    return closing::previousListSettled(
-        closing::payablesSide(OutsourcersChosen()), from, DatSih->TSHL->SessionName(),
-        [&](const QDate &f, const QDate &t) { return payablesRequest(codeFrom, codeTo, f, t, t); },
-        QStringLiteral("買掛一覧"), QStringLiteral("出金"),
-        [](const QString &question) {
-            Beep();
-            return AskYesNo(question) == mrYes;
-        },
-        [&](const QDate &f, const QDate &t) {
-            buildPayables(codeFrom, codeTo, f, t, t);
-            KkkHakkou();
-        });
+    closing::ListSteps steps;
+    steps.requestOf = [&](const QDate &f, const QDate &t) { return payablesRequest(codeFrom, codeTo, f, t, t); };
+    steps.periodBefore = [](const QDate &f) {
+        const QDate last = f.addDays(-1);
+        return std::pair{QDate(last.year(), last.month(), 1), last};
+    };
+    steps.ask = [](const QString &question) {
+        Beep();
+        return AskYesNo(question) == mrYes;
+    };
+    steps.tell = [](const QString &message) { ShowMessage(message); };
+    steps.build = [&](const QDate &f, const QDate &t) {
+        buildPayables(codeFrom, codeTo, f, t, t);
+        KkkHakkou();
+    };
+    return closing::previousListSettled(closing::payablesSide(OutsourcersChosen()), from, to,
+                                        DatSih->TSHL->SessionName(), QStringLiteral("買掛一覧"), QStringLiteral("出金"),
+                                        steps);
 }
 
 void TSihFrm::KkkHakkou()

@@ -4,6 +4,7 @@
 #include "closing/USihFrm.h"
 
 #include "closing/ClosingPeriod.h"
+#include "closing/PartnerCopies.h"
 #include "closing/USelSih.h"
 #include "core/data/UDatSih.h"
 #include "platform/db/UField.h"
@@ -344,23 +345,17 @@ void TSihFrm::showPaymentSlip()
     Edit1->SetText(linked ? payeeField("NAM")->AsString() : QString());
     if (t.IsEmpty())
         return;
-    t.Edit();
-    slipField("SNA")->SetAsString(Edit1->Text());
-    if (linked) {
-        for (const char *f : {"BA1", "BST", "BYS", "BKZ", "CBC", "CBN"})
-            slipField(f)->SetValue(payeeField(f)->Value());
-        if (slipField("FTR")->AsFloat() == 0)
-            slipField("FTR")->SetValue(payeeField("FTR")->Value());
-    } else {
-        for (const char *f : {"BA1", "BST", "BYS", "BKZ", "CBC", "CBN"})
-            slipField(f)->Clear();
-    }
+    std::vector<closing::PartnerCopy> copies{{"SNA", Edit1->Text()}};
+    for (const char *f : {"BA1", "BST", "BYS", "BKZ", "CBC", "CBN"})
+        copies.push_back({f, linked ? payeeField(f)->Value() : QVariant()});
+    if (linked && slipField("FTR")->AsFloat() == 0)
+        copies.push_back({"FTR", payeeField("FTR")->Value()});
+    closing::storeChangedCopies(t, copies);
     const int kind = slipField("BYS")->AsInteger();
     Label40->SetCaption(slipField("BYS")->IsNull() ? QString()
                         : kind == 0                ? QStringLiteral("普通")
                         : kind == 1                ? QStringLiteral("当座")
                                                    : QString());
-    t.Post();
 }
 
 void TSihFrm::SpeedButton2Click()

@@ -4,6 +4,7 @@
 #include "closing/USihFrm.h"
 
 #include "closing/ClosingPeriod.h"
+#include "closing/DocumentIssue.h"
 #include "closing/InvoiceTotals.h"
 #include "core/data/SequenceNumbers.h"
 #include "core/data/UDatSih.h"
@@ -21,6 +22,8 @@
 #include "platform/ui/USpeedButton.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
+
+#include <exception>
 
 using namespace zev;
 using namespace zev::ui;
@@ -183,6 +186,18 @@ void TSihFrm::dropRunsForData()
 
 void TSihFrm::BitBtn1Click()
 {
+    TTable &c = conditions();
+    postHeader();
+    const QString codeFrom = c.FieldByName(QStringLiteral("TCDF"))->AsString();
+    const QString codeTo = c.FieldByName(QStringLiteral("TCDT"))->AsString();
+    const int closingDay = c.FieldByName(QStringLiteral("SME"))->AsInteger();
+    noticeRun_.clear();
+    clearRun();
+    // Never a previous amount in silence that its notice's period no longer gives. The transfer
+    // mode's read (cash purchases in, which no notice took) issues nothing and is not asked.
+    if (!CheckBox1->Checked()
+        && !previousNoticesSettled(noticeRequest(codeFrom, codeTo, conditionDate("SDTF"), conditionDate("SDTT"), closingDay)))
+        return;
     Panel21->SetVisible(true);
     Panel21->repaint();
     SpeedButton10->SetEnabled(false);
@@ -191,11 +206,8 @@ void TSihFrm::BitBtn1Click()
     TSGoukei->DisableControls();
     Table1->Close();
     TSGoukei->Close();
-    TTable &c = conditions();
-    postHeader();
     try {
-        SGoukei(c.FieldByName(QStringLiteral("TCDF"))->AsString(), c.FieldByName(QStringLiteral("TCDT"))->AsString(),
-                conditionDate("SDTF"), conditionDate("SDTT"), c.FieldByName(QStringLiteral("SME"))->AsInteger());
+        SGoukei(codeFrom, codeTo, conditionDate("SDTF"), conditionDate("SDTT"), closingDay);
     } catch (...) {
         // A failed run leaves nothing to issue or print, and the page as it was before.
         USihFrm::CalcDone = 0;
@@ -219,10 +231,9 @@ void TSihFrm::BitBtn1Click()
     Panel21->SetVisible(false);
 }
 
-void TSihFrm::SGoukei(const QString &codeFrom, const QString &codeTo, const QDate &periodFrom, const QDate &periodTo,
-                      int closingDay)
+closing::TotalsRequest TSihFrm::noticeRequest(const QString &codeFrom, const QString &codeTo, const QDate &periodFrom,
+                                              const QDate &periodTo, int closingDay) const
 {
-    const bool outsourcers = SpeedButton17->Down();
     closing::TotalsRequest request;
     request.codeFrom = codeFrom;
     request.codeTo = codeTo;
@@ -232,7 +243,11 @@ void TSihFrm::SGoukei(const QString &codeFrom, const QString &codeTo, const QDat
     request.includeCash = CheckBox1->Checked();
     request.listWithoutSlips =
         ini::IniFile(QStringLiteral("Q7SihFrm.ini")).ReadInteger(USihFrm::FormSection, QStringLiteral("SKRead"), 0);
+    return request;
+}
 
+closing::InvoiceRunOptions TSihFrm::noticeOptions() const
+{
     closing::InvoiceRunOptions options;
     // Proposals continue from the higher of the counter and the condition's last number;
     // the issue draws the numbers it stores.
@@ -240,6 +255,73 @@ void TSihFrm::SGoukei(const QString &codeFrom, const QString &codeTo, const QDat
                                           conditions().FieldByName(QStringLiteral("SNO"))->AsFloat());
     options.invoiceDate = conditionDate("DTE");
     options.keepZero = true;
+    return options;
+}
+
+bool TSihFrm::previousNoticesSettled(const closing::TotalsRequest &request)
+{
+    bool declined = false;
+    const bool settled = closing::previousDocumentsSettled(
+        closing::paymentSide(SpeedButton17->Down()), request, conditions().SessionName(),
+        {QStringLiteral("支払書"), QStringLiteral("出金")},
+        [&](const QString &question) {
+            Beep();
+            declined = AskYesNo(question) != mrYes;
+            return !declined;
+        },
+        [&](const closing::TotalsRequest &period, const std::vector<closing::ChangedDocument> &changed) {
+            return reissueNotices(period, changed, declined);
+        });
+    if (declined)
+        ShowMessage(QStringLiteral("前回の支払書を発行し直さないと、前回支払額が伝票・出金と合いません。\r"
+                                   "読込みませんでした。"));
+    return settled;
+}
+
+bool TSihFrm::reissueNotices(const closing::TotalsRequest &period, const std::vector<closing::ChangedDocument> &changed,
+                             bool &declined)
+{
+    const bool outsourcers = SpeedButton17->Down();
+    const closing::IssueSide issueSide = closing::noticeIssueSide(outsourcers);
+    QStringList codes;
+    for (const closing::ChangedDocument &d : changed)
+        codes << d.code;
+    // Issued again, the period deletes its paying parties' later notices: asked first.
+    const QString later = closing::laterDocumentsQuestion(
+        closing::laterDocuments(issueSide, *DatSih->TSIH, codes, period.from), QStringLiteral("支払書"));
+    if (!later.isEmpty() && AskYesNo(later, QString(), true) != mrYes) {
+        declined = true;
+        return false;
+    }
+    // Every paying party of the range gets its row, also one whose period now holds nothing.
+    closing::TotalsRequest read = period;
+    read.listWithoutSlips = 2;
+    closing::InvoiceRunOptions options = noticeOptions();
+    options.invoiceDate = changed.front().issuedOn;
+    closing::runInvoiceTotals(closing::paymentSide(outsourcers), read, options, conditions().SessionName(), *Table1,
+                              nullptr, *TSGoukei);
+    Table1->Close();
+    TTable *payees = issuePayees();
+    for (const closing::ChangedDocument &d : changed) {
+        if (!TSGoukei->Locate(QStringLiteral("STCD"), d.code))
+            continue;
+        try {
+            closing::issueDocument(issueSide, {TSGoukei, DatSih->TSIH, payees, &conditions()},
+                                   {period.from, period.to, dateToDateTime(d.issuedOn)});
+        } catch (const std::exception &e) {
+            ShowError(QString::fromUtf8(e.what()));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TSihFrm::SGoukei(const QString &codeFrom, const QString &codeTo, const QDate &periodFrom, const QDate &periodTo,
+                      int closingDay)
+{
+    const bool outsourcers = SpeedButton17->Down();
+    const closing::TotalsRequest request = noticeRequest(codeFrom, codeTo, periodFrom, periodTo, closingDay);
+    const closing::InvoiceRunOptions options = noticeOptions();
     const closing::FooterTotals foot =
         closing::runInvoiceTotals(closing::paymentSide(outsourcers), request, options,
                                   conditions().SessionName(), *Table1, nullptr, *TSGoukei);

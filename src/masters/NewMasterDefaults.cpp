@@ -47,6 +47,17 @@ QStringList companyLayoutFields(PartnerKind kind)
     return {};
 }
 
+// A supplier's notices and ledger take the layouts the notice issue picks for a supplier
+// without its own.
+int supplierLayoutStep(PartnerKind kind, const QString &target)
+{
+    if (kind != PartnerKind::Supplier)
+        return 0;
+    if (target == QLatin1String("GokFN") || target == QLatin1String("SeiFN"))
+        return SupplierNoticeLayoutStep;
+    return target == QLatin1String("MotFN") ? SupplierLedgerLayoutStep : 0;
+}
+
 } // namespace
 
 QString partnerCodeField(PartnerKind kind)
@@ -144,8 +155,11 @@ void applyNewPartnerDefaults(db::TDataSet &partner, PartnerKind kind, db::TDataS
     const QStringList layouts = companyLayoutFields(kind);
     const QStringList targets{"DenFN", "GokFN", "SeiFN", "MotFN"};
     for (int i = 0; i < layouts.size(); ++i) {
-        if (!layouts[i].isEmpty())
-            partner.FieldByName(targets[i])->SetAsInteger(companyOr(company, layouts[i], 0));
+        if (layouts[i].isEmpty())
+            continue;
+        // None given by the company stays none: the issue takes the company's number then.
+        const int number = companyOr(company, layouts[i], 0);
+        partner.FieldByName(targets[i])->SetAsInteger(number ? number + supplierLayoutStep(kind, targets[i]) : 0);
     }
     if (kind == PartnerKind::Project)
         setIfPresent(partner, QStringLiteral("KTRD"), dateToDateTime(today));

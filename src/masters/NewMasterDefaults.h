@@ -17,6 +17,11 @@ namespace zev::masters {
 
 enum class PartnerKind { Customer, Outsourcer, Supplier, DeliveryPlace, Project };
 
+// The company names the outsourcers' notice and ledger layouts; a supplier's lie after them:
+// its summary and detailed notices two on, its ledger one on.
+inline constexpr int SupplierNoticeLayoutStep = 2;
+inline constexpr int SupplierLedgerLayoutStep = 1;
+
 // The settings sections of new records.
 inline const QString RegistrationSection = QStringLiteral("登録ﾌｫｰﾑ");
 inline const QString PartnerFreeSection = QStringLiteral("相手先_ﾌﾘｰ項目");
@@ -38,7 +43,8 @@ bool productCodesAutomatic(const ini::IniFile &settings);
 // Fills the new partner or project record that `partner` is editing, whose code field is
 // already set: STCD := the code, SKD := a year before `today`, closing day, rounding and
 // tax class from the company record (the settings defaults where it has none), collection,
-// price level and slip class from the settings, the company's layout numbers of the kind,
+// price level and slip class from the settings, the company's layout numbers of the kind (a
+// supplier's notices two on, its ledger one on, as the notice issue picks them),
 // on projects KTRD := today, and the free-field defaults. `company` stands on the
 // own-company record (an empty or closed one gives the settings defaults).
 void applyNewPartnerDefaults(db::TDataSet &partner, PartnerKind kind, db::TDataSet *company,

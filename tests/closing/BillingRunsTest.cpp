@@ -21,7 +21,11 @@
 #include "slips/SlipSteps.h"
 #include "support/TempFolder.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <functional>
+#include <vector>
 
 using namespace zev;
 using namespace zev::ui;
@@ -266,7 +270,7 @@ TEST_F(BillingRunsTest, ASlipCorrectedThroughTheJumpClearsTheReadAndTheIssueAsks
 TEST_F(BillingRunsTest, AGlanceAtTheReceivablesPageLeavesThePeriodAndTheRead)
 {
     appendTo(QStringLiteral("q72seidt.DB"), {"DID", 1, "STCD", "W0002", "SNO", 5, "DTF", QDate(2026, 4, 21), "DTT",
-                                             QDate(2026, 5, 20), "KSK", 5500});
+                                             QDate(2026, 5, 20), "DUG", 5000, "SZG", 500, "SKG", 5500, "KSK", 5500});
     saleOfAmount("W0002", {2026, 5, 10}, 5000);
     saleOfAmount("W0002", {2026, 6, 1}, 10000);
     openForm();
@@ -292,7 +296,8 @@ TEST_F(BillingRunsTest, AGlanceAtTheReceivablesPageLeavesThePeriodAndTheRead)
 TEST_F(BillingRunsTest, AReadBillsNothingAnIssuedInvoiceTookAlready)
 {
     appendTo(QStringLiteral("q72seidt.DB"), {"DID", 1, "STCD", "W0002", "SNO", 5, "DTF", QDate(2026, 4, 21), "DTT",
-                                             QDate(2026, 5, 20), "KSK", 5500});
+                                             QDate(2026, 5, 20), "DUG", 5000, "SZG", 500, "SKG", 5500, "NKG", 1000,
+                                             "KSK", 5500});
     const double taken = saleOfAmount("W0002", {2026, 5, 10}, 5000);
     receipt(1, QStringLiteral("W0002"), {2026, 5, 15}, 1000); // taken as well
     saleOfAmount("W0002", {2026, 5, 25}, 2000);
@@ -368,8 +373,8 @@ TEST_F(BillingRunsTest, AnEarlierInvoiceIssuedAgainAsksNamingTheLaterOnes)
 
 // December's 売掛一覧 built (W0001 32,466, W0003 8,089), then a late receipt (W0001 10,000)
 // and a late slip (W0003 8,170) of December. January's list sees that December changed after
-// its list: "no" builds nothing; "yes" builds December again first, and January carries 22,466
-// and 16,259 to 13,466 and 40,959, as the tables say.
+// its list: "no" builds nothing and says why; "yes" builds December again first, and January
+// carries 22,466 and 16,259 to 13,466 and 40,959, as the tables say.
 TEST_F(BillingRunsTest, AListWhosePreviousMonthChangedOffersToBuildThatMonthFirst)
 {
     saleOf("W0001", {2026, 12, 10}, {{"P01", 2}, {"P02", 1}}); // 55,146
@@ -387,8 +392,10 @@ TEST_F(BillingRunsTest, AListWhosePreviousMonthChangedOffersToBuildThatMonthFirs
     ui.clear();
     ui.answer(mrNo);
     listMonth({2027, 1, 15});
-    EXPECT_EQ(ui.lastText(), QStringLiteral("2026/12/01～2026/12/31 の売掛一覧を作った後に、伝票か入金が変わっています"
-                                            "（W0001, W0003）。\n先にその月の売掛一覧を作り直しますか？"));
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("2026/12/01～2026/12/31 の売掛一覧を作った後に、伝票か入金が変わって"
+                                                      "います（W0001, W0003）。\n先にその月の売掛一覧を作り直しますか？"),
+                                       QStringLiteral("前の月の売掛一覧を作り直さないと、前月残高が伝票・入金と合いません。\n"
+                                                      "2027/01/01～2027/01/31 の売掛一覧は作りませんでした。")}));
     EXPECT_EQ(listed("W0001"), -1);
     EXPECT_EQ(listedIn("W0001", {2027, 1, 31}), -1);
     EXPECT_EQ(listedIn("W0001", {2026, 12, 31}), 32466);
@@ -403,6 +410,90 @@ TEST_F(BillingRunsTest, AListWhosePreviousMonthChangedOffersToBuildThatMonthFirs
         EXPECT_EQ(listed(code), owed(QLatin1String(code), {2027, 1, 31})) << code;
 }
 
+// The footers show the sums of a read or a gross-profit list made in this window only: after
+// the window is closed and opened again (the condition row still holding them) they are empty
+// until the next run, which shows what the tables say is owed or sold.
+TEST_F(BillingRunsTest, TheFootersShowOnlyTheRunsOfThisWindow)
+{
+    saleOfAmount("W0003", {2026, 12, 4}, 20000);
+    const auto sold = [&] {
+        auto t = openTable(QStringLiteral("q72udhdt.DB"));
+        double sum = 0;
+        for (t->First(); !t->Eof(); t->Next())
+            sum += t->FieldByName(QStringLiteral("DUK"))->AsFloat();
+        return sum;
+    };
+    struct FooterCase {
+        const char *run;
+        std::function<void()> make;
+        std::vector<ui::TDBEdit *TSeiFrm::*> footer; // the last one shows `field`
+        const char *field;
+        std::function<double()> oracle;
+        ui::TDBGrid *TSeiFrm::*grid; // bound by the run only (none: the page keeps its grid bound)
+    };
+    const FooterCase cases[] = {
+        {"読込み",
+         [&] {
+             closeOn(QStringLiteral("99"), {2026, 12, 1});
+             readInvoices();
+         },
+         {&TSeiFrm::DBEdit58, &TSeiFrm::DBEdit61, &TSeiFrm::DBEdit64},
+         "SKSK",
+         [&] { return owed(QStringLiteral("W0003"), {2026, 12, 31}); },
+         &TSeiFrm::DBGrid2},
+        {"粗利",
+         [&] {
+             test::clickTab(form->PageControl1, form->SeiUar);
+             form->DateTimePicker10->SetQDate({2026, 12, 10});
+             form->DateTimePicker10Exit();
+             test::click(form->BitBtn3);
+         },
+         {&TSeiFrm::DBEdit29, &TSeiFrm::DBEdit32, &TSeiFrm::DBEdit30},
+         "DUK",
+         sold,
+         nullptr},
+    };
+    const auto shown = [&](ui::TDBEdit *TSeiFrm::*edit) { return (form.get()->*edit)->text(); };
+    for (const FooterCase &c : cases) {
+        SCOPED_TRACE(c.run);
+        openForm();
+        c.make();
+        ASSERT_EQ(shown(c.footer.back()).remove(u',').toDouble(), c.oracle());
+        closeForm();
+        openForm();
+        ASSERT_EQ(DatSei->TSSL->FieldByName(QLatin1String(c.field))->AsFloat(), c.oracle()); // as the run left it
+        for (ui::TDBEdit *TSeiFrm::*e : c.footer)
+            EXPECT_EQ(shown(e), QString()) << (form.get()->*e)->objectName().toStdString();
+        if (c.grid)
+            EXPECT_EQ((form.get()->*c.grid)->DataSource(), nullptr);
+        c.make();
+        EXPECT_EQ(shown(c.footer.back()).remove(u',').toDouble(), c.oracle());
+        closeForm();
+    }
+}
+
+// A read cleared by a changed period: every button of the page that acts on it asks for a new
+// 読込み, 合計請求 among them, and leaves the page as it was.
+TEST_F(BillingRunsTest, EveryButtonOfAClearedReadAsksForANewOne)
+{
+    saleOfAmount("W0003", {2026, 12, 4}, 20000);
+    openForm();
+    const QString again = QStringLiteral("読込んだ時と条件が違います。\n読込みからやり直して下さい！");
+    for (ui::TSpeedButton *button : {form->SpeedButton12, form->SpeedButton11, form->SpeedButton15, form->SpeedButton13,
+                                     form->SpeedButton16, form->SpeedButton17}) {
+        SCOPED_TRACE(button->Caption().toStdString());
+        closeOn(QStringLiteral("99"), {2026, 12, 1});
+        readInvoices();
+        test::click(form->SpeedButton11); // 明細請求: the statement view
+        closeOn(QStringLiteral("99"), {2026, 11, 1});
+        ui.clear();
+        test::click(button);
+        EXPECT_EQ(ui.texts(), QStringList{again});
+        EXPECT_EQ(form->DBGrid2->DataSource(), nullptr);
+    }
+    EXPECT_TRUE(invoices().isEmpty());
+}
+
 // Transfer mode, 連続転送, 得意先元帳: the journal of December. The same read transferred again
 // asks first ("no": the file stays as it was); after a slip corrected through the jump the
 // button waits for a new read, whose transfer says the file holds the earlier read's entries.
@@ -411,7 +502,8 @@ TEST_F(BillingRunsTest, ASecondTransferOfARunAsksFirst)
     test::TempFolder out;
     {
         ini::IniFile s(programFolder.file(QStringLiteral("Q7SeiFrm.ini")));
-        s.WriteString(QStringLiteral("仕訳転送"), QStringLiteral("ﾌｫﾙﾀﾞ"), out.path());
+        // A folder written with a separator at its end, as a clerk may type it.
+        s.WriteString(QStringLiteral("仕訳転送"), QStringLiteral("ﾌｫﾙﾀﾞ"), out.path() + u'/');
         s.WriteString(QStringLiteral("仕訳転送"), QStringLiteral("ﾌｧｲﾙ"), QStringLiteral("仕訳転送.TXT"));
     }
     TTnsDlg dlg(nullptr);
@@ -462,8 +554,8 @@ TEST_F(BillingRunsTest, ASecondTransferOfARunAsksFirst)
     ui.answer(mrNo);
     test::click(form->SpeedButton10);
     EXPECT_EQ(ui.lastText(), QStringLiteral("W0001 新商事W0001は転送済みです。もう一度転送しますか？\n"
-                                            "（%1\\仕訳転送.TXT には前の読込みの仕訳が入っています）")
-                                 .arg(out.path()))
+                                            "（%1 には前の読込みの仕訳が入っています）")
+                                 .arg(QDir::toNativeSeparators(QDir(out.path()).filePath(QStringLiteral("仕訳転送.TXT")))))
         << ui.texts().join(u'|').toStdString();
     EXPECT_EQ(fileText(), once);
 }

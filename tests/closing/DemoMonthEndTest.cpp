@@ -156,6 +156,42 @@ protected:
             out.insert(row.code, row.balance);
         return out;
     }
+    QString firstProduct()
+    {
+        auto t = openTable(QStringLiteral("q71shndt.DB"));
+        t->First();
+        return t->FieldByName(QStringLiteral("HCD"))->AsString();
+    }
+    // N0001, a month-end customer of closing day 0 opened at November's end with 5,000, and its
+    // December slip of two of `product` (2,200 with its tax). Returns the slip's id.
+    double monthEndCustomerWithASlip(const QString &product)
+    {
+        appendTo(QStringLiteral("q71tokdt.DB"), {"TCD", "N0001", "STCD", "N0001", "NAM", QStringLiteral("月末商事"), "SME",
+                                                 0, "ZKB", 0, "SKK", 5000, "SKD", QDate(2026, 11, 30), "SUK", 5000, "SUD",
+                                                 QDate(2026, 11, 30)});
+        const double slip = 95001;
+        appendTo(QStringLiteral("q72udhdt.DB"), {"DID", slip, "DNO", slip, "TCD", "N0001", "TNA", QStringLiteral("月末商事"),
+                                                 "DTE", QDate(2026, 12, 9), "DP1", 1, "DP2", 1, "DP3", 0, "DP4", 1, "DKB",
+                                                 QStringLiteral("掛売"), "DUK", 2000, "DSZ", 200, "DGK", 2200});
+        appendTo(QStringLiteral("q72udmdt.DB"), {"DID", slip, "MID", slip, "HCD", product, "NAM", QStringLiteral("品"),
+                                                 "QTY", 2, "TQT", 2, "UTK", 1000, "KIN", 2000, "SHZ", 200, "SGK", 2200});
+        return slip;
+    }
+    // The slip's first line of `product` corrected to 3 through the correction jump of the
+    // statement view.
+    void correctThroughTheJump(double slip, const QString &product)
+    {
+        ASSERT_TRUE(form->TSGoukei->Locate(QStringLiteral("STCD"), QStringLiteral("N0001")));
+        test::click(form->SpeedButton11); // 明細請求
+        ASSERT_TRUE(form->TSMeisai->Locate(QStringLiteral("DID"), slip));
+        ui.onModal(QStringLiteral("InpFrm"), [&](ui::TForm &f) {
+            auto &inp = dynamic_cast<TInpFrm &>(f);
+            ASSERT_TRUE(UInpFrm::MTable->Locate(QStringLiteral("HCD"), product));
+            ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, test::slipSteps::column("QTY"), QStringLiteral("3"));
+            inp.SpeedButton13Click(&inp);
+        });
+        test::click(form->SpeedButton18); // 伝票修正
+    }
     void sale(const QString &customer, const QDate &d, double net, double tax)
     {
         auto t = openTable(QStringLiteral("q72udhdt.DB"));
@@ -253,21 +289,8 @@ TEST_F(DemoMonthEndTest, ADiscountCustomerAndItsBranchCloseAsTheirListSays)
 TEST_F(DemoMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndLateEntries)
 {
     openBesideSlipEntry();
-    appendTo(QStringLiteral("q71tokdt.DB"), {"TCD", "N0001", "STCD", "N0001", "NAM", QStringLiteral("月末商事"), "SME", 0,
-                                             "ZKB", 0, "SKK", 5000, "SKD", QDate(2026, 11, 30), "SUK", 5000, "SUD",
-                                             QDate(2026, 11, 30)});
-    QString product;
-    {
-        auto t = openTable(QStringLiteral("q71shndt.DB"));
-        t->First();
-        product = t->FieldByName(QStringLiteral("HCD"))->AsString();
-    }
-    const double slip = 95001;
-    appendTo(QStringLiteral("q72udhdt.DB"), {"DID", slip, "DNO", slip, "TCD", "N0001", "TNA", QStringLiteral("月末商事"),
-                                             "DTE", QDate(2026, 12, 9), "DP1", 1, "DP2", 1, "DP3", 0, "DP4", 1, "DKB",
-                                             QStringLiteral("掛売"), "DUK", 2000, "DSZ", 200, "DGK", 2200});
-    appendTo(QStringLiteral("q72udmdt.DB"), {"DID", slip, "MID", slip, "HCD", product, "NAM", QStringLiteral("品"), "QTY", 2,
-                                             "TQT", 2, "UTK", 1000, "KIN", 2000, "SHZ", 200, "SGK", 2200});
+    const QString product = firstProduct();
+    const double slip = monthEndCustomerWithASlip(product);
 
     const closing::ClosingPeriod december{QDate(2026, 12, 1), QDate(2026, 12, 31)};
     db::TTable &c = *DatSei->TSSL;
@@ -307,16 +330,7 @@ TEST_F(DemoMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndLateEntri
     }
 
     // The month-end customer's slip corrected: 2 → 3.
-    ASSERT_TRUE(form->TSGoukei->Locate(QStringLiteral("STCD"), QStringLiteral("N0001")));
-    test::click(form->SpeedButton11);
-    ASSERT_TRUE(form->TSMeisai->Locate(QStringLiteral("DID"), slip));
-    ui.onModal(QStringLiteral("InpFrm"), [&](ui::TForm &f) {
-        auto &inp = dynamic_cast<TInpFrm &>(f);
-        ASSERT_TRUE(UInpFrm::MTable->Locate(QStringLiteral("HCD"), product));
-        ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, test::slipSteps::column("QTY"), QStringLiteral("3"));
-        inp.SpeedButton13Click(&inp);
-    });
-    test::click(form->SpeedButton18);
+    ASSERT_NO_FATAL_FAILURE(correctThroughTheJump(slip, product));
     {
         auto t = openTable(QStringLiteral("q72udhdt.DB"));
         ASSERT_TRUE(t->Locate(QStringLiteral("DID"), slip));
@@ -381,6 +395,176 @@ TEST_F(DemoMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndLateEntri
     ui.answer(ui::mrYes);
     expectList({2027, 1, 15}, {2027, 1, 31});
     EXPECT_TRUE(ui.texts().join(u'|').contains(QStringLiteral("N0001"))) << ui.texts().join(u'|').toStdString();
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
+}
+
+// December issued for every month-end customer; after the issue a December slip corrected
+// through the jump (N0001) and a December receipt typed late (100,000 on 12-20, the first demo
+// customer invoiced) with one of January (1,000). January's read sees that December's invoices
+// of both no longer hold what their period gives: "no" reads nothing and says why; "yes" issues
+// December again first under the same numbers, and every January invoice carries and bills what
+// the tables say.
+TEST_F(DemoMonthEndTest, AReadCarryingFromAnInvoiceWhosePeriodChangedOffersToIssueItAgainFirst)
+{
+    openBesideSlipEntry();
+    const QString product = firstProduct();
+    const double slip = monthEndCustomerWithASlip(product);
+    const QDate december(2026, 12, 31), january(2027, 1, 31);
+    db::TTable &c = *DatSei->TSSL;
+    c.Edit();
+    c.FieldByName(QStringLiteral("MRA"))->SetAsInteger(1);
+    c.FieldByName(QStringLiteral("SHC"))->SetAsInteger(0);
+    c.Post();
+    const auto readFrom = [&](const QDate &start) {
+        test::clickTab(form->PageControl1, form->SeiSei);
+        test::typeAndEnter(*form, form->DBEdit15, QStringLiteral("99"));
+        form->DateTimePicker2->SetQDate(start);
+        form->DateTimePicker2Exit();
+        test::click(form->BitBtn1);
+    };
+    // "STCD" -> "SNO KSK" of the invoices of a period end.
+    const auto issuedOn = [&](const QDate &to) {
+        QMap<QString, QString> out;
+        auto t = openTable(QStringLiteral("q72seidt.DB"));
+        for (t->First(); !t->Eof(); t->Next())
+            if (dateTimeToDate(t->FieldByName(QStringLiteral("DTT"))->AsDateTime()) == to)
+                out.insert(t->FieldByName(QStringLiteral("STCD"))->AsString(),
+                           t->FieldByName(QStringLiteral("SNO"))->AsString() + u' '
+                               + t->FieldByName(QStringLiteral("KSK"))->AsString());
+        return out;
+    };
+    readFrom({2026, 12, 1});
+    ASSERT_NE(form->DBGrid2->DataSource(), nullptr);
+    ui.clear();
+    test::click(form->SpeedButton13); // 請求発行
+    ASSERT_EQ(ui.lastText(), QStringLiteral("請求書発行処理終了！")) << ui.texts().join(u'|').toStdString();
+    const QMap<QString, QString> decemberIssued = issuedOn(december);
+    ASSERT_TRUE(decemberIssued.contains(QStringLiteral("N0001")));
+    // The first demo customer invoiced for December receives late.
+    const QString late = decemberIssued.firstKey() != QLatin1String("N0001") ? decemberIssued.firstKey()
+                                                                             : std::next(decemberIssued.begin()).key();
+    ASSERT_TRUE(late.startsWith(u'T')) << late.toStdString();
+
+    // After the issue: N0001's slip corrected 2 → 3 through the jump …
+    ASSERT_NO_FATAL_FAILURE(correctThroughTheJump(slip, product));
+    // … and the late customer's receipts of 12-20 and of 01-10 typed on the receipt page.
+    test::clickTab(form->PageControl1, form->SeiNkn);
+    for (const auto &[date, amount] : {std::pair{"20261220", "100000"}, {"20270110", "1000"}}) {
+        test::click(form->SpeedButton2); // 新規伝票
+        test::typeAndEnter(*form, form->MaskEdit1, QLatin1String(date));
+        test::typeAndEnter(*form, form->DBEdit2, late);
+        test::typeAndEnter(*form, form->DBEdit7, QLatin1String(amount));
+        ASSERT_EQ(DatSei->TNKN->FieldByName(QStringLiteral("NKK"))->AsString(), QLatin1String(amount));
+    }
+    {
+        auto t = openTable(QStringLiteral("q72nkndt.DB"));
+        int typed = 0;
+        for (t->First(); !t->Eof(); t->Next())
+            typed += t->FieldByName(QStringLiteral("STCD"))->AsString() == late
+                     && t->FieldByName(QStringLiteral("DTE"))->AsDateTime() >= dateToDateTime({2026, 12, 15});
+        ASSERT_EQ(typed, 2);
+    }
+
+    const QString question = QStringLiteral("2026/12/01～2026/12/31 の請求書を発行した後に、伝票か入金が変わっています"
+                                            "（N0001, %1）。\n先にその期間の請求書を発行し直しますか？")
+                                 .arg(late);
+    ui.clear();
+    ui.answer(ui::mrNo);
+    readFrom({2027, 1, 1});
+    EXPECT_TRUE(ui.texts().contains(question)) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(ui.lastText(), QStringLiteral("前回の請求書を発行し直さないと、前回請求額が伝票・入金と合いません。\n"
+                                            "読込みませんでした。"));
+    EXPECT_EQ(form->DBGrid2->DataSource(), nullptr);
+    EXPECT_EQ(issuedOn(december), decemberIssued);
+
+    ui.clear();
+    ui.answer(ui::mrYes);
+    test::click(form->BitBtn1);
+    EXPECT_EQ(ui.texts().value(0), question) << ui.texts().join(u'|').toStdString();
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
+    const DemoMonthEndBook book = customers();
+    const QMap<QString, QString> reissued = issuedOn(december);
+    EXPECT_EQ(reissued.keys(), decemberIssued.keys());
+    for (const QString &code : {QStringLiteral("N0001"), late}) {
+        SCOPED_TRACE(code.toStdString());
+        EXPECT_EQ(reissued.value(code).section(u' ', 0, 0), decemberIssued.value(code).section(u' ', 0, 0)); // its number
+        EXPECT_EQ(reissued.value(code).section(u' ', 1).toDouble(), book.invoiceOwed(code, december));
+        EXPECT_NE(reissued.value(code), decemberIssued.value(code));
+    }
+    ASSERT_EQ(form->DBGrid2->DataSource(), form->SSGoukei);
+    int rows = 0;
+    for (form->TSGoukei->First(); !form->TSGoukei->Eof(); form->TSGoukei->Next(), ++rows) {
+        const QString code = form->TSGoukei->FieldByName(QStringLiteral("STCD"))->AsString();
+        SCOPED_TRACE(code.toStdString());
+        EXPECT_EQ(form->TSGoukei->FieldByName(QStringLiteral("KZK"))->AsFloat(), book.invoiceOwed(code, december));
+        EXPECT_EQ(form->TSGoukei->FieldByName(QStringLiteral("KSK"))->AsFloat(), book.invoiceOwed(code, january));
+    }
+    EXPECT_GT(rows, 0);
+    ASSERT_TRUE(form->TSGoukei->Locate(QStringLiteral("STCD"), late));
+    EXPECT_EQ(form->TSGoukei->FieldByName(QStringLiteral("NKG"))->AsFloat(), 1000);
+}
+
+// The demo's lists run up to November. January's 売掛一覧 finds no December list: it names the
+// month and offers to build it first; "no" builds nothing and says why. February's then offers
+// December and January; "yes" builds them in order, and every row of the three months carries
+// and owes what the tables say.
+TEST_F(DemoMonthEndTest, AListWhosePreviousMonthHasNoListOffersToBuildTheMissingMonthsFirst)
+{
+    const auto listMonth = [&](const QDate &day) {
+        test::clickTab(form->PageControl1, form->SeiUkk);
+        form->DateTimePicker5->SetQDate(day);
+        form->DateTimePicker5Exit();
+        test::click(form->BitBtn2);
+    };
+    // "STCD" -> KSK of the history rows ending on a day.
+    const auto listedOn = [&](const QDate &to) {
+        QMap<QString, double> out;
+        auto t = openTable(QStringLiteral("q72ukkdt.DB"));
+        for (t->First(); !t->Eof(); t->Next())
+            if (dateTimeToDate(t->FieldByName(QStringLiteral("DTT"))->AsDateTime()) == to)
+                out.insert(t->FieldByName(QStringLiteral("STCD"))->AsString(), t->FieldByName(QStringLiteral("KSK"))->AsFloat());
+        return out;
+    };
+    ASSERT_FALSE(listedOn({2026, 11, 30}).isEmpty());
+    ASSERT_TRUE(listedOn({2026, 12, 31}).isEmpty());
+
+    ui.clear();
+    ui.answer(ui::mrNo);
+    listMonth({2027, 1, 15});
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("2026/12/01～2026/12/31 の売掛一覧がありません（前の売掛一覧は "
+                                                      "2026/11/30 までです）。\n先にその月の売掛一覧を作りますか？"),
+                                       QStringLiteral("前の月の売掛一覧がないと、前月残高を繰り越せません。\n"
+                                                      "2027/01/01～2027/01/31 の売掛一覧は作りませんでした。")}));
+    EXPECT_TRUE(!form->TUrikake->Active() || form->TUrikake->IsEmpty());
+    EXPECT_TRUE(listedOn({2026, 12, 31}).isEmpty());
+    EXPECT_TRUE(listedOn({2027, 1, 31}).isEmpty());
+
+    ui.clear();
+    ui.answer(ui::mrYes);
+    listMonth({2027, 2, 15});
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("2026/12/01～2027/01/31 の売掛一覧がありません（前の売掛一覧は "
+                                                     "2026/11/30 までです）。\n先にその2か月の売掛一覧を作りますか？")});
+    const DemoMonthEndBook book = customers();
+    for (const QDate to : {QDate(2026, 12, 31), QDate(2027, 1, 31), QDate(2027, 2, 28)}) {
+        SCOPED_TRACE(to.toString(Qt::ISODate).toStdString());
+        const QMap<QString, double> listed = listedOn(to);
+        EXPECT_GT(listed.size(), 3);
+        for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+            EXPECT_EQ(it.value(), book.listOwed(it.key(), to)) << it.key().toStdString();
+    }
+    // Every customer owing something at January's end is carried into February's list.
+    int carried = 0;
+    for (form->TUrikake->First(); !form->TUrikake->Eof(); form->TUrikake->Next(), ++carried) {
+        const QString code = form->TUrikake->FieldByName(QStringLiteral("STCD"))->AsString();
+        EXPECT_EQ(form->TUrikake->FieldByName(QStringLiteral("KZK"))->AsFloat(), book.listOwed(code, {2027, 1, 31}))
+            << code.toStdString();
+    }
+    EXPECT_EQ(carried, listedOn({2027, 2, 28}).size());
+    for (auto it = book.heads.cbegin(); it != book.heads.cend(); ++it) {
+        if (book.listOwed(it.key(), {2027, 1, 31}) != 0) {
+            EXPECT_TRUE(listedOn({2027, 2, 28}).contains(it.key())) << it.key().toStdString();
+        }
+    }
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
 }
 

@@ -377,4 +377,174 @@ TEST_F(DemoPaymentsMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndL
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
 }
 
+// The suppliers' December notices issued; then a December payment typed late (6,000 on 12-20,
+// the first supplier noticed) with one of January (1,000). January's read sees that the
+// supplier's December notice no longer holds what its period gives: "no" reads nothing and says
+// why; "yes" issues December again first under its number, and every January notice carries and
+// pays what the tables say.
+TEST_F(DemoPaymentsMonthEndTest, AReadCarryingFromANoticeWhosePeriodChangedOffersToIssueItAgainFirst)
+{
+    const auto book = [] {
+        return test::demoMonthEndBook(QStringLiteral("q71sisdt.DB"), QStringLiteral("SCD"),
+                                      QStringLiteral("(DP1 = 2) AND ((DP3 <> 2) OR (DP3 IS NULL))"),
+                                      QStringLiteral("q72skndt.DB"), QStringLiteral("(DP3 <> 2) OR (DP3 IS NULL)"));
+    };
+    // "STCD" -> "SNO KSK" of the suppliers' notices of a period end.
+    const auto noticesOf = [&](const QDate &to) {
+        QMap<QString, QString> out;
+        auto t = openTable(QStringLiteral("q72sihdt.DB"));
+        for (t->First(); !t->Eof(); t->Next())
+            if (t->FieldByName(QStringLiteral("DTT"))->AsDateTime() == dateToDateTime(to)
+                && t->FieldByName(QStringLiteral("DP3"))->AsInteger() != 2)
+                out.insert(t->FieldByName(QStringLiteral("STCD"))->AsString(),
+                           t->FieldByName(QStringLiteral("SNO"))->AsString() + u' '
+                               + t->FieldByName(QStringLiteral("KSK"))->AsString());
+        return out;
+    };
+    const QDate december(2026, 12, 31), january(2027, 1, 31);
+    runFromMenu([&](TSihFrm &s) {
+        const auto readFrom = [&](const QDate &start) {
+            s.PageControl1->SetActivePage(s.SihSih);
+            s.PageControl1Change();
+            s.DateTimePicker2->SetQDate(start);
+            s.DateTimePicker2Exit();
+            s.BitBtn1->click();
+        };
+        s.PageControl1->SetActivePage(s.SihSih);
+        s.PageControl1Change();
+        s.SpeedButton18->Click(); // 仕入
+        setConditions({{"TCDF", QString()}, {"TCDT", "ZZZZZ"}, {"SME", 99}, {"SHC", 0}, {"MRA", 1}});
+        readFrom({2026, 12, 1});
+        ASSERT_EQ(USihFrm::CalcDone, 1);
+        ui.clear();
+        s.SpeedButton13->Click(); // 支払書発行
+        ASSERT_EQ(ui.lastText(), QStringLiteral("支払書発行処理終了！")) << ui.texts().join(u'|').toStdString();
+        const QMap<QString, QString> decemberIssued = noticesOf(december);
+        ASSERT_FALSE(decemberIssued.isEmpty());
+        const QString late = decemberIssued.firstKey();
+
+        // The late payments, typed on the payment page.
+        s.PageControl1->SetActivePage(s.SihSkn);
+        s.PageControl1Change();
+        for (const auto &[date, amount] : {std::pair{"2026/12/20", "6000"}, {"2027/01/10", "1000"}}) {
+            s.SpeedButton2->Click(); // 新規伝票
+            s.SpeedButton20->Click(); // 仕入
+            typeAndLeave(s.DBEdit2, late, s.DBEdit7);
+            s.MaskEdit1->SetFocus();
+            s.MaskEdit1->SetText(QLatin1String(date));
+            s.MaskEdit1Exit();
+            typeAndLeave(s.DBEdit7, QLatin1String(amount), s.DBEdit8);
+        }
+        s.SpeedButton2->Click(); // the last one stored, a new one left empty
+        {
+            auto t = openTable(QStringLiteral("q72skndt.DB"));
+            double typed = 0;
+            for (t->First(); !t->Eof(); t->Next())
+                if (t->FieldByName(QStringLiteral("STCD"))->AsString() == late
+                    && t->FieldByName(QStringLiteral("DTE"))->AsDateTime() >= test::day(2026, 12, 15)
+                    && t->FieldByName(QStringLiteral("DP3"))->AsInteger() != 2)
+                    typed += t->FieldByName(QStringLiteral("NKK"))->AsFloat();
+            ASSERT_EQ(typed, 7000);
+        }
+
+        const QString question = QStringLiteral("2026/12/01～2026/12/31 の支払書を発行した後に、伝票か出金が変わっています"
+                                                "（%1）。\n先にその期間の支払書を発行し直しますか？")
+                                     .arg(late);
+        ui.clear();
+        ui.answer(mrNo);
+        readFrom({2027, 1, 1});
+        EXPECT_TRUE(ui.texts().contains(question)) << ui.texts().join(u'|').toStdString();
+        EXPECT_EQ(ui.lastText(), QStringLiteral("前回の支払書を発行し直さないと、前回支払額が伝票・出金と合いません。\n"
+                                                "読込みませんでした。"));
+        EXPECT_EQ(USihFrm::CalcDone, 0);
+        EXPECT_EQ(s.DBGrid2->DataSource(), nullptr);
+        EXPECT_EQ(noticesOf(december), decemberIssued);
+
+        ui.clear();
+        ui.answer(mrYes);
+        s.BitBtn1->click();
+        EXPECT_EQ(ui.texts().value(0), question) << ui.texts().join(u'|').toStdString();
+        const test::DemoMonthEndBook b = book();
+        const QMap<QString, QString> reissued = noticesOf(december);
+        EXPECT_EQ(reissued.keys(), decemberIssued.keys());
+        EXPECT_EQ(reissued.value(late).section(u' ', 0, 0), decemberIssued.value(late).section(u' ', 0, 0));
+        EXPECT_EQ(reissued.value(late).section(u' ', 1).toDouble(), b.invoiceOwed(late, december));
+        EXPECT_NE(reissued.value(late), decemberIssued.value(late));
+        ASSERT_EQ(USihFrm::CalcDone, 1);
+        int rows = 0;
+        for (s.TSGoukei->First(); !s.TSGoukei->Eof(); s.TSGoukei->Next(), ++rows) {
+            const QString code = s.TSGoukei->FieldByName(QStringLiteral("STCD"))->AsString();
+            SCOPED_TRACE(code.toStdString());
+            EXPECT_EQ(s.TSGoukei->FieldByName(QStringLiteral("KZK"))->AsFloat(), b.invoiceOwed(code, december));
+            EXPECT_EQ(s.TSGoukei->FieldByName(QStringLiteral("KSK"))->AsFloat(), b.invoiceOwed(code, january));
+        }
+        EXPECT_GT(rows, 0);
+        ASSERT_TRUE(s.TSGoukei->Locate(QStringLiteral("STCD"), late));
+        EXPECT_EQ(s.TSGoukei->FieldByName(QStringLiteral("NKG"))->AsFloat(), 1000);
+    });
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
+}
+
+// The demo's payables lists run up to November. The outsourcers' January 買掛一覧 finds no
+// December list: "no" builds nothing and says why; "yes" builds December first, and January
+// carries every outsourcer that owes something, each as the tables say.
+TEST_F(DemoPaymentsMonthEndTest, APayablesListWhosePreviousMonthHasNoListOffersToBuildItFirst)
+{
+    const auto listedOn = [&](const QDate &to) {
+        QMap<QString, double> out;
+        auto t = openTable(QStringLiteral("q72kkkdt.DB"));
+        for (t->First(); !t->Eof(); t->Next())
+            if (t->FieldByName(QStringLiteral("DTT"))->AsDateTime() == dateToDateTime(to)
+                && t->FieldByName(QStringLiteral("STCD"))->AsString().startsWith(u'G'))
+                out.insert(t->FieldByName(QStringLiteral("STCD"))->AsString(), t->FieldByName(QStringLiteral("KSK"))->AsFloat());
+        return out;
+    };
+    ASSERT_FALSE(listedOn({2026, 11, 30}).isEmpty());
+    // An outsourcer's purchase of December, owed into January.
+    append(*openTable(QStringLiteral("q72sdhdt.DB")),
+           {"DID", 95101, "DNO", 95101, "GCD", "G0001", "DTE", test::day(2026, 12, 15), "DP1", 2, "DP2", 1, "DP3", 2,
+            "DP4", 1, "DKB", QStringLiteral("掛買"), "DUK", 31819, "DSZ", 3181, "DGK", 35000});
+    const QDate december(2026, 12, 31), january(2027, 1, 31);
+    runFromMenu([&](TSihFrm &s) {
+        s.PageControl1->SetActivePage(s.SihKkk);
+        s.PageControl1Change();
+        s.SpeedButton30->Click(); // 外注
+        setConditions({{"TCDF", QString()}, {"TCDT", "ZZZZZ"}});
+        s.DateTimePicker5->SetQDate({2027, 1, 15});
+        s.DateTimePicker5Exit();
+        ui.clear();
+        ui.answer(mrNo);
+        s.BitBtn2->click();
+        EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("2026/12/01～2026/12/31 の買掛一覧がありません（前の買掛一覧は "
+                                                          "2026/11/30 までです）。\n先にその月の買掛一覧を作りますか？"),
+                                           QStringLiteral("前の月の買掛一覧がないと、前月残高を繰り越せません。\n"
+                                                          "2027/01/01～2027/01/31 の買掛一覧は作りませんでした。")}));
+        EXPECT_TRUE(listedOn(december).isEmpty());
+        EXPECT_TRUE(listedOn(january).isEmpty());
+
+        ui.clear();
+        ui.answer(mrYes);
+        s.BitBtn2->click();
+        const test::DemoMonthEndBook book = test::demoMonthEndBook(
+            QStringLiteral("q71gaidt.DB"), QStringLiteral("GCD"), QStringLiteral("(DP1 = 2) AND (DP3 = 2)"),
+            QStringLiteral("q72skndt.DB"), QStringLiteral("DP3 = 2"));
+        for (const QDate &to : {december, january}) {
+            SCOPED_TRACE(to.toString(Qt::ISODate).toStdString());
+            const QMap<QString, double> listed = listedOn(to);
+            for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+                EXPECT_EQ(it.value(), book.listOwed(it.key(), to)) << it.key().toStdString();
+            int owing = 0;
+            for (auto it = book.heads.cbegin(); it != book.heads.cend(); ++it)
+                if (book.listOwed(it.key(), to) != 0) {
+                    ++owing;
+                    EXPECT_TRUE(listed.contains(it.key())) << it.key().toStdString();
+                }
+            EXPECT_GT(owing, 0);
+        }
+        EXPECT_TRUE(listedOn(january).contains(QStringLiteral("G0001")));
+        EXPECT_EQ(s.TKaikake->RecordCount(), listedOn(january).size());
+    });
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
+}
+
 } // namespace

@@ -113,6 +113,9 @@ TEST_F(InvoiceIssueTest, IssuingAPeriodTwiceKeepsOneRowItsIdAndTheAmountBefore)
 
     read({});
     issue("A01");
+    // Nothing new: the clerk is told which invoice was written again, never the end alone.
+    EXPECT_EQ(ui.lastText(), QStringLiteral("2023/05/21～2023/06/20 の請求書は発行済みです。新しく発行した請求書はありません。\n"
+                                            "発行済みの請求書を、同じ番号のまま今の集計で書き直しました：1件\nA01  No.41"));
     EXPECT_EQ(history(), (QStringList{"B02 30 4/21..5/20", "A01 41 5/21..6/20"}));
     EXPECT_EQ(historyDid("A01", kIssueFrom), did);
     EXPECT_DOUBLE_EQ(customerField("A01", "ZZSK"), 777);

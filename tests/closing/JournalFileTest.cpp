@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 using namespace zev;
@@ -269,11 +270,15 @@ TEST(JournalFile, TheFileIsReplacedWholeOrAppendedToAndAMissingFileRefusesToAppe
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("one\r\ntwo\r\nthree\r\n"));
-    try {
-        JournalWriter w(folder.path(), QStringLiteral("other.TXT"), true);
-        FAIL() << "appending to a missing file";
-    } catch (const JournalError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("other.TXT")));
+    // A missing file is named as this computer names it, however the settings wrote its folder.
+    for (const QString &folderText : {folder.path(), folder.path() + u'/'}) {
+        try {
+            JournalWriter w(folderText, QStringLiteral("other.TXT"), true);
+            FAIL() << "appending to a missing file";
+        } catch (const JournalError &e) {
+            EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(folder.path() + QStringLiteral("/other.TXT")) + u'\n'))
+                << e.message().toStdString();
+        }
     }
     EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("/other.TXT")));
 }

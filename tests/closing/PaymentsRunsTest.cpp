@@ -239,8 +239,8 @@ TEST_F(PaymentsRunsTest, AnEarlierNoticeIssuedAgainAsksNamingTheLaterOnes)
 }
 
 // December's 買掛一覧 of the suppliers built (S0901 131,500), then a late payment of 15,000 in
-// December: January's list offers to build December first ("no": nothing built), and then
-// carries 116,500, as the tables say.
+// December: January's list offers to build December first ("no": nothing built, and why), and
+// then carries 116,500, as the tables say.
 TEST_F(PaymentsRunsTest, AListWhosePreviousMonthChangedOffersToBuildThatMonthFirst)
 {
     purchaseOf("S0901", {2026, 12, 9}, 110455); // 121,500 with its tax
@@ -267,8 +267,10 @@ TEST_F(PaymentsRunsTest, AListWhosePreviousMonthChangedOffersToBuildThatMonthFir
         ui.clear();
         ui.answer(mrNo);
         build({2027, 1, 15});
-        EXPECT_EQ(ui.lastText(), QStringLiteral("2026/12/01～2026/12/31 の買掛一覧を作った後に、伝票か出金が変わっています"
-                                                "（S0901）。\n先にその月の買掛一覧を作り直しますか？"));
+        EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("2026/12/01～2026/12/31 の買掛一覧を作った後に、伝票か出金が変わって"
+                                                          "います（S0901）。\n先にその月の買掛一覧を作り直しますか？"),
+                                           QStringLiteral("前の月の買掛一覧を作り直さないと、前月残高が伝票・出金と合いません。\n"
+                                                          "2027/01/01～2027/01/31 の買掛一覧は作りませんでした。")}));
         EXPECT_EQ(listed("S0901"), -1);
         ui.answer(mrYes);
         s.BitBtn2->click();

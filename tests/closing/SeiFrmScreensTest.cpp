@@ -420,10 +420,13 @@ TEST_F(SeiScreensIssueTest, AnIssueRunStoppedByAHeldRecordSaysWhatWasIssuedAndWh
     EXPECT_FALSE(ui.texts().contains(QStringLiteral("請求書発行処理終了！")));
     held->Cancel();
 
-    // With nothing held the run ends as before.
+    // With nothing held the run ends, counting the new invoices and naming the one issued before.
     read({"MRA", 1});
     test::click(form->SpeedButton13);
-    EXPECT_EQ(ui.lastText(), QStringLiteral("請求書発行処理終了！"));
+    EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("請求書発行処理終了！\n新しく発行した請求書：")))
+        << ui.lastText().toStdString();
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("発行済みの請求書を、同じ番号のまま今の集計で書き直しました：1件\nA01  No.")))
+        << ui.lastText().toStdString();
 }
 
 TEST_F(SeiScreensIssueTest, ChangingTheTransferModeClearsTheReadSoThatAnIssueNeedsANewOne)

@@ -140,6 +140,8 @@ TEST_F(SihIssueTest, ReissuingKeepsTheNoticeAndAnEarlierPeriodRemovesLaterOnes)
     EXPECT_TRUE(ui.texts().contains(QStringLiteral("後の期間の発行済み支払書が削除されます。\n"
                                                    "G01  No.4  2024/06/01～2024/06/30\n発行しますか？")))
         << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(ui.lastText(), QStringLiteral("2024/05/01～2024/05/31 の支払書は発行済みです。新しく発行した支払書はありません。\n"
+                                            "発行済みの支払書を、同じ番号のまま今の集計で書き直しました：1件\nG01  No.1"));
     // The June notice of G01 lost its base; the condition's number falls back.
     EXPECT_EQ(history(), (QStringList{"G01 1 5/1..5/31", "G02 2 5/1..5/31", "G03 3 5/1..5/31", "G02 5 6/1..6/30",
                                       "G03 6 6/1..6/30"}));
@@ -152,6 +154,16 @@ TEST_F(SihIssueTest, ReissuingKeepsTheNoticeAndAnEarlierPeriodRemovesLaterOnes)
     period(QDate(2024, 7, 1), QDate(2024, 7, 31), false, false);
     form->SpeedButton13->Click();
     EXPECT_EQ(history().last(), QStringLiteral("G01 7 7/1..7/31"));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("支払書発行処理終了！"));
+    // A run over every payee of June, whose notices but G01's stand: the new one counted, those
+    // issued before named.
+    period(QDate(2024, 6, 1), QDate(2024, 6, 30), false, true);
+    ui.answer(mrYes); // G01's July notice goes
+    form->SpeedButton13->Click();
+    EXPECT_EQ(history(), (QStringList{"G01 1 5/1..5/31", "G02 2 5/1..5/31", "G03 3 5/1..5/31", "G02 5 6/1..6/30",
+                                      "G03 6 6/1..6/30", "G01 8 6/1..6/30"}));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("支払書発行処理終了！\n新しく発行した支払書：1件\n"
+                                            "発行済みの支払書を、同じ番号のまま今の集計で書き直しました：2件\nG02  No.5\nG03  No.6"));
 }
 
 TEST_F(SihIssueTest, APayeeHeldElsewhereWritesNothingAndStopsTheRun)

@@ -103,6 +103,9 @@ protected:
         if (yearChange == 1) // April as built: March's balance and April's credit purchase
             historyRow(QStringLiteral("H1"), {2024, 4, 1}, {2024, 4, 30}, 5, 4220);
         historyRow(QStringLiteral("H2"), {2024, 4, 1}, {2024, 4, 29}, 4, 3000);
+        // April's list was built: H5 owed nothing then and moved no more.
+        outsourcer(QStringLiteral("H5"), 1, 0, 0, {2024, 1, 15});
+        historyRow(QStringLiteral("H5"), {2024, 4, 1}, {2024, 4, 30}, 6, 0);
         purchase(1, QStringLiteral("H1"), {2024, 4, 10}, 200, 20);
         purchase(2, QStringLiteral("H1"), {2024, 4, 11}, 30, 3, 0); // a cash slip between: paid, never owed
         for (int i = 1; i <= 4; ++i)
@@ -237,9 +240,10 @@ TEST_F(SihPayablesTest, PaymentsOfEachPayeesOwnClosingPeriod)
     EXPECT_EQ(list("NKG"), QStringLiteral("C20=110 C99=1100000"));
 }
 
-// Four payees' opening balances under "買掛年度替り" 0 or 1: H1 with history rows of March (and
-// of April with the key 1) and purchases in April, H2 with a row ending two days before May,
-// H3 without history or opening date, H4 opened on May's first day with purchases before it.
+// Four payees' opening balances under "買掛年度替り" 0 or 1 after April's list: H1 with history
+// rows of March (and of April with the key 1) and purchases in April, H2 with a row ending two
+// days before May, H3 without history or opening date, H4 opened on May's first day with
+// purchases before it.
 TEST_F(SihPayablesTest, TheLatestEarlierHistoryRowAndThePurchasesBetween)
 {
     buildOpeningBalances(0);

@@ -53,6 +53,8 @@ struct Notice {
     QDate from, to;
     double number, amount;
     int kind = 2;
+    // What its period gave when it was issued: DUG, SZG, SKG, NKG.
+    double sales = 0, tax = 0, periodTotal = 0, paid = 0;
 };
 
 const QDate kFrom = d(5, 1), kTo = d(5, 31);
@@ -101,7 +103,7 @@ const std::vector<PaymentSlip> kPayments = {
 };
 
 const std::vector<Notice> kNotices = {
-    {"G05", d(4, 1), d(4, 30), 3, 5000},
+    {"G05", d(4, 1), d(4, 30), 3, 5000, 2, 50, 5, 55, 800},
     {"G06", d(4, 1), d(4, 29), 4, 7000},
     {"G07", d(4, 1), d(4, 30), 6, 2000},
     {"G07", d(5, 1), d(5, 31), 7, 999}, // covers the period: its number again
@@ -297,7 +299,8 @@ protected:
         int hid = 0;
         for (const Notice &h : kNotices)
             append(*history, {"DID", ++hid, "STCD", h.payee, "DP3", h.kind, "SNO", h.number, "DTF",
-                              dateToDateTime(h.from), "DTT", dateToDateTime(h.to), "KSK", h.amount});
+                              dateToDateTime(h.from), "DTT", dateToDateTime(h.to), "KSK", h.amount, "DUG", h.sales,
+                              "SZG", h.tax, "SKG", h.periodTotal, "NKG", h.paid});
         auto company = openTable(QStringLiteral("q71jsadt.DB"));
         company->First();
         company->Edit();

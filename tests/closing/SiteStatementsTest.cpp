@@ -91,11 +91,11 @@ protected:
         EXPECT_TRUE(t->Locate(QStringLiteral("NCD"), QString::fromLatin1(site)));
         return t->FieldByName(QLatin1String(field))->AsFloat();
     }
-    void issue(const char *site)
+    void issue(const char *site, const QString &said = QStringLiteral("請求書発行処理終了！"))
     {
         ASSERT_TRUE(form->TKGoukei->Locate(QStringLiteral("NCD"), QString::fromLatin1(site)));
         form->SpeedButton32->Click();
-        EXPECT_EQ(ui.lastText(), QStringLiteral("請求書発行処理終了！"));
+        EXPECT_EQ(ui.lastText(), said);
     }
     QString dump()
     {
@@ -155,7 +155,9 @@ TEST_F(SiteStatementsTest, IssuingASitesPeriodTwiceKeepsOneRowItsIdAndTheAmountB
     EXPECT_DOUBLE_EQ(siteField("N1", "ZZSK"), 99);
 
     read({});
-    issue("N1");
+    issue("N1", QStringLiteral("2023/06/01～2023/06/30 の工事請求書は発行済みです。新しく発行した工事請求書はありません。\n"
+                               "発行済みの工事請求書を、同じ番号のまま今の集計で書き直しました：1件\nN1  No.%1")
+                    .arg(once.first().section(u' ', 1, 1)));
     EXPECT_EQ(siteHistory(), once);
     EXPECT_EQ(siteHistoryDid("N1"), did);
     EXPECT_DOUBLE_EQ(siteField("N1", "ZZSK"), 99) << "the amount before is not shifted again";

@@ -99,8 +99,9 @@ TEST_F(NewMasterDefaults, EachKindTakesItsLayoutNumbersAndAYearBackClosingDate)
               (QStringList{"00007", "2023/02/28", "1", "2", "3", "4"}));
     EXPECT_EQ(newPartner(PartnerKind::Outsourcer, "q71gaidt.DB", s, fields),
               (QStringList{"00007", "2023/02/28", "5", "6", "7", "8"}));
+    // A supplier's notices and ledger: the ones the notice issue picks for a supplier.
     EXPECT_EQ(newPartner(PartnerKind::Supplier, "q71sisdt.DB", s, fields),
-              (QStringList{"00007", "2023/02/28", "5", "6", "7", "8"}));
+              (QStringList{"00007", "2023/02/28", "5", "8", "9", "9"}));
     EXPECT_EQ(newPartner(PartnerKind::DeliveryPlace, "q71nhndt.DB", s, fields),
               (QStringList{"00007", "2023/02/28", "", "", "", ""})); // blank: the company's layouts
     EXPECT_EQ(newPartner(PartnerKind::Project, "q71nhndt.DB", s, {"DenFN", "GokFN", "SeiFN", "MotFN", "KTRD"}),

@@ -56,6 +56,9 @@ TEST_F(RegistrationHarness, PartnersAreRegisteredCopiedSearchedAndDeletedFromThe
         managementDisabledForOutsourcers = !t.SpeedButton39->isEnabled();
         t.SpeedButton3->Click();
         typeAndEnter(name, QStringLiteral("外注一号"));
+        t.SpeedButton8->Click();
+        t.SpeedButton3->Click();
+        typeAndEnter(name, QStringLiteral("仕入一号"));
         t.SpeedButton6->Click();
         discountShownAgain = !t.DBEdit8->isHidden() && t.SpeedButton39->isEnabled();
 
@@ -106,6 +109,9 @@ TEST_F(RegistrationHarness, PartnersAreRegisteredCopiedSearchedAndDeletedFromThe
     const auto outsourcers = readTable("q71gaidt.DB", {"GCD", "NAM", "DenFN", "GokFN", "SeiFN", "MotFN"});
     ASSERT_EQ(outsourcers.size(), 1u);
     EXPECT_EQ(outsourcers[0], (QStringList{"00001", "外注一号", "21", "22", "23", "24"}));
+    // A supplier's notices two on from the company's (the outsourcers'), its ledger one on.
+    EXPECT_EQ(readTable("q71sisdt.DB", {"SCD", "NAM", "DenFN", "GokFN", "SeiFN", "MotFN"}),
+              (std::vector<QStringList>{{"00001", "仕入一号", "21", "24", "25", "25"}}));
     EXPECT_EQ(shownAfterEsc, "00001");
 }
 

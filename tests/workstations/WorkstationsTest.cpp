@@ -714,3 +714,61 @@ TEST_F(Workstations, TwoClerksInTheBillingWindowMoveBetweenEveryPage)
     for (Clerk *clerk : {&a, &b})
         EXPECT_TRUE(clerk->send("leave").closed);
 }
+
+// A clerk who only looks at a receipt or a payment slip writes nothing and holds nothing: a
+// look again at a slip shown before leaves its row as it was, and a slip another workstation
+// is typing into is shown without a word. Typing into that slip is refused with a message that
+// says what to do.
+TEST_F(Workstations, AClerkWhoOnlyLooksAtAReceiptOrPaymentWritesNothing)
+{
+    const struct {
+        const char *page, *file, *partner;
+    } cases[] = {{"receipts", "q72nkndt.DB", "T0001"}, {"payments", "q72skndt.DB", "G0001"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        const QString file = QString::fromLatin1(c.file);
+        // A slip stored before, which the page opens after.
+        double number = 0;
+        {
+            DataFile t(data, file);
+            for (t.t.First(); !t.t.Eof(); t.t.Next())
+                number = std::max(number, t.t.FieldByName("NNO")->AsFloat());
+            number += 1;
+            t.t.Append();
+            for (const auto &[field, value] : {std::pair<const char *, QVariant>{"NNO", number}, {"STCD", c.partner}, {"DP3", 2},
+                                               {"DTE", dateToDateTime(QDate(2026, 12, 10))}, {"GNK", 700}, {"NKK", 700}})
+                t.t.FieldByName(QString::fromLatin1(field))->SetValue(value);
+            t.t.Post();
+        }
+        const QString shownNumber = QString::number(number, 'f', 0);
+        // The row's version on the server: any write of it makes a new one.
+        const auto version = [&] {
+            return query(QStringLiteral("SELECT xmin::text FROM \"%1\".\"%2\" WHERE \"NNO\" = %3").arg(schema, file.toLower(), shownNumber));
+        };
+        Clerk a(data, c.page);
+        EXPECT_EQ(a.send("open").messages, QStringList());
+        ASSERT_EQ(a.send("nav prior").number, shownNumber);
+        const QString seen = version();
+        const PageAnswer again = a.send("nav last");
+        EXPECT_EQ(again.messages, QStringList());
+        EXPECT_EQ(again.number, shownNumber);
+        EXPECT_EQ(version(), seen) << "a look again wrote the slip";
+
+        // Another workstation types into the slip.
+        Workstation holder(data, {"hold", file, "NNO", shownNumber});
+        ASSERT_EQ(holder.nextLine(), "LOCKED") << holder.describe();
+        const PageAnswer looked = a.send("nav last");
+        EXPECT_EQ(looked.messages, QStringList());
+        EXPECT_EQ(looked.number, shownNumber);
+        const PageAnswer typed = a.send(QStringLiteral("code ") + QLatin1String(c.partner));
+        ASSERT_FALSE(typed.messages.isEmpty()) << "typing into a slip held elsewhere";
+        for (const QString &m : typed.messages) {
+            EXPECT_TRUE(m.contains(kLocked)) << m.toStdString();
+            EXPECT_TRUE(m.contains(QStringLiteral("もう一度"))) << m.toStdString();
+        }
+        EXPECT_EQ(version(), seen);
+        holder.send("release");
+        EXPECT_EQ(holder.nextLine(), "RELEASED");
+        EXPECT_TRUE(a.send("leave").closed);
+    }
+}

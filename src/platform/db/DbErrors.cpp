@@ -91,7 +91,11 @@ EKeyViolation::EKeyViolation(const QString &tablePath)
 }
 
 ERecordLocked::ERecordLocked(const QString &tablePath)
-    : EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによってﾛｯｸされています。\nﾃｰﾌﾞﾙ: ") + shownPath(tablePath), kErrRecordLocked)
+    : EDatabaseError(QStringLiteral("ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによってﾛｯｸされています。\n"
+                                    "他の端末（またはこの端末の別のｳｨﾝﾄﾞｳ）がこのﾃﾞｰﾀを入力中です。"
+                                    "その入力が終わるのを待ってから、もう一度操作してください。\nﾃｰﾌﾞﾙ: ")
+                         + shownPath(tablePath),
+                     kErrRecordLocked)
 {
 }
 

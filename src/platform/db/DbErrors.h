@@ -70,7 +70,8 @@ public:
     explicit EKeyViolation(const QString &tablePath);
 };
 
-// "ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによってﾛｯｸされています。" + the file.
+// "ﾚｺｰﾄﾞは他のﾕｰｻﾞｰによってﾛｯｸされています。", what to do (wait for the other input to end and
+// try again) + the file.
 class ERecordLocked : public EDatabaseError {
 public:
     explicit ERecordLocked(const QString &tablePath);

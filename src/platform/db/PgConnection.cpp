@@ -9,6 +9,10 @@
 #include <QRegularExpression>
 
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 
 namespace zev::db::pg {
@@ -97,55 +101,84 @@ Session::~Session()
 
 namespace {
 
-// What the client library did with the password file: one that others may read or write it
-// passes over, as if it held no password.
-QString passwordFileCause(pg_conn *c)
+// The password file the client library reads (PGPASSFILE, else the user's ~/.pgpass), as a
+// message names it: a path, never what the file holds.
+QString passwordFileOf(pg_conn *c)
 {
     QString file;
-    if (PQconninfoOption *options = PQconninfo(c)) {
+    if (PQconninfoOption *options = c ? PQconninfo(c) : nullptr) {
         for (const PQconninfoOption *o = options; o->keyword; ++o)
             if (qstrcmp(o->keyword, "passfile") == 0 && o->val)
                 file = QString::fromLocal8Bit(o->val);
         PQconninfoFree(options);
     }
+    return file;
+}
+
+QString passwordFileNamed(const QString &file)
+{
+    if (file.isEmpty())
+        return QStringLiteral("ﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ（~/.pgpass）");
+    if (qEnvironmentVariableIsSet("PGPASSFILE"))
+        return QStringLiteral("ﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ（PGPASSFILE が指す %1）").arg(file);
+    return QStringLiteral("ﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ（%1）").arg(file);
+}
+
+// What the client library did with the password file: one that others may read or write it
+// passes over, as if it held no password.
+QString passwordFileCause(const QString &file)
+{
     const QFileInfo info(file);
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     if (file.isEmpty() || !info.isFile() || !(info.permissions() & others))
         return {};
-    return QStringLiteral("ﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ（%1）は他のﾕｰｻﾞｰも読み書きできるため使われません。"
-                          "ﾌｧｲﾙのﾓｰﾄﾞを 600 にしてください（chmod 600 %1）。")
-        .arg(file);
+    return QStringLiteral("%1は他のﾕｰｻﾞｰも読み書きできるため使われません。ﾌｧｲﾙのﾓｰﾄﾞを 600 にしてください（chmod 600 %2）。")
+        .arg(passwordFileNamed(file), file);
 }
 
 // Why a connection could not be made, in the words of a clerk's screen; "" when the library's
 // text names nothing known. The library's own text follows it for the administrator.
 QString connectFailureCause(const QString &libraryText, pg_conn *c)
 {
-    if (libraryText.contains(QLatin1String("password"), Qt::CaseInsensitive) && c)
-        if (const QString cause = passwordFileCause(c); !cause.isEmpty())
+    const QString passwordFile = passwordFileOf(c), passwords = passwordFileNamed(passwordFile);
+    if (libraryText.contains(QLatin1String("password"), Qt::CaseInsensitive))
+        if (const QString cause = passwordFileCause(passwordFile); !cause.isEmpty())
             return cause;
-    struct Cause {
-        const char *text;
-        const char *cause;
+    // A number option of the address that is not a number ("connect_timeout=abc").
+    static const QRegularExpression notANumber(QStringLiteral("invalid integer value .* for connection option \"([a-z_]+)\""));
+    if (const QRegularExpressionMatch m = notANumber.match(libraryText); m.hasMatch())
+        return QStringLiteral("ｱﾄﾞﾚｽの %1 の値が数字ではありません。数字で書いてください。").arg(m.captured(1));
+    const QString notAServer =
+        QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰではないﾌﾟﾛｸﾞﾗﾑが応答しました。ｱﾄﾞﾚｽのﾎｽﾄ名とﾎﾟｰﾄ番号を確かめてください。");
+    const QString notRunning = QStringLiteral("ｻｰﾊﾞｰが動いていません。ｻｰﾊﾞｰが起動しているか確かめてください。");
+    const std::pair<const char *, QString> causes[] = {
+        {"password authentication failed", QStringLiteral("ﾊﾟｽﾜｰﾄﾞが違います。%1を確かめてください。").arg(passwords)},
+        {"no password supplied", QStringLiteral("%1にこのｻｰﾊﾞｰのﾊﾟｽﾜｰﾄﾞがありません。").arg(passwords)},
+        {"the database system is shutting down", QStringLiteral("ｻｰﾊﾞｰが停止するところです。しばらくしてから、やり直してください。")},
+        {"Connection refused", notRunning},
+        {"No such file or directory", notRunning},
+        {"could not translate host name", QStringLiteral("ｻｰﾊﾞｰ名が見つかりません。ｱﾄﾞﾚｽのﾎｽﾄ名とﾈｯﾄﾜｰｸを確かめてください。")},
+        {"role \"", QStringLiteral("ｻｰﾊﾞｰにそのﾕｰｻﾞｰがいません。ｱﾄﾞﾚｽのﾕｰｻﾞｰ名を確かめてください。")},
+        {"does not exist", QStringLiteral("ｻｰﾊﾞｰにそのﾃﾞｰﾀﾍﾞｰｽがありません。ｱﾄﾞﾚｽのﾃﾞｰﾀﾍﾞｰｽ名を確かめてください。")},
+        {"invalid response to SSL negotiation", notAServer},
+        {"expected authentication request from server", notAServer},
+        {"server does not support SSL, but SSL was required",
+         QStringLiteral("ｻｰﾊﾞｰが暗号化（SSL）の接続を受け付けません。ｱﾄﾞﾚｽの sslmode（require など）か、ｻｰﾊﾞｰの SSL の設定を"
+                        "確かめてください。")},
+        {"invalid sslmode value",
+         QStringLiteral("ｱﾄﾞﾚｽの sslmode の値が正しくありません。disable、allow、prefer、require、verify-ca、verify-full の"
+                        "どれかにしてください。")},
+        {"definition of service",
+         QStringLiteral("ｻｰﾋﾞｽﾌｧｲﾙ（PGSERVICEFILE、~/.pg_service.conf）にそのｻｰﾋﾞｽ名がありません。ｱﾄﾞﾚｽの service= の名前と"
+                        "ｻｰﾋﾞｽﾌｧｲﾙを確かめてください。")},
+        {"service file", QStringLiteral("ｻｰﾋﾞｽﾌｧｲﾙが見つかりません。PGSERVICEFILE が指すﾌｧｲﾙを確かめてください。")},
+        {"timeout expired",
+         QStringLiteral("ｻｰﾊﾞｰが%1秒以内に応答しません。ｻｰﾊﾞｰとﾈｯﾄﾜｰｸを確かめてください。").arg(kConnectTimeoutMs / 1000)},
     };
-    static const Cause causes[] = {
-        {"password authentication failed", "ﾊﾟｽﾜｰﾄﾞが違います。ﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ（~/.pgpass）を確かめてください。"},
-        {"no password supplied", "ﾊﾟｽﾜｰﾄﾞﾌｧｲﾙ（~/.pgpass）にこのｻｰﾊﾞｰのﾊﾟｽﾜｰﾄﾞがありません。"},
-        {"the database system is shutting down", "ｻｰﾊﾞｰが停止するところです。しばらくしてから、やり直してください。"},
-        {"Connection refused", "ｻｰﾊﾞｰが動いていません。ｻｰﾊﾞｰが起動しているか確かめてください。"},
-        {"No such file or directory", "ｻｰﾊﾞｰが動いていません。ｻｰﾊﾞｰが起動しているか確かめてください。"},
-        {"could not translate host name", "ｻｰﾊﾞｰ名が見つかりません。ｱﾄﾞﾚｽのﾎｽﾄ名とﾈｯﾄﾜｰｸを確かめてください。"},
-        {"does not exist", "ｻｰﾊﾞｰにそのﾃﾞｰﾀﾍﾞｰｽがありません。ｱﾄﾞﾚｽのﾃﾞｰﾀﾍﾞｰｽ名を確かめてください。"},
-        {"invalid response to SSL negotiation",
-         "ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰではないﾌﾟﾛｸﾞﾗﾑが応答しました。ｱﾄﾞﾚｽのﾎｽﾄ名とﾎﾟｰﾄ番号を確かめてください。"},
-        {"timeout expired", nullptr},
-    };
-    for (const Cause &c : causes)
-        if (libraryText.contains(QLatin1String(c.text), Qt::CaseInsensitive))
-            return c.cause ? QString::fromUtf8(c.cause)
-                           : QStringLiteral("ｻｰﾊﾞｰが%1秒以内に応答しません。ｻｰﾊﾞｰとﾈｯﾄﾜｰｸを確かめてください。")
-                                 .arg(kConnectTimeoutMs / 1000);
+    for (const auto &[text, cause] : causes)
+        if (libraryText.contains(QLatin1String(text), Qt::CaseInsensitive))
+            return cause;
     return {};
 }
 
@@ -160,6 +193,88 @@ QString connectFailureCause(const QString &libraryText, pg_conn *c)
     throw EServerUnreachable(message);
 }
 
+// The host of a failover address ("host1:port1,host2:port2") that answered last, by address:
+// every later connection of the program over that address tries it first, so that a first host
+// gone silent costs its time once, not once per connection.
+struct AnsweredHost {
+    QString host, port;
+};
+std::mutex answeredMutex;
+std::map<QByteArray, AnsweredHost> answeredHosts;
+
+// An address's hosts as the client library reads them: one list entry per host ("host", or
+// "hostaddr" when no host is named) with its port.
+struct HostList {
+    const char *hostKey = "host";
+    QStringList hosts, ports; // ports: one per host, or one for all, or none
+};
+
+HostList hostsOf(const QByteArray &conninfo)
+{
+    HostList out;
+    PQconninfoOption *options = PQconninfoParse(conninfo.constData(), nullptr);
+    if (!options)
+        return out;
+    QString host, hostaddr, port;
+    for (const PQconninfoOption *o = options; o->keyword; ++o) {
+        if (!o->val)
+            continue;
+        if (qstrcmp(o->keyword, "host") == 0)
+            host = QString::fromUtf8(o->val);
+        else if (qstrcmp(o->keyword, "hostaddr") == 0)
+            hostaddr = QString::fromUtf8(o->val);
+        else if (qstrcmp(o->keyword, "port") == 0)
+            port = QString::fromUtf8(o->val);
+    }
+    PQconninfoFree(options);
+    if (host.isEmpty() && !hostaddr.isEmpty()) {
+        out.hostKey = "hostaddr";
+        host = hostaddr;
+    } else if (!hostaddr.isEmpty()) {
+        return {}; // both lists: left in the order written
+    }
+    out.hosts = host.split(u',');
+    if (!port.isEmpty())
+        out.ports = port.split(u',');
+    return out;
+}
+
+// The address's hosts (and their ports) with the one that answered last first: extra
+// connection settings that override the address's own lists; none when there is nothing to move.
+std::vector<std::pair<QByteArray, QByteArray>> answeredHostFirst(const QByteArray &conninfo)
+{
+    AnsweredHost answered;
+    {
+        const std::lock_guard<std::mutex> lock(answeredMutex);
+        const auto it = answeredHosts.find(conninfo);
+        if (it == answeredHosts.end())
+            return {};
+        answered = it->second;
+    }
+    HostList list = hostsOf(conninfo);
+    const bool portPerHost = list.ports.size() == list.hosts.size() && list.hosts.size() > 1;
+    for (qsizetype i = 1; i < list.hosts.size(); ++i) {
+        if (list.hosts[i] != answered.host || (portPerHost && list.ports[i] != answered.port))
+            continue;
+        list.hosts.move(i, 0);
+        std::vector<std::pair<QByteArray, QByteArray>> out{{list.hostKey, list.hosts.join(u',').toUtf8()}};
+        if (portPerHost) {
+            list.ports.move(i, 0);
+            out.emplace_back("port", list.ports.join(u',').toUtf8());
+        }
+        return out;
+    }
+    return {};
+}
+
+void noteAnsweredHost(const QByteArray &conninfo, pg_conn *c)
+{
+    if (hostsOf(conninfo).hosts.size() < 2)
+        return;
+    const std::lock_guard<std::mutex> lock(answeredMutex);
+    answeredHosts[conninfo] = {QString::fromUtf8(PQhost(c)), QString::fromUtf8(PQport(c))};
+}
+
 } // namespace
 
 void Session::connect(const QString &path)
@@ -169,20 +284,30 @@ void Session::connect(const QString &path)
     // and by data left unacknowledged for 30 s: the connection counts as lost within a minute.
     // A host that takes the connection and never answers is given up after kConnectTimeoutMs;
     // each host of a failover address ("host1:port1,host2:port2") gets its own, the next one
-    // tried after it. The address's own settings come after these and win.
+    // tried after it (the one that answered last first). The address's own settings come after
+    // these and win.
     const QByteArray keepalives = "1", idle = "10", interval = "5", count = "4", unacknowledged = "30000",
                      timeout = QByteArray::number(kConnectTimeoutMs / 1000);
-    const char *keys[] = {"keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count", "tcp_user_timeout",
-                          "connect_timeout", "dbname", "client_encoding", "application_name", nullptr};
-    const char *values[] = {keepalives.constData(), idle.constData(), interval.constData(), count.constData(),
-                            unacknowledged.constData(), timeout.constData(), conninfo_.constData(), "UTF8", "zev", nullptr};
-    pg_conn *c = PQconnectdbParams(keys, values, /*expand_dbname=*/1);
+    std::vector<const char *> keys = {"keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count",
+                                      "tcp_user_timeout", "connect_timeout", "dbname", "client_encoding", "application_name"};
+    std::vector<const char *> values = {keepalives.constData(), idle.constData(), interval.constData(), count.constData(),
+                                        unacknowledged.constData(), timeout.constData(), conninfo_.constData(), "UTF8", "zev"};
+    // A failover address tries the host that answered last first (after the address's own lists).
+    const auto reordered = answeredHostFirst(conninfo_);
+    for (const auto &[key, value] : reordered) {
+        keys.push_back(key.constData());
+        values.push_back(value.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    pg_conn *c = PQconnectdbParams(keys.data(), values.data(), /*expand_dbname=*/1);
     if (!c || PQstatus(c) != CONNECTION_OK) {
         const QString why = c ? QString::fromUtf8(PQerrorMessage(c)).trimmed() : QString();
         const QString cause = connectFailureCause(why, c);
         PQfinish(c);
         connectFailed(cause, why, path);
     }
+    noteAnsweredHost(conninfo_, c);
     conn_ = c;
     ++generation_;
     QStringList schemas;

@@ -121,7 +121,10 @@ QString rebuiltLocation(const QString &address, const QString &schema, const QSt
     QStringList reached;
     for (qsizetype i = 0; i < hosts.size(); ++i) {
         const QString port = ports.size() == 1 ? ports.first() : ports.value(i);
-        reached << encoded(hosts[i]) + (port.isEmpty() ? QString() : u':' + encoded(port));
+        // An IPv6 address stands in brackets, so that its colons are not taken for the port's.
+        const bool ipv6 = hosts[i].contains(u':') && !hosts[i].startsWith(u'/');
+        const QString shownHost = ipv6 ? u'[' + hosts[i] + u']' : encoded(hosts[i]);
+        reached << shownHost + (port.isEmpty() ? QString() : u':' + encoded(port));
     }
     QStringList parameters;
     if (const QString service = parsed.value("service"); !service.isEmpty())

@@ -98,6 +98,10 @@ TEST(ServerAddress, AMessageNamesAnAddressRebuiltFromItsParts)
         {"postgresql:///zev?host=server&port=5433&user=zev&sslmode=require&schema=firm1",
          "postgresql://zev@server:5433/zev?schema=firm1"},
         {"postgresql://h1:5432,h2:5433/zev?schema=firm1", "postgresql://h1:5432,h2:5433/zev?schema=firm1"},
+        // An IPv6 host in brackets, its port after them.
+        {"postgresql://zev@[::1]:5432/zev?schema=firm1", "postgresql://zev@[::1]:5432/zev?schema=firm1"},
+        {"postgresql:///zev?host=fe80::1&port=5433&schema=firm1", "postgresql://[fe80::1]:5433/zev?schema=firm1"},
+        {"postgresql://[::1]:5432,h2:5433/zev?schema=firm1", "postgresql://[::1]:5432,h2:5433/zev?schema=firm1"},
         {"postgresql:///?service=office&schema=firm1", "postgresql:///?service=office&schema=firm1"},
         {"postgresql://zev:pw@server/zev?schema=firm1", "postgresql://zev@server/zev?schema=firm1"},
         {"postgresql://zev%3Apw@server/zev?schema=firm1", "postgresql://zev@server/zev?schema=firm1"},

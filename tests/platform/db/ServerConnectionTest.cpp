@@ -6,10 +6,12 @@
 #include "platform/db/PgConnection.h"
 #include "platform/db/ServerLocation.h"
 #include "support/SilentListener.h"
+#include "support/TempFolder.h"
 #include "support/Waiting.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -63,6 +65,8 @@ TEST(ServerConnection, EachCauseOfAFailedConnectionIsNamed)
     const QString entry = QStringLiteral("*:*:*:zev:%1\n");
     const auto expectCause = [](const QString &location, const char *cause, const char *library) {
         const QString message = openingFailure(location);
+        EXPECT_FALSE(message.contains(QStringLiteral("right-pw")) || message.contains(QStringLiteral("wrong-pw")))
+            << message.toStdString();
         EXPECT_TRUE(message.contains(QString::fromUtf8(cause))) << message.toStdString();
         EXPECT_TRUE(message.contains(QLatin1String(library))) << message.toStdString();
         EXPECT_TRUE(message.contains(shownFolder(location))) << message.toStdString();
@@ -71,9 +75,13 @@ TEST(ServerConnection, EachCauseOfAFailedConnectionIsNamed)
     };
 
     passwords.write(entry.arg(QStringLiteral("wrong-pw")));
+    // The password file named is the one read, where PGPASSFILE points.
+    const QByteArray passwordFile = QStringLiteral("（PGPASSFILE が指す %1）").arg(QString::fromLocal8Bit(qgetenv("PGPASSFILE"))).toUtf8();
     expectCause(server->location(QStringLiteral("firm_a")), "ﾊﾟｽﾜｰﾄﾞが違います", "password authentication failed");
+    expectCause(server->location(QStringLiteral("firm_a")), passwordFile.constData(), "password authentication failed");
     passwords.write(QString());
     expectCause(server->location(QStringLiteral("firm_b")), "ﾊﾟｽﾜｰﾄﾞがありません", "no password supplied");
+    expectCause(server->location(QStringLiteral("firm_b")), passwordFile.constData(), "no password supplied");
 
     // A workstation at work keeps the server from stopping at once: meanwhile it lets no one in.
     passwords.write(entry.arg(QStringLiteral("right-pw")));
@@ -94,26 +102,49 @@ TEST(ServerConnection, EachCauseOfAFailedConnectionIsNamed)
 }
 
 // Causes the client library words in English only, named in Japanese before its text: a host
-// name nobody knows, a database the server lacks, a program on the port that is no database
-// server, a password file others may read (which the library passes over).
+// name nobody knows, a database or user the server lacks, a program on the port that is no
+// database server (asked for encryption first or not), encryption asked of a server without
+// it, a service the service file lacks, address options of a wrong value, a password file
+// others may read (which the library passes over).
 TEST(ServerConnection, EachCauseTheLibraryNamesInEnglishIsNamedInJapaneseToo)
 {
     ZEV_REQUIRE_PG_CLUSTER(cluster);
     const zev::test::SilentListener notAServer(QByteArrayLiteral("HTTP/1.0 400 Bad Request\r\n\r\n"));
+    // A server's first answer to a request for encryption when it has none.
+    const zev::test::SilentListener withoutEncryption(QByteArrayLiteral("N"));
     PasswordFile passwords;
     passwords.write(QStringLiteral("*:*:*:zev:pw\n"));
     QFile::setPermissions(QString::fromLocal8Bit(qgetenv("PGPASSFILE")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    zev::test::TempFolder services;
+    services.write("pg_service.conf", QByteArrayLiteral("[office]\nhost=localhost\n"));
+    qputenv("PGSERVICEFILE", services.file("pg_service.conf").toLocal8Bit());
+    const QString onCluster = cluster->location(QStringLiteral("firm1"));
+    const auto withOption = [](QString location, const char *option) {
+        return location.replace(QRegularExpression(QStringLiteral("([?&])schema=")),
+                                QStringLiteral("\\1%1&schema=").arg(QLatin1String(option)));
+    };
     const struct {
         QString location;
         const char *cause, *library;
     } cases[] = {
         {QStringLiteral("postgresql://zev@nosuchhost.invalid/zev?schema=firm1"), "ｻｰﾊﾞｰ名が見つかりません",
          "could not translate host name"},
-        {QString(cluster->location(QStringLiteral("firm1"))).replace(QStringLiteral("/zev_tests?"), QStringLiteral("/nosuchdb?")),
+        {QString(onCluster).replace(QStringLiteral("/zev_tests?"), QStringLiteral("/nosuchdb?")),
          "そのﾃﾞｰﾀﾍﾞｰｽがありません", "does not exist"},
+        {QString(onCluster).replace(QStringLiteral("user=zev&"), QStringLiteral("user=nosuchuser&")), "そのﾕｰｻﾞｰがいません",
+         "does not exist"},
         {notAServer.location(QStringLiteral("firm1")), "ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰではないﾌﾟﾛｸﾞﾗﾑが応答しました",
          "invalid response to SSL negotiation"},
+        {withOption(notAServer.location(QStringLiteral("firm1")), "sslmode=disable"),
+         "ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰではないﾌﾟﾛｸﾞﾗﾑが応答しました", "expected authentication request from server, but received H"},
+        {withOption(withoutEncryption.location(QStringLiteral("firm1")), "sslmode=require"),
+         "暗号化（SSL）の接続を受け付けません", "server does not support SSL, but SSL was required"},
+        {QStringLiteral("postgresql:///?service=nosuchservice&schema=firm1"), "そのｻｰﾋﾞｽ名がありません",
+         "definition of service"},
+        {withOption(onCluster, "sslmode=sometimes"), "sslmode の値が正しくありません", "invalid sslmode value"},
+        {withOption(onCluster, "connect_timeout=soon"), "connect_timeout の値が数字ではありません",
+         "invalid integer value"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.location.toStdString());
@@ -121,6 +152,7 @@ TEST(ServerConnection, EachCauseTheLibraryNamesInEnglishIsNamedInJapaneseToo)
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.cause))) << message.toStdString();
         EXPECT_LT(message.indexOf(QString::fromUtf8(c.cause)), message.indexOf(QLatin1String(c.library))) << message.toStdString();
     }
+    qunsetenv("PGSERVICEFILE");
 
     // The password file readable by others, on a server that asks for a password.
     QString why;
@@ -128,7 +160,8 @@ TEST(ServerConnection, EachCauseTheLibraryNamesInEnglishIsNamedInJapaneseToo)
     ASSERT_TRUE(server) << why.toStdString();
     const QString message = openingFailure(server->location(QStringLiteral("firm_f")));
     EXPECT_TRUE(message.contains(QStringLiteral("ﾌｧｲﾙのﾓｰﾄﾞを 600 にしてください"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(qgetenv("PGPASSFILE")))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("PGPASSFILE が指す ") + QString::fromLocal8Bit(qgetenv("PGPASSFILE"))))
+        << message.toStdString();
     // Mode 600: the password is read and the schema made.
     QFile::setPermissions(QString::fromLocal8Bit(qgetenv("PGPASSFILE")), QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(openingFailure(server->location(QStringLiteral("firm_f"))), QString());
@@ -155,7 +188,8 @@ TEST(ServerConnection, AServerThatNeverAnswersIsGivenUpAfterItsTimeLimit)
 }
 
 // A failover address whose first host takes the connection and never answers: that host is
-// given up after its own time, and the next one is reached.
+// given up after its own time, and the next one is reached; the connections made after that
+// go to the host that answered first, never to the silent one again.
 TEST(ServerConnection, AFailoverAddressWhoseFirstHostIsSilentReachesTheNext)
 {
     ZEV_REQUIRE_PG_CLUSTER(cluster);
@@ -180,7 +214,11 @@ TEST(ServerConnection, AFailoverAddressWhoseFirstHostIsSilentReachesTheNext)
         << "the connection over the failover address never ended";
     EXPECT_EQ(made.get(), QString());
     EXPECT_TRUE(dataFolderExists(location));
-    EXPECT_GE(silent.connections(), 1);
+    EXPECT_EQ(silent.connections(), 1);
+    // New connections of the program over the address (a session of its own, one made again).
+    pg::Session later(store::serverLocation(location)->address, {});
+    EXPECT_NE(later.live(location), nullptr);
+    EXPECT_EQ(silent.connections(), 1) << "a later connection tried the silent host first";
 }
 
 // Every connection asks for keepalives and a limit on unacknowledged data that together find a

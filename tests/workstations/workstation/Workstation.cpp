@@ -24,7 +24,8 @@
 //       command a line on its input: "open" (the window as the menu opens it, on that page),
 //       "new" (新規伝票), "code X" (the partner code typed into its edit, which is left),
 //       "amount X" (payments, receipts: the cash amount typed and left; slip entry: a line of
-//       product X), "leave" (終了(&Q)); "quit" ends the program. After each: "MESSAGE text"
+//       product X), "leave" (終了(&Q)), and on the payments and receipts pages "nav first|prior|
+//       next|last" (a button of the navigator above the slip); "quit" ends the program. After each: "MESSAGE text"
 //       for every message box shown, "SHOWN number partner" (the slip shown, slip entry's by
 //       its DID), then "DONE" ("CLOSED" once the window closed).
 //   zev_workstation DATA PROGRAM page billing
@@ -40,6 +41,7 @@
 #include "core/data/UDatSei.h"
 #include "core/data/UDatSih.h"
 #include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDBNavigator.h"
 #include "platform/ui/USpeedButton.h"
 #include "platform/ui/testing/KeyInput.h"
 
@@ -260,6 +262,16 @@ public:
     void code(const QString &code) override { typeAndLeave(form_->DBEdit2, code, form_->DBEdit7); }
     void amount(const QString &amount) override { typeAndLeave(form_->DBEdit7, amount, form_->DBEdit2); }
     void leave() override { form_->SpeedButton1->Click(); }
+    bool command(const QString &name, const QString &argument) override
+    {
+        if (name != QLatin1String("nav"))
+            return false;
+        const QStringList buttons{QStringLiteral("first"), QStringLiteral("prior"), QStringLiteral("next"), QStringLiteral("last")};
+        if (!buttons.contains(argument))
+            return false;
+        form_->DBNavigator2->BtnClick(ui::TNavigateBtn(buttons.indexOf(argument)));
+        return true;
+    }
 
 protected:
     explicit MoneySlipsPage(ui::testing::ScriptedUi &ui) : ui_(ui) {}
