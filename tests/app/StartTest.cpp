@@ -67,6 +67,20 @@ ProgramRun startProgram(const zev::test::TempFolder &home, const char *password,
     return r;
 }
 
+// The program folder's settings: the access codes, and a menu without password whose "Path"
+// names `path` ("": none), with `sections` of its own.
+void writeMenuSettings(const zev::test::TempFolder &home, const QString &path, const QByteArray &sections = {})
+{
+    QFile::copy(ZEV_DATA_DIR "/AccessCodes.ini", home.file("AccessCodes.ini"));
+    QByteArray menu = "[NETDIR]\r\nPass=Pass\r\nSession=S1\r\n";
+    if (!path.isEmpty())
+        menu += "Path=" + path.toUtf8() + "\r\n";
+    home.write("Q7MenFrm.ini", menu + sections + "[Menu_Display]\r\nMenu_Width=600\r\nMenu_Height=439\r\n");
+}
+
+// The billing window on menu button 1.
+const QByteArray kBillingOnButton1 = "[Menu_Function]\r\nButton1_Event=Seikyuu\r\nButton1_Visible=1\r\n";
+
 } // namespace
 
 TEST(ProgramStart, ExitStatusTellsWhetherTheProgramStarted)
@@ -125,11 +139,7 @@ TEST(ProgramStart, StartsOnASchemaOfADatabaseServer)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         zev::test::TempFolder home;
-        QFile::copy(ZEV_DATA_DIR "/AccessCodes.ini", home.file("AccessCodes.ini"));
-        QByteArray menu = "[NETDIR]\r\nPass=Pass\r\nSession=S1\r\n";
-        if (!c.path.isEmpty())
-            menu += "Path=" + c.path.toUtf8() + "\r\n";
-        home.write("Q7MenFrm.ini", menu + "[Menu_Display]\r\nMenu_Width=600\r\nMenu_Height=439\r\n");
+        writeMenuSettings(home, c.path);
         const ProgramRun r = startProgram(home, nullptr, c.data);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.messages, c.messages);
@@ -240,13 +250,7 @@ TEST(ProgramStart, OpensNoWindowOnAStoreThatIsNoFirms)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         zev::test::TempFolder home;
-        QFile::copy(ZEV_DATA_DIR "/AccessCodes.ini", home.file("AccessCodes.ini"));
-        QByteArray menu = "[NETDIR]\r\nPass=Pass\r\nSession=S1\r\n";
-        if (!c.path.isEmpty())
-            menu += "Path=" + c.path.toUtf8() + "\r\n";
-        menu += "[Menu_Function]\r\nButton1_Event=Seikyuu\r\nButton1_Visible=1\r\n"
-                "[Menu_Display]\r\nMenu_Width=600\r\nMenu_Height=439\r\n";
-        home.write("Q7MenFrm.ini", menu);
+        writeMenuSettings(home, c.path, kBillingOnButton1);
         const ProgramRun r = startProgram(home, nullptr, c.data, 1);
         EXPECT_EQ(r.status, 0) << "the program did not end";
         ASSERT_EQ(r.messages.size(), 2) << r.messages.join("\n---\n").toStdString();
@@ -269,13 +273,7 @@ TEST(ProgramStart, OpensNoWindowOnAServerThatNeverAnswers)
         SCOPED_TRACE(inPath ? "in \"Path\"" : "given at start");
         const zev::test::SilentListener silent;
         zev::test::TempFolder home;
-        QFile::copy(ZEV_DATA_DIR "/AccessCodes.ini", home.file("AccessCodes.ini"));
-        QByteArray menu = "[NETDIR]\r\nPass=Pass\r\nSession=S1\r\n";
-        if (inPath)
-            menu += "Path=" + silent.location("firm1").toUtf8() + "\r\n";
-        menu += "[Menu_Function]\r\nButton1_Event=Seikyuu\r\nButton1_Visible=1\r\n"
-                "[Menu_Display]\r\nMenu_Width=600\r\nMenu_Height=439\r\n";
-        home.write("Q7MenFrm.ini", menu);
+        writeMenuSettings(home, inPath ? silent.location("firm1") : QString(), kBillingOnButton1);
         const ProgramRun r = startProgram(home, nullptr, inPath ? QString() : silent.location("firm1"), 1);
         EXPECT_EQ(r.status, 0) << "the program did not end";
         ASSERT_EQ(r.messages.size(), 2) << r.messages.join("\n---\n").toStdString();

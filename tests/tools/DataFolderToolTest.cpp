@@ -54,6 +54,20 @@ QStringList tablesOf(const QString &folder)
     return db::matchFiles(folder, QStringLiteral("*.*"));
 }
 
+// A back-side pairing of the invoice's layouts, kept in the folder's PGFrm.DB.
+void addPairing(const QString &backSide)
+{
+    db::TTable pairing;
+    pairing.SetDatabaseName(backSide);
+    pairing.SetTableName(QStringLiteral("PGFrm.DB"));
+    pairing.Open();
+    pairing.Append();
+    pairing.FieldByName(QStringLiteral("APP"))->SetAsString(QStringLiteral("請求書"));
+    pairing.FieldByName(QStringLiteral("FNO"))->SetAsInteger(40);
+    pairing.FieldByName(QStringLiteral("PGF"))->SetAsInteger(41);
+    pairing.Post();
+}
+
 // The demo firm in a folder, made once for every test here.
 class DataFolderTool : public ::testing::Test {
 protected:
@@ -128,17 +142,7 @@ TEST_F(DataFolderTool, CopiesTheBackSideLayoutsBothWays)
     const QString source = tmp.file(QStringLiteral("source")), back = tmp.file(QStringLiteral("back"));
     ASSERT_EQ(runTool({QStringLiteral("create"), source}).status, 0);
     const QString sourceBackSide = source + QStringLiteral("/PGFrm");
-    {
-        db::TTable pairing;
-        pairing.SetDatabaseName(sourceBackSide);
-        pairing.SetTableName(QStringLiteral("PGFrm.DB"));
-        pairing.Open();
-        pairing.Append();
-        pairing.FieldByName(QStringLiteral("APP"))->SetAsString(QStringLiteral("請求書"));
-        pairing.FieldByName(QStringLiteral("FNO"))->SetAsInteger(40);
-        pairing.FieldByName(QStringLiteral("PGF"))->SetAsInteger(41);
-        pairing.Post();
-    }
+    addPairing(sourceBackSide);
     const QStringList backSideTables = tablesOf(sourceBackSide);
     ASSERT_EQ(backSideTables, (QStringList{"PFRML1.DB", "PFRMM1.DB", "PGFrm.DB"}));
 
@@ -360,20 +364,6 @@ TEST_F(DataFolderTool, NeverMakesAFirmInAnotherFirmsSchemas)
 } // namespace
 
 namespace {
-
-// A back-side pairing of the invoice's layouts, kept in the folder's PGFrm.DB.
-void addPairing(const QString &backSide)
-{
-    db::TTable pairing;
-    pairing.SetDatabaseName(backSide);
-    pairing.SetTableName(QStringLiteral("PGFrm.DB"));
-    pairing.Open();
-    pairing.Append();
-    pairing.FieldByName(QStringLiteral("APP"))->SetAsString(QStringLiteral("請求書"));
-    pairing.FieldByName(QStringLiteral("FNO"))->SetAsInteger(40);
-    pairing.FieldByName(QStringLiteral("PGF"))->SetAsInteger(41);
-    pairing.Post();
-}
 
 // Every table of a folder with its count and checksum: "name rows checksum" a line.
 QStringList contentsOf(const QString &folder)
