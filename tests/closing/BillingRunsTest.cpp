@@ -464,8 +464,9 @@ TEST_F(BillingRunsTest, TheFootersShowOnlyTheRunsOfThisWindow)
         ASSERT_EQ(DatSei->TSSL->FieldByName(QLatin1String(c.field))->AsFloat(), c.oracle()); // as the run left it
         for (ui::TDBEdit *TSeiFrm::*e : c.footer)
             EXPECT_EQ(shown(e), QString()) << (form.get()->*e)->objectName().toStdString();
-        if (c.grid)
+        if (c.grid) {
             EXPECT_EQ((form.get()->*c.grid)->DataSource(), nullptr);
+        }
         c.make();
         EXPECT_EQ(shown(c.footer.back()).remove(u',').toDouble(), c.oracle());
         closeForm();
