@@ -378,7 +378,6 @@ void TSeiFrm::buildReceiptPage(bool site)
     boundText(p, textName(5).constData(), "BKN", bankSource, 145, 195, 250);
 
     TDBGrid *g = placedGrid(p, site ? "DBGrid9" : "DBGrid1", 5, 230, 980, 380);
-    g->SetRecordScrollBar(true);
     g->SetDataSource(s);
     receiptColumns(g, !site);
     auto *gridNav = new TDBNavigator(p, site ? QStringLiteral("DBNavigator5") : QStringLiteral("DBNavigator1"));

@@ -253,7 +253,6 @@ void TSihFrm::buildPaymentPage()
     SpeedButton3 = speedButton(p, "SpeedButton3", QStringLiteral("伝票削除"), 760, 130, 90, 30);
 
     DBGrid1 = placedGrid(p, "DBGrid1", 8, 240, 960, 280);
-    DBGrid1->SetRecordScrollBar(true);
     DBGrid1->SetDataSource(s);
     masters::setDesignColumns(*DBGrid1,
                               {{"NNO", "出金No.", 60}, {"STCD", "ｺｰﾄﾞ", 70}, {"SNA", "支払先名", 160},
