@@ -377,11 +377,13 @@ QStringList contentsOf(const QString &folder)
 }
 
 // The version of a shipped layout that printed each page's own sum under its 合計 caption:
-// its totals restarting on every page, printed on every page.
+// its totals restarting on every page, printed on every page (and the payment list's header
+// the shared condition row's period).
 QString pageSumVersion(const QString &text)
 {
     QStringList lines = text.split(u'\n');
     for (QString &line : lines) {
+        line.replace(QStringLiteral("\tSihFrm.ListPeriodQuery\t"), QStringLiteral("\tDatSih.TSHL\t"));
         if (line == QLatin1String("RUK=1"))
             line = QStringLiteral("RUK=0");
         QStringList cells = line.split(u'\t');
