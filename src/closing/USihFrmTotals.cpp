@@ -23,7 +23,6 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 
-
 using namespace zev;
 using namespace zev::ui;
 using closing::BoundRun;

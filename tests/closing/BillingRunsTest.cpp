@@ -163,6 +163,15 @@ protected:
         ASSERT_TRUE(form->TSGoukei->Locate(QStringLiteral("STCD"), QLatin1String(code)));
         test::click(form->SpeedButton13);
     }
+    // The month-end invoice of the code issued for each period starting on one of `starts`.
+    void issueMonthEnds(const char *code, std::initializer_list<QDate> starts)
+    {
+        for (const QDate &start : starts) {
+            closeOn(QStringLiteral("99"), start);
+            readInvoices();
+            issue(code);
+        }
+    }
     // "STCD SNO DTF..DTT KSK" of every invoice issued.
     QStringList invoices()
     {
@@ -353,12 +362,7 @@ TEST_F(BillingRunsTest, AnEarlierInvoiceIssuedAgainAsksNamingTheLaterOnes)
     saleOfAmount("W0003", {2027, 1, 8}, 5000);
     openForm();
     setCondition("SNO", 273);
-    closeOn(QStringLiteral("99"), {2026, 12, 1});
-    readInvoices();
-    issue("W0003");
-    closeOn(QStringLiteral("99"), {2027, 1, 1});
-    readInvoices();
-    issue("W0003");
+    issueMonthEnds("W0003", {{2026, 12, 1}, {2027, 1, 1}});
     const QStringList issued = invoices();
     ASSERT_EQ(issued, (QStringList{"W0003 274 2026-12-01..2026-12-31 22000", "W0003 275 2027-01-01..2027-01-31 27500"}));
 
@@ -389,11 +393,7 @@ TEST_F(BillingRunsTest, APrintedRunNamesTheInvoicesItWroteAgain)
     data::loadLayoutFolder(dataFolder.path(), QStringLiteral(ZEV_DATA_DIR "/layouts"), true);
     openForm();
     setCondition("SNO", 273);
-    for (const QDate &start : {QDate(2026, 12, 1), QDate(2027, 1, 1)}) {
-        closeOn(QStringLiteral("99"), start);
-        readInvoices();
-        issue("W0003");
-    }
+    issueMonthEnds("W0003", {{2026, 12, 1}, {2027, 1, 1}});
     const QStringList issued = invoices(); // W0003's December and January
     ASSERT_EQ(issued.size(), 2);
     const QString december = issued[0].section(u' ', 1, 1), january = issued[1].section(u' ', 1, 1);
@@ -448,9 +448,7 @@ TEST_F(BillingRunsTest, AReadThatIssuesItsPreviousInvoiceAgainSaysSoAndGoesOn)
     saleOfAmount("W0003", {2027, 1, 8}, 5000);
     openForm();
     setCondition("SNO", 273);
-    closeOn(QStringLiteral("99"), {2026, 12, 1});
-    readInvoices();
-    issue("W0003");
+    issueMonthEnds("W0003", {{2026, 12, 1}});
     const QStringList issued = invoices();
     ASSERT_EQ(issued.size(), 1);
     receipt(1, QStringLiteral("W0003"), {2026, 12, 28}, 2000);

@@ -107,6 +107,15 @@ protected:
         }
         s.SpeedButton13->Click();
     }
+    // The suppliers' month-end notice of the code issued for each period starting on one of `starts`.
+    static void issueMonthEnds(TSihFrm &s, const char *code, std::initializer_list<QDate> starts)
+    {
+        for (const QDate &start : starts) {
+            closeOn(s, false, QStringLiteral("99"), start);
+            s.BitBtn1->click();
+            issue(s, code);
+        }
+    }
     // "STCD SNO DTF..DTT DTE KSK" of every notice issued.
     QStringList notices()
     {
@@ -218,11 +227,7 @@ TEST_F(PaymentsRunsTest, AnEarlierNoticeIssuedAgainAsksNamingTheLaterOnes)
     QStringList issued;
     runFromMenu([&](TSihFrm &s) {
         setConditions({{"SNO", 273}});
-        for (const QDate &start : {QDate(2026, 12, 1), QDate(2027, 1, 1)}) {
-            closeOn(s, false, QStringLiteral("99"), start);
-            s.BitBtn1->click();
-            issue(s, "S0901");
-        }
+        issueMonthEnds(s, "S0901", {{2026, 12, 1}, {2027, 1, 1}});
         issued = notices();
         ASSERT_EQ(issued, (QStringList{"S0901 274 2026-12-01..2026-12-31 2026-12-31 21000",
                                        "S0901 275 2027-01-01..2027-01-31 2027-01-31 26500"}));
@@ -251,11 +256,7 @@ TEST_F(PaymentsRunsTest, APrintedRunNamesTheNoticesItWroteAgain)
     purchaseOf("S0901", {2027, 1, 9}, 5000);
     runFromMenu([&](TSihFrm &s) {
         setConditions({{"SNO", 273}});
-        for (const QDate &start : {QDate(2026, 12, 1), QDate(2027, 1, 1)}) {
-            closeOn(s, false, QStringLiteral("99"), start);
-            s.BitBtn1->click();
-            issue(s, "S0901");
-        }
+        issueMonthEnds(s, "S0901", {{2026, 12, 1}, {2027, 1, 1}});
         paymentOf("S0901", {2026, 12, 28}, 3000);
         closeOn(s, false, QStringLiteral("99"), {2026, 12, 1});
         s.BitBtn1->click();
@@ -300,9 +301,7 @@ TEST_F(PaymentsRunsTest, AReadThatIssuesItsPreviousNoticeAgainSaysSoAndGoesOn)
     purchaseOf("S0901", {2027, 1, 9}, 5000);
     runFromMenu([&](TSihFrm &s) {
         setConditions({{"SNO", 273}});
-        closeOn(s, false, QStringLiteral("99"), {2026, 12, 1});
-        s.BitBtn1->click();
-        issue(s, "S0901");
+        issueMonthEnds(s, "S0901", {{2026, 12, 1}});
         const QStringList issued = notices();
         ASSERT_EQ(issued.size(), 1);
         paymentOf("S0901", {2026, 12, 28}, 3000);
