@@ -2,6 +2,7 @@
 
 #include "core/util/FuncData.h"
 #include "platform/db/UField.h"
+#include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/sys/DateTime.h"
 
@@ -27,6 +28,39 @@ ListPeriod shownListPeriod(const db::TTable &conditions, const QDate &today)
 }
 
 QString listFilterDate(const QDate &d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
+
+namespace {
+
+void prepareLike(db::TQuery &q, const db::TTable &like)
+{
+    q.Close();
+    q.SetSessionName(like.SessionName());
+    q.SetDatabaseName(QStringLiteral("ZEV"));
+    q.SQL().Clear();
+}
+
+} // namespace
+
+ListPeriod allSlipsPeriod(const db::TTable &slips, const ListPeriod &none)
+{
+    db::TQuery q;
+    prepareLike(q, slips);
+    q.SQL().Add(QStringLiteral("SELECT MIN(DTE) AS F, MAX(DTE) AS T FROM \"%1\"").arg(slips.TableName()));
+    q.Open();
+    const db::TField *from = q.FieldByName(QStringLiteral("F")), *to = q.FieldByName(QStringLiteral("T"));
+    if (q.IsEmpty() || from->IsNull() || to->IsNull())
+        return none;
+    return {dateTimeToDate(from->AsDateTime()), dateTimeToDate(to->AsDateTime())};
+}
+
+void openListPeriodRow(db::TQuery &query, const db::TTable &oneRow, const ListPeriod &period)
+{
+    prepareLike(query, oneRow);
+    // Dates written by this code, never typed text: a quoted date select item is a date.
+    query.SQL().Add(QStringLiteral("SELECT \"%1\" AS SDTF, \"%2\" AS SDTT FROM \"%3\"")
+                        .arg(listFilterDate(period.from), listFilterDate(period.to), oneRow.TableName()));
+    query.Open();
+}
 
 void addCodeAndDateRange(db::TTable &slips, const QString &codeFrom, const QString &codeTo, const QDate &from,
                          const QDate &to, const QString &keyField)

@@ -20,6 +20,14 @@ struct ListPeriod {
 };
 ListPeriod shownListPeriod(const db::TTable &conditions, const QDate &today);
 
+// The period a detail list holds while no range narrows it: the first and last date of all
+// its slips; `none` when there are none.
+ListPeriod allSlipsPeriod(const db::TTable &slips, const ListPeriod &none);
+
+// Opens `query` on one row holding the period as the dates SDTF and SDTT, the row a detail
+// list's print reads its period from; `oneRow` is a table of one record (the firm's own).
+void openListPeriodRow(db::TQuery &query, const db::TTable &oneRow, const ListPeriod &period);
+
 // A date as the list filters write it ("2003/05/21").
 QString listFilterDate(const QDate &d);
 

@@ -83,11 +83,13 @@ TPanel *sei2WaitPanel(QWidget *parent, const char *name)
     return p;
 }
 
+// A list of more rows than it shows: its scroll bar reaches every row.
 TDBGrid *sei2ListGrid(QWidget *parent, const char *name, int left, int top, int width, int height)
 {
     auto *g = new TDBGrid(parent, QString::fromLatin1(name));
     g->SetBounds(left, top, width, height);
     g->SetTabStop(false);
+    g->SetRecordScrollBar(true);
     return g;
 }
 

@@ -257,6 +257,7 @@ void TSeiFrm::buildInvoicePage()
 
     DBGrid3 = readOnlyGrid(p, "DBGrid3", 5, 215, 980, 60);
     DBGrid2 = readOnlyGrid(p, "DBGrid2", 5, 280, 980, 300);
+    DBGrid2->SetRecordScrollBar(true);
     // The previous amount as the invoice prints it: the last invoice with the gap since.
     masters::setDesignColumns(*DBGrid2, {{"STCD", "ｺｰﾄﾞ", 70}, {"NAM", "請求先名", 160}, {"KZK", "前回請求額", 90},
                                          {"NKG", "入金額", 90}, {"KKZ", "繰越額", 90}, {"DUG", "今回売上", 90},
@@ -472,6 +473,7 @@ void TSeiFrm::buildReceivablesPage()
     label(p, nullptr, QStringLiteral("～"), 782, 5, 15);
     Label100 = label(p, "Label100", QString(), 800, 5, 80);
     DBGrid4 = readOnlyGrid(p, "DBGrid4", 5, 40, 980, 560);
+    DBGrid4->SetRecordScrollBar(true);
     DBGrid4->SetDataSource(SUrikake);
 }
 
@@ -499,6 +501,7 @@ void TSeiFrm::buildReceiptListPage()
     EditHex1->SetBounds(380, 45, 120, 24);
     EditHex1->SetReadOnly(true);
     DBGrid5 = readOnlyGrid(p, "DBGrid5", 5, 85, 980, 520);
+    DBGrid5->SetRecordScrollBar(true);
     DBNavigator3 = new TDBNavigator(p, QStringLiteral("DBNavigator3"));
     DBNavigator3->SetBounds(5, 610, 160, 25);
     DBNavigator3->SetVisibleButtons({TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext,
@@ -546,6 +549,7 @@ void TSeiFrm::buildGrossProfitPage()
         (*totalEdits[i])->SetReadOnly(true);
     }
     DBGrid6 = readOnlyGrid(p, "DBGrid6", 5, 65, 980, 540);
+    DBGrid6->SetRecordScrollBar(true);
     DBGrid6->SetDataSource(SArari);
 }
 
@@ -589,6 +593,7 @@ void TSeiFrm::buildSiteInvoicePage()
     SpeedButton38 = speedButton(p, "SpeedButton38", QStringLiteral("入金一覧"), 545, 95, 85, 24);
     DBGrid7 = readOnlyGrid(p, "DBGrid7", 5, 150, 980, 60);
     DBGrid8 = readOnlyGrid(p, "DBGrid8", 5, 215, 980, 360);
+    DBGrid8->SetRecordScrollBar(true);
     masters::setDesignColumns(*DBGrid8, {{"NCD", "ｺｰﾄﾞ", 70}, {"NAM", "工事名", 160}, {"KZK", "前回請求額", 90},
                                          {"NKG", "入金額", 90}, {"KKZ", "繰越額", 90}, {"DUG", "今回売上", 90},
                                          {"SZG", "消費税", 80}, {"KSK", "今回請求額", 90}, {"SNO", "請求No.", 60}});

@@ -13,6 +13,7 @@
 #include "closing/InvoiceTotals.h"
 #include "closing/DocumentIssue.h"
 #include "closing/JournalRun.h"
+#include "closing/MoneyList.h"
 #include "closing/Receivables.h"
 #include "closing/ShownDates.h"
 #include "core/ModuleWindow.h"
@@ -198,6 +199,7 @@ public:
     zev::db::TTable *THurikomi = nullptr;
     zev::db::TDataSource *SHurikomi = nullptr;
     zev::db::TQuery *SortQuery = nullptr; // makes the lists' sort index
+    zev::db::TQuery *ListPeriodQuery = nullptr; // the payment detail list's period, for its print
 
     // Frame.
     void FormShow();
@@ -378,6 +380,9 @@ private:
     void clearPaymentListRange();
     void dispTransferRequests();
     void paymentListTotal();
+    // The period the payment detail list holds: its range, or with none all slips' dates.
+    zev::closing::ListPeriod paymentListPeriod() const;
+    zev::closing::ListPeriod paymentRange_; // what "範囲設定" narrowed the list to
     void transferTotals();
     void buildBottomBar();
     void bindEvents();

@@ -116,12 +116,20 @@ void TSihFrm::DateTimePicker7CloseUp(QObject *Sender)
 
 // ---------------------------------------------------------------- payment detail list
 
+// The pickers show the period the list holds, as its print says it.
 void TSihFrm::dispPaymentList()
 {
-    const closing::ListPeriod shown = closing::shownListPeriod(*DatSih->TSHL, QDate::currentDate());
+    const closing::ListPeriod shown = paymentListPeriod();
     shownDates_.show(DateTimePicker6, shown.from);
     shownDates_.show(DateTimePicker7, shown.to);
     paymentListTotal();
+}
+
+closing::ListPeriod TSihFrm::paymentListPeriod() const
+{
+    if (DatSih->TSKN->Filtered())
+        return paymentRange_;
+    return closing::allSlipsPeriod(*DatSih->TSKN, closing::shownListPeriod(*DatSih->TSHL, QDate::currentDate()));
 }
 
 void TSihFrm::paymentListTotal()
@@ -152,6 +160,7 @@ void TSihFrm::SpeedButton27Click()
     if (SpeedButton33->Down())
         Func::SetRangeFilter(&t, QStringLiteral("DP3"), QStringLiteral("0"), QStringLiteral("1"), kSlipKey, 1, 1, 0);
     t.SetFiltered(true);
+    paymentRange_ = {DateTimePicker6->AsQDate(), DateTimePicker7->AsQDate()};
     RadioGroup1Click();
     paymentListTotal();
 }
@@ -159,7 +168,7 @@ void TSihFrm::SpeedButton27Click()
 void TSihFrm::SpeedButton29Click()
 {
     clearPaymentListRange();
-    paymentListTotal();
+    dispPaymentList();
 }
 
 void TSihFrm::clearPaymentListRange()
@@ -176,7 +185,12 @@ void TSihFrm::RadioGroup1Click()
     closing::sortMoneyList(*DatSih->TSKN, RadioGroup1->ItemIndex(), kSlipKey, *SortQuery);
 }
 
-void TSihFrm::SpeedButton26Click() { printLayout(companyNumber("Yobi6FN"), PrintModeDialog); }
+void TSihFrm::SpeedButton26Click()
+{
+    const int layout = companyNumber("Yobi6FN"); // opens the firm's record
+    closing::openListPeriodRow(*ListPeriodQuery, *DatSih->TJSA, paymentListPeriod());
+    printLayout(layout, PrintModeDialog);
+}
 
 // ---------------------------------------------------------------- transfer requests
 

@@ -128,6 +128,7 @@ void TSihFrm::buildNoticePage()
 
     DBGrid2 = placedGrid(p, "DBGrid2", 8, 150, 960, 300);
     DBGrid2->SetReadOnly(true);
+    DBGrid2->SetRecordScrollBar(true);
     DBGrid3 = placedGrid(p, "DBGrid3", 8, 455, 960, 70);
     DBGrid3->SetReadOnly(true);
     masters::setDesignColumns(*DBGrid2, {{"STCD", "ｺｰﾄﾞ", 70}, {"NAM", "支払先名", 180}, {"SNO", "支払No.", 60},
@@ -293,6 +294,7 @@ void TSihFrm::buildListPages()
         *l.toEdit = boundEdit(p, l.to, "TCDT", c, 312, 6);
         *l.gridOut = placedGrid(p, l.grid, 8, 112, 960, 408);
         (*l.gridOut)->SetReadOnly(true);
+        (*l.gridOut)->SetRecordScrollBar(true);
     }
     buildPayablesControls();
     buildPaymentListControls();
@@ -404,7 +406,6 @@ void TSihFrm::buildTransferRequestControls()
     caption(p, QStringLiteral("手数料合計"), 512, 74, nullptr, 70);
     EditHex3 = totalEdit(p, "EditHex3", 584, 74);
     DBGrid6->SetReadOnly(false);
-    DBGrid6->SetRecordScrollBar(true);
     DBGrid6->SetDataSource(SHurikomi);
     masters::setDesignColumns(*DBGrid6, {{"NNO", "出金No.", 60}, {"DTE", "日付", 80}, {"STCD", "ｺｰﾄﾞ", 70},
                                          {"SNA", "支払先名", 160}, {"BA1", "銀行", 110}, {"BST", "支店", 100},

@@ -10,6 +10,7 @@
 #include "core/StartupPassword.h"
 #include "core/UPasDlg.h"
 #include "core/USLDDlg.h"
+#include "core/data/DataFolderBuilder.h"
 #include "core/data/SequenceNumbers.h"
 #include "core/util/Func.h"
 #include "core/util/UserNotice.h"
@@ -271,18 +272,26 @@ void TMenFrm::buildComponents()
 
 namespace {
 
-// Why the schema `folder` on a server cannot be used now (empty text when it can): it is not
-// there, or the server cannot be reached (one attempt; it may be later).
+// Why the data store `folder` cannot be used now (empty text when it can): a folder that is not
+// there or cannot be read; a schema that is not there or is no firm's data (a back-side layout
+// store, a schema this system did not make), or whose server cannot be reached (one attempt; it
+// may be later).
 struct StoreProblem {
     QString text;
     bool unreachable = false;
 };
 
-StoreProblem serverStoreProblem(const QString &folder)
+StoreProblem storeProblem(const QString &folder)
 {
+    if (!zev::db::isServerFolder(folder)) {
+        const QFileInfo shared(folder);
+        return {shared.isDir() && shared.isReadable() ? QString() : QStringLiteral("ﾌｫﾙﾀﾞがないか読めません。")};
+    }
     try {
         if (!zev::db::dataFolderExists(folder))
             return {QStringLiteral("ｽｷｰﾏがありません。")};
+        if (!zev::data::holdsFirmTables(folder))
+            return {QStringLiteral("会社のﾃﾞｰﾀのｽｷｰﾏではありません（裏面ﾌｫｰﾑの保存先か、ﾃｰﾌﾞﾙのないｽｷｰﾏです）。")};
     } catch (const zev::db::EServerUnreachable &e) {
         return {e.Message(), true};
     } catch (const zev::db::EDatabaseError &e) {
@@ -293,17 +302,17 @@ StoreProblem serverStoreProblem(const QString &folder)
 
 } // namespace
 
-void TMenFrm::checkStoreGivenAtStart()
+void TMenFrm::checkDataStore()
 {
-    // A schema given at start is tried once here too, so that one the server lacks or a server
-    // that cannot be reached is reported before a module tries it.
+    // A schema holding the data is tried once at start and once before a module opens, so that
+    // one that cannot be used is named before anything tries it, and no window opens on it.
     const QString alias = QStringLiteral("ZEV");
     if (!zev::db::TSession::IsAlias(alias))
         return;
     const QString folder = zev::db::TSession::AliasPath(alias);
     if (!zev::db::isServerFolder(folder))
         return;
-    if (const StoreProblem problem = serverStoreProblem(folder); !problem.text.isEmpty())
+    if (const StoreProblem problem = storeProblem(folder); !problem.text.isEmpty())
         throw zev::db::EDatabaseError(
             QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ '%1' にｱｸｾｽできません。\n%2").arg(zev::db::shownFolder(folder), problem.text));
 }
@@ -321,7 +330,7 @@ void TMenFrm::FormCreate()
         const QString path = IniGT1->ReadString(kNetDir, QStringLiteral("Path"), QString()).trimmed();
         QString session = IniGT1->ReadString(kNetDir, QStringLiteral("Session"), QString()).trimmed();
         if (path.isEmpty() || path == QLatin1String("*")) {
-            checkStoreGivenAtStart();
+            checkDataStore();
             return;
         }
         if (session.isEmpty()) {
@@ -343,27 +352,21 @@ void TMenFrm::FormCreate()
         try {
             folder = onServer ? zev::db::dataFolderName(path) : zev::sys::localPath(path);
         } catch (const zev::db::EDatabaseError &e) {
+            // No module opens on a store other than the one "Path" names: none at all here.
+            zev::db::TSession::DeleteAlias(QStringLiteral("ZEV"));
             refuse(e.Message());
         }
         Session1->SetActive(false);
         Session1->SetSessionName(session);
         Session1->SetActive(true);
         // Reported here, once, rather than by every module that later fails to open its tables.
-        // A server not reached now still names the store: every module tries it once more.
-        StoreProblem problem;
-        if (onServer) {
-            problem = serverStoreProblem(folder);
-        } else {
-            const QFileInfo shared(folder);
-            if (!shared.isDir() || !shared.isReadable())
-                problem.text = QStringLiteral("ﾌｫﾙﾀﾞがないか読めません。");
-        }
-        if (!problem.text.isEmpty() && !problem.unreachable)
-            refuse(problem.text);
+        // A store that cannot be used now is still the one used: every module tries it once more
+        // and opens on no other.
+        const StoreProblem problem = storeProblem(folder);
         Session1->SetNetFileDir(folder);
         zev::db::TSession::ModifyAlias(QStringLiteral("ZEV"), folder);
         zev::db::TSession::SaveConfigFile();
-        if (problem.unreachable)
+        if (!problem.text.isEmpty())
             refuse(problem.text);
     });
     HelpFile = IniGT1->ReadString(kHelp, QStringLiteral("HelpFile"), QString());
@@ -723,6 +726,7 @@ void TMenFrm::CuteButtonClick(TCuteButton *sender)
             break;
         }
         StartPageNo = action.startPageNo;
+        checkDataStore();
         const ModuleRoute &route = *action.route;
         zev::ui::TForm *form = makeModuleForm(route.formName, this);
         stepProgress();

@@ -147,7 +147,7 @@ private:
     void readLook(zev::ui::IControl &control, const QString &prefix);
     void writeLook(zev::ui::IControl &control, const QString &prefix, const QString &caption);
     void readTypeNo();
-    void checkStoreGivenAtStart();
+    void checkDataStore();
     bool startupPasswordCheck(const QString &stored);
     void openMenuSettingsInEditor();
     void stepProgress();

@@ -373,6 +373,7 @@ private:
     // Page n's list ([1..10]).
     std::array<zev::closing::BoundRun, 11> runs_;
     std::function<void(zev::db::TDataSet *)> conditionsAfterPost_; // the record's own, while watched
+    QMetaObject::Connection conditionEdits_; // a field of the record changed, while watched
     bool watching_ = false;
 
     void buildFrame();

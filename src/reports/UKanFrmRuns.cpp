@@ -6,6 +6,7 @@
 #include "reports/UKanFrm.h"
 
 #include "core/data/UDatKan.h"
+#include "platform/db/UDataSource.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
@@ -149,7 +150,8 @@ void TKanFrm::clearRunShown(int page)
     footer->Post();
 }
 
-// Every post of the condition record may leave a list built from other conditions.
+// Every change of the condition record, posted or not yet, may leave a list built from other
+// conditions.
 void TKanFrm::watchRunInputs()
 {
     if (watching_)
@@ -162,6 +164,11 @@ void TKanFrm::watchRunInputs()
             before(ds);
         dropOutdatedRun();
     };
+    // A box or option bound to the record changes its field at the click, long before a post.
+    conditionEdits_ = QObject::connect(DatKan->SJSL, &db::TDataSource::dataChanged, this, [this](db::TField *field) {
+        if (field)
+            dropOutdatedRun();
+    });
 }
 
 // So may the page switches that are not in the record.
@@ -186,6 +193,7 @@ void TKanFrm::unwatchRunInputs()
     if (!watching_)
         return;
     watching_ = false;
+    QObject::disconnect(conditionEdits_);
     if (DatKan && DatKan->TJSL)
         DatKan->TJSL->AfterPost = conditionsAfterPost_;
     conditionsAfterPost_ = nullptr;

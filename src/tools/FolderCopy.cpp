@@ -221,7 +221,7 @@ FolderCopyResult copyDataFolder(const QString &fromIn, const QString &toIn)
     db::setWorkTableMasks(data::workTableMasks());
     const QString from = db::dataFolderName(fromIn);
     const QString to = db::dataFolderName(toIn);
-    if (from == to)
+    if (db::sameDataFolder(from, to))
         refuse(QStringLiteral("複写元と複写先が同じです: %1").arg(db::shownFolder(from)));
     db::checkFirmFolder(to);
     if (!db::dataFolderExists(from))
@@ -245,6 +245,9 @@ FolderCopyResult copyDataFolder(const QString &fromIn, const QString &toIn)
                 differ << s.label + line;
         if (!differ.isEmpty())
             refuse(QStringLiteral("複写したテーブルが複写元と一致しません:\n%1").arg(differ.join(u'\n')));
+        // The back-side layouts are the target firm's, as the data-folder tool marks them.
+        for (size_t i = 1; i < stores.size(); ++i)
+            db::markFolderOwner(stores[i].to, to);
     } catch (const std::exception &e) {
         removeCopies(copied);
         refuse(QStringLiteral("%1\n複写先に作ったテーブルは削除しました。").arg(QString::fromUtf8(e.what())));

@@ -83,6 +83,7 @@ int loadLayouts(QStringList args, QTextStream &out, QTextStream &err)
         return 2;
     }
     try {
+        zev::data::checkFirmDataFolder(args.first());
         const auto r = zev::data::loadLayoutFolder(zev::db::dataFolderName(args.first()), folder, force);
         for (const QString &line : r.report())
             out << line << '\n';

@@ -67,6 +67,20 @@ ProgramRun startProgram(const zev::test::TempFolder &home, const char *password,
     return r;
 }
 
+// The program folder's settings: the access codes, and a menu without password whose "Path"
+// names `path` ("": none), with `sections` of its own.
+void writeMenuSettings(const zev::test::TempFolder &home, const QString &path, const QByteArray &sections = {})
+{
+    QFile::copy(ZEV_DATA_DIR "/AccessCodes.ini", home.file("AccessCodes.ini"));
+    QByteArray menu = "[NETDIR]\r\nPass=Pass\r\nSession=S1\r\n";
+    if (!path.isEmpty())
+        menu += "Path=" + path.toUtf8() + "\r\n";
+    home.write("Q7MenFrm.ini", menu + sections + "[Menu_Display]\r\nMenu_Width=600\r\nMenu_Height=439\r\n");
+}
+
+// The billing window on menu button 1.
+const QByteArray kBillingOnButton1 = "[Menu_Function]\r\nButton1_Event=Seikyuu\r\nButton1_Visible=1\r\n";
+
 } // namespace
 
 TEST(ProgramStart, ExitStatusTellsWhetherTheProgramStarted)
@@ -118,18 +132,14 @@ TEST(ProgramStart, StartsOnASchemaOfADatabaseServer)
     } cases[] = {
         {"\"Path\" names the schema", schema.location(), {}, schema.location(), {}},
         {"the schema given at start", {}, schema.location(), schema.location(), {}},
-        {"\"Path\" names a schema the server lacks", missing.location(), {}, {},
+        {"\"Path\" names a schema the server lacks", missing.location(), {}, missing.location(),
          {"ﾈｯﾄﾜｰｸ ﾃﾞｨﾚｸﾄﾘ '" + zev::db::shownFolder(missing.location()) + "' にｱｸｾｽできません。\nｽｷｰﾏがありません。\n"
           "Q7MenFrm.ini の [NETDIR] の「Path」を確かめてください。"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         zev::test::TempFolder home;
-        QFile::copy(ZEV_DATA_DIR "/AccessCodes.ini", home.file("AccessCodes.ini"));
-        QByteArray menu = "[NETDIR]\r\nPass=Pass\r\nSession=S1\r\n";
-        if (!c.path.isEmpty())
-            menu += "Path=" + c.path.toUtf8() + "\r\n";
-        home.write("Q7MenFrm.ini", menu + "[Menu_Display]\r\nMenu_Width=600\r\nMenu_Height=439\r\n");
+        writeMenuSettings(home, c.path);
         const ProgramRun r = startProgram(home, nullptr, c.data);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.messages, c.messages);
@@ -198,6 +208,62 @@ TEST(ProgramStart, RefusesAServerAddressWithAPasswordAndNeverShowsIt)
     }
 }
 
+// A store that is no firm's data (a schema this system did not make, one the server lacks, a
+// firm's back-side layouts), named in "Path" or given at start: the start says why, and pressing
+// the billing button says it again and opens no window, on that store or on any other (a data
+// folder given at start stands in for no store "Path" names).
+TEST(ProgramStart, OpensNoWindowOnAStoreThatIsNoFirms)
+{
+    ZEV_REQUIRE_PG_CLUSTER(cluster);
+    zev::test::ScratchSchema firm(*cluster, QStringLiteral("startfirm"));
+    zev::test::ScratchSchema foreign(*cluster, QStringLiteral("startforeign"));
+    zev::test::ScratchSchema missing(*cluster, QStringLiteral("startnone"));
+    zev::test::TempFolder given;
+    zev::db::TableDef company;
+    company.fileName = QStringLiteral("q71jsadt.DB");
+    company.fields = {zev::db::FieldDef{QStringLiteral("NAM"), zev::db::TFieldType::ftString, 40, false}};
+    for (const QString &f : {firm.location(), given.path()}) {
+        zev::db::createDataFolder(f);
+        zev::db::createTableFile(zev::db::tableFilePath(f, company.fileName), company);
+    }
+    const QString backSide = firm.location() + QStringLiteral("_pgfrm");
+    zev::db::createDataFolder(backSide);
+    QString out;
+    ASSERT_TRUE(cluster->sql(QStringLiteral("CREATE SCHEMA \"%1\"; CREATE TABLE \"%1\".notes (t text)").arg(foreign.name()), &out))
+        << out.toStdString();
+
+    const struct {
+        const char *name;
+        QString path; // "Path" of "NETDIR"
+        QString data; // the data folder given at start
+        QString store; // the store the run names and uses
+        const char *why;
+    } cases[] = {
+        {"\"Path\" names a schema not made by this system", foreign.location(), {}, foreign.location(),
+         "はこのｼｽﾃﾑが作ったものではないｽｷｰﾏです"},
+        {"a schema not made by this system given at start", {}, foreign.location(), foreign.location(),
+         "はこのｼｽﾃﾑが作ったものではないｽｷｰﾏです"},
+        {"\"Path\" names a schema the server lacks, a firm's folder given at start", missing.location(), given.path(),
+         missing.location(), "ｽｷｰﾏがありません"},
+        {"\"Path\" names a firm's back-side layouts", backSide, {}, backSide, "会社のﾃﾞｰﾀのｽｷｰﾏではありません"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        zev::test::TempFolder home;
+        writeMenuSettings(home, c.path, kBillingOnButton1);
+        const ProgramRun r = startProgram(home, nullptr, c.data, 1);
+        EXPECT_EQ(r.status, 0) << "the program did not end";
+        ASSERT_EQ(r.messages.size(), 2) << r.messages.join("\n---\n").toStdString();
+        for (const QString &m : r.messages) {
+            EXPECT_TRUE(m.contains(QString::fromUtf8(c.why))) << m.toStdString();
+            EXPECT_TRUE(m.contains(zev::db::shownFolder(c.store))) << m.toStdString();
+        }
+        EXPECT_FALSE(r.windows.contains("SeiFrm")) << r.windows.join(' ').toStdString();
+        EXPECT_EQ(r.data, c.store);
+    }
+    EXPECT_FALSE(zev::db::dataFolderExists(missing.location()));
+}
+
 // A store whose server takes the connection and never answers, named in "Path" or given at
 // start: the start tries it once and says so; pressing the billing button tries it once more,
 // says so again and opens no window (the window would show no conditions and no settings).
@@ -207,13 +273,7 @@ TEST(ProgramStart, OpensNoWindowOnAServerThatNeverAnswers)
         SCOPED_TRACE(inPath ? "in \"Path\"" : "given at start");
         const zev::test::SilentListener silent;
         zev::test::TempFolder home;
-        QFile::copy(ZEV_DATA_DIR "/AccessCodes.ini", home.file("AccessCodes.ini"));
-        QByteArray menu = "[NETDIR]\r\nPass=Pass\r\nSession=S1\r\n";
-        if (inPath)
-            menu += "Path=" + silent.location("firm1").toUtf8() + "\r\n";
-        menu += "[Menu_Function]\r\nButton1_Event=Seikyuu\r\nButton1_Visible=1\r\n"
-                "[Menu_Display]\r\nMenu_Width=600\r\nMenu_Height=439\r\n";
-        home.write("Q7MenFrm.ini", menu);
+        writeMenuSettings(home, inPath ? silent.location("firm1") : QString(), kBillingOnButton1);
         const ProgramRun r = startProgram(home, nullptr, inPath ? QString() : silent.location("firm1"), 1);
         EXPECT_EQ(r.status, 0) << "the program did not end";
         ASSERT_EQ(r.messages.size(), 2) << r.messages.join("\n---\n").toStdString();

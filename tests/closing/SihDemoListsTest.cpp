@@ -1,7 +1,8 @@
 // The payments window on a new demo folder with the shipped settings and layouts: the year's
 // transfer request, one amount typed up in its grid, and the year's payment detail list, each
-// printed over several pages, end with the whole list's total; the transfer request's grid
-// reaches every row by its scroll bar, and its period moves the notice date with it; the slip
+// printed over several pages, end with the whole list's total; the grids of both lists reach
+// every row by their scroll bars; the payment list's pickers and print say the period it holds;
+// the transfer request's period moves the notice date with it; the slip
 // correction button stands only beside the notice page's statement.
 #include "SihMenuHarness.h"
 #include "ClerkInput.h"
@@ -126,49 +127,111 @@ TEST_F(SihDemoListsTest, TheTransferRequestAndThePaymentListEndWithTheWholeLists
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }
 
-// The grid of a hundred-odd requests shows a vertical scroll bar: a click below its handle
-// pages on, and the bar dragged to its end reaches the last request.
-TEST_F(SihDemoListsTest, TheTransferRequestGridsScrollBarReachesEveryRow)
+// The grids of a hundred-odd requests and payments show a vertical scroll bar: a click below
+// its handle pages on, and the bar dragged to its end reaches the last row.
+TEST_F(SihDemoListsTest, TheTransferRequestAndPaymentListGridsScrollBarsReachEveryRow)
 {
     runFromMenu([&](TSihFrm &s) {
-        db::TTable &requests = readTheYearsRequests(s);
-        const int rows = requests.RecordCount();
-        requests.First();
-        TDBGrid *grid = s.DBGrid6;
-        ASSERT_LT(grid->VisibleRowCount(), rows);
-        QScrollBar *bar = nullptr;
-        for (QScrollBar *b : grid->findChildren<QScrollBar *>())
-            if (b->orientation() == Qt::Vertical && b->isVisible())
-                bar = b;
-        ASSERT_NE(bar, nullptr) << "no vertical scroll bar";
-        EXPECT_EQ(bar->maximum(), rows - 1);
-        EXPECT_EQ(bar->value(), 0);
-        // Below the handle: a page on.
-        const int page = bar->pageStep();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - bar->width() * 2));
-        ui::testing::processEvents();
-        EXPECT_EQ(requests.RecNo(), 1 + page);
-        EXPECT_EQ(bar->value(), requests.RecNo() - 1);
-        // Its handle dragged to the end.
-        QStyleOptionSlider o;
-        o.initFrom(bar);
-        o.orientation = Qt::Vertical;
-        o.minimum = bar->minimum();
-        o.maximum = bar->maximum();
-        o.sliderPosition = o.sliderValue = bar->value();
-        o.singleStep = bar->singleStep();
-        o.pageStep = bar->pageStep();
-        o.subControls = QStyle::SC_All;
-        const QPoint handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, bar).center();
-        const QPoint end(handle.x(), bar->height() + 50);
-        QTest::mousePress(bar, Qt::LeftButton, {}, handle);
-        QMouseEvent move(QEvent::MouseMove, QPointF(end), bar->mapToGlobal(QPointF(end)), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(bar, &move);
-        QTest::mouseRelease(bar, Qt::LeftButton, {}, end);
-        ui::testing::processEvents();
-        EXPECT_EQ(requests.RecNo(), rows);
-        EXPECT_EQ(bar->value(), rows - 1);
+        struct Case {
+            const char *page;
+            TDBGrid *grid;
+            std::function<db::TTable &()> fill;
+        };
+        const Case cases[] = {{"振込依頼票", s.DBGrid6, [&]() -> db::TTable & { return readTheYearsRequests(s); }},
+                              {"出金明細", s.DBGrid5, [&]() -> db::TTable & {
+                                   test::clickTab(s.PageControl1, s.SihSic);
+                                   return *DatSih->TSKN;
+                               }}};
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.page);
+            db::TTable &rows = c.fill();
+            const int count = rows.RecordCount();
+            rows.First();
+            TDBGrid *grid = c.grid;
+            ui::testing::processEvents();
+            ASSERT_LT(grid->VisibleRowCount(), count);
+            QScrollBar *bar = nullptr;
+            for (QScrollBar *b : grid->findChildren<QScrollBar *>())
+                if (b->orientation() == Qt::Vertical && b->isVisible())
+                    bar = b;
+            ASSERT_NE(bar, nullptr) << "no vertical scroll bar";
+            EXPECT_EQ(bar->maximum(), count - 1);
+            EXPECT_EQ(bar->value(), 0);
+            // Below the handle: a page on.
+            const int page = bar->pageStep();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - bar->width() * 2));
+            ui::testing::processEvents();
+            EXPECT_EQ(rows.RecNo(), 1 + page);
+            EXPECT_EQ(bar->value(), rows.RecNo() - 1);
+            // Its handle dragged to the end.
+            QStyleOptionSlider o;
+            o.initFrom(bar);
+            o.orientation = Qt::Vertical;
+            o.minimum = bar->minimum();
+            o.maximum = bar->maximum();
+            o.sliderPosition = o.sliderValue = bar->value();
+            o.singleStep = bar->singleStep();
+            o.pageStep = bar->pageStep();
+            o.subControls = QStyle::SC_All;
+            const QPoint handle =
+                bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, bar).center();
+            const QPoint end(handle.x(), bar->height() + 50);
+            QTest::mousePress(bar, Qt::LeftButton, {}, handle);
+            QMouseEvent move(QEvent::MouseMove, QPointF(end), bar->mapToGlobal(QPointF(end)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &move);
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, end);
+            ui::testing::processEvents();
+            EXPECT_EQ(rows.RecNo(), count);
+            EXPECT_EQ(bar->value(), count - 1);
+        }
+    });
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
+}
+
+// With no range the payment detail list holds every payment slip: its pickers and its print
+// say the period from the first slip's date to the last one's, not the shared period another
+// page left behind; with a range they say the range, which the list holds.
+TEST_F(SihDemoListsTest, ThePaymentListsPickersAndPrintSayThePeriodTheListHolds)
+{
+    runFromMenu([&](TSihFrm &s) {
+        readTheYearsRequests(s); // leaves the shared period at 01/01 to 12/31
+        test::clickTab(s.PageControl1, s.SihSic);
+        db::TQuery span;
+        span.SetDatabaseName(QStringLiteral("ZEV"));
+        span.SQL().Add(QStringLiteral("SELECT MIN(DTE) AS F, MAX(DTE) AS T, COUNT(*) AS N FROM \"q72skndt.DB\""));
+        span.Open();
+        const QDate first = dateTimeToDate(span.FieldByName(QStringLiteral("F"))->AsDateTime());
+        const QDate last = dateTimeToDate(span.FieldByName(QStringLiteral("T"))->AsDateTime());
+        ASSERT_EQ(DatSih->TSKN->RecordCount(), span.FieldByName(QStringLiteral("N"))->AsInteger());
+        ASSERT_NE(first, QDate(2026, 1, 1));
+        const auto printedPeriod = [&] {
+            const size_t from = rec->jobs().size();
+            acceptPrintDialog();
+            s.SpeedButton26->Click();
+            const std::vector<QStringList> pages = pagesSince(from);
+            EXPECT_FALSE(pages.empty());
+            return pages.empty() ? QString() : pages[0].value(1) + pages[0].value(2) + pages[0].value(3);
+        };
+        const auto shown = [&] { return QStringLiteral("%1～%2").arg(s.DateTimePicker6->AsQDate().toString(QStringLiteral("yyyy/MM/dd")), s.DateTimePicker7->AsQDate().toString(QStringLiteral("yyyy/MM/dd"))); };
+        const QString whole = QStringLiteral("%1～%2").arg(first.toString(QStringLiteral("yyyy/MM/dd")), last.toString(QStringLiteral("yyyy/MM/dd")));
+        EXPECT_EQ(shown(), whole);
+        EXPECT_EQ(printedPeriod(), whole);
+
+        // A range: the list holds December, and so say the pickers and the print.
+        s.DateTimePicker6->SetQDate(QDate(2026, 12, 1));
+        s.DateTimePicker6->OnExit(s.DateTimePicker6);
+        s.DateTimePicker7->SetQDate(QDate(2026, 12, 31));
+        s.DateTimePicker7->OnExit(s.DateTimePicker7);
+        s.SpeedButton27->Click(); // 範囲設定
+        for (DatSih->TSKN->First(); !DatSih->TSKN->Eof(); DatSih->TSKN->Next())
+            EXPECT_EQ(dateTimeToDate(DatSih->TSKN->FieldByName(QStringLiteral("DTE"))->AsDateTime()).month(), 12);
+        EXPECT_EQ(shown(), QStringLiteral("2026/12/01～2026/12/31"));
+        EXPECT_EQ(printedPeriod(), QStringLiteral("2026/12/01～2026/12/31"));
+
+        s.SpeedButton29->Click(); // 範囲解除: every slip again
+        EXPECT_EQ(shown(), whole);
+        EXPECT_EQ(printedPeriod(), whole);
     });
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }

@@ -193,6 +193,63 @@ TEST_F(ReportRunBound, EveryPagesPrintAsksForANewLoadAfterAChangedCondition)
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
 }
 
+// A box or option of a page that changes the figures is a condition of its list like the
+// period: clicked after 読込み (the box keeping the focus, as a mouse click leaves it), it
+// clears the list with its footer, and the print asks for a new load and prints nothing.
+TEST_F(ReportRunBound, AFiguresSwitchClickedAfterTheLoadClearsTheListAndItsPrintAsksForANewLoad)
+{
+    struct Case {
+        int page;
+        const char *load, *print, *control;
+    };
+    const Case cases[] = {{2, "BitBtn5", "SpeedButton18", "DBCheckBox7"},   // 消費税
+                          {2, "BitBtn5", "SpeedButton18", "DBCheckBox6"},   // 伝票計
+                          {2, "BitBtn5", "SpeedButton18", "DBRadioGroup2"}, // 種類
+                          {3, "BitBtn6", "SpeedButton26", "DBCheckBox10"},  // 消費税
+                          {3, "BitBtn6", "SpeedButton26", "DBCheckBox9"},   // 伝票計
+                          {3, "BitBtn6", "SpeedButton26", "DBRadioGroup4"}, // 並び順
+                          {6, "BitBtn7", "SpeedButton15", "DBRadioGroup8"}, // 分類
+                          {7, "BitBtn8", "SpeedButton38", "DBCheckBox11"},  // 期間比較する
+                          {8, "BitBtn9", "SpeedButton40", "DBCheckBox12"},  // 分類なし
+                          {8, "BitBtn9", "SpeedButton40", "DBCheckBox17"}}; // 商品別
+    runKanFrm([&](TKanFrm &f) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("page %1, %2").arg(c.page).arg(QLatin1String(c.control)).toStdString());
+            showPageWithItsPeriod(f, c.page);
+            if (c.page == 2 || c.page == 3)
+                conditions({{"JDP", 0}, {"SRT", 0}, {"DSA", 1}, {"DGA", 1}});
+            press(f, c.load);
+            ui::TDBGrid *grid = f.DBGrids[size_t(c.page + 1)];
+            ASSERT_NE(grid->DataSource(), nullptr);
+
+            QWidget *control = f.findChild<QWidget *>(QString::fromLatin1(c.control));
+            ASSERT_TRUE(control);
+            control->setFocus();
+            if (auto *box = qobject_cast<QAbstractButton *>(control)) {
+                box->click();
+            } else {
+                QAbstractButton *other = nullptr;
+                for (QAbstractButton *item : control->findChildren<QAbstractButton *>())
+                    if (!item->isChecked() && !other)
+                        other = item;
+                ASSERT_TRUE(other);
+                other->click();
+            }
+            EXPECT_EQ(grid->DataSource(), nullptr);
+            if (c.page == 2 || c.page == 3 || c.page == 8) {
+                EXPECT_TRUE(DatKan->TFOT->FieldByName(QStringLiteral("GF2"))->IsNull());
+            }
+            ui.clear();
+            const size_t jobs = rec->jobs().size();
+            press(f, c.print);
+            EXPECT_EQ(rec->jobs().size(), jobs);
+            EXPECT_EQ(ui.texts(), askedForANewLoad());
+            UKanFrm::HTable->Cancel(); // the next case starts from the stored conditions
+        }
+    });
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();
+}
+
 // A page prints only a list it loaded itself: the sales and purchases by classification share
 // their table, so a load of one clears the other's list; a page not loaded since the window
 // opened prints nothing.

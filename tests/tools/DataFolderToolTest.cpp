@@ -12,10 +12,14 @@
 #include "tools/FolderCopy.h"
 #include "support/Waiting.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace zev;
@@ -48,6 +52,20 @@ ToolRun runTool(const QStringList &args)
 QStringList tablesOf(const QString &folder)
 {
     return db::matchFiles(folder, QStringLiteral("*.*"));
+}
+
+// A back-side pairing of the invoice's layouts, kept in the folder's PGFrm.DB.
+void addPairing(const QString &backSide)
+{
+    db::TTable pairing;
+    pairing.SetDatabaseName(backSide);
+    pairing.SetTableName(QStringLiteral("PGFrm.DB"));
+    pairing.Open();
+    pairing.Append();
+    pairing.FieldByName(QStringLiteral("APP"))->SetAsString(QStringLiteral("請求書"));
+    pairing.FieldByName(QStringLiteral("FNO"))->SetAsInteger(40);
+    pairing.FieldByName(QStringLiteral("PGF"))->SetAsInteger(41);
+    pairing.Post();
 }
 
 // The demo firm in a folder, made once for every test here.
@@ -124,17 +142,7 @@ TEST_F(DataFolderTool, CopiesTheBackSideLayoutsBothWays)
     const QString source = tmp.file(QStringLiteral("source")), back = tmp.file(QStringLiteral("back"));
     ASSERT_EQ(runTool({QStringLiteral("create"), source}).status, 0);
     const QString sourceBackSide = source + QStringLiteral("/PGFrm");
-    {
-        db::TTable pairing;
-        pairing.SetDatabaseName(sourceBackSide);
-        pairing.SetTableName(QStringLiteral("PGFrm.DB"));
-        pairing.Open();
-        pairing.Append();
-        pairing.FieldByName(QStringLiteral("APP"))->SetAsString(QStringLiteral("請求書"));
-        pairing.FieldByName(QStringLiteral("FNO"))->SetAsInteger(40);
-        pairing.FieldByName(QStringLiteral("PGF"))->SetAsInteger(41);
-        pairing.Post();
-    }
+    addPairing(sourceBackSide);
     const QStringList backSideTables = tablesOf(sourceBackSide);
     ASSERT_EQ(backSideTables, (QStringList{"PFRML1.DB", "PFRMM1.DB", "PGFrm.DB"}));
 
@@ -369,11 +377,13 @@ QStringList contentsOf(const QString &folder)
 }
 
 // The version of a shipped layout that printed each page's own sum under its 合計 caption:
-// its totals restarting on every page, printed on every page.
+// its totals restarting on every page, printed on every page (and the payment list's header
+// the shared condition row's period).
 QString pageSumVersion(const QString &text)
 {
     QStringList lines = text.split(u'\n');
     for (QString &line : lines) {
+        line.replace(QStringLiteral("\tSihFrm.ListPeriodQuery\t"), QStringLiteral("\tDatSih.TSHL\t"));
         if (line == QLatin1String("RUK=1"))
             line = QStringLiteral("RUK=0");
         QStringList cells = line.split(u'\t');
@@ -398,56 +408,149 @@ QString layoutValue(const QString &folder, const char *file, int fno, const char
 
 } // namespace
 
-// A back-side store aimed at another firm, its data folder or its own back side, is refused
-// before anything is written, with --force too, on both storages: the other firm's layouts
-// stay whole and no table is added to it.
+// A back-side store aimed at another firm is refused before anything is written, with --force
+// too, on both storages: its data folder, its own back side, or a back side given elsewhere that
+// was made for it, however the store is written (relative, with "." or "..", a trailing "/", a
+// link, another spelling of the server's address). The other firm's layouts stay whole and no
+// table is added to it. A firm's own data folder is never its back side, written otherwise
+// neither; its own back side written otherwise is its own.
 TEST_F(DataFolderTool, NeverWritesTheBackSideIntoAnotherFirm)
 {
     test::TempFolder tmp;
     struct Stores {
         const char *storage;
-        QString victim, victimBackSide, other;
+        QString victim, victimBackSide, victimForms, other, fresh;
+        // The same store written otherwise, as the tool reads a --backside given to `other`.
+        std::function<QStringList(const QString &)> otherwise;
+    };
+    ASSERT_TRUE(QFile::link(tmp.path(), tmp.file(QStringLiteral("link"))));
+    const auto filesOtherwise = [&](const QString &store) {
+        const QString name = QDir(tmp.path()).relativeFilePath(store);
+        return QStringList{QStringLiteral("../") + name, store + QStringLiteral("/"), store + QStringLiteral("/."),
+                           tmp.file(QStringLiteral("nowhere/../") + name), tmp.file(QStringLiteral("link/") + name)};
     };
     std::vector<Stores> storages{{"files", tmp.file(QStringLiteral("victim")), tmp.file(QStringLiteral("victim/PGFrm")),
-                                  tmp.file(QStringLiteral("other"))}};
+                                  tmp.file(QStringLiteral("forms")), tmp.file(QStringLiteral("other")),
+                                  tmp.file(QStringLiteral("fresh")), filesOtherwise}};
     QString why;
     test::PgCluster *cluster = test::PgCluster::shared(&why);
-    std::unique_ptr<test::ScratchSchema> victimSchema, otherSchema;
+    std::unique_ptr<test::ScratchSchema> victimSchema, formsSchema, otherSchema, freshSchema;
     if (cluster) {
         victimSchema = std::make_unique<test::ScratchSchema>(*cluster, QStringLiteral("dfvictim"));
+        formsSchema = std::make_unique<test::ScratchSchema>(*cluster, QStringLiteral("dfforms"));
         otherSchema = std::make_unique<test::ScratchSchema>(*cluster, QStringLiteral("dfother"));
+        freshSchema = std::make_unique<test::ScratchSchema>(*cluster, QStringLiteral("dffresh"));
+        // The server reached through its socket folder and port as parameters, not as host and port.
+        const auto serverOtherwise = [cluster](const QString &store) {
+            const QString schema = store.mid(store.lastIndexOf(QLatin1String("schema=")) + 7);
+            return QStringList{QStringLiteral("postgresql:///%1?host=%2&port=%3&user=zev&schema=%4")
+                                   .arg(QLatin1String(test::PgCluster::kTestDatabase), cluster->socketFolder())
+                                   .arg(cluster->port())
+                                   .arg(schema)};
+        };
         storages.push_back({"server", victimSchema->location(), victimSchema->location() + QStringLiteral("_pgfrm"),
-                            otherSchema->location()});
+                            formsSchema->location(), otherSchema->location(), freshSchema->location(), serverOtherwise});
     } else if (!why.startsWith(QLatin1String("missing:"))) {
         FAIL() << why.toStdString();
     }
     for (const Stores &s : storages) {
         SCOPED_TRACE(s.storage);
         ASSERT_EQ(runTool({QStringLiteral("create"), s.victim}).status, 0);
-        const QStringList data = contentsOf(s.victim), backSide = contentsOf(s.victimBackSide);
+        ASSERT_EQ(runTool({QStringLiteral("create"), s.victim, QStringLiteral("--backside"), s.victimForms}).status, 0);
+        addPairing(s.victimBackSide);
+        addPairing(s.victimForms);
+        const QStringList data = contentsOf(s.victim), backSide = contentsOf(s.victimBackSide), forms = contentsOf(s.victimForms);
         ASSERT_TRUE(data.filter(QRegularExpression(QStringLiteral("^PFRMM1.DB [1-9]"), QRegularExpression::CaseInsensitiveOption))
                         .size() == 1)
             << data.join(u'\n').toStdString();
-        for (const QString &aimedAt : {s.victim, s.victimBackSide}) {
+        QStringList aimedAt{s.victim, s.victimBackSide, s.victimForms};
+        aimedAt << s.otherwise(s.victim) << s.otherwise(s.victimBackSide) << s.otherwise(s.victimForms);
+        for (const QString &aimed : aimedAt) {
             for (const bool force : {false, true}) {
-                SCOPED_TRACE((aimedAt + (force ? QStringLiteral(" --force") : QString())).toStdString());
-                QStringList args{QStringLiteral("create"), s.other, QStringLiteral("--backside"), aimedAt};
+                SCOPED_TRACE((aimed + (force ? QStringLiteral(" --force") : QString())).toStdString());
+                QStringList args{QStringLiteral("create"), s.other, QStringLiteral("--backside"), aimed};
                 if (force)
                     args << QStringLiteral("--force");
                 const ToolRun r = runTool(args);
                 EXPECT_EQ(r.status, 2) << r.out.toStdString();
                 EXPECT_TRUE(r.err.contains(QStringLiteral("他の会社のテーブルがあります"))) << r.err.toStdString();
-                EXPECT_TRUE(r.err.contains(db::shownFolder(aimedAt))) << r.err.toStdString();
                 EXPECT_EQ(contentsOf(s.victim), data);
                 EXPECT_EQ(contentsOf(s.victimBackSide), backSide);
+                EXPECT_EQ(contentsOf(s.victimForms), forms);
                 EXPECT_FALSE(db::dataFolderExists(s.other));
             }
         }
-        // Its own data folder as its back side, --force too: refused alike.
-        const ToolRun own = runTool({QStringLiteral("create"), s.victim, QStringLiteral("--backside"), s.victim,
+        // Its own data folder as its back side, --force too, written as it is or otherwise: refused
+        // alike, also for a firm not made yet.
+        for (const QString &own : QStringList{s.victim} + s.otherwise(s.victim)) {
+            SCOPED_TRACE(own.toStdString());
+            const ToolRun r = runTool({QStringLiteral("create"), s.victim, QStringLiteral("--backside"), own, QStringLiteral("--force")});
+            EXPECT_EQ(r.status, 2) << r.out.toStdString();
+            EXPECT_EQ(contentsOf(s.victim), data);
+        }
+        for (const QString &own : s.otherwise(s.fresh)) {
+            SCOPED_TRACE(own.toStdString());
+            const ToolRun r = runTool({QStringLiteral("create"), s.fresh, QStringLiteral("--backside"), own});
+            EXPECT_EQ(r.status, 2) << r.out.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("データフォルダそのものです"))) << r.err.toStdString();
+            EXPECT_FALSE(db::dataFolderExists(s.fresh));
+        }
+        // Its own back side written otherwise is its own: made anew with --force.
+        const QString ownBackSide = s.otherwise(s.victimBackSide).constLast();
+        const ToolRun own = runTool({QStringLiteral("create"), s.victim, QStringLiteral("--backside"), ownBackSide,
                                      QStringLiteral("--force")});
-        EXPECT_EQ(own.status, 2) << own.out.toStdString();
-        EXPECT_EQ(contentsOf(s.victim), data);
+        EXPECT_EQ(own.status, 0) << own.err.toStdString();
+        EXPECT_EQ(tools::sumTable(s.victimBackSide, QStringLiteral("PGFrm.DB")).rows, 0);
+    }
+}
+
+// The shipped layouts go only into a firm's data folder: a back-side store (which holds layout
+// tables of the same names), a folder or schema that is not there and a schema this system did
+// not make are refused with the reason, and nothing is written to them.
+TEST_F(DataFolderTool, LoadsTheLayoutsIntoAFirmsDataFolderOnly)
+{
+    test::TempFolder tmp;
+    const QString firm = tmp.file(QStringLiteral("firm"));
+    ASSERT_EQ(runTool({QStringLiteral("create"), firm}).status, 0);
+    struct Case {
+        QString folder;
+        const char *why;
+        bool tables = false; // it holds tables of this system, which stay as they are
+    };
+    std::vector<Case> cases{{firm + QStringLiteral("/PGFrm"), "は会社のデータフォルダではありません", true},
+                            {tmp.file(QStringLiteral("none")), "データフォルダがありません"}};
+    QString why;
+    test::PgCluster *cluster = test::PgCluster::shared(&why);
+    std::unique_ptr<test::ScratchSchema> firmSchema, missing, foreign;
+    if (cluster) {
+        firmSchema = std::make_unique<test::ScratchSchema>(*cluster, QStringLiteral("dflay"));
+        missing = std::make_unique<test::ScratchSchema>(*cluster, QStringLiteral("dflaynone"));
+        foreign = std::make_unique<test::ScratchSchema>(*cluster, QStringLiteral("dflayforeign"));
+        ASSERT_EQ(runTool({QStringLiteral("create"), firmSchema->location()}).status, 0);
+        QString out;
+        ASSERT_TRUE(cluster->sql(QStringLiteral("CREATE SCHEMA \"%1\"; CREATE TABLE \"%1\".notes (t text)").arg(foreign->name()), &out))
+            << out.toStdString();
+        cases.push_back({firmSchema->location() + QStringLiteral("_pgfrm"), "は会社のデータフォルダではありません", true});
+        cases.push_back({missing->location(), "データフォルダがありません"});
+        cases.push_back({foreign->location(), "はこのｼｽﾃﾑが作ったものではないｽｷｰﾏです"});
+    } else if (!why.startsWith(QLatin1String("missing:"))) {
+        FAIL() << why.toStdString();
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const QStringList before = c.tables ? contentsOf(c.folder) : QStringList();
+        const ToolRun r = runTool({QStringLiteral("layouts"), c.folder});
+        EXPECT_EQ(r.status, 2) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.why))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        if (c.tables) {
+            EXPECT_EQ(contentsOf(c.folder), before);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("none"))));
+    if (cluster) {
+        EXPECT_EQ(schemasNamedAfter(*cluster, missing->name()), QStringList());
+        EXPECT_EQ(schemasNamedAfter(*cluster, foreign->name()), QStringList{foreign->name() + QStringLiteral(": 1")});
     }
 }
 

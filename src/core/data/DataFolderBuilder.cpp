@@ -143,17 +143,9 @@ bool firmsOwnTable(const QString &fileName)
            || (findTable(fileName, TableFolder::Data) && !findTable(fileName, TableFolder::BackSide));
 }
 
-bool holdsFirmsTables(const QString &folder)
-{
-    if (!db::dataFolderExists(folder))
-        return false;
-    const QStringList names = db::matchFiles(folder, QStringLiteral("*.*"));
-    return std::any_of(names.begin(), names.end(), firmsOwnTable);
-}
-
-// The firm whose own back-side store `backSide` is ("<firm>/PGFrm", "<firm schema>_pgfrm");
-// "" when it is none's.
-QString firmOfBackSide(const QString &backSide)
+// The firm whose own back-side store `backSide` is by its name ("<firm>/PGFrm", "<firm
+// schema>_pgfrm"); "" when it is none's.
+QString firmNamedByBackSide(const QString &backSide)
 {
     const QString suffix = QStringLiteral("_pgfrm");
     if (db::isServerFolder(backSide))
@@ -163,13 +155,22 @@ QString firmOfBackSide(const QString &backSide)
 }
 
 // No run writes into another firm, --force neither: the back-side store is not the data folder,
-// holds none of a firm's data or work tables, and is no other firm's own back side.
+// holds none of a firm's data or work tables, and is no other firm's own back side, by its name
+// or by the mark of the firm it was made for. Folders are compared as the stores they are, not
+// as they are written.
 void checkBackSideStore(const QString &folder, const QString &backSide)
 {
-    const QString owner = firmOfBackSide(backSide);
-    const bool others = backSide == folder || holdsFirmsTables(backSide)
-                        || (!owner.isEmpty() && owner != folder && holdsFirmsTables(owner));
-    if (others)
+    QStringList owners;
+    if (const QString named = firmNamedByBackSide(backSide); named.isEmpty() || !db::sameDataFolder(named, folder)) {
+        owners << named << db::folderOwner(backSide);
+        owners.removeAll(QString());
+    }
+    if (db::sameDataFolder(backSide, folder))
+        throw db::EDatabaseError(QStringLiteral("裏面フォームの保存先 %1 はデータフォルダそのものです。何も変更しませんでした。"
+                                                "データフォルダとは別の保存先を指定してください。")
+                                     .arg(db::shownFolder(backSide)));
+    const auto others = [&](const QString &owner) { return !db::sameDataFolder(owner, folder) && holdsFirmTables(owner); };
+    if (holdsFirmTables(backSide) || std::any_of(owners.begin(), owners.end(), others))
         throw db::EDatabaseError(QStringLiteral("裏面フォームの保存先 %1 には他の会社のテーブルがあります"
                                                 "（データフォルダか、その裏面フォーム）。何も変更しませんでした。"
                                                 "この会社のための空の保存先を指定してください。")
@@ -177,6 +178,14 @@ void checkBackSideStore(const QString &folder, const QString &backSide)
 }
 
 } // namespace
+
+bool holdsFirmTables(const QString &folder)
+{
+    if (!db::dataFolderExists(folder))
+        return false;
+    const QStringList names = db::matchFiles(folder, QStringLiteral("*.*"));
+    return std::any_of(names.begin(), names.end(), firmsOwnTable);
+}
 
 QString backSideFolderOf(const QString &folder, const DataFolderOptions &options)
 {
@@ -190,9 +199,20 @@ QString backSideFolderOf(const QString &folder, const DataFolderOptions &options
             return db::dataFolderName(given);
         return db::dataFolderName(folder) + QStringLiteral("_pgfrm");
     }
-    if (!given.isEmpty())
-        return QDir(folder).absoluteFilePath(given);
-    return QDir(folder).absoluteFilePath(QStringLiteral("PGFrm"));
+    // Cleaned as the data folder is: the store checked is the one written to.
+    return QDir::cleanPath(QDir(folder).absoluteFilePath(given.isEmpty() ? QStringLiteral("PGFrm") : given));
+}
+
+void checkFirmDataFolder(const QString &folderIn)
+{
+    const QString folder = db::dataFolderName(folderIn);
+    if (!db::dataFolderExists(folder))
+        throw db::EDatabaseError(QStringLiteral("データフォルダがありません: %1").arg(db::shownFolder(folder)));
+    if (!holdsFirmTables(folder))
+        throw db::EDatabaseError(QStringLiteral("%1 は会社のデータフォルダではありません（裏面フォームの保存先か、"
+                                                "会社のテーブルがないフォルダです）。何も変更しませんでした。"
+                                                "会社のデータフォルダを指定してください。")
+                                     .arg(db::shownFolder(folder)));
 }
 
 DataFolderResult buildDataFolder(const QString &folderIn, const DataFolderOptions &options)
@@ -204,6 +224,7 @@ DataFolderResult buildDataFolder(const QString &folderIn, const DataFolderOption
     checkBackSideStore(folder, backSide);
     for (const QString &f : {folder, backSide})
         db::createDataFolder(f);
+    db::markFolderOwner(backSide, folder);
 
     std::vector<PlannedFile> files;
     for (const db::TableDef &def : dataFolderTables())

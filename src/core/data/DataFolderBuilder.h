@@ -40,4 +40,11 @@ DataFolderResult buildDataFolder(const QString &folder, const DataFolderOptions 
 // The back-side layout folder of a data folder under these options.
 QString backSideFolderOf(const QString &folder, const DataFolderOptions &options);
 
+// True when the folder is there and holds any of a firm's data or work tables (a back-side
+// layout store holds none).
+bool holdsFirmTables(const QString &folder);
+// Throws, saying why in plain Japanese, unless `folder` is a firm's data folder that is there:
+// a back-side layout store or a folder without a firm's tables is none.
+void checkFirmDataFolder(const QString &folder);
+
 } // namespace zev::data

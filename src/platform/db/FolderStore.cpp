@@ -149,14 +149,7 @@ void Connection::checkServerSchema(bool create)
         db.createSchema(file_);
         return;
     }
-    if (!db.schemaExists(file_))
-        throw EBadTableFile(file_, QStringLiteral("ﾌｧｲﾙがありません"), kErrFileNotFound);
-    // Functions an older version of the program set up are replaced. Their results are the
-    // same, so a workstation whose login may not replace them goes on with them.
-    try {
-        db.createSchema(file_);
-    } catch (const EDatabaseError &) {
-    }
+    db.openSchema(file_);
 }
 
 Connection::~Connection()

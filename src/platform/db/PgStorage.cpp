@@ -520,6 +520,25 @@ void Database::checkSchemaMayBeMade(const QString &schema, bool work, const QStr
 
 void Database::createSchema(const QString &path)
 {
+    setUpSchema(findSchema(schema_, path), path);
+}
+
+void Database::openSchema(const QString &path)
+{
+    const SchemaFound found = findSchema(schema_, path);
+    if (!found.exists)
+        throw EBadTableFile(path, QStringLiteral("ﾌｧｲﾙがありません"), kErrFileNotFound);
+    refuseOthersSchema(schema_, found, work_, path);
+    // Functions an older version of the program set up are replaced. Their results are the
+    // same, so a workstation whose login may not replace them goes on with them.
+    try {
+        setUpSchema(found, path);
+    } catch (const EDatabaseError &) {
+    }
+}
+
+void Database::setUpSchema(const SchemaFound &found, const QString &path)
+{
     // The schema's comment names what it was made for and the set-up it got: a schema made
     // for something else is never taken over, and the same set-up is not run again by every
     // connection (replacing its functions takes the server's catalogue locks), a changed one
@@ -528,7 +547,6 @@ void Database::createSchema(const QString &path)
     const QString mark = QStringLiteral("zev %1 ").arg(QLatin1String(work_ ? "work" : "data"))
                          + QString::fromLatin1(QCryptographicHash::hash(setup.toUtf8(), QCryptographicHash::Sha1).toHex());
     const QString schema = sqlText(layout::quoted(schema_));
-    const SchemaFound found = findSchema(schema_, path);
     if (found.mark == mark)
         return;
     refuseOthersSchema(schema_, found, work_, path);
@@ -553,12 +571,6 @@ void Database::createSchema(const QString &path)
                        .arg(layout::quoted(schema_), setup, sqlText(mark),
                             upgrade.isEmpty() ? QString() : upgrade.join(QStringLiteral(";\n")) + QStringLiteral(";\n")),
                    path);
-}
-
-bool Database::schemaExists(const QString &path)
-{
-    const Result r = session_->exec(QStringLiteral("SELECT to_regnamespace(%1) IS NOT NULL").arg(sqlText(layout::quoted(schema_))), path);
-    return PQgetvalue(r.get(), 0, 0)[0] == 't';
 }
 
 std::unique_ptr<storage::Statement> Database::prepare(const QString &sql, const QString &path)
@@ -831,6 +843,17 @@ void Database::guardedWrite(const QString &, const QString &, const QString &pat
 std::unique_ptr<storage::LockService> Database::openLocks()
 {
     return std::make_unique<Locks>(std::make_unique<Session>(conninfo_, searchPath_), schema_);
+}
+
+QString databaseIdentity(const QString &address, const QString &path)
+{
+    Session session(address, {});
+    const Result r = session.exec(QStringLiteral("SELECT current_database(), CASE WHEN has_function_privilege("
+                                                 "'pg_control_system()', 'EXECUTE') THEN (SELECT system_identifier::text "
+                                                 "FROM pg_control_system()) END"),
+                                  path);
+    const QString server = PQgetisnull(r.get(), 0, 1) ? address : text(r, 0, 1);
+    return server + QLatin1Char('/') + text(r, 0, 0);
 }
 
 } // namespace zev::db::pg

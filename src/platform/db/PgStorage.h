@@ -72,7 +72,10 @@ public:
     // Refuses `schema` as a folder's data (or `work` schema) when it is there made for another
     // use, before anything is made (a folder's work schema, checked before its data schema).
     void checkSchemaMayBeMade(const QString &schema, bool work, const QString &path);
-    bool schemaExists(const QString &path);
+    // Takes the schema of a folder that is there: EBadTableFile when it is not, refused as
+    // createSchema refuses one made for another use or not by this system (never a folder's
+    // tables then, only the reason).
+    void openSchema(const QString &path);
 
     const storage::Dialect &dialect() const override { return dialect_; }
     std::unique_ptr<storage::Statement> prepare(const QString &sql, const QString &path) override;
@@ -115,6 +118,7 @@ private:
         SchemaRole role = SchemaRole::Unknown; // Unknown: not made by this system
     };
     SchemaFound findSchema(const QString &schema, const QString &path);
+    void setUpSchema(const SchemaFound &found, const QString &path);
     static void refuseOthersSchema(const QString &schema, const SchemaFound &found, bool work, const QString &path);
 
     QString conninfo_;
@@ -124,5 +128,11 @@ private:
     Dialect dialect_;
     std::shared_ptr<Session> session_; // shared with what tells it the lock session's number
 };
+
+// What tells the database an address reaches apart from every other, however the address is
+// written ("localhost" or "127.0.0.1", a port written or left to its default): the server's own
+// identifier and the database's name. Where the server does not tell its identifier to this
+// login, the address as the engine writes it stands for the server. Connects once.
+QString databaseIdentity(const QString &address, const QString &path);
 
 } // namespace zev::db::pg

@@ -4,6 +4,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/StorageLayout.h"
 #include "platform/db/FolderStore.h"
+#include "platform/db/PgStorage.h"
 #include "platform/db/TableFileWork.h"
 
 #include <QDir>
@@ -50,7 +51,78 @@ void inTransaction(store::Connection &conn, const std::function<void()> &change)
     conn.commit();
 }
 
+// A folder of files as the file system resolves it: "." and ".." taken out, then its nearest
+// part that is there with every link followed, and the rest as written.
+QString resolvedFolder(const QString &folder)
+{
+    QString there = QDir::cleanPath(QDir(folder).absolutePath());
+    QStringList rest;
+    while (!QFileInfo::exists(there)) {
+        const QFileInfo part(there);
+        rest.prepend(part.fileName());
+        there = part.path();
+    }
+    rest.prepend(QFileInfo(there).canonicalFilePath());
+    return QDir::cleanPath(rest.join(QLatin1Char('/')));
+}
+
+// The owner mark of a folder: one row of one text in a table of the folder's own database
+// that no listing of table files names.
+constexpr const char *kOwnerTable = "zev_owner";
+
+QString ownerTable(const storage::Database &db)
+{
+    return layout::quoted(db.dialect().ownSchema()) + QLatin1Char('.') + QLatin1String(kOwnerTable);
+}
+
+// The database of a folder's own tables (not its work tables).
+QString folderDatabase(const QString &folder)
+{
+    if (const auto server = store::serverLocation(folder))
+        return server->database(false);
+    return QDir(folder).filePath(QLatin1String(layout::kFolderDatabase));
+}
+
 } // namespace
+
+bool sameDataFolder(const QString &a, const QString &b)
+{
+    const auto serverA = store::serverLocation(a);
+    const auto serverB = store::serverLocation(b);
+    if (bool(serverA) != bool(serverB))
+        return false;
+    if (!serverA)
+        return resolvedFolder(a) == resolvedFolder(b);
+    if (serverA->schema != serverB->schema)
+        return false;
+    return serverA->address == serverB->address
+           || pg::databaseIdentity(serverA->address, a) == pg::databaseIdentity(serverB->address, b);
+}
+
+QString folderOwner(const QString &folder)
+{
+    if (!dataFolderExists(folder) || (!isServerFolder(folder) && !QFileInfo::exists(folderDatabase(folder))))
+        return {};
+    const store::FacadeConnection conn = store::facadeConnection(folderDatabase(folder), false);
+    storage::Database &db = conn->db();
+    if (db.columnNames(QLatin1String(kOwnerTable), folder).isEmpty())
+        return {};
+    const auto st = db.prepare(QStringLiteral("SELECT owner FROM %1").arg(ownerTable(db)), folder);
+    return st->step() ? st->columnText(0) : QString();
+}
+
+void markFolderOwner(const QString &folder, const QString &owner)
+{
+    const store::FacadeConnection conn = store::facadeConnection(folderDatabase(folder), true);
+    storage::Database &db = conn->db();
+    inTransaction(*conn, [&] {
+        db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (owner TEXT)").arg(ownerTable(db)), folder);
+        db.exec(QStringLiteral("DELETE FROM %1").arg(ownerTable(db)), folder);
+        const auto st = db.prepare(QStringLiteral("INSERT INTO %1 (owner) VALUES (?1)").arg(ownerTable(db)), folder);
+        st->bind(1, dataFolderName(owner));
+        st->step();
+    });
+}
 
 bool isTableSideFile(const QString &fileName)
 {

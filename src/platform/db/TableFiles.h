@@ -36,6 +36,16 @@ bool dataFolderExists(const QString &folder);
 // engine's error when it cannot: on a server also when a schema of that name is there made for
 // another folder or not by this system (it is never taken over).
 void createDataFolder(const QString &folder);
+// True when two folders are one store however they are written: a folder of files as the file
+// system resolves it ("." and "..", a trailing "/", links), a schema by its name in the database
+// both addresses reach ("localhost" and "127.0.0.1", a port written or left out). On a server it
+// connects to both (the engine's error when one cannot be reached).
+bool sameDataFolder(const QString &a, const QString &b);
+// The data folder another folder was made for (a firm's back-side layouts), as marked in it when
+// made; "" when it is not there or carries no mark. The mark is no table file: listings and
+// copies of the folder's tables leave it out.
+QString folderOwner(const QString &folder);
+void markFolderOwner(const QString &folder, const QString &owner);
 // Throws the engine's error, as for any folder it cannot name, when `folder` cannot be a
 // firm's data folder: on a server, a schema named so that another firm's schemas could be its
 // own or its own another's ("…_work", "…_pgfrm").

@@ -458,11 +458,12 @@ void TDBGrid::commitEditor()
 
 void TDBGrid::setCurrentCell(int row, int col)
 {
-    if (row < 0 || row >= model_->rowCount() || col < 0 || col >= model_->columnCount())
-        return;
-    settingCell_ = true;
-    selectionModel()->setCurrentIndex(model_->index(row, col), QItemSelectionModel::ClearAndSelect);
-    settingCell_ = false;
+    if (row >= 0 && row < model_->rowCount() && col >= 0 && col < model_->columnCount()) {
+        settingCell_ = true;
+        selectionModel()->setCurrentIndex(model_->index(row, col), QItemSelectionModel::ClearAndSelect);
+        settingCell_ = false;
+    }
+    readPendingRows();
 }
 
 void TDBGrid::currentCellChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -729,6 +730,19 @@ void TDBGrid::keyPressEvent(QKeyEvent *e)
 void TDBGrid::resizeEvent(QResizeEvent *e)
 {
     TControlOf<QTableView>::resizeEvent(e);
+    rereadPending_ = true;
+    readPendingRows();
+}
+
+void TDBGrid::readPendingRows()
+{
+    // A resize inside the view's own change of rows or current cell comes from the layout the
+    // view runs to answer a question about a cell (a screen reader asks a newly selected cell
+    // for its place): rows rebuilt there would delete the cell being asked about, so they are
+    // read once that change is over.
+    if (!rereadPending_ || settingCell_ || readingRows_)
+        return;
+    rereadPending_ = false;
     readWindow();
 }
 
@@ -946,11 +960,14 @@ void TDBGrid::readWindow()
         rows.clear();
     activeRow_ = rows.empty() ? 0 : active;
     const bool editorWasOpen = EditorMode() && hasFocus();
+    readingRows_ = true;
     model_->reset(std::move(rows));
     setCurrentCell(activeRow_, selectedCol_);
+    readingRows_ = false;
     if (editorWasOpen && !EditorMode())
         SetEditorMode(true);
     showRecordPosition();
+    readPendingRows();
 }
 
 } // namespace zev::ui

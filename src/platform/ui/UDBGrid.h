@@ -200,6 +200,7 @@ private:
     void startFirstRowFor(QKeyEvent *e);
     void goFirst(bool last);
     void readWindow();
+    void readPendingRows();
     void showRecordPosition();
     void setCurrentCell(int row, int col);
     void currentCellChanged(const QModelIndex &current, const QModelIndex &previous);
@@ -218,6 +219,8 @@ private:
     bool confirmDelete_ = true;
     bool moving_ = false;
     bool settingCell_ = false;
+    bool readingRows_ = false;   // the rows read are being put into the view
+    bool rereadPending_ = false; // the rows' room changed while the view was changing its rows or cell
     bool appendedHere_ = false;
     bool editedHere_ = false;     // a cell of the current record was written since the focus came in
     bool focusInside_ = false;    // the grid or its cell editor has the focus

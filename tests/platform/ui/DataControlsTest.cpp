@@ -336,3 +336,39 @@ TEST_F(DataControls, LeavingTheGridWithoutTypingLeavesARecordEditedElsewhereAlon
     EXPECT_EQ(stored(tmp.path(), QStringLiteral("A01"), QStringLiteral("NAM")), QStringLiteral("得意先A01"));
     table->Cancel();
 }
+
+// A client of the accessibility interface (a screen reader) asks a newly selected cell for its
+// place at once; the view lays itself out first, and when its columns were just built anew that
+// layout changes the rows that fit. The cell asked about stays whole through the question: the
+// rows are read again after it (rows rebuilt inside it deleted the cell being asked about).
+TEST_F(DataControls, ACellAskedForItsPlaceAsItIsSelectedStaysWholeWhenTheRowsThatFitChange)
+{
+    DataForm form(table.get());
+    form.DBGrid1->SetBounds(8, 80, 200, 86); // three rows under the header
+    form.DBGrid1->AddColumn(QStringLiteral("TCD"))->SetWidth(60);
+    ASSERT_TRUE(showActive(form));
+    TDBGrid &grid = *form.DBGrid1;
+    ASSERT_EQ(grid.model()->rowCount(), 3);
+
+    int rebuilt = 0, asked = 0, lost = 0;
+    QObject::connect(grid.model(), &QAbstractItemModel::modelAboutToBeReset, [&] { ++rebuilt; });
+    QObject::connect(grid.selectionModel(), &QItemSelectionModel::selectionChanged, [&](const QItemSelection &selected) {
+        if (selected.indexes().isEmpty())
+            return;
+        const QPersistentModelIndex cell(selected.indexes().first());
+        const int before = rebuilt;
+        (void)grid.visualRect(cell);
+        ++asked;
+        if (rebuilt != before || !cell.isValid())
+            ++lost;
+    });
+    // Columns wider than the grid: its horizontal bar takes a row's room.
+    grid.ClearColumns();
+    form.gridColumns();
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(lost, 0) << "the rows were rebuilt while a selected cell was asked for its place";
+
+    // Then, once the columns are in, the rows that fit are shown.
+    EXPECT_EQ(grid.model()->rowCount(), grid.VisibleRowCount());
+    EXPECT_LT(grid.model()->rowCount(), 3);
+}
