@@ -111,6 +111,8 @@ TSeiFrm::TSeiFrm(QWidget *owner)
 
     PageControl1->OnChanging = [this](QObject *, bool &allow) { PageControl1Changing(allow); };
     PageControl1->OnChange = [this](QObject *) { PageControl1Change(); };
+    // The receipt shown is stored (or asked about) before the window is left.
+    OnCloseQuery = [this](QObject *, bool &canClose) { canClose = receiptSettled(); };
     OnShow = [this](QObject *) { FormShow(); };
     OnClose = [this](QObject *, TCloseAction &) { FormClose(); };
     OnKeyPress = [this](QObject *s, QChar &k) { FormKeyPress(s, k); };
@@ -118,6 +120,7 @@ TSeiFrm::TSeiFrm(QWidget *owner)
 
 TSeiFrm::~TSeiFrm()
 {
+    checkReceiptsAtPost(false);
     unwatchRunInputs();
     if (SeiFrm == this)
         SeiFrm = nullptr;
@@ -165,6 +168,7 @@ bool TSeiFrm::OnSitePage() const
 
 void TSeiFrm::FormShow()
 {
+    checkReceiptsAtPost(true);
     USeiFrm::CalcDone = 0;
     for (closing::BoundRun *run : {&invoiceRead_, &siteRead_, &receivablesList_, &profitList_})
         run->clear();
@@ -307,6 +311,8 @@ void TSeiFrm::FormClose()
 
 void TSeiFrm::SpeedButton1Click()
 {
+    if (!receiptSettled())
+        return;
     if (OnReceiptPage())
         DenDelete();
     for (TTable *t : {TSGoukei, TSMeisai, TKGoukei, TKMeisai})
@@ -330,6 +336,11 @@ void TSeiFrm::postHeader()
 void TSeiFrm::PageControl1Changing(bool &allow)
 {
     try {
+        // The receipt shown is stored (or asked about) before its page is left.
+        if (!receiptSettled()) {
+            allow = false;
+            return;
+        }
         postHeader();
     } catch (const db::ERecordLocked &) {
         allow = false;

@@ -21,6 +21,7 @@
 #include "closing/ShownDates.h"
 #include "core/ModuleWindow.h"
 #include "core/data/NewSlips.h"
+#include "platform/ui/PostRefusal.h"
 
 #include <QDate>
 #include <QString>
@@ -422,6 +423,19 @@ private:
     static void warnCodesWithoutHead(const QStringList &codes);
     // A receipt's code that is no billing customer's is refused with a message (receipt page).
     bool receiptCodeRefused(const QString &code);
+    QString receiptCodeRefusal(const QString &code) const;
+    // The code of the receipt as stored (before what is being typed into it).
+    static QString storedReceiptCode(const zev::db::TTable *h);
+    // Checks at the post of a receipt (while the window lives): the total and kind codes of its
+    // amounts, its kind codes within their lists, its code a billing customer's and fixed once
+    // it has amounts, and no amount without a code (asked).
+    void checkReceiptsAtPost(bool on);
+    void checkReceiptAtPost(zev::db::TTable *h);
+    // The receipt shown posted before the page or the window is left: false when a refusal or
+    // the question about it keeps the clerk on it.
+    bool receiptSettled();
+    zev::ui::PostRefusal postRefusal_;
+    bool receiptDeletedAtPost_ = false; // the clerk chose to delete the receipt asked about at its post
     // What the reads of the two invoice pages, the receivables list and the gross-profit report
     // were made with (USeiFrmRuns.cpp): one changed on any page clears the run and its footer.
     zev::closing::BoundRun invoiceRead_, siteRead_, receivablesList_, profitList_;

@@ -306,6 +306,9 @@ void TSeiFrm2::buildOpenItemsPage()
     CheckBox2->OnClick = [this](QObject *) { CheckBox2Click(); };
     DBGrid2->OnCellClick = [this](QObject *, TColumn *) { DBGrid2CellClick(); };
     DBGrid1->OnColExit = [this](QObject *) { NknCalc(); };
+    // Leaving the grid from the allocation column (Tab, a click elsewhere) recalculates as
+    // leaving the column does: the allocation clamped, the unallocated receipt and the footer.
+    DBGrid1->OnExit = [this](QObject *) { NknCalc(); };
     DBGrid1->OnDblClick = [this](QObject *) { DBGrid1DblClick(); };
     DBGrid1->OnDrawColumnCell = [](QObject *, const TDBGridRow &row, TColumn *, TCellStyle &style, bool) {
         if (row.Value(QStringLiteral("CCL")).trimmed() == QStringLiteral("*")) {

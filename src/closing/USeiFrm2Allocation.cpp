@@ -20,9 +20,9 @@
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/USpeedButton.h"
 
-#include <vector>
-
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 using namespace zev;
 using namespace zev::ui;
@@ -105,6 +105,13 @@ struct ClassFields {
 };
 const ClassFields kClassFields[] = {{"KCG", "KSG", "GNK"}, {"KCT", "KST", "TNK"}, {"KCS", "KSS", "SNK"},
                                     {"KCN", "KSN", "NNK"}};
+
+// A line whose only receipt a cancel deleted shows no receipt: no date, no money kind.
+void clearReceiptMarks(TTable *line)
+{
+    for (const char *f : {"NDT", "KNC", "KSN"})
+        line->FieldByName(QLatin1String(f))->Clear();
+}
 
 // Runs a step with both buttons off.
 class Sei2ButtonsOff {
@@ -373,6 +380,10 @@ void TSeiFrm2::TorikesiCalc()
     DBGrid1->SetEditorMode(false);
     TNkSk->CheckBrowseMode();
     std::vector<WorkLine> lines = shownLines(TNkSk);
+    // Only a confirm of this load is undone: after a reload (or with nothing confirmed) there is
+    // none, and nothing stored or shown changes.
+    if (std::none_of(lines.begin(), lines.end(), [](const WorkLine &l) { return l.tnkk != 0; }))
+        return;
     for (TTable *t : {TUDM, TUDH, TTOK, TNKN})
         if (!t->Active())
             t->Open();
@@ -391,6 +402,8 @@ void TSeiFrm2::TorikesiCalc()
             setNum(TUDM, "ZDK", l.tzdk);
             setNum(TUDM, "ZNK", l.tznk);
             setNum(TUDM, "NKG", l.tnkg);
+            if (l.tznk == 0)
+                clearReceiptMarks(TUDM);
             TUDM->Post();
         }
         if (!lines.empty() && TTOK->Locate(QStringLiteral("STCD"), lines.back().stcd)) {
@@ -425,6 +438,8 @@ void TSeiFrm2::TorikesiCalc()
             setNum(TNkSk, "NKG", l.tnkg);
             setNum(TNkSk, "NKK", l.tnkk);
             setNum(TNkSk, "FF5_1", 0);
+            if (l.tznk == 0)
+                clearReceiptMarks(TNkSk);
             TNkSk->Post();
         }
         tx.Commit();

@@ -4,6 +4,7 @@
 #include "closing/USeiFrm.h"
 
 #include "closing/ClosingPeriod.h"
+#include "closing/MoneyKinds.h"
 #include "closing/PartnerCopies.h"
 #include "closing/USelSei.h"
 #include "core/data/UDatSei.h"
@@ -17,6 +18,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sys/DateTime.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/PostRefusal.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
@@ -30,9 +32,11 @@
 
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 #include <array>
 #include <optional>
+#include <utility>
 
 using namespace zev;
 using namespace zev::ui;
@@ -45,6 +49,8 @@ const char *const kReceiptKindFields[4] = {"KCG", "KCT", "KCS", "KCN"};
 const char *const kReceiptKindDefaultKeys[4] = {"入金現金No_Default", "入金手形No_Default", "入金相殺No_Default",
                                          "入金調整No_Default"};
 const char *const kReceiptKindDefaults[4] = {"1", "5", "6", "8"};
+
+QString kindRefusal(const QString &code) { return QStringLiteral("その金種ｺｰﾄﾞ（%1）は、ありません！").arg(code); }
 
 int amountIndex(const QString &field)
 {
@@ -105,19 +111,115 @@ void restoreCode(TTable *h, const QString &code)
 } // namespace
 
 // Receipts are credited to billing customers only: a branch's own code (billed to its head)
-// or a code nobody has would be credited nowhere.
-bool TSeiFrm::receiptCodeRefused(const QString &code)
+// or a code nobody has would be credited nowhere. Why the code is refused, or nothing.
+QString TSeiFrm::receiptCodeRefusal(const QString &code) const
 {
     if (code.isEmpty() || OnSitePage())
-        return false;
+        return {};
     const std::optional<QString> billing = billingCodeOf(USeiFrm::HTable->SessionName(), code);
     if (billing && *billing == code)
+        return {};
+    if (billing)
+        return QStringLiteral("ｺｰﾄﾞ %1 の請求先は %2 です。\r入金は請求先ｺｰﾄﾞ %2 で入力して下さい！").arg(code, *billing);
+    return QStringLiteral("ｺｰﾄﾞ %1 の得意先は、ありません！").arg(code);
+}
+
+bool TSeiFrm::receiptCodeRefused(const QString &code)
+{
+    const QString why = receiptCodeRefusal(code);
+    if (why.isEmpty())
         return false;
     ui::Beep();
-    if (billing)
-        ui::ShowMessage(QStringLiteral("ｺｰﾄﾞ %1 の請求先は %2 です。\r入金は請求先ｺｰﾄﾞ %2 で入力して下さい！").arg(code, *billing));
-    else
-        ui::ShowMessage(QStringLiteral("ｺｰﾄﾞ %1 の得意先は、ありません！").arg(code));
+    ui::ShowMessage(why);
+    return true;
+}
+
+QString TSeiFrm::storedReceiptCode(const TTable *h)
+{
+    const db::TField *code = h->FieldByName(QStringLiteral("STCD"));
+    return h->State() == db::dsBrowse ? code->AsString() : code->OldValue().toString();
+}
+
+void TSeiFrm::checkReceiptsAtPost(bool on)
+{
+    if (!DatSei)
+        return;
+    for (TTable *receipts : {DatSei->TNKN, DatSei->TKNKN}) {
+        if (on)
+            receipts->BeforePost = [this, receipts](db::TDataSet *) { checkReceiptAtPost(receipts); };
+        else
+            receipts->BeforePost = nullptr;
+    }
+}
+
+void TSeiFrm::checkReceiptAtPost(TTable *h)
+{
+    const double id = h->FieldByName(QStringLiteral("DID"))->AsFloat();
+    // The total and the amounts' kind codes, whatever way the amounts came in.
+    sumAmounts(h);
+    for (int i = 0; i < 4; ++i) {
+        db::TField *kind = h->FieldByName(QLatin1String(kReceiptKindFields[i]));
+        if (h->FieldByName(QLatin1String(kReceiptAmounts[i]))->AsFloat() != 0 && kind->IsNull())
+            kind->SetAsString(settingText(QString::fromUtf8(kReceiptKindDefaultKeys[i]), QLatin1String(kReceiptKindDefaults[i])));
+    }
+    if (h != USeiFrm::HTable || !OnReceiptPage())
+        return;
+    const ReceiptControls c = receiptControls();
+    for (int i = 0; i < 4; ++i) {
+        const db::TField *kind = h->FieldByName(QLatin1String(kReceiptKindFields[i]));
+        const QString typed = kind->AsString().trimmed();
+        if (!typed.isEmpty() && typed != kind->OldValue().toString().trimmed() && !closing::moneyKindInClass(*h, typed, i))
+            postRefusal_.refuse(id, [&] { ui::ShowMessage(kindRefusal(typed)); }, c.kinds[i]);
+    }
+    QString code = h->FieldByName(QStringLiteral("STCD"))->AsString();
+    const QString stored = storedReceiptCode(h);
+    if (code != stored) {
+        // The code as leaving its field stores it: padded to the width of the customers' codes.
+        code = paddedCustomerCode(code.trimmed());
+        if (code.isEmpty())
+            h->FieldByName(QStringLiteral("STCD"))->Clear();
+        else
+            h->FieldByName(QStringLiteral("STCD"))->SetAsString(code);
+    }
+    if (code != stored) {
+        if (!stored.isEmpty() && anyAmount(h))
+            postRefusal_.refuse(id, [] { ui::ShowMessage(QStringLiteral("金額が入っているので変更出来ません！")); }, c.code);
+        if (const QString why = receiptCodeRefusal(code); !why.isEmpty())
+            postRefusal_.refuse(id, [&] { ui::ShowMessage(why); }, c.code);
+    }
+    if (!code.isEmpty() || !anyAmount(h))
+        return;
+    // Money from nobody is stored nowhere: the clerk's own new receipt may go, another
+    // workstation's receipt waits for its code.
+    if (!madeReceipts_.madeHere(*h))
+        postRefusal_.refuse(id, [] { ui::ShowWarning(QStringLiteral("入金先を入れて下さい！")); }, c.code);
+    const QString number = h->FieldByName(QStringLiteral("NNO"))->AsString();
+    if (postRefusal_.ask(id, [&] {
+            return ui::AskYesNo(QStringLiteral("入金No.%1 には入金先が入っていません。\rこの伝票を削除しますか？").arg(number));
+        }, c.code)
+        == mrYes) {
+        h->Cancel();
+        h->Delete();
+        receiptDeletedAtPost_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (OnReceiptPage())
+                DispH();
+        });
+    }
+    Abort();
+}
+
+bool TSeiFrm::receiptSettled()
+{
+    TTable *h = USeiFrm::HTable;
+    if (!OnReceiptPage() || !h || !h->Active() || h->State() == db::dsBrowse)
+        return true;
+    receiptDeletedAtPost_ = false;
+    try {
+        h->Post();
+    } catch (const EAbort &) {
+        return std::exchange(receiptDeletedAtPost_, false);
+    }
     return true;
 }
 
@@ -249,6 +351,8 @@ void TSeiFrm::DenDelete()
 
 void TSeiFrm::SpeedButton2Click()
 {
+    if (!receiptSettled())
+        return;
     DenDelete();
     HTableNewRecord();
     if (USeiFrm::SlipDateEdit && USeiFrm::SlipDateEdit->CanFocus())
@@ -312,8 +416,14 @@ void TSeiFrm::DBGrid1KeyDown(int &key)
     TTable *h = USeiFrm::HTable;
     if (!movesRow(key) || !OnReceiptPage() || !h || !h->Active() || h->IsEmpty())
         return;
-    if (h->State() != db::dsBrowse)
-        h->Post();
+    if (h->State() != db::dsBrowse) {
+        try {
+            h->Post();
+        } catch (const EAbort &) {
+            key = 0; // refused or asked about at its post: the grid stays on the receipt
+            return;
+        }
+    }
     if (!ownEmptyReceipt())
         return;
     h->Delete();
@@ -377,7 +487,8 @@ void TSeiFrm::SpeedButton4Click(TSpeedButton *Sender)
         return;
     const ReceiptControls c = receiptControls();
     const bool partnerButton = Sender == SpeedButton4 || Sender == SpeedButton41;
-    if (partnerButton && anyAmount(h) && !c.code->Text().isEmpty()) {
+    // A receipt's customer is fixed once it has amounts; one without a customer takes its first.
+    if (partnerButton && anyAmount(h) && !storedReceiptCode(h).isEmpty()) {
         ui::Beep();
         ui::ShowMessage(QStringLiteral("金額が入っているので変更出来ません！"));
         return;
@@ -475,10 +586,12 @@ void TSeiFrm::DBEdit2Exit()
     if (!h || h->IsEmpty())
         return;
     const ReceiptControls c = receiptControls();
-    if (!anyAmount(h)) {
+    // What the receipt has stored is the code the typing is measured against.
+    const QString stored = storedReceiptCode(h);
+    if (!anyAmount(h) || stored.isEmpty()) {
         const QString code = paddedCustomerCode(c.code->Text().trimmed());
-        if (code != USeiFrm::OldText && receiptCodeRefused(code)) {
-            restoreCode(h, USeiFrm::OldText);
+        if (code != stored && receiptCodeRefused(code)) {
+            restoreCode(h, stored);
             DispH();
             return;
         }
@@ -489,9 +602,9 @@ void TSeiFrm::DBEdit2Exit()
         return;
     }
     // A receipt with amounts keeps its customer.
-    if (h->FieldByName(QStringLiteral("STCD"))->AsString() != USeiFrm::OldText) {
+    if (h->FieldByName(QStringLiteral("STCD"))->AsString() != stored) {
         h->Edit();
-        h->FieldByName(QStringLiteral("STCD"))->SetAsString(USeiFrm::OldText);
+        h->FieldByName(QStringLiteral("STCD"))->SetAsString(stored);
         h->Post();
         h->Edit();
         USeiFrm::OldText.clear();
@@ -605,7 +718,8 @@ void TSeiFrm::KindCodeEnter(int kind)
                           : QString();
 }
 
-// A money kind the kinds table lacks is refused: the code the receipt had stays.
+// A money kind outside the kind's list (the kinds of its class) is refused: the code the
+// receipt had stays.
 void TSeiFrm::KindCodeExit(int kind)
 {
     TTable *h = USeiFrm::HTable;
@@ -615,12 +729,7 @@ void TSeiFrm::KindCodeExit(int kind)
     const QString typed = code->AsString().trimmed();
     if (typed.isEmpty() || typed == kindCodeBefore_)
         return;
-    TTable *kinds = SelSei->TKNS;
-    kinds->SetFiltered(false);
-    kinds->SetFilter(QString());
-    if (!kinds->Active())
-        kinds->Open();
-    if (kinds->Locate(QStringLiteral("KNC"), typed)) {
+    if (closing::moneyKindInClass(*h, typed, kind)) {
         DispH();
         return;
     }
@@ -631,6 +740,6 @@ void TSeiFrm::KindCodeExit(int kind)
         code->SetAsString(kindCodeBefore_);
     h->Post();
     ui::Beep();
-    ui::ShowMessage(QStringLiteral("その金種ｺｰﾄﾞ（%1）は、ありません！").arg(typed));
+    ui::ShowMessage(kindRefusal(typed));
     DispH();
 }

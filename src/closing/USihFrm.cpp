@@ -150,7 +150,7 @@ TSihFrm::~TSihFrm()
 {
     if (SihFrm == this)
         SihFrm = nullptr;
-    watchRefusedPayeeSlip(false);
+    checkSlipsAtPost(false);
     unbindPage();
 }
 
@@ -268,7 +268,7 @@ void TSihFrm::FormShow()
 {
     USihFrm::TensouSkipDlg = 0;
     USihFrm::CalcDone = 0;
-    watchRefusedPayeeSlip(true);
+    checkSlipsAtPost(true);
     SectionInit();
     if (SelSih)
         OpenDataModuleTables(SelSih, TableOpenFailure::Raise);
@@ -399,6 +399,9 @@ void TSihFrm::TableInit()
     TTable *conditions = DatSih->TSHL;
     switch (activePageNumber()) {
     case 2:
+        // The detail list narrows the same table: none of its range may hide a new slip here
+        // and leave another one current under what the clerk types.
+        clearPaymentListRange();
         USihFrm::HTable = DatSih->TSKN;
         USihFrm::HSource = DatSih->SSKN;
         USihFrm::PartnerTable = DatSih->TGAIL1;
@@ -489,7 +492,7 @@ void TSihFrm::PageControl1Change()
         return;
     case 4:
     case 5:
-        DatSih->TSKN->SetFiltered(false);
+        clearPaymentListRange();
         TableInit();
         TableChange();
         GridSet();

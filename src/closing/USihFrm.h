@@ -18,6 +18,7 @@
 #include "closing/ShownDates.h"
 #include "core/ModuleWindow.h"
 #include "core/data/NewSlips.h"
+#include "platform/ui/PostRefusal.h"
 
 #include <QDate>
 #include <QHash>
@@ -375,6 +376,8 @@ private:
     void buildTransferRequestControls();
     void bindListEvents();
     void dispPaymentList();
+    // The detail list's range off ("範囲解除" pressed): the payment slips all shown again.
+    void clearPaymentListRange();
     void dispTransferRequests();
     void paymentListTotal();
     // The period the payment detail list holds: its range, or with none all slips' dates.
@@ -398,14 +401,15 @@ private:
     // A payment slip the window writes that changes no money (its own new one, or its own empty
     // one removed) leaves the runs standing.
     bool quietWrites_ = false;
-    double refusedPayeeSlip_ = 0;    // the id of the slip whose typed payee was refused, until one is taken
-    // That slip takes no amount, typed into the amount fields or into the slip grid alike: while
-    // watched, every post of a payment slip takes the amounts off it and the clerk is told, back
-    // on its payee field.
-    void watchRefusedPayeeSlip(bool on);
-    void takeAmountsOffRefusedSlip();
-    void tellAmountsRefused();
-    bool amountsRefusedTold_ = false; // the clerk is about to be told amounts were taken off
+    // Checks at the post of a payment slip (while the window lives): the total and kind codes
+    // of its amounts, its kind codes within their lists, its payee one of its kind (and linked:
+    // name, bank, area) and fixed once it has amounts, and no amount without a payee (asked).
+    void checkSlipsAtPost(bool on);
+    void checkSlipAtPost();
+    // The payee code of the slip as stored (before what is being typed into it).
+    QString storedPayee() const;
+    zev::ui::PostRefusal postRefusal_;
+    bool slipDeletedAtPost_ = false; // the clerk chose to delete the slip asked about at its post
     void clearRun();
     int shownPage_ = 0;              // the page last set up (1 to 5), 0 before the show
     QHash<QObject *, QString> kindCodeOnEntry_; // the kind edits' codes when they were entered

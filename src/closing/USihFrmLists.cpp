@@ -167,12 +167,17 @@ void TSihFrm::SpeedButton27Click()
 
 void TSihFrm::SpeedButton29Click()
 {
+    clearPaymentListRange();
+    dispPaymentList();
+}
+
+void TSihFrm::clearPaymentListRange()
+{
     SpeedButton29->SetFontColor(clBlue);
     SpeedButton27->SetFontColor(clBlack);
     TTable &t = *DatSih->TSKN;
     t.SetFiltered(false);
     t.SetFilter(QString());
-    dispPaymentList();
 }
 
 void TSihFrm::RadioGroup1Click()

@@ -4,6 +4,7 @@
 #include "closing/USihFrm.h"
 
 #include "closing/ClosingPeriod.h"
+#include "closing/MoneyKinds.h"
 #include "closing/PartnerCopies.h"
 #include "closing/USelSih.h"
 #include "core/data/UDatSih.h"
@@ -14,6 +15,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sys/DateTime.h"
 #include "platform/ui/EditVisits.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
@@ -27,6 +29,8 @@
 #include <QDate>
 #include <QScopedValueRollback>
 #include <QTimer>
+
+#include <utility>
 
 using namespace zev;
 using namespace zev::ui;
@@ -81,25 +85,41 @@ const MoneyKind *kindOfAmount(const QString &field)
     return nullptr;
 }
 
+const MoneyKind *kindOfCode(const QString &field)
+{
+    for (const MoneyKind &k : kKinds)
+        if (field == QLatin1String(k.code))
+            return &k;
+    return nullptr;
+}
+
+// A slip stored with amounts but not their total or kind codes (stored before its posts were
+// checked).
+bool totalOrKindCodeMissing()
+{
+    double total = 0;
+    for (const MoneyKind &k : kKinds) {
+        const double amount = slipField(k.amount)->AsFloat();
+        if (amount != 0 && slipField(k.code)->AsString().isEmpty())
+            return true;
+        total += amount;
+    }
+    return slipField("NKK")->AsFloat() != total;
+}
+
 void fillKindCode(const MoneyKind &k)
 {
     if (slipField(k.code)->AsString().isEmpty())
         slipField(k.code)->SetAsString(formSetting(k.defaultKey, QString::fromLatin1(k.builtIn)));
 }
 
-// True when the money kinds "q70knsdt.DB" hold the code.
-bool moneyKindKnown(const QString &code)
+// True when the money kinds hold the code in the class of the kind's list.
+bool moneyKindInList(const QString &code, const MoneyKind &kind)
 {
-    db::TQuery q;
-    q.SetSessionName(slips().SessionName());
-    q.SetDatabaseName(slips().DatabaseName());
-    q.SQL().Add(QStringLiteral("SELECT COUNT(*) FROM \"q70knsdt.DB\" WHERE KNC = :KNC"));
-    q.ParamByName(QStringLiteral("KNC"))->SetAsString(code);
-    q.Open();
-    const bool known = q.Fields(0)->AsInteger() > 0;
-    q.Close();
-    return known;
+    return closing::moneyKindInClass(slips(), code, int(&kind - kKinds));
 }
+
+QString kindRefusal(const QString &code) { return QStringLiteral("金種ｺｰﾄﾞ '%1' が、ありません！").arg(code); }
 
 // What a clerk types into a payment slip besides its number, date and kind. A slip with none
 // of it is empty and is dropped without a word; any other slip is kept, or asked about.
@@ -142,18 +162,64 @@ bool payeeIn(const QString &masterFile, const QString &code)
     return found;
 }
 
+// The paying party of the payee whose own code ("GCD", "SCD") is `code` when that is another
+// code (a branch paid through its head office); empty otherwise.
+QString headOfficeOf(const QString &masterFile, const QString &ownCodeField, const QString &code)
+{
+    db::TQuery q;
+    q.SetSessionName(slips().SessionName());
+    q.SetDatabaseName(slips().DatabaseName());
+    q.SQL().Add(QStringLiteral("SELECT STCD FROM \"%1\" WHERE (%2 = :CODE) AND (STCD <> :CODE)").arg(masterFile, ownCodeField));
+    q.ParamByName(QStringLiteral("CODE"))->SetAsString(code);
+    q.Open();
+    const QString head = q.Eof() ? QString() : q.Fields(0)->AsString();
+    q.Close();
+    return head;
+}
+
 // Why a typed payee code is refused on a slip of the kind (outsourcers or suppliers), or an
-// empty text when it is a payee of that kind.
+// empty text when it is a payee of that kind. A branch is named its head office, which the
+// slip is paid to.
 QString payeeRefusal(const QString &code, bool outsourcers)
 {
     const QString own = outsourcers ? QStringLiteral("q71gaidt.DB") : QStringLiteral("q71sisdt.DB");
     const QString other = outsourcers ? QStringLiteral("q71sisdt.DB") : QStringLiteral("q71gaidt.DB");
     if (payeeIn(own, code))
         return {};
+    if (const QString head = headOfficeOf(own, outsourcers ? QStringLiteral("GCD") : QStringLiteral("SCD"), code);
+        !head.isEmpty())
+        return QStringLiteral("ｺｰﾄﾞ %1 の支払先は %2 です。\r出金は支払先ｺｰﾄﾞ %2 で入力して下さい！").arg(code, head);
     if (payeeIn(other, code))
         return QStringLiteral("支払先ｺｰﾄﾞ '%1' は%2の支払先です！").arg(code, outsourcers ? QStringLiteral("仕入")
                                                                                        : QStringLiteral("外注"));
     return QStringLiteral("支払先ｺｰﾄﾞ '%1' が、ありません！").arg(code);
+}
+
+// Copies into the slip the payee's name and what the transfer request needs of it: its bank,
+// branch, account and area, and its fee when the slip has none of its own. The payee is the
+// paying party's own record, before a branch paid through it.
+void linkPayee(const QString &code, bool outsourcers)
+{
+    const QString master = outsourcers ? QStringLiteral("q71gaidt.DB") : QStringLiteral("q71sisdt.DB");
+    const QString ownCode = outsourcers ? QStringLiteral("GCD") : QStringLiteral("SCD");
+    for (const bool ownRecord : {true, false}) {
+        db::TQuery q;
+        q.SetSessionName(slips().SessionName());
+        q.SetDatabaseName(slips().DatabaseName());
+        q.SQL().Add(QStringLiteral("SELECT NAM, BA1, BST, BYS, BKZ, CBC, CBN, FTR FROM \"%1\" WHERE (STCD = :STCD)")
+                        .arg(master)
+                    + (ownRecord ? QStringLiteral(" AND (%1 = :STCD)").arg(ownCode) : QString()));
+        q.ParamByName(QStringLiteral("STCD"))->SetAsString(code);
+        q.Open();
+        if (q.Eof())
+            continue;
+        slipField("SNA")->SetValue(q.FieldByName(QStringLiteral("NAM"))->Value());
+        for (const char *f : {"BA1", "BST", "BYS", "BKZ", "CBC", "CBN"})
+            slipField(f)->SetValue(q.FieldByName(QString::fromLatin1(f))->Value());
+        if (slipField("FTR")->AsFloat() == 0)
+            slipField("FTR")->SetValue(q.FieldByName(QStringLiteral("FTR"))->Value());
+        return;
+    }
 }
 
 // The highest slip number stored, whatever order, range or filter the table shows.
@@ -236,8 +302,16 @@ bool TSihFrm::UnpaidSlipSettled()
     TTable &t = slips();
     if (!t.Active() || t.IsEmpty())
         return true;
-    if (t.State() == db::dsEdit || t.State() == db::dsInsert)
-        t.Post();
+    // The post checks the slip: a refused value keeps the clerk on it, a slip with amounts but
+    // no payee is asked about there (and, deleted, lets the clerk go on).
+    if (t.State() == db::dsEdit || t.State() == db::dsInsert) {
+        slipDeletedAtPost_ = false;
+        try {
+            t.Post();
+        } catch (const EAbort &) {
+            return std::exchange(slipDeletedAtPost_, false);
+        }
+    }
     // Another workstation's slip being typed is that one's to settle.
     if (!slipField("STCD")->AsString().isEmpty() || nothingTyped() || !madeSlips_.madeHere(t))
         return true;
@@ -260,25 +334,13 @@ void TSihFrm::LeavePaymentSlips()
         return;
     }
     if (shownPage_ == 2) {
-        // The text still in the focused edit reaches the slip with the post; the total and the
-        // kind codes follow the amounts as leaving the amount edits makes them.
+        // The text still in the focused edit reaches the slip with the post, which gives a slip
+        // stored before without them its total and kind codes too.
         if (t.State() == db::dsEdit || t.State() == db::dsInsert)
             t.Post();
-        if (!t.IsEmpty()) {
-            const double total = slipField("GNK")->AsFloat() + slipField("TNK")->AsFloat()
-                                 + slipField("SNK")->AsFloat() + slipField("NNK")->AsFloat();
-            bool codeMissing = false;
-            for (const MoneyKind &k : kKinds)
-                codeMissing = codeMissing
-                              || (slipField(k.amount)->AsFloat() != 0 && slipField(k.code)->AsString().isEmpty());
-            if (codeMissing || slipField("NKK")->AsFloat() != total) {
-                t.Edit();
-                setTotal();
-                for (const MoneyKind &k : kKinds)
-                    if (slipField(k.amount)->AsFloat() != 0)
-                        fillKindCode(k);
-                t.Post();
-            }
+        if (!t.IsEmpty() && totalOrKindCodeMissing()) {
+            t.Edit();
+            t.Post();
         }
         DenDelete();
     }
@@ -301,12 +363,13 @@ void TSihFrm::KindCodeExit(TDBEdit *edit)
 {
     TTable &t = slips();
     const QString code = edit->Text().trimmed();
-    if (t.IsEmpty() || code.isEmpty() || code == kindCodeOnEntry_.value(edit) || moneyKindKnown(code))
+    const MoneyKind *kind = kindOfCode(edit->DataField());
+    if (t.IsEmpty() || !kind || code.isEmpty() || code == kindCodeOnEntry_.value(edit) || moneyKindInList(code, *kind))
         return;
     Beep();
-    ShowWarning(QStringLiteral("金種ｺｰﾄﾞ '%1' が、ありません！").arg(code));
+    ShowWarning(kindRefusal(code));
     t.Edit();
-    slipField(edit->DataField().toLatin1().constData())->SetAsString(kindCodeOnEntry_.value(edit));
+    slipField(kind->code)->SetAsString(kindCodeOnEntry_.value(edit));
     t.Post();
     edit->SetFocus();
 }
@@ -383,7 +446,8 @@ void TSihFrm::SpeedButton4Click(QObject *Sender)
     if (!SelSih)
         return;
     if (Sender == SpeedButton4) {
-        if (hasAmounts() && !DBEdit2->Text().isEmpty()) {
+        // A slip's payee is fixed once it has amounts; a slip without one takes its first.
+        if (hasAmounts() && !storedPayee().isEmpty()) {
             Beep();
             ShowMessage(QStringLiteral("金額が入っているので変更出来ません！"));
             return;
@@ -409,7 +473,6 @@ void TSihFrm::SpeedButton4Click(QObject *Sender)
             slipField("STCD")->SetAsString(payees->FieldByName(QStringLiteral("STCD"))->AsString());
             slipField("SNA")->SetAsString(payees->FieldByName(QStringLiteral("NAM"))->AsString());
             t.Post();
-            refusedPayeeSlip_ = 0;
         }
         payees->SetFiltered(false);
         DispH();
@@ -462,7 +525,6 @@ bool TSihFrm::PayeeCodeRefused(const QString &code, const QString &before)
     t.Edit();
     slipField("STCD")->SetAsString(before);
     t.Post();
-    refusedPayeeSlip_ = slipField("DID")->AsFloat();
     Beep();
     ShowWarning(why);
     return true;
@@ -474,10 +536,11 @@ void TSihFrm::DBEdit2Exit()
     if (t.IsEmpty())
         return;
     const QString typed = slipField("STCD")->AsString();
-    if (typed != USihFrm::OldText && hasAmounts()) {
+    const QString stored = storedPayee();
+    if (typed != stored && hasAmounts() && !stored.isEmpty()) {
         // A slip with amounts keeps its payee.
         t.Edit();
-        slipField("STCD")->SetAsString(USihFrm::OldText);
+        slipField("STCD")->SetAsString(stored);
         t.Post();
         Beep();
         ShowMessage(QStringLiteral("金額が入っているので変更出来ません！"));
@@ -485,18 +548,22 @@ void TSihFrm::DBEdit2Exit()
         return;
     }
     const QString padded = paddedCode(typed);
-    if (typed != USihFrm::OldText && PayeeCodeRefused(padded, USihFrm::OldText)) {
+    if (typed != stored && PayeeCodeRefused(padded, stored)) {
         DBEdit2->SetFocus();
         return;
     }
-    if (!padded.isEmpty())
-        refusedPayeeSlip_ = 0;
     if (padded != typed) {
         t.Edit();
         slipField("STCD")->SetAsString(padded);
         t.Post();
     }
     DispH();
+}
+
+QString TSihFrm::storedPayee() const
+{
+    const db::TField *code = slipField("STCD");
+    return DatSih->TSKN->State() == db::dsBrowse ? code->AsString() : code->OldValue().toString();
 }
 
 void TSihFrm::AmountExit(QObject *Sender)
@@ -517,43 +584,69 @@ void TSihFrm::AmountExit(QObject *Sender)
     t.Post();
 }
 
-void TSihFrm::watchRefusedPayeeSlip(bool on)
+void TSihFrm::checkSlipsAtPost(bool on)
 {
     if (!DatSih)
         return;
     if (on)
-        DatSih->TSKN->BeforePost = [this](db::TDataSet *) { takeAmountsOffRefusedSlip(); };
+        DatSih->TSKN->BeforePost = [this](db::TDataSet *) { checkSlipAtPost(); };
     else
         DatSih->TSKN->BeforePost = nullptr;
 }
 
-void TSihFrm::takeAmountsOffRefusedSlip()
+void TSihFrm::checkSlipAtPost()
 {
-    if (refusedPayeeSlip_ == 0 || slipField("DID")->AsFloat() != refusedPayeeSlip_
-        || !slipField("STCD")->AsString().isEmpty() || !hasAmounts())
-        return;
-    for (const MoneyKind &k : kKinds)
-        slipField(k.amount)->SetAsFloat(0);
+    TTable &t = slips();
+    const double id = slipField("DID")->AsFloat();
+    // The total and the amounts' kind codes, whatever way the amounts came in.
     setTotal();
-    // The post goes on; the clerk is told when it is done, wherever it came from.
-    if (!amountsRefusedTold_) {
-        amountsRefusedTold_ = true;
-        QTimer::singleShot(0, this, [this] { tellAmountsRefused(); });
+    for (const MoneyKind &k : kKinds)
+        if (slipField(k.amount)->AsFloat() != 0)
+            fillKindCode(k);
+    TDBEdit *const kindEdits[] = {DBEdit3, DBEdit4, DBEdit5, DBEdit6};
+    for (int i = 0; i < 4; ++i) {
+        const db::TField *f = slipField(kKinds[i].code);
+        const QString code = f->AsString().trimmed();
+        if (!code.isEmpty() && code != f->OldValue().toString().trimmed() && !moneyKindInList(code, kKinds[i]))
+            postRefusal_.refuse(id, [&] { ShowWarning(kindRefusal(code)); }, kindEdits[i]);
     }
-}
-
-void TSihFrm::tellAmountsRefused()
-{
-    amountsRefusedTold_ = false;
-    if (refusedPayeeSlip_ == 0 || !isVisible() || !onPaymentPage())
+    QString payee = slipField("STCD")->AsString();
+    const QString stored = storedPayee();
+    const bool outsourcers = slipField("DP3")->AsInteger() == 2;
+    if (payee != stored) {
+        // The code as leaving its field stores it: padded to the width of the payees' codes.
+        payee = paddedCode(payee);
+        slipField("STCD")->SetAsString(payee);
+    }
+    if (payee != stored || slipField("DP3")->AsInteger() != slipField("DP3")->OldValue().toInt()) {
+        if (!stored.isEmpty() && payee != stored && hasAmounts())
+            postRefusal_.refuse(id, [] { ShowMessage(QStringLiteral("金額が入っているので変更出来ません！")); }, DBEdit2);
+        if (!payee.isEmpty()) {
+            if (const QString why = payeeRefusal(payee, outsourcers); !why.isEmpty())
+                postRefusal_.refuse(id, [&] { ShowWarning(why); }, DBEdit2);
+            linkPayee(payee, outsourcers);
+        }
+    }
+    if (!payee.isEmpty() || !hasAmounts())
         return;
-    // Back to the slip the amounts were typed on: a row moved in the grid has left it.
-    if (slipField("DID")->AsFloat() != refusedPayeeSlip_)
-        slips().Locate(QStringLiteral("DID"), refusedPayeeSlip_);
-    DispH();
-    Beep();
-    ShowWarning(QStringLiteral("支払先を入れて下さい！"));
-    DBEdit2->SetFocus();
+    // Money paid to nobody is stored nowhere: the clerk's own new slip may go, another
+    // workstation's slip waits for its payee.
+    if (!madeSlips_.madeHere(t))
+        postRefusal_.refuse(id, [] { ShowWarning(QStringLiteral("支払先を入れて下さい！")); }, DBEdit2);
+    const QString number = slipField("NNO")->AsString();
+    if (postRefusal_.ask(id, [&] {
+            return AskYesNo(QStringLiteral("出金No.%1 には支払先が入っていません。\rこの伝票を削除しますか？").arg(number));
+        }, DBEdit2)
+        == mrYes) {
+        t.Cancel();
+        t.Delete();
+        slipDeletedAtPost_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (onPaymentPage())
+                DispH();
+        });
+    }
+    Abort();
 }
 
 void TSihFrm::DBGrid1ColExit()
@@ -610,8 +703,14 @@ void TSihFrm::DBGrid1KeyDown(int &key)
     if (!movesSlip(key))
         return;
     TTable &t = slips();
-    if (t.Active() && (t.State() == db::dsEdit || t.State() == db::dsInsert))
-        t.Post();
+    if (t.Active() && (t.State() == db::dsEdit || t.State() == db::dsInsert)) {
+        try {
+            t.Post();
+        } catch (const EAbort &) {
+            key = 0; // refused or asked about at its post: the grid stays on the slip
+            return;
+        }
+    }
     if (!DenDelete())
         return;
     DispH();

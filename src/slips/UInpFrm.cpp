@@ -147,6 +147,7 @@ TInpFrm::TInpFrm(QWidget *owner)
 
 TInpFrm::~TInpFrm()
 {
+    checkHeadersAtPost(false);
     removeSlipDetailEvents();
     // The unit state points at this window's controls and the data modules' tables.
     pointUnitStateAt(SlipTabControls{});
@@ -506,6 +507,7 @@ void TInpFrm::FormShow(QObject *)
     FrmSet();
     GridSet();
     keepTypingInNewSlips(true);
+    checkHeadersAtPost(true);
     if (HTable->Active())
         HTable->Last();
     ScrStaConf();
@@ -548,6 +550,7 @@ void TInpFrm::keepTypingInNewSlips(bool on)
 void TInpFrm::FormClose(QObject *, TCloseAction &)
 {
     keepTypingInNewSlips(false);
+    checkHeadersAtPost(false);
     for (int tab = 0; tab < 4; ++tab)
         if (db::TTable *header = slipTabTables(tab).header; header && header->Active())
             header->ReleaseHeldRecord();

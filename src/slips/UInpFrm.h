@@ -18,8 +18,11 @@
 // the search list), UInpFrmPrice.cpp (unit-price search and embedding).
 #include "core/ModuleWindow.h"
 #include "platform/sys/DateTime.h"
+#include "platform/ui/PostRefusal.h"
 #include "slips/MemoryReadout.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
@@ -611,6 +614,13 @@ private:
     QString partnerCodeShown_;
     void rememberShownPartner();
     bool keepPartnerOfSlipWithLines();
+    // The same at the post of the slip's header, whatever way led there (on while the window
+    // shows): a partner code typed over a slip with lines is refused with the same message.
+    void checkHeadersAtPost(bool on);
+    void checkHeaderAtPost(zev::db::TTable *header);
+    QString partnerKeptMessage() const;
+    QList<QPointer<zev::db::TTable>> checkedHeaders_;
+    zev::ui::PostRefusal postRefusal_;
 };
 
 extern TInpFrm *InpFrm;

@@ -255,9 +255,14 @@ void TInpFrm::showSlipCount()
     QTimer::singleShot(0, this, [this, table = QPointer<db::TTable>(HTable), label = QPointer<TLabel>(CountLabel)] {
         if (!table || !label || !table->Active() || table != HTable)
             return;
-        const int n = table->RecordCount();
-        slipCounts_[table.data()] = n;
-        label->SetCaption(QString::number(n));
+        // The event loop may turn inside a message box about a lost server: a count the engine
+        // cannot take now stays blank, and what the clerk does next says why.
+        try {
+            const int n = table->RecordCount();
+            slipCounts_[table.data()] = n;
+            label->SetCaption(QString::number(n));
+        } catch (const std::exception &) {
+        }
     });
 }
 

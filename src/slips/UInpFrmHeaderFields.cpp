@@ -20,6 +20,7 @@
 #include "platform/ui/URadioGroup.h"
 #include "platform/ui/USpeedButton.h"
 #include "slips/SlipFormHelpers.h"
+#include "slips/SlipTabTables.h"
 #include "slips/USelInp.h"
 
 #include <QApplication>
@@ -276,9 +277,43 @@ bool TInpFrm::keepPartnerOfSlipWithLines()
     if (PartnerCodeEdit->isModified() && code->AsString() != partnerCodeShown_) {
         PostHeader([&] { code->SetAsString(partnerCodeShown_); });
         ui::Beep();
-        ui::ShowWarning(QStringLiteral("明細があるので%1は変更出来ません！").arg(PartnerButton->Caption().remove(QLatin1Char(' '))));
+        ui::ShowWarning(partnerKeptMessage());
     }
     return true;
+}
+
+QString TInpFrm::partnerKeptMessage() const
+{
+    return QStringLiteral("明細があるので%1は変更出来ません！").arg(PartnerButton->Caption().remove(QLatin1Char(' ')));
+}
+
+void TInpFrm::checkHeadersAtPost(bool on)
+{
+    // The data modules may be gone before this window.
+    for (const QPointer<db::TTable> &header : checkedHeaders_)
+        if (header)
+            header->BeforePost = nullptr;
+    checkedHeaders_.clear();
+    if (!on)
+        return;
+    for (int tab = 0; tab < 4; ++tab) {
+        db::TTable *header = slipTabTables(tab).header;
+        if (!header)
+            continue;
+        header->BeforePost = [this, header](db::TDataSet *) { checkHeaderAtPost(header); };
+        checkedHeaders_ << header;
+    }
+}
+
+void TInpFrm::checkHeaderAtPost(db::TTable *header)
+{
+    // Only the slip shown, and only a code the clerk typed (a pick or a take-over sets it).
+    if (header != HTable || !PartnerCodeEdit || !PartnerCodeEdit->isModified() || !SlipHasLines() || !hasHeader())
+        return;
+    const double id = HTable->FieldByName(QStringLiteral("DID"))->AsFloat();
+    if (id != partnerSlipShown_ || HTable->FieldByName(PartnerCodeEdit->DataField())->AsString() == partnerCodeShown_)
+        return;
+    postRefusal_.refuse(id, [this] { ui::ShowWarning(partnerKeptMessage()); }, PartnerCodeEdit);
 }
 
 void TInpFrm::DBEdit25Exit(QObject *) { HRep(); }

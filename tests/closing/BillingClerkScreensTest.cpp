@@ -111,15 +111,20 @@ TEST_F(BillingClerkScreensTest, AReceiptsCodeIsABillingCustomersCode)
     test::click(form->SpeedButton2); // "新規伝票"
     const int number = r->FieldByName(QStringLiteral("NNO"))->AsInteger();
     ui.clear();
+    // Enter posts at once: the post refuses the code with the same message and keeps it typed
+    // for mending; nothing is stored, and Esc puts back what is.
     clerkType(form->DBEdit2, QStringLiteral("H101"));
-    EXPECT_TRUE(r->FieldByName(QStringLiteral("STCD"))->IsNull());
-    EXPECT_EQ(form->DBEdit2->Text(), QString());
+    EXPECT_TRUE(r->FieldByName(QStringLiteral("STCD"))->OldValue().isNull());
+    EXPECT_EQ(form->DBEdit2->Text(), QStringLiteral("H101"));
     ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
     EXPECT_TRUE(ui.lastText().contains(QStringLiteral("H100"))) << ui.lastText().toStdString();
     ui.clear();
     clerkType(form->DBEdit2, QStringLiteral("Q999"));
-    EXPECT_TRUE(r->FieldByName(QStringLiteral("STCD"))->IsNull());
+    EXPECT_TRUE(r->FieldByName(QStringLiteral("STCD"))->OldValue().isNull());
     EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+    ui::testing::pressKey(form->DBEdit2, Qt::Key_Escape);
+    EXPECT_EQ(form->DBEdit2->Text(), QString());
+    EXPECT_TRUE(r->FieldByName(QStringLiteral("STCD"))->IsNull());
 
     // In the grid's code column as well.
     const int codeColumn = clerkColumn(form->DBGrid1, QStringLiteral("ｺｰﾄﾞ"));

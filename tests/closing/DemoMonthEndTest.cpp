@@ -16,9 +16,9 @@
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UDateTimePicker.h"
-#include "platform/ui/USpeedButton.h"
 #include "platform/ui/UMaskEdit.h"
 #include "platform/ui/UPageControl.h"
+#include "platform/ui/USpeedButton.h"
 #include "slips/SlipDetailEvents.h"
 #include "slips/SlipEntryObjects.h"
 #include "slips/SlipSteps.h"
@@ -238,19 +238,41 @@ TEST_F(DemoMonthEndTest, ADiscountCustomerAndItsBranchCloseAsTheirListSays)
     sale(QStringLiteral("D0901"), {2026, 12, 3}, 8000, 800);
     sale(QStringLiteral("D0902"), {2026, 12, 8}, 2000, 200);
 
-    // The receipt of December, typed on the receipt page.
-    form->PageControl1->SetActivePage(form->SeiNkn);
-    form->PageControl1Change();
-    form->SpeedButton2Click();
+    // The receipt of December, typed on the receipt page after the detail list's range was
+    // left set on November: the new receipt is the one typed, no other receipt changes.
+    const auto storedReceipts = [this] {
+        QMap<double, QString> out;
+        auto t = openTable(QStringLiteral("q72nkndt.DB"));
+        for (t->First(); !t->Eof(); t->Next()) {
+            QStringList v;
+            for (const char *f : {"NNO", "STCD", "DTE", "GNK", "NKK"})
+                v << t->FieldByName(QLatin1String(f))->AsString();
+            out.insert(t->FieldByName(QStringLiteral("DID"))->AsFloat(), v.join(u' '));
+        }
+        return out;
+    };
+    const QMap<double, QString> receiptsBefore = storedReceipts();
+    test::clickTab(form->PageControl1, form->SeiNic);
+    form->DateTimePicker6->SetQDate(QDate(2026, 11, 1));
+    form->DateTimePicker7->SetQDate(QDate(2026, 11, 30));
+    form->SpeedButton23->Click(); // 範囲設定
+    test::clickTab(form->PageControl1, form->SeiNkn);
+    test::click(form->SpeedButton2);
     test::typeAndEnter(*form, form->MaskEdit1, QStringLiteral("20261210"));
     ui.clear();
     test::typeAndEnter(*form, form->DBEdit2, QStringLiteral("D0902"));
-    EXPECT_TRUE(DatSei->TNKN->FieldByName(QStringLiteral("STCD"))->IsNull());
+    EXPECT_TRUE(DatSei->TNKN->FieldByName(QStringLiteral("STCD"))->OldValue().isNull()) << "stored without a code";
     EXPECT_TRUE(ui.lastText().contains(QStringLiteral("D0901"))) << ui.texts().join(u'|').toStdString();
     test::typeAndEnter(*form, form->DBEdit2, QStringLiteral("D0901"));
     test::typeAndEnter(*form, form->DBEdit7, QStringLiteral("5000"));
     ASSERT_EQ(DatSei->TNKN->FieldByName(QStringLiteral("STCD"))->AsString(), QStringLiteral("D0901"));
     ASSERT_EQ(DatSei->TNKN->FieldByName(QStringLiteral("NKK"))->AsFloat(), 5000);
+    QMap<double, QString> receiptsAfter = storedReceipts();
+    ASSERT_EQ(receiptsAfter.size(), receiptsBefore.size() + 1);
+    const double typed = DatSei->TNKN->FieldByName(QStringLiteral("DID"))->AsFloat();
+    ASSERT_FALSE(receiptsBefore.contains(typed)) << "an earlier receipt was typed over";
+    EXPECT_EQ(receiptsAfter.take(typed).section(u' ', 1), QStringLiteral("D0901 2026/12/10 5000 5000"));
+    EXPECT_EQ(receiptsAfter, receiptsBefore);
     form->PageControl1->SetActivePage(form->SeiSei);
     form->PageControl1Change();
 

@@ -3,6 +3,7 @@
 // notices read and the journal taken after ticking the transfer mode, the first transfer
 // request printed, and on the open-item side an allocation confirmed and cancelled. What is
 // stored, booked and printed equals what the tables say.
+#include "ClerkInput.h"
 #include "DemoMonthEndBook.h"
 #include "SihMenuHarness.h"
 #include "JournalFileLines.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/UEdit.h"
 #include "platform/ui/USpeedButton.h"
 #include "support/TempFolder.h"
 #include "tools/DemoHistory.h"
@@ -51,6 +53,19 @@ protected:
         journal.WriteInteger(QStringLiteral("仕訳転送"), QStringLiteral("摘要"), 0);
         journal.WriteInteger(QStringLiteral("仕訳転送"), QStringLiteral("税区分"), 2);
     }
+    // "NNO STCD DTE GNK NKK" of every payment slip, by its record id.
+    QMap<double, QString> storedSlips()
+    {
+        QMap<double, QString> out;
+        auto t = openTable(QStringLiteral("q72skndt.DB"));
+        for (t->First(); !t->Eof(); t->Next()) {
+            QStringList v;
+            for (const char *f : {"NNO", "STCD", "DTE", "GNK", "NKK"})
+                v << t->FieldByName(QLatin1String(f))->AsString();
+            out.insert(t->FieldByName(QStringLiteral("DID"))->AsFloat(), v.join(u' '));
+        }
+        return out;
+    }
     // "DP3:STCD" of every payment slip whose payee is not a payee of its kind.
     QStringList slipsOfNoPayee()
     {
@@ -83,16 +98,28 @@ protected:
 TEST_F(DemoPaymentsMonthEndTest, SlipsNoticesJournalTransferRequestsAndACancelledAllocation)
 {
     TTnsDlg dlg(nullptr);
+    const QMap<double, QString> slipsBefore = storedSlips();
     runFromMenu([&](TSihFrm &s) {
-        // The payment page opens on a new slip. A supplier's payment: an outsourcer's code and
-        // a code of nobody are refused, the supplier's is taken.
+        // The detail list's range left set on November; then the payment page and new slips.
         ASSERT_EQ(s.PageControl1->ActivePage(), s.SihSkn);
+        test::clickTab(s.PageControl1, s.SihSic);
+        test::click(s.SpeedButton33); // 仕入
+        s.DateTimePicker6->SetQDate(QDate(2026, 11, 1));
+        s.DateTimePicker7->SetQDate(QDate(2026, 11, 30));
+        s.SpeedButton27->Click(); // 範囲設定
+        test::clickTab(s.PageControl1, s.SihSkn);
+        test::click(s.SpeedButton2);
+        // A supplier's payment: an outsourcer's code and a code of nobody are refused, the
+        // supplier's, typed on after the message, is taken.
         s.SpeedButton20->Click(); // 仕入
         typeAndLeave(s.DBEdit2, QStringLiteral("G0001"), s.DBEdit7);
         EXPECT_EQ(ui.lastText(), QStringLiteral("支払先ｺｰﾄﾞ 'G0001' は外注の支払先です！"));
         typeAndLeave(s.DBEdit2, QStringLiteral("S9999"), s.DBEdit7);
         EXPECT_EQ(ui.lastText(), QStringLiteral("支払先ｺｰﾄﾞ 'S9999' が、ありません！"));
-        typeAndLeave(s.DBEdit2, QStringLiteral("S0001"), s.DBEdit7);
+        ASSERT_EQ(focused(s), s.DBEdit2);
+        typeText(s, QStringLiteral("S0001"));
+        pressKey(s, Qt::Key_Tab);
+        processEvents();
         typeAndLeave(s.DBEdit7, QStringLiteral("5000"), s.DBEdit8);
         // An outsourcer's: a supplier's code is refused.
         s.SpeedButton2->Click();
@@ -102,6 +129,15 @@ TEST_F(DemoPaymentsMonthEndTest, SlipsNoticesJournalTransferRequestsAndACancelle
         typeAndLeave(s.DBEdit2, QStringLiteral("G0001"), s.DBEdit7);
         typeAndLeave(s.DBEdit7, QStringLiteral("3000"), s.DBEdit8);
         EXPECT_TRUE(slipsOfNoPayee().isEmpty()) << slipsOfNoPayee().join(u' ').toStdString();
+        // The two new slips hold what was typed, with their payees' names; no earlier slip changed.
+        QMap<double, QString> slipsAfter = storedSlips();
+        QStringList typed;
+        for (auto it = slipsAfter.cbegin(); it != slipsAfter.cend(); ++it)
+            if (!slipsBefore.contains(it.key()))
+                typed << it.value().section(u' ', 1);
+        EXPECT_EQ(typed, (QStringList{QStringLiteral("S0001 2026/12/14 5000 5000"), QStringLiteral("G0001 2026/12/14 3000 3000")}));
+        for (auto it = slipsBefore.cbegin(); it != slipsBefore.cend(); ++it)
+            EXPECT_EQ(slipsAfter.value(it.key()), it.value());
 
         // The suppliers' notices of November, each with what its credit purchases came to.
         s.PageControl1->SetActivePage(s.SihSih);
@@ -151,10 +187,18 @@ TEST_F(DemoPaymentsMonthEndTest, SlipsNoticesJournalTransferRequestsAndACancelle
         s.SpeedButton34->Click();
         const QStringList printed = printedSince(before).split(u'\n');
         int rows = 0;
+        double requested = 0;
+        QStringList typedRequested;
         for (requests.First(); !requests.Eof(); requests.Next(), ++rows) {
             const QString account = requests.FieldByName(QStringLiteral("BKZ"))->AsString();
             SCOPED_TRACE(account.toStdString());
             ASSERT_FALSE(account.isEmpty());
+            // Every request names its recipient.
+            EXPECT_FALSE(requests.FieldByName(QStringLiteral("SNA"))->AsString().isEmpty());
+            EXPECT_FALSE(requests.FieldByName(QStringLiteral("STCD"))->AsString().isEmpty());
+            requested += requests.FieldByName(QStringLiteral("GNK"))->AsFloat();
+            if (requests.FieldByName(QStringLiteral("DTE"))->AsString() == QLatin1String("2026/12/14"))
+                typedRequested << requests.FieldByName(QStringLiteral("STCD"))->AsString();
             const int at = printed.indexOf(account);
             ASSERT_GT(at, 2);
             EXPECT_EQ(printed[at - 1], requests.FieldByName(QStringLiteral("BYS"))->AsString());
@@ -162,6 +206,9 @@ TEST_F(DemoPaymentsMonthEndTest, SlipsNoticesJournalTransferRequestsAndACancelle
             EXPECT_EQ(printed[at - 3], requests.FieldByName(QStringLiteral("BA1"))->AsString());
         }
         EXPECT_GT(rows, 5);
+        EXPECT_EQ(s.EditHex2->Text().remove(u',').trimmed().toDouble(), requested);
+        typedRequested.sort();
+        EXPECT_EQ(typedRequested, (QStringList{QStringLiteral("G0001"), QStringLiteral("S0001")}));
     });
     EXPECT_TRUE(slipsOfNoPayee().isEmpty());
 

@@ -13,6 +13,7 @@
 #include "platform/db/UTable.h"
 #include "platform/sys/DateTime.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/ui/UButton.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/ULabel.h"

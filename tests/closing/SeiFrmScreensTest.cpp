@@ -195,6 +195,8 @@ TEST_F(SeiScreensTest, TheReceiptGridsColumnExitsSearchTheirPagesPartners)
         const int number = r->FieldByName(QStringLiteral("NNO"))->AsInteger();
         const int column = seiScreensColumnOf(grid, c.column);
         ASSERT_GE(column, 0);
+        if (c.stcd.isEmpty())
+            ui.answer(mrNo); // the receipt without a customer is kept for one
         ui::testing::typeIntoGridCell(*grid, column, c.typed);
         ui::testing::processEvents();
         ASSERT_EQ(r->FieldByName(QStringLiteral("NNO"))->AsInteger(), number);
@@ -204,7 +206,10 @@ TEST_F(SeiScreensTest, TheReceiptGridsColumnExitsSearchTheirPagesPartners)
         EXPECT_EQ(r->FieldByName(QStringLiteral("NKK"))->AsFloat(), c.cash);
         EXPECT_EQ(seiScreensText(r, "KCG"), QLatin1String(c.cashKind));
         if (c.stcd.isEmpty()) {
-            // Left without a customer: the next receipt started replaces it.
+            // An amount without a customer is asked about at the post and not stored; given one,
+            // the receipt is.
+            EXPECT_EQ(ui.lastText(), QStringLiteral("入金No.%1 には入金先が入っていません。\nこの伝票を削除しますか？").arg(number));
+            EXPECT_EQ(r->FieldByName(QStringLiteral("GNK"))->OldValue().toDouble(), 0);
             r->Edit();
             r->FieldByName(QStringLiteral("STCD"))->SetAsString(c.site ? QStringLiteral("N0012") : QStringLiteral("00012"));
             r->Post();
@@ -323,8 +328,10 @@ TEST_F(SeiScreensTest, TheReceiptPageShowsKindBankAndCustomerAndRefusesAnUnknown
 
     // A money kind the kinds table lacks is refused; a known one is taken with its name.
     db::TTable *r = DatSei->TNKN;
+    // (Enter posts at once: the post refuses the kind with the same message and keeps it typed
+    // for mending.)
     test::typeAndEnter(*form, form->DBEdit3, QStringLiteral("77"));
-    EXPECT_EQ(seiScreensText(r, "KCG"), QStringLiteral("3"));
+    EXPECT_EQ(form->DBEdit3->Text(), QStringLiteral("77"));
     EXPECT_TRUE(ui.lastText().contains(QStringLiteral("77"))) << ui.lastText().toStdString();
     auto stored = openTable(QStringLiteral("q72nkndt.DB"));
     EXPECT_EQ(seiScreensText(stored.get(), "KCG"), QStringLiteral("3"));

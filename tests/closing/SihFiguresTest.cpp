@@ -7,6 +7,7 @@
 #include "closing/UTnsDlg.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
+#include "platform/ui/UDBGrid.h"
 #include "platform/ui/USpeedButton.h"
 #include "support/TempFolder.h"
 

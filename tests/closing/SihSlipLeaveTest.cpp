@@ -1,6 +1,7 @@
 // The page "出  金" as a clerk uses it: the Enter path of a slip's fields, what was typed
 // stored on every way out, no empty slips left behind, refused money kinds and the amounts
 // shown with thousands separators.
+#include "ClerkInput.h"
 #include "PaymentsFixture.h"
 
 #include "platform/ui/UButton.h"
@@ -239,7 +240,7 @@ TEST_F(SihSlipLeaveTest, AMoneyKindCodeTheKindsLackIsRefused)
 }
 
 // A payee code is checked as it is typed: a code no payee has, or a payee of the other kind,
-// is refused and the code the slip had stays; that slip takes no amount until a payee does.
+// is refused and the code the slip had stays; that slip stores no amount until it has a payee.
 TEST_F(SihSlipLeaveTest, APayeeCodeOfNobodyOrOfTheOtherKindIsRefusedWhenTyped)
 {
     const struct {
@@ -272,12 +273,15 @@ TEST_F(SihSlipLeaveTest, APayeeCodeOfNobodyOrOfTheOtherKindIsRefusedWhenTyped)
         EXPECT_EQ(focusedHere(), form->DBEdit2);
         EXPECT_EQ(slip("DP3"), c.outsourcers ? QStringLiteral("2") : QStringLiteral("0"));
         if (!*c.before) {
-            // No amount goes onto the slip whose payee was refused.
+            // No amount is stored on the slip whose payee was refused: its post asks, and kept
+            // ("no") the slip stays without it, the clerk back on its payee.
+            ui.answer(mrNo);
             typeHere(form->DBEdit7, QStringLiteral("5000"));
             form->DBEdit8->SetFocus();
             processEvents();
-            EXPECT_EQ(ui.lastText(), QStringLiteral("支払先を入れて下さい！"));
-            EXPECT_EQ(slip("GNK"), QStringLiteral("0"));
+            EXPECT_EQ(ui.lastText(), QStringLiteral("出金No.1 には支払先が入っていません。\nこの伝票を削除しますか？"));
+            EXPECT_EQ(storedSlips().value(0), QStringLiteral("1//0/0/0"));
+            EXPECT_EQ(focusedHere(), form->DBEdit2);
             // The right payee is taken, then the amount.
             typeHere(form->DBEdit2, c.outsourcers ? QStringLiteral("G01") : QStringLiteral("S0001"));
             form->DBEdit7->SetFocus();
@@ -296,8 +300,10 @@ TEST_F(SihSlipLeaveTest, APayeeCodeOfNobodyOrOfTheOtherKindIsRefusedWhenTyped)
 }
 
 // The slip grid is no way round a refused payee: an amount typed into its money columns after
-// the payee was refused (in the payee field or in the grid's code column) is refused as the
-// amount fields refuse it, however the clerk leaves the cell; after a payee it is taken.
+// the payee was refused (in the payee field or in the grid's code column) is asked about at the
+// slip's post as one typed into the amount fields, once, however the clerk leaves the cell;
+// kept ("no"), the slip stays stored without it and the clerk is on its payee. After a payee
+// it is taken.
 TEST_F(SihSlipLeaveTest, ASlipWhosePayeeWasRefusedTakesNoAmountThroughTheGridEither)
 {
     struct Way {
@@ -328,11 +334,13 @@ TEST_F(SihSlipLeaveTest, ASlipWhosePayeeWasRefusedTakesNoAmountThroughTheGridEit
             ASSERT_EQ(ui.lastText(), QStringLiteral("支払先ｺｰﾄﾞ 'S9999' が、ありません！"));
             ASSERT_EQ(slip("NNO"), QStringLiteral("2"));
             ui.clear();
+            ui.answer(mrNo);
             typeIntoGridCell(*form->DBGrid1, column("GNK"), QStringLiteral("5000"), false);
             w.leave();
             processEvents();
-            EXPECT_EQ(ui.lastText(), QStringLiteral("支払先を入れて下さい！"));
+            EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("出金No.2 には支払先が入っていません。\nこの伝票を削除しますか？")});
             EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340", "2//0/0/0"}));
+            EXPECT_EQ(focusedHere(), form->DBEdit2);
             // With its payee the slip takes the amount from the grid.
             typeHere(form->DBEdit2, QStringLiteral("S0001"));
             form->DBEdit7->SetFocus();
@@ -352,8 +360,9 @@ TEST_F(SihSlipLeaveTest, ASlipWhosePayeeWasRefusedTakesNoAmountThroughTheGridEit
 }
 
 // The refusal stays with its slip: that slip dropped (nothing was typed into it), the next new
-// slip takes its number and, like any slip, an amount before its payee.
-TEST_F(SihSlipLeaveTest, ANewSlipOfARefusedSlipsNumberTakesAmounts)
+// slip takes its number and, like any slip, takes an amount with its payee; an amount typed
+// before the payee is asked about and kept for it.
+TEST_F(SihSlipLeaveTest, ANewSlipOfARefusedSlipsNumberTakesAmountsWithItsPayee)
 {
     slipOne();
     open(); // slip 2 started
@@ -365,11 +374,18 @@ TEST_F(SihSlipLeaveTest, ANewSlipOfARefusedSlipsNumberTakesAmounts)
     form->SpeedButton2->Click(); // the refused slip, empty, goes
     ASSERT_EQ(slip("NNO"), QStringLiteral("2"));
     ui.clear();
+    ui.answer(mrNo);
     typeHere(form->DBEdit7, QStringLiteral("5000"));
     form->DBEdit8->SetFocus();
     processEvents();
-    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
-    EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340", "2//5000/0/5000"}));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("出金No.2 には支払先が入っていません。\nこの伝票を削除しますか？")});
+    EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340", "2//0/0/0"}));
+    ASSERT_EQ(focusedHere(), form->DBEdit2);
+    typeText(form->DBEdit2, QStringLiteral("S0001"));
+    form->DBEdit8->SetFocus();
+    processEvents();
+    EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340", "2/S0001/5000/0/5000"}));
 }
 
 // A slip without a payee, or whose typed payee was refused, shows no payee's closing day and
@@ -439,28 +455,33 @@ TEST_F(SihSlipLeaveTest, ASlipWithAnAmountKeepsItsPayee)
     EXPECT_EQ(slip("STCD"), QStringLiteral("S0001"));
 }
 
-// Closing the window on a slip with an amount and no payee asks whether to delete it: "No"
-// goes back to its payee field, "Yes" deletes it; a slip with nothing typed goes without a word.
+// A slip with an amount and no payee is asked about at its post, and again on every way out
+// (closing, another page, the navigator): "No" goes back to its payee field with the amount kept
+// in the slip but not stored, "Yes" deletes it; a slip with nothing typed goes without a word.
 TEST_F(SihSlipLeaveTest, ASlipTypedWithoutAPayeeIsAskedAboutWhenTheWindowCloses)
 {
     slipOne();
     open(); // slip 2 started
+    const QString question = QStringLiteral("出金No.2 には支払先が入っていません。\nこの伝票を削除しますか？");
+    ui.answer(mrNo);
     typeHere(form->DBEdit7, QStringLiteral("5000"));
     form->DBEdit8->SetFocus();
     processEvents();
+    EXPECT_EQ(ui.texts(), QStringList{question});
     ui.clear();
     ui.answer(mrNo);
     form->SpeedButton1->Click();
     processEvents();
-    ASSERT_EQ(ui.texts().size(), 1);
-    EXPECT_EQ(ui.lastText(), QStringLiteral("出金No.2 には支払先が入っていません。\nこの伝票を削除しますか？"));
+    EXPECT_EQ(ui.texts(), QStringList{question});
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(focusedHere(), form->DBEdit2);
-    EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340", "2//5000/0/5000"}));
+    EXPECT_EQ(slip("GNK"), QStringLiteral("5000")) << "the amount stays in the slip for its payee";
+    EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340", "2//0/0/0"}));
     // Another page is not reached either.
     bool allow = true;
     ui.answer(mrNo);
     form->PageControl1->OnChanging(form->PageControl1, allow);
+    processEvents();
     EXPECT_FALSE(allow);
     // "Yes": the slip goes, the window closes.
     ui.answer(mrYes);
@@ -480,17 +501,22 @@ TEST_F(SihSlipLeaveTest, ASlipTypedWithoutAPayeeIsAskedAboutWhenTheWindowCloses)
     EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340"}));
 }
 
-// Moving on from a slip typed without a payee never deletes it.
+// Moving on from a slip typed without a payee never deletes it: every way asks first.
 TEST_F(SihSlipLeaveTest, ASlipWithAnAmountAndNoPayeeIsNeverDroppedSilently)
 {
     slipOne();
     open();
+    for (int i = 0; i < 3; ++i)
+        ui.answer(mrNo);
     typeHere(form->DBEdit7, QStringLiteral("5000"));
     form->DBEdit8->SetFocus();
     processEvents();
     form->DBNavigator1->BtnClick(TNavigateBtn::nbLast);
-    showPage(form->SihSic);
-    EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340", "2//5000/0/5000"}));
+    processEvents();
+    test::clickTab(form->PageControl1, form->SihSic);
+    EXPECT_EQ(ui.texts().size(), 3) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(form->PageControl1->ActivePage(), form->SihSkn);
+    EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340", "2//0/0/0"}));
 }
 
 TEST_F(SihSlipLeaveTest, TheSlipGridsShowAmountsWithThousandsSeparators)

@@ -171,7 +171,7 @@ TEST_F(SiteStatementsTest, AnEarlierPeriodDeletesEveryLaterRowOfTheSiteOnly)
                                        std::tuple{"N1", QDate(2023, 8, 1), QDate(2023, 8, 31), 52}})
         appendTo(QStringLiteral("Kseidt.DB"), {"STCD", "T1", "NCD", site, "DTF", from, "DTT", to, "SNO", sno});
     read({});
-    ui.answer(mrYes); // asked first: the site's July and August invoices go
+    ui.answer(ui::mrYes); // asked first: the site's July and August invoices go
     issue("N1");
     EXPECT_TRUE(ui.texts().contains(QStringLiteral("後の期間の発行済み工事請求書が削除されます。\n"
                                                    "N1  No.50  2023/07/01～2023/07/31\n"

@@ -52,7 +52,6 @@ TEST_F(RegistrationHarness, ARefusedValueGivesOneMessageAndStaysInTheBox)
         const QString typed = QString::fromUtf8(c.typed);
         const auto before = readTable(QString::fromLatin1(c.file), {c.field});
         ui.clear();
-        ui.messagesTakeFocus();
         QStringList afterEnter, afterExit;
         QString keptAfterEnter, keptAfterExit;
         runRegistration([&](TTorFrm &t) {
@@ -66,7 +65,6 @@ TEST_F(RegistrationHarness, ARefusedValueGivesOneMessageAndStaysInTheBox)
             keptAfterEnter = edit->Text();
             // Leaving the box refuses it once more, and keeps it again.
             ui.clear();
-            ui.messagesTakeFocus();
             editOf(t, QStringLiteral("NAM"))->setFocus();
             afterExit = ui.texts();
             keptAfterExit = edit->Text();

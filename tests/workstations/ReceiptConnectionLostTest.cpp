@@ -10,7 +10,9 @@
 #include "core/DataModuleTables.h"
 #include "core/data/DataFolderBuilder.h"
 #include "core/data/UDatSei.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/UField.h"
+#include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/UDBEdit.h"
@@ -174,4 +176,33 @@ TEST_F(ReceiptConnectionLost, TheClerkGoesOnAfterTheMessageAndWhatIsShownIsStore
         added.removeOne(r);
     ASSERT_EQ(added.size(), 1) << added.join(u'\n').toStdString();
     EXPECT_TRUE(added.front().endsWith(QStringLiteral(" 50000 50000"))) << added.front().toStdString();
+}
+
+// A read that meets the server gone after the session had its connection is told as a lost
+// connection, not as a server never reached, each time until the server answers again; then
+// the same read goes on.
+TEST_F(ReceiptConnectionLost, AReadAfterTheServerWentDownIsToldAsALostConnection)
+{
+    const auto countKinds = [] {
+        db::TQuery q;
+        q.SetDatabaseName(QStringLiteral("ZEV"));
+        q.SQL().Add(QStringLiteral("SELECT COUNT(*) FROM \"q70knsdt.DB\""));
+        q.Open();
+        return q.Fields(0)->AsInteger();
+    };
+    const int kinds = countKinds();
+    ASSERT_GT(kinds, 0);
+    QString trouble;
+    ASSERT_TRUE(server->shutDown(&trouble)) << trouble.toStdString();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        try {
+            countKinds();
+            ADD_FAILURE() << "read with the server down";
+        } catch (const db::EServerUnreachable &e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れました。"))) << e.what();
+        }
+    }
+    ASSERT_TRUE(server->startAgain(&trouble)) << trouble.toStdString();
+    EXPECT_EQ(countKinds(), kinds);
 }

@@ -80,10 +80,18 @@ void ResultDeleter::operator()(pg_result *r) const
     PQclear(r);
 }
 
+namespace {
+
+QString connectionLostText(const QString &path)
+{
+    return QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れました。処理は取り消されました。\n%1").arg(store::shownLocation(path));
+}
+
+} // namespace
+
 EDatabaseError connectionLostError(const QString &path)
 {
-    return EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れました。処理は取り消されました。\n%1").arg(store::shownLocation(path)),
-                          kErrGeneral);
+    return EDatabaseError(connectionLostText(path), kErrGeneral);
 }
 
 // ---------------------------------------------------------------- session
@@ -309,6 +317,7 @@ void Session::connect(const QString &path)
     }
     noteAnsweredHost(conninfo_, c);
     conn_ = c;
+    connectionLost_ = false;
     ++generation_;
     QStringList schemas;
     for (const QString &s : searchPath_)
@@ -356,8 +365,18 @@ pg_conn *Session::live(const QString &path)
         stillConnected();
     if (broken_)
         throw connectionLostError(path);
-    if (!conn_)
-        connect(path);
+    if (!conn_) {
+        // A session whose connection was lost says so while the server cannot be reached
+        // again, whatever statement meets it first: one lost connection, not a server never
+        // reached.
+        try {
+            connect(path);
+        } catch (const EServerUnreachable &) {
+            if (!connectionLost_)
+                throw;
+            throw EServerUnreachable(connectionLostText(path));
+        }
+    }
     return conn_;
 }
 
@@ -371,6 +390,7 @@ bool Session::stillConnected()
             PQfinish(conn_);
             conn_ = nullptr;
             broken_ = inTransaction_ && !beginPending_;
+            connectionLost_ = true;
             return false;
         }
     }
@@ -452,6 +472,7 @@ void Session::lost(const QString &path)
         PQfinish(conn_);
     conn_ = nullptr;
     broken_ = inTransaction_;
+    connectionLost_ = true;
     throw connectionLostError(path);
 }
 

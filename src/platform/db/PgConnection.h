@@ -129,7 +129,8 @@ private:
 
     bool inTransaction_ = false;
     bool beginPending_ = false;
-    bool broken_ = false; // lost inside the open transaction
+    bool broken_ = false;         // lost inside the open transaction
+    bool connectionLost_ = false; // the last connection was lost, none made since
     qint64 changes_ = 0;
     qint64 lastInsertId_ = 0;
     std::map<QString, QString> settings_;

@@ -1,5 +1,6 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/EngineWaits.h"
+#include "platform/ui/WindowActivation.h"
 #include "platform/db/DbErrors.h"
 
 #include <QApplication>
@@ -7,7 +8,9 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace zev::ui {
 
@@ -29,48 +32,7 @@ QString qtFilter(const QString &filter)
 
 class QtBackend final : public MessageBackend {
 public:
-    int showMessage(const MessageRequest &r) override
-    {
-        QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(r.caption);
-        box.setText(r.text);
-        switch (r.kind) {
-        case MessageKind::Plain: box.setIcon(QMessageBox::NoIcon); break;
-        case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
-        case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
-        case MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
-        case MessageKind::Confirmation: box.setIcon(QMessageBox::Question); break;
-        }
-        struct Button { const char *text; QMessageBox::ButtonRole role; int result; };
-        std::vector<Button> buttons;
-        switch (r.buttons) {
-        case MessageButtons::Ok: buttons = {{"OK", QMessageBox::AcceptRole, mrOk}}; break;
-        case MessageButtons::OkCancel:
-            buttons = {{"OK", QMessageBox::AcceptRole, mrOk}, {"キャンセル", QMessageBox::RejectRole, mrCancel}};
-            break;
-        case MessageButtons::YesNo:
-            buttons = {{"はい(&Y)", QMessageBox::YesRole, mrYes}, {"いいえ(&N)", QMessageBox::NoRole, mrNo}};
-            break;
-        case MessageButtons::YesNoCancel:
-            buttons = {{"はい(&Y)", QMessageBox::YesRole, mrYes},
-                       {"いいえ(&N)", QMessageBox::NoRole, mrNo},
-                       {"キャンセル", QMessageBox::RejectRole, mrCancel}};
-            break;
-        }
-        std::vector<std::pair<QAbstractButton *, int>> made;
-        for (const Button &b : buttons) {
-            QPushButton *pb = box.addButton(QString::fromUtf8(b.text), b.role);
-            made.emplace_back(pb, b.result);
-            if (b.result == r.defaultButton)
-                box.setDefaultButton(pb);
-        }
-        box.exec();
-        for (const auto &[button, result] : made)
-            if (box.clickedButton() == button)
-                return result;
-        // Closed by the close box or Escape.
-        return r.buttons == MessageButtons::Ok ? mrOk : r.buttons == MessageButtons::YesNo ? mrNo : mrCancel;
-    }
+    int showMessage(const MessageRequest &r) override { return runMessageBox(r); }
 
     void beep() override { QApplication::beep(); }
 
@@ -120,6 +82,74 @@ public:
         return true;
     }
 };
+
+// Once the box has the activation (or after a while on a platform that never gives it),
+// `whileUp` runs inside the box's loop.
+constexpr int kBoxUpWaitMs = 5000;
+
+} // namespace
+
+int runMessageBox(const MessageRequest &r, const std::function<void(const PressButton &press)> &whileUp)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(r.caption);
+    box.setText(r.text);
+    switch (r.kind) {
+    case MessageKind::Plain: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
+    case MessageKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+    }
+    struct Button { const char *text; QMessageBox::ButtonRole role; int result; };
+    std::vector<Button> buttons;
+    switch (r.buttons) {
+    case MessageButtons::Ok: buttons = {{"OK", QMessageBox::AcceptRole, mrOk}}; break;
+    case MessageButtons::OkCancel:
+        buttons = {{"OK", QMessageBox::AcceptRole, mrOk}, {"キャンセル", QMessageBox::RejectRole, mrCancel}};
+        break;
+    case MessageButtons::YesNo:
+        buttons = {{"はい(&Y)", QMessageBox::YesRole, mrYes}, {"いいえ(&N)", QMessageBox::NoRole, mrNo}};
+        break;
+    case MessageButtons::YesNoCancel:
+        buttons = {{"はい(&Y)", QMessageBox::YesRole, mrYes},
+                   {"いいえ(&N)", QMessageBox::NoRole, mrNo},
+                   {"キャンセル", QMessageBox::RejectRole, mrCancel}};
+        break;
+    }
+    std::vector<std::pair<QAbstractButton *, int>> made;
+    for (const Button &b : buttons) {
+        QPushButton *pb = box.addButton(QString::fromUtf8(b.text), b.role);
+        made.emplace_back(pb, b.result);
+        if (b.result == r.defaultButton)
+            box.setDefaultButton(pb);
+    }
+    QTimer up;
+    if (whileUp) {
+        QElapsedTimer waited;
+        waited.start();
+        up.setInterval(1);
+        QObject::connect(&up, &QTimer::timeout, &box, [&] {
+            if (!box.isVisible() || (!box.isActiveWindow() && !waited.hasExpired(kBoxUpWaitMs)))
+                return;
+            up.stop();
+            whileUp([&](int result) {
+                for (const auto &[button, value] : made)
+                    if (value == result)
+                        button->click();
+            });
+        });
+        up.start();
+    }
+    box.exec();
+    for (const auto &[button, result] : made)
+        if (box.clickedButton() == button)
+            return result;
+    // Closed by the close box or Escape.
+    return r.buttons == MessageButtons::Ok ? mrOk : r.buttons == MessageButtons::YesNo ? mrNo : mrCancel;
+}
+
+namespace {
 
 QtBackend &qtBackend()
 {
@@ -207,6 +237,7 @@ int ShowMessageRequest(MessageRequest request)
     request.caption = zev::db::withoutPasswords(request.caption);
     if (request.caption.isEmpty())
         request.caption = defaultCaption(request.kind);
+    const ActivationReturn giveBack;
     return dialogBackend(request.text).showMessage(request);
 }
 
@@ -243,6 +274,7 @@ bool PromptOpenFile(FileDialogRequest request, QString &fileName)
     if (request.fileName.isEmpty())
         request.fileName = fileName;
     QStringList files;
+    const ActivationReturn giveBack;
     if (!dialogBackend(request.title).chooseFiles(request, files))
         return false;
     fileName = files.value(0);
@@ -255,14 +287,29 @@ bool PromptSaveFile(FileDialogRequest request, QString &fileName)
     if (request.fileName.isEmpty())
         request.fileName = fileName;
     QStringList files;
+    const ActivationReturn giveBack;
     if (!dialogBackend(request.title).chooseFiles(request, files))
         return false;
     fileName = files.value(0);
     return true;
 }
 
-bool PromptFolder(const QString &title, QString &folder) { return dialogBackend(title).chooseFolder(title, folder); }
-bool PromptFont(QFont &font, QColor &color) { return dialogBackend(QStringLiteral("font")).chooseFont(font, color); }
-bool PromptColor(QColor &color) { return dialogBackend(QStringLiteral("color")).chooseColor(color); }
+bool PromptFolder(const QString &title, QString &folder)
+{
+    const ActivationReturn giveBack;
+    return dialogBackend(title).chooseFolder(title, folder);
+}
+
+bool PromptFont(QFont &font, QColor &color)
+{
+    const ActivationReturn giveBack;
+    return dialogBackend(QStringLiteral("font")).chooseFont(font, color);
+}
+
+bool PromptColor(QColor &color)
+{
+    const ActivationReturn giveBack;
+    return dialogBackend(QStringLiteral("color")).chooseColor(color);
+}
 
 } // namespace zev::ui

@@ -61,6 +61,14 @@ public:
     virtual bool chooseColor(QColor &color) = 0;
 };
 
+// The program's message box for a request, run modally in its own event loop over the active
+// window. Once the box is up (has the activation), `whileUp`, when given, runs inside that loop
+// and may press one of its buttons by the modal result the button stands for, as a clerk
+// answers it. Returns the modal result of the button pressed (Escape and the close box give
+// OK for a plain message, else No or Cancel).
+using PressButton = std::function<void(int modalResult)>;
+int runMessageBox(const MessageRequest &request, const std::function<void(const PressButton &press)> &whileUp = {});
+
 // Installs a backend (nullptr restores the default); returns the previous one.
 MessageBackend *setMessageBackend(MessageBackend *backend);
 MessageBackend &messageBackend();

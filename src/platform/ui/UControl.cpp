@@ -255,7 +255,8 @@ KeyRoute routeKeyPress(IControl &control, QKeyEvent *event, QString &text)
     }
     if (!fire(control.OnKeyDown, static_cast<QObject *>(self), key, shift) || key == 0 || !alive)
         return KeyRoute::Swallowed;
-    if (form && form->DialogKey(self, key, shift))
+    const bool ownEscape = key == Qt::Key_Escape && shift == Qt::NoModifier && control.WantsEscape();
+    if (!ownEscape && form && form->DialogKey(self, key, shift))
         return KeyRoute::Swallowed;
 
     QChar ch = characterOf(key, text);
@@ -270,6 +271,10 @@ KeyRoute routeKeyPress(IControl &control, QKeyEvent *event, QString &text)
         return KeyRoute::Swallowed;
     if (ch != typed && ch.isPrint())
         text = QString(ch);
+    if (ch == QChar(u'\x1b') && ownEscape) {
+        guarded([&] { control.EscapePressed(); });
+        return KeyRoute::Swallowed;
+    }
     if (ch == QChar(u'\r') && !control.WantsReturn()) {
         bool moveOn = false;
         guarded([&] { moveOn = control.EnterPressed(); });

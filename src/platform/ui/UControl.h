@@ -6,6 +6,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Events.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QFocusEvent>
@@ -100,6 +101,10 @@ public:
     // Runs when Enter is pressed here and no handler swallowed it; returns whether the form
     // may move the focus on (data-aware edits post their record here; a grid moves a column).
     virtual bool EnterPressed() { return true; }
+    // Escape: a control with a use for the key now (an edit with typing to abandon) keeps it
+    // from the form's cancel button, and is given it after the key handlers in EscapePressed.
+    virtual bool WantsEscape() const { return false; }
+    virtual void EscapePressed() {}
 
     // Lays out the aligned children of a container (called on resize and visibility changes).
     static void realign(QWidget *container);
@@ -179,7 +184,8 @@ protected:
     }
     // Enter and exit belong to moves inside a window: a window that loses or regains the
     // activation (another window or program, a dialog, a popup, the window closing) keeps its
-    // focused control, so they are not fired then.
+    // focused control, so they are not fired then. Nor when the focus goes to a control of
+    // another window (a dialog's grid taking it as the dialog is activated).
     void focusInEvent(QFocusEvent *e) override
     {
         W::focusInEvent(e);
@@ -192,9 +198,12 @@ protected:
         if (!windowActivationChange(e) && !fire(OnExit, static_cast<QObject *>(this)))
             noteFailedExit();
     }
-    static bool windowActivationChange(const QFocusEvent *e)
+    bool windowActivationChange(const QFocusEvent *e) const
     {
-        return e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
+        if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason)
+            return true;
+        const QWidget *next = e->type() == QEvent::FocusOut ? QApplication::focusWidget() : nullptr;
+        return next && next->window() != this->window();
     }
     void mouseReleaseEvent(QMouseEvent *e) override
     {

@@ -84,6 +84,31 @@ void TDBEdit::focusInEvent(QFocusEvent *e)
     TMaskEdit::focusInEvent(e);
 }
 
+bool TDBEdit::fieldChangedInRecord() const
+{
+    const db::TField *f = link_->Field();
+    const db::TDataSet *ds = link_->DataSet();
+    const bool editing = ds && (ds->State() == db::dsEdit || ds->State() == db::dsInsert);
+    return f && editing && f->Value() != f->OldValue();
+}
+
+bool TDBEdit::typedOver() const
+{
+    return link_->Modified() || fieldChangedInRecord();
+}
+
+void TDBEdit::EscapePressed()
+{
+    if (!typedOver()) // a handler of the key abandoned it already
+        return;
+    if (fieldChangedInRecord()) {
+        db::TField *f = link_->Field();
+        f->SetValue(f->OldValue());
+    }
+    link_->Reset();
+    selectAll();
+}
+
 void TDBEdit::focusOutEvent(QFocusEvent *e)
 {
     // Only a move to another control writes the change: a message box or pop-up taking the

@@ -1,7 +1,8 @@
 #pragma once
 // A data-aware edit: shows a field of the current record, puts the record into edit state when
 // the user types, writes the field when the focus leaves, and on Enter posts the record at once
-// and leaves it in edit state again (the screens have no save step).
+// and leaves it in edit state again (the screens have no save step). Escape abandons what was
+// typed into it and shows the stored value again.
 #include "platform/ui/FieldDataLink.h"
 #include "platform/ui/UMaskEdit.h"
 
@@ -21,6 +22,10 @@ public:
     void SetReadOnly(bool v) override;
 
     bool EnterPressed() override;
+    // Escape puts back the field's stored value, as in the grids: what was typed and not yet
+    // stored is abandoned.
+    bool WantsEscape() const override { return typedOver(); }
+    void EscapePressed() override;
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
@@ -29,6 +34,10 @@ protected:
 private:
     void showField();
     void updateReadOnly();
+    // The field's value differs from the stored one: typed and not yet written, or written into
+    // the record and not stored (a post that refused it keeps it there).
+    bool typedOver() const;
+    bool fieldChangedInRecord() const;
 
     TFieldDataLink *link_;
     bool ownReadOnly_ = false;

@@ -552,7 +552,9 @@ void TDBGrid::MoveToNextEnterColumn()
         if (wrapped)
             nextRowForTab();
         SetSelectedIndex(col);
-        if (canEditColumn(col))
+        // A column exit that refused the cell keeps it, and one that gave the focus to the field
+        // to mend leaves it there.
+        if (selectedCol_ == col && canEditColumn(col) && holdsFocus(QApplication::focusWidget()))
             SetEditorMode(true);
         return;
     }
@@ -562,7 +564,7 @@ bool TDBGrid::EnterPressed()
 {
     if (EditorMode())
         MoveToNextEnterColumn();
-    else
+    else if (holdsFocus(QApplication::focusWidget()))
         SetEditorMode(true);
     return false; // the focus stays in the grid
 }

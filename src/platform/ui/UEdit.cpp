@@ -54,11 +54,21 @@ void TEdit::SetImeMode(TImeMode m)
 void TEdit::focusInEvent(QFocusEvent *e)
 {
     TControlOf<QLineEdit>::focusInEvent(e);
-    if (autoSelect_ && e->reason() != Qt::MouseFocusReason)
+    // Selecting the text is part of entering the edit: the window given the activation back (a
+    // message box answered) leaves what was typed as it was, caret and all.
+    const bool givenBack = windowActivationChange(e) && focusKeptAway_;
+    focusKeptAway_ = false;
+    if (autoSelect_ && e->reason() != Qt::MouseFocusReason && !givenBack)
         QTimer::singleShot(0, this, [this] {
             if (hasFocus())
                 selectAll();
         });
+}
+
+void TEdit::focusOutEvent(QFocusEvent *e)
+{
+    focusKeptAway_ = windowActivationChange(e);
+    TControlOf<QLineEdit>::focusOutEvent(e);
 }
 
 } // namespace zev::ui

@@ -44,10 +44,12 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 
 private:
     int maxBytes_ = 0;
     bool autoSelect_ = true;
+    bool focusKeptAway_ = false; // the focus stayed here while the window lost the activation
     TImeMode imeMode_ = TImeMode::imDontCare;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/ui/FontNames.h"
 #include "platform/ui/ModalDriver.h"
 #include "platform/ui/UButton.h"
+#include "platform/ui/WindowActivation.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -48,6 +49,7 @@ TForm *TForm::activeModalForm()
 int TForm::ShowModal()
 {
     checkNoWriteAcrossInput(QStringLiteral("form %1").arg(objectName()));
+    const ActivationReturn giveBack;
     modalResult_ = mrNone;
     inModal_ = true;
     g_modalStack.push_back(this);
@@ -195,7 +197,8 @@ void TForm::hideEvent(QHideEvent *e)
 void TForm::changeEvent(QEvent *e)
 {
     TControlOf<QDialog>::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange)
+    // An activation the window system delivers late, after the form was closed, is none.
+    if (e->type() == QEvent::ActivationChange && (isVisible() || !isActiveWindow()))
         fire(isActiveWindow() ? OnActivate : OnDeactivate, static_cast<QObject *>(this));
 }
 

@@ -66,7 +66,11 @@ int TTabSheet::TabIndex() const
 TPageControl::TPageControl(QWidget *parent, const QString &name)
     : TControlOf<QTabWidget>(parent, name)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on a tab takes the focus (the control left sees its exit before the page
+    // changes); a click inside a page on what takes no focus itself (a speed button, a label)
+    // leaves the focus where it is.
+    setFocusPolicy(Qt::TabFocus);
+    tabBar()->setFocusPolicy(Qt::StrongFocus);
     tabBar()->installEventFilter(this);
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
         if (TTabSheet *sheet = Page(index))

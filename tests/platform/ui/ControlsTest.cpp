@@ -71,6 +71,37 @@ TEST(PageControl, TheUserChangingPagesAsksFirstAndCodeDoesNot)
     EXPECT_EQ(changes, 1);
 }
 
+// A click on a tab takes the focus, so the edit left sees its exit before the page changes; a
+// click inside a page on a speed button leaves the focus (and the edit) where it is.
+TEST(PageControl, AClickOnATabTakesTheFocusAndOneOnASpeedButtonInAPageDoesNot)
+{
+    TForm form;
+    form.SetBounds(0, 0, 400, 300);
+    auto *pc = new TPageControl(&form, QStringLiteral("PageControl1"));
+    pc->SetBounds(0, 0, 400, 300);
+    auto *page = new TTabSheet(pc, QStringLiteral("TabSheet1"), QStringLiteral("出  金"));
+    new TTabSheet(pc, QStringLiteral("TabSheet2"), QStringLiteral("出金明細"));
+    auto *edit = new TMaskEdit(page, QStringLiteral("Edit1"));
+    edit->SetBounds(8, 8, 100, 21);
+    auto *button = new TSpeedButton(page, QStringLiteral("SpeedButton4"), QStringLiteral("支 払 先"));
+    button->SetBounds(8, 40, 80, 22);
+    int exits = 0, clicks = 0;
+    edit->OnExit = [&](QObject *) { ++exits; };
+    button->OnClick = [&](QObject *) { ++clicks; };
+    ASSERT_TRUE(showActive(form));
+    edit->SetFocus();
+    processEvents();
+    QTest::mouseClick(button, Qt::LeftButton);
+    processEvents();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    QTest::mouseClick(pc->tabBar(), Qt::LeftButton, {}, pc->tabBar()->tabRect(1).center());
+    processEvents();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(pc->ActivePageIndex(), 1);
+}
+
 TEST(SpeedButton, AGroupKeepsExactlyOneDownUnlessAllMayBeUp)
 {
     TForm form;

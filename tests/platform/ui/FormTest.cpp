@@ -15,7 +15,9 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPushButton>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -141,6 +143,27 @@ TEST(Form, CloseQueryMayRefuseTheModalResult)
     EXPECT_EQ(asked, 2);
 }
 
+// A script that returns while its form will not close (a failed assertion ended it early, or
+// the window refused to be left) fails the test and leaves no modal run waiting for ever.
+TEST(Form, AFormLeftOpenByItsScriptIsClosedAndFailsTheTest)
+{
+    ScriptedUi ui;
+    EntryForm form;
+    int asked = 0;
+    form.OnCloseQuery = [&](QObject *, bool &canClose) {
+        ++asked;
+        canClose = AskYesNo(QStringLiteral("閉じますか？")) == mrYes;
+    };
+    ui.onModal(QStringLiteral("EntryForm"), [](TForm &f) { f.Find<TButton>(QStringLiteral("OKBtn"))->click(); });
+    int result = mrNone;
+    EXPECT_NONFATAL_FAILURE(result = form.ShowModal(), "EntryForm was left open by its script");
+    EXPECT_NE(result, mrOk);
+    EXPECT_FALSE(form.isVisible());
+    // The close asked once, unanswered: the safe answer "no" refused it.
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ui.problems().size(), 2) << ui.problems().join(u'\n').toStdString();
+}
+
 TEST(Messages, ScriptedAnswersAreUsedInOrderAndRecorded)
 {
     ScriptedUi ui;
@@ -182,6 +205,68 @@ TEST(Messages, AnAbortEndsTheHandlerSilently)
     ScriptedUi ui;
     EXPECT_FALSE(guarded([] { Abort(); }));
     EXPECT_TRUE(ui.messages().empty());
+}
+
+// A message box is a real modal one: it takes the activation from the window in its own event
+// loop and gives it back when answered, so what is typed next and the exit that follows are the
+// window's as before the box. The same after a modal form.
+TEST(Messages, ABoxOrAModalFormTakesTheActivationAndGivesItBackBeforeTheProgramGoesOn)
+{
+    ScriptedUi ui;
+    EntryForm form;
+    ASSERT_TRUE(showActive(form));
+    QStringList exits;
+    bool formActiveUnderTheBox = true;
+    QString boxShown;
+    ui.whileMessageShows([&](const QString &) {
+        formActiveUnderTheBox = form.isActiveWindow();
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            boxShown = box->text();
+    });
+    bool activeAfterTheBox = false;
+    form.Edit1->OnExit = [&](QObject *) {
+        exits << form.Edit1->Text();
+        if (form.Edit1->Text() != QLatin1String("S9999"))
+            return;
+        ShowWarning(QStringLiteral("ｺｰﾄﾞ 'S9999' が、ありません！"));
+        activeAfterTheBox = form.isActiveWindow();
+        form.Edit1->SetFocus();
+    };
+    form.Edit1->SetFocus();
+    processEvents();
+    typeText(form, QStringLiteral("S9999"));
+    pressKey(form, Qt::Key_Tab);
+    processEvents();
+    EXPECT_EQ(boxShown, QStringLiteral("ｺｰﾄﾞ 'S9999' が、ありません！"));
+    EXPECT_FALSE(formActiveUnderTheBox) << "the box has the activation while it shows";
+    EXPECT_TRUE(activeAfterTheBox) << "the window has it back when the box returns";
+    ASSERT_EQ(focused(form), form.Edit1);
+    form.Edit1->selectAll();
+    typeText(form, QStringLiteral("G0002"));
+    pressKey(form, Qt::Key_Tab);
+    processEvents();
+    EXPECT_EQ(exits, (QStringList{QStringLiteral("S9999"), QStringLiteral("G0002")}));
+    EXPECT_EQ(focused(form), form.Edit3);
+
+    // A modal form (a pick list) likewise; its control taking the focus as it is activated is
+    // no exit of the window's.
+    EntryForm picker;
+    picker.setObjectName(QStringLiteral("Picker"));
+    picker.OnActivate = [&](QObject *) { picker.Edit1->SetFocus(); };
+    bool formActiveUnderThePicker = true;
+    ui.onModal(QStringLiteral("Picker"), [&](TForm &f) {
+        formActiveUnderThePicker = form.isActiveWindow();
+        f.SetModalResult(mrOk);
+    });
+    form.Edit3->OnExit = [&](QObject *) { exits << form.Edit3->Text(); };
+    picker.ShowModal();
+    EXPECT_FALSE(formActiveUnderThePicker);
+    EXPECT_TRUE(form.isActiveWindow());
+    typeText(form, QStringLiteral("5000"));
+    pressKey(form, Qt::Key_Tab);
+    processEvents();
+    EXPECT_EQ(exits.mid(2), QStringList{QStringLiteral("5000")});
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
 }
 
 // A fault of the program itself (a field a data set lacks, a data set not open) names no

@@ -129,8 +129,12 @@ bool showActive(TForm &form)
 
 void processEvents()
 {
-    for (int i = 0; i < 3; ++i)
+    // As the program's loop turns once a handler returned: posted work, then what the handler
+    // deleted later.
+    for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace zev::ui::testing

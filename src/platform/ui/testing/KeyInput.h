@@ -31,7 +31,8 @@ void typeIntoGridCell(zev::ui::TDBGrid &grid, int column, const QString &text, b
 // Shows a form without a modal run and waits until it is the active window (so focus and
 // focus events work as for a user). Returns false when it did not become active.
 bool showActive(TForm &form);
-// Runs the event loop until queued work (modal closes, timers of 0 ms) is done.
+// Runs the event loop until queued work (modal closes, timers of 0 ms) and the widgets deleted
+// later are done.
 void processEvents();
 
 } // namespace zev::ui::testing

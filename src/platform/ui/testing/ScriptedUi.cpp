@@ -4,12 +4,14 @@
 #include "platform/ui/UForm.h"
 
 #include <QApplication>
-#include <QFocusEvent>
+#include <QLoggingCategory>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 namespace zev::ui::testing {
+
+Q_LOGGING_CATEGORY(testFailure, "zev.test.failure")
 
 ScriptedUi::ScriptedUi()
     : previousBackend_(setMessageBackend(this)), previousDriver_(setModalDriver(this))
@@ -90,31 +92,23 @@ void ScriptedUi::clear()
 
 int ScriptedUi::showMessage(const MessageRequest &r)
 {
-    const QPointer<QWidget> focused = messagesTakeFocus_ ? QApplication::focusWidget() : nullptr;
-    if (focused) {
-        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-        QCoreApplication::sendEvent(focused, &out);
-    }
-    const auto giveFocusBack = qScopeGuard([&] {
-        if (focused) {
-            QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-            QCoreApplication::sendEvent(focused, &in);
-        }
-    });
-    if (whileMessage_)
-        whileMessage_(r.text);
-    int result = mrOk;
+    int answer = mrOk;
     if (r.buttons != MessageButtons::Ok) {
         if (!answers_.empty()) {
-            result = answers_.front();
+            answer = answers_.front();
             answers_.pop_front();
         } else {
-            result = r.buttons == MessageButtons::YesNo ? mrNo : mrCancel;
+            answer = r.buttons == MessageButtons::YesNo ? mrNo : mrCancel;
             problems_ << QStringLiteral("unanswered question: %1").arg(r.text);
         }
     }
-    messages_.push_back({r.kind, r.buttons, r.caption, r.text, result});
-    return result;
+    const int pressed = runMessageBox(r, [&](const PressButton &press) {
+        if (whileMessage_)
+            whileMessage_(r.text);
+        press(answer);
+    });
+    messages_.push_back({r.kind, r.buttons, r.caption, r.text, pressed});
+    return pressed;
 }
 
 bool ScriptedUi::takeDialogAnswer(QString &answer)
@@ -187,8 +181,43 @@ void ScriptedUi::drive(TForm &form)
     (void)QTest::qWaitForWindowActive(&form, 2000); // scripts still run when the platform never activates
     if (alive)
         guarded([&] { script(form); });
-    if (alive && form.InModalRun() && form.ModalResult() == mrNone)
+    if (alive && form.InModalRun())
+        closeAfterScript(form);
+}
+
+void ScriptedUi::closeAfterScript(TForm &form)
+{
+    if (!form.isVisible())
+        return; // closed by the script; its loop ends as the script returns
+    if (form.ModalResult() == mrNone)
         form.SetModalResult(mrCancel);
+    // The close runs from the form's own loop (the script may have run inside a box the form
+    // showed before its loop began), its questions answered as scripted or with the safe
+    // answer. A form that refused it, with no box of its own up, would wait for ever for a
+    // script that has ended: it is ended here, and the test fails.
+    auto *watch = new QTimer(&form);
+    const auto endWatch = [watch] {
+        watch->stop();
+        watch->deleteLater();
+    };
+    QObject::connect(&form, &QDialog::finished, watch, endWatch); // this run ended
+    watch->setInterval(10);
+    QObject::connect(watch, &QTimer::timeout, &form, [this, endWatch, f = &form] {
+        if (!f->isVisible()) {
+            endWatch(); // this run ended by hiding the form
+            return;
+        }
+        if (f->ModalResult() != mrNone || QApplication::activeModalWidget() != f)
+            return; // closing, or a box of its close is up
+        endWatch();
+        const QString problem = QStringLiteral("modal form %1 was left open by its script (its close was refused); "
+                                               "closed by the test harness")
+                                    .arg(f->objectName());
+        problems_ << problem;
+        qCCritical(testFailure).noquote() << problem;
+        f->done(mrCancel);
+    });
+    watch->start();
 }
 
 } // namespace zev::ui::testing

@@ -2,7 +2,13 @@
 // Answers message boxes and drives modal runs from a test, and records what was shown.
 // While one exists it is the message backend and the modal driver; nothing waits for a person:
 // a question without a scripted answer gets the safe answer (No / Cancel) and a modal form
-// without a script is closed with mrCancel, both recorded under problems().
+// without a script is closed with mrCancel, both recorded under problems(). A script that
+// returns leaves its form closing, with mrCancel unless it set a result; a form that refuses
+// that close (a script cut short by a failed assertion, a window that will not be left) would
+// wait for ever, so it is ended all the same and the running test fails: the failure is logged
+// in the category "zev.test.failure", which the test programs turn into a test failure.
+// A message box is the program's real one, in its own event loop: it takes the activation from
+// the window, and is answered from inside its loop once it is up, as a clerk answers it.
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalDriver.h"
 
@@ -45,15 +51,8 @@ public:
     // inside the modal loop. A script that sets no modal result leaves the form closed with mrCancel.
     ScriptedUi &onModal(const QString &formName, std::function<void(TForm &)> script);
 
-    // Message boxes take the activation from the window while they show, as real ones do:
-    // the focused control sees its focus leave and come back for a window activation change.
-    ScriptedUi &messagesTakeFocus(bool on = true)
-    {
-        messagesTakeFocus_ = on;
-        return *this;
-    }
-
-    // Runs while each message shows (to look at the screen behind it); empty: none.
+    // Runs inside each message box's loop before it is answered (to look at the screen behind
+    // it); empty: none.
     ScriptedUi &whileMessageShows(std::function<void(const QString &text)> look)
     {
         whileMessage_ = std::move(look);
@@ -84,6 +83,7 @@ private:
         std::function<void(TForm &)> script;
     };
     bool takeDialogAnswer(QString &answer);
+    void closeAfterScript(TForm &form);
 
     MessageBackend *previousBackend_;
     ModalDriver *previousDriver_;
@@ -95,7 +95,6 @@ private:
     std::vector<ShownMessage> messages_;
     QStringList modalRuns_;
     QStringList problems_;
-    bool messagesTakeFocus_ = false;
     std::function<void(const QString &)> whileMessage_;
     int beeps_ = 0;
 };

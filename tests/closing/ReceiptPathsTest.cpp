@@ -1,0 +1,274 @@
+// The page "入  金" by every path a clerk takes: after a refused code, by Esc, under the detail
+// list's range, by any key, click, page or button that leaves a field. No path stores a code
+// that is no billing customer's, an amount without a code or without its total, or a money kind
+// outside its list.
+#include "MoneySlipWays.h"
+#include "SeiFrmHarness.h"
+
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/UEdit.h"
+#include "platform/ui/UMaskEdit.h"
+#include "platform/ui/UPageControl.h"
+
+#include <QMap>
+
+using namespace zev;
+using namespace zev::ui;
+using namespace zev::ui::testing;
+
+namespace {
+
+class ReceiptPathsTest : public test::SeiFrmHarness {
+protected:
+    void SetUp() override
+    {
+        SeiFrmHarness::SetUp();
+        writeSettings(QStringLiteral("Q7SeiFrm.ini"), QStringLiteral("[請求ﾌｫｰﾑ]\n"));
+        customer(QStringLiteral("H100"), QStringLiteral("本店商事"));
+        customer(QStringLiteral("H101"), QStringLiteral("本店商事 支店"), 20, QStringLiteral("H100"));
+        customer(QStringLiteral("W0002"), QStringLiteral("西商店"));
+    }
+    // A new receipt on the receipt page of a window opened afresh (the window before closed as
+    // the menu closes it, its module's tables with it: what was kept typed in them goes).
+    void newReceipt()
+    {
+        if (form) {
+            form->FormClose();
+            form.reset();
+            for (db::TTable *t : {DatSei->TNKN, DatSei->TKNKN})
+                t->Cancel();
+        }
+        openForm();
+        test::clickTab(form->PageControl1, form->SeiNkn);
+        test::click(form->SpeedButton2);
+        ui.clear();
+    }
+    void typeAndTab(QLineEdit *field, const QString &text)
+    {
+        test::typeOver(*form, field, text);
+        pressKey(*form, Qt::Key_Tab);
+        processEvents();
+    }
+    int shownNumber() { return DatSei->TNKN->FieldByName(QStringLiteral("NNO"))->AsInteger(); }
+    QString question(int number)
+    {
+        return QStringLiteral("入金No.%1 には入金先が入っていません。\nこの伝票を削除しますか？").arg(number);
+    }
+    // Every stored receipt the typed checks would refuse, as "number: why": money no paper finds.
+    QStringList refusedStored()
+    {
+        QMap<QString, QString> billing; // billing codes and their names
+        auto c = openTable(QStringLiteral("q71tokdt.DB"));
+        for (c->First(); !c->Eof(); c->Next())
+            if (c->FieldByName(QStringLiteral("TCD"))->AsString() == c->FieldByName(QStringLiteral("STCD"))->AsString())
+                billing.insert(c->FieldByName(QStringLiteral("TCD"))->AsString(), c->FieldByName(QStringLiteral("NAM"))->AsString());
+        QMap<QString, int> kinds;
+        auto k = openTable(QStringLiteral("q70knsdt.DB"));
+        for (k->First(); !k->Eof(); k->Next())
+            kinds.insert(k->FieldByName(QStringLiteral("KNC"))->AsString(), k->FieldByName(QStringLiteral("KNB"))->AsInteger());
+        QStringList out;
+        auto t = openTable(QStringLiteral("q72nkndt.DB"));
+        for (t->First(); !t->Eof(); t->Next()) {
+            const auto text = [&](const char *f) { return t->FieldByName(QLatin1String(f))->AsString(); };
+            const auto number = [&](const char *f) { return t->FieldByName(QLatin1String(f))->AsFloat(); };
+            const QString n = text("NNO") + QStringLiteral(": ");
+            const QString code = text("STCD");
+            if (!code.isEmpty() && !billing.contains(code))
+                out << n + QStringLiteral("code %1 of no billing customer").arg(code);
+            double total = 0;
+            const char *const amounts[] = {"GNK", "TNK", "SNK", "NNK"}, *const codes[] = {"KCG", "KCT", "KCS", "KCN"};
+            for (int i = 0; i < 4; ++i) {
+                total += number(amounts[i]);
+                if (!text(codes[i]).isEmpty() && kinds.value(text(codes[i]), -1) != i)
+                    out << n + QStringLiteral("money kind %1 outside the list of %2").arg(text(codes[i]), QLatin1String(codes[i]));
+            }
+            if (code.isEmpty() && total != 0)
+                out << n + QStringLiteral("%1 from nobody").arg(total);
+            if (number("NKK") != total)
+                out << n + QStringLiteral("total %1 of amounts %2").arg(number("NKK")).arg(total);
+        }
+        return out;
+    }
+    // "STCD GNK NKK KCG" of the stored receipt of this number.
+    QString storedReceipt(int number)
+    {
+        auto t = openTable(QStringLiteral("q72nkndt.DB"));
+        if (!t->Locate(QStringLiteral("NNO"), number))
+            return QStringLiteral("(none)");
+        QStringList v;
+        for (const char *f : {"STCD", "GNK", "NKK", "KCG"})
+            v << t->FieldByName(QLatin1String(f))->AsString();
+        return v.join(u' ');
+    }
+};
+
+// A receipt whose code was refused is never stored with an amount: its post asks, "no" keeps
+// the clerk on its code (the page is not left), "yes" deletes it; closing and opening the window
+// again finds no money from nobody.
+TEST_F(ReceiptPathsTest, AReceiptWhoseCodeWasRefusedStoresNoAmount)
+{
+    newReceipt();
+    const int number = shownNumber();
+    typeAndTab(form->DBEdit2, QStringLiteral("S0002"));
+    ASSERT_EQ(ui.texts(), QStringList{QStringLiteral("ｺｰﾄﾞ S0002 の得意先は、ありません！")});
+    ui.clear();
+    ui.answer(mrNo);
+    test::typeOver(*form, form->DBEdit7, QStringLiteral("1234"));
+    test::clickTab(form->PageControl1, form->SeiSei);
+    EXPECT_EQ(ui.texts(), QStringList{question(number)});
+    EXPECT_EQ(form->PageControl1->ActivePage(), form->SeiNkn);
+    EXPECT_EQ(focused(*form), form->DBEdit2);
+    EXPECT_EQ(storedReceipt(number), QStringLiteral(" 0 0 "));
+    // "Yes" at 終了: the receipt goes, the window closes.
+    ui.clear();
+    ui.answer(mrYes);
+    test::click(form->SpeedButton1);
+    EXPECT_EQ(ui.texts(), QStringList{question(number)});
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(storedReceipt(number), QStringLiteral("(none)"));
+    openForm();
+    test::clickTab(form->PageControl1, form->SeiNkn);
+    EXPECT_EQ(refusedStored(), QStringList());
+}
+
+// Esc in an amount abandons what was typed: the field shows the stored amount again and the
+// page left afterwards stores nothing of it.
+TEST_F(ReceiptPathsTest, EscAbandonsAHalfTypedAmount)
+{
+    newReceipt();
+    const int number = shownNumber();
+    typeAndTab(form->DBEdit2, QStringLiteral("W0002"));
+    test::focusIn(*form, form->DBEdit7);
+    const QString shown = form->DBEdit7->Text();
+    test::typeOver(*form, form->DBEdit7, QStringLiteral("500"));
+    pressKey(*form, Qt::Key_Escape);
+    EXPECT_EQ(form->DBEdit7->Text(), shown);
+    test::clickTab(form->PageControl1, form->SeiSei);
+    EXPECT_EQ(form->PageControl1->ActivePage(), form->SeiSei);
+    EXPECT_EQ(storedReceipt(number), QStringLiteral("W0002 0 0 1"));
+}
+
+// A money kind is one of its kind's list: a code nobody has, or a kind of another list (a bill
+// kind as the cash kind), is refused by every way out and never stored.
+TEST_F(ReceiptPathsTest, AMoneyKindOutsideItsListIsRefusedByEveryWay)
+{
+    const struct {
+        const char *name;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Tab", [this] { pressKey(*form, Qt::Key_Tab); }},
+        {"Enter", [this] { pressKey(*form, Qt::Key_Return); }},
+        {"a tab change", [this] { test::clickTab(form->PageControl1, form->SeiSei); }},
+        {"新規伝票", [this] { test::click(form->SpeedButton2); }},
+    };
+    for (const char *kind : {"70000", "5"}) {
+        for (const auto &w : ways) {
+            SCOPED_TRACE(std::string(kind) + ", " + w.name);
+            newReceipt();
+            typeAndTab(form->DBEdit2, QStringLiteral("W0002"));
+            typeAndTab(form->DBEdit7, QStringLiteral("2000")); // the cash kind takes "1"
+            const int number = shownNumber();
+            ui.clear();
+            test::typeOver(*form, form->DBEdit3, QString::fromLatin1(kind));
+            w.leave();
+            processEvents();
+            EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("その金種ｺｰﾄﾞ（%1）は、ありません！").arg(QLatin1String(kind))});
+            EXPECT_EQ(storedReceipt(number), QStringLiteral("W0002 2000 2000 1"));
+            EXPECT_EQ(refusedStored(), QStringList());
+        }
+    }
+}
+
+// A new receipt is the receipt shown and typed into, whatever range the detail list left set:
+// what is typed reaches it and no other receipt.
+TEST_F(ReceiptPathsTest, ANewReceiptUnderTheDetailListsRangeIsTheReceiptTyped)
+{
+    receipt(97, QStringLiteral("H100"), QDate(2023, 3, 10), 754193);
+    receipt(113, QStringLiteral("W0002"), QDate(2023, 4, 10), 10000);
+    const QString before = storedReceipt(97) + u'|' + storedReceipt(113);
+    openForm();
+    test::clickTab(form->PageControl1, form->SeiNic);
+    form->DateTimePicker6->SetQDate(QDate(2023, 3, 1));
+    form->DateTimePicker7->SetQDate(QDate(2023, 3, 31));
+    form->SpeedButton23->Click(); // 範囲設定: March only
+    ASSERT_EQ(DatSei->TNKN->RecordCount(), 1);
+    test::clickTab(form->PageControl1, form->SeiNkn);
+    test::click(form->SpeedButton2);
+    const int number = shownNumber();
+    EXPECT_EQ(number, 114);
+    EXPECT_EQ(form->DBEdit1->Text(), QStringLiteral("114"));
+    typeAndTab(form->MaskEdit1, QStringLiteral("20230520"));
+    typeAndTab(form->DBEdit2, QStringLiteral("W0002"));
+    typeAndTab(form->DBEdit7, QStringLiteral("7777"));
+    EXPECT_EQ(storedReceipt(97) + u'|' + storedReceipt(113), before);
+    EXPECT_EQ(storedReceipt(114), QStringLiteral("W0002 7777 7777 1"));
+}
+
+// A receipt without a code takes its first code whatever its amounts, typed or picked; one with
+// a code and amounts keeps it.
+TEST_F(ReceiptPathsTest, AReceiptWithoutACodeTakesItsFirstCodeWhateverItsAmounts)
+{
+    for (const bool picked : {false, true}) {
+        SCOPED_TRACE(picked ? "picked" : "typed");
+        newReceipt();
+        const int number = shownNumber();
+        ui.answer(mrNo); // kept for its code
+        typeAndTab(form->DBEdit7, QStringLiteral("5000"));
+        ASSERT_EQ(focused(*form), form->DBEdit2);
+        ui.clear();
+        if (picked) {
+            ui.onModal(QStringLiteral("SelSei"), [](TForm &f) {
+                SelSei->TTOK->Locate(QStringLiteral("STCD"), QStringLiteral("W0002"));
+                f.SetModalResult(mrOk);
+            });
+            test::click(form->SpeedButton4);
+        } else {
+            typeText(*form, QStringLiteral("W0002"));
+            pressKey(*form, Qt::Key_Tab);
+        }
+        processEvents();
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+        EXPECT_EQ(storedReceipt(number), QStringLiteral("W0002 5000 5000 1"));
+        typeAndTab(form->DBEdit2, QStringLiteral("H100"));
+        EXPECT_EQ(storedReceipt(number).section(u' ', 0, 0), QStringLiteral("W0002"));
+    }
+}
+
+// Every way out of a field, after a refused code and after another message box: the receipts
+// stored hold nothing the typed checks refuse.
+TEST_F(ReceiptPathsTest, NoWayOutOfAFieldStoresWhatItsCheckRefuses)
+{
+    const struct {
+        const char *name;
+        std::function<void()> happen;
+    } befores[] = {
+        {"after a refused code", [this] { typeAndTab(form->DBEdit2, QStringLiteral("Q999")); }},
+        {"after another message box", [this] { typeAndTab(form->DBEdit3, QStringLiteral("77")); }},
+    };
+    const test::TypedValue values[] = {
+        {"a code of nobody", "STCD", false, "Q999"},
+        {"a branch's code", "STCD", false, "H101"},
+        {"an amount without a code", "GNK", false, "5000"},
+        {"a money kind outside its list", "KCG", false, "5"},
+        {"in the grid, a branch's code", "STCD", true, "H101"},
+        {"in the grid, an amount without a code", "GNK", true, "5000"},
+    };
+    const QMap<QString, TDBEdit *TSeiFrm::*> fields{
+        {QStringLiteral("STCD"), &TSeiFrm::DBEdit2}, {QStringLiteral("GNK"), &TSeiFrm::DBEdit7}, {QStringLiteral("KCG"), &TSeiFrm::DBEdit3}};
+    for (const auto &b : befores) {
+        for (const test::TypedValue &v : values) {
+            for (const auto &w : test::waysOutOfAField<TSeiFrm>()) {
+                SCOPED_TRACE(std::string(b.name) + ", " + v.name + ", " + w.name);
+                newReceipt();
+                b.happen();
+                ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                test::typeValue(*form, v, form.get()->*fields.value(QLatin1String(v.field)));
+                w.leave(*form, form->SeiSei);
+                processEvents();
+                EXPECT_EQ(refusedStored(), QStringList());
+            }
+        }
+    }
+}
+
+} // namespace
