@@ -1,7 +1,7 @@
 #pragma once
 // What the receipt and payment detail lists of the billing and payments windows share: the
-// period their pickers show for the condition row and the one the list holds, the code and date range they narrow the
-// money slips to, and their three orders.
+// period their pickers show for the condition row and the one the list holds, the code and
+// date range they narrow the money slips to, and their three orders.
 #include <QDate>
 #include <QString>
 

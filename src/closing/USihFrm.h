@@ -376,7 +376,7 @@ private:
     void dispPaymentList();
     void dispTransferRequests();
     void paymentListTotal();
-    zev::closing::HeldListPeriod paymentListPeriod_{this};
+    zev::closing::HeldListPeriod paymentListPeriod_{this}; // the payment detail list's
     void transferTotals();
     void buildBottomBar();
     void bindEvents();
