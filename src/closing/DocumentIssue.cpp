@@ -1,5 +1,6 @@
 #include "closing/DocumentIssue.h"
 
+#include "closing/InvoiceTotals.h"
 #include "closing/KeptRow.h"
 #include "core/data/SequenceNumbers.h"
 #include "platform/db/DbErrors.h"
@@ -9,6 +10,7 @@
 #include "platform/db/UTransaction.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace zev::closing {
 
@@ -57,6 +59,11 @@ void deleteLaterRows(const IssueSide &side, const db::TTable &history, const QSt
 void setDate(db::TTable &t, const char *field, TDateTime v)
 {
     t.FieldByName(QLatin1String(field))->SetAsDateTime(v);
+}
+
+QString periodText(const QDate &from, const QDate &to)
+{
+    return QStringLiteral("%1～%2").arg(from.toString(QStringLiteral("yyyy/MM/dd")), to.toString(QStringLiteral("yyyy/MM/dd")));
 }
 
 } // namespace
@@ -167,22 +174,58 @@ void IssueTally::add(const QString &code, const IssueResult &issued)
         ++newOnes_;
 }
 
-QString IssueTally::endMessage(const QString &endText, const QString &documentName, const QDate &from, const QDate &to) const
+QString IssueTally::rewrittenText(const QString &documentName) const
 {
     if (again_.isEmpty())
-        return endText;
+        return {};
     constexpr int kNamed = 10;
     QStringList named = again_.mid(0, kNamed);
     if (again_.size() > kNamed)
         named << QStringLiteral("ほか %1件").arg(again_.size() - kNamed);
-    const QString period = QStringLiteral("%1～%2").arg(from.toString(QStringLiteral("yyyy/MM/dd")), to.toString(QStringLiteral("yyyy/MM/dd")));
-    const QString rewritten = QStringLiteral("発行済みの%1を、同じ番号のまま今の集計で書き直しました：%2件\r%3")
-                                  .arg(documentName)
-                                  .arg(again_.size())
-                                  .arg(named.join(QStringLiteral("\r")));
+    return QStringLiteral("発行済みの%1を、同じ番号のまま今の集計で書き直しました：%2件\r%3")
+        .arg(documentName)
+        .arg(again_.size())
+        .arg(named.join(QStringLiteral("\r")));
+}
+
+QString IssueTally::endMessage(const QString &endText, const QString &documentName, const QDate &from, const QDate &to) const
+{
+    if (again_.isEmpty())
+        return endText;
+    const QString rewritten = rewrittenText(documentName);
     if (newOnes_ == 0)
-        return QStringLiteral("%1 の%2は発行済みです。新しく発行した%2はありません。\r%3").arg(period, documentName, rewritten);
-    return QStringLiteral("%1\r新しく発行した%2：%3件\r%4").arg(endText, documentName).arg(newOnes_).arg(rewritten);
+        return QStringLiteral("%1 の%2は発行済みです。新しく発行した%2はありません。\r%3")
+            .arg(periodText(from, to), documentName, rewritten);
+    QStringList lines;
+    if (!endText.isEmpty())
+        lines << endText;
+    lines << QStringLiteral("新しく発行した%1：%2件").arg(documentName).arg(newOnes_) << rewritten;
+    return lines.join(QStringLiteral("\r"));
+}
+
+ReissueOutcome reissueDocuments(const IssueSide &side, const IssueTables &tables, const std::vector<ChangedDocument> &changed,
+                                const QDate &from, const QDate &to, const QString &documentName)
+{
+    IssueTally tally;
+    for (const ChangedDocument &d : changed) {
+        if (!tables.totals->Locate(side.codeField, d.code))
+            continue;
+        try {
+            tally.add(d.code, issueDocument(side, tables, {from, to, dateToDateTime(d.issuedOn)}));
+        } catch (const std::exception &e) {
+            QStringList lines{QString::fromUtf8(e.what()),
+                              QStringLiteral("%1 の%2の発行し直しを %3 で中断しました。").arg(periodText(from, to), documentName, d.code)};
+            if (const QString rewritten = tally.rewrittenText(documentName); !rewritten.isEmpty())
+                lines << rewritten;
+            lines << QStringLiteral("読込みませんでした。");
+            return {false, lines.join(QStringLiteral("\r"))};
+        }
+    }
+    const QString rewritten = tally.rewrittenText(documentName);
+    if (rewritten.isEmpty())
+        return {true, {}};
+    return {true, QStringLiteral("先に %1 の%2を発行し直しました。\r%3\r続けて読込みます。")
+                      .arg(periodText(from, to), documentName, rewritten)};
 }
 
 std::vector<IssuedDocument> laterDocuments(const IssueSide &side, const db::TTable &history, const QStringList &codes,
@@ -229,10 +272,7 @@ QString laterDocumentsQuestion(const std::vector<IssuedDocument> &later, const Q
         return {};
     QStringList lines;
     for (const IssuedDocument &d : later)
-        lines << QStringLiteral("%1  No.%2  %3～%4")
-                     .arg(d.code)
-                     .arg(qint64(d.number))
-                     .arg(d.from.toString(QStringLiteral("yyyy/MM/dd")), d.to.toString(QStringLiteral("yyyy/MM/dd")));
+        lines << QStringLiteral("%1  No.%2  %3").arg(d.code).arg(qint64(d.number)).arg(periodText(d.from, d.to));
     return QStringLiteral("後の期間の発行済み%1が削除されます。\r%2\r発行しますか？").arg(documentName, lines.join(QStringLiteral("\r")));
 }
 

@@ -63,16 +63,33 @@ IssueResult issueDocument(const IssueSide &side, const IssueTables &tables, cons
 class IssueTally {
 public:
     void add(const QString &code, const IssueResult &issued);
-    // The end of a run that printed nothing: `endText` ("請求書発行処理終了！") when every
-    // document is new; with documents issued for the period before, how many were new and which
-    // were written again under their numbers, and when none was new, never the end text.
+    // The word at the end of a run: `endText` ("請求書発行処理終了！") when every document is
+    // new; with documents issued for the period before, how many were new and which were
+    // written again under their numbers, and when none was new, never the end text. A run that
+    // printed passes no end text: silent when every document is new, else the rest as above.
     // `documentName`: "請求書", "支払書".
     QString endMessage(const QString &endText, const QString &documentName, const QDate &from, const QDate &to) const;
+    // Which documents were written again under their numbers; empty when none.
+    QString rewrittenText(const QString &documentName) const;
 
 private:
     int newOnes_ = 0;
     QStringList again_; // "T0015 No.582"
 };
+
+struct ChangedDocument; // closing/InvoiceTotals.h
+
+// What issuing a period's documents again before a read did, in the clerk's words.
+struct ReissueOutcome {
+    bool done = false; // every one written again: the read goes on
+    QString word;      // which were written again; on a failure also why, where it stopped, and that nothing was read
+};
+
+// Issues again the documents of `changed` (one period, `from` to `to`), each in a transaction of
+// its own, under its number and with its date, from the totals table holding that period's
+// read (`tables.totals`, positioned here by code). `documentName`: "請求書", "支払書".
+ReissueOutcome reissueDocuments(const IssueSide &side, const IssueTables &tables, const std::vector<ChangedDocument> &changed,
+                                const QDate &from, const QDate &to, const QString &documentName);
 
 // An issued document as the clerk names it.
 struct IssuedDocument {

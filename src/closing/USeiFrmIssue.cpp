@@ -274,10 +274,13 @@ void TSeiFrm::issueRun(const InvoicePage &page)
         ShowMessage(QStringLiteral("請求書発行処理を中断しました！\r発行済み：%1件\r中断した%2：%3")
                         .arg(issued)
                         .arg(page.site ? QStringLiteral("工事") : QStringLiteral("請求先"), stoppedAt));
-    } else if (flag(c, "SHC") != 1) {
-        ShowMessage(issueTally_.endMessage(QStringLiteral("請求書発行処理終了！"),
-                                           page.site ? QStringLiteral("工事請求書") : QStringLiteral("請求書"),
-                                           dateOf(c, "SDTF"), dateOf(c, "SDTT")));
+    } else {
+        // A printed run ends without the end text, but never without naming what it wrote again.
+        const QString word = issueTally_.endMessage(flag(c, "SHC") == 1 ? QString() : QStringLiteral("請求書発行処理終了！"),
+                                                    page.site ? QStringLiteral("工事請求書") : QStringLiteral("請求書"),
+                                                    dateOf(c, "SDTF"), dateOf(c, "SDTT"));
+        if (!word.isEmpty())
+            ShowMessage(word);
     }
     if (MenFrm)
         MenFrm->PrintResult = 0;

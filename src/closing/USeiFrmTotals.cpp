@@ -25,7 +25,6 @@
 #include "platform/ui/USpeedButton.h"
 
 #include <algorithm>
-#include <exception>
 
 using namespace zev;
 using namespace zev::ui;
@@ -169,19 +168,15 @@ bool TSeiFrm::reissueInvoices(const closing::TotalsRequest &period, const std::v
     closing::runInvoiceTotals(closing::invoiceSide(), read, options, session, *Table1, Table1a, *TSGoukei);
     Table1->Close();
     Table1a->Close();
-    TTable *partners = issuePartners(false);
-    for (const closing::ChangedDocument &d : changed) {
-        if (!TSGoukei->Locate(QStringLiteral("STCD"), d.code))
-            continue;
-        try {
-            closing::issueDocument(issueSide, {TSGoukei, DatSei->TSEI, partners, DatSei->TSSL},
-                                   {period.from, period.to, dateToDateTime(d.issuedOn)});
-        } catch (const std::exception &e) {
-            ui::ShowError(QString::fromUtf8(e.what()));
-            return false;
-        }
-    }
-    return true;
+    // Said before the read goes on, or why it does not.
+    const closing::ReissueOutcome outcome =
+        closing::reissueDocuments(issueSide, {TSGoukei, DatSei->TSEI, issuePartners(false), DatSei->TSSL}, changed,
+                                  period.from, period.to, QStringLiteral("請求書"));
+    if (!outcome.done)
+        ui::ShowError(outcome.word);
+    else if (!outcome.word.isEmpty())
+        ui::ShowMessage(outcome.word);
+    return outcome.done;
 }
 
 void TSeiFrm::KGoukei(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)

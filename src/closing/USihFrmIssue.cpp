@@ -194,8 +194,13 @@ void TSihFrm::SpeedButton13Click()
                                          .arg(issued.first(), issued.last());
         ShowWarning(QStringLiteral("支払書発行処理を中断しました！\r%1\r支払先 %2 から後は発行されていません。")
                         .arg(stored, stoppedOn));
-    } else if (c.FieldByName(QStringLiteral("SHC"))->AsInteger() != 1) {
-        ShowMessage(issueTally_.endMessage(QStringLiteral("支払書発行処理終了！"), QStringLiteral("支払書"), from, to));
+    } else {
+        // A printed run ends without the end text, but never without naming what it wrote again.
+        const bool printed = c.FieldByName(QStringLiteral("SHC"))->AsInteger() == 1;
+        const QString word =
+            issueTally_.endMessage(printed ? QString() : QStringLiteral("支払書発行処理終了！"), QStringLiteral("支払書"), from, to);
+        if (!word.isEmpty())
+            ShowMessage(word);
     }
     if (MenFrm)
         MenFrm->PrintResult = 0;

@@ -23,8 +23,6 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 
-#include <exception>
-
 using namespace zev;
 using namespace zev::ui;
 using closing::BoundRun;
@@ -301,19 +299,15 @@ bool TSihFrm::reissueNotices(const closing::TotalsRequest &period, const std::ve
     closing::runInvoiceTotals(closing::paymentSide(outsourcers), read, options, conditions().SessionName(), *Table1,
                               nullptr, *TSGoukei);
     Table1->Close();
-    TTable *payees = issuePayees();
-    for (const closing::ChangedDocument &d : changed) {
-        if (!TSGoukei->Locate(QStringLiteral("STCD"), d.code))
-            continue;
-        try {
-            closing::issueDocument(issueSide, {TSGoukei, DatSih->TSIH, payees, &conditions()},
-                                   {period.from, period.to, dateToDateTime(d.issuedOn)});
-        } catch (const std::exception &e) {
-            ShowError(QString::fromUtf8(e.what()));
-            return false;
-        }
-    }
-    return true;
+    // Said before the read goes on, or why it does not.
+    const closing::ReissueOutcome outcome =
+        closing::reissueDocuments(issueSide, {TSGoukei, DatSih->TSIH, issuePayees(), &conditions()}, changed, period.from,
+                                  period.to, QStringLiteral("支払書"));
+    if (!outcome.done)
+        ShowError(outcome.word);
+    else if (!outcome.word.isEmpty())
+        ShowMessage(outcome.word);
+    return outcome.done;
 }
 
 void TSihFrm::SGoukei(const QString &codeFrom, const QString &codeTo, const QDate &periodFrom, const QDate &periodTo,

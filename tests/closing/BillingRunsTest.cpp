@@ -2,16 +2,21 @@
 // (closing days 0, 20, 99 and blank): a read is bound to the data it was made from (a slip
 // corrected through the jump clears it), a look at another page changes nothing, month end is
 // one run, an issued invoice's slips are never billed again, an earlier invoice issued again
-// and a second journal transfer ask first, and a receivables list never carries a previous
-// month that changed after its list was built. Money is checked against the tables.
+// and a second journal transfer ask first, an invoice written again is named, printed or not
+// and also when a read issues it first, and a receivables list never carries a previous month
+// that changed after its list was built. Money is checked against the tables.
 #include "ClerkInput.h"
 #include "ClosingDay.h"
 #include "SeiFrmHarness.h"
 
 #include "closing/UTnsDlg.h"
+#include "core/data/LayoutFiles.h"
+#include "masters/RecordedPrints.h"
 #include "platform/db/UQuery.h"
+#include "platform/db/USession.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/UCheckBox.h"
+#include "platform/ui/UDBCheckBox.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UDateTimePicker.h"
@@ -157,6 +162,15 @@ protected:
     {
         ASSERT_TRUE(form->TSGoukei->Locate(QStringLiteral("STCD"), QLatin1String(code)));
         test::click(form->SpeedButton13);
+    }
+    // The month-end invoice of the code issued for each period starting on one of `starts`.
+    void issueMonthEnds(const char *code, std::initializer_list<QDate> starts)
+    {
+        for (const QDate &start : starts) {
+            closeOn(QStringLiteral("99"), start);
+            readInvoices();
+            issue(code);
+        }
     }
     // "STCD SNO DTF..DTT KSK" of every invoice issued.
     QStringList invoices()
@@ -348,12 +362,7 @@ TEST_F(BillingRunsTest, AnEarlierInvoiceIssuedAgainAsksNamingTheLaterOnes)
     saleOfAmount("W0003", {2027, 1, 8}, 5000);
     openForm();
     setCondition("SNO", 273);
-    closeOn(QStringLiteral("99"), {2026, 12, 1});
-    readInvoices();
-    issue("W0003");
-    closeOn(QStringLiteral("99"), {2027, 1, 1});
-    readInvoices();
-    issue("W0003");
+    issueMonthEnds("W0003", {{2026, 12, 1}, {2027, 1, 1}});
     const QStringList issued = invoices();
     ASSERT_EQ(issued, (QStringList{"W0003 274 2026-12-01..2026-12-31 22000", "W0003 275 2027-01-01..2027-01-31 27500"}));
 
@@ -369,6 +378,111 @@ TEST_F(BillingRunsTest, AnEarlierInvoiceIssuedAgainAsksNamingTheLaterOnes)
     ui.answer(mrYes);
     issue("W0003");
     EXPECT_EQ(invoices(), (QStringList{"W0003 274 2026-12-01..2026-12-31 20000"}));
+}
+
+// December issued, then January (No. 275); a late December receipt. December read again with
+// 印刷する and 連続印刷 ticked and issued, yes to the question naming No. 275: every invoice of
+// the run is printed, and the run ends naming No. 274 as written again beside the new ones.
+// January issued anew and printed ends as before, without a word.
+TEST_F(BillingRunsTest, APrintedRunNamesTheInvoicesItWroteAgain)
+{
+    saleOfAmount("W0003", {2026, 12, 4}, 20000);
+    saleOfAmount("W0003", {2027, 1, 8}, 5000);
+    saleOfAmount("W0001", {2026, 12, 10}, 1000); // a new invoice in December's run
+    test::RecordedPrints prints(dataFolder.path());
+    data::loadLayoutFolder(dataFolder.path(), QStringLiteral(ZEV_DATA_DIR "/layouts"), true);
+    openForm();
+    setCondition("SNO", 273);
+    issueMonthEnds("W0003", {{2026, 12, 1}, {2027, 1, 1}});
+    const QStringList issued = invoices(); // W0003's December and January
+    ASSERT_EQ(issued.size(), 2);
+    const QString december = issued[0].section(u' ', 1, 1), january = issued[1].section(u' ', 1, 1);
+    receipt(1, QStringLiteral("W0003"), {2026, 12, 28}, 2000);
+    closeOn(QStringLiteral("99"), {2026, 12, 1});
+    readInvoices();
+    int others = -1; // the run's customers but W0003: new invoices
+    for (form->TSGoukei->First(); !form->TSGoukei->Eof(); form->TSGoukei->Next())
+        ++others;
+    ASSERT_GE(others, 1);
+    test::click(form->DBCheckBox1); // 印刷する
+    test::click(form->DBCheckBox3); // 連続印刷
+    ASSERT_EQ(DatSei->TSSL->FieldByName(QStringLiteral("SHC"))->AsInteger(), 1);
+    ASSERT_EQ(DatSei->TSSL->FieldByName(QStringLiteral("MRA"))->AsInteger(), 1);
+    ui.clear();
+    ui.answer(mrYes);
+    prints.answerOk(ui);
+    issue("W0003");
+    EXPECT_EQ(prints.rec->jobs().size(), size_t(others + 1));
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("後の期間の発行済み請求書が削除されます。\n"
+                                                      "W0003  No.%1  2027/01/01～2027/01/31\n発行しますか？")
+                                           .arg(january),
+                                       QStringLiteral("新しく発行した請求書：%1件\n発行済みの請求書を、同じ番号のまま今の集計"
+                                                      "で書き直しました：1件\nW0003  No.%2")
+                                           .arg(others)
+                                           .arg(december)}));
+    EXPECT_TRUE(invoices().contains(QStringLiteral("W0003 %1 2026-12-01..2026-12-31 %2")
+                                        .arg(december)
+                                        .arg(owed(QStringLiteral("W0003"), {2026, 12, 31}))))
+        << invoices().join(u'|').toStdString();
+
+    closeOn(QStringLiteral("99"), {2027, 1, 1});
+    setCondition("MRA", 0);
+    readInvoices();
+    ui.clear();
+    prints.answerOk(ui);
+    const size_t before = prints.rec->jobs().size();
+    issue("W0003");
+    EXPECT_EQ(prints.rec->jobs().size(), before + 1);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+    EXPECT_TRUE(invoices().last().startsWith(QStringLiteral("W0003 ")) && invoices().last().contains(QStringLiteral("2027-01-01")))
+        << invoices().join(u'|').toStdString();
+}
+
+// December issued (No. 274); a late December receipt. January's read offers to issue December
+// again first. Yes, while another workstation holds the customer: the error, where the issue
+// stopped and that nothing was read. Yes again once it is let go: it says which invoice was
+// written again and goes on with January's read, which carries what the tables say.
+TEST_F(BillingRunsTest, AReadThatIssuesItsPreviousInvoiceAgainSaysSoAndGoesOn)
+{
+    saleOfAmount("W0003", {2026, 12, 4}, 20000);
+    saleOfAmount("W0003", {2027, 1, 8}, 5000);
+    openForm();
+    setCondition("SNO", 273);
+    issueMonthEnds("W0003", {{2026, 12, 1}});
+    const QStringList issued = invoices();
+    ASSERT_EQ(issued.size(), 1);
+    receipt(1, QStringLiteral("W0003"), {2026, 12, 28}, 2000);
+    closeOn(QStringLiteral("99"), {2027, 1, 1});
+    const QString question = QStringLiteral("2026/12/01～2026/12/31 の請求書を発行した後に、伝票か入金が変わっています"
+                                            "（W0003）。\n先にその期間の請求書を発行し直しますか？");
+
+    db::TSession other;
+    other.SetSessionName(QStringLiteral("OtherPC"));
+    auto held = openTable(QStringLiteral("q71tokdt.DB"), QStringLiteral("OtherPC"));
+    ASSERT_TRUE(held->Locate(QStringLiteral("TCD"), QStringLiteral("W0003")));
+    held->Edit();
+    ui.clear();
+    ui.answer(mrYes);
+    readInvoices();
+    EXPECT_EQ(ui.texts().value(0), question) << ui.texts().join(u'|').toStdString();
+    EXPECT_TRUE(ui.lastText().endsWith(QStringLiteral("\n2026/12/01～2026/12/31 の請求書の発行し直しを W0003 で"
+                                                      "中断しました。\n読込みませんでした。")))
+        << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(form->DBGrid2->DataSource(), nullptr);
+    EXPECT_EQ(invoices(), issued);
+    held->Cancel();
+
+    ui.clear();
+    ui.answer(mrYes);
+    readInvoices();
+    EXPECT_EQ(ui.texts(), (QStringList{question, QStringLiteral("先に 2026/12/01～2026/12/31 の請求書を発行し直しました。\n"
+                                                                "発行済みの請求書を、同じ番号のまま今の集計で書き直しました"
+                                                                "：1件\nW0003  No.274\n続けて読込みます。")}));
+    ASSERT_EQ(form->DBGrid2->DataSource(), form->SSGoukei);
+    EXPECT_EQ(invoiced("W0003", "KZK"), owed(QStringLiteral("W0003"), {2026, 12, 31}));
+    EXPECT_EQ(invoiced("W0003"), owed(QStringLiteral("W0003"), {2027, 1, 31}));
+    EXPECT_EQ(invoices(), (QStringList{QStringLiteral("W0003 274 2026-12-01..2026-12-31 %1")
+                                           .arg(owed(QStringLiteral("W0003"), {2026, 12, 31}))}));
 }
 
 // December's 売掛一覧 built (W0001 32,466, W0003 8,089), then a late receipt (W0001 10,000)

@@ -1,14 +1,17 @@
 // The payments window's runs as a new firm's clerk meets them, opened from the menu, with
 // payees of its own: month end is one run (closing days 0, 99 and blank), the notice date is
 // bound to the read as the period is, a payment typed after a read clears it, an earlier notice
-// issued again asks first, and a payables list never carries a previous month that changed
-// after its list was built. Money is checked against the tables.
+// issued again asks first, a notice written again is named, printed or not and also when a
+// read issues it first, and a payables list never carries a previous month that changed after
+// its list was built. Money is checked against the tables.
+#include "ClerkInput.h"
 #include "SihMenuHarness.h"
 
 #include "platform/db/UQuery.h"
 #include <QRegularExpression>
 
 #include "platform/ui/UButton.h"
+#include "platform/ui/UDBCheckBox.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UDateTimePicker.h"
@@ -103,6 +106,15 @@ protected:
             ASSERT_TRUE(s.TSGoukei->Locate(QStringLiteral("STCD"), QLatin1String(code)));
         }
         s.SpeedButton13->Click();
+    }
+    // The suppliers' month-end notice of the code issued for each period starting on one of `starts`.
+    static void issueMonthEnds(TSihFrm &s, const char *code, std::initializer_list<QDate> starts)
+    {
+        for (const QDate &start : starts) {
+            closeOn(s, false, QStringLiteral("99"), start);
+            s.BitBtn1->click();
+            issue(s, code);
+        }
     }
     // "STCD SNO DTF..DTT DTE KSK" of every notice issued.
     QStringList notices()
@@ -215,11 +227,7 @@ TEST_F(PaymentsRunsTest, AnEarlierNoticeIssuedAgainAsksNamingTheLaterOnes)
     QStringList issued;
     runFromMenu([&](TSihFrm &s) {
         setConditions({{"SNO", 273}});
-        for (const QDate &start : {QDate(2026, 12, 1), QDate(2027, 1, 1)}) {
-            closeOn(s, false, QStringLiteral("99"), start);
-            s.BitBtn1->click();
-            issue(s, "S0901");
-        }
+        issueMonthEnds(s, "S0901", {{2026, 12, 1}, {2027, 1, 1}});
         issued = notices();
         ASSERT_EQ(issued, (QStringList{"S0901 274 2026-12-01..2026-12-31 2026-12-31 21000",
                                        "S0901 275 2027-01-01..2027-01-31 2027-01-31 26500"}));
@@ -236,6 +244,101 @@ TEST_F(PaymentsRunsTest, AnEarlierNoticeIssuedAgainAsksNamingTheLaterOnes)
         issue(s, "S0901");
     });
     EXPECT_EQ(notices(), (QStringList{"S0901 274 2026-12-01..2026-12-31 2026-12-31 18000"}));
+}
+
+// December and January issued (No. 274, 275); a late payment of December. December read again
+// with 印刷する and 連続印刷 ticked and issued, yes to the question naming No. 275: the notice is
+// printed, and the run ends naming No. 274 as written again. January issued anew and printed
+// ends as before, without a word.
+TEST_F(PaymentsRunsTest, APrintedRunNamesTheNoticesItWroteAgain)
+{
+    purchaseOf("S0901", {2026, 12, 9}, 10000);
+    purchaseOf("S0901", {2027, 1, 9}, 5000);
+    runFromMenu([&](TSihFrm &s) {
+        setConditions({{"SNO", 273}});
+        issueMonthEnds(s, "S0901", {{2026, 12, 1}, {2027, 1, 1}});
+        paymentOf("S0901", {2026, 12, 28}, 3000);
+        closeOn(s, false, QStringLiteral("99"), {2026, 12, 1});
+        s.BitBtn1->click();
+        test::click(s.DBCheckBox8); // 印刷する
+        test::click(s.DBCheckBox6); // 連続印刷
+        ASSERT_EQ(DatSih->TSHL->FieldByName(QStringLiteral("SHC"))->AsInteger(), 1);
+        ASSERT_EQ(DatSih->TSHL->FieldByName(QStringLiteral("MRA"))->AsInteger(), 1);
+        ui.clear();
+        ui.answer(mrYes);
+        acceptPrintDialog();
+        size_t before = rec->jobs().size();
+        issue(s, "S0901");
+        EXPECT_FALSE(printedSince(before).isEmpty());
+        EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("後の期間の発行済み支払書が削除されます。\n"
+                                                          "S0901  No.275  2027/01/01～2027/01/31\n発行しますか？"),
+                                           QStringLiteral("2026/12/01～2026/12/31 の支払書は発行済みです。新しく発行した支払書は"
+                                                          "ありません。\n発行済みの支払書を、同じ番号のまま今の集計で書き直し"
+                                                          "ました：1件\nS0901  No.274")}));
+        EXPECT_EQ(notices(), (QStringList{QStringLiteral("S0901 274 2026-12-01..2026-12-31 2026-12-31 %1")
+                                              .arg(owedTo(QStringLiteral("S0901"), {2026, 12, 31}))}));
+
+        closeOn(s, false, QStringLiteral("99"), {2027, 1, 1});
+        setConditions({{"SHC", 1}, {"MRA", 1}});
+        s.BitBtn1->click();
+        ui.clear();
+        acceptPrintDialog();
+        before = rec->jobs().size();
+        issue(s, "S0901");
+        EXPECT_FALSE(printedSince(before).isEmpty());
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+        EXPECT_EQ(notices().size(), 2);
+    });
+}
+
+// December issued (No. 274); a late payment of December. January's read offers to issue
+// December again first. Yes, while another workstation holds the supplier: the error, where the
+// issue stopped and that nothing was read. Yes again once it is let go: it says which notice was
+// written again and goes on with January's read, which carries what the tables say.
+TEST_F(PaymentsRunsTest, AReadThatIssuesItsPreviousNoticeAgainSaysSoAndGoesOn)
+{
+    purchaseOf("S0901", {2026, 12, 9}, 10000);
+    purchaseOf("S0901", {2027, 1, 9}, 5000);
+    runFromMenu([&](TSihFrm &s) {
+        setConditions({{"SNO", 273}});
+        issueMonthEnds(s, "S0901", {{2026, 12, 1}});
+        const QStringList issued = notices();
+        ASSERT_EQ(issued.size(), 1);
+        paymentOf("S0901", {2026, 12, 28}, 3000);
+        closeOn(s, false, QStringLiteral("99"), {2027, 1, 1});
+        const QString question = QStringLiteral("2026/12/01～2026/12/31 の支払書を発行した後に、伝票か出金が変わっています"
+                                                "（S0901）。\n先にその期間の支払書を発行し直しますか？");
+
+        db::TSession other;
+        other.SetSessionName(QStringLiteral("OtherPC"));
+        auto held = openTable(QStringLiteral("q71sisdt.DB"), QStringLiteral("OtherPC"));
+        ASSERT_TRUE(held->Locate(QStringLiteral("SCD"), QStringLiteral("S0901")));
+        held->Edit();
+        ui.clear();
+        ui.answer(mrYes);
+        s.BitBtn1->click();
+        EXPECT_EQ(ui.texts().value(0), question) << ui.texts().join(u'|').toStdString();
+        EXPECT_TRUE(ui.lastText().endsWith(QStringLiteral("\n2026/12/01～2026/12/31 の支払書の発行し直しを S0901 で"
+                                                          "中断しました。\n読込みませんでした。")))
+            << ui.texts().join(u'|').toStdString();
+        EXPECT_EQ(USihFrm::CalcDone, 0);
+        EXPECT_EQ(s.DBGrid2->DataSource(), nullptr);
+        EXPECT_EQ(notices(), issued);
+        held->Cancel();
+
+        ui.clear();
+        ui.answer(mrYes);
+        s.BitBtn1->click();
+        EXPECT_EQ(ui.texts(), (QStringList{question, QStringLiteral("先に 2026/12/01～2026/12/31 の支払書を発行し直しました。\n"
+                                                                    "発行済みの支払書を、同じ番号のまま今の集計で書き直しました"
+                                                                    "：1件\nS0901  No.274\n続けて読込みます。")}));
+        ASSERT_EQ(USihFrm::CalcDone, 1);
+        EXPECT_EQ(s.DBGrid2->DataSource(), s.SSGoukei);
+        EXPECT_EQ(noticed(s, "S0901", "KZK"), owedTo(QStringLiteral("S0901"), {2026, 12, 31}));
+        EXPECT_EQ(noticed(s, "S0901"), owedTo(QStringLiteral("S0901"), {2027, 1, 31}));
+    });
+    EXPECT_EQ(notices(), (QStringList{QStringLiteral("S0901 274 2026-12-01..2026-12-31 2026-12-31 %1")
+                                          .arg(owedTo(QStringLiteral("S0901"), {2026, 12, 31}))}));
 }
 
 // December's 買掛一覧 of the suppliers built (S0901 131,500), then a late payment of 15,000 in

@@ -66,7 +66,9 @@ void noticePage(std::vector<Press> &p, bool suppliers)
     p.push_back({what("出金一覧"), Kind::Print, click("SpeedButton21"), {130}});
     p.push_back({what("支払書発行 (合計)"), Kind::Print, click("SpeedButton13"), {summary, summary + 1}});
     p.push_back({what("明細支払"), Kind::Look, click("SpeedButton11")});
-    p.push_back({what("支払書発行 (明細)"), Kind::Print, click("SpeedButton13"), {detail, detail + 1}});
+    // The notice the summary issue stored, written again under its number and named.
+    p.push_back({what("支払書発行 (明細)"), Kind::Print, click("SpeedButton13"), {detail, detail + 1}, {}, false, false,
+                 "発行済みの支払書を、同じ番号のまま今の集計で書き直しました：1件"});
     // The transfer mode changes what the totals count: the run is read again in it.
     p.push_back({what("転送ﾓｰﾄﾞ、読込み"), Kind::Setup, both(click("CheckBox1"), click("BitBtn1"))});
     p.push_back({what("元帳"), Kind::Look, click("SpeedButton15")});

@@ -34,6 +34,7 @@ struct Press {
                                  // for Print: the dialog the button opens is answered with OK
     bool empty = false;          // for Look and Print: the demo holds no rows for it (listed at the
                                  // end): neither rows nor a printed page are looked for
+    const char *says = nullptr;  // the one message the press may end with, by a part of its text
 };
 
 using Action = std::function<void(ui::TForm &)>;

@@ -393,8 +393,11 @@ protected:
             emptyInDemo << QString::fromStdString(where);
         if (p.kind == Kind::Look)
             look(window, where, !p.empty);
-        for (size_t i = messagesBefore; i < ui.messages().size(); ++i)
-            ADD_FAILURE() << where << ": message " << ui.messages()[i].text.toStdString();
+        for (size_t i = messagesBefore; i < ui.messages().size(); ++i) {
+            const QString &text = ui.messages()[i].text;
+            if (!p.says || i != messagesBefore || !text.contains(QString::fromUtf8(p.says)))
+                ADD_FAILURE() << where << ": message " << text.toStdString();
+        }
         if (p.kind != Kind::Setup && p.kind != Kind::Look && !dialogShown) {
             if (!p.empty)
                 ADD_FAILURE() << where << ": nothing opened (shown before: "
