@@ -39,8 +39,7 @@ void prepareLike(db::TQuery &q, const db::TTable &like)
     q.SQL().Clear();
 }
 
-} // namespace
-
+// The first and last date of all the slips; `none` when there are none.
 ListPeriod allSlipsPeriod(const db::TTable &slips, const ListPeriod &none)
 {
     db::TQuery q;
@@ -53,13 +52,29 @@ ListPeriod allSlipsPeriod(const db::TTable &slips, const ListPeriod &none)
     return {dateTimeToDate(from->AsDateTime()), dateTimeToDate(to->AsDateTime())};
 }
 
-void openListPeriodRow(db::TQuery &query, const db::TTable &oneRow, const ListPeriod &period)
+} // namespace
+
+HeldListPeriod::HeldListPeriod(QObject *window)
+    : query_(new db::TQuery(window))
 {
-    prepareLike(query, oneRow);
+    query_->setObjectName(QStringLiteral("ListPeriodQuery"));
+}
+
+ListPeriod HeldListPeriod::of(const db::TTable &slips, const db::TTable &conditions) const
+{
+    if (slips.Filtered())
+        return range_;
+    return allSlipsPeriod(slips, shownListPeriod(conditions, Today()));
+}
+
+void HeldListPeriod::openForPrint(const db::TTable &slips, const db::TTable &conditions, const db::TTable &oneRow)
+{
+    const ListPeriod period = of(slips, conditions);
+    prepareLike(*query_, oneRow);
     // Dates written by this code, never typed text: a quoted date select item is a date.
-    query.SQL().Add(QStringLiteral("SELECT \"%1\" AS SDTF, \"%2\" AS SDTT FROM \"%3\"")
-                        .arg(listFilterDate(period.from), listFilterDate(period.to), oneRow.TableName()));
-    query.Open();
+    query_->SQL().Add(QStringLiteral("SELECT \"%1\" AS SDTF, \"%2\" AS SDTT FROM \"%3\"")
+                          .arg(listFilterDate(period.from), listFilterDate(period.to), oneRow.TableName()));
+    query_->Open();
 }
 
 void addCodeAndDateRange(db::TTable &slips, const QString &codeFrom, const QString &codeTo, const QDate &from,

@@ -1,9 +1,11 @@
 #pragma once
 // What the receipt and payment detail lists of the billing and payments windows share: the
-// period their pickers show for the condition row, the code and date range they narrow the
-// money slips to, and their three orders.
+// period their pickers show for the condition row and the one the list holds, the code and
+// date range they narrow the money slips to, and their three orders.
 #include <QDate>
 #include <QString>
+
+class QObject;
 
 namespace zev::db {
 class TQuery;
@@ -20,13 +22,22 @@ struct ListPeriod {
 };
 ListPeriod shownListPeriod(const db::TTable &conditions, const QDate &today);
 
-// The period a detail list holds while no range narrows it: the first and last date of all
-// its slips; `none` when there are none.
-ListPeriod allSlipsPeriod(const db::TTable &slips, const ListPeriod &none);
+// The period a detail list holds, as its pickers show it and its print heads it: the range
+// "範囲設定" narrowed its slips to while they are narrowed, else the first to the last date of
+// all its slips (with none, the condition row's shown period). The print reads it from the
+// window's query "ListPeriodQuery", one row of the dates SDTF and SDTT.
+class HeldListPeriod {
+public:
+    explicit HeldListPeriod(QObject *window);
+    void narrowedTo(const ListPeriod &range) { range_ = range; }
+    ListPeriod of(const db::TTable &slips, const db::TTable &conditions) const;
+    // Opens the print's row on the period; `oneRow` is a table of one record (the firm's own).
+    void openForPrint(const db::TTable &slips, const db::TTable &conditions, const db::TTable &oneRow);
 
-// Opens `query` on one row holding the period as the dates SDTF and SDTT, the row a detail
-// list's print reads its period from; `oneRow` is a table of one record (the firm's own).
-void openListPeriodRow(db::TQuery &query, const db::TTable &oneRow, const ListPeriod &period);
+private:
+    db::TQuery *query_;
+    ListPeriod range_;
+};
 
 // A date as the list filters write it ("2003/05/21").
 QString listFilterDate(const QDate &d);

@@ -17,6 +17,7 @@
 #include "closing/InvoiceTotals.h"
 #include "closing/DocumentIssue.h"
 #include "closing/JournalRun.h"
+#include "closing/MoneyList.h"
 #include "closing/Receivables.h"
 #include "closing/ShownDates.h"
 #include "core/ModuleWindow.h"
@@ -470,6 +471,7 @@ private:
     bool listUsable(zev::closing::BoundRun &list, const zev::closing::BoundRun::Inputs &inputs);
     QString closingDayBefore_; // the closing day shown when its edit took the focus
     zev::closing::ShownDates shownDates_; // what the list pages showed in their pickers
+    zev::closing::HeldListPeriod receiptListPeriod_{this}; // the receipt detail list's
     // The receivables page's month from its picker (or "年度替り" clicked): the period and date.
     void applyReceivablesMonth();
     QString kindCodeBefore_;   // the money-kind code of a receipt when its edit took the focus

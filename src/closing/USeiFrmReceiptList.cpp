@@ -1,5 +1,6 @@
 // The receipt detail list of the billing window: the receipts narrowed to a code range and a
-// period of the shared condition row, sorted, totalled and printed as shown.
+// period of the shared condition row, sorted, totalled and printed as shown, headed by the
+// period the list holds.
 #include "closing/USeiFrm.h"
 #include "closing/MoneyList.h"
 
@@ -47,9 +48,10 @@ void TSeiFrm::receiptTotal()
     EditHex1->SetText(text);
 }
 
+// The pickers show the period the list holds, as its print says it.
 void TSeiFrm::dispReceiptListPage()
 {
-    const closing::ListPeriod shown = closing::shownListPeriod(*USeiFrm::HTable, QDate::currentDate());
+    const closing::ListPeriod shown = receiptListPeriod_.of(*DatSei->TNKN, *DatSei->TSSL);
     shownDates_.show(DateTimePicker6, shown.from);
     shownDates_.show(DateTimePicker7, shown.to);
     receiptTotal();
@@ -87,6 +89,7 @@ void TSeiFrm::SpeedButton23Click()
     closing::addCodeAndDateRange(*t, DBEdit21->Text(), DBEdit22->Text(), DateTimePicker6->AsQDate(),
                                  DateTimePicker7->AsQDate(), kReceiptKey);
     t->SetFiltered(true);
+    receiptListPeriod_.narrowedTo({DateTimePicker6->AsQDate(), DateTimePicker7->AsQDate()});
     RadioGroup1Click();
     receiptTotal();
 }
@@ -98,7 +101,7 @@ void TSeiFrm::SpeedButton24Click()
     TTable *t = DatSei->TNKN;
     t->SetFiltered(false);
     t->SetFilter(QString());
-    receiptTotal();
+    dispReceiptListPage();
 }
 
 void TSeiFrm::RadioGroup1Click()
@@ -112,5 +115,6 @@ void TSeiFrm::SpeedButton22Click()
     if (!company->Active())
         company->Open();
     company->First();
+    receiptListPeriod_.openForPrint(*DatSei->TNKN, *DatSei->TSSL, *company);
     printLayout(company->FieldByName(QStringLiteral("Yobi5FN"))->AsInteger(), PrintModeDialog);
 }

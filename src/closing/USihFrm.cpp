@@ -125,8 +125,6 @@ TSihFrm::TSihFrm(QWidget *owner)
     SortQuery = new db::TQuery(this);
     SortQuery->setObjectName(QStringLiteral("SortQuery"));
     SortQuery->SetDatabaseName(QStringLiteral("ZEV"));
-    ListPeriodQuery = new db::TQuery(this);
-    ListPeriodQuery->setObjectName(QStringLiteral("ListPeriodQuery"));
     buildNoticePage();
     buildPaymentPage();
     buildListPages();

@@ -199,7 +199,6 @@ public:
     zev::db::TTable *THurikomi = nullptr;
     zev::db::TDataSource *SHurikomi = nullptr;
     zev::db::TQuery *SortQuery = nullptr; // makes the lists' sort index
-    zev::db::TQuery *ListPeriodQuery = nullptr; // the payment detail list's period, for its print
 
     // Frame.
     void FormShow();
@@ -380,9 +379,7 @@ private:
     void clearPaymentListRange();
     void dispTransferRequests();
     void paymentListTotal();
-    // The period the payment detail list holds: its range, or with none all slips' dates.
-    zev::closing::ListPeriod paymentListPeriod() const;
-    zev::closing::ListPeriod paymentRange_; // what "範囲設定" narrowed the list to
+    zev::closing::HeldListPeriod paymentListPeriod_{this}; // the payment detail list's
     void transferTotals();
     void buildBottomBar();
     void bindEvents();

@@ -119,17 +119,10 @@ void TSihFrm::DateTimePicker7CloseUp(QObject *Sender)
 // The pickers show the period the list holds, as its print says it.
 void TSihFrm::dispPaymentList()
 {
-    const closing::ListPeriod shown = paymentListPeriod();
+    const closing::ListPeriod shown = paymentListPeriod_.of(*DatSih->TSKN, *DatSih->TSHL);
     shownDates_.show(DateTimePicker6, shown.from);
     shownDates_.show(DateTimePicker7, shown.to);
     paymentListTotal();
-}
-
-closing::ListPeriod TSihFrm::paymentListPeriod() const
-{
-    if (DatSih->TSKN->Filtered())
-        return paymentRange_;
-    return closing::allSlipsPeriod(*DatSih->TSKN, closing::shownListPeriod(*DatSih->TSHL, QDate::currentDate()));
 }
 
 void TSihFrm::paymentListTotal()
@@ -160,7 +153,7 @@ void TSihFrm::SpeedButton27Click()
     if (SpeedButton33->Down())
         Func::SetRangeFilter(&t, QStringLiteral("DP3"), QStringLiteral("0"), QStringLiteral("1"), kSlipKey, 1, 1, 0);
     t.SetFiltered(true);
-    paymentRange_ = {DateTimePicker6->AsQDate(), DateTimePicker7->AsQDate()};
+    paymentListPeriod_.narrowedTo({DateTimePicker6->AsQDate(), DateTimePicker7->AsQDate()});
     RadioGroup1Click();
     paymentListTotal();
 }
@@ -188,7 +181,7 @@ void TSihFrm::RadioGroup1Click()
 void TSihFrm::SpeedButton26Click()
 {
     const int layout = companyNumber("Yobi6FN"); // opens the firm's record
-    closing::openListPeriodRow(*ListPeriodQuery, *DatSih->TJSA, paymentListPeriod());
+    paymentListPeriod_.openForPrint(*DatSih->TSKN, *DatSih->TSHL, *DatSih->TJSA);
     printLayout(layout, PrintModeDialog);
 }
 

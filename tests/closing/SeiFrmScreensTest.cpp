@@ -1,12 +1,15 @@
 // The billing window used as a clerk uses it: tabs and buttons clicked, codes, dates and
-// amounts typed and left with Enter. Receipts after the detail list's range, the transfer
+// amounts typed and left with Enter. The detail list's pickers and print saying the period it
+// holds, receipts after the detail list's range, the transfer
 // mode and the read, the receipt grids' column exits, an issue run that stops, the receipt
 // navigator, the closing day and what the receipt page shows.
 #include "ClerkInput.h"
 #include "InvoiceStatementsFixture.h"
 
 #include "core/UMenFrm.h"
+#include "core/data/LayoutFiles.h"
 #include "core/data/UDatSei.h"
+#include "masters/RecordedPrints.h"
 #include "platform/db/UField.h"
 #include "platform/db/USession.h"
 #include "platform/sys/DateTime.h"
@@ -125,6 +128,80 @@ TEST_F(SeiScreensTest, ANewReceiptAfterTheDetailListsRangeTakesWhatIsTypedAndNoO
         EXPECT_EQ(seiScreensText(stored.get(), "STCD"), QStringLiteral("T0041")) << nno;
     }
     EXPECT_EQ(stored->RecordCount(), 4);
+}
+
+// With no range the receipt detail list holds every receipt: on entering the page and after
+// "範囲解除" its pickers and its print say the period from the first receipt's date to the last
+// one's, not the shared period the invoice page left in the condition row, which looking at the
+// page leaves as it was; with a range typed into the pickers they say the range.
+TEST_F(SeiScreensTest, TheReceiptListsPickersAndPrintSayThePeriodTheListHolds)
+{
+    customer(QStringLiteral("T0041"), QStringLiteral("四十一商事"), 25);
+    customer(QStringLiteral("T0042"), QStringLiteral("四十二商会"), 25);
+    receipt(192, QStringLiteral("T0041"), QDate(2026, 11, 10), 716980);
+    receipt(213, QStringLiteral("T0042"), QDate(2026, 12, 8), 1000);
+    receipt(214, QStringLiteral("T0041"), QDate(2026, 12, 10), 354165);
+    receipt(215, QStringLiteral("T0042"), QDate(2027, 1, 15), 24620);
+    openForm();
+    db::TTable &c = *DatSei->TSSL;
+    c.Edit();
+    c.FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(QDate(2026, 6, 1)));
+    c.FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(QDate(2026, 6, 30)));
+    c.Post();
+    data::loadLayoutFolder(dataFolder.path(), QStringLiteral(ZEV_DATA_DIR "/layouts"), true);
+    test::RecordedPrints prints(dataFolder.path());
+    // Texts as std::string, so that a failure shows the dates.
+    const auto shown = [&] {
+        return (form->DateTimePicker6->AsQDate().toString(QStringLiteral("yyyy/MM/dd")) + u'～'
+                + form->DateTimePicker7->AsQDate().toString(QStringLiteral("yyyy/MM/dd")))
+            .toStdString();
+    };
+    const auto printed = [&] {
+        prints.rec->clear();
+        prints.answerOk(ui);
+        test::click(form->SpeedButton22); // "印刷"
+        const QStringList header = prints.pageTexts().value(0).split(u',');
+        return (header.value(1) + header.value(2) + header.value(3)).toStdString();
+    };
+    const auto received = [&] {
+        QList<int> numbers;
+        db::TTable &r = *DatSei->TNKN;
+        for (r.First(); !r.Eof(); r.Next())
+            numbers << r.FieldByName(QStringLiteral("NNO"))->AsInteger();
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    };
+    const std::string whole = "2026/11/10～2027/01/15", december = "2026/12/01～2026/12/31";
+
+    test::clickTab(form->PageControl1, form->SeiNic);
+    ASSERT_EQ(form->PageControl1->ActivePage(), form->SeiNic);
+    EXPECT_EQ(received(), (QList<int>{192, 213, 214, 215}));
+    EXPECT_EQ(shown(), whole);
+    EXPECT_EQ(printed(), whole);
+    EXPECT_EQ(seiScreensDate(&c, "SDTF"), QDate(2026, 6, 1));
+    EXPECT_EQ(seiScreensDate(&c, "SDTT"), QDate(2026, 6, 30));
+
+    // December typed into the pickers and "範囲設定".
+    for (const auto &[picker, typed] : {std::pair{form->DateTimePicker6, "20261201"}, {form->DateTimePicker7, "20261231"}}) {
+        test::focusIn(*form, picker, Qt::TabFocusReason);
+        ui::testing::typeText(picker, QString::fromLatin1(typed));
+        ui::testing::pressKey(picker, Qt::Key_Tab);
+        ui::testing::processEvents();
+    }
+    test::click(form->SpeedButton23);
+    EXPECT_EQ(received(), (QList<int>{213, 214}));
+    EXPECT_EQ(shown(), december);
+    EXPECT_EQ(printed(), december);
+    EXPECT_EQ(seiScreensDate(&c, "SDTF"), QDate(2026, 12, 1)); // what the clerk typed is the shared period
+    EXPECT_EQ(seiScreensDate(&c, "SDTT"), QDate(2026, 12, 31));
+
+    test::click(form->SpeedButton24); // "範囲解除"
+    EXPECT_EQ(received(), (QList<int>{192, 213, 214, 215}));
+    EXPECT_EQ(shown(), whole);
+    EXPECT_EQ(printed(), whole);
+    EXPECT_EQ(seiScreensDate(&c, "SDTF"), QDate(2026, 12, 1));
+    EXPECT_EQ(seiScreensDate(&c, "SDTT"), QDate(2026, 12, 31));
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
 }
 
 // ---------------------------------------------------------------- receipt navigator

@@ -376,14 +376,23 @@ QStringList contentsOf(const QString &folder)
     return out;
 }
 
+// The version of a shipped layout whose detail list header printed the shared condition row's
+// period rather than the one the list holds.
+QString sharedPeriodVersion(const QString &text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\tSihFrm.ListPeriodQuery\t"), QStringLiteral("\tDatSih.TSHL\t"));
+    out.replace(QStringLiteral("\tSeiFrm.ListPeriodQuery\t"), QStringLiteral("\tDatSei.TSSL\t"));
+    return out;
+}
+
 // The version of a shipped layout that printed each page's own sum under its 合計 caption:
-// its totals restarting on every page, printed on every page (and the payment list's header
-// the shared condition row's period).
+// its totals restarting on every page, printed on every page (and a detail list's header the
+// shared period).
 QString pageSumVersion(const QString &text)
 {
-    QStringList lines = text.split(u'\n');
+    QStringList lines = sharedPeriodVersion(text).split(u'\n');
     for (QString &line : lines) {
-        line.replace(QStringLiteral("\tSihFrm.ListPeriodQuery\t"), QStringLiteral("\tDatSih.TSHL\t"));
         if (line == QLatin1String("RUK=1"))
             line = QStringLiteral("RUK=0");
         QStringList cells = line.split(u'\t');
@@ -554,19 +563,22 @@ TEST_F(DataFolderTool, LoadsTheLayoutsIntoAFirmsDataFolderOnly)
     }
 }
 
-// A folder made while the payment lists printed a page's sum as their total: "layouts" brings
-// the whole list's total into the layouts the firm has not edited, keeping the printer chosen
-// for them, and names the edited ones, which it keeps.
+// A folder made while the payment lists printed a page's sum as their total, or while the
+// receipt list's header printed the shared period: "layouts" brings the fixed versions into the
+// layouts the firm has not edited, keeping the printer chosen for them, and names the edited
+// ones, which it keeps.
 TEST(DataFolderToolLayouts, AFolderMadeEarlierGetsTheFixedLayoutsWhereItsFirmHasNotEditedThem)
 {
     test::TempFolder tmp;
     const QString folder = tmp.file(QStringLiteral("data"));
     ASSERT_EQ(runTool({QStringLiteral("create"), folder}).status, 0);
-    const auto earlier = [](int fno) {
+    const auto shipped = [](int fno) {
         QFile f(QStringLiteral(ZEV_DATA_DIR "/layouts/%1.lay").arg(fno, 4, 10, QLatin1Char('0')));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return data::parseLayoutText(pageSumVersion(QString::fromUtf8(f.readAll())));
+        return QString::fromUtf8(f.readAll());
     };
+    const auto earlier = [&](int fno) { return data::parseLayoutText(pageSumVersion(shipped(fno))); };
+    data::writeLayout(folder, data::parseLayoutText(sharedPeriodVersion(shipped(450))), true);
     data::writeLayout(folder, earlier(460), true);
     data::writeLayout(folder, earlier(470), true);
     {
@@ -585,7 +597,8 @@ TEST(DataFolderToolLayouts, AFolderMadeEarlierGetsTheFixedLayoutsWhereItsFirmHas
     }
     const ToolRun r = runTool({QStringLiteral("layouts"), folder});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("印刷フォームを新しい版に更新（印刷設定はそのまま）: 460"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("印刷フォームを新しい版に更新（印刷設定はそのまま）: 450, 460"))) << r.out.toStdString();
+    EXPECT_EQ(data::storedLayoutFingerprint(folder, 450), data::layoutFingerprint(data::parseLayoutText(shipped(450))));
     EXPECT_TRUE(r.out.contains(QStringLiteral("編集されているため更新しなかった印刷フォーム（--force で置換）: 470"))) << r.out.toStdString();
     EXPECT_EQ(layoutValue(folder, "PFRMM1.DB", 460, "RUK"), QStringLiteral("1"));
     EXPECT_EQ(layoutValue(folder, "PFRMM1.DB", 460, "PIX"), QStringLiteral("3"));
