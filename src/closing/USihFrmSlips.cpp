@@ -548,7 +548,11 @@ void TSihFrm::DBEdit2Exit()
         return;
     }
     const QString padded = paddedCode(typed);
-    if (typed != stored && PayeeCodeRefused(padded, stored)) {
+    // A refused code stays typed for the clerk to mend: put back and posted, an amount waiting
+    // for its payee would be asked about before the code is told.
+    if (const QString why = typed == stored || padded.isEmpty() ? QString() : payeeRefusal(padded, SpeedButton19->Down());
+        !why.isEmpty()) {
+        postRefusal_.tell(slipField("DID")->AsFloat(), [&] { ShowWarning(why); }, DBEdit2);
         DBEdit2->SetFocus();
         return;
     }
