@@ -619,7 +619,9 @@ void TSeiFrm::AmountExit(const QString &amountField)
     const int i = amountIndex(amountField);
     h->Edit();
     sumAmounts(h);
-    if (i >= 0 && h->FieldByName(QLatin1String(kReceiptKindFields[i]))->IsNull())
+    // Only an amount takes its kind: a field left empty (or abandoned by Esc) stores none.
+    if (i >= 0 && h->FieldByName(QLatin1String(kReceiptKindFields[i]))->IsNull()
+        && h->FieldByName(amountField)->AsFloat() != 0)
         h->FieldByName(QLatin1String(kReceiptKindFields[i]))
             ->SetAsString(settingText(QString::fromUtf8(kReceiptKindDefaultKeys[i]), QLatin1String(kReceiptKindDefaults[i])));
     h->Post();

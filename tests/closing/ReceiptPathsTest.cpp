@@ -132,20 +132,32 @@ TEST_F(ReceiptPathsTest, AReceiptWhoseCodeWasRefusedStoresNoAmount)
 }
 
 // Esc in an amount abandons what was typed: the field shows the stored amount again and the
-// page left afterwards stores nothing of it.
+// page left afterwards stores nothing of it, nor the kind code an amount would take.
 TEST_F(ReceiptPathsTest, EscAbandonsAHalfTypedAmount)
 {
-    newReceipt();
-    const int number = shownNumber();
-    typeAndTab(form->DBEdit2, QStringLiteral("W0002"));
-    test::focusIn(*form, form->DBEdit7);
-    const QString shown = form->DBEdit7->Text();
-    test::typeOver(*form, form->DBEdit7, QStringLiteral("500"));
-    pressKey(*form, Qt::Key_Escape);
-    EXPECT_EQ(form->DBEdit7->Text(), shown);
-    test::clickTab(form->PageControl1, form->SeiSei);
-    EXPECT_EQ(form->PageControl1->ActivePage(), form->SeiSei);
-    EXPECT_EQ(storedReceipt(number), QStringLiteral("W0002 0 0 1"));
+    const struct {
+        const char *name;
+        TDBEdit *TSeiFrm::*amount;
+        const char *kind;
+    } cases[] = {{"cash", &TSeiFrm::DBEdit7, "KCG"}, {"bill", &TSeiFrm::DBEdit8, "KCT"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        newReceipt();
+        const int number = shownNumber();
+        typeAndTab(form->DBEdit2, QStringLiteral("W0002"));
+        TDBEdit *amount = form.get()->*c.amount;
+        test::focusIn(*form, amount);
+        const QString shown = amount->Text();
+        test::typeOver(*form, amount, QStringLiteral("500"));
+        pressKey(*form, Qt::Key_Escape);
+        EXPECT_EQ(amount->Text(), shown);
+        test::clickTab(form->PageControl1, form->SeiSei);
+        EXPECT_EQ(form->PageControl1->ActivePage(), form->SeiSei);
+        EXPECT_EQ(storedReceipt(number), QStringLiteral("W0002 0 0 "));
+        auto t = openTable(QStringLiteral("q72nkndt.DB"));
+        ASSERT_TRUE(t->Locate(QStringLiteral("NNO"), number));
+        EXPECT_EQ(t->FieldByName(QLatin1String(c.kind))->AsString(), QString());
+    }
 }
 
 // A money kind is one of its kind's list: a code nobody has, or a kind of another list (a bill
