@@ -516,8 +516,8 @@ TEST_F(Workstations, TwoWorkstationsReservingCodesAtOnceNeverGetTheSameCode)
         const QStringList lines = w->finish();
         ASSERT_TRUE(w->finished) << w->describe();
         ASSERT_TRUE(lines.contains(QStringLiteral("DONE"))) << w->describe();
+        EXPECT_FALSE(lines.contains(QStringLiteral("FAILED"))) << w->describe();
         for (const QString &line : lines) {
-            EXPECT_NE(line, QStringLiteral("FAILED"));
             if (line.startsWith(QLatin1String("R ")))
                 codes << line.mid(2);
         }

@@ -72,11 +72,15 @@ void writeStandaloneFile(const QString &path, const TableDef &def, const std::fu
 }
 
 void writeTable(const QString &path, TableDef def, bool makeDatabase,
-                const std::function<void(storage::Database &db, const QString &table)> &fill)
+                const std::function<void(storage::Database &db, const QString &table)> &fill, bool replace)
 {
     const store::TablePath t = store::splitTablePath(path);
     def.fileName = t.name;
     store::Located old = store::tryLocate(path);
+    // Checked here, where the table is found, so that one another session made a moment ago is
+    // never taken for exclusive use (its users would be refused meanwhile).
+    if (old.conn && !replace)
+        throw EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙは既に存在します。\n%1").arg(path));
     std::unique_ptr<ExclusiveUse> hold;
     if (old.conn)
         hold = std::make_unique<ExclusiveUse>(*old.conn, old.entry.no, old.path);

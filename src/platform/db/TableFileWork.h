@@ -41,11 +41,12 @@ void createTable(storage::Database &db, const TableDef &def, const QString &path
 void writeStandaloneFile(const QString &path, const TableDef &def, const std::function<void(storage::Database &)> &fill);
 
 // Writes the table at `path` anew from `def` (named after the path) and fills it, as one
-// transaction: in place of an existing table (which must not be in use: ETableInUse), else
+// transaction: in place of an existing table (unless `replace` is off: an error, and the table
+// is left alone; it must not be in use: ETableInUse), else
 // in the folder's database (made when the folder has none and `makeDatabase` is set), else as
 // a standalone file. `fill` gets the database and the table's SQL name.
 void writeTable(const QString &path, TableDef def, bool makeDatabase,
-                const std::function<void(storage::Database &db, const QString &table)> &fill);
+                const std::function<void(storage::Database &db, const QString &table)> &fill, bool replace = true);
 
 // The highest number the engine gave an auto-increment field of a table: the one it keeps
 // (which outlives a deleted last record) or a higher one a record holds.

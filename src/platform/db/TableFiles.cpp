@@ -323,9 +323,7 @@ void FolderSnapshot::copyTableFile(const QString &sourcePath, const QString &des
 
 void createTableFile(const QString &path, const TableDef &def, bool replace)
 {
-    if (!replace && store::tryLocate(path).conn)
-        throw EDatabaseError(QStringLiteral("ﾃｰﾌﾞﾙは既に存在します。\n%1").arg(path));
-    work::writeTable(path, def, true, {});
+    work::writeTable(path, def, true, {}, replace);
 }
 
 void emptyTableFile(const QString &path)
