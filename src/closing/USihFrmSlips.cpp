@@ -366,11 +366,8 @@ void TSihFrm::KindCodeExit(TDBEdit *edit)
     const MoneyKind *kind = kindOfCode(edit->DataField());
     if (t.IsEmpty() || !kind || code.isEmpty() || code == kindCodeOnEntry_.value(edit) || moneyKindInList(code, *kind))
         return;
-    Beep();
-    ShowWarning(kindRefusal(code));
-    t.Edit();
-    slipField(kind->code)->SetAsString(kindCodeOnEntry_.value(edit));
-    t.Post();
+    // The typing stays for the clerk to mend; the slip keeps the code it had.
+    postRefusal_.tell(slipField("DID")->AsFloat(), [&] { ShowWarning(kindRefusal(code)); }, edit);
     edit->SetFocus();
 }
 
