@@ -590,13 +590,14 @@ void TSeiFrm::DBEdit2Exit()
     const QString stored = storedReceiptCode(h);
     if (!anyAmount(h) || stored.isEmpty()) {
         const QString code = paddedCustomerCode(c.code->Text().trimmed());
-        if (code != stored && receiptCodeRefused(code)) {
-            restoreCode(h, stored);
-            DispH();
-            return;
-        }
         h->Edit();
         h->FieldByName(QStringLiteral("STCD"))->SetAsString(code);
+        // A refused code stays typed for the clerk to mend, unposted: put back and posted, an
+        // amount waiting for its customer would be asked about before the code is told.
+        if (const QString why = code == stored ? QString() : receiptCodeRefusal(code); !why.isEmpty()) {
+            postRefusal_.tell(h->FieldByName(QStringLiteral("DID"))->AsFloat(), [&] { ui::ShowMessage(why); }, c.code);
+            return;
+        }
         h->Post();
         DispH();
         return;
@@ -720,8 +721,8 @@ void TSeiFrm::KindCodeEnter(int kind)
                           : QString();
 }
 
-// A money kind outside the kind's list (the kinds of its class) is refused: the code the
-// receipt had stays.
+// A money kind outside the kind's list (the kinds of its class) is refused: the typing stays
+// for the clerk to mend and the receipt keeps the code it had.
 void TSeiFrm::KindCodeExit(int kind)
 {
     TTable *h = USeiFrm::HTable;
@@ -735,13 +736,6 @@ void TSeiFrm::KindCodeExit(int kind)
         DispH();
         return;
     }
-    h->Edit();
-    if (kindCodeBefore_.isEmpty())
-        code->Clear();
-    else
-        code->SetAsString(kindCodeBefore_);
-    h->Post();
-    ui::Beep();
-    ui::ShowMessage(kindRefusal(typed));
-    DispH();
+    postRefusal_.tell(h->FieldByName(QStringLiteral("DID"))->AsFloat(), [&] { ui::ShowMessage(kindRefusal(typed)); },
+                      receiptControls().kinds[kind]);
 }

@@ -366,11 +366,8 @@ void TSihFrm::KindCodeExit(TDBEdit *edit)
     const MoneyKind *kind = kindOfCode(edit->DataField());
     if (t.IsEmpty() || !kind || code.isEmpty() || code == kindCodeOnEntry_.value(edit) || moneyKindInList(code, *kind))
         return;
-    Beep();
-    ShowWarning(kindRefusal(code));
-    t.Edit();
-    slipField(kind->code)->SetAsString(kindCodeOnEntry_.value(edit));
-    t.Post();
+    // The typing stays for the clerk to mend; the slip keeps the code it had.
+    postRefusal_.tell(slipField("DID")->AsFloat(), [&] { ShowWarning(kindRefusal(code)); }, edit);
     edit->SetFocus();
 }
 
@@ -548,7 +545,11 @@ void TSihFrm::DBEdit2Exit()
         return;
     }
     const QString padded = paddedCode(typed);
-    if (typed != stored && PayeeCodeRefused(padded, stored)) {
+    // A refused code stays typed for the clerk to mend: put back and posted, an amount waiting
+    // for its payee would be asked about before the code is told.
+    if (const QString why = typed == stored || padded.isEmpty() ? QString() : payeeRefusal(padded, SpeedButton19->Down());
+        !why.isEmpty()) {
+        postRefusal_.tell(slipField("DID")->AsFloat(), [&] { ShowWarning(why); }, DBEdit2);
         DBEdit2->SetFocus();
         return;
     }

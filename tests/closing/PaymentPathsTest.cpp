@@ -340,6 +340,39 @@ TEST_F(PaymentPathsTest, ASlipWithoutAPayeeTakesItsFirstPayeeWhateverItsAmounts)
     }
 }
 
+// A code of nobody typed as the payee of a slip whose amount waits for it is refused with the
+// code's own message, however the field is left: the typing stays for the clerk to mend.
+TEST_F(PaymentPathsTest, ACodeOfNobodyBeforeThePendingAmountIsRefusedForItsCode)
+{
+    const struct {
+        const char *name;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Tab", [this] { pressKey(*form, Qt::Key_Tab); }},
+        {"a click on the remark", [this] { test::click(form->DBEdit12); }},
+        {"a tab change", [this] { test::clickTab(form->PageControl1, form->SihSic); }},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.name);
+        newSlip();
+        const int number = shownNumber();
+        test::typeOver(*form, form->DBEdit7, QStringLiteral("7000"));
+        ui.answer(mrNo); // the amount waits for its payee
+        test::click(form->DBEdit2);
+        ASSERT_EQ(focused(*form), form->DBEdit2);
+        ui.clear();
+        test::typeOver(*form, form->DBEdit2, QStringLiteral("S9999"));
+        w.leave();
+        processEvents();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("支払先ｺｰﾄﾞ 'S9999' が、ありません！")});
+        EXPECT_EQ(form->PageControl1->ActivePage(), form->SihSkn);
+        EXPECT_EQ(focused(*form), form->DBEdit2);
+        EXPECT_EQ(form->DBEdit2->Text(), QStringLiteral("S9999"));
+        EXPECT_EQ(storedSlip(number).section(u' ', 0, 0), QString());
+        EXPECT_EQ(refusedStored(), QStringList());
+    }
+}
+
 // A branch paid through its head office is refused with the head office named, in the field
 // and in the grid alike.
 TEST_F(PaymentPathsTest, ABranchCodeNamesTheHeadOfficeItIsPaidThrough)

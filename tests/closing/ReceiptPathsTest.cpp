@@ -102,15 +102,26 @@ protected:
     }
 };
 
-// A receipt whose code was refused is never stored with an amount: its post asks, "no" keeps
-// the clerk on its code (the page is not left), "yes" deletes it; closing and opening the window
-// again finds no money from nobody.
+// A receipt whose code was refused is never stored with an amount: the code stays typed and is
+// refused again by a tab change; abandoned by Esc, the receipt has no code and its amount is
+// asked about at its post, "no" keeping the clerk on its code (the page is not left), "yes"
+// deleting it; closing and opening the window again finds no money from nobody.
 TEST_F(ReceiptPathsTest, AReceiptWhoseCodeWasRefusedStoresNoAmount)
 {
     newReceipt();
     const int number = shownNumber();
+    const QStringList refusal{QStringLiteral("ｺｰﾄﾞ S0002 の得意先は、ありません！")};
     typeAndTab(form->DBEdit2, QStringLiteral("S0002"));
-    ASSERT_EQ(ui.texts(), QStringList{QStringLiteral("ｺｰﾄﾞ S0002 の得意先は、ありません！")});
+    ASSERT_EQ(ui.texts(), refusal);
+    EXPECT_EQ(focused(*form), form->DBEdit2);
+    EXPECT_EQ(form->DBEdit2->Text(), QStringLiteral("S0002"));
+    ui.clear();
+    test::clickTab(form->PageControl1, form->SeiSei);
+    EXPECT_EQ(ui.texts(), refusal);
+    EXPECT_EQ(form->PageControl1->ActivePage(), form->SeiNkn);
+    EXPECT_EQ(focused(*form), form->DBEdit2);
+    pressKey(*form, Qt::Key_Escape);
+    EXPECT_EQ(form->DBEdit2->Text(), QString());
     ui.clear();
     ui.answer(mrNo);
     test::typeOver(*form, form->DBEdit7, QStringLiteral("1234"));
@@ -129,6 +140,41 @@ TEST_F(ReceiptPathsTest, AReceiptWhoseCodeWasRefusedStoresNoAmount)
     openForm();
     test::clickTab(form->PageControl1, form->SeiNkn);
     EXPECT_EQ(refusedStored(), QStringList());
+}
+
+// A code of no billing customer typed for a receipt whose amount waits for its code is refused
+// with the code's own message, however the field is left: the typing stays for the clerk to
+// mend and nothing is stored with it.
+TEST_F(ReceiptPathsTest, ACodeOfNobodyBeforeThePendingAmountIsRefusedForItsCode)
+{
+    const struct {
+        const char *name;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Tab", [this] { pressKey(*form, Qt::Key_Tab); }},
+        {"a click on the amount", [this] { test::click(form->DBEdit8); }},
+        {"a tab change", [this] { test::clickTab(form->PageControl1, form->SeiSei); }},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.name);
+        newReceipt();
+        const int number = shownNumber();
+        ui.answer(mrNo); // the amount waits for its code
+        test::typeOver(*form, form->DBEdit7, QStringLiteral("7000"));
+        test::clickTab(form->PageControl1, form->SeiSei);
+        ASSERT_EQ(ui.texts(), QStringList{question(number)});
+        ASSERT_EQ(focused(*form), form->DBEdit2);
+        ui.clear();
+        test::typeOver(*form, form->DBEdit2, QStringLiteral("S0002"));
+        w.leave();
+        processEvents();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("ｺｰﾄﾞ S0002 の得意先は、ありません！")});
+        EXPECT_EQ(form->PageControl1->ActivePage(), form->SeiNkn);
+        EXPECT_EQ(focused(*form), form->DBEdit2);
+        EXPECT_EQ(form->DBEdit2->Text(), QStringLiteral("S0002"));
+        EXPECT_EQ(storedReceipt(number), QStringLiteral(" 0 0 "));
+        EXPECT_EQ(refusedStored(), QStringList());
+    }
 }
 
 // Esc in an amount abandons what was typed: the field shows the stored amount again and the

@@ -229,7 +229,8 @@ TEST_F(SihSlipLeaveTest, AMoneyKindCodeTheKindsLackIsRefused)
     form->DBEdit11->SetFocus();
     processEvents();
     EXPECT_EQ(ui.lastText(), QStringLiteral("金種ｺｰﾄﾞ '77' が、ありません！"));
-    EXPECT_EQ(slip("KCT"), QString());
+    EXPECT_EQ(form->DBEdit4->Text(), QStringLiteral("77")); // kept for the clerk to mend
+    EXPECT_EQ(storedSlips(), QStringList{QStringLiteral("1/G01/0/0/0")});
     EXPECT_EQ(focusedHere(), form->DBEdit4);
     // A code the kinds hold is taken.
     typeHere(form->DBEdit4, QStringLiteral("5"));
@@ -240,7 +241,8 @@ TEST_F(SihSlipLeaveTest, AMoneyKindCodeTheKindsLackIsRefused)
 }
 
 // A payee code is checked as it is typed: a code no payee has, or a payee of the other kind,
-// is refused and the code the slip had stays; that slip stores no amount until it has a payee.
+// is refused; the typing stays in the field for the clerk to mend, the slip keeps the payee it
+// had, and leaving the field again is refused again. Mended, the slip takes its payee and amount.
 TEST_F(SihSlipLeaveTest, APayeeCodeOfNobodyOrOfTheOtherKindIsRefusedWhenTyped)
 {
     const struct {
@@ -264,33 +266,31 @@ TEST_F(SihSlipLeaveTest, APayeeCodeOfNobodyOrOfTheOtherKindIsRefusedWhenTyped)
             form->DBEdit3->SetFocus();
             processEvents();
         }
+        const QString storedBefore = QStringLiteral("1/%1/0/0/0").arg(QString::fromLatin1(c.before));
         ui.clear();
         typeHere(form->DBEdit2, QString::fromLatin1(c.typed));
         form->DBEdit7->SetFocus();
         processEvents();
-        EXPECT_EQ(ui.lastText(), c.refusal);
-        EXPECT_EQ(slip("STCD"), QString::fromLatin1(c.before));
+        EXPECT_EQ(ui.texts(), QStringList{c.refusal});
+        EXPECT_EQ(form->DBEdit2->Text(), QString::fromLatin1(c.typed));
         EXPECT_EQ(focusedHere(), form->DBEdit2);
+        EXPECT_EQ(storedSlips(), QStringList{storedBefore});
         EXPECT_EQ(slip("DP3"), c.outsourcers ? QStringLiteral("2") : QStringLiteral("0"));
-        if (!*c.before) {
-            // No amount is stored on the slip whose payee was refused: its post asks, and kept
-            // ("no") the slip stays without it, the clerk back on its payee.
-            ui.answer(mrNo);
-            typeHere(form->DBEdit7, QStringLiteral("5000"));
-            form->DBEdit8->SetFocus();
-            processEvents();
-            EXPECT_EQ(ui.lastText(), QStringLiteral("出金No.1 には支払先が入っていません。\nこの伝票を削除しますか？"));
-            EXPECT_EQ(storedSlips().value(0), QStringLiteral("1//0/0/0"));
-            EXPECT_EQ(focusedHere(), form->DBEdit2);
-            // The right payee is taken, then the amount.
-            typeHere(form->DBEdit2, c.outsourcers ? QStringLiteral("G01") : QStringLiteral("S0001"));
-            form->DBEdit7->SetFocus();
-            processEvents();
-            typeHere(form->DBEdit7, QStringLiteral("5000"));
-            form->DBEdit8->SetFocus();
-            processEvents();
-            EXPECT_EQ(slip("GNK"), QStringLiteral("5000"));
-        }
+        // Leaving it again, towards an amount, is refused again: no amount goes in under it.
+        ui.clear();
+        form->DBEdit7->SetFocus();
+        processEvents();
+        EXPECT_EQ(ui.texts(), QStringList{c.refusal});
+        EXPECT_EQ(focusedHere(), form->DBEdit2);
+        EXPECT_EQ(storedSlips(), QStringList{storedBefore});
+        // The right payee is taken, then the amount.
+        typeHere(form->DBEdit2, c.outsourcers ? QStringLiteral("G01") : QStringLiteral("S0001"));
+        form->DBEdit7->SetFocus();
+        processEvents();
+        typeHere(form->DBEdit7, QStringLiteral("5000"));
+        form->DBEdit8->SetFocus();
+        processEvents();
+        EXPECT_EQ(storedSlips(), QStringList{QStringLiteral("1/%1/5000/0/5000").arg(c.outsourcers ? "G01" : "S0001")});
         form.reset();
         closeModules();
         auto t = openTable(QStringLiteral("q72skndt.DB"));
@@ -300,10 +300,10 @@ TEST_F(SihSlipLeaveTest, APayeeCodeOfNobodyOrOfTheOtherKindIsRefusedWhenTyped)
 }
 
 // The slip grid is no way round a refused payee: an amount typed into its money columns after
-// the payee was refused (in the payee field or in the grid's code column) is asked about at the
-// slip's post as one typed into the amount fields, once, however the clerk leaves the cell;
-// kept ("no"), the slip stays stored without it and the clerk is on its payee. After a payee
-// it is taken.
+// the payee was refused stores nothing, however the clerk leaves the cell. Refused in the payee
+// field, the code is still typed there and is told again; refused in the grid's code column, the
+// amount is asked about at the slip's post as one typed into the amount fields, once. Either
+// way the clerk is on its payee, and after a payee the amount is taken.
 TEST_F(SihSlipLeaveTest, ASlipWhosePayeeWasRefusedTakesNoAmountThroughTheGridEither)
 {
     struct Way {
@@ -338,7 +338,10 @@ TEST_F(SihSlipLeaveTest, ASlipWhosePayeeWasRefusedTakesNoAmountThroughTheGridEit
             typeIntoGridCell(*form->DBGrid1, column("GNK"), QStringLiteral("5000"), false);
             w.leave();
             processEvents();
-            EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("出金No.2 には支払先が入っていません。\nこの伝票を削除しますか？")});
+            // Refused in the field, the code stays typed and is told again; refused in the
+            // grid, the slip has no payee and its amount is asked about.
+            EXPECT_EQ(ui.texts(), QStringList{inGrid ? QStringLiteral("出金No.2 には支払先が入っていません。\nこの伝票を削除しますか？")
+                                                     : QStringLiteral("支払先ｺｰﾄﾞ 'S9999' が、ありません！")});
             EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340", "2//0/0/0"}));
             EXPECT_EQ(focusedHere(), form->DBEdit2);
             // With its payee the slip takes the amount from the grid.
@@ -359,9 +362,9 @@ TEST_F(SihSlipLeaveTest, ASlipWhosePayeeWasRefusedTakesNoAmountThroughTheGridEit
     }
 }
 
-// The refusal stays with its slip: that slip dropped (nothing was typed into it), the next new
-// slip takes its number and, like any slip, takes an amount with its payee; an amount typed
-// before the payee is asked about and kept for it.
+// The refusal stays with its slip: its typing abandoned by Esc and that slip dropped (nothing
+// was stored in it), the next new slip takes its number and, like any slip, takes an amount with
+// its payee; an amount typed before the payee is asked about and kept for it.
 TEST_F(SihSlipLeaveTest, ANewSlipOfARefusedSlipsNumberTakesAmountsWithItsPayee)
 {
     slipOne();
@@ -371,6 +374,10 @@ TEST_F(SihSlipLeaveTest, ANewSlipOfARefusedSlipsNumberTakesAmountsWithItsPayee)
     form->DBEdit7->SetFocus();
     processEvents();
     ASSERT_EQ(ui.lastText(), QStringLiteral("支払先ｺｰﾄﾞ 'S9999' が、ありません！"));
+    ASSERT_EQ(focusedHere(), form->DBEdit2);
+    pressKey(form->DBEdit2, Qt::Key_Escape);
+    processEvents();
+    EXPECT_EQ(form->DBEdit2->Text(), QString());
     form->SpeedButton2->Click(); // the refused slip, empty, goes
     ASSERT_EQ(slip("NNO"), QStringLiteral("2"));
     ui.clear();

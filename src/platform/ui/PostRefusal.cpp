@@ -36,16 +36,21 @@ void PostRefusal::told(double record)
 
 void PostRefusal::refuse(double record, const std::function<void()> &tell, QWidget *field)
 {
-    if (!toldAlready(record)) {
-        {
-            const Telling scope(telling_);
-            Beep();
-            tell();
-            focusField(field);
-        }
-        told(record);
-    }
+    this->tell(record, tell, field);
     Abort();
+}
+
+void PostRefusal::tell(double record, const std::function<void()> &tell, QWidget *field)
+{
+    if (toldAlready(record))
+        return;
+    {
+        const Telling scope(telling_);
+        Beep();
+        tell();
+        focusField(field);
+    }
+    told(record);
 }
 
 int PostRefusal::ask(double record, const std::function<int()> &question, QWidget *field)

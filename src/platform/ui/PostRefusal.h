@@ -22,6 +22,9 @@ public:
     // Refuses the post of `record` (its id): beeps, runs `tell` (the message) and puts the focus
     // on `field` when it can take it; then stops the post.
     [[noreturn]] void refuse(double record, const std::function<void()> &tell, QWidget *field);
+    // Tells as a refusal does, without stopping anything: a check where the value is typed that
+    // keeps the typing, so a post in the same action refuses it without a second message.
+    void tell(double record, const std::function<void()> &tell, QWidget *field);
     // Asks about `record` with `question` (a message box) as a refusal tells, and returns the
     // answer; any answer but "yes" puts the focus on `field`. Told already: "no", unasked.
     int ask(double record, const std::function<int()> &question, QWidget *field);
