@@ -2,7 +2,9 @@
 // invoices it carries from, then the totals) on a folder of about 100 thousand and one of about
 // a million sales lines, each against a hand-written INSERT ... SELECT of the same rows into the
 // same work tables (after the same delete of this workstation's rows), and the large read
-// against the small one.
+// against the small one. The read and its statements run in turns, three rounds, and the
+// fastest of each counts: the first round reads cold pages for whichever runs first, later
+// rounds find both on warm pages.
 //
 //   bench_billing [--data DIR]   (DIR keeps the two folders for later runs; default: temporary)
 //
@@ -26,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -93,19 +96,15 @@ qint64 handWritten(const QDate &from, const QDate &to)
     return timer.elapsed();
 }
 
-Result measure(const QString &folder, qint64 lines, bool make, const QDate &monthStart)
+constexpr int kRounds = 3;
+
+// The window's read: first whether the invoices it carries from still hold, then the totals.
+qint64 invoiceRead(const QDate &from, const QDate &to)
 {
-    if (make)
-        bench::makeBillingFolder(folder, lines, monthStart);
-    db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
-    const QDate to = monthStart.addMonths(1).addDays(-1);
-    Result r;
-    r.lines = lines;
-    r.sqlMs = handWritten(monthStart, to);
     closing::TotalsRequest req;
     req.codeFrom = QStringLiteral("");
     req.codeTo = QStringLiteral("ﾝ");
-    req.from = monthStart;
+    req.from = from;
     req.to = to;
     req.closingDay = 99;
     closing::InvoiceRunOptions options;
@@ -119,10 +118,25 @@ Result measure(const QString &folder, qint64 lines, bool make, const QDate &mont
     totals.SetTableName(QStringLiteral("q73tmp02.DB"));
     QElapsedTimer timer;
     timer.start();
-    // The window's read: first whether the invoices it carries from still hold, then the totals.
     closing::documentsChangedSinceIssued(closing::invoiceSide(), req, QString());
     closing::runInvoiceTotals(closing::invoiceSide(), req, options, QString(), headers, &lineTable, totals);
-    r.readMs = timer.elapsed();
+    return timer.elapsed();
+}
+
+Result measure(const QString &folder, qint64 lines, bool make, const QDate &monthStart)
+{
+    if (make)
+        bench::makeBillingFolder(folder, lines, monthStart);
+    db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
+    const QDate to = monthStart.addMonths(1).addDays(-1);
+    Result r;
+    r.lines = lines;
+    for (int round = 0; round < kRounds; ++round) {
+        const qint64 sql = handWritten(monthStart, to);
+        const qint64 read = invoiceRead(monthStart, to);
+        r.sqlMs = round == 0 ? sql : std::min(r.sqlMs, sql);
+        r.readMs = round == 0 ? read : std::min(r.readMs, read);
+    }
     return r;
 }
 

@@ -9,6 +9,8 @@
 // - the journal transfer in a continuous run over the last hundred outsourcing parties of the
 //   notice totals in transfer mode (each ledger rebuilt by the window): the same number of
 //   parties on both folders, so the large run against the small one is the cost per party.
+// The build and its statements run in turns, three rounds, and the fastest of each counts: the
+// first round reads cold pages for whichever runs first, later rounds find both on warm pages.
 // The history rows a run writes are deleted again, so the folders stay as made.
 //
 //   bench_payables [--data DIR]   (DIR: the payments bench's folders, made when missing)
@@ -40,6 +42,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -49,6 +52,7 @@ using bench::timed;
 namespace {
 
 constexpr int kJournalParties = 100;
+constexpr int kRounds = 3;
 
 struct Times {
     qint64 payables = 0, sql = 0, journal = 0;
@@ -206,11 +210,16 @@ Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines,
         setCondition("SNO", 1);
         showPage(form, form.SihKkk);
         buildPayables(form, before);
-        t.payables = timed([&] { buildPayables(form, monthStart); });
-        t.listed = form.TKaikake->RecordCount();
-        t.written = historyRows(monthStart);
-        exec(QStringLiteral("DELETE FROM \"q72kkkdt.DB\" WHERE DTF >= :F"), monthStart);
-        t.sql = payablesBySql(monthStart, to);
+        for (int round = 0; round < kRounds; ++round) {
+            const qint64 build = timed([&] { buildPayables(form, monthStart); });
+            t.listed = form.TKaikake->RecordCount();
+            t.written = historyRows(monthStart);
+            exec(QStringLiteral("DELETE FROM \"q72kkkdt.DB\" WHERE DTF >= :F"), monthStart);
+            const qint64 sql = payablesBySql(monthStart, to);
+            exec(QStringLiteral("DELETE FROM \"q72kkkdt.DB\" WHERE DTF >= :F"), monthStart);
+            t.payables = round == 0 ? build : std::min(t.payables, build);
+            t.sql = round == 0 ? sql : std::min(t.sql, sql);
+        }
         exec(QStringLiteral("DELETE FROM \"q72kkkdt.DB\" WHERE DTF >= :F"), before);
         t.journal = journalRun(form, monthStart, to, outFolder);
         form.Close();
