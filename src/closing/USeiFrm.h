@@ -320,7 +320,6 @@ public:
     void DBEdit2Enter();
     void DBEdit2Exit();
     void AmountExit(const QString &amountField);
-    void KindCodeEnter(int kind);
     void KindCodeExit(int kind);
     void MaskEdit1Exit();
     void DateTimePicker1CloseUp();
@@ -425,8 +424,9 @@ private:
     // A receipt's code that is no billing customer's is refused with a message (receipt page).
     bool receiptCodeRefused(const QString &code);
     QString receiptCodeRefusal(const QString &code) const;
-    // The code of the receipt as stored (before what is being typed into it).
-    static QString storedReceiptCode(const zev::db::TTable *h);
+    // A field of the receipt as stored (before what is being typed into it); its code.
+    static QString storedReceiptValue(const zev::db::TTable *h, const QString &field);
+    static QString storedReceiptCode(const zev::db::TTable *h) { return storedReceiptValue(h, QStringLiteral("STCD")); }
     // Checks at the post of a receipt (while the window lives): the total and kind codes of its
     // amounts, its kind codes within their lists, its code a billing customer's and fixed once
     // it has amounts, and no amount without a code (asked).
@@ -474,7 +474,6 @@ private:
     zev::closing::HeldListPeriod receiptListPeriod_{this}; // the receipt detail list's
     // The receivables page's month from its picker (or "年度替り" clicked): the period and date.
     void applyReceivablesMonth();
-    QString kindCodeBefore_;   // the money-kind code of a receipt when its edit took the focus
     QString settingText(const QString &key, const QString &fallback) const;
 };
 

@@ -134,10 +134,10 @@ bool TSeiFrm::receiptCodeRefused(const QString &code)
     return true;
 }
 
-QString TSeiFrm::storedReceiptCode(const TTable *h)
+QString TSeiFrm::storedReceiptValue(const TTable *h, const QString &field)
 {
-    const db::TField *code = h->FieldByName(QStringLiteral("STCD"));
-    return h->State() == db::dsBrowse ? code->AsString() : code->OldValue().toString();
+    const db::TField *f = h->FieldByName(field);
+    return h->State() == db::dsBrowse ? f->AsString() : f->OldValue().toString();
 }
 
 void TSeiFrm::checkReceiptsAtPost(bool on)
@@ -287,7 +287,6 @@ void TSeiFrm::wireReceiptPage(bool site)
     TDBEdit *kinds[4] = {site ? DBEdit45 : DBEdit3, site ? DBEdit46 : DBEdit4, site ? DBEdit47 : DBEdit5,
                          site ? DBEdit48 : DBEdit6};
     for (int i = 0; i < 4; ++i) {
-        kinds[i]->OnEnter = [this, i](QObject *) { KindCodeEnter(i); };
         kinds[i]->OnExit = [this, i](QObject *) { KindCodeExit(i); };
     }
     (site ? MaskEdit2 : MaskEdit1)->OnExit = [this](QObject *) { MaskEdit1Exit(); };
@@ -713,14 +712,6 @@ void TSeiFrm::DBEdit11Exit()
     DispH();
 }
 
-void TSeiFrm::KindCodeEnter(int kind)
-{
-    TTable *h = USeiFrm::HTable;
-    kindCodeBefore_ = h && h->Active() && !h->IsEmpty()
-                          ? h->FieldByName(QLatin1String(kReceiptKindFields[kind]))->AsString()
-                          : QString();
-}
-
 // A money kind outside the kind's list (the kinds of its class) is refused: the typing stays
 // for the clerk to mend and the receipt keeps the code it had.
 void TSeiFrm::KindCodeExit(int kind)
@@ -730,7 +721,8 @@ void TSeiFrm::KindCodeExit(int kind)
         return;
     db::TField *code = h->FieldByName(QLatin1String(kReceiptKindFields[kind]));
     const QString typed = code->AsString().trimmed();
-    if (typed.isEmpty() || typed == kindCodeBefore_)
+    // Measured against the code stored: a refused code kept typed is refused again when left again.
+    if (typed.isEmpty() || typed == storedReceiptValue(h, code->FieldName()).trimmed())
         return;
     if (closing::moneyKindInClass(*h, typed, kind)) {
         DispH();

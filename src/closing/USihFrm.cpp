@@ -217,7 +217,6 @@ void TSihFrm::bindEvents()
     Edit2->OnExit = [this](QObject *) { Edit2Exit(); };
     watchEditVisits(Edit2);
     for (TDBEdit *e : {DBEdit3, DBEdit4, DBEdit5, DBEdit6}) {
-        e->OnEnter = [this, e](QObject *) { kindCodeOnEntry_[e] = e->Text().trimmed(); };
         e->OnExit = [this, e](QObject *) { KindCodeExit(e); };
     }
     MaskEdit1->OnExit = [this](QObject *) { MaskEdit1Exit(); };

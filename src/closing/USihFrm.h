@@ -403,13 +403,16 @@ private:
     // name, bank, area) and fixed once it has amounts, and no amount without a payee (asked).
     void checkSlipsAtPost(bool on);
     void checkSlipAtPost();
-    // The payee code of the slip as stored (before what is being typed into it).
-    QString storedPayee() const;
+    // A field of the slip as stored (before what is being typed into it); its payee code.
+    QString storedSlipValue(const char *field) const;
+    QString storedPayee() const { return storedSlipValue("STCD"); }
+    // The slip takes the clicked kind; a payee typed but not stored stays only when that kind
+    // takes it.
+    void changeSlipKind(bool outsourcers);
     zev::ui::PostRefusal postRefusal_;
     bool slipDeletedAtPost_ = false; // the clerk chose to delete the slip asked about at its post
     void clearRun();
     int shownPage_ = 0;              // the page last set up (1 to 5), 0 before the show
-    QHash<QObject *, QString> kindCodeOnEntry_; // the kind edits' codes when they were entered
     QString closingDayOnEntry_;      // the closing day when its edit was entered
     zev::closing::ShownDates shownDates_; // what the list pages showed in their pickers
     // The payables page's month from its picker: the period and the list date.

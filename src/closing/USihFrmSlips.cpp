@@ -364,7 +364,9 @@ void TSihFrm::KindCodeExit(TDBEdit *edit)
     TTable &t = slips();
     const QString code = edit->Text().trimmed();
     const MoneyKind *kind = kindOfCode(edit->DataField());
-    if (t.IsEmpty() || !kind || code.isEmpty() || code == kindCodeOnEntry_.value(edit) || moneyKindInList(code, *kind))
+    // Measured against the code stored: a refused code kept typed is refused again when left again.
+    if (t.IsEmpty() || !kind || code.isEmpty() || code == storedSlipValue(kind->code).trimmed()
+        || moneyKindInList(code, *kind))
         return;
     // The typing stays for the clerk to mend; the slip keeps the code it had.
     postRefusal_.tell(slipField("DID")->AsFloat(), [&] { ShowWarning(kindRefusal(code)); }, edit);
@@ -561,10 +563,10 @@ void TSihFrm::DBEdit2Exit()
     DispH();
 }
 
-QString TSihFrm::storedPayee() const
+QString TSihFrm::storedSlipValue(const char *field) const
 {
-    const db::TField *code = slipField("STCD");
-    return DatSih->TSKN->State() == db::dsBrowse ? code->AsString() : code->OldValue().toString();
+    const db::TField *f = slipField(field);
+    return DatSih->TSKN->State() == db::dsBrowse ? f->AsString() : f->OldValue().toString();
 }
 
 void TSihFrm::AmountExit(QObject *Sender)
@@ -777,19 +779,18 @@ void TSihFrm::DateTimePicker1CloseUp()
 
 namespace {
 
-// A kind button clicked while it was not the active kind; false when the slip's payee keeps
-// the kind (the other button is pressed again).
-bool kindMayChange(TSpeedButton *clicked, TSpeedButton *other, bool wasActive)
+// A kind button clicked while it was not the active kind; false when the slip's stored payee
+// keeps the kind (the other button is pressed again).
+bool kindMayChange(TSpeedButton *other, bool wasActive, const QString &storedPayee)
 {
     if (wasActive)
         return false;
-    if (!slipField("STCD")->AsString().isEmpty()) {
+    if (!storedPayee.isEmpty()) {
         other->SetDown(true);
         Beep();
         ShowMessage(QStringLiteral("相手先が入っているので変更出来ません!"));
         return false;
     }
-    Q_UNUSED(clicked);
     return true;
 }
 
@@ -799,30 +800,37 @@ void TSihFrm::SpeedButton19Click()
 {
     // The active kind's caption is blue; the click has already pressed the button.
     const bool wasActive = SpeedButton19->FontColor() == clBlue;
-    if (slips().IsEmpty() || !kindMayChange(SpeedButton19, SpeedButton20, wasActive)) {
+    if (slips().IsEmpty() || !kindMayChange(SpeedButton20, wasActive, storedPayee())) {
         if (slips().IsEmpty())
             TableChange();
         return;
     }
-    slips().Edit();
-    slipField("DP3")->SetAsInteger(2);
-    slips().Post();
-    slips().Edit();
-    DispH();
+    changeSlipKind(true);
 }
 
 void TSihFrm::SpeedButton20Click()
 {
     const bool wasActive = SpeedButton20->FontColor() == clBlue;
-    if (slips().IsEmpty() || !kindMayChange(SpeedButton20, SpeedButton19, wasActive)) {
+    if (slips().IsEmpty() || !kindMayChange(SpeedButton19, wasActive, storedPayee())) {
         if (slips().IsEmpty())
             TableChange();
         return;
     }
-    slips().Edit();
-    if (slipField("DP3")->AsInteger() == 2)
+    changeSlipKind(false);
+}
+
+void TSihFrm::changeSlipKind(bool outsourcers)
+{
+    TTable &t = slips();
+    t.Edit();
+    if (outsourcers)
+        slipField("DP3")->SetAsInteger(2);
+    else if (slipField("DP3")->AsInteger() == 2)
         slipField("DP3")->SetAsInteger(0);
-    slips().Post();
-    slips().Edit();
+    const QString typed = slipField("STCD")->AsString();
+    if (!typed.isEmpty() && !payeeRefusal(paddedCode(typed), outsourcers).isEmpty())
+        slipField("STCD")->SetAsString(storedPayee());
+    t.Post();
+    t.Edit();
     DispH();
 }

@@ -174,6 +174,12 @@ TEST_F(ReceiptPathsTest, ACodeOfNobodyBeforeThePendingAmountIsRefusedForItsCode)
         EXPECT_EQ(form->DBEdit2->Text(), QStringLiteral("S0002"));
         EXPECT_EQ(storedReceipt(number), QStringLiteral(" 0 0 "));
         EXPECT_EQ(refusedStored(), QStringList());
+        // Mended, the receipt takes its customer, named, and the amount that waited.
+        typeAndTab(form->DBEdit2, QStringLiteral("W0002"));
+        EXPECT_EQ(storedReceipt(number), QStringLiteral("W0002 7000 7000 1"));
+        auto t = openTable(QStringLiteral("q72nkndt.DB"));
+        ASSERT_TRUE(t->Locate(QStringLiteral("NNO"), number));
+        EXPECT_EQ(t->FieldByName(QStringLiteral("SNA"))->AsString(), QStringLiteral("西商店"));
     }
 }
 
@@ -207,7 +213,8 @@ TEST_F(ReceiptPathsTest, EscAbandonsAHalfTypedAmount)
 }
 
 // A money kind is one of its kind's list: a code nobody has, or a kind of another list (a bill
-// kind as the cash kind), is refused by every way out and never stored.
+// kind as the cash kind), is refused by every way out, again each time the field is left, and
+// never stored.
 TEST_F(ReceiptPathsTest, AMoneyKindOutsideItsListIsRefusedByEveryWay)
 {
     const struct {
@@ -228,9 +235,14 @@ TEST_F(ReceiptPathsTest, AMoneyKindOutsideItsListIsRefusedByEveryWay)
             const int number = shownNumber();
             ui.clear();
             test::typeOver(*form, form->DBEdit3, QString::fromLatin1(kind));
-            w.leave();
-            processEvents();
-            EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("その金種ｺｰﾄﾞ（%1）は、ありません！").arg(QLatin1String(kind))});
+            const QStringList refusal{QStringLiteral("その金種ｺｰﾄﾞ（%1）は、ありません！").arg(QLatin1String(kind))};
+            for (int leaving = 1; leaving <= 2; ++leaving) {
+                w.leave();
+                processEvents();
+                EXPECT_EQ(ui.texts(), refusal) << "leaving " << leaving;
+                EXPECT_EQ(focused(*form), form->DBEdit3) << "leaving " << leaving;
+                ui.clear();
+            }
             EXPECT_EQ(storedReceipt(number), QStringLiteral("W0002 2000 2000 1"));
             EXPECT_EQ(refusedStored(), QStringList());
         }

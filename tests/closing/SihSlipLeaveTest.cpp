@@ -232,12 +232,21 @@ TEST_F(SihSlipLeaveTest, AMoneyKindCodeTheKindsLackIsRefused)
     EXPECT_EQ(form->DBEdit4->Text(), QStringLiteral("77")); // kept for the clerk to mend
     EXPECT_EQ(storedSlips(), QStringList{QStringLiteral("1/G01/0/0/0")});
     EXPECT_EQ(focusedHere(), form->DBEdit4);
+    // Left again, by a key this time, it is refused again.
+    for (const int key : {Qt::Key_Tab, Qt::Key_Return}) {
+        ui.clear();
+        pressKey(form->DBEdit4, key);
+        processEvents();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("金種ｺｰﾄﾞ '77' が、ありません！")}) << key;
+        EXPECT_EQ(focusedHere(), form->DBEdit4) << key;
+    }
+    ui.clear();
     // A code the kinds hold is taken.
     typeHere(form->DBEdit4, QStringLiteral("5"));
     form->DBEdit11->SetFocus();
     processEvents();
     EXPECT_EQ(slip("KCT"), QStringLiteral("5"));
-    EXPECT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
 }
 
 // A payee code is checked as it is typed: a code no payee has, or a payee of the other kind,
@@ -291,6 +300,43 @@ TEST_F(SihSlipLeaveTest, APayeeCodeOfNobodyOrOfTheOtherKindIsRefusedWhenTyped)
         form->DBEdit8->SetFocus();
         processEvents();
         EXPECT_EQ(storedSlips(), QStringList{QStringLiteral("1/%1/5000/0/5000").arg(c.outsourcers ? "G01" : "S0001")});
+        form.reset();
+        closeModules();
+        auto t = openTable(QStringLiteral("q72skndt.DB"));
+        while (!t->IsEmpty())
+            t->Delete();
+    }
+}
+
+// A payee refused for the slip's kind is no payee yet: the other kind button switches the slip,
+// and the typed code is taken when that kind has it, put back (empty) when it has not.
+TEST_F(SihSlipLeaveTest, TheKindButtonsSwitchASlipWhoseTypedPayeeWasRefused)
+{
+    const struct {
+        bool toOutsourcers;
+        const char *typed, *stored;
+    } cases[] = {
+        {false, "S0001", "S0001"}, // 外注 refused it, 仕入 takes it
+        {true, "G01", "G01"},      // 仕入 refused it, 外注 takes it
+        {false, "S9999", ""},      // nobody's: refused again by the other kind, put back
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        open();
+        form->SpeedButton2->Click();
+        (c.toOutsourcers ? form->SpeedButton20 : form->SpeedButton19)->Click();
+        typeHere(form->DBEdit2, QString::fromLatin1(c.typed));
+        form->DBEdit7->SetFocus();
+        processEvents();
+        ASSERT_EQ(ui.texts().size(), 1);
+        ui.clear();
+        test::click(c.toOutsourcers ? form->SpeedButton19 : form->SpeedButton20);
+        processEvents();
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+        EXPECT_EQ(slip("DP3"), c.toOutsourcers ? QStringLiteral("2") : QStringLiteral("0"));
+        EXPECT_EQ(storedSlips(), QStringList{QStringLiteral("1/%1/0/0/0").arg(QLatin1String(c.stored))});
+        if (*c.stored)
+            EXPECT_EQ(slip("SNA"), QStringLiteral("支払先%1").arg(QLatin1String(c.stored)));
         form.reset();
         closeModules();
         auto t = openTable(QStringLiteral("q72skndt.DB"));

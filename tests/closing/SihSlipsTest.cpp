@@ -102,7 +102,8 @@ TEST_F(SihSlipsTest, ATypedPayeeIsPaddedAndBringsNameBankAndFee)
 
 TEST_F(SihSlipsTest, AmountsTotalAndFillTheirKindCodes)
 {
-    writeSettings(QStringLiteral("Q7SihFrm.ini"), QStringLiteral("[支払ﾌｫｰﾑ]\n出金手形No_Default=7\n"));
+    // The adjustment's default from the settings: 7 (値引), a kind of the adjustments' list.
+    writeSettings(QStringLiteral("Q7SihFrm.ini"), QStringLiteral("[支払ﾌｫｰﾑ]\n出金調整No_Default=7\n"));
     payee("gai", "G01", "G01");
     open();
     form->SpeedButton2->Click();
@@ -111,10 +112,11 @@ TEST_F(SihSlipsTest, AmountsTotalAndFillTheirKindCodes)
     EXPECT_EQ(slip("KCG"), QStringLiteral("1")); // filled even for 0
     typeInto(form->DBEdit8, QStringLiteral("5000"), form->DBEdit11);
     typeInto(form->DBEdit10, QStringLiteral("-30"), form->DBEdit12);
-    EXPECT_EQ(slip("KCT"), QStringLiteral("7"));
-    EXPECT_EQ(slip("KCN"), QStringLiteral("8"));
+    EXPECT_EQ(slip("KCT"), QStringLiteral("5"));
+    EXPECT_EQ(slip("KCN"), QStringLiteral("7"));
     EXPECT_EQ(slip("KCS"), QString());
     EXPECT_EQ(slip("NKK"), QStringLiteral("4970"));
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
 }
 
 TEST_F(SihSlipsTest, APayeeWithAmountsStays)
