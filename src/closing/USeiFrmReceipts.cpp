@@ -83,18 +83,23 @@ QString slashDate(const QDate &d)
     return d.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
-// The billing code of the customer `code`, or nothing when no customer has that code.
-std::optional<QString> billingCodeOf(const QString &session, const QString &code)
+struct Customer {
+    QString billingCode;
+    QVariant name;
+};
+
+// The customer `code`: its billing code and name, or nothing when no customer has that code.
+std::optional<Customer> customerOf(const QString &session, const QString &code)
 {
     db::TQuery q;
     q.SetSessionName(session);
     q.SetDatabaseName(QStringLiteral("ZEV"));
-    q.SQL().Add(QStringLiteral("SELECT STCD FROM \"q71tokdt.DB\" WHERE TCD = :C"));
+    q.SQL().Add(QStringLiteral("SELECT STCD, NAM FROM \"q71tokdt.DB\" WHERE TCD = :C"));
     q.ParamByName(QStringLiteral("C"))->SetAsString(code);
     q.Open();
     if (q.Eof())
         return std::nullopt;
-    return q.Fields(0)->AsString();
+    return Customer{q.Fields(0)->AsString(), q.Fields(1)->Value()};
 }
 
 // Puts the code the receipt had back (none: empty).
@@ -116,11 +121,11 @@ QString TSeiFrm::receiptCodeRefusal(const QString &code) const
 {
     if (code.isEmpty() || OnSitePage())
         return {};
-    const std::optional<QString> billing = billingCodeOf(USeiFrm::HTable->SessionName(), code);
-    if (billing && *billing == code)
+    const std::optional<Customer> customer = customerOf(USeiFrm::HTable->SessionName(), code);
+    if (customer && customer->billingCode == code)
         return {};
-    if (billing)
-        return QStringLiteral("ｺｰﾄﾞ %1 の請求先は %2 です。\r入金は請求先ｺｰﾄﾞ %2 で入力して下さい！").arg(code, *billing);
+    if (customer)
+        return QStringLiteral("ｺｰﾄﾞ %1 の請求先は %2 です。\r入金は請求先ｺｰﾄﾞ %2 で入力して下さい！").arg(code, customer->billingCode);
     return QStringLiteral("ｺｰﾄﾞ %1 の得意先は、ありません！").arg(code);
 }
 
@@ -186,6 +191,9 @@ void TSeiFrm::checkReceiptAtPost(TTable *h)
             postRefusal_.refuse(id, [] { ui::ShowMessage(QStringLiteral("金額が入っているので変更出来ません！")); }, c.code);
         if (const QString why = receiptCodeRefusal(code); !why.isEmpty())
             postRefusal_.refuse(id, [&] { ui::ShowMessage(why); }, c.code);
+        // The receipt names its customer as stored, whatever the page showed when it was posted.
+        if (const std::optional<Customer> customer = code.isEmpty() ? std::nullopt : customerOf(h->SessionName(), code))
+            h->FieldByName(QStringLiteral("SNA"))->SetValue(customer->name);
     }
     if (!code.isEmpty() || !anyAmount(h))
         return;

@@ -183,6 +183,32 @@ TEST_F(ReceiptPathsTest, ACodeOfNobodyBeforeThePendingAmountIsRefusedForItsCode)
     }
 }
 
+// A receipt typed amount first takes its customer's name with the code that follows, by Return
+// as by Tab: the stored receipt names whom the money came from.
+TEST_F(ReceiptPathsTest, AReceiptTypedAmountFirstIsStoredWithItsCustomersName)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Tab");
+        newReceipt();
+        const int number = shownNumber();
+        ui.answer(mrNo); // the amount waits for its code
+        test::typeOver(*form, form->DBEdit7, QStringLiteral("100"));
+        pressKey(*form, Qt::Key_Return);
+        processEvents();
+        ASSERT_EQ(ui.texts(), QStringList{question(number)});
+        ASSERT_EQ(focused(*form), form->DBEdit2);
+        ui.clear();
+        typeText(*form, QStringLiteral("W0002"));
+        pressKey(*form, key);
+        processEvents();
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+        EXPECT_EQ(storedReceipt(number), QStringLiteral("W0002 100 100 1"));
+        auto t = openTable(QStringLiteral("q72nkndt.DB"));
+        ASSERT_TRUE(t->Locate(QStringLiteral("NNO"), number));
+        EXPECT_EQ(t->FieldByName(QStringLiteral("SNA"))->AsString(), QStringLiteral("西商店"));
+    }
+}
+
 // Esc in an amount abandons what was typed: the field shows the stored amount again and the
 // page left afterwards stores nothing of it, nor the kind code an amount would take.
 TEST_F(ReceiptPathsTest, EscAbandonsAHalfTypedAmount)
