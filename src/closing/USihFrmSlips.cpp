@@ -822,14 +822,16 @@ void TSihFrm::SpeedButton20Click()
 void TSihFrm::changeSlipKind(bool outsourcers)
 {
     TTable &t = slips();
+    // The payee as the field shows it, whether or not the field was left: a code the new kind
+    // lacks is abandoned as Esc abandons it (the slip has no payee stored to keep).
+    const QString typed = DBEdit2->Text().trimmed();
+    if (!typed.isEmpty() && !payeeRefusal(paddedCode(typed), outsourcers).isEmpty())
+        DBEdit2->EscapePressed();
     t.Edit();
     if (outsourcers)
         slipField("DP3")->SetAsInteger(2);
     else if (slipField("DP3")->AsInteger() == 2)
         slipField("DP3")->SetAsInteger(0);
-    const QString typed = slipField("STCD")->AsString();
-    if (!typed.isEmpty() && !payeeRefusal(paddedCode(typed), outsourcers).isEmpty())
-        slipField("STCD")->SetAsString(storedPayee());
     t.Post();
     t.Edit();
     DispH();

@@ -308,35 +308,48 @@ TEST_F(SihSlipLeaveTest, APayeeCodeOfNobodyOrOfTheOtherKindIsRefusedWhenTyped)
     }
 }
 
-// A payee refused for the slip's kind is no payee yet: the other kind button switches the slip,
-// and the typed code is taken when that kind has it, put back (empty) when it has not.
+// A payee typed but not stored is no payee yet: the other kind button switches the slip, and
+// the typed code is taken when that kind has it, put back (empty) when it has not, whether the
+// field was left first (and the code refused) or not.
 TEST_F(SihSlipLeaveTest, TheKindButtonsSwitchASlipWhoseTypedPayeeWasRefused)
 {
     const struct {
         bool toOutsourcers;
         const char *typed, *stored;
+        bool leftFirst;
     } cases[] = {
-        {false, "S0001", "S0001"}, // 外注 refused it, 仕入 takes it
-        {true, "G01", "G01"},      // 仕入 refused it, 外注 takes it
-        {false, "S9999", ""},      // nobody's: refused again by the other kind, put back
+        {false, "S0001", "S0001", true}, // 外注 refused it, 仕入 takes it
+        {true, "G01", "G01", true},      // 仕入 refused it, 外注 takes it
+        {false, "S9999", "", true},      // nobody's: refused again by the other kind, put back
+        {false, "S0001", "S0001", false},
+        {false, "G01", "", false}, // 外注's own payee, not yet left: 仕入 lacks it
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(std::string(c.typed) + (c.leftFirst ? ", left first" : ", still typed"));
         open();
         form->SpeedButton2->Click();
         (c.toOutsourcers ? form->SpeedButton20 : form->SpeedButton19)->Click();
         typeHere(form->DBEdit2, QString::fromLatin1(c.typed));
-        form->DBEdit7->SetFocus();
-        processEvents();
-        ASSERT_EQ(ui.texts().size(), 1);
+        if (c.leftFirst) {
+            form->DBEdit7->SetFocus();
+            processEvents();
+            ASSERT_EQ(ui.texts().size(), 1);
+        }
         ui.clear();
         test::click(c.toOutsourcers ? form->SpeedButton19 : form->SpeedButton20);
         processEvents();
         EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
         EXPECT_EQ(slip("DP3"), c.toOutsourcers ? QStringLiteral("2") : QStringLiteral("0"));
         EXPECT_EQ(storedSlips(), QStringList{QStringLiteral("1/%1/0/0/0").arg(QLatin1String(c.stored))});
+        EXPECT_EQ(form->DBEdit2->Text(), QLatin1String(c.stored));
         if (*c.stored)
             EXPECT_EQ(slip("SNA"), QStringLiteral("支払先%1").arg(QLatin1String(c.stored)));
+        // The payee field then takes a payee of the kind the buttons show.
+        typeHere(form->DBEdit2, c.toOutsourcers ? QStringLiteral("G01") : QStringLiteral("S0001"));
+        form->DBEdit7->SetFocus();
+        processEvents();
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+        EXPECT_EQ(storedSlips().value(0).section(u'/', 1, 1), c.toOutsourcers ? QStringLiteral("G01") : QStringLiteral("S0001"));
         form.reset();
         closeModules();
         auto t = openTable(QStringLiteral("q72skndt.DB"));
