@@ -832,6 +832,9 @@ void TSihFrm::changeSlipKind(bool outsourcers)
         slipField("DP3")->SetAsInteger(2);
     else if (slipField("DP3")->AsInteger() == 2)
         slipField("DP3")->SetAsInteger(0);
+    // The buttons, the payee lookups and the checks follow the kind now, even when the post is
+    // refused or asked about (an amount still without its payee) and the slip stays in edit.
+    TableChange();
     t.Post();
     t.Edit();
     DispH();

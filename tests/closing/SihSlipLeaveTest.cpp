@@ -358,6 +358,49 @@ TEST_F(SihSlipLeaveTest, TheKindButtonsSwitchASlipWhoseTypedPayeeWasRefused)
     }
 }
 
+// A kind switch of a slip whose amount waits for its payee is asked about at its post; kept
+// ("no"), the slip, its buttons and its payee checks are all of the kind clicked, and a payee of
+// that kind is taken with the amount, however often the clerk switches.
+TEST_F(SihSlipLeaveTest, AKindSwitchAskedAboutLeavesTheSlipAndItsButtonsOnOneKind)
+{
+    for (const bool backAgain : {false, true}) {
+        SCOPED_TRACE(backAgain ? "仕入, then 外注 again" : "仕入");
+        open();
+        form->SpeedButton2->Click();
+        form->SpeedButton19->Click(); // 外注
+        ui.answer(mrNo);              // every question: keep the slip
+        typeHere(form->DBEdit7, QStringLiteral("7000"));
+        form->DBEdit2->SetFocus();
+        processEvents();
+        typeHere(form->DBEdit2, QStringLiteral("G01")); // not left
+        test::click(form->SpeedButton20);            // 仕入
+        processEvents();
+        if (backAgain) {
+            test::click(form->SpeedButton19);
+            processEvents();
+        }
+        TSpeedButton *shown = backAgain ? form->SpeedButton19 : form->SpeedButton20;
+        TSpeedButton *other = backAgain ? form->SpeedButton20 : form->SpeedButton19;
+        EXPECT_TRUE(shown->Down());
+        EXPECT_EQ(shown->FontColor(), clBlue);
+        EXPECT_EQ(other->FontColor(), clBlack);
+        EXPECT_EQ(slip("DP3"), backAgain ? QStringLiteral("2") : QStringLiteral("0"));
+        ui.clear();
+        const QString payee = backAgain ? QStringLiteral("G01") : QStringLiteral("S0001");
+        typeHere(form->DBEdit2, payee);
+        form->DBEdit8->SetFocus();
+        processEvents();
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+        EXPECT_EQ(storedSlips(), QStringList{QStringLiteral("1/%1/7000/0/7000").arg(payee)});
+        EXPECT_EQ(slip("DP3"), backAgain ? QStringLiteral("2") : QStringLiteral("0"));
+        form.reset();
+        closeModules();
+        auto t = openTable(QStringLiteral("q72skndt.DB"));
+        while (!t->IsEmpty())
+            t->Delete();
+    }
+}
+
 // The slip grid is no way round a refused payee: an amount typed into its money columns after
 // the payee was refused stores nothing, however the clerk leaves the cell. Refused in the payee
 // field, the code is still typed there and is told again; refused in the grid's code column, the
