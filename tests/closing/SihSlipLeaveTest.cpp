@@ -54,6 +54,15 @@ protected:
         }
         return out;
     }
+    // The window closed and every slip dropped: the next case starts on an empty table.
+    void closeWithoutSlips()
+    {
+        form.reset();
+        closeModules();
+        auto t = openTable(QStringLiteral("q72skndt.DB"));
+        while (!t->IsEmpty())
+            t->Delete();
+    }
     QWidget *focusedHere() { return focused(*form); }
     // Presses Enter until the focus is on `target` (at most 12 times); false when it never is.
     bool enterUntil(QWidget *target)
@@ -300,11 +309,7 @@ TEST_F(SihSlipLeaveTest, APayeeCodeOfNobodyOrOfTheOtherKindIsRefusedWhenTyped)
         form->DBEdit8->SetFocus();
         processEvents();
         EXPECT_EQ(storedSlips(), QStringList{QStringLiteral("1/%1/5000/0/5000").arg(c.outsourcers ? "G01" : "S0001")});
-        form.reset();
-        closeModules();
-        auto t = openTable(QStringLiteral("q72skndt.DB"));
-        while (!t->IsEmpty())
-            t->Delete();
+        closeWithoutSlips();
     }
 }
 
@@ -350,11 +355,7 @@ TEST_F(SihSlipLeaveTest, TheKindButtonsSwitchASlipWhoseTypedPayeeWasRefused)
         processEvents();
         EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
         EXPECT_EQ(storedSlips().value(0).section(u'/', 1, 1), c.toOutsourcers ? QStringLiteral("G01") : QStringLiteral("S0001"));
-        form.reset();
-        closeModules();
-        auto t = openTable(QStringLiteral("q72skndt.DB"));
-        while (!t->IsEmpty())
-            t->Delete();
+        closeWithoutSlips();
     }
 }
 
@@ -393,11 +394,7 @@ TEST_F(SihSlipLeaveTest, AKindSwitchAskedAboutLeavesTheSlipAndItsButtonsOnOneKin
         EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
         EXPECT_EQ(storedSlips(), QStringList{QStringLiteral("1/%1/7000/0/7000").arg(payee)});
         EXPECT_EQ(slip("DP3"), backAgain ? QStringLiteral("2") : QStringLiteral("0"));
-        form.reset();
-        closeModules();
-        auto t = openTable(QStringLiteral("q72skndt.DB"));
-        while (!t->IsEmpty())
-            t->Delete();
+        closeWithoutSlips();
     }
 }
 
@@ -455,11 +452,7 @@ TEST_F(SihSlipLeaveTest, ASlipWhosePayeeWasRefusedTakesNoAmountThroughTheGridEit
             processEvents();
             EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
             EXPECT_EQ(storedSlips().value(1), QStringLiteral("2/S0001/5000/0/5000"));
-            form.reset();
-            closeModules();
-            auto t = openTable(QStringLiteral("q72skndt.DB"));
-            while (!t->IsEmpty())
-                t->Delete();
+            closeWithoutSlips();
         }
     }
 }
