@@ -7,6 +7,7 @@
 #include "ClerkInput.h"
 #include "DemoMonthEndBook.h"
 #include "SeiFrmHarness.h"
+#include "support/TableDump.h"
 
 #include "closing/ClosingPeriod.h"
 #include "closing/DocumentIssue.h"
@@ -241,15 +242,7 @@ TEST_F(DemoMonthEndTest, ADiscountCustomerAndItsBranchCloseAsTheirListSays)
     // The receipt of December, typed on the receipt page after the detail list's range was
     // left set on November: the new receipt is the one typed, no other receipt changes.
     const auto storedReceipts = [this] {
-        QMap<double, QString> out;
-        auto t = openTable(QStringLiteral("q72nkndt.DB"));
-        for (t->First(); !t->Eof(); t->Next()) {
-            QStringList v;
-            for (const char *f : {"NNO", "STCD", "DTE", "GNK", "NKK"})
-                v << t->FieldByName(QLatin1String(f))->AsString();
-            out.insert(t->FieldByName(QStringLiteral("DID"))->AsFloat(), v.join(u' '));
-        }
-        return out;
+        return test::rowsById(*openTable(QStringLiteral("q72nkndt.DB")), {"NNO", "STCD", "DTE", "GNK", "NKK"});
     };
     const QMap<double, QString> receiptsBefore = storedReceipts();
     test::clickTab(form->PageControl1, form->SeiNic);

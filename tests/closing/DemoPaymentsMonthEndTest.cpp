@@ -6,6 +6,7 @@
 #include "ClerkInput.h"
 #include "DemoMonthEndBook.h"
 #include "SihMenuHarness.h"
+#include "support/TableDump.h"
 #include "JournalFileLines.h"
 
 #include "closing/USeiFrm2.h"
@@ -56,15 +57,7 @@ protected:
     // "NNO STCD DTE GNK NKK" of every payment slip, by its record id.
     QMap<double, QString> storedSlips()
     {
-        QMap<double, QString> out;
-        auto t = openTable(QStringLiteral("q72skndt.DB"));
-        for (t->First(); !t->Eof(); t->Next()) {
-            QStringList v;
-            for (const char *f : {"NNO", "STCD", "DTE", "GNK", "NKK"})
-                v << t->FieldByName(QLatin1String(f))->AsString();
-            out.insert(t->FieldByName(QStringLiteral("DID"))->AsFloat(), v.join(u' '));
-        }
-        return out;
+        return test::rowsById(*openTable(QStringLiteral("q72skndt.DB")), {"NNO", "STCD", "DTE", "GNK", "NKK"});
     }
     // "DP3:STCD" of every payment slip whose payee is not a payee of its kind.
     QStringList slipsOfNoPayee()

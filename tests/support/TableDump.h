@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -56,6 +57,20 @@ inline QString dumpColumns(db::TDataSet &t, const QStringList &names)
         out += values.join(u'\t') + u'\n';
     }
     t.First();
+    return out;
+}
+
+// The fields `names` of every record of `t`, space-separated as the fields give them as text,
+// by the record's id (DID): what a test compares before and after a change it makes.
+inline QMap<double, QString> rowsById(db::TDataSet &t, const QStringList &names)
+{
+    QMap<double, QString> out;
+    for (t.First(); !t.Eof(); t.Next()) {
+        QStringList v;
+        for (const QString &n : names)
+            v << t.FieldByName(n)->AsString();
+        out.insert(t.FieldByName(QStringLiteral("DID"))->AsFloat(), v.join(u' '));
+    }
     return out;
 }
 
