@@ -10,6 +10,7 @@
 #include "core/util/Func.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/KeyedRows.h"
+#include "platform/db/PlacedRows.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
@@ -758,6 +759,32 @@ void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std:
     run.Commit();
 }
 
+namespace {
+
+// The list table's columns a list row fills, in the order of listValues.
+const QStringList &listColumns()
+{
+    static const QStringList columns{"STCD", "NAM", "SNO", "DTE", "DTF",  "DTT",   "ZST",   "ZSK",  "GNG",  "TNG",
+                                     "SNG",  "NNG", "NKG", "KZK", "KKZ",  "DUG",   "SZG",   "SKG",  "KSK",  "DCT",
+                                     "SKD",  "SKK", "ZKB", "HSR2", "SSU2", "GokFN", "SeiFN", "MotFN"};
+    return columns;
+}
+
+// A list row's values, in the order of listColumns.
+QVariantList listValues(const ReceivablesRow &row)
+{
+    QVariantList v{row.code, row.name, row.number, dateValue(row.date), dateValue(row.from), dateValue(row.to),
+                   dateValue(row.previousEnd), row.previous};
+    for (double r : row.receipts)
+        v << r;
+    v << row.carried << row.afterReceipts << row.sales << row.tax << row.billed << row.balance
+      << (row.slips >= 0 ? QVariant(row.slips) : QVariant()) << dateValue(row.opened) << row.opening << row.taxClass
+      << row.roundingMode << row.roundingUnit << row.gokFN << row.seiFN << row.motFN;
+    return v;
+}
+
+} // namespace
+
 void fillReceivablesList(db::TTable &list, const ReceivablesSide &side, const std::vector<ReceivablesRow> &rows)
 {
     if (!list.Active()) {
@@ -766,45 +793,52 @@ void fillReceivablesList(db::TTable &list, const ReceivablesSide &side, const st
     }
     db::TTransaction tx({&list});
     emptyWorkTable(list, side.historyFile);
-    const auto field = [&](const char *name) { return list.FieldByName(QLatin1String(name)); };
-    db::TField *code = field("STCD"), *name = field("NAM"), *number = field("SNO"), *date = field("DTE"),
-               *from = field("DTF"), *to = field("DTT"), *previousEnd = field("ZST"), *previous = field("ZSK"),
-               *carried = field("KZK"), *afterReceipts = field("KKZ"), *sales = field("DUG"), *tax = field("SZG"),
-               *billed = field("SKG"), *balance = field("KSK"), *slips = field("DCT"), *opened = field("SKD"),
-               *opening = field("SKK"), *taxClass = field("ZKB"), *mode = field("HSR2"), *unit = field("SSU2"),
-               *gok = field("GokFN"), *sei = field("SeiFN"), *mot = field("MotFN");
-    db::TField *receipts[5] = {field("GNG"), field("TNG"), field("SNG"), field("NNG"), field("NKG")};
-    for (const ReceivablesRow &row : rows) {
-        list.Append();
-        code->SetAsString(row.code);
-        name->SetAsString(row.name);
-        number->SetAsFloat(row.number);
-        setFieldDate(date, row.date);
-        setFieldDate(from, row.from);
-        setFieldDate(to, row.to);
-        setFieldDate(previousEnd, row.previousEnd);
-        previous->SetAsFloat(row.previous);
-        for (int k = 0; k < 5; ++k)
-            receipts[k]->SetAsFloat(row.receipts[k]);
-        carried->SetAsFloat(row.carried);
-        afterReceipts->SetAsFloat(row.afterReceipts);
-        sales->SetAsFloat(row.sales);
-        tax->SetAsFloat(row.tax);
-        billed->SetAsFloat(row.billed);
-        balance->SetAsFloat(row.balance);
-        if (row.slips >= 0)
-            slips->SetAsInteger(row.slips);
-        setFieldDate(opened, row.opened);
-        opening->SetAsFloat(row.opening);
-        taxClass->SetAsInteger(row.taxClass);
-        mode->SetAsInteger(row.roundingMode);
-        unit->SetAsInteger(row.roundingUnit);
-        gok->SetAsInteger(row.gokFN);
-        sei->SetAsInteger(row.seiFN);
-        mot->SetAsInteger(row.motFN);
-        list.Post();
+    {
+        // The rows go in through one prepared statement, each after the last: a cursor's
+        // append and post per row cost more than the whole read of the list.
+        db::PlacedRowWriter writer(list);
+        writer.prepareRows(QStringList(listColumns()) << list.ScopeField(), /*batched=*/true);
+        qint64 position = db::lastPlacedPosition(list);
+        for (const ReceivablesRow &row : rows)
+            writer.insertRow(position += db::placedRowStep(), listValues(row) << list.ScopeValue());
+        writer.flushRows();
     }
     tx.Commit();
+}
+
+ReceivablesListRows::ReceivablesListRows(const db::TTable &list)
+{
+    for (const QString &c : listColumns())
+        fields_.push_back(list.FieldByName(c));
+}
+
+ReceivablesRow ReceivablesListRows::current() const
+{
+    const auto field = [&](int i) { return fields_[size_t(i)]; };
+    const auto number = [&](int i) { return field(i)->AsFloat(); };
+    ReceivablesRow row;
+    row.code = field(0)->AsString();
+    row.name = field(1)->AsString();
+    row.number = number(2);
+    row.date = fieldDate(field(3));
+    row.from = fieldDate(field(4));
+    row.to = fieldDate(field(5));
+    row.previousEnd = fieldDate(field(6));
+    row.previous = number(7);
+    for (int k = 0; k < 5; ++k)
+        row.receipts[k] = number(8 + k);
+    row.carried = number(13);
+    row.afterReceipts = number(14);
+    row.sales = number(15);
+    row.tax = number(16);
+    row.billed = number(17);
+    row.balance = number(18);
+    row.slips = field(19)->IsNull() ? -1 : field(19)->AsInteger();
+    row.opened = fieldDate(field(20));
+    row.opening = number(21);
+    row.taxClass = field(22)->AsInteger(), row.roundingMode = field(23)->AsInteger(), row.roundingUnit = field(24)->AsInteger();
+    row.gokFN = field(25)->AsInteger(), row.seiFN = field(26)->AsInteger(), row.motFN = field(27)->AsInteger();
+    return row;
 }
 
 namespace {
@@ -930,37 +964,6 @@ bool previousListSettled(const ReceivablesSide &side, const QDate &from, const Q
     for (const auto &[f, t] : missing)
         steps.build(f, t);
     return true;
-}
-
-ReceivablesRow receivablesListRow(const db::TTable &list)
-{
-    const auto field = [&](const char *name) { return list.FieldByName(QLatin1String(name)); };
-    const auto number = [&](const char *name) { return field(name)->AsFloat(); };
-    const auto integer = [&](const char *name) { return field(name)->AsInteger(); };
-    ReceivablesRow row;
-    row.code = field("STCD")->AsString();
-    row.name = field("NAM")->AsString();
-    row.number = number("SNO");
-    row.date = fieldDate(field("DTE"));
-    row.from = fieldDate(field("DTF"));
-    row.to = fieldDate(field("DTT"));
-    row.previousEnd = fieldDate(field("ZST"));
-    row.previous = number("ZSK");
-    const char *receipts[5] = {"GNG", "TNG", "SNG", "NNG", "NKG"};
-    for (int k = 0; k < 5; ++k)
-        row.receipts[k] = number(receipts[k]);
-    row.carried = number("KZK");
-    row.afterReceipts = number("KKZ");
-    row.sales = number("DUG");
-    row.tax = number("SZG");
-    row.billed = number("SKG");
-    row.balance = number("KSK");
-    row.slips = field("DCT")->IsNull() ? -1 : integer("DCT");
-    row.opened = fieldDate(field("SKD"));
-    row.opening = number("SKK");
-    row.taxClass = integer("ZKB"), row.roundingMode = integer("HSR2"), row.roundingUnit = integer("SSU2");
-    row.gokFN = integer("GokFN"), row.seiFN = integer("SeiFN"), row.motFN = integer("MotFN");
-    return row;
 }
 
 } // namespace zev::closing

@@ -21,6 +21,7 @@
 
 namespace zev::db {
 class TTable;
+class TField;
 } // namespace zev::db
 
 namespace zev::closing {
@@ -137,8 +138,17 @@ void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std:
 // rows, in one transaction.
 void fillReceivablesList(db::TTable &list, const ReceivablesSide &side, const std::vector<ReceivablesRow> &rows);
 
-// The current row of the list table as writeReceivablesRow takes it.
-ReceivablesRow receivablesListRow(const db::TTable &list);
+// The rows of the list table as writeReceivablesRow takes them, through its fields found once
+// (a run reads every row of the list).
+class ReceivablesListRows {
+public:
+    explicit ReceivablesListRows(const db::TTable &list);
+    // The list's current row.
+    ReceivablesRow current() const;
+
+private:
+    std::vector<const db::TField *> fields_;
+};
 
 // Whether the history holds any row.
 bool receivablesHistoryEmpty(const ReceivablesSide &side, const QString &sessionName);

@@ -187,10 +187,10 @@ void TSeiFrm::UkkHakkou(const QDate &, const QDate &)
     const bool firstList = closing::receivablesHistoryEmpty(side, h->SessionName());
     // One commit for the run; a customer that fails is left as it was, the customers before it
     // are kept and its error ends the run.
+    const closing::ReceivablesListRows rows(*TUrikake);
     closing::writeReceivablesRun(*history, *h, [&] {
         for (TUrikake->First(); !TUrikake->Eof(); TUrikake->Next()) {
-            const double n = closing::writeReceivablesRow(side, closing::receivablesListRow(*TUrikake), *history, *h,
-                                                          firstList);
+            const double n = closing::writeReceivablesRow(side, rows.current(), *history, *h, firstList);
             if (n != TUrikake->FieldByName(QStringLiteral("SNO"))->AsFloat()) {
                 TUrikake->Edit();
                 TUrikake->FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);

@@ -328,7 +328,7 @@ public:
     void KkkHakkou();
     // Writes the current list row's history in one transaction; false (after the engine's
     // message) when it could not, the payee's history left as it was.
-    bool KkkHakkou2(bool firstList);
+    bool KkkHakkou2(const zev::closing::ReceivablesListRows &rows, bool firstList);
     void SpeedButton24Click();
 
     // Payment detail list and transfer requests. The date pickers' close-up and exit of both

@@ -182,20 +182,20 @@ void TSihFrm::KkkHakkou()
     // One commit for the run: each payee's write is a part undone alone when it fails. The list
     // is walked row by row (filtering it to each payee re-read the whole list per payee); a
     // failing payee's row stays the current one.
+    const closing::ReceivablesListRows rows(list);
     closing::writeReceivablesRun(*DatSih->TKKK, *DatSih->TSHL, [&] {
         for (list.First(); !list.Eof(); list.Next())
-            if (!KkkHakkou2(firstList))
+            if (!KkkHakkou2(rows, firstList))
                 break;
     });
 }
 
-bool TSihFrm::KkkHakkou2(bool firstList)
+bool TSihFrm::KkkHakkou2(const closing::ReceivablesListRows &rows, bool firstList)
 {
     TTable &list = *TKaikake;
     try {
         const double n = closing::writeReceivablesRow(closing::payablesSide(OutsourcersChosen()),
-                                                      closing::receivablesListRow(list), *DatSih->TKKK,
-                                                      *DatSih->TSHL, firstList);
+                                                      rows.current(), *DatSih->TKKK, *DatSih->TSHL, firstList);
         if (n != list.FieldByName(QStringLiteral("SNO"))->AsFloat()) {
             list.Edit();
             list.FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);
