@@ -2,9 +2,10 @@
 // invoices it carries from, then the totals) on a folder of about 100 thousand and one of about
 // a million sales lines, each against a hand-written INSERT ... SELECT of the same rows into the
 // same work tables (after the same delete of this workstation's rows), and the large read
-// against the small one. The read and its statements run in turns, three rounds, and the
+// against the small one. The read and its statements run in turns, five rounds, and the
 // fastest of each counts: the first round reads cold pages for whichever runs first, later
-// rounds find both on warm pages.
+// rounds find both on warm pages, and the writes of a million lines into the work tables
+// swing from round to round with the disk's own writing behind them.
 //
 //   bench_billing [--data DIR]   (DIR keeps the two folders for later runs; default: temporary)
 //
@@ -96,7 +97,7 @@ qint64 handWritten(const QDate &from, const QDate &to)
     return timer.elapsed();
 }
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 // The window's read: first whether the invoices it carries from still hold, then the totals.
 qint64 invoiceRead(const QDate &from, const QDate &to)

@@ -344,7 +344,7 @@ void TotalsReader::selectSlips(db::TTable &headers) const
     q.SQL().Add(QStringLiteral("FROM ") + quoted(side_.partnerFile) + QStringLiteral(" D, ") + quoted(side_.slipFile)
                 + QStringLiteral(" D1"));
     q.SQL().Add(periodSlipConditions());
-    q.SQL().Add(QStringLiteral("ORDER BY D.%1, D1.DID").arg(side_.billingCode));
+    // In no order: the work table is only ever read by statements that group or join it.
     bindRange(q);
     copyIntoWorkTable(q, headers);
 }

@@ -139,6 +139,35 @@ db::FieldValues rowValues(const TotalsSide &side, const RowOut &r, const Invoice
     return row;
 }
 
+// Appends the rows to this workstation's rows of the work table, each after the last, through
+// one prepared statement of every field a row gives (a field a row lacks stays empty, as it
+// would unwritten).
+void writePlacedRows(db::TTable &table, const std::vector<db::FieldValues> &rows)
+{
+    QStringList columns;
+    QHash<QString, qsizetype> slotOf;
+    for (const db::FieldValues &row : rows)
+        for (const auto &[name, value] : row)
+            if (!slotOf.contains(name)) {
+                slotOf.insert(name, columns.size());
+                columns << name;
+            }
+    const qsizetype scope = columns.size();
+    columns << table.ScopeField();
+    db::PlacedRowWriter writer(table);
+    writer.prepareRows(columns, /*batched=*/true);
+    qint64 position = db::lastPlacedPosition(table);
+    QVariantList values;
+    for (const db::FieldValues &row : rows) {
+        values.fill(QVariant(), columns.size());
+        for (const auto &[name, value] : row)
+            values[slotOf.value(name)] = value;
+        values[scope] = table.ScopeValue();
+        writer.insertRow(position += db::placedRowStep(), values);
+    }
+    writer.flushRows();
+}
+
 } // namespace
 
 FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &request, const InvoiceRunOptions &options,
@@ -181,6 +210,7 @@ FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &reque
     reader.dropTakenSlips(headers, takenUpTo);
     if (lines)
         reader.copyLines(headers, *lines);
+    
     const QHash<QString, ReceiptSums> receipts = reader.addCodesWithoutSlips(headers, takenUpTo);
     if (side.materialsAsProducts)
         reader.materialsAsProducts(headers);
@@ -216,12 +246,8 @@ FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &reque
         names = customerNames(sessionName);
     FooterTotals foot;
     {
-        db::TTransaction tx({&totals});
-        emptyWorkTable(totals, side.historyFile);
-        // The rows are appended by prepared statements, each after the last.
-        db::PlacedRowWriter writer(totals);
-        const qint64 step = db::placedRowStep();
-        qint64 position = db::lastPlacedPosition(totals);
+        std::vector<db::FieldValues> written;
+        written.reserve(out.size());
         for (RowOut &r : out) {
             const TotalsRow &in = *r.in;
             TotalsRowInputs ri;
@@ -246,12 +272,9 @@ FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &reque
                 r.withoutReturns = in.sales;
             if (!options.keepZero && r.amounts.invoiced == 0)
                 continue;
-            db::FieldValues row = rowValues(side, r, options, request.deliveryContract);
-            row.emplace_back(totals.ScopeField(), totals.ScopeValue());
+            db::FieldValues &row = written.emplace_back(rowValues(side, r, options, request.deliveryContract));
             if (options.customerNames)
                 row.emplace_back(QStringLiteral("STNA"), names.value(in.master.value(QStringLiteral("STCD")).toString()));
-            position += step;
-            writer.insert(position, row);
             foot.previous += r.amounts.carriedIn;
             foot.receipts += ri.receipts;
             foot.carried += r.amounts.carried;
@@ -261,7 +284,14 @@ FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &reque
             foot.invoiced += r.amounts.invoiced;
             ++foot.rows;
         }
+        
+        db::TTransaction tx({&totals});
+        emptyWorkTable(totals, side.historyFile);
+        
+        writePlacedRows(totals, written);
+        
         tx.Commit();
+        
     }
     totals.First();
     return foot;
