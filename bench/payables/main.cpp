@@ -9,8 +9,9 @@
 // - the journal transfer in a continuous run over the last hundred outsourcing parties of the
 //   notice totals in transfer mode (each ledger rebuilt by the window): the same number of
 //   parties on both folders, so the large run against the small one is the cost per party.
-// The build and its statements run in turns, three rounds, and the fastest of each counts: the
-// first round reads cold pages for whichever runs first, later rounds find both on warm pages.
+// The build and its statements run in turns, five rounds, and the fastest of each counts: the
+// first round reads cold pages for whichever runs first, later rounds find both on warm pages,
+// and five give each a round without the machine's other work in it.
 // The history rows a run writes are deleted again, so the folders stay as made.
 //
 //   bench_payables [--data DIR]   (DIR: the payments bench's folders, made when missing)
@@ -52,7 +53,7 @@ using bench::timed;
 namespace {
 
 constexpr int kJournalParties = 100;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 struct Times {
     qint64 payables = 0, sql = 0, journal = 0;

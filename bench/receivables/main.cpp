@@ -8,11 +8,11 @@
 //   totals (each ledger rebuilt by the window): the same number of customers on both folders,
 //   so the large run against the small one is the cost per customer.
 //
-// Each report and its statements run in turns, three rounds, and the best round of each
+// Each report and its statements run in turns, five rounds, and the best round of each
 // counts: the first round reads cold pages for whichever runs first, later rounds find both on
-// warm pages. Every round does the same work (the month's history rows read and found
-// unchanged, the windows rewritten with the same days), except the very first on new folders,
-// which adds the history rows.
+// warm pages, and five give each a round without the machine's other work in it. Every round
+// does the same work (the month's history rows read and found unchanged, the windows rewritten
+// with the same days), except the very first on new folders, which adds the history rows.
 //
 //   bench_receivables [--data DIR]   (DIR: the billing bench's folders, made when missing)
 //
@@ -52,7 +52,7 @@ using bench::timed;
 namespace {
 
 constexpr int kJournalCustomers = 100;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 
 
