@@ -247,6 +247,7 @@ void Connection::begin()
             throw;
         }
         ++openWrites();
+        ++transactionsBegun_;
     }
     ++txDepth_;
 }

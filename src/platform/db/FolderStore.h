@@ -83,6 +83,8 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return txDepth_ > 0; }
+    // Counts the outermost transactions begun: the same count, the same transaction.
+    quint64 transactionsBegun() const { return transactionsBegun_; }
     // A part of the open transaction that can be undone alone. While one is open, a rollback
     // of a transaction nested in it undoes back to it only (the part, not the whole run).
     void savepoint();
@@ -101,6 +103,7 @@ private:
     int txDepth_ = 0;
     std::vector<int> savepoints_; // txDepth_ at each open savepoint, innermost last
     quint64 rollbacks_ = 0;
+    quint64 transactionsBegun_ = 0;
     bool readOnly_ = false;
     bool standalone_ = false;
 };

@@ -130,11 +130,16 @@ QVariant KeyedRowWriter::insert(const FieldValues &values)
     qint64 numbered = 0;
     if (isNull(key) && numberedKey_) {
         // Past every number the engine gave before (a deleted last record's included), as Post
-        // numbers; the write transaction keeps other writers out.
-        const qint64 seq = scalar(h, QStringLiteral("SELECT seq FROM zev_tables WHERE tbl = ?"), {h.sqlName()});
-        const qint64 highest = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
-                                             .arg(layout::quoted(key_->FieldName()), h.table()));
-        numbered = std::max(seq, highest) + 1;
+        // numbers; the write transaction keeps other writers out. A run of inserts by this
+        // writer alone counts on from its last number, which the table's count holds.
+        if (const std::optional<qint64> following = followingNumber()) {
+            numbered = *following;
+        } else {
+            const qint64 seq = scalar(h, QStringLiteral("SELECT seq FROM zev_tables WHERE tbl = ?"), {h.sqlName()});
+            const qint64 highest = scalar(h, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
+                                                 .arg(layout::quoted(key_->FieldName()), h.table()));
+            numbered = std::max(seq, highest) + 1;
+        }
         key = numbered;
     }
     if (isNull(key))
@@ -151,7 +156,24 @@ QVariant KeyedRowWriter::insert(const FieldValues &values)
     if (numbered > 0)
         scalar(h, QStringLiteral("UPDATE zev_tables SET seq = ?1 WHERE tbl = ?2 AND seq < ?1"), {numbered, h.sqlName()});
     scope.commit();
+    // Every insert counts as a write of the table: another writer's numbers read again.
+    h.touch();
+    lastNumbered_.reset();
+    if (numbered > 0 && h.connection().inTransaction()) {
+        lastNumbered_ = numbered;
+        numberedGeneration_ = h.generation();
+        numberedTransaction_ = h.connection().transactionsBegun();
+    }
     return key;
+}
+
+std::optional<qint64> KeyedRowWriter::followingNumber() const
+{
+    const detail::TableHandle &h = *table_.Handle();
+    if (!lastNumbered_ || !h.connection().inTransaction() || h.connection().transactionsBegun() != numberedTransaction_
+        || h.generation() != numberedGeneration_)
+        return std::nullopt;
+    return *lastNumbered_ + 1;
 }
 
 qint64 KeyedRowWriter::stepByKey(const QString &sql, const QVariant &key)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -54,9 +55,17 @@ private:
     // Runs the statement with the bound values and the key; the records it changed.
     qint64 stepByKey(const QString &sql, const QVariant &key);
 
+    // The number after this writer's last numbered record while nothing else wrote to the
+    // table since, in the same transaction; none otherwise.
+    std::optional<qint64> followingNumber() const;
+
     TTable &table_;
     const TField *key_ = nullptr;
     bool numberedKey_ = false; // the key is an auto-increment field
+    // The last number this writer gave, with the table's write count after it and the
+    // transaction it was given in.
+    std::optional<qint64> lastNumbered_;
+    quint64 numberedGeneration_ = 0, numberedTransaction_ = 0;
     std::vector<Shape> shapes_;
     QVariantList params_;
 };

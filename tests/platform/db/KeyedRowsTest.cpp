@@ -68,6 +68,46 @@ TEST_P(KeyedRows, NumbersAsPostDoesAndWritesOverAndDeletesByKey)
     EXPECT_EQ(shown(*t).last(), QStringLiteral("5:p="));
 }
 
+// A run of inserts counts on from its own numbers; any other write of the table, an undone part
+// or a new transaction has the next number read again, so no number is given twice.
+TEST_P(KeyedRows, NumbersOfARunFollowEveryOtherWriteOfTheTable)
+{
+    Folder f(GetParam());
+    f.make(historyRows());
+    auto t = openTable(f.path(), "q72ukkdt.DB");
+    add(*t, {QVariant(), "a"});
+    KeyedRowWriter w(*t), other(*t);
+    const auto number = [](KeyedRowWriter &writer, const char *code) {
+        return writer.insert({{"COD", QString::fromLatin1(code)}}).toLongLong();
+    };
+    {
+        TTransaction tx({t.get()});
+        EXPECT_EQ(number(w, "b"), 2);
+        EXPECT_EQ(number(w, "c"), 3);
+        EXPECT_EQ(number(other, "d"), 4);
+        EXPECT_EQ(number(w, "e"), 5);
+        add(*t, {QVariant(), "f"}); // 6
+        EXPECT_EQ(number(w, "g"), 7);
+        {
+            TSavepoint part({t.get()});
+            EXPECT_EQ(number(w, "h"), 8);
+            part.Rollback();
+        }
+        EXPECT_EQ(number(w, "i"), 8); // the number undone is given again, as Post gives it
+        w.remove(8);
+        EXPECT_EQ(number(w, "j"), 9); // a deleted last record's number is not
+        tx.Commit();
+    }
+    add(*t, {QVariant(), "k"}); // 10, outside any transaction
+    {
+        TTransaction tx({t.get()});
+        EXPECT_EQ(number(w, "l"), 11);
+        tx.Commit();
+    }
+    EXPECT_EQ(shown(*t), (QStringList{"1:a=", "2:b=", "3:c=", "4:d=", "5:e=", "6:f=", "7:g=", "9:j=", "10:k=",
+                                      "11:l="}));
+}
+
 TEST_P(KeyedRows, ARecordHeldElsewhereIsNeitherWrittenOverNorDeleted)
 {
     Folder f(GetParam());
