@@ -210,7 +210,6 @@ FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &reque
     reader.dropTakenSlips(headers, takenUpTo);
     if (lines)
         reader.copyLines(headers, *lines);
-    
     const QHash<QString, ReceiptSums> receipts = reader.addCodesWithoutSlips(headers, takenUpTo);
     if (side.materialsAsProducts)
         reader.materialsAsProducts(headers);
@@ -284,14 +283,10 @@ FooterTotals runInvoiceTotals(const TotalsSide &side, const TotalsRequest &reque
             foot.invoiced += r.amounts.invoiced;
             ++foot.rows;
         }
-        
         db::TTransaction tx({&totals});
         emptyWorkTable(totals, side.historyFile);
-        
         writePlacedRows(totals, written);
-        
         tx.Commit();
-        
     }
     totals.First();
     return foot;
