@@ -177,6 +177,24 @@ TEST_F(BillingReadBoundTest, TheSitePagesReadIsNotTheInvoicePagesRead)
     EXPECT_EQ(form->DBGrid8->DataSource(), form->SKGoukei); // the site read is still shown
 }
 
+// A month picked on 売掛一覧 and not left yet (印刷 takes no focus) is the list's month: the
+// print asks for a new 読込み instead of printing June's list while the page shows July.
+TEST_F(BillingReadBoundTest, AMonthPickedButNotLeftAsksForANewListBeforeThePrint)
+{
+    boundClickTab(form->SeiUkk);
+    form->DateTimePicker5->SetQDate({2023, 6, 15});
+    form->DateTimePicker5Exit();
+    test::click(form->BitBtn2);
+    ASSERT_EQ(form->DBGrid4->DataSource(), form->SUrikake);
+    form->DateTimePicker5->SetQDate({2023, 7, 15}); // the focus still in the picker
+    ui.clear();
+    prints->answerOk(ui);
+    test::click(form->SpeedButton20);
+    EXPECT_TRUE(prints->takePages().isEmpty());
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("読込み"))) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(form->Label100->Caption(), QStringLiteral("2023/07/31"));
+}
+
 // The receivables list built for June, then on the invoice page the range B02–B02 and July
 // read and issued: back on 売掛一覧 the list is gone, labels and print say July, and the print
 // asks for a new list instead of printing June's figures under July.

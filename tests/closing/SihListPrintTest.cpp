@@ -88,6 +88,29 @@ TEST_F(SihListPrintTest, BothListsThroughTheirButtons)
     test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("PaymentListPrints.txt"), out);
 }
 
+// A month picked on 買掛一覧 and not left yet (印刷 takes no focus) is the list's month: the
+// print asks for a new 読込み instead of printing May's list under June, and prints June's
+// once it is read.
+TEST_F(SihListPrintTest, AMonthPickedButNotLeftAsksForANewReadBeforeThePrint)
+{
+    runFromMenu([&](TSihFrm &s) {
+        showPage(s, s.SihKkk);
+        s.DateTimePicker5->SetQDate(QDate(2024, 5, 20));
+        s.DateTimePicker5Exit();
+        s.BitBtn2->click();
+        s.DateTimePicker5->SetQDate(QDate(2024, 6, 20)); // the focus still in the picker
+        const size_t before = rec->jobs().size();
+        ui.clear();
+        s.SpeedButton24->Click();
+        EXPECT_EQ(rec->jobs().size(), before);
+        EXPECT_EQ(ui.lastText(), QStringLiteral("読込み後に条件が変わりました。\n読込みをし直して下さい！"))
+            << ui.texts().join('|').toStdString();
+        s.BitBtn2->click();
+        press(440, s.SpeedButton24);
+    });
+    EXPECT_TRUE(out.contains(QStringLiteral("2024/06/01\n～\n2024/06/30\n"))) << out.toStdString();
+}
+
 // Every request row with a bank prints its account kind under "種別", an ordinary account's 0
 // ("0:普通 1:当座") too; a row without a bank prints none.
 TEST_F(SihListPrintTest, TheTransferRequestPrintsTheAccountKindOfEveryRowWithABank)
