@@ -12,6 +12,7 @@
 #include "core/USLDDlg.h"
 #include "core/data/DataFolderBuilder.h"
 #include "core/data/SequenceNumbers.h"
+#include "core/data/SlipPartnerRule.h"
 #include "core/util/Func.h"
 #include "core/util/UserNotice.h"
 #include "platform/db/DbErrors.h"
@@ -133,6 +134,8 @@ TMenFrm::TMenFrm(QWidget *parent)
     // Line ids are counted in the data folder as this session sees it.
     zev::data::setSequenceSessionName(
         [] { return MenFrm && MenFrm->Session1 ? MenFrm->Session1->SessionName() : QString(); });
+    // The slip tables' post rule asks the variants as the menu last read them.
+    zev::data::setIndustryVariantTest([](int k) { return MenFrm && (MenFrm->TypeNo1 == k || MenFrm->TypeNo2 == k); });
     IniGT1 = new zev::TIniGT(this, QStringLiteral("IniGT1"), QString::fromLatin1(kMenuSettingsFile));
     IniGT2 = new zev::TIniGT(this, QStringLiteral("IniGT2"), QStringLiteral("Q7InpFrm.ini"));
     IniGT3 = new zev::TIniGT(this, QStringLiteral("IniGT3"), QStringLiteral("PrtDlg.INI"));

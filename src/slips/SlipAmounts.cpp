@@ -13,9 +13,10 @@ LineAmounts lineAmounts(const LineAmountInputs &in)
     const long double rate = in.ratePercent != 0 ? in.ratePercent / 100 : 0.05L;
     long double kin = in.utk * in.qty;
     long double kn2 = in.uk2 * in.qty;
+    // Negative whatever sign the quantity was typed with: a return is never billed as a sale.
     if (in.negate) {
-        kin = -kin;
-        kn2 = -kn2;
+        kin = -std::fabs(kin);
+        kn2 = -std::fabs(kn2);
     }
     long double shz = 0, sh2 = 0, sgk = kin, sg2 = kn2;
     if (in.taxClass <= 0 && !in.lineExempt) {

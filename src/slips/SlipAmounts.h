@@ -14,7 +14,7 @@ namespace zev {
 struct LineAmountInputs {
     long double qty = 0, utk = 0, uk2 = 0, stk = 0;
     bool lineExempt = false;  // the line's ZKB begins with "非"
-    bool negate = false;      // a return or discount with "返品値引ﾏｲﾅｽ計算" = 1
+    bool negate = false;      // a return or discount with "返品値引ﾏｲﾅｽ計算" = 1: the amounts are negative
     long double ratePercent = 0; // the company's rate for the slip date; 0 means 5 percent here
     int taxClass = 0, roundingUnit = 0, roundingMode = 0; // ZKB, SSU0, HSR0 of the partner
 };

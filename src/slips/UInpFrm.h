@@ -38,6 +38,7 @@ namespace db {
 class TTable;
 class TDataSource;
 class TDataSet;
+class EPostRefused;
 class TField;
 } // namespace db
 namespace ui {
@@ -398,6 +399,11 @@ public:
     void CostWriteBack();
     // Whether the tab's product view is the product master (else the material master).
     bool stockOnProductMaster() const;
+    // "返品値引ﾏｲﾅｽ計算" 1: returns and discounts are negative amounts, and a return's
+    // quantity moves stock back, typed with or without its sign (a sales return raises the
+    // stock, a purchase return lowers it): the quantity a line of the current slip books.
+    bool returnsNegative() const;
+    long double stockQuantity(long double typed) const;
     // "1" on the purchases tab, empty elsewhere: the price history keeps the two apart.
     QString priceHistoryMark() const;
     zev::db::TTable *seriesTable();
@@ -616,8 +622,10 @@ private:
     bool keepPartnerOfSlipWithLines();
     // The same at the post of the slip's header, whatever way led there (on while the window
     // shows): a partner code typed over a slip with lines is refused with the same message.
+    // The refusals of the slip tables' own rule are told as the typed checks tell theirs.
     void checkHeadersAtPost(bool on);
     void checkHeaderAtPost(zev::db::TTable *header);
+    void tellPartnerRefused(int tab, const zev::db::EPostRefused &refused);
     QString partnerKeptMessage() const;
     QList<QPointer<zev::db::TTable>> checkedHeaders_;
     zev::ui::PostRefusal postRefusal_;

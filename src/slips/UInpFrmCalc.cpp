@@ -112,8 +112,7 @@ LineAmountInputs TInpFrm::lineAmountInputs() const
     in.uk2 = line("UK2")->AsFloat();
     in.stk = line("STK")->AsFloat();
     in.lineExempt = taxExempt(line("ZKB")->AsString());
-    in.negate = (head("DP4")->AsInteger() == 2 || head("DP4")->AsInteger() == 3)
-                && IniGT1->ReadInteger(FormSection, QStringLiteral("返品値引ﾏｲﾅｽ計算"), 0) == 1;
+    in.negate = (head("DP4")->AsInteger() == 2 || head("DP4")->AsInteger() == 3) && returnsNegative();
     in.ratePercent = ratePercent(head("DTE")->AsDateTime());
     in.taxClass = partnerInteger(QStringLiteral("ZKB"));
     in.roundingUnit = partnerInteger(QStringLiteral("SSU0"));

@@ -5,8 +5,10 @@
 
 #include "core/data/UDatUri.h"
 #include "core/util/Func.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
+#include "platform/db/UTransaction.h"
 #include "platform/ini/UIniGT.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
@@ -290,19 +292,40 @@ QString TInpFrm::partnerKeptMessage() const
 void TInpFrm::checkHeadersAtPost(bool on)
 {
     // The data modules may be gone before this window.
-    for (const QPointer<db::TTable> &header : checkedHeaders_)
-        if (header)
-            header->BeforePost = nullptr;
+    for (const QPointer<db::TTable> &table : checkedHeaders_)
+        if (table) {
+            table->BeforePost = nullptr;
+            table->OnPostRefused = nullptr;
+        }
     checkedHeaders_.clear();
     if (!on)
         return;
     for (int tab = 0; tab < 4; ++tab) {
-        db::TTable *header = slipTabTables(tab).header;
-        if (!header)
+        const SlipTabTables tables = slipTabTables(tab);
+        if (!tables.header || !tables.lines)
             continue;
-        header->BeforePost = [this, header](db::TDataSet *) { checkHeaderAtPost(header); };
-        checkedHeaders_ << header;
+        tables.header->BeforePost = [this, header = tables.header](db::TDataSet *) { checkHeaderAtPost(header); };
+        for (db::TTable *t : {tables.header, tables.lines}) {
+            t->OnPostRefused = [this, tab](db::TDataSet *, const db::EPostRefused &e) { tellPartnerRefused(tab, e); };
+            checkedHeaders_ << t;
+        }
     }
+}
+
+void TInpFrm::tellPartnerRefused(int tab, const db::EPostRefused &refused)
+{
+    db::TTable *header = slipTabTables(tab).header;
+    // A step stored as one unit tells after its transaction is undone (the import in its
+    // report): the refusal goes on as it is.
+    if (importRun_ || db::InTransaction(*header))
+        return;
+    const SlipTabControls &c = Tabs[size_t(tab)];
+    ui::TDBEdit *field = refused.FieldName() == QLatin1String("NCD") ? c.SubPartnerCodeEdit : c.PartnerCodeEdit;
+    QString text = refused.Message();
+    // No partner chosen: told in the words of the checks where lines are typed.
+    if (field == c.PartnerCodeEdit && c.PartnerButton && header->FieldByName(refused.FieldName())->AsString().isEmpty())
+        text = c.PartnerButton->Caption() + QStringLiteral("を選んで下さい！");
+    postRefusal_.refuse(header->FieldByName(QStringLiteral("DID"))->AsFloat(), [&text] { ui::ShowWarning(text); }, field);
 }
 
 void TInpFrm::checkHeaderAtPost(db::TTable *header)

@@ -10,6 +10,7 @@
 #include "slips/CurrentLine.h"
 #include "slips/USelInp.h"
 
+#include <cmath>
 #include <vector>
 
 using namespace zev;
@@ -97,6 +98,18 @@ void runOperation(db::TTable *t, int op, long double qty, long double tqt)
 
 } // namespace
 
+bool TInpFrm::returnsNegative() const
+{
+    return IniGT1->ReadInteger(FormSection, QStringLiteral("返品値引ﾏｲﾅｽ計算"), 0) == 1;
+}
+
+long double TInpFrm::stockQuantity(long double typed) const
+{
+    if (HTable && HTable->FieldByName(QStringLiteral("DP4"))->AsInteger() == 2 && returnsNegative())
+        return -std::fabs(typed);
+    return typed;
+}
+
 bool TInpFrm::stockOnProductMaster() const
 {
     return !ProductTable || !ProductTable->TableName().contains(QStringLiteral("zir"), Qt::CaseInsensitive);
@@ -105,7 +118,7 @@ bool TInpFrm::stockOnProductMaster() const
 void TInpFrm::ZCalc(int Op)
 {
     const QString code = line("HCD")->AsString();
-    const long double qty = line("QTY")->AsFloat(), tqt = line("TQT")->AsFloat();
+    const long double qty = stockQuantity(line("QTY")->AsFloat()), tqt = stockQuantity(line("TQT")->AsFloat());
     if (locate(SelInp->TSHN, code) && !materialOperation(Op))
         runOperation(SelInp->TSHN, Op, qty, tqt);
     if (locate(SelInp->TZIR, code) && materialOperation(Op))
@@ -117,12 +130,12 @@ void TInpFrm::ZCalc(int Op)
 namespace {
 
 // The materials of the product's bill: n = 1..10, HCn used HQn times per unit.
-void billOfMaterials(Routine r)
+void billOfMaterials(const TInpFrm &form, Routine r)
 {
     const QString code = line("HCD")->AsString();
     if (!locate(SelInp->TSHN, code))
         return;
-    const long double qty = line("QTY")->AsFloat(), tqt = line("TQT")->AsFloat();
+    const long double qty = form.stockQuantity(line("QTY")->AsFloat()), tqt = form.stockQuantity(line("TQT")->AsFloat());
     std::vector<std::pair<QString, long double>> bill;
     for (int n = 1; n <= 10; ++n)
         bill.emplace_back(SelInp->TSHN->FieldByName(QStringLiteral("HC%1").arg(n))->AsString(),
@@ -202,7 +215,7 @@ void runRoutine(TInpFrm &form, Routine r)
     for (int op : operationsOf(CalcState, r))
         form.ZCalc(op);
     if (CalcState == 9)
-        billOfMaterials(r);
+        billOfMaterials(form, r);
     const double after = form.TZKQRep();
     form.USRKCalc(after, before);
     form.ZHTQCalc();

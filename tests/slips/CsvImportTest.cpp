@@ -49,6 +49,7 @@ class CsvImportRun : public SlipLinesHarness {
 protected:
     void prepare()
     {
+        checkStock = false; // imported slips book no stock
         withClosedTables([&] {
             addCustomer(QStringLiteral("T9001"), {});
             addProduct(QStringLiteral("P1"), 100, 60, 50);
@@ -92,7 +93,8 @@ protected:
             "S3,T9001,P1,12,w,品 一,100,\r\n"                       // 7 unquoted blank shifts columns
             "S4,T9001,P1,12,v,品一,100,\r\n"                        // 8 over the line limit
             "S4,T9001,P2,12,v,品二,200,\r\n"                        // 9
-            "S4,T9001,P1,24,v,品一,100,\r\n");                      // 10
+            "S4,T9001,P1,24,v,品一,100,\r\n"                        // 10
+            "S5,,P1,12,u,品一,100,\r\n");                           // 11 no customer: not stored
         QFile f(program.file(QStringLiteral("slips.csv")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(sjis::encode(text));
@@ -155,7 +157,9 @@ TEST_F(CsvImportRun, SlipsRegistrationsAndTheReportOfBadLines)
     static const QRegularExpression lineNo(QStringLiteral("(\\d+)行目"));
     for (auto it = lineNo.globalMatch(texts.last()); it.hasNext();)
         reported.insert(it.next().captured(1).toInt());
-    EXPECT_EQ(reported, (std::set<int>{6, 7, 8})) << texts.last().toStdString();
+    EXPECT_EQ(reported, (std::set<int>{6, 7, 8, 11})) << texts.last().toStdString();
+    EXPECT_TRUE(texts.last().contains(QStringLiteral("11行目: 伝票番号 S5 は取り込めませんでした（得意先を選んで下さい！）")))
+        << texts.last().toStdString();
 
     DataFile customers(data.path(), QStringLiteral("q71tokdt.DB"));
     ASSERT_TRUE(customers.t.Locate(QStringLiteral("TCD"), QStringLiteral("T9999")));

@@ -33,7 +33,7 @@ protected:
             setRates();
         });
         addRecords("q72jdhdt.DB", {{{"DID", 9001}, {"DNO", 9001}, {"JNO", "J0005"}, {"DTE", date(kOrderDate)},
-                                    {"TCD", "T9001"}, {"DP1", 0}, {"KNS", 0}}});
+                                    {"TCD", "T9001"}, {"GCD", "G0001"}, {"DP1", 0}, {"KNS", 0}}});
         addRecords("q72jdmdt.DB",
                    {{{"MID", 9101}, {"DID", 9001}, {"HCD", "P1"}, {"QTY", 5}, {"MNQ", 5}, {"SKQ", 0}, {"KNS", 0},
                      {"UTK", 100}, {"UK2", 60}},

@@ -18,6 +18,7 @@ protected:
     {
         SlipLinesHarness::SetUp();
         addUsualMasters();
+        checkStock = false; // lines are put in with their amounts' inputs, past the stock bookings
     }
     static double line(const char *field) { return MTable->FieldByName(QString::fromLatin1(field))->AsFloat(); }
 };
@@ -92,6 +93,7 @@ TEST_F(SlipCalc, BelowCostSalesAreWarnedAbout)
         ui.clear();
         openTab(f, 2);
         f.SpeedButton3Click(&f);
+        f.PostHeader([] { HTable->FieldByName("GCD")->SetAsString("G0001"); });
         appendLine({{"HCD", QStringLiteral("ZP01")}, {"QTY", 1.0}, {"UTK", 80.0}, {"STK", 100.0}});
         f.KINCalc();
         EXPECT_TRUE(ui.texts().isEmpty());

@@ -44,17 +44,19 @@ TEST_F(SlipEntryCases, TypedCustomerCodesAreZeroFilledToTheRegistrationWidth)
             EXPECT_EQ(text(HTable, "TCD"), QString::fromUtf8(c.stored));
         }
         // With lines on the slip the exit changes nothing.
+        f.PostHeader([] { HTable->FieldByName("TCD")->SetAsString("T0001"); });
         addLine(MTable, "りんご");
         HTable->Edit();
         HTable->FieldByName("TCD")->SetAsString("77");
         f.DBEdit3Exit(UInpFrm::PartnerCodeEdit);
         EXPECT_EQ(text(HTable, "TCD"), "77");
+        HTable->Cancel(); // a slip with lines is stored with its customer only
     });
 }
 
 TEST_F(SlipEntryCases, KindButtonsWriteTheCodeOrRefuseOnASlipWithLines)
 {
-    runSlipEntry([&](TInpFrm &) {
+    runSlipEntry([&](TInpFrm &f) {
         UInpFrm::Dp2Button2->Click(); // "預り"
         EXPECT_EQ(HTable->FieldByName("DP2")->AsInteger(), 0);
         EXPECT_EQ(text(HTable, "DAZ"), "預り");
@@ -62,6 +64,7 @@ TEST_F(SlipEntryCases, KindButtonsWriteTheCodeOrRefuseOnASlipWithLines)
         EXPECT_FALSE(UInpFrm::SubPartnerPanel->Visible());
         EXPECT_EQ(UInpFrm::SearchDateLabel->Caption(), "売上日");
 
+        f.PostHeader([] { HTable->FieldByName("TCD")->SetAsString("T0001"); });
         addLine(MTable, "りんご");
         UInpFrm::Dp2Button1->Click(); // "同時出荷" on a slip with a line
         EXPECT_EQ(HTable->FieldByName("DP2")->AsInteger(), 0);
@@ -78,10 +81,13 @@ TEST_F(SlipEntryCases, ALimitedLayoutTakesTenLinesAndRefusesTheEleventh)
     ASSERT_TRUE(layouts.t.Locate(QStringLiteral("FNO"), 902));
     EXPECT_EQ(text(&layouts.t, "NRG"), QStringLiteral("**"));
     runSlipEntry([&](TInpFrm &f) {
+        const auto toCustomer = [&f] { f.PostHeader([] { HTable->FieldByName("TCD")->SetAsString("T0001"); }); };
+        toCustomer();
         f.Edit11->SetText("902"); // not limited: no limit
         for (int i = 0; i < 3; ++i)
             addLine(MTable, QStringLiteral("無制限%1").arg(i));
         f.SpeedButton3Click(&f);
+        toCustomer();
         f.Edit11->SetText("901");
         for (int i = 0; i < 10; ++i)
             addLine(MTable, QStringLiteral("行%1").arg(i + 1));
@@ -107,6 +113,7 @@ TEST_F(SlipEntryCases, PurchaseLinesGetBatchTextsInTheLotVariant)
     h->Append();
     h->FieldByName("DID")->SetAsFloat(did);
     h->FieldByName("HNO")->SetAsString("H0007");
+    h->FieldByName("SCD")->SetAsString("S0001");
     h->Post();
     InpFrm->Edit19->SetText("");
     for (int i = 0; i < 3; ++i) {
@@ -134,6 +141,7 @@ TEST_F(SlipEntryCases, EstimateLinesAreNumberedInTurnAndRenumberedAfterADelete)
     const double did = h->FieldByName("DID")->AsFloat() + 1;
     h->Append();
     h->FieldByName("DID")->SetAsFloat(did);
+    h->FieldByName("TCD")->SetAsString("T0001");
     h->Post();
     const auto numbers = [m] {
         QList<int> n;

@@ -169,6 +169,7 @@ TEST_F(SlipEntryDisplay, EnterInTheGridPassesOverAquaColumns)
     runSlipEntry([&](TInpFrm &f) {
         f.activateWindow();
         (void)QTest::qWaitForWindowActive(&f, 2000); // a window that stays inactive is driven all the same
+        f.PostHeader([] { UInpFrm::HTable->FieldByName("TCD")->SetAsString("T0001"); });
         ui::TDBGrid &grid = *UInpFrm::CurGrid;
         ui::testing::pressKey(&grid, Qt::Key_Down);
         ui::testing::typeIntoGridCell(grid, grid.FindColumn("UTK")->Index(), "100");

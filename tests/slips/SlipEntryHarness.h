@@ -4,6 +4,7 @@
 // selection dialog, the slip entry window and the quick registration dialog; message boxes and
 // modal runs answered by script.
 #include "SlipEntryObjects.h"
+#include "StockLedger.h"
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
 #include "platform/ui/UPageControl.h"
@@ -129,8 +130,14 @@ protected:
     // Shows slip entry modally, runs the script inside and quits with "終了(&Q)".
     // Shows slip entry and runs the script in it; an exception that stops the script before
     // its end (the form's event loop would swallow it) fails the test.
+    // After the run every product's and material's stock is what its stock before and the
+    // slips stored since say (checkStock: tests that write stock or lines past slip entry's
+    // bookings turn it off).
     void runSlipEntry(const std::function<void(TInpFrm &)> &script, bool quit = true)
     {
+        StockLedger ledger(data.path(), program.file(QStringLiteral("Q7InpFrm.ini")));
+        if (checkStock)
+            ledger.snapshot();
         bool finished = false;
         ui.onModal(QStringLiteral("InpFrm"), [&](ui::TForm &f) {
             auto &form = dynamic_cast<TInpFrm &>(f);
@@ -143,9 +150,13 @@ protected:
         });
         InpFrm->ShowModal();
         EXPECT_TRUE(finished) << ui.texts().join('\n').toStdString();
+        if (checkStock) {
+            EXPECT_EQ(ledger.disagreements().join(u'\n').toStdString(), "");
+        }
     }
 
     TempFolder program, data;
+    bool checkStock = true;
     data::DataFolderResult demo;
     ui::testing::ScriptedUi ui;
     std::unique_ptr<SlipEntryObjects> objects;

@@ -172,7 +172,11 @@ TEST_F(SlipHeaderAids, PurchaseOrderSeriesCountOnlyWithLinesAndNeverBack)
     runSlipEntry([&](TInpFrm &f) {
         enterTab(f, f.InpSir);
         f.SpeedButton3Click(&f);
-        f.PostHeader([] { HTable->FieldByName("HNO")->Clear(); });
+        f.PostHeader([] {
+            HTable->FieldByName("HNO")->Clear();
+            HTable->FieldByName("GCD")->SetAsString("G0001");
+            HTable->FieldByName("SCD")->SetAsString("S0001");
+        });
         f.RadioGroup1->SetItemIndex(1);
         f.RadioGroup1Click(f.RadioGroup1);
         EXPECT_EQ(HTable->FieldByName("HNO")->AsString(), QStringLiteral("500001"));

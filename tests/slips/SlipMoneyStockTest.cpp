@@ -44,7 +44,7 @@ protected:
             addProduct(QStringLiteral("ZP02"), 50, 30, 100);
             setRates();
         });
-        addRecords("q72jdhdt.DB", {{{"DID", 9001}, {"DNO", 9001}, {"JNO", "J0005"}, {"TCD", "T9001"}, {"KNS", 0}},
+        addRecords("q72jdhdt.DB", {{{"DID", 9001}, {"DNO", 9001}, {"JNO", "J0005"}, {"TCD", "T9001"}, {"GCD", "G0001"}, {"KNS", 0}},
                                    {{"DID", 9002}, {"DNO", 9002}, {"JNO", "J0006"}, {"TCD", "T9002"}, {"KNS", 0}}});
         addRecords("q72jdmdt.DB",
                    {{{"MID", 9101}, {"DID", 9001}, {"HCD", "P1"}, {"QTY", 23}, {"MNQ", 23}, {"SKQ", 0}, {"KNS", 0}, {"UTK", 100}},
@@ -382,4 +382,61 @@ TEST_F(SlipMoneyStock, TheChangeIsStoredWhenOkIsPressed)
         EXPECT_EQ(headers.number(QStringLiteral("DID"), QString::number(slip, 'f', 0), QStringLiteral("CHG")),
                   2000 - headValue("DGK"));
     });
+}
+
+// Returns on the shipped settings ("返品値引ﾏｲﾅｽ計算" 1), their quantities typed with or
+// without a sign: a sales return brings its goods back into stock, a purchase return takes them
+// out, whichever step books them: a new line, a quantity changed, a product changed, a line
+// deleted, the lines and the slip deleted. Each line's money is negative.
+TEST_F(SlipMoneyStock, ReturnsBookTheirGoodsBackWhicheverStepBooksThem)
+{
+    const struct {
+        const char *name;
+        int tab;
+        const char *partner;
+        double way; // what one returned unit does to the stock
+    } kinds[] = {{"sales", 1, "T9001", 1}, {"purchases", 2, "S0001", -1}};
+    for (const auto &k : kinds) {
+        for (const char *sign : {"", "-"}) {
+            SCOPED_TRACE(std::string(k.name) + " typed " + sign);
+            const auto typed = [sign](int n) { return QString::fromLatin1(sign) + QString::number(n); };
+            runSlipEntry([&](TInpFrm &f) {
+                enterTab(f, k.tab == 1 ? f.InpUri : f.InpSir);
+                f.SpeedButton3Click(&f);
+                f.PostHeader([&] {
+                    if (k.tab == 2) {
+                        HTable->FieldByName("DP2")->SetAsInteger(1);
+                        HTable->FieldByName("DP3")->SetAsInteger(0);
+                    }
+                });
+                f.ScrStaConf();
+                f.TableChange();
+                HTable->Edit();
+                HTable->FieldByName(UInpFrm::PartnerCodeEdit->DataField())->SetAsString(QString::fromLatin1(k.partner));
+                f.DBEdit3Exit(UInpFrm::PartnerCodeEdit);
+                f.PostHeader([] { HTable->FieldByName("DP4")->SetAsInteger(2); }); // "返品"
+                const double zp01 = stock("ZP01"), zp02 = stock("ZP02");
+                enterLine(QStringLiteral("ZP01"), typed(3));
+                ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, column("UTK"), QStringLiteral("100"));
+                EXPECT_EQ(stock("ZP01"), zp01 + 3 * k.way);
+                EXPECT_EQ(lineValue(QStringLiteral("ZP01"), "KIN"), -300);
+                changeQuantity(QStringLiteral("ZP01"), typed(5));
+                EXPECT_EQ(stock("ZP01"), zp01 + 5 * k.way);
+                enterLine(QStringLiteral("ZP02"), typed(2));
+                EXPECT_EQ(stock("ZP02"), zp02 + 2 * k.way);
+                // The product of the second line typed over: its goods go to the other product.
+                MTable->Locate(QStringLiteral("HCD"), QStringLiteral("ZP02"));
+                ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, column("HCD"), QStringLiteral("ZP01"));
+                EXPECT_EQ(stock("ZP02"), zp02);
+                EXPECT_EQ(stock("ZP01"), zp01 + 7 * k.way);
+                MTable->First();
+                f.SpeedButton11Click(&f);
+                EXPECT_EQ(stock("ZP01"), zp01 + 2 * k.way);
+                deleteEveryLine(f);
+                f.SpeedButton12Click(&f);
+                EXPECT_EQ(stock("ZP01"), zp01);
+                EXPECT_EQ(stock("ZP02"), zp02);
+            });
+        }
+    }
 }

@@ -103,8 +103,12 @@ TEST_F(SlipPrintCases, PurchaseSlipLayoutByKindOrSupplier)
     objects->closeTables();
     insert("q71sisdt.DB", {{"SCD", "S7"}, {"NAM", "七番仕入"}});
     objects->openTables();
+    checkStock = false; // the slip's kind is set past the freeze of a slip with lines
     runSlipEntry([&](TInpFrm &f) {
         toTab(f, f.InpSir);
+        // The slip names a partner of either kind.
+        setHeader("GCD", "G0001");
+        setHeader("SCD", "S0001");
         for (const Case &c : cases) {
             rec->clear();
             setHeader("DP3", c.dp3);
@@ -203,6 +207,7 @@ TEST_F(SlipPrintCases, ProductionReportFrameOnlySheets)
 
 TEST_F(SlipPrintCases, F8PrintsTheActiveTabsSlip)
 {
+    checkStock = false; // the slips' kinds are set past the freeze of a slip with lines
     runSlipEntry([&](TInpFrm &f) {
         struct Case {
             ui::TTabSheet *sheet;
@@ -233,8 +238,9 @@ TEST_F(SlipPrintCases, SpecialProductionModeWritesRunningTotals)
     setting(QStringLiteral("在庫計算"), QStringLiteral("生産特殊"), QStringLiteral("1"));
     objects->closeTables();
     insert("q71shndt.DB", {{"HCD", "SP1"}, {"NAM", "特殊品"}, {"SRH", 11}, {"URH", 7}});
-    insert("q72sshdt.DB", {{"DID", 900010}, {"DNO", 5001}, {"DTE", QDate(2026, 12, 1)}, {"DP1", 3}, {"FF2", 10}});
-    insert("q72sshdt.DB", {{"DID", 900011}, {"DNO", 5002}, {"DTE", QDate(2026, 12, 2)}, {"DP1", 3}});
+    insert("q72sshdt.DB",
+           {{"DID", 900010}, {"DNO", 5001}, {"DTE", QDate(2026, 12, 1)}, {"DP1", 3}, {"TCD", "T0001"}, {"FF2", 10}});
+    insert("q72sshdt.DB", {{"DID", 900011}, {"DNO", 5002}, {"DTE", QDate(2026, 12, 2)}, {"DP1", 3}, {"TCD", "T0001"}});
     for (int i = 1; i <= 3; ++i)
         insert("q72ssmdt.DB", {{"MID", 990100 + i}, {"DID", 900011}, {"HCD", "SP1"}, {"FF2", i}});
     objects->openTables();

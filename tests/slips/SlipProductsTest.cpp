@@ -137,6 +137,7 @@ TEST_F(SlipProducts, ThePickerStartsOnTheFirstOrTheLastMatch)
         for (const char *code : {"ZQ1", "ZQ10", "ZQ2"})
             addProduct(QString::fromLatin1(code), 10, 5, 0);
     });
+    checkStock = false; // a line put in with its quantity, not booked
     for (const char *rule : {"First", "Last"}) {
         setting("入力ﾌｫｰﾑ", "商品検索", rule);
         QString startedOn;
@@ -222,6 +223,7 @@ TEST_F(SlipProducts, ChoosingAnOrderProductResetsTheShownProductsFigures)
 {
     setting("Type", "受注type", "1");
     setting("Type", "明細受注在庫ｸﾘｱ", "1");
+    checkStock = false; // the setting clears the figures of the product shown
     withClosedTables([&] {
         addCustomer(QStringLiteral("T9001"), Rounding{});
         setProduct(QStringLiteral("ZP01"), {{"URQ", 7.0}, {"SRQ", 9.0}, {"ZKH", 3.0}});

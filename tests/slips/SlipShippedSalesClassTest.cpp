@@ -62,26 +62,31 @@ TEST_F(SlipShippedSalesClass, AnExemptProductGivesNoTaxWithTheShippedGrid)
     EXPECT_TRUE(storedLineMark(did).startsWith(QStringLiteral("非")));
 }
 
-// A return typed as a clerk types it on the demo's T0041 (sales class "返品", A00001 × 2) is
-// calculated negative in the slip's header.
-TEST_F(SlipShippedSalesClass, AReturnIsNegativeOnTheSlip)
+// A return typed as a clerk types it with the shipped settings (T0005, sales class "返品",
+// A00002 × 2 at 999), its quantity typed with or without a sign: the money is negative on the
+// line and the slip, and the two come back into stock and out of the goods sold.
+TEST_F(SlipShippedSalesClass, AReturnIsNegativeAndItsGoodsComeBack)
 {
-    double price = 0, did = 0;
-    runToEnd([&](TInpFrm &f) {
-        chooseCustomer(f, QStringLiteral("T0041"));
-        f.PostHeader([] { HTable->FieldByName("DP4")->SetAsInteger(2); });
-        enterLine(QStringLiteral("A00001"), QStringLiteral("2"));
-        MTable->Last();
-        ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, column("UTK"), QStringLiteral("12460"));
-        MTable->Last();
-        price = MTable->FieldByName("UTK")->AsFloat();
-        EXPECT_LT(MTable->FieldByName("KIN")->AsFloat(), 0);
-        EXPECT_EQ(headValue("DUK"), -2 * price); // −24,920
-        EXPECT_LE(headValue("DGK"), headValue("DUK")); // T0041 is taxed on its invoice
-        did = HTable->FieldByName("DID")->AsFloat();
-    });
-    ASSERT_EQ(price, 12460);
-    (void)did;
+    for (const char *typed : {"2", "-2"}) {
+        SCOPED_TRACE(typed);
+        const double stock = product(QStringLiteral("A00002"), "ZKQ"), sold = product(QStringLiteral("A00002"), "URQ");
+        double did = 0;
+        runToEnd([&](TInpFrm &f) {
+            f.SpeedButton3Click(&f);
+            chooseCustomer(f, QStringLiteral("T0005"));
+            f.PostHeader([] { HTable->FieldByName("DP4")->SetAsInteger(2); });
+            enterLine(QStringLiteral("A00002"), QString::fromLatin1(typed));
+            MTable->Last();
+            ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, column("UTK"), QStringLiteral("999"));
+            did = HTable->FieldByName("DID")->AsFloat();
+        });
+        // T0005 is taxed per line at 10 percent, rounded toward zero.
+        EXPECT_EQ(storedHead(did, "DUK"), -1998);
+        EXPECT_EQ(storedHead(did, "DSZ"), -199);
+        EXPECT_EQ(storedHead(did, "DGK"), -2197);
+        EXPECT_EQ(product(QStringLiteral("A00002"), "ZKQ"), stock + 2);
+        EXPECT_EQ(product(QStringLiteral("A00002"), "URQ"), sold - 2);
+    }
 }
 
 // A program folder holding the settings file as shipped before gets the new default on the next

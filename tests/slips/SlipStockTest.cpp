@@ -31,6 +31,7 @@ protected:
     void SetUp() override
     {
         SlipLinesHarness::SetUp();
+        checkStock = false; // the routines run alone on lines put in with a quantity already booked
         withClosedTables([&] {
             addProduct(QStringLiteral("ZS01"), 100, 60, 100);
             setProduct(QStringLiteral("ZS01"), {{"HC1", QStringLiteral("ZM01")}, {"HQ1", 2.0}});
@@ -117,6 +118,7 @@ TEST_F(SlipStock, ReorderQuantityAndCasesFollowTheStock)
         setProduct(QStringLiteral("ZS02"), {{"HTQ", 10.0}, {"MXQ", 50.0}, {"ZKH", 7.0}, {"TMQ", 9.0}});
     });
     runToEnd([&](TInpFrm &f) {
+        chooseCustomer(f, QStringLiteral("T0001"));
         appendLine({{"HCD", QStringLiteral("ZS01")}, {"QTY", 3.0}, {"TQT", 0.0}});
         f.ZKQCalc();
         EXPECT_EQ(product("ZS01", "ZKQ"), 8);

@@ -23,6 +23,8 @@ protected:
         objects->closeTables();
         // P001 (also the fixture slip of 1 Dec with H1..H3), another partner, a partner code
         // with a quote, and a slip of P001 outside the period.
+        for (const char *code : {"P002", "Q'01", "Q"})
+            insert("q71tokdt.DB", {{"TCD", code}, {"NAM", QStringLiteral("得意先") + QString::fromLatin1(code)}});
         slip(900101, "P001", QDate(2026, 12, 5), {{"H9", "青リンゴ", 120}, {"H1", "りんご", 130}});
         slip(900102, "P001", QDate(2026, 12, 7), {{"H8", "ﾘﾝｺﾞ箱", 100}, {"H7", "ﾊﾞﾅﾅ", 70}});
         slip(900103, "P002", QDate(2026, 12, 6), {{"H8", "ﾘﾝｺﾞ", 90}, {"H1", "りんご", 95}});

@@ -2,6 +2,7 @@
 
 #include "core/data/DataModuleSupport.h"
 #include "core/data/NamedObjects.h"
+#include "core/data/SlipPartnerRule.h"
 #include "core/data/DetailRecordEvents.h"
 
 namespace zev {
@@ -58,6 +59,8 @@ TDatJty::TDatJty(QObject *parent)
 
     TJDM->BeforeInsert = [this](db::TDataSet *ds) { TJDMBeforeInsert(ds); };
     TJDM->OnNewRecord = [this](db::TDataSet *ds) { TJDMNewRecord(ds); };
+
+    checkSlipPartnerAtPost(SlipKind::Orders, TJDH, TJDM);
 
     // Stored layouts reach the module by its name.
     NamedObjects::addDataModule(this);

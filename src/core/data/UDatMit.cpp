@@ -2,6 +2,7 @@
 
 #include "core/data/DataModuleSupport.h"
 #include "core/data/NamedObjects.h"
+#include "core/data/SlipPartnerRule.h"
 #include "core/data/DetailRecordEvents.h"
 
 namespace zev {
@@ -49,6 +50,8 @@ TDatMit::TDatMit(QObject *parent)
     TMDM->BeforeDelete = [this](db::TDataSet *ds) { TMDMBeforeDelete(ds); };
     TMDM->AfterDelete = [this](db::TDataSet *ds) { TMDMAfterDelete(ds); };
     TMDM->OnNewRecord = [this](db::TDataSet *ds) { TMDMNewRecord(ds); };
+
+    checkSlipPartnerAtPost(SlipKind::Estimates, TMDH, TMDM);
 
     // Stored layouts reach the module by its name.
     NamedObjects::addDataModule(this);

@@ -2,6 +2,7 @@
 
 #include "core/data/DataModuleSupport.h"
 #include "core/data/NamedObjects.h"
+#include "core/data/SlipPartnerRule.h"
 #include "core/data/DetailRecordEvents.h"
 
 namespace zev {
@@ -65,6 +66,8 @@ TDatSir::TDatSir(QObject *parent)
     TSDM->BeforeInsert = [this](db::TDataSet *ds) { TSDMBeforeInsert(ds); };
     TSDM->AfterInsert = [this](db::TDataSet *ds) { TSDMAfterInsert(ds); };
     TSDM->OnNewRecord = [this](db::TDataSet *ds) { TSDMNewRecord(ds); };
+
+    checkSlipPartnerAtPost(SlipKind::Purchases, TSDH, TSDM);
 
     // Stored layouts reach the module by its name.
     NamedObjects::addDataModule(this);

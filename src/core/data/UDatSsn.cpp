@@ -2,6 +2,7 @@
 
 #include "core/data/DataModuleSupport.h"
 #include "core/data/NamedObjects.h"
+#include "core/data/SlipPartnerRule.h"
 #include "core/data/DetailRecordEvents.h"
 
 namespace zev {
@@ -54,6 +55,8 @@ TDatSsn::TDatSsn(QObject *parent)
 
     TSSM->BeforeInsert = [this](db::TDataSet *ds) { TSSMBeforeInsert(ds); };
     TSSM->OnNewRecord = [this](db::TDataSet *ds) { TSSMNewRecord(ds); };
+
+    checkSlipPartnerAtPost(SlipKind::Production, TSSH, TSSM);
 
     // Stored layouts reach the module by its name.
     NamedObjects::addDataModule(this);

@@ -2,6 +2,7 @@
 
 #include "core/data/DataModuleSupport.h"
 #include "core/data/NamedObjects.h"
+#include "core/data/SlipPartnerRule.h"
 #include "core/data/DetailRecordEvents.h"
 
 namespace zev {
@@ -61,6 +62,8 @@ TDatUri::TDatUri(QObject *parent)
 
     TUDM->BeforeInsert = [this](db::TDataSet *ds) { TUDMBeforeInsert(ds); };
     TUDM->OnNewRecord = [this](db::TDataSet *ds) { TUDMNewRecord(ds); };
+
+    checkSlipPartnerAtPost(SlipKind::Sales, TUDH, TUDM);
 
     // Stored layouts reach the module by its name.
     NamedObjects::addDataModule(this);

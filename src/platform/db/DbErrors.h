@@ -106,4 +106,18 @@ public:
     explicit EServerUnreachable(const QString &message) : EDatabaseError(message, kErrServerUnreachable) {}
 };
 
+// A post refused by the table's own rule (TDataSet::PostRule): what to tell the clerk and the
+// field of the record to mend.
+class EPostRefused : public EDatabaseError {
+public:
+    EPostRefused(const QString &message, const QString &fieldName)
+        : EDatabaseError(message), fieldName_(fieldName)
+    {
+    }
+    const QString &FieldName() const { return fieldName_; }
+
+private:
+    QString fieldName_;
+};
+
 } // namespace zev::db

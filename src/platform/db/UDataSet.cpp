@@ -900,6 +900,15 @@ void TDataSet::postOnce()
     NotifyUpdateData();
     if (BeforePost)
         BeforePost(this);
+    if (PostRule) {
+        try {
+            PostRule(this);
+        } catch (const EPostRefused &refused) {
+            if (OnPostRefused)
+                OnPostRefused(this, refused);
+            throw;
+        }
+    }
     for (TField *f : fields_) {
         if (f->Required() && f->FieldNo() >= 0 && f->FieldNo() < edit_.values.size()) {
             const QVariant &v = edit_.values[f->FieldNo()];

@@ -27,6 +27,7 @@
 namespace zev::db {
 
 class EDatabaseError;
+class EPostRefused;
 class TDataSource;
 
 enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsFilter };
@@ -181,6 +182,13 @@ public:
     // sees it and sets the action (daFail when none is set).
     using TDataSetErrorEvent = std::function<void(TDataSet *, EDatabaseError &, TDataAction &)>;
     TDataSetErrorEvent OnEditError, OnPostError;
+    // The component's own rule at every post, after BeforePost: a check that guards what the
+    // record stores, installed by the data module that owns the component, so that no window,
+    // key path or import posting through it stores around it. It refuses by throwing
+    // EPostRefused. OnPostRefused, set by a window that shows the component, tells the clerk
+    // its own way and stops the post (it throws; when it returns, the refusal is thrown).
+    TDataSetNotifyEvent PostRule;
+    std::function<void(TDataSet *, const EPostRefused &)> OnPostRefused;
 
     // Engine-internal: the data sources pointing here, and field-level access.
     void AttachSource(TDataSource *s);

@@ -280,7 +280,17 @@ void TTable::masterChanged()
     const QVariantList values = hasMaster ? masterValues() : QVariantList();
     if (hasMaster == linkHasMaster_ && values == linkValues_)
         return;
-    CheckBrowseMode();
+    if (m && !m->Active()) {
+        // The master closes: an edit left pending here is posted, and given up when the table's
+        // own rule refuses it, for a closing stops for nothing.
+        try {
+            CheckBrowseMode();
+        } catch (const EPostRefused &) {
+            Cancel();
+        }
+    } else {
+        CheckBrowseMode();
+    }
     applyCursorSpec();
     restart();
 }

@@ -106,6 +106,7 @@ int main(int argc, char **argv)
             if (s > 0)
                 InpFrm->SpeedButton3Click(InpFrm);
             std::printf("SLIP %.0f\n", UInpFrm::HTable->FieldByName(QStringLiteral("DID"))->AsFloat());
+            InpFrm->PostHeader([] { UInpFrm::HTable->FieldByName(QStringLiteral("TCD"))->SetAsString(QStringLiteral("T0001")); });
             for (int l = 0; l < lines; ++l) {
                 db::TTable *m = UInpFrm::MTable;
                 m->Append();
