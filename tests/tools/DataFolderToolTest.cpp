@@ -7,6 +7,7 @@
 #include "platform/db/UTable.h"
 #include "support/PgCluster.h"
 #include "support/PasswordSpellings.h"
+#include "support/HeldWriterTurn.h"
 #include "support/SilentListener.h"
 #include "support/TempFolder.h"
 #include "tools/FolderCopy.h"
@@ -222,6 +223,40 @@ TEST_F(DataFolderTool, RefusesACopyWithoutASourceOrOntoTables)
     EXPECT_EQ(tools::sumTable(filled.location(), QStringLiteral("q71jsadt.DB")).checksum.toHex(), before);
     EXPECT_FALSE(db::dataFolderExists(missing.location()));
     EXPECT_FALSE(db::dataFolderExists(empty.file(QStringLiteral("x"))));
+}
+
+// A copy into a folder whose database another program is writing waits for it without a
+// cursor to show (it says once that it waits) and then copies the whole firm.
+TEST_F(DataFolderTool, ACopyWaitsForAnotherProgramWritingItsTarget)
+{
+    test::TempFolder target;
+    const QString to = target.file(QStringLiteral("data"));
+    // The target's database without a table: another program has it open for its own writes.
+    db::TableDef scratch;
+    scratch.fileName = QStringLiteral("scratch.DB");
+    scratch.fields = {db::FieldDef{QStringLiteral("NAM"), db::TFieldType::ftString, 10, false}};
+    db::createDataFolder(to);
+    db::createTableFile(QDir(to).filePath(scratch.fileName), scratch);
+    db::deleteTableFile(QDir(to).filePath(scratch.fileName));
+    QProcess copy;
+    QString waited;
+    {
+        const test::HeldWriterTurn anotherProgram(to);
+        copy.start(QStringLiteral(ZEV_DATAFOLDER_TOOL), {QStringLiteral("copy"), demoFolder(), to});
+        ASSERT_TRUE(test::cameTrue(
+            [&] {
+                waited += QString::fromUtf8(copy.readAllStandardError());
+                return !waited.isEmpty() || copy.state() == QProcess::NotRunning;
+            },
+            "the data-folder tool telling that it waits for the other program"));
+    }
+    ASSERT_TRUE(test::ended(copy, "the data-folder tool"));
+    waited += QString::fromUtf8(copy.readAllStandardError());
+    EXPECT_EQ(waited.toStdString(), "他のプログラムの書込みが終わるのを待っています…\n");
+    ASSERT_EQ(copy.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(copy.exitCode(), 0);
+    EXPECT_EQ(tablesOf(to), tablesOf(demoFolder()));
+    EXPECT_EQ(tools::differingTables(demoFolder(), to, tablesOf(demoFolder())), QStringList());
 }
 
 TEST_F(DataFolderTool, NamesEachTableWhoseCopyDiffers)
