@@ -1,9 +1,21 @@
 #include "platform/ui/FieldDataLink.h"
 
+#include "platform/db/DbErrors.h"
 #include "platform/db/UDataSet.h"
 #include "platform/db/UField.h"
+#include "platform/ui/Events.h"
 
 namespace zev::ui {
+
+void editForTyping(db::TDataSet &ds)
+{
+    try {
+        ds.Edit();
+    } catch (db::EConnectionLost &lost) {
+        lost.SetDroppedTyping();
+        throw;
+    }
+}
 
 TFieldDataLink::TFieldDataLink(QObject *owner)
     : QObject(owner)
@@ -42,7 +54,7 @@ void TFieldDataLink::connectSource()
         if (!Editing())
             dataChanged();
         if (OnStateChange)
-            OnStateChange();
+            following([this] { OnStateChange(); });
     });
     connections_ << connect(source_, &db::TDataSource::updateData, this, [this] { UpdateRecord(); });
 }
@@ -85,7 +97,7 @@ bool TFieldDataLink::Edit()
     if (!Editing()) {
         if (!source_->AutoEdit())
             return false;
-        DataSet()->Edit();
+        editForTyping(*DataSet());
     }
     return Editing();
 }
@@ -118,7 +130,7 @@ void TFieldDataLink::dataChanged()
         return;
     modified_ = false;
     if (OnDataChange)
-        OnDataChange();
+        following([this] { OnDataChange(); });
 }
 
 } // namespace zev::ui
