@@ -201,6 +201,7 @@ void TInpFrm::wireHandlers()
         c.Navigator->BeforeAction = [this](QObject *s, TNavigateBtn b) { DBNavigator1BeforeAction(s, b); };
         c.Navigator->OnClick = [this](QObject *s, TNavigateBtn b) { DBNavigator1Click(s, b); };
         c.CurGrid->OnColExit = [this](QObject *s) { DBGrid1ColExit(s); };
+        c.CurGrid->SetTabsInRows(true); // Tab goes on in the line as Enter does
         if (c.Dp2Button1) {
             c.Dp2Button1->OnClick = [this](QObject *) { ON1DP2(); };
             c.Dp2Button2->OnClick = [this](QObject *) { ON2DP2(); };
@@ -701,8 +702,17 @@ void TInpFrm::DateME1Focus()
     }
 }
 
+void TInpFrm::leaveLineGrid()
+{
+    // The focus goes where a tab change puts it: the grid's exit takes the cell being typed.
+    const QWidget *focus = QApplication::focusWidget();
+    if (CurGrid && focus && (focus == CurGrid || CurGrid->isAncestorOf(focus)))
+        PageControl1->setFocus();
+}
+
 void TInpFrm::SpeedButton3Click(QObject *)
 {
+    leaveLineGrid();
     WriteSeriesCounter();
     UDMGYODelete();
     if (SlipHasLines())
@@ -724,6 +734,7 @@ bool TInpFrm::showingNewSlip() const
 void TInpFrm::SpeedButton13Click(QObject *)
 {
     ui::storeBeforeLeaving([this] {
+        leaveLineGrid();
         if (SlipHasLines())
             SerialLastWrite();
         UDMGDelete();

@@ -613,12 +613,18 @@ private:
     // The id of the slip each header table got last from the new-slip step.
     std::map<const zev::db::TTable *, double> newSlips_;
     bool showingNewSlip() const;
+    // What is being typed into the line grid is taken as leaving the grid takes it (as a tab
+    // change does), before a button acts on the slip: a new slip, the navigator, 終了.
+    void leaveLineGrid();
     // What is typed into a slip removed elsewhere goes to a new slip (on), or not any more.
     void keepTypingInNewSlips(bool on);
     // The slip shown last and its partner code: a slip with lines keeps that code.
     double partnerSlipShown_ = -1;
     QString partnerCodeShown_;
     void rememberShownPartner();
+    // A slip whose stored lines go to a partner of its kind keeps that partner (it changes only
+    // through the picker); a slip of nobody takes the code that mends it.
+    bool partnerFrozen() const;
     bool keepPartnerOfSlipWithLines();
     // The same at the post of the slip's header, whatever way led there (on while the window
     // shows): a partner code typed over a slip with lines is refused with the same message.

@@ -229,6 +229,7 @@ void TInpFrm::DBNavigator1BeforeAction(QObject *, TNavigateBtn Button)
 {
     const bool forward = Button == TNavigateBtn::nbFirst || Button == TNavigateBtn::nbNext || Button == TNavigateBtn::nbPost;
     NaviDirection = forward ? QStringLiteral("N") : QStringLiteral("P");
+    leaveLineGrid();
     if (SlipHasLines())
         SerialLastWrite();
 }

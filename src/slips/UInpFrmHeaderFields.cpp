@@ -3,6 +3,7 @@
 // delivery place, the partner serial numbers, and the grid's enter, leave and tax toggle.
 #include "slips/UInpFrm.h"
 
+#include "core/data/SlipPartnerRule.h"
 #include "core/data/UDatUri.h"
 #include "core/util/Func.h"
 #include "platform/db/DbErrors.h"
@@ -253,7 +254,7 @@ void TInpFrm::DBEdit57Exit(QObject *)
 
 void TInpFrm::DBEdit3Enter(QObject *)
 {
-    if (SlipHasLines() && hasHeader() && PartnerCodeEdit && !PartnerCodeEdit->Text().isEmpty())
+    if (PartnerCodeEdit && !PartnerCodeEdit->Text().isEmpty() && partnerFrozen())
         focusNextChild();
 }
 
@@ -268,9 +269,23 @@ void TInpFrm::rememberShownPartner()
 // A slip with lines changes its partner only through the picker. A code typed into the edit
 // anyway (the focus was there when the slip was shown, or a click put it there) would be
 // stored without its partner, so the slip would be billed to no one: the code goes back.
+bool TInpFrm::partnerFrozen() const
+{
+    if (!hasHeader() || !PartnerCodeEdit || !MTable || !MTable->Active() || MTable->RecordCount() == 0)
+        return false;
+    const auto stored = [](const char *f) {
+        const db::TField *field = HTable->FieldByName(QString::fromLatin1(f));
+        return HTable->State() == db::dsBrowse ? field->Value() : field->OldValue();
+    };
+    const data::SlipKind kinds[] = {data::SlipKind::Orders, data::SlipKind::Sales, data::SlipKind::Purchases,
+                                    data::SlipKind::Production};
+    const data::SlipPartner partner = data::slipPartner(kinds[ActiveTab()], stored("DP2").toInt(), stored("DP3").toInt());
+    return data::partnerExists(*HTable, partner, stored(partner.field.toLatin1().constData()).toString());
+}
+
 bool TInpFrm::keepPartnerOfSlipWithLines()
 {
-    if (!SlipHasLines() || !hasHeader() || !PartnerCodeEdit)
+    if (!hasHeader() || !PartnerCodeEdit || !partnerFrozen())
         return false;
     if (HTable->FieldByName(QStringLiteral("DID"))->AsFloat() != partnerSlipShown_)
         return true;
@@ -331,7 +346,7 @@ void TInpFrm::tellPartnerRefused(int tab, const db::EPostRefused &refused)
 void TInpFrm::checkHeaderAtPost(db::TTable *header)
 {
     // Only the slip shown, and only a code the clerk typed (a pick or a take-over sets it).
-    if (header != HTable || !PartnerCodeEdit || !PartnerCodeEdit->isModified() || !SlipHasLines() || !hasHeader())
+    if (header != HTable || !PartnerCodeEdit || !PartnerCodeEdit->isModified() || !partnerFrozen())
         return;
     const double id = HTable->FieldByName(QStringLiteral("DID"))->AsFloat();
     if (id != partnerSlipShown_ || HTable->FieldByName(PartnerCodeEdit->DataField())->AsString() == partnerCodeShown_)
@@ -467,6 +482,16 @@ void TInpFrm::wireEntryAids()
         if (c.SlipDateEdit) {
             c.SlipDateEdit->OnExit = [this](QObject *s) { MaskEdit1Exit(s); };
             c.SlipDateEdit->OnEnter = [this](QObject *s) { MaskEdit1Enter(s); };
+            // Esc puts the slip's stored date back over what was typed.
+            c.SlipDateEdit->OnKeyDown = [this](QObject *, int &key, ui::TShiftState shift) {
+                if (key != Qt::Key_Escape || shift != Qt::NoModifier || !hasHeader() || !SlipDateEdit)
+                    return;
+                key = 0;
+                const db::TField *date = header("DTE");
+                SlipDateEdit->SetText(date->IsNull() ? QString()
+                                                     : dateTimeToDate(date->AsDateTime()).toString(QStringLiteral("yyyy/MM/dd")));
+                SlipDateEdit->selectAll();
+            };
         }
         if (c.SlipDateDtp)
             c.SlipDateDtp->OnCloseUp = [this](QObject *s) { DateTimePicker1CloseUp(s); };

@@ -76,7 +76,7 @@ void TInpFrm::SpeedButton5Click(QObject *)
     if (!HTable || HTable->IsEmpty())
         return;
     const QString codeField = PartnerCodeEdit->DataField();
-    if (SlipHasLines() && !header(codeField)->AsString().isEmpty())
+    if (!header(codeField)->AsString().isEmpty() && partnerFrozen())
         throw ERecError(kSlipHasLinesMessage);
     db::TTable *table = SelInp->TTOK;
     db::TDataSource *source = SelInp->STOK;

@@ -52,7 +52,7 @@ struct Refusal {
 
 std::optional<Refusal> partnerRefusal(const db::TTable &near, const SlipPartner &p, const QString &code)
 {
-    if (!code.isEmpty() && recordExists(near, p.masterFile, p.masterField, code))
+    if (partnerExists(near, p, code))
         return std::nullopt;
     return Refusal{p.field, partnerRefusalText(p.kind, code)};
 }
@@ -125,6 +125,11 @@ SlipPartner slipPartner(SlipKind kind, int dp2, int dp3)
     if (supplier)
         return {QStringLiteral("SCD"), QStringLiteral("q71sisdt.DB"), QStringLiteral("SCD"), QStringLiteral("仕入先")};
     return {QStringLiteral("GCD"), QStringLiteral("q71gaidt.DB"), QStringLiteral("GCD"), QStringLiteral("外注先")};
+}
+
+bool partnerExists(const db::TTable &near, const SlipPartner &partner, const QString &code)
+{
+    return !code.isEmpty() && recordExists(near, partner.masterFile, partner.masterField, code);
 }
 
 QString partnerRefusalText(const QString &kind, const QString &code)

@@ -35,6 +35,9 @@ struct SlipPartner {
 // screen state reads them (purchases: an outsourcer unless the codes make it a supplier's slip).
 SlipPartner slipPartner(SlipKind kind, int dp2, int dp3);
 
+// Whether the code names a partner of that kind (read in the component's session).
+bool partnerExists(const db::TTable &near, const SlipPartner &partner, const QString &code);
+
 // What the clerk is told when a slip names no partner of its kind: the code empty
 // ("得意先を選んで下さい！") or of nobody ("得意先ｺｰﾄﾞ 'T9999' が、ありません！").
 QString partnerRefusalText(const QString &kind, const QString &code);

@@ -821,6 +821,27 @@ void TDBGrid::focusOutEvent(QFocusEvent *e)
     QTableView::focusOutEvent(e);
 }
 
+bool TDBGrid::focusNextPrevChild(bool next)
+{
+    if (!tabsInRows_ || !holdsFocus(QApplication::focusWidget()))
+        return TControlOf<QTableView>::focusNextPrevChild(next);
+    if (next) {
+        MoveToNextEnterColumn();
+        return true;
+    }
+    int col = selectedCol_;
+    while (--col >= 0 && !enterStop(col)) {
+    }
+    if (col < 0)
+        return TControlOf<QTableView>::focusNextPrevChild(next);
+    const bool editing = EditorMode();
+    SetSelectedIndex(col);
+    // A column exit that refused the cell keeps it; one that moved the focus leaves it there.
+    if (editing && selectedCol_ == col && canEditColumn(col) && holdsFocus(QApplication::focusWidget()))
+        SetEditorMode(true);
+    return true;
+}
+
 bool TDBGrid::holdsFocus(const QWidget *w) const
 {
     return w && (w == this || isAncestorOf(w));

@@ -141,6 +141,11 @@ public:
     // last column (as Tab does); stays when no column qualifies.
     void MoveToNextEnterColumn();
     bool EnterPressed() override;
+    // Tab moves within the rows as Enter does, Shift+Tab back to the row's previous such column
+    // (the grid option "dgTabs"); from the first one it leaves the grid. Off: Tab and Shift+Tab
+    // leave the grid.
+    bool TabsInRows() const { return tabsInRows_; }
+    void SetTabsInRows(bool on) { tabsInRows_ = on; }
 
     TNotifyEvent OnColEnter;
     TNotifyEvent OnColExit;
@@ -169,6 +174,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    // Tab from the grid or its cell editor (the editor passes it on to its parents).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     friend class TColumn;
@@ -217,6 +224,7 @@ private:
     bool readOnly_ = false;
     bool editing_ = true;
     bool confirmDelete_ = true;
+    bool tabsInRows_ = false;
     bool moving_ = false;
     bool settingCell_ = false;
     bool readingRows_ = false;   // the rows read are being put into the view

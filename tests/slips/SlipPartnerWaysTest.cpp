@@ -1,0 +1,326 @@
+// Slip entry's partner code on every tab, by every way a clerk leaves it: a code of nobody (or
+// of the other kind) never gets a slip stored with a line or money, the clerk is told once per
+// action, and after mending the code the line typed goes in.
+#include "SlipLinesFixture.h"
+#include "closing/MoneySlipWays.h"
+
+#include "platform/ui/UDBNavigator.h"
+#include "platform/ui/USpeedButton.h"
+
+#include <QSet>
+
+using namespace zev;
+using namespace zev::test;
+using namespace zev::ui::testing;
+using UInpFrm::HTable;
+using UInpFrm::MTable;
+
+namespace {
+
+// A tab and the kind of slip typed there: its partner of the right kind and one of nobody.
+struct SlipKindCase {
+    const char *name;
+    int tab;
+    int dp3; // purchases: 2 outsourcing, 0 goods; else unused
+    const char *partner, *nobody;
+};
+
+const SlipKindCase kKinds[] = {
+    {"orders", 0, 0, "T0001", "T9999"},
+    {"sales", 1, 0, "T0001", "T9999"},
+    {"purchases of goods", 2, 0, "S0001", "G0001"}, // an outsourcer's code on a supplier's slip
+    {"outsourcing", 2, 2, "G0001", "S0001"},
+    {"production", 3, 0, "T0001", "X1"},
+};
+
+class SlipPartnerWays : public SlipLinesHarness {
+protected:
+    void SetUp() override
+    {
+        SlipLinesHarness::SetUp();
+        setting("在庫計算", "生産", "1");
+    }
+    static ui::TTabSheet *sheet(TInpFrm &f, int tab)
+    {
+        ui::TTabSheet *sheets[4] = {f.InpJty, f.InpUri, f.InpSir, f.InpSsn};
+        return sheets[tab];
+    }
+    static ui::TTabSheet *otherSheet(TInpFrm &f, int tab) { return sheet(f, tab == 1 ? 2 : 1); }
+    // A new slip of the kind on its tab, the cursor in its partner code.
+    static void newSlip(TInpFrm &f, const SlipKindCase &k)
+    {
+        if (f.ActiveTab() != k.tab)
+            clickTab(f.PageControl1, sheet(f, k.tab));
+        click(f.Tabs[size_t(k.tab)].NewSlipButton);
+        if (k.tab == 2)
+            click(k.dp3 == 2 ? UInpFrm::Dp3Button1 : UInpFrm::Dp3Button2);
+        focusIn(f, UInpFrm::PartnerCodeEdit);
+    }
+    static double shownSlip() { return HTable->FieldByName("DID")->AsFloat(); }
+    // The stored lines of a tab's slip, as "code quantity amount".
+    QStringList storedLines(int tab, double slip)
+    {
+        const char *const files[] = {"q72jdmdt.DB", "q72udmdt.DB", "q72sdmdt.DB", "q72ssmdt.DB"};
+        DataFile m(data.path(), QString::fromLatin1(files[tab]));
+        QStringList out;
+        for (m.t.First(); !m.t.Eof(); m.t.Next())
+            if (m.t.FieldByName("DID")->AsFloat() == slip)
+                out << QStringLiteral("%1 %2 %3")
+                           .arg(m.t.FieldByName("HCD")->AsString())
+                           .arg(m.t.FieldByName("QTY")->AsFloat())
+                           .arg(m.t.FieldByName("KIN")->AsFloat());
+        return out;
+    }
+
+    // Every stored slip of the four tabs that has lines or money and names nobody of its kind,
+    // as "file DNO: code": what no paper finds.
+    QStringList slipsToNobody()
+    {
+        const auto codes = [&](const char *file, const char *field) {
+            QSet<QString> out;
+            DataFile t(data.path(), QString::fromLatin1(file));
+            for (t.t.First(); !t.t.Eof(); t.t.Next())
+                out.insert(t.t.FieldByName(QString::fromLatin1(field))->AsString());
+            return out;
+        };
+        const QSet<QString> customers = codes("q71tokdt.DB", "TCD"), outsourcers = codes("q71gaidt.DB", "GCD"),
+                            suppliers = codes("q71sisdt.DB", "SCD");
+        QStringList out;
+        const char *const files[][2] = {{"q72jdhdt.DB", "q72jdmdt.DB"}, {"q72udhdt.DB", "q72udmdt.DB"},
+                                        {"q72sdhdt.DB", "q72sdmdt.DB"}, {"q72sshdt.DB", "q72ssmdt.DB"}};
+        for (const auto &[header, lines] : files) {
+            const QSet<QString> withLines = codes(lines, "DID");
+            DataFile h(data.path(), QString::fromLatin1(header));
+            for (h.t.First(); !h.t.Eof(); h.t.Next()) {
+                const auto field = [&](const char *f) { return h.t.FieldByName(QString::fromLatin1(f)); };
+                const bool money = field("DUK")->AsFloat() != 0 || field("DGK")->AsFloat() != 0;
+                if (!money && !withLines.contains(field("DID")->AsString()))
+                    continue;
+                QString code = field("TCD")->AsString();
+                const QSet<QString> *known = &customers;
+                if (QByteArray(header) == "q72sdhdt.DB") {
+                    const int dp2 = field("DP2")->AsInteger(), dp3 = field("DP3")->AsInteger();
+                    const bool supplier = (dp3 == 0 && dp2 >= 0 && dp2 <= 2) || (dp3 == 1 && dp2 == 1);
+                    code = field(supplier ? "SCD" : "GCD")->AsString();
+                    known = supplier ? &suppliers : &outsourcers;
+                }
+                if (!known->contains(code))
+                    out << QStringLiteral("%1 %2: '%3'").arg(QLatin1String(header), field("DNO")->AsString(), code);
+            }
+        }
+        return out;
+    }
+};
+
+// The ways a clerk leaves the partner code of slip entry: keys, clicks elsewhere, another tab,
+// the tab's buttons and navigator, closing.
+std::vector<WayOut<TInpFrm>> waysOutOfTheCode(int tab)
+{
+    return {
+        {"Enter", [](TInpFrm &f, ui::TTabSheet *) { pressKey(f, Qt::Key_Return); }},
+        {"Tab", [](TInpFrm &f, ui::TTabSheet *) { pressKey(f, Qt::Key_Tab); }},
+        {"Shift+Tab", [](TInpFrm &f, ui::TTabSheet *) { pressKey(f, Qt::Key_Tab, Qt::ShiftModifier); }},
+        {"a click on the description", [](TInpFrm &, ui::TTabSheet *) { click(UInpFrm::TekEdit); }},
+        {"a click on the line grid", [](TInpFrm &, ui::TTabSheet *) { click(UInpFrm::CurGrid->viewport()); }},
+        {"a tab change", [](TInpFrm &f, ui::TTabSheet *other) { clickTab(f.PageControl1, other); }},
+        {"Esc, then a tab change",
+         [](TInpFrm &f, ui::TTabSheet *other) {
+             pressKey(f, Qt::Key_Escape);
+             clickTab(f.PageControl1, other);
+         }},
+        {"新規伝票", [tab](TInpFrm &f, ui::TTabSheet *) { click(f.Tabs[size_t(tab)].NewSlipButton); }},
+        {"the navigator", [tab](TInpFrm &f, ui::TTabSheet *) { f.Tabs[size_t(tab)].Navigator->BtnClick(ui::TNavigateBtn::nbFirst); }},
+        {"終了", [](TInpFrm &f, ui::TTabSheet *) { click(f.SpeedButton13); }},
+    };
+}
+
+} // namespace
+
+// A code of nobody typed into a new slip and left by any way is kept without a word, as the
+// slip has no line yet; the first line typed under it is refused once, naming the code, and
+// goes in once the code is mended. No way stores a slip with a line or money to nobody.
+TEST_F(SlipPartnerWays, ALineUnderACodeOfNobodyIsRefusedWhateverWayTheCodeWasLeft)
+{
+    for (const SlipKindCase &k : kKinds) {
+        for (const WayOut<TInpFrm> &w : waysOutOfTheCode(k.tab)) {
+            SCOPED_TRACE(std::string(k.name) + ", " + w.name);
+            runSlipEntry(
+                [&](TInpFrm &f) {
+                    newSlip(f, k);
+                    const double slip = shownSlip();
+                    ui.clear();
+                    typeOver(f, UInpFrm::PartnerCodeEdit, QString::fromLatin1(k.nobody));
+                    w.leave(f, otherSheet(f, k.tab));
+                    processEvents();
+                    EXPECT_EQ(ui.texts(), QStringList());
+                    if (!f.isVisible())
+                        return;
+                    // Back on the slip, a line typed.
+                    if (f.ActiveTab() != k.tab)
+                        clickTab(f.PageControl1, sheet(f, k.tab));
+                    if (shownSlip() != slip && !HTable->Locate(QStringLiteral("DID"), slip))
+                        return; // the slip without lines went
+                    if (HTable->FieldByName(UInpFrm::PartnerCodeEdit->DataField())->AsString()
+                        != QString::fromLatin1(k.nobody))
+                        return; // Esc put the code back
+                    // A line's product typed and left: one action, told once.
+                    ui::TDBGrid &grid = *UInpFrm::CurGrid;
+                    if (!MTable->IsEmpty())
+                        MTable->Last();
+                    pressKey(&grid, Qt::Key_Down);
+                    typeIntoGridCell(grid, column("HCD"), QStringLiteral("A00001"));
+                    processEvents();
+                    ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                    EXPECT_TRUE(ui.texts().first().contains(QString::fromLatin1(k.nobody)))
+                        << ui.texts().first().toStdString();
+                    EXPECT_EQ(f.focusWidget(), UInpFrm::PartnerCodeEdit);
+                    EXPECT_EQ(slipsToNobody(), QStringList());
+                    // Mended, the line goes in.
+                    ui.clear();
+                    typeOver(f, UInpFrm::PartnerCodeEdit, QString::fromLatin1(k.partner));
+                    pressKey(f, Qt::Key_Tab);
+                    processEvents();
+                    EXPECT_EQ(ui.texts(), QStringList());
+                    typeIntoGridCell(grid, column("QTY"), QStringLiteral("3"));
+                    EXPECT_EQ(storedLines(k.tab, slip).value(0).section(u' ', 0, 1), QStringLiteral("A00001 3"));
+                },
+                true);
+            EXPECT_EQ(slipsToNobody(), QStringList());
+        }
+    }
+}
+
+namespace {
+
+// The ways a clerk leaves a cell of slip entry's line grid with a value typed into it.
+std::vector<WayOut<TInpFrm>> waysOutOfTheGrid(int tab)
+{
+    return {
+        {"Enter", [](TInpFrm &f, ui::TTabSheet *) { pressKey(f, Qt::Key_Return); }},
+        {"Tab", [](TInpFrm &f, ui::TTabSheet *) { pressKey(f, Qt::Key_Tab); }},
+        {"Shift+Tab", [](TInpFrm &f, ui::TTabSheet *) { pressKey(f, Qt::Key_Tab, Qt::ShiftModifier); }},
+        {"Shift+Tab out of the grid",
+         [](TInpFrm &f, ui::TTabSheet *) {
+             ui::TDBGrid &grid = *UInpFrm::CurGrid;
+             for (int i = 0; i <= grid.ColumnCount() && (f.focusWidget() == &grid || grid.isAncestorOf(f.focusWidget())); ++i)
+                 pressKey(f, Qt::Key_Tab, Qt::ShiftModifier);
+             EXPECT_FALSE(f.focusWidget() == &grid || grid.isAncestorOf(f.focusWidget()));
+         }},
+        {"a click on the description", [](TInpFrm &, ui::TTabSheet *) { click(UInpFrm::TekEdit); }},
+        {"a tab change", [](TInpFrm &f, ui::TTabSheet *other) { clickTab(f.PageControl1, other); }},
+        {"新規伝票", [tab](TInpFrm &f, ui::TTabSheet *) { click(f.Tabs[size_t(tab)].NewSlipButton); }},
+        {"the navigator", [tab](TInpFrm &f, ui::TTabSheet *) { f.Tabs[size_t(tab)].Navigator->BtnClick(ui::TNavigateBtn::nbFirst); }},
+        {"終了", [](TInpFrm &f, ui::TTabSheet *) { click(f.SpeedButton13); }},
+    };
+}
+
+} // namespace
+
+// A quantity typed into a line and left by any way out of the grid is taken as leaving the cell
+// takes it: stored with its amount and its stock booked; Esc gives the typing up. No line
+// stays without the quantity the clerk typed.
+TEST_F(SlipPartnerWays, AQuantityTypedIntoALineIsTakenWhateverWayLeavesTheGrid)
+{
+    for (const SlipKindCase &k : kKinds) {
+        for (const WayOut<TInpFrm> &w : waysOutOfTheGrid(k.tab)) {
+            SCOPED_TRACE(std::string(k.name) + ", " + w.name);
+            double slip = 0, price = 0;
+            runSlipEntry([&](TInpFrm &f) {
+                newSlip(f, k);
+                typeOver(f, UInpFrm::PartnerCodeEdit, QString::fromLatin1(k.partner));
+                pressKey(f, Qt::Key_Tab);
+                slip = shownSlip();
+                ui::TDBGrid &grid = *UInpFrm::CurGrid;
+                pressKey(&grid, Qt::Key_Down);
+                typeIntoGridCell(grid, column("HCD"), QStringLiteral("A00001"));
+                if (k.tab != 3) // production lines carry no price
+                    typeIntoGridCell(grid, column("UTK"), QStringLiteral("20000"), false);
+                ui.clear();
+                typeIntoGridCell(grid, column("QTY"), QStringLiteral("3"), false);
+                price = MTable->FieldByName("UTK")->AsFloat();
+                w.leave(f, otherSheet(f, k.tab));
+                processEvents();
+            });
+            EXPECT_EQ(ui.texts().join(u'|').toStdString(), "");
+            const QStringList lines = storedLines(k.tab, slip);
+            ASSERT_EQ(lines.size(), 1) << lines.join(u'|').toStdString();
+            // Production lines carry no price.
+            EXPECT_EQ(lines.first().toStdString(), QStringLiteral("A00001 3 %1").arg(k.tab == 3 ? 0 : 3 * price).toStdString());
+        }
+    }
+}
+
+// Esc in a cell gives up what was typed there: the line keeps what it had.
+TEST_F(SlipPartnerWays, EscGivesUpTheQuantityTyped)
+{
+    double slip = 0;
+    runSlipEntry([&](TInpFrm &f) {
+        newSlip(f, kKinds[1]);
+        typeOver(f, UInpFrm::PartnerCodeEdit, QStringLiteral("T0001"));
+        pressKey(f, Qt::Key_Tab);
+        slip = shownSlip();
+        ui::TDBGrid &grid = *UInpFrm::CurGrid;
+        pressKey(&grid, Qt::Key_Down);
+        typeIntoGridCell(grid, column("HCD"), QStringLiteral("A00001"));
+        typeIntoGridCell(grid, column("QTY"), QStringLiteral("2"));
+        typeIntoGridCell(grid, column("QTY"), QStringLiteral("5"), false);
+        pressKey(f, Qt::Key_Escape);
+        processEvents();
+        click(f.SpeedButton13);
+    });
+    EXPECT_EQ(storedLines(1, slip).size(), 1);
+    EXPECT_TRUE(storedLines(1, slip).value(0).startsWith(QStringLiteral("A00001 2 "))) << storedLines(1, slip).join(u'|').toStdString();
+}
+// Tab in a line moves on in the line as Enter does, taking what was typed; Shift+Tab goes back
+// in the line, taking it too.
+TEST_F(SlipPartnerWays, TabMovesOnInTheLineAsEnterDoes)
+{
+    for (const SlipKindCase &k : kKinds) {
+        SCOPED_TRACE(k.name);
+        runSlipEntry([&](TInpFrm &f) {
+            newSlip(f, k);
+            typeOver(f, UInpFrm::PartnerCodeEdit, QString::fromLatin1(k.partner));
+            pressKey(f, Qt::Key_Tab);
+            ui::TDBGrid &grid = *UInpFrm::CurGrid;
+            pressKey(&grid, Qt::Key_Down);
+            typeIntoGridCell(grid, column("HCD"), QStringLiteral("A00001"));
+            typeIntoGridCell(grid, column("QTY"), QStringLiteral("2"));
+            const QString afterEnter = grid.SelectedFieldName();
+            typeIntoGridCell(grid, column("QTY"), QStringLiteral("3"), false);
+            pressKey(f, Qt::Key_Tab);
+            processEvents();
+            EXPECT_TRUE(f.focusWidget() == &grid || grid.isAncestorOf(f.focusWidget()));
+            EXPECT_EQ(grid.SelectedFieldName(), afterEnter);
+            EXPECT_EQ(MTable->FieldByName("QTY")->AsFloat(), 3);
+            typeIntoGridCell(grid, column("QTY"), QStringLiteral("4"), false);
+            pressKey(f, Qt::Key_Tab, Qt::ShiftModifier);
+            processEvents();
+            EXPECT_TRUE(f.focusWidget() == &grid || grid.isAncestorOf(f.focusWidget()));
+            EXPECT_EQ(grid.SelectedIndex(), column("QTY") - 1);
+            EXPECT_EQ(MTable->FieldByName("QTY")->AsFloat(), 4);
+            EXPECT_EQ(ui.texts(), QStringList());
+        });
+    }
+}
+
+// Esc in the slip date puts the slip's stored date back over what was typed, so leaving it
+// then refuses nothing.
+TEST_F(SlipPartnerWays, EscInTheSlipDatePutsTheStoredDateBack)
+{
+    for (const SlipKindCase &k : kKinds) {
+        SCOPED_TRACE(k.name);
+        runSlipEntry([&](TInpFrm &f) {
+            newSlip(f, k);
+            const QString stored = UInpFrm::SlipDateEdit->Text();
+            ASSERT_FALSE(stored.isEmpty());
+            typeOver(f, UInpFrm::SlipDateEdit, QStringLiteral("1234"));
+            pressKey(f, Qt::Key_Escape);
+            processEvents();
+            EXPECT_EQ(UInpFrm::SlipDateEdit->Text(), stored);
+            pressKey(f, Qt::Key_Tab);
+            processEvents();
+            EXPECT_EQ(ui.texts(), QStringList());
+            EXPECT_EQ(dateTimeToDate(HTable->FieldByName("DTE")->AsDateTime()).toString(QStringLiteral("yyyy/MM/dd")), stored);
+        });
+    }
+}
