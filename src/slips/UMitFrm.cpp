@@ -2,10 +2,13 @@
 
 #include "core/DataModuleTables.h"
 #include "core/UMenFrm.h"
+#include "core/data/SlipPartnerRule.h"
 #include "core/data/UDatMit.h"
 #include "masters/MasterCodes.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/UField.h"
 #include "platform/db/UTable.h"
+#include "platform/db/UTransaction.h"
 #include "platform/ini/UIniGT.h"
 #include "platform/sys/DateTime.h"
 #include "platform/ui/UDBEdit.h"
@@ -63,6 +66,7 @@ TMitFrm::TMitFrm(QWidget *owner)
 
 TMitFrm::~TMitFrm()
 {
+    tellRefusalsAtPost(false);
     HTable = MTable = nullptr;
     CurGrid = nullptr;
     if (MitFrm == this)
@@ -116,6 +120,36 @@ bool TMitFrm::settingsFileExists() const { return IniGT1->exists(); }
 bool TMitFrm::listPageActive() const { return PageControl1->ActivePage() == MitIch; }
 
 bool TMitFrm::EstimateHasLines() const { return MTable && MTable->Active() && !MTable->IsEmpty(); }
+
+bool TMitFrm::customerFrozen() const
+{
+    if (!HTable || !HTable->Active() || HTable->IsEmpty() || !MTable || !MTable->Active() || MTable->RecordCount() == 0)
+        return false;
+    const db::TField *code = HTable->FieldByName(QStringLiteral("TCD"));
+    const QString stored = HTable->State() == db::dsBrowse ? code->AsString() : code->OldValue().toString();
+    return data::partnerExists(*HTable, data::slipPartner(data::SlipKind::Estimates, 0, 0), stored);
+}
+
+void TMitFrm::tellRefusalsAtPost(bool on)
+{
+    if (!DatMit)
+        return;
+    for (db::TTable *t : {DatMit->TMDH, DatMit->TMDM}) {
+        if (!on) {
+            t->OnPostRefused = nullptr;
+            continue;
+        }
+        t->OnPostRefused = [this](db::TDataSet *, const db::EPostRefused &refused) {
+            db::TTable *header = DatMit->TMDH;
+            if (db::InTransaction(*header))
+                return; // told once the step's transaction is undone
+            QString text = refused.Message();
+            if (header->FieldByName(QStringLiteral("TCD"))->AsString().isEmpty())
+                text = SpeedButton8->Caption() + QStringLiteral("を選んで下さい！");
+            postRefusal_.refuse(header->FieldByName(QStringLiteral("DID"))->AsFloat(), [&text] { ShowWarning(text); }, DBEdit2);
+        };
+    }
+}
 
 void TMitFrm::postHeader(const std::function<void()> &change) { slips::postRecord(HTable, change); }
 
@@ -173,6 +207,7 @@ int TMitFrm::estimateCount()
 
 void TMitFrm::FormShow(QObject *)
 {
+    tellRefusalsAtPost(true);
     forgetEstimateCount();
     SectionInit();
     if (SelInp)
@@ -215,6 +250,7 @@ void TMitFrm::FormClose(QObject *, TCloseAction &)
         HTable->SetFilter(QString());
     }
     rangeFilter_.reset();
+    tellRefusalsAtPost(false);
     if (SelInp)
         CloseDataModuleTables(SelInp);
 }

@@ -9,6 +9,7 @@
 // UMitFrmCalc.cpp (formulas, line amounts, totals), UMitFrmLines.cpp (products and lines),
 // UMitFrmSearch.cpp (search, range, printing).
 #include "core/ModuleWindow.h"
+#include "platform/ui/PostRefusal.h"
 
 #include <QString>
 #include <functional>
@@ -183,6 +184,9 @@ public:
 
     // Whether the current estimate has lines.
     bool EstimateHasLines() const;
+    // An estimate whose stored lines go to a customer keeps it; one of nobody takes the code
+    // that mends it.
+    bool customerFrozen() const;
     // Focus on the date edit with its caret where typing starts.
     void DateME1Focus();
 
@@ -219,6 +223,9 @@ private:
     void forgetEstimateCount() { estimateCount_.reset(); }
     std::optional<QString> rangeFilter_;
     std::optional<int> estimateCount_;
+    // The refusals of the estimate tables' own rule, told as a typed check tells (on while shown).
+    void tellRefusalsAtPost(bool on);
+    zev::ui::PostRefusal postRefusal_;
 };
 
 extern TMitFrm *MitFrm;

@@ -180,7 +180,7 @@ void TMitFrm::SerialLastWrite()
 
 void TMitFrm::SpeedButton8Click(QObject *)
 {
-    if (EstimateHasLines() && !header(QStringLiteral("TCD"))->AsString().isEmpty())
+    if (!header(QStringLiteral("TCD"))->AsString().isEmpty() && customerFrozen())
         throw ERecError(kSlipHasLinesMessage);
     db::TTable *customers = SelInp->TTOK;
     const bool ok = pick(SelInp->STOK,
@@ -233,7 +233,7 @@ void TMitFrm::DBEdit2Exit(QObject *)
     if (!HTable || HTable->IsEmpty())
         return;
     const QString typed = DBEdit2->Text();
-    if (EstimateHasLines() && typed != OldText) {
+    if (typed != OldText && customerFrozen()) {
         postHeader([] { header(QStringLiteral("TCD"))->SetAsString(OldText); });
         DBEdit2->SetText(OldText);
         throw ERecError(kSlipHasLinesMessage);

@@ -1,0 +1,128 @@
+// The estimate's customer code by every way a clerk leaves it: a code of nobody never gets an
+// estimate stored with a line or money, the clerk is told once, and the code mended takes
+// the line; on an estimate with lines a typed code never replaces its customer.
+#include "EstimateHarness.h"
+#include "closing/MoneySlipWays.h"
+
+#include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDBGrid.h"
+#include "platform/ui/UDBNavigator.h"
+#include "platform/ui/UPageControl.h"
+#include "platform/ui/USpeedButton.h"
+
+#include <QSet>
+
+using namespace zev;
+using namespace zev::test;
+using namespace zev::ui::testing;
+using UMitFrm::HTable;
+using UMitFrm::MTable;
+
+namespace {
+
+class EstimatePartnerWays : public EstimateHarness {
+protected:
+    // The estimates stored with lines or money to nobody, as "DNO: code".
+    QStringList estimatesToNobody()
+    {
+        QSet<QString> customers, withLines;
+        DataFile tok(data.path(), QStringLiteral("q71tokdt.DB"));
+        for (tok.t.First(); !tok.t.Eof(); tok.t.Next())
+            customers.insert(text(&tok.t, "TCD"));
+        DataFile lines(data.path(), QStringLiteral("q72mdmdt.DB"));
+        for (lines.t.First(); !lines.t.Eof(); lines.t.Next())
+            withLines.insert(text(&lines.t, "DID"));
+        QStringList out;
+        DataFile h(data.path(), QStringLiteral("q72mdhdt.DB"));
+        for (h.t.First(); !h.t.Eof(); h.t.Next())
+            if ((num(&h.t, "DUK") != 0 || withLines.contains(text(&h.t, "DID"))) && !customers.contains(text(&h.t, "TCD")))
+                out << text(&h.t, "DNO") + QStringLiteral(": '") + text(&h.t, "TCD") + QLatin1Char('\'');
+        return out;
+    }
+    QStringList storedLines(double did)
+    {
+        DataFile m(data.path(), QStringLiteral("q72mdmdt.DB"));
+        QStringList out;
+        for (m.t.First(); !m.t.Eof(); m.t.Next())
+            if (num(&m.t, "DID") == did)
+                out << text(&m.t, "HCD") + QLatin1Char(' ') + text(&m.t, "QTY");
+        return out;
+    }
+    static int column(TMitFrm &f, const char *field) { return f.DBGrid1->FindColumn(QString::fromLatin1(field))->Index(); }
+    // A new estimate, the cursor in its customer code.
+    static double newEstimate(TMitFrm &f)
+    {
+        click(f.SpeedButton7);
+        focusIn(f, f.DBEdit2);
+        return num(HTable, "DID");
+    }
+};
+
+std::vector<WayOut<TMitFrm>> waysOutOfTheCode()
+{
+    return {
+        {"Enter", [](TMitFrm &f, ui::TTabSheet *) { pressKey(f, Qt::Key_Return); }},
+        {"Tab", [](TMitFrm &f, ui::TTabSheet *) { pressKey(f, Qt::Key_Tab); }},
+        {"Shift+Tab", [](TMitFrm &f, ui::TTabSheet *) { pressKey(f, Qt::Key_Tab, Qt::ShiftModifier); }},
+        {"a click on the description", [](TMitFrm &f, ui::TTabSheet *) { click(f.DBEdit5); }},
+        {"a click on the line grid", [](TMitFrm &f, ui::TTabSheet *) { click(f.DBGrid1->viewport()); }},
+        {"the list page", [](TMitFrm &f, ui::TTabSheet *) { clickTab(f.PageControl1, f.MitIch); }},
+        {"Esc, then the list page",
+         [](TMitFrm &f, ui::TTabSheet *) {
+             pressKey(f, Qt::Key_Escape);
+             clickTab(f.PageControl1, f.MitIch);
+         }},
+        {"新規伝票", [](TMitFrm &f, ui::TTabSheet *) { click(f.SpeedButton7); }},
+        {"the navigator", [](TMitFrm &f, ui::TTabSheet *) { f.DBNavigator1->BtnClick(ui::TNavigateBtn::nbFirst); }},
+        {"終了", [](TMitFrm &f, ui::TTabSheet *) { click(f.SpeedButton1); }},
+    };
+}
+
+} // namespace
+
+// A code of nobody typed into a new estimate and left by any way stays without a word (the
+// estimate has no line yet); the first line's product typed under it is refused once, naming
+// the code, and goes in once the code is mended.
+TEST_F(EstimatePartnerWays, ALineUnderACodeOfNobodyIsRefusedWhateverWayTheCodeWasLeft)
+{
+    for (const WayOut<TMitFrm> &w : waysOutOfTheCode()) {
+        SCOPED_TRACE(w.name);
+        runEstimates([&](TMitFrm &f) {
+            const double estimate = newEstimate(f);
+            ui.clear();
+            typeOver(f, f.DBEdit2, QStringLiteral("T9999"));
+            w.leave(f, nullptr);
+            processEvents();
+            EXPECT_EQ(ui.texts(), QStringList());
+            if (!f.isVisible())
+                return;
+            if (f.PageControl1->ActivePage() != f.MitMit)
+                clickTab(f.PageControl1, f.MitMit);
+            if (num(HTable, "DID") != estimate && !HTable->Locate(QStringLiteral("DID"), estimate))
+                return;
+            if (text(HTable, "TCD") != QLatin1String("T9999"))
+                return; // Esc put the code back
+            // A line started (an estimate's new line is stored at once, numbered): told once.
+            focusIn(f, f.DBGrid1);
+            pressKey(f.DBGrid1, Qt::Key_Down);
+            processEvents();
+            ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+            EXPECT_EQ(ui.texts().first(), QStringLiteral("得意先ｺｰﾄﾞ 'T9999' が、ありません！"));
+            EXPECT_EQ(f.focusWidget(), f.DBEdit2) << (f.focusWidget() ? f.focusWidget()->objectName().toStdString() : "");
+            EXPECT_EQ(estimatesToNobody(), QStringList());
+            ui.clear();
+            typeOver(f, f.DBEdit2, QStringLiteral("T0001"));
+            pressKey(f, Qt::Key_Tab);
+            processEvents();
+            EXPECT_EQ(ui.texts().join(u'|').toStdString(), "");
+            // Back to the line started.
+            focusIn(f, f.DBGrid1);
+            if (MTable->State() != db::dsInsert)
+                pressKey(f.DBGrid1, Qt::Key_Down);
+            typeIntoGridCell(*f.DBGrid1, column(f, "HCD"), QStringLiteral("A00001"));
+            typeIntoGridCell(*f.DBGrid1, column(f, "QTY"), QStringLiteral("3"));
+            EXPECT_EQ(storedLines(estimate).join(u'|').toStdString(), "A00001 3");
+        });
+        EXPECT_EQ(estimatesToNobody(), QStringList());
+    }
+}
