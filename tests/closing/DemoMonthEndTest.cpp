@@ -28,6 +28,7 @@
 #include "tools/DemoPayments.h"
 
 #include <QMap>
+#include <QSet>
 
 using namespace zev;
 using test::DemoMonthEndBook;
@@ -219,7 +220,23 @@ TEST_F(DemoMonthEndTest, TheFirstCloseAndTheNextBillWhatTheTablesSayIsOwed)
     for (int closingDay : {20, 99})
         read += closeCustomers(closingDay, QDate(2027, 1, 10), false);
     EXPECT_EQ(read, 3); // T0001, T0004 and T0002: no other customer moved
-    EXPECT_EQ(listCustomers(QDate(2027, 1, 1)), 2); // T0002 and T0004 moved in January
+    // January's list before December's: T0002 and T0004 moved in January, and every customer
+    // whose last list left a balance carries it in with what moved since.
+    QMap<QString, std::pair<QDate, double>> lastListed;
+    {
+        auto t = openTable(QStringLiteral("q72ukkdt.DB"));
+        for (t->First(); !t->Eof(); t->Next()) {
+            const QDate to = dateTimeToDate(t->FieldByName(QStringLiteral("DTT"))->AsDateTime());
+            auto &last = lastListed[t->FieldByName(QStringLiteral("STCD"))->AsString()];
+            if (to > last.first)
+                last = {to, t->FieldByName(QStringLiteral("KSK"))->AsFloat()};
+        }
+    }
+    QSet<QString> carried{QStringLiteral("T0002"), QStringLiteral("T0004")};
+    for (auto it = lastListed.cbegin(); it != lastListed.cend(); ++it)
+        if (it->second != 0)
+            carried << it.key();
+    EXPECT_EQ(listCustomers(QDate(2027, 1, 1)), carried.size());
 }
 
 // A new firm's customers of its own on the demo folder: one with a 5 % invoice discount and
@@ -298,8 +315,8 @@ TEST_F(DemoMonthEndTest, ADiscountCustomerAndItsBranchCloseAsTheirListSays)
 // 0 (its slip of two lines) in the 99 run; a look at every page between the read and the issue
 // leaves the read; a slip corrected through the jump clears it and the issue asks for a new
 // one; every invoice issued is what the tables say. Then a late receipt and a late slip of
-// December: the receivables lists of December and January built out of order (January first),
-// then in order, then again after more late entries, when January offers to build December
+// December: the receivables lists of December and January built, December again (which builds
+// January again after it), then after more late entries January offers to build December
 // first; every row as the tables say.
 TEST_F(DemoMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndLateEntries)
 {
@@ -400,7 +417,12 @@ TEST_F(DemoMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndLateEntri
     expectList({2027, 1, 15}, {2027, 1, 31});
     receipt(9101, QStringLiteral("T0002"), {2026, 12, 27}, 3000);
     sale(QStringLiteral("N0001"), {2026, 12, 28}, 4000, 400);
+    // December again: January, built already, is built again after it.
+    ui.clear();
+    ui.answer(ui::mrYes);
     expectList({2026, 12, 15}, december.to);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("2026/12/01～2026/12/31 の売掛一覧を作ると、その後の "
+                                                     "2027/01/01～2027/01/31 の売掛一覧も順に作り直します。\n作りますか？")});
     expectList({2027, 1, 15}, {2027, 1, 31});
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
 

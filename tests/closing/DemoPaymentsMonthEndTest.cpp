@@ -404,7 +404,12 @@ TEST_F(DemoPaymentsMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndL
                                                                "KCG", "1", "DP3", 2});
         };
         latePayment(95003, QStringLiteral("G0901"), 27, 1000);
+        // December again: January, built already, is built again after it.
+        ui.clear();
+        ui.answer(mrYes);
         expectList({2026, 12, 15}, end);
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("2026/12/01～2026/12/31 の買掛一覧を作ると、その後の "
+                                                         "2027/01/01～2027/01/31 の買掛一覧も順に作り直します。\n作りますか？")});
         expectList({2027, 1, 15}, {2027, 1, 31});
         EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
 

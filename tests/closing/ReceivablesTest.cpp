@@ -121,8 +121,14 @@ TEST_F(ReceivablesTest, NumbersStartAtTheCurrentNumberThenFollowTheCounterAndAMo
     // Balances carry forward: January's end is February's start.
     EXPECT_EQ(list("ZSK"), QStringLiteral("A1=1100 B2=2200"));
     build({2000, 3, 15});
-    build({2000, 1, 15}); // rebuilding January removes February and March
-    EXPECT_EQ(history("SNO"), QStringLiteral("A1@01=1 B2@01=1"));
+    // Rebuilding January builds February and March again after it, each keeping its numbers.
+    ui.clear();
+    ui.answer(ui::mrYes);
+    build({2000, 1, 15});
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("2000/01/01～2000/01/31 の売掛一覧を作ると、その後の "
+                                                     "2000/02/01～2000/03/31 の売掛一覧も順に作り直します。\n作りますか？")});
+    EXPECT_EQ(history("SNO"), QStringLiteral("A1@01=1 A1@02=2 A1@03=4 B2@01=1 B2@02=3 B2@03=5"));
+    EXPECT_EQ(list("SNO"), QStringLiteral("A1=1 B2=1")); // January's list on the page
 }
 
 TEST_F(ReceivablesTest, ACancelledEarlierPrintIsForgottenByTheHistoryWrite)
@@ -289,6 +295,8 @@ TEST_F(ReceivablesTest, ReceiptsOfTheOwnClosingPeriodUnderClosingDays)
     receipt(3, QStringLiteral("C1"), {2000, 3, 20}, 100);
     receipt(4, QStringLiteral("C1"), {2000, 3, 21}, 1000);
     open(1);
+    build({2000, 2, 1});
+    EXPECT_EQ(list("NKG"), QStringLiteral("C1=1"));
     build({2000, 3, 1});
     EXPECT_EQ(list("NKG"), QStringLiteral("C1=110"));
 }
@@ -308,7 +316,9 @@ TEST_F(ReceivablesTest, PreviousBalancesFromHistoryOrOpeningBalanceAndTheGapBefo
         sale(QString::fromLatin1(c).mid(1).toInt(), QString::fromLatin1(c), {2000, 3, 5}, 100, 10);
     sale(9, QStringLiteral("H4"), {2000, 2, 10}, 50, 5);
     open(4);
-    build({2000, 3, 1});
+    // The list of the month from the history as it stands (the page builds a month only once
+    // the months before it are settled).
+    form->Urikake(QStringLiteral("00000"), QStringLiteral("ZZZZZ"), {2000, 3, 1}, {2000, 3, 31});
     EXPECT_EQ(list("ZSK"), QStringLiteral("H1=4000 H2=500 H3=700 H4=0"));
     EXPECT_EQ(list("KZK"), QStringLiteral("H1=4000 H2=500 H3=700 H4=55"));
     EXPECT_EQ(list("ZST"), QStringLiteral("H1=2000/02/29 H2=2000/02/29 H3=2000/02/29 H4="));

@@ -63,11 +63,12 @@ protected:
         append(*t, {"NNO", nno, "STCD", code, "DTE", dateToDateTime(d), "DP3", 2, "GNK", cash, "TNK", bill, "NKK",
                     cash + bill});
     }
+    // A month's row as a list without movement writes it: the balance brought in and left.
     void historyRow(const QString &code, const QDate &from, const QDate &to, double number, double balance)
     {
         auto t = openTable(QStringLiteral("q72kkkdt.DB"));
-        append(*t, {"STCD", code, "SNO", number, "DTF", dateToDateTime(from), "DTT", dateToDateTime(to), "KSK",
-                    balance});
+        append(*t, {"STCD", code, "SNO", number, "DTE", dateToDateTime(to), "DTF", dateToDateTime(from), "DTT",
+                    dateToDateTime(to), "ZSK", balance, "KKZ", balance, "KSK", balance});
     }
     void openPage(double number = 0)
     {
@@ -112,7 +113,11 @@ protected:
             purchase(10 + i, QStringLiteral("H%1").arg(i), {2024, 5, 5}, 100, 10);
         purchase(9, QStringLiteral("H4"), {2024, 4, 10}, 50, 5);
         openPage(4);
-        build({2024, 5, 1});
+        // The list of the month from the history as it stands (the page builds a month only
+        // once the months before it are settled).
+        db::TTable &c = conditions();
+        form->Kaikake(c.FieldByName(QStringLiteral("TCDF"))->AsString(), c.FieldByName(QStringLiteral("TCDT"))->AsString(),
+                      {2024, 5, 1}, {2024, 5, 31});
     }
     QString history(const char *field)
     {
@@ -192,8 +197,14 @@ TEST_F(SihPayablesTest, NumbersFollowTheNoticeCounterAboveTheCurrentNumber)
     EXPECT_EQ(history("SNO"), QStringLiteral("G1@05=1 G1@06=3 G2@05=2 G2@06=4"));
     EXPECT_EQ(conditions().FieldByName(QStringLiteral("SNO"))->AsFloat(), 4);
     EXPECT_EQ(list("ZSK"), QStringLiteral("G1=1100 G2=2200")); // May's end is June's start
-    build({2024, 5, 15}); // May after June: June's rows go
-    EXPECT_EQ(history("SNO"), QStringLiteral("G1@05=1 G2@05=2"));
+    // May after June: June is built again after it, keeping its numbers.
+    ui.clear();
+    ui.answer(mrYes);
+    build({2024, 5, 15});
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("2024/05/01～2024/05/31 の買掛一覧を作ると、その後の "
+                                                     "2024/06/01～2024/06/30 の買掛一覧も順に作り直します。\n作りますか？")});
+    EXPECT_EQ(history("SNO"), QStringLiteral("G1@05=1 G1@06=3 G2@05=2 G2@06=4"));
+    EXPECT_EQ(list("SNO"), QStringLiteral("G1=1 G2=2"));
 }
 
 TEST_F(SihPayablesTest, AmountsTaxPerPeriodAndRounding)
@@ -236,6 +247,8 @@ TEST_F(SihPayablesTest, PaymentsOfEachPayeesOwnClosingPeriod)
         amount *= 10;
     }
     openPage(1);
+    build({2024, 4, 1});
+    EXPECT_EQ(list("NKG"), QStringLiteral("C20=1 C99=10000"));
     build({2024, 5, 1});
     EXPECT_EQ(list("NKG"), QStringLiteral("C20=110 C99=1100000"));
 }
@@ -309,6 +322,7 @@ TEST_F(SihPayablesTest, TheListAndItsHistoryEqualTheGoldensAndTheOracle)
     }
     openPage(7);
     build({2024, 5, 9});
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
     db::TTable &t = *form->TKaikake;
     for (const Payee &p : payees) {
         ASSERT_TRUE(t.Locate(QStringLiteral("STCD"), QString::fromLatin1(p.code))) << p.code;
