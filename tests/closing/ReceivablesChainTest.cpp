@@ -27,7 +27,7 @@ using test::receivablesChain;
 
 namespace {
 
-const QDate kToday(2026, 12, 17);
+const QDate kReceivablesToday(2026, 12, 17);
 
 class ReceivablesChainTest : public test::SeiFrmHarness {
 protected:
@@ -35,11 +35,11 @@ protected:
     {
         data::DataFolderOptions o;
         o.demo = true;
-        o.today = kToday;
+        o.today = kReceivablesToday;
         ASSERT_TRUE(data::buildDataFolder(dataFolder.path(), o).demoWritten);
-        tools::addDemoPayments(dataFolder.path(), kToday);
+        tools::addDemoPayments(dataFolder.path(), kReceivablesToday);
         tools::settleDemoOpenItems(dataFolder.path());
-        tools::addDemoHistory(dataFolder.path(), kToday);
+        tools::addDemoHistory(dataFolder.path(), kReceivablesToday);
         db::TSession::AddAlias(QStringLiteral("ZEV"), dataFolder.path());
         sys::setProgramFolder(programFolder.path());
         shippedSettings();
@@ -132,7 +132,7 @@ protected:
     }
 
     std::unique_ptr<test::RecordedPrints> prints;
-    TodayOverride today{kToday};
+    TodayOverride today{kReceivablesToday};
 };
 
 // The invoice page set to closing day 20 from 2026/11/21 (to 2026/12/20) and read: the
