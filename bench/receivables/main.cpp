@@ -3,7 +3,9 @@
 // - "読込み" of the receivables page as the window runs it (its checks of the month before and
 //   the months after included, the list and its history write; the months before built first,
 //   untimed, so every customer's balance ends the day before), against hand-written statements
-//   giving per billing code the month's sales, tax, receipts and the previous balance;
+//   doing the same work: the month before's sales and receipts per billing code with its
+//   history rows, as the check reads them, then the month's sales, tax-exempt lines, receipts
+//   and previous balances into the list table and its rows into the history (INSERT ... SELECT);
 // - the gross-profit report with its monthly windows written into the customers, against one
 //   statement choosing the windows in SQL (and the total of all sales);
 // - the journal transfer in a continuous run over the last hundred customers of the invoice
@@ -13,8 +15,8 @@
 // Each report and its statements run in turns, five rounds, and the best round of each
 // counts: the first round reads cold pages for whichever runs first, later rounds find both on
 // warm pages, and five give each a round without the machine's other work in it. Every round
-// does the same work (the month's history rows read and found unchanged, the windows rewritten
-// with the same days), except the very first, which adds the month's history rows.
+// does the same work (the month's history rows written anew, as each round deletes them after
+// the window and after the statements; the windows rewritten with the same days).
 //
 //   bench_receivables [--data DIR]   (DIR: the billing bench's folders, made when missing)
 //
@@ -28,10 +30,12 @@
 #include "closing/UTnsDlg.h"
 #include "core/DataModuleTables.h"
 #include "core/data/UDatSei.h"
+#include "core/data/WorkTables.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
+#include "platform/db/UTransaction.h"
 #include "platform/sys/DateTime.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
@@ -69,7 +73,7 @@ void bindDate(db::TQuery &q, const char *name, const QDate &d)
 struct Times {
     qint64 receivables = 0, receivablesSql = 0, profit = 0, profitSql = 0, journal = 0;
     qint64 windowsOnly = 0; // the customers' windows
-    int listed = 0;
+    int listed = 0, written = 0;
 };
 
 // The billing window on the receivables page over every code, as the menu opens it.
@@ -114,37 +118,90 @@ private:
     std::unique_ptr<TSeiFrm> form_;
 };
 
-void exec(const QString &sql)
+// Runs a change with the dates :F and :T where it names them, and this workstation as :WKS.
+void exec(const QString &sql, const QDate &from = {}, const QDate &to = {})
 {
     db::TQuery q;
     q.SetDatabaseName(QStringLiteral("ZEV"));
     q.SQL().SetText(sql);
+    if (sql.contains(QStringLiteral(":F")))
+        bindDate(q, "F", from);
+    if (sql.contains(QStringLiteral(":T")))
+        bindDate(q, "T", to);
+    if (sql.contains(QStringLiteral(":WKS")))
+        bindWorkstation(q);
     q.ExecSQL();
 }
 
-// The same sums by hand: the month's credit sales and tax per billing code, the month's
-// receipts per code and the balances of the history rows ending the day before (the engine's
-// SQL has no sub-selects to make these one statement).
+// The history rows of the month.
+int historyRows(const QDate &from)
+{
+    db::TQuery q;
+    q.SetDatabaseName(QStringLiteral("ZEV"));
+    q.SQL().SetText(QStringLiteral("SELECT COUNT(*) FROM \"q72ukkdt.DB\" WHERE DTF = :F"));
+    bindDate(q, "F", from);
+    q.Open();
+    return q.Fields(0)->AsInteger();
+}
+
+// A statement of the month from..to (:F, :T) over the folder.
+void prepare(db::TQuery &q, const QString &sql, const QDate &from, const QDate &to)
+{
+    q.SetDatabaseName(QStringLiteral("ZEV"));
+    q.SQL().SetText(sql);
+    bindDate(q, "F", from);
+    bindDate(q, "T", to);
+}
+
+const QString kSales = QStringLiteral(
+    "SELECT T.STCD, SUM(D1.DUK), SUM(D1.DSZ), SUM(D1.DGK), COUNT(D1.DID) FROM \"q72udhdt.DB\" D1, \"q71tokdt.DB\" T "
+    "WHERE (D1.TCD = T.TCD) AND (D1.DTE >= :F) AND (D1.DTE <= :T) AND (D1.DP1 = 1) AND (D1.DP4 <> 0) GROUP BY T.STCD");
+const QString kReceipts = QStringLiteral("SELECT STCD, SUM(GNK), SUM(TNK), SUM(SNK), SUM(NNK), SUM(NKK) FROM "
+                                         "\"q72nkndt.DB\" WHERE (DTE >= :F) AND (DTE <= :T) GROUP BY STCD");
+
+// The same work by hand: for the month before, as the check reads it, its credit sales and
+// receipts per billing code and its history rows with those they carry from; then the month's
+// sales, tax-exempt lines, receipts and the balances ending the day before into the list table,
+// and the list's rows into the history (the engine's SQL has no sub-selects to make these one
+// statement).
 qint64 receivablesBySql(const QDate &from, const QDate &to)
 {
-    db::TQuery sales, receipts, previous;
-    for (db::TQuery *q : {&sales, &receipts, &previous})
-        q->SetDatabaseName(QStringLiteral("ZEV"));
-    sales.SQL().SetText(QStringLiteral(
-        "SELECT T.STCD, SUM(D1.DUK), SUM(D1.DSZ) FROM \"q72udhdt.DB\" D1, \"q71tokdt.DB\" T WHERE (D1.TCD = T.TCD) "
-        "AND (D1.DTE >= :F) AND (D1.DTE <= :T) AND (D1.DP1 = 1) AND (D1.DP4 <> 0) GROUP BY T.STCD ORDER BY T.STCD"));
-    receipts.SQL().SetText(QStringLiteral("SELECT STCD, SUM(NKK) FROM \"q72nkndt.DB\" WHERE (DTE >= :F) AND (DTE <= :T) "
-                                          "GROUP BY STCD ORDER BY STCD"));
-    previous.SQL().SetText(QStringLiteral("SELECT STCD, KSK FROM \"q72ukkdt.DB\" WHERE (DTT = :P) ORDER BY STCD"));
-    for (db::TQuery *q : {&sales, &receipts}) {
-        bindDate(*q, "F", from);
-        bindDate(*q, "T", to);
-    }
+    std::unique_ptr<db::TTable> holder;
+    db::TTable *list = bench::workTable(holder, "q73tmp13.DB");
+    const QDate before = from.addMonths(-1);
+    db::TQuery beforeSales, beforeReceipts, beforeRows, sales, exempt, receipts, previous;
+    prepare(beforeSales, kSales, before, from.addDays(-1));
+    prepare(beforeReceipts, kReceipts, before, from.addDays(-1));
+    prepare(beforeRows, QStringLiteral("SELECT STCD, DTF, DTT, ZSK, NKG, DUG, SZG, SKG, KSK, DCT FROM \"q72ukkdt.DB\" "
+                                       "WHERE (DTT >= :F) AND (DTT <= :T)"),
+            before.addDays(-1), from.addDays(-1));
+    prepare(sales, kSales, from, to);
+    prepare(exempt, QStringLiteral("SELECT T.STCD, SUM(D2.KIN) FROM \"q71tokdt.DB\" T, \"q72udhdt.DB\" D1, \"q72udmdt.DB\" D2 "
+                                   "WHERE (D1.DTE >= :F) AND (D1.DTE <= :T) AND (D1.TCD = T.TCD) AND (D1.DP1 = 1) "
+                                   "AND (D1.DP4 <> 0) AND (D2.DID = D1.DID) AND (D2.ZKB = '非') AND (T.ZKB = 2) GROUP BY T.STCD"),
+            from, to);
+    prepare(receipts, kReceipts, from, to);
+    previous.SetDatabaseName(QStringLiteral("ZEV"));
+    previous.SQL().SetText(QStringLiteral("SELECT STCD, KSK, DTT FROM \"q72ukkdt.DB\" WHERE (DTT = :P)"));
     bindDate(previous, "P", from.addDays(-1));
     return timed([&] {
-        readAll(sales);
-        readAll(receipts);
-        readAll(previous);
+        readAll(beforeSales);
+        readAll(beforeReceipts);
+        readAll(beforeRows);
+        db::TTransaction tx({list});
+        emptyWorkTable(*list);
+        appendIntoWorkTable(sales, *list, {QStringLiteral("STCD"), QStringLiteral("DUG=DUKの合計"), QStringLiteral("SZG=DSZの合計"),
+                                           QStringLiteral("SKG=DGKの合計"), QStringLiteral("DCT=DIDの数")});
+        appendIntoWorkTable(exempt, *list, {QStringLiteral("STCD"), QStringLiteral("SKK=KINの合計")});
+        appendIntoWorkTable(receipts, *list, {QStringLiteral("STCD"), QStringLiteral("GNG=GNKの合計"), QStringLiteral("TNG=TNKの合計"),
+                                              QStringLiteral("SNG=SNKの合計"), QStringLiteral("NNG=NNKの合計"),
+                                              QStringLiteral("NKG=NKKの合計")});
+        appendIntoWorkTable(previous, *list, {QStringLiteral("STCD"), QStringLiteral("ZSK=KSK"), QStringLiteral("ZST=DTT")});
+        tx.Commit();
+        exec(QStringLiteral("INSERT INTO \"q72ukkdt.DB\" (STCD, SNO, DTE, DTF, DTT, ZSK, NKG, DUG, SZG, SKG, KSK, DCT) "
+                            "SELECT STCD, 1, :T, :F, :T, ZSK, NKG, DUG, SZG, SKG, KSK, DCT FROM \"q73tmp13.DB\" "
+                            "WHERE (WKS = :WKS)"),
+             from, to);
     });
 }
 
@@ -271,7 +328,11 @@ Times measure(const bench::WindowBench &bench, const char *name, qint64 lines, c
         best(t.receivables, timed([&] { page->read(monthStart); }));
         bench.settled("the month");
         t.listed = page->listed();
+        t.written = historyRows(monthStart);
+        const QString month = QStringLiteral("DELETE FROM \"q72ukkdt.DB\" WHERE DTF >= :F");
+        exec(month, monthStart);
         best(t.receivablesSql, receivablesBySql(monthStart, monthEnd));
+        exec(month, monthStart);
         const qint64 profitTime = profit(monthStart, monthEnd, part);
         best(t.profit, profitTime, &t.windowsOnly, part);
         best(t.profitSql, profitBySql(monthStart, monthEnd));
@@ -291,9 +352,9 @@ int main(int argc, char **argv)
         const QString out = journalFolder.path();
         run.writeSettings(QStringLiteral("Q7SeiFrm.ini"), QStringLiteral("[仕訳転送]\nﾌｫﾙﾀﾞ=%1\n").arg(out));
         const auto show = [](const char *size, const Times &t) {
-            std::printf("%s: receivables_ms %lld (sql %lld; customers listed %d), profit_ms %lld (windows %lld, sql %lld), "
-                        "journal_ms_%d_customers %lld\n",
-                        size, t.receivables, t.receivablesSql, t.listed, t.profit, t.windowsOnly, t.profitSql,
+            std::printf("%s: receivables_ms %lld (sql %lld; customers listed %d, history rows %d), profit_ms %lld "
+                        "(windows %lld, sql %lld), journal_ms_%d_customers %lld\n",
+                        size, t.receivables, t.receivablesSql, t.listed, t.written, t.profit, t.windowsOnly, t.profitSql,
                         kJournalCustomers, t.journal);
             std::fflush(stdout);
         };

@@ -68,11 +68,36 @@ struct Rows {
     QDate date(int i) const { return isNull(i) ? QDate() : dateTimeToDate(v[i].toDouble()); }
 };
 
+// The columns a list row writes into its history row, and their values (none: empty).
+constexpr std::array<const char *, 13> kHistoryValueColumns{"DTE", "ZSK", "NKG", "GNG", "TNG", "SNG", "NNG",
+                                                            "KKZ", "DUG", "SZG", "SKG", "KSK", "DCT"};
+using HistoryAmounts = std::array<std::optional<double>, kHistoryValueColumns.size()>;
+
+// ", DTE, ZSK, …", each column with `alias` ("H.") in front.
+QString historyValueColumns(const QString &alias = QString())
+{
+    QString columns;
+    for (const char *c : kHistoryValueColumns)
+        columns += QStringLiteral(", ") + alias + QLatin1String(c);
+    return columns;
+}
+
+// The amounts of a row read from column `first` on, in the order of kHistoryValueColumns.
+HistoryAmounts readAmounts(const Rows &x, int first)
+{
+    HistoryAmounts stored;
+    for (size_t i = 0; i < stored.size(); ++i)
+        if (!x.isNull(int(i) + first))
+            stored[i] = x.num(int(i) + first);
+    return stored;
+}
+
 struct HistoryRow {
     QString code;
     double sno = 0, ksk = 0;
     QDate from, to;
     double did = 0;
+    std::optional<HistoryAmounts> amounts; // when read
 };
 
 struct Code {
@@ -91,15 +116,34 @@ bool inOwnClosingPeriod(const QDate &day, int closingDay, const QDate &from, con
     return day >= start && day <= end;
 }
 
-// The history rows of the side's file in the code range ending on `end`, appended to `out`.
+// The history rows of the side's file in the code range ending on `end` (with what they hold,
+// when asked), appended to `out`.
 void readHistoryRowsEnding(const ReceivablesSide &side, const QString &session, const QString &codeFrom,
-                           const QString &codeTo, const QDate &end, std::vector<HistoryRow> &out)
+                           const QString &codeTo, const QDate &end, bool withAmounts, std::vector<HistoryRow> &out)
 {
-    Query h(session, {QStringLiteral("SELECT DID, STCD, SNO, KSK, DTF, DTT FROM ") + inQuotes(side.historyFile),
+    Query h(session, {QStringLiteral("SELECT DID, STCD, SNO, KSK, DTF, DTT") +
+                          (withAmounts ? historyValueColumns() : QString()) + QStringLiteral(" FROM ") +
+                          inQuotes(side.historyFile),
                       QStringLiteral("WHERE (DTT = :MDTT) AND (STCD >= :MTCDF) AND (STCD <= :MTCDT)")});
     h.set("MDTT", end).set("MTCDF", codeFrom).set("MTCDT", codeTo);
-    for (Rows x(h); x.next();)
-        out.push_back({x.str(1), x.num(2), x.num(3), x.date(4), x.date(5), x.num(0)});
+    for (Rows x(h); x.next();) {
+        HistoryRow &r = out.emplace_back(HistoryRow{x.str(1), x.num(2), x.num(3), x.date(4), x.date(5), x.num(0), {}});
+        if (withAmounts)
+            r.amounts = readAmounts(x, 6);
+    }
+}
+
+// The side's heads in the code range.
+QSet<QString> headsInRange(const ReceivablesSide &side, const QString &session, const QString &codeFrom,
+                           const QString &codeTo)
+{
+    Query q(session, {QStringLiteral("SELECT D.STCD FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D"),
+                      QStringLiteral("WHERE (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT) AND (D.%1 = D.STCD)").arg(side.partnerCode)});
+    q.set("MTCDF", codeFrom).set("MTCDT", codeTo);
+    QSet<QString> heads;
+    for (Rows x(q); x.next();)
+        heads.insert(x.str(0));
+    return heads;
 }
 
 // The history rows of the codes ending before `before`, appended to `out`: code by code for a
@@ -115,7 +159,7 @@ void readEarlierHistoryRows(const ReceivablesSide &side, const QString &session,
     const auto take = [&](Query &q, const QSet<QString> *only) {
         for (Rows x(q); x.next();)
             if (!only || only->contains(x.str(1)))
-                out.push_back({x.str(1), x.num(2), x.num(3), x.date(4), x.date(5), x.num(0)});
+                out.push_back({x.str(1), x.num(2), x.num(3), x.date(4), x.date(5), x.num(0), {}});
     };
     if (codes.size() <= kCodeByCode) {
         Query h(session, {select, QStringLiteral("WHERE (STCD = :MSTCD) AND (DTT < :MDTT)")});
@@ -185,8 +229,12 @@ bool receivablesHistoryEmpty(const ReceivablesSide &side, const QString &session
     return !x.next() || x.num(0) == 0;
 }
 
-std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &r,
-                                          const QString &session, QStringList *withoutHead)
+namespace {
+
+// The list rows of the month; `stored`, when given, receives what the month's own history rows
+// of the heads of the range hold.
+std::vector<ReceivablesRow> buildMonth(const ReceivablesSide &side, const ReceivablesRequest &r, const QString &session,
+                                       QStringList *withoutHead, QHash<QString, HistoryAmounts> *stored)
 {
     const auto range = [&](Query &q) -> Query & {
         return q.set("MTCDF", r.codeFrom).set("MTCDT", r.codeTo).set("MSDTF", r.from).set("MSDTT", r.to);
@@ -317,7 +365,7 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
     const QDate dayBefore = r.from.addDays(-1);
     std::vector<HistoryRow> history;
     for (const QDate &end : {dayBefore, r.to})
-        readHistoryRowsEnding(side, session, r.codeFrom, r.codeTo, end, history);
+        readHistoryRowsEnding(side, session, r.codeFrom, r.codeTo, end, stored && end == r.to, history);
     const bool historyEmpty = history.empty() && receivablesHistoryEmpty(side, session);
     QSet<QString> broughtForward; // codes with a numbered row ending the day before
     for (const HistoryRow &h : history) {
@@ -373,8 +421,12 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
     });
     std::sort(history.begin(), history.end(), [](const HistoryRow &a, const HistoryRow &b) { return a.did < b.did; });
     QHash<QString, std::vector<const HistoryRow *>> historyOf; // each code's rows, oldest id first
-    for (const HistoryRow &h : history)
+    for (const HistoryRow &h : history) {
         historyOf[h.code].push_back(&h);
+        if (stored && h.amounts && h.from == r.from && h.to == r.to && h.sno > 0 && headOf.contains(h.code) &&
+            !stored->contains(h.code))
+            stored->insert(h.code, *h.amounts);
+    }
 
     std::vector<ReceivablesRow> rows;
     rows.reserve(codes.size());
@@ -540,31 +592,15 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
     return rows;
 }
 
+} // namespace
+
+std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &r,
+                                          const QString &session, QStringList *withoutHead)
+{
+    return buildMonth(side, r, session, withoutHead, nullptr);
+}
+
 namespace {
-
-// The columns a list row writes into its history row, and their values (none: empty).
-constexpr std::array<const char *, 13> kHistoryValueColumns{"DTE", "ZSK", "NKG", "GNG", "TNG", "SNG", "NNG",
-                                                            "KKZ", "DUG", "SZG", "SKG", "KSK", "DCT"};
-using HistoryAmounts = std::array<std::optional<double>, kHistoryValueColumns.size()>;
-
-// ", DTE, ZSK, …", each column with `alias` ("H.") in front.
-QString historyValueColumns(const QString &alias = QString())
-{
-    QString columns;
-    for (const char *c : kHistoryValueColumns)
-        columns += QStringLiteral(", ") + alias + QLatin1String(c);
-    return columns;
-}
-
-// The amounts of a row read from column `first` on, in the order of kHistoryValueColumns.
-HistoryAmounts readAmounts(const Rows &x, int first)
-{
-    HistoryAmounts stored;
-    for (size_t i = 0; i < stored.size(); ++i)
-        if (!x.isNull(int(i) + first))
-            stored[i] = x.num(int(i) + first);
-    return stored;
-}
 
 // Where a code's history row of a period stands: record key, period and number, and what the
 // row holds in the columns a list row writes (none: not known).
@@ -804,15 +840,7 @@ namespace {
 // Removes the run's rows of the month of the side's heads in the range that it did not write.
 void removeRowsNotListed(const ReceivablesSide &side, const ListMonth &month, HistoryRun &run)
 {
-    QSet<QString> heads;
-    {
-        Query q(run.history->SessionName(),
-                {QStringLiteral("SELECT D.STCD FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D"),
-                 QStringLiteral("WHERE (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT) AND (D.%1 = D.STCD)").arg(side.partnerCode)});
-        q.set("MTCDF", month.codeFrom).set("MTCDT", month.codeTo);
-        for (Rows x(q); x.next();)
-            heads.insert(x.str(0));
-    }
+    const QSet<QString> heads = headsInRange(side, run.history->SessionName(), month.codeFrom, month.codeTo);
     for (auto it = run.places.begin(); it != run.places.end(); ++it) {
         if (run.written.contains(it.key()) || !heads.contains(it.key()))
             continue;
@@ -822,10 +850,13 @@ void removeRowsNotListed(const ReceivablesSide &side, const ListMonth &month, Hi
     }
 }
 
-} // namespace
-
+// Runs `writeRows` (calls of writeReceivablesRow for the rows of the month's list) in one
+// commit: what was written before an error is kept, with the last written number in the
+// condition row's SNO, and the error goes on. When `writeRows` is through, the month's rows of
+// the side's heads in the range that the list no longer holds are removed (a month holds the
+// rows of its list). A condition row that cannot be written undoes the whole run.
 void writeReceivablesRun(const ReceivablesSide &side, const ListMonth &month, db::TTable &history,
-                         db::TTable &conditions, const std::function<bool()> &writeRows)
+                         db::TTable &conditions, const std::function<void()> &writeRows)
 {
     const DocumentCountersOpen counters; // a new row draws its number: the table opened once
     // Controls on the two tables show the run's end, not each row's write.
@@ -854,10 +885,9 @@ void writeReceivablesRun(const ReceivablesSide &side, const ListMonth &month, db
             storeConditionNumber(conditions, *index.number);
     };
     try {
-        const bool whole = writeRows();
+        writeRows();
         flushPending(index);
-        if (whole)
-            removeRowsNotListed(side, month, index);
+        removeRowsNotListed(side, month, index);
     } catch (...) {
         // The rows before the error are written; one of them failing is the error to report.
         try {
@@ -873,6 +903,18 @@ void writeReceivablesRun(const ReceivablesSide &side, const ListMonth &month, db
     }
     storeNumber();
     run.Commit();
+}
+
+} // namespace
+
+void writeReceivablesMonth(const ReceivablesSide &side, const ListMonth &month, std::vector<ReceivablesRow> &rows,
+                           db::TTable &history, db::TTable &conditions)
+{
+    const bool firstList = receivablesHistoryEmpty(side, history.SessionName());
+    writeReceivablesRun(side, month, history, conditions, [&] {
+        for (ReceivablesRow &row : rows)
+            row.number = writeReceivablesRow(side, row, history, conditions, firstList);
+    });
 }
 
 namespace {
@@ -922,41 +964,6 @@ void fillReceivablesList(db::TTable &list, const ReceivablesSide &side, const st
     tx.Commit();
 }
 
-ReceivablesListRows::ReceivablesListRows(const db::TTable &list)
-{
-    for (const QString &c : listColumns())
-        fields_.push_back(list.FieldByName(c));
-}
-
-ReceivablesRow ReceivablesListRows::current() const
-{
-    const auto field = [&](int i) { return fields_[size_t(i)]; };
-    const auto number = [&](int i) { return field(i)->AsFloat(); };
-    ReceivablesRow row;
-    row.code = field(0)->AsString();
-    row.name = field(1)->AsString();
-    row.number = number(2);
-    row.date = fieldDate(field(3));
-    row.from = fieldDate(field(4));
-    row.to = fieldDate(field(5));
-    row.previousEnd = fieldDate(field(6));
-    row.previous = number(7);
-    for (int k = 0; k < 5; ++k)
-        row.receipts[k] = number(8 + k);
-    row.carried = number(13);
-    row.afterReceipts = number(14);
-    row.sales = number(15);
-    row.tax = number(16);
-    row.billed = number(17);
-    row.balance = number(18);
-    row.slips = field(19)->IsNull() ? -1 : field(19)->AsInteger();
-    row.opened = fieldDate(field(20));
-    row.opening = number(21);
-    row.taxClass = field(22)->AsInteger(), row.roundingMode = field(23)->AsInteger(), row.roundingUnit = field(24)->AsInteger();
-    row.gokFN = field(25)->AsInteger(), row.seiFN = field(26)->AsInteger(), row.motFN = field(27)->AsInteger();
-    return row;
-}
-
 namespace {
 
 constexpr int kLongestWalk = 240; // months a walk back or on goes at most
@@ -970,28 +977,6 @@ QString periodText(const QDate &from, const QDate &to)
 QString thoseMonths(size_t n)
 {
     return n == 1 ? QStringLiteral("その月") : QStringLiteral("その%1か月").arg(n);
-}
-
-// The history file joined to the heads of the side in the code range (H the history, D the head).
-QString historyOfHeads(const ReceivablesSide &side)
-{
-    return QStringLiteral("FROM ") + inQuotes(side.historyFile) + QStringLiteral(" H, ") + inQuotes(side.partnerFile) +
-           QStringLiteral(" D WHERE (H.STCD >= :MTCDF) AND (H.STCD <= :MTCDT) AND (H.SNO > 0) AND (D.STCD = H.STCD) "
-                          "AND (D.%1 = D.STCD)")
-               .arg(side.partnerCode);
-}
-
-// The numbered rows of the period of the side's heads in the code range: code -> what they hold.
-QHash<QString, HistoryAmounts> rowsOfMonth(const ReceivablesSide &side, const QString &session, const QString &codeFrom,
-                                           const QString &codeTo, const QDate &from, const QDate &to)
-{
-    Query q(session, {QStringLiteral("SELECT H.STCD, H.DTF") + historyValueColumns(QStringLiteral("H.")), historyOfHeads(side), QStringLiteral("AND (H.DTT = :MDTT)")});
-    q.set("MTCDF", codeFrom).set("MTCDT", codeTo).set("MDTT", to);
-    QHash<QString, HistoryAmounts> out;
-    for (Rows x(q); x.next();)
-        if (x.date(1) == from)
-            out.insert(x.str(0), readAmounts(x, 2));
-    return out;
 }
 
 // Whether a row holds other figures or another date than the list row would write (an empty
@@ -1027,9 +1012,10 @@ struct MonthCheck {
 MonthCheck checkMonth(const ReceivablesSide &side, const ReceivablesRequest &r, const QString &session)
 {
     MonthCheck c{r.from, r.to, {}, {}, false};
-    QHash<QString, HistoryAmounts> stored = rowsOfMonth(side, session, r.codeFrom, r.codeTo, r.from, r.to);
+    QHash<QString, HistoryAmounts> stored;
+    const std::vector<ReceivablesRow> rows = buildMonth(side, r, session, nullptr, &stored);
     c.anyRow = !stored.isEmpty();
-    for (const ReceivablesRow &row : buildReceivables(side, r, session)) {
+    for (const ReceivablesRow &row : rows) {
         const auto s = stored.find(row.code);
         if (s == stored.end()) {
             if (hasSomethingToList(row))
@@ -1060,7 +1046,11 @@ MonthCheck checkMonth(const ReceivablesSide &side, const ReceivablesRequest &r, 
 QDate latestListEndBefore(const ReceivablesSide &side, const ReceivablesRequest &r, const QDate &day,
                           const QString &session)
 {
-    Query q(session, {QStringLiteral("SELECT MAX(H.DTT)"), historyOfHeads(side), QStringLiteral("AND (H.DTT < :MDTT)")});
+    Query q(session, {QStringLiteral("SELECT MAX(H.DTT)"),
+                      QStringLiteral("FROM ") + inQuotes(side.historyFile) + QStringLiteral(" H, ") + inQuotes(side.partnerFile) +
+                          QStringLiteral(" D"),
+                      QStringLiteral("WHERE (H.DTT < :MDTT) AND (H.SNO > 0) AND (H.STCD >= :MTCDF) AND (H.STCD <= :MTCDT)"),
+                      QStringLiteral("AND (D.STCD = H.STCD) AND (D.%1 = D.STCD)").arg(side.partnerCode)});
     q.set("MTCDF", r.codeFrom).set("MTCDT", r.codeTo).set("MDTT", day);
     Rows x(q);
     return x.next() ? x.date(0) : QDate();
@@ -1071,14 +1061,26 @@ QDate latestListEndBefore(const ReceivablesSide &side, const ReceivablesRequest 
 std::vector<std::pair<QDate, QDate>> laterMonths(const ReceivablesSide &side, const ReceivablesRequest &r,
                                                  const QString &session, const ListSteps &steps)
 {
-    std::optional<std::pair<QDate, QDate>> last;
+    // The rows ending after the month, found by their end; the heads of the range among them.
+    struct Later {
+        QString code;
+        QDate from, to;
+    };
+    std::vector<Later> rows;
     {
-        Query q(session, {QStringLiteral("SELECT H.DTF, H.DTT"), historyOfHeads(side), QStringLiteral("AND (H.DTT > :MDTT)")});
-        q.set("MTCDF", r.codeFrom).set("MTCDT", r.codeTo).set("MDTT", r.to);
+        Query q(session, {QStringLiteral("SELECT STCD, DTF, DTT FROM ") + inQuotes(side.historyFile),
+                          QStringLiteral("WHERE (DTT > :MDTT) AND (SNO > 0)")});
+        q.set("MDTT", r.to);
         for (Rows x(q); x.next();)
-            if (!last || x.date(1) > last->second)
-                last = std::pair{x.date(0), x.date(1)};
+            rows.push_back({x.str(0), x.date(1), x.date(2)});
     }
+    if (rows.empty())
+        return {};
+    const QSet<QString> heads = headsInRange(side, session, r.codeFrom, r.codeTo);
+    std::optional<std::pair<QDate, QDate>> last;
+    for (const Later &l : rows)
+        if (heads.contains(l.code) && (!last || l.to > last->second))
+            last = std::pair{l.from, l.to};
     std::vector<std::pair<QDate, QDate>> months;
     for (auto p = last; p && p->second > r.to && months.size() < size_t(kLongestWalk); p = steps.periodBefore(p->first))
         months.insert(months.begin(), *p);
@@ -1145,10 +1147,13 @@ bool buildListMonth(const ReceivablesSide &side, const QDate &from, const QDate 
                        .arg(periodText(from, to), names.list, periodText(later.front().first, later.back().second))))
         return notBuilt(QString());
     for (const MonthCheck &c : earlier)
-        steps.build(c.from, c.to);
-    steps.build(from, to);
+        if (!steps.build(c.from, c.to))
+            return false;
+    if (!steps.build(from, to))
+        return false;
     for (const auto &[f, t] : later)
-        steps.build(f, t);
+        if (!steps.build(f, t))
+            return false;
     if (!later.empty())
         steps.show(from, to);
     return true;

@@ -29,7 +29,6 @@
 
 namespace zev::db {
 class TTable;
-class TField;
 } // namespace zev::db
 
 namespace zev::closing {
@@ -106,14 +105,14 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
 
 // What building a list month works with: the request of a period, the period before a period
 // starting on a day (the page's cut of months), the clerk's answer to a question, a message to
-// the clerk, the build of a period's list with its history written, and the list of a period
-// put on the page again (its history as it stands).
+// the clerk, the build of a period's list with its history written (false: it stopped, after
+// saying why), and the list of a period put on the page again (its history as it stands).
 struct ListSteps {
     std::function<ReceivablesRequest(const QDate &from, const QDate &to)> requestOf;
     std::function<std::pair<QDate, QDate>(const QDate &from)> periodBefore;
     std::function<bool(const QString &question)> ask;
     std::function<void(const QString &message)> tell;
-    std::function<void(const QDate &from, const QDate &to)> build;
+    std::function<bool(const QDate &from, const QDate &to)> build;
     std::function<void(const QDate &from, const QDate &to)> show;
 };
 
@@ -129,7 +128,8 @@ struct ListNames {
 // than its slips and receipts give now, that month (and the one before it, as far back as
 // needed) is named to the clerk and, on yes, built first, in order. Then, when later months of
 // the range exist, they are named and, on yes, built again after this one, in order, and this
-// month's list is shown again. False (after saying why) when the clerk said no: nothing changed.
+// month's list is shown again. False (after saying why) when the clerk said no (nothing
+// changed) or a build stopped (the months after it are not built).
 bool buildListMonth(const ReceivablesSide &side, const QDate &from, const QDate &to, const QString &sessionName,
                     const ListNames &names, const ListSteps &steps);
 
@@ -146,36 +146,24 @@ bool buildListMonth(const ReceivablesSide &side, const QDate &from, const QDate 
 double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &row, db::TTable &history,
                            db::TTable &conditions, bool firstList);
 
-// The month a run writes: its period and the code range of its list.
+// The month a list is of: its code range and period.
 struct ListMonth {
     QString codeFrom, codeTo;
     QDate from, to;
 };
 
-// Runs `writeRows` (calls of writeReceivablesRow for the rows of the month's list) in one
-// commit: what was written before an error is kept, with the last written number in the
-// condition row's SNO, and the error goes on. When `writeRows` says it wrote every row of the
-// list, the month's rows of the side's heads in the range that the list no longer holds are
-// removed (a month holds the rows of its list). A condition row that cannot be written undoes
-// the whole run.
-void writeReceivablesRun(const ReceivablesSide &side, const ListMonth &month, db::TTable &history,
-                         db::TTable &conditions, const std::function<bool()> &writeRows);
+// Writes the month's history from the rows of its list (writeReceivablesRow, each row's number
+// into the row) in one commit: what was written before an error is kept, with the last written
+// number in the condition row's SNO, and the error goes on. When every row is written, the
+// month's rows of the side's heads in the range that the list no longer holds are removed (a
+// month holds the rows of its list). A condition row that cannot be written undoes the whole
+// write.
+void writeReceivablesMonth(const ReceivablesSide &side, const ListMonth &month, std::vector<ReceivablesRow> &rows,
+                           db::TTable &history, db::TTable &conditions);
 
 // Replaces this workstation's rows of the list table (shaped like the side's history) by the
 // rows, in one transaction.
 void fillReceivablesList(db::TTable &list, const ReceivablesSide &side, const std::vector<ReceivablesRow> &rows);
-
-// The rows of the list table as writeReceivablesRow takes them, through its fields found once
-// (a run reads every row of the list).
-class ReceivablesListRows {
-public:
-    explicit ReceivablesListRows(const db::TTable &list);
-    // The list's current row.
-    ReceivablesRow current() const;
-
-private:
-    std::vector<const db::TField *> fields_;
-};
 
 // Whether the history holds any row.
 bool receivablesHistoryEmpty(const ReceivablesSide &side, const QString &sessionName);

@@ -264,8 +264,12 @@ public:
     // Receivables list (USeiFrmReceivables.cpp).
     void BitBtn2Click();
     void SpeedButton20Click();
+    // The list of a period into the list table; its rows (warning of codes without a head).
     void Urikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
-    void UkkHakkou(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
+    std::vector<zev::closing::ReceivablesRow> receivablesRows(const QString &codeFrom, const QString &codeTo,
+                                                              const QDate &from, const QDate &to);
+    void UkkHakkou(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
+                   std::vector<zev::closing::ReceivablesRow> &rows);
     // The receivables list of a period as the settings and the company's tax rates ask for it.
     zev::closing::ReceivablesRequest receivablesRequest(const QString &codeFrom, const QString &codeTo,
                                                         const QDate &from, const QDate &to) const;

@@ -133,8 +133,16 @@ void TSeiFrm::BitBtn2Click()
         receivablesList_.clear();
         Table1->Close();
         TUrikake->Close();
-        Urikake(codeFrom, codeTo, f, t);
-        UkkHakkou(codeFrom, codeTo, f, t);
+        std::vector<closing::ReceivablesRow> rows = receivablesRows(codeFrom, codeTo, f, t);
+        // The list shows the rows built with the numbers written, also when the write stopped.
+        try {
+            UkkHakkou(codeFrom, codeTo, f, t, rows);
+        } catch (...) {
+            closing::fillReceivablesList(*TUrikake, closing::receivablesSide(), rows);
+            throw;
+        }
+        closing::fillReceivablesList(*TUrikake, closing::receivablesSide(), rows);
+        return true;
     };
     steps.show = [&](const QDate &f, const QDate &t) { Urikake(codeFrom, codeTo, f, t); };
     if (!closing::buildListMonth(closing::receivablesSide(), from, to, h->SessionName(),
@@ -170,21 +178,27 @@ closing::ReceivablesRequest TSeiFrm::receivablesRequest(const QString &codeFrom,
     return r;
 }
 
-void TSeiFrm::Urikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
+std::vector<closing::ReceivablesRow> TSeiFrm::receivablesRows(const QString &codeFrom, const QString &codeTo,
+                                                              const QDate &from, const QDate &to)
 {
     Label82->SetCaption(from.toString(QStringLiteral("yyyy/MM/dd")));
     Label100->SetCaption(to.toString(QStringLiteral("yyyy/MM/dd")));
     QStringList withoutHead;
-    closing::fillReceivablesList(*TUrikake, closing::receivablesSide(),
-                                 closing::buildReceivables(closing::receivablesSide(),
-                                                           receivablesRequest(codeFrom, codeTo, from, to),
-                                                           DatSei->TSSL->SessionName(), &withoutHead));
+    std::vector<closing::ReceivablesRow> rows = closing::buildReceivables(
+        closing::receivablesSide(), receivablesRequest(codeFrom, codeTo, from, to), DatSei->TSSL->SessionName(), &withoutHead);
     warnCodesWithoutHead(withoutHead);
+    return rows;
 }
 
-// One history row per list row, each all or nothing with its number. The history
-// write is a run of its own: no earlier print's result outlives it, on any way out.
-void TSeiFrm::UkkHakkou(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
+void TSeiFrm::Urikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
+{
+    closing::fillReceivablesList(*TUrikake, closing::receivablesSide(), receivablesRows(codeFrom, codeTo, from, to));
+}
+
+// One history row per list row, each all or nothing with its number (into the row). The
+// history write is a run of its own: no earlier print's result outlives it, on any way out.
+void TSeiFrm::UkkHakkou(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
+                        std::vector<closing::ReceivablesRow> &rows)
 {
     struct PrintResultCleared {
         PrintResultCleared() { clear(); }
@@ -195,24 +209,10 @@ void TSeiFrm::UkkHakkou(const QString &codeFrom, const QString &codeTo, const QD
                 MenFrm->PrintResult = 0;
         }
     } cleared;
-    const closing::ReceivablesSide side = closing::receivablesSide();
-    TTable *history = DatSei->TUKK;
-    TTable *h = DatSei->TSSL;
-    const bool firstList = closing::receivablesHistoryEmpty(side, h->SessionName());
     // One commit for the run; a customer that fails is left as it was, the customers before it
     // are kept and its error ends the run.
-    const closing::ReceivablesListRows rows(*TUrikake);
-    closing::writeReceivablesRun(side, {codeFrom, codeTo, from, to}, *history, *h, [&] {
-        for (TUrikake->First(); !TUrikake->Eof(); TUrikake->Next()) {
-            const double n = closing::writeReceivablesRow(side, rows.current(), *history, *h, firstList);
-            if (n != TUrikake->FieldByName(QStringLiteral("SNO"))->AsFloat()) {
-                TUrikake->Edit();
-                TUrikake->FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);
-                TUrikake->Post();
-            }
-        }
-        return true;
-    });
+    closing::writeReceivablesMonth(closing::receivablesSide(), {codeFrom, codeTo, from, to}, rows, *DatSei->TUKK,
+                                   *DatSei->TSSL);
 }
 
 // The list prints under the period and range it was built for, never under others.

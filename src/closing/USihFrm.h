@@ -318,17 +318,18 @@ public:
     void DateTimePicker5Exit();
     void BitBtn2Click();
     // The payables list of the kind pressed of a period into the list table (empty without a
-    // period or a range).
+    // period or a range); its rows.
     void Kaikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
+    std::vector<zev::closing::ReceivablesRow> payablesRows(const QString &codeFrom, const QString &codeTo,
+                                                           const QDate &from, const QDate &to) const;
     // The payables list of a period as the settings and the company's tax rates ask for it.
     zev::closing::ReceivablesRequest payablesRequest(const QString &codeFrom, const QString &codeTo, const QDate &from,
                                                      const QDate &to) const;
-    // The list's history of the month: one row per list row, the month's rows of payees it no
-    // longer holds removed.
-    void KkkHakkou(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
-    // Writes the current list row's history in one transaction; false (after the engine's
-    // message) when it could not, the payee's history left as it was.
-    bool KkkHakkou2(const zev::closing::ReceivablesListRows &rows, bool firstList);
+    // The list's history of the month: one row per list row (its number into the row), the
+    // month's rows of payees it no longer holds removed; false (after the engine's message)
+    // when a payee's row could not be written.
+    bool KkkHakkou(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
+                   std::vector<zev::closing::ReceivablesRow> &rows);
     void SpeedButton24Click();
 
     // Payment detail list and transfer requests. The date pickers' close-up and exit of both

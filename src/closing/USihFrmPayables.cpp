@@ -111,8 +111,10 @@ void TSihFrm::BitBtn2Click()
         steps.build = [&](const QDate &f, const QDate &t) {
             payablesList_.clear();
             list.Close();
-            Kaikake(codeFrom, codeTo, f, t);
-            KkkHakkou(codeFrom, codeTo, f, t);
+            std::vector<closing::ReceivablesRow> rows = payablesRows(codeFrom, codeTo, f, t);
+            const bool written = KkkHakkou(codeFrom, codeTo, f, t, rows);
+            closing::fillReceivablesList(list, closing::payablesSide(OutsourcersChosen()), rows);
+            return written;
         };
         steps.show = [&](const QDate &f, const QDate &t) { Kaikake(codeFrom, codeTo, f, t); };
         if (!closing::buildListMonth(closing::payablesSide(OutsourcersChosen()), from, to, c.SessionName(),
@@ -157,49 +159,34 @@ closing::ReceivablesRequest TSihFrm::payablesRequest(const QString &codeFrom, co
     return r;
 }
 
+std::vector<closing::ReceivablesRow> TSihFrm::payablesRows(const QString &codeFrom, const QString &codeTo,
+                                                          const QDate &from, const QDate &to) const
+{
+    // Without a period or a range the list is empty and writes no history.
+    if (!from.isValid() || !to.isValid() || codeTo.isEmpty())
+        return {};
+    return closing::buildReceivables(closing::payablesSide(OutsourcersChosen()),
+                                     payablesRequest(codeFrom, codeTo, from, to), DatSih->TSHL->SessionName());
+}
+
 void TSihFrm::Kaikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
 {
-    const closing::ReceivablesSide side = closing::payablesSide(OutsourcersChosen());
-    TTable &c = *DatSih->TSHL;
-    std::vector<closing::ReceivablesRow> rows;
-    // Without a period or a range the list is empty and writes no history.
-    if (from.isValid() && to.isValid() && !codeTo.isEmpty())
-        rows = closing::buildReceivables(side, payablesRequest(codeFrom, codeTo, from, to), c.SessionName());
-    TKaikake->SetSessionName(c.SessionName());
-    closing::fillReceivablesList(*TKaikake, side, rows);
+    TKaikake->SetSessionName(DatSih->TSHL->SessionName());
+    closing::fillReceivablesList(*TKaikake, closing::payablesSide(OutsourcersChosen()),
+                                 payablesRows(codeFrom, codeTo, from, to));
 }
 
-void TSihFrm::KkkHakkou(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
+// One history row per list row, each payee's write all or nothing, with its number (into the
+// row), in one commit; a payee that fails is left as it was, the payees before it are kept and
+// the build ends with the engine's message (false).
+bool TSihFrm::KkkHakkou(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
+                        std::vector<closing::ReceivablesRow> &rows)
 {
-    TTable &list = *TKaikake;
-    const closing::ReceivablesSide side = closing::payablesSide(OutsourcersChosen());
-    const bool firstList = closing::receivablesHistoryEmpty(side, list.SessionName());
-    // One commit for the run: each payee's write is a part undone alone when it fails. The list
-    // is walked row by row (filtering it to each payee re-read the whole list per payee); a
-    // failing payee's row stays the current one.
-    const closing::ReceivablesListRows rows(list);
-    closing::writeReceivablesRun(side, {codeFrom, codeTo, from, to}, *DatSih->TKKK, *DatSih->TSHL, [&] {
-        for (list.First(); !list.Eof(); list.Next())
-            if (!KkkHakkou2(rows, firstList))
-                return false;
-        return true;
-    });
-}
-
-bool TSihFrm::KkkHakkou2(const closing::ReceivablesListRows &rows, bool firstList)
-{
-    TTable &list = *TKaikake;
     try {
-        const double n = closing::writeReceivablesRow(closing::payablesSide(OutsourcersChosen()),
-                                                      rows.current(), *DatSih->TKKK, *DatSih->TSHL, firstList);
-        if (n != list.FieldByName(QStringLiteral("SNO"))->AsFloat()) {
-            list.Edit();
-            list.FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);
-            list.Post();
-        }
+        closing::writeReceivablesMonth(closing::payablesSide(OutsourcersChosen()), {codeFrom, codeTo, from, to}, rows,
+                                       *DatSih->TKKK, *DatSih->TSHL);
         return true;
     } catch (const std::exception &e) {
-        // The payee's history stays as it was: its transaction was rolled back.
         DatSih->TKKK->Refresh();
         ShowError(QString::fromUtf8(e.what()));
         return false;
