@@ -5,6 +5,7 @@
 // stored, booked and printed equals what the tables say.
 #include "ClerkInput.h"
 #include "DemoMonthEndBook.h"
+#include "ListChainCheck.h"
 #include "SihMenuHarness.h"
 #include "support/TableDump.h"
 #include "JournalFileLines.h"
@@ -394,6 +395,8 @@ TEST_F(DemoPaymentsMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndL
                     << code.toStdString();
             }
             EXPECT_TRUE(closingDay0);
+            test::expectListChain(test::payablesChain(true), DatSih->TSHL->FieldByName(QStringLiteral("TCDF"))->AsString(),
+                                  DatSih->TSHL->FieldByName(QStringLiteral("TCDT"))->AsString(), to);
         };
         expectList({2026, 12, 15}, end);
         expectList({2027, 1, 15}, {2027, 1, 31});

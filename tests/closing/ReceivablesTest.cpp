@@ -1,5 +1,7 @@
 // The receivables list through the billing window: the month, the list's amounts, numbers and
 // balances, the history it writes and what a rebuild of an earlier month removes.
+#include "ClerkInput.h"
+#include "ListChainCheck.h"
 #include "SeiFrmHarness.h"
 
 #include "closing/Receivables.h"
@@ -129,6 +131,7 @@ TEST_F(ReceivablesTest, NumbersStartAtTheCurrentNumberThenFollowTheCounterAndAMo
                                                      "2000/02/01～2000/03/31 の売掛一覧も順に作り直します。\n作りますか？")});
     EXPECT_EQ(history("SNO"), QStringLiteral("A1@01=1 A1@02=2 A1@03=4 B2@01=1 B2@02=3 B2@03=5"));
     EXPECT_EQ(list("SNO"), QStringLiteral("A1=1 B2=1")); // January's list on the page
+    test::expectListChain(test::receivablesChain(), QStringLiteral("00000"), QStringLiteral("ZZZZZ"), {2000, 3, 31});
 }
 
 TEST_F(ReceivablesTest, ACancelledEarlierPrintIsForgottenByTheHistoryWrite)
@@ -144,6 +147,7 @@ TEST_F(ReceivablesTest, ACancelledEarlierPrintIsForgottenByTheHistoryWrite)
     build({2000, 1, 15});
     EXPECT_EQ(MenFrm->PrintResult, 0);
     EXPECT_EQ(history("SNO"), QStringLiteral("A1@01=1"));
+    test::expectListChain(test::receivablesChain(), QStringLiteral("00000"), QStringLiteral("ZZZZZ"), {2000, 1, 31});
 }
 
 // The history of a list is written in one commit, customer by customer: a history row held
@@ -174,6 +178,7 @@ TEST_F(ReceivablesTest, AHistoryRowHeldElsewhereLeavesThatCustomerAndEndsTheRun)
     build({2000, 1, 15});
     EXPECT_EQ(history("KSK"), QStringLiteral("H1@01=1111 H2@01=2211 H3@01=3311"));
     EXPECT_EQ(history("SNO"), QStringLiteral("H1@01=1 H2@01=1 H3@01=1"));
+    test::expectListChain(test::receivablesChain(), QStringLiteral("00000"), QStringLiteral("ZZZZZ"), {2000, 1, 31});
 }
 
 // A month listed again rewrites only the customers whose figures changed: one whose history
@@ -202,6 +207,7 @@ TEST_F(ReceivablesTest, AMonthListedAgainWritesOnlyTheCustomersWhoseFiguresChang
     EXPECT_EQ(history("DCT"), QStringLiteral("H1@01=1 H2@01=1 H3@01=2"));
     EXPECT_EQ(list("SNO"), QStringLiteral("H1=1 H2=1 H3=1"));
     EXPECT_EQ(DatSei->TSSL->FieldByName(QStringLiteral("SNO"))->AsFloat(), 1);
+    test::expectListChain(test::receivablesChain(), QStringLiteral("00000"), QStringLiteral("ZZZZZ"), {2000, 1, 31});
 }
 
 TEST_F(ReceivablesTest, AmountsReceiptsAndRoundingOfTheMonth)
@@ -354,6 +360,29 @@ TEST_F(ReceivablesTest, TwentiethMonthsAroundTheYearChangeThroughThePageAndEvery
         // The balance brought forward is the row ending the day before the month.
         EXPECT_EQ(list("ZSK"), QString::fromLatin1(m.previous));
     }
+}
+
+// Under "20日" the page shows the month whose period holds the period's start, the one picked,
+// whatever page the clerk comes back from; 読込み builds that month.
+TEST_F(ReceivablesTest, UnderTwentiethMonthsThePageComesBackToThePickedMonth)
+{
+    settings(QStringLiteral("20日"));
+    head(QStringLiteral("T1"));
+    sale(1, QStringLiteral("T1"), {2000, 11, 25}, 100, 10);
+    sale(2, QStringLiteral("T1"), {2000, 12, 25}, 200, 20);
+    open(1);
+    test::clickTab(form->PageControl1, form->SeiUkk);
+    form->DateTimePicker5->SetQDate({2000, 12, 5});
+    form->DateTimePicker5Exit();
+    ASSERT_EQ(form->Label82->Caption(), QStringLiteral("2000/11/21"));
+    test::clickTab(form->PageControl1, form->SeiSei);
+    test::clickTab(form->PageControl1, form->SeiUkk);
+    EXPECT_EQ(form->DateTimePicker5->AsQDate(), QDate(2000, 12, 1));
+    EXPECT_EQ(form->Label82->Caption(), QStringLiteral("2000/11/21"));
+    EXPECT_EQ(form->Label100->Caption(), QStringLiteral("2000/12/20"));
+    test::click(form->BitBtn2);
+    EXPECT_EQ(list("DUG"), QStringLiteral("T1=100"));
+    EXPECT_EQ(history("DTT"), QStringLiteral("T1@11=2000/12/20"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The accounts-payable page: the month, the list of each payee kind on the receivables engine
 // with the payables side, numbering from the notice counter, the history it writes, and a
 // payee whose history row another session holds.
+#include "ListChainCheck.h"
 #include "PaymentsFixture.h"
 
 #include "closing/JournalFile.h"
@@ -174,6 +175,7 @@ TEST_F(SihPayablesTest, TheListBuildsTheMonthItShows)
     EXPECT_EQ(history->FieldByName(QStringLiteral("SNO"))->AsFloat(), 256);
     EXPECT_EQ(list("DUG"), QStringLiteral("G1=1000")); // December's purchase, not January's
     EXPECT_EQ(form->DateTimePicker5->AsQDate(), QDate(2026, 12, 1));
+    test::expectListChain(test::payablesChain(true), QString(), QStringLiteral("ZZZZZ"), {2026, 12, 31});
 }
 
 TEST_F(SihPayablesTest, NumbersFollowTheNoticeCounterAboveTheCurrentNumber)
@@ -205,6 +207,7 @@ TEST_F(SihPayablesTest, NumbersFollowTheNoticeCounterAboveTheCurrentNumber)
                                                      "2024/06/01～2024/06/30 の買掛一覧も順に作り直します。\n作りますか？")});
     EXPECT_EQ(history("SNO"), QStringLiteral("G1@05=1 G1@06=3 G2@05=2 G2@06=4"));
     EXPECT_EQ(list("SNO"), QStringLiteral("G1=1 G2=2"));
+    test::expectListChain(test::payablesChain(true), QString(), QStringLiteral("ZZZZZ"), {2024, 6, 30});
 }
 
 TEST_F(SihPayablesTest, AmountsTaxPerPeriodAndRounding)
@@ -284,9 +287,11 @@ TEST_F(SihPayablesTest, SKRead2ListsPayeesWithoutMovementAndSuppliersHaveTheirOw
     openPage(1);
     build({2024, 5, 1});
     EXPECT_EQ(list("DUG"), QStringLiteral("G1=1000 G2=0"));
+    test::expectListChain(test::payablesChain(true), QString(), QStringLiteral("ZZZZZ"), {2024, 5, 31});
     form->SpeedButton31->Click(); // 仕入
     form->BitBtn2->click();
     EXPECT_EQ(list("DUG"), QStringLiteral("S1=700"));
+    test::expectListChain(test::payablesChain(false), QString(), QStringLiteral("ZZZZZ"), {2024, 5, 31});
 }
 
 // The list and the history of a small month equal their goldens and what an independent sum
@@ -337,6 +342,7 @@ TEST_F(SihPayablesTest, TheListAndItsHistoryEqualTheGoldensAndTheOracle)
         EXPECT_NEAR(t.FieldByName(QStringLiteral("KSK"))->AsFloat(), p.opening - paid + bought * 1.1, 1e-6) << p.code;
     }
     auto history = openTable(QStringLiteral("q72kkkdt.DB"));
+    test::expectListChain(test::payablesChain(true), QString(), QStringLiteral("ZZZZZ"), {2024, 5, 31});
     test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("q73tmp14-payables.txt"),
                            test::dumpTable(t) + QStringLiteral("----\n") +
                                test::dumpTable(*history, {QStringLiteral("DID")}));
