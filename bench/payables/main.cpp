@@ -98,29 +98,6 @@ void buildPayables(TSihFrm &form, const QDate &from)
     }
 }
 
-void exec(const QString &sql, const QDate &from, const QDate &to = {})
-{
-    db::TQuery q;
-    q.SetDatabaseName(QStringLiteral("ZEV"));
-    q.SQL().SetText(sql);
-    q.ParamByName(QStringLiteral("F"))->SetAsDate(from);
-    if (to.isValid())
-        q.ParamByName(QStringLiteral("T"))->SetAsDate(to);
-    if (sql.contains(QStringLiteral(":WKS")))
-        bindWorkstation(q);
-    q.ExecSQL();
-}
-
-int historyRows(const QDate &from)
-{
-    db::TQuery q;
-    q.SetDatabaseName(QStringLiteral("ZEV"));
-    q.SQL().SetText(QStringLiteral("SELECT COUNT(*) FROM \"q72kkkdt.DB\" WHERE DTF = :F"));
-    q.ParamByName(QStringLiteral("F"))->SetAsDate(from);
-    q.Open();
-    return q.Fields(0)->AsInteger();
-}
-
 // The same rows by hand, per payee kind: the month's purchases and their tax-exempt lines per
 // paying party, its payments, the balance ending the day before into the list table; then the
 // list's rows of the month into the history.
@@ -168,7 +145,7 @@ qint64 payablesBySql(const QDate &from, const QDate &to)
                                               QStringLiteral("NNG=NNKの合計"), QStringLiteral("NKG=NKKの合計")});
             appendIntoWorkTable(previous, *list, {QStringLiteral("STCD"), QStringLiteral("ZSK=KSK"), QStringLiteral("ZST=DTT")});
             tx.Commit();
-            exec(QStringLiteral("INSERT INTO \"q72kkkdt.DB\" (STCD, SNO, DTE, DTF, DTT, ZSK, NKG, DUG, SZG, SKG, KSK, DCT) "
+            bench::execDated(QStringLiteral("INSERT INTO \"q72kkkdt.DB\" (STCD, SNO, DTE, DTF, DTT, ZSK, NKG, DUG, SZG, SKG, KSK, DCT) "
                                 "SELECT STCD, 1, :T, :F, :T, ZSK, NKG, DUG, SZG, SKG, KSK, DCT FROM \"q73tmp14.DB\" "
                                 "WHERE (WKS = :WKS)"),
                  from, to);
@@ -216,7 +193,7 @@ Times measure(const bench::WindowBench &bench, const char *name, qint64 lines, c
         showPage(form, form.SihKkk);
         // The payables history anew (a folder kept from earlier runs may hold what they
         // built), every month of the folder's year before the measured one built in order.
-        exec(QStringLiteral("DELETE FROM \"q72kkkdt.DB\" WHERE DTF >= :F"), QDate(1900, 1, 1));
+        bench::execDated(QStringLiteral("DELETE FROM \"q72kkkdt.DB\""));
         for (QDate m = first; m < monthStart; m = m.addMonths(1))
             buildPayables(form, m);
         bench.settled("the months before");
@@ -224,14 +201,14 @@ Times measure(const bench::WindowBench &bench, const char *name, qint64 lines, c
             const qint64 build = timed([&] { buildPayables(form, monthStart); });
             bench.settled("the month");
             t.listed = form.TKaikake->RecordCount();
-            t.written = historyRows(monthStart);
-            exec(QStringLiteral("DELETE FROM \"q72kkkdt.DB\" WHERE DTF >= :F"), monthStart);
+            t.written = bench::historyRowsFrom(QStringLiteral("q72kkkdt.DB"), monthStart);
+            bench::execDated(QStringLiteral("DELETE FROM \"q72kkkdt.DB\" WHERE DTF >= :F"), monthStart);
             const qint64 sql = payablesBySql(monthStart, to);
-            exec(QStringLiteral("DELETE FROM \"q72kkkdt.DB\" WHERE DTF >= :F"), monthStart);
+            bench::execDated(QStringLiteral("DELETE FROM \"q72kkkdt.DB\" WHERE DTF >= :F"), monthStart);
             t.payables = round == 0 ? build : std::min(t.payables, build);
             t.sql = round == 0 ? sql : std::min(t.sql, sql);
         }
-        exec(QStringLiteral("DELETE FROM \"q72kkkdt.DB\" WHERE DTF >= :F"), first);
+        bench::execDated(QStringLiteral("DELETE FROM \"q72kkkdt.DB\" WHERE DTF >= :F"), first);
         t.journal = journalRun(form, monthStart, to, outFolder);
         form.Close();
     }

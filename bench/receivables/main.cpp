@@ -118,32 +118,6 @@ private:
     std::unique_ptr<TSeiFrm> form_;
 };
 
-// Runs a change with the dates :F and :T where it names them, and this workstation as :WKS.
-void exec(const QString &sql, const QDate &from = {}, const QDate &to = {})
-{
-    db::TQuery q;
-    q.SetDatabaseName(QStringLiteral("ZEV"));
-    q.SQL().SetText(sql);
-    if (sql.contains(QStringLiteral(":F")))
-        bindDate(q, "F", from);
-    if (sql.contains(QStringLiteral(":T")))
-        bindDate(q, "T", to);
-    if (sql.contains(QStringLiteral(":WKS")))
-        bindWorkstation(q);
-    q.ExecSQL();
-}
-
-// The history rows of the month.
-int historyRows(const QDate &from)
-{
-    db::TQuery q;
-    q.SetDatabaseName(QStringLiteral("ZEV"));
-    q.SQL().SetText(QStringLiteral("SELECT COUNT(*) FROM \"q72ukkdt.DB\" WHERE DTF = :F"));
-    bindDate(q, "F", from);
-    q.Open();
-    return q.Fields(0)->AsInteger();
-}
-
 // A statement of the month from..to (:F, :T) over the folder.
 void prepare(db::TQuery &q, const QString &sql, const QDate &from, const QDate &to)
 {
@@ -198,7 +172,7 @@ qint64 receivablesBySql(const QDate &from, const QDate &to)
                                               QStringLiteral("NKG=NKKの合計")});
         appendIntoWorkTable(previous, *list, {QStringLiteral("STCD"), QStringLiteral("ZSK=KSK"), QStringLiteral("ZST=DTT")});
         tx.Commit();
-        exec(QStringLiteral("INSERT INTO \"q72ukkdt.DB\" (STCD, SNO, DTE, DTF, DTT, ZSK, NKG, DUG, SZG, SKG, KSK, DCT) "
+        bench::execDated(QStringLiteral("INSERT INTO \"q72ukkdt.DB\" (STCD, SNO, DTE, DTF, DTT, ZSK, NKG, DUG, SZG, SKG, KSK, DCT) "
                             "SELECT STCD, 1, :T, :F, :T, ZSK, NKG, DUG, SZG, SKG, KSK, DCT FROM \"q73tmp13.DB\" "
                             "WHERE (WKS = :WKS)"),
              from, to);
@@ -309,7 +283,7 @@ Times measure(const bench::WindowBench &bench, const char *name, qint64 lines, c
     TodayOverride today(monthEnd);
     // The receivables history anew (a folder kept from earlier runs holds what they built),
     // every month of the folder's year before the measured one built in order.
-    exec(QStringLiteral("DELETE FROM \"q72ukkdt.DB\""));
+    bench::execDated(QStringLiteral("DELETE FROM \"q72ukkdt.DB\""));
     std::optional<ReceivablesPage> page(std::in_place);
     for (QDate m = monthStart.addMonths(-11); m < monthStart; m = m.addMonths(1))
         page->read(m);
@@ -328,11 +302,11 @@ Times measure(const bench::WindowBench &bench, const char *name, qint64 lines, c
         best(t.receivables, timed([&] { page->read(monthStart); }));
         bench.settled("the month");
         t.listed = page->listed();
-        t.written = historyRows(monthStart);
+        t.written = bench::historyRowsFrom(QStringLiteral("q72ukkdt.DB"), monthStart);
         const QString month = QStringLiteral("DELETE FROM \"q72ukkdt.DB\" WHERE DTF >= :F");
-        exec(month, monthStart);
+        bench::execDated(month, monthStart);
         best(t.receivablesSql, receivablesBySql(monthStart, monthEnd));
-        exec(month, monthStart);
+        bench::execDated(month, monthStart);
         const qint64 profitTime = profit(monthStart, monthEnd, part);
         best(t.profit, profitTime, &t.windowsOnly, part);
         best(t.profitSql, profitBySql(monthStart, monthEnd));

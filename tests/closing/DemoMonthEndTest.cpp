@@ -4,6 +4,7 @@
 // is owed: the opening balance plus the credit sales (purchases) less the receipts (payments)
 // from the opening date to the period's end. Then the next close, with a late receipt and a
 // late slip entered between the two. And the demo's open items add up.
+#include "DemoFolder.h"
 #include "ClerkInput.h"
 #include "DemoMonthEndBook.h"
 #include "ListChainCheck.h"
@@ -24,9 +25,6 @@
 #include "slips/SlipDetailEvents.h"
 #include "slips/SlipEntryObjects.h"
 #include "slips/SlipSteps.h"
-#include "tools/DemoHistory.h"
-#include "tools/DemoOpenItems.h"
-#include "tools/DemoPayments.h"
 
 #include <QMap>
 #include <QSet>
@@ -44,13 +42,7 @@ class DemoMonthEndTest : public test::SeiFrmHarness {
 protected:
     void SetUp() override
     {
-        data::DataFolderOptions o;
-        o.demo = true;
-        o.today = kToday;
-        ASSERT_TRUE(data::buildDataFolder(dataFolder.path(), o).demoWritten);
-        tools::addDemoPayments(dataFolder.path(), kToday);
-        tools::settleDemoOpenItems(dataFolder.path());
-        tools::addDemoHistory(dataFolder.path(), kToday);
+        ASSERT_TRUE(test::makeDemoFolder(dataFolder.path(), kToday));
         db::TSession::AddAlias(QStringLiteral("ZEV"), dataFolder.path());
         sys::setProgramFolder(programFolder.path());
         shippedSettings();

@@ -24,9 +24,6 @@
 #include "platform/ui/UEdit.h"
 #include "platform/ui/USpeedButton.h"
 #include "support/TempFolder.h"
-#include "tools/DemoHistory.h"
-#include "tools/DemoOpenItems.h"
-#include "tools/DemoPayments.h"
 #include "slips/SlipSteps.h"
 
 #include <QMap>
@@ -45,10 +42,7 @@ protected:
     void SetUp() override
     {
         SihMenuHarness::SetUp();
-        useDemoFolder(demo.path(), kDemoToday, [](const QString &folder) {
-            tools::settleDemoOpenItems(folder);
-            tools::addDemoHistory(folder, kDemoToday);
-        });
+        useDemoFolder(demo.path(), kDemoToday, true);
         ini::IniFile journal(programFolder.file(QStringLiteral("Q7SeiFrm.ini")));
         journal.WriteString(QStringLiteral("仕訳転送"), QStringLiteral("ﾌｫﾙﾀﾞ"), out.path());
         journal.WriteString(QStringLiteral("仕訳転送"), QStringLiteral("ﾌｧｲﾙ"), QStringLiteral("仕訳転送.TXT"));

@@ -13,8 +13,6 @@
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/USpeedButton.h"
 #include "support/TempFolder.h"
-#include "tools/DemoHistory.h"
-#include "tools/DemoOpenItems.h"
 
 using namespace zev;
 using namespace zev::ui;
@@ -30,10 +28,7 @@ protected:
     void SetUp() override
     {
         SihMenuHarness::SetUp();
-        useDemoFolder(demo.path(), kPayablesToday, [](const QString &folder) {
-            tools::settleDemoOpenItems(folder);
-            tools::addDemoHistory(folder, kPayablesToday);
-        });
+        useDemoFolder(demo.path(), kPayablesToday, true);
     }
     // A date typed into a picker, which is then left.
     static void pick(TSihFrm &s, TDateTimePicker *picker, const QDate &d)

@@ -5,6 +5,7 @@
 // its own month's end; and six months built in several orders. After every build the history
 // is one chain of months per customer as the slip and receipt tables give it, and the list
 // prints the sum of its month's rows.
+#include "DemoFolder.h"
 #include "ClerkInput.h"
 #include "ListChainCheck.h"
 #include "SeiFrmHarness.h"
@@ -17,9 +18,6 @@
 #include "platform/ui/USpeedButton.h"
 #include "slips/SlipDetailEvents.h"
 #include "support/TableDump.h"
-#include "tools/DemoHistory.h"
-#include "tools/DemoOpenItems.h"
-#include "tools/DemoPayments.h"
 
 using namespace zev;
 using test::expectListChain;
@@ -33,13 +31,7 @@ class ReceivablesChainTest : public test::SeiFrmHarness {
 protected:
     void SetUp() override
     {
-        data::DataFolderOptions o;
-        o.demo = true;
-        o.today = kReceivablesToday;
-        ASSERT_TRUE(data::buildDataFolder(dataFolder.path(), o).demoWritten);
-        tools::addDemoPayments(dataFolder.path(), kReceivablesToday);
-        tools::settleDemoOpenItems(dataFolder.path());
-        tools::addDemoHistory(dataFolder.path(), kReceivablesToday);
+        ASSERT_TRUE(test::makeDemoFolder(dataFolder.path(), kReceivablesToday));
         db::TSession::AddAlias(QStringLiteral("ZEV"), dataFolder.path());
         sys::setProgramFolder(programFolder.path());
         shippedSettings();
