@@ -322,6 +322,7 @@ public:
     void Kaikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
     std::vector<zev::closing::ReceivablesRow> payablesRows(const QString &codeFrom, const QString &codeTo,
                                                            const QDate &from, const QDate &to) const;
+    void fillPayables(const std::vector<zev::closing::ReceivablesRow> &rows);
     // The payables list of a period as the settings and the company's tax rates ask for it.
     zev::closing::ReceivablesRequest payablesRequest(const QString &codeFrom, const QString &codeTo, const QDate &from,
                                                      const QDate &to) const;

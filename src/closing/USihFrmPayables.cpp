@@ -113,7 +113,7 @@ void TSihFrm::BitBtn2Click()
             list.Close();
             std::vector<closing::ReceivablesRow> rows = payablesRows(codeFrom, codeTo, f, t);
             const bool written = KkkHakkou(codeFrom, codeTo, f, t, rows);
-            closing::fillReceivablesList(list, closing::payablesSide(OutsourcersChosen()), rows);
+            fillPayables(rows);
             return written;
         };
         steps.show = [&](const QDate &f, const QDate &t) { Kaikake(codeFrom, codeTo, f, t); };
@@ -171,9 +171,13 @@ std::vector<closing::ReceivablesRow> TSihFrm::payablesRows(const QString &codeFr
 
 void TSihFrm::Kaikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
 {
+    fillPayables(payablesRows(codeFrom, codeTo, from, to));
+}
+
+void TSihFrm::fillPayables(const std::vector<closing::ReceivablesRow> &rows)
+{
     TKaikake->SetSessionName(DatSih->TSHL->SessionName());
-    closing::fillReceivablesList(*TKaikake, closing::payablesSide(OutsourcersChosen()),
-                                 payablesRows(codeFrom, codeTo, from, to));
+    closing::fillReceivablesList(*TKaikake, closing::payablesSide(OutsourcersChosen()), rows);
 }
 
 // One history row per list row, each payee's write all or nothing, with its number (into the
