@@ -33,10 +33,14 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun runTool(const QStringList &args)
+ToolRun runTool(const QStringList &args, const QString &workingFolder = QString())
 {
     QProcess p;
-    p.start(QStringLiteral(ZEV_DATAFOLDER_TOOL), args);
+    // The tool is named from the test's own folder, where the test runs.
+    const QString tool = QFileInfo(QStringLiteral(ZEV_DATAFOLDER_TOOL)).absoluteFilePath();
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
+    p.start(tool, args);
     ToolRun r;
     if (::testing::AssertionResult done = test::ended(p, "the data-folder tool"); !done) {
         ADD_FAILURE() << done.message();
@@ -320,6 +324,35 @@ TEST_F(DataFolderTool, RefusesAnAddressWithAPasswordAndNeverShowsIt)
         }
     }
     EXPECT_FALSE(db::dataFolderExists(address));
+}
+
+// Connection settings in the client library's keyword form given where a folder goes name no
+// folder: refused, naming none of their values and saying how a server is named, and nothing
+// is made of them in the current folder (their password as a folder's name). A folder name
+// that only holds "=" is a folder all the same.
+TEST_F(DataFolderTool, RefusesConnectionSettingsAsAFolderAndNeverMakesOne)
+{
+    test::TempFolder here;
+    const QString secret = QStringLiteral("Secret123");
+    for (const QString &settings : {QStringLiteral("host=127.0.0.1 port=5432 password=") + secret + QStringLiteral(" dbname=zev"),
+                                    QStringLiteral("dbname=zev user=zev password='") + secret + QStringLiteral("'"),
+                                    QStringLiteral("service=office")}) {
+        SCOPED_TRACE(settings.toStdString());
+        for (const QStringList &args : {QStringList{QStringLiteral("create"), settings, QStringLiteral("--demo")},
+                                        QStringList{QStringLiteral("create"), demoFolder(), QStringLiteral("--backside"), settings},
+                                        QStringList{QStringLiteral("copy"), demoFolder(), settings},
+                                        QStringList{QStringLiteral("layouts"), settings}}) {
+            const ToolRun r = runTool(args, here.path());
+            EXPECT_EQ(r.status, 2);
+            EXPECT_TRUE(r.err.contains(QStringLiteral("postgresql://"))) << r.err.toStdString();
+            for (const QString &value : {secret, QStringLiteral("127.0.0.1"), QStringLiteral("office")})
+                EXPECT_FALSE((r.out + r.err).contains(value)) << (r.out + r.err).toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    const ToolRun plain = runTool({QStringLiteral("create"), QStringLiteral("year=2026")}, here.path());
+    EXPECT_EQ(plain.status, 0) << plain.err.toStdString();
+    EXPECT_TRUE(QFileInfo(here.file(QStringLiteral("year=2026"))).isDir());
 }
 
 // A server that takes the connection and never answers: the tool gives up by its own time limit

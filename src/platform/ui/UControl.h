@@ -195,7 +195,8 @@ protected:
     void focusOutEvent(QFocusEvent *e) override
     {
         W::focusOutEvent(e);
-        if (!windowActivationChange(e) && !fire(OnExit, static_cast<QObject *>(this)))
+        // An exit that failed for a lost connection dropped the typing: the input goes on.
+        if (!windowActivationChange(e) && !fire(OnExit, static_cast<QObject *>(this)) && !lastFailureLostConnection())
             noteFailedExit();
     }
     bool windowActivationChange(const QFocusEvent *e) const
