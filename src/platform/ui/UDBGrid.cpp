@@ -96,7 +96,7 @@ public:
             if (text == f->EditText())
                 return; // unchanged: no edit state, no lock
             if (ds->State() != db::dsEdit && ds->State() != db::dsInsert)
-                ds->Edit();
+                editForTyping(*ds);
             f->SetAsString(text);
             grid_->editedHere_ = true;
         });
