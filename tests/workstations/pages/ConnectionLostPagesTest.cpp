@@ -33,8 +33,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDate>
-#include <QDir>
-#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -199,11 +197,7 @@ protected:
         OwnServer::SetUp();
         if (!serverReady())
             return;
-        for (const QString &f : QDir(QStringLiteral(ZEV_DATA_DIR)).entryList({"*.ini", "*.INI"}, QDir::Files)) {
-            const QString target = program.file(f);
-            ASSERT_TRUE(QFile::copy(QStringLiteral(ZEV_DATA_DIR "/") + f, target));
-            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        }
+        ASSERT_TRUE(program.copyFiles(QStringLiteral(ZEV_DATA_DIR), {QStringLiteral("*.ini"), QStringLiteral("*.INI")}));
         sys::setProgramFolder(program.path());
         sys::setSystemFolder(program.path());
         // The construction trade: its site receipts and projects are pages too.
