@@ -431,6 +431,9 @@ protected:
         }
         ASSERT_TRUE(opened) << "no menu button opens " << p.window;
         EXPECT_TRUE(left) << "the window could not be left";
+        // Left whole: no error handler of the window stays on the tables that outlive it.
+        for (const db::TTable *t : MenFrm->findChildren<db::TTable *>())
+            EXPECT_TRUE(!t->OnEditError && !t->OnPostError) << t->objectName().toStdString() << " keeps the window's handler";
         if (table.isEmpty())
             return;
         // Nothing the clerk did not see stored: the value typed while the server was down is
