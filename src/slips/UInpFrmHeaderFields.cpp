@@ -266,16 +266,14 @@ void TInpFrm::rememberShownPartner()
                             : QString();
 }
 
-// A slip with lines changes its partner only through the picker. A code typed into the edit
-// anyway (the focus was there when the slip was shown, or a click put it there) would be
-// stored without its partner, so the slip would be billed to no one: the code goes back.
 bool TInpFrm::partnerFrozen() const
 {
-    if (!hasHeader() || !PartnerCodeEdit || !MTable || !MTable->Active() || MTable->RecordCount() == 0)
+    // A line being added counts: the partner it goes to is the one taken over.
+    if (!hasHeader() || !PartnerCodeEdit || !SlipHasLines())
         return false;
     const auto stored = [](const char *f) {
         const db::TField *field = HTable->FieldByName(QString::fromLatin1(f));
-        return HTable->State() == db::dsBrowse ? field->Value() : field->OldValue();
+        return HTable->State() == db::dsEdit ? field->OldValue() : field->Value();
     };
     const data::SlipKind kinds[] = {data::SlipKind::Orders, data::SlipKind::Sales, data::SlipKind::Purchases,
                                     data::SlipKind::Production};
@@ -283,6 +281,9 @@ bool TInpFrm::partnerFrozen() const
     return data::partnerExists(*HTable, partner, stored(partner.field.toLatin1().constData()).toString());
 }
 
+// A slip with lines changes its partner only through the picker. A code typed into the edit
+// anyway (the focus was there when the slip was shown, or a click put it there) would be
+// stored without its partner, so the slip would be billed to no one: the code goes back.
 bool TInpFrm::keepPartnerOfSlipWithLines()
 {
     if (!hasHeader() || !PartnerCodeEdit || !partnerFrozen())

@@ -123,10 +123,10 @@ bool TMitFrm::EstimateHasLines() const { return MTable && MTable->Active() && !M
 
 bool TMitFrm::customerFrozen() const
 {
-    if (!HTable || !HTable->Active() || HTable->IsEmpty() || !MTable || !MTable->Active() || MTable->RecordCount() == 0)
+    if (!HTable || !HTable->Active() || HTable->IsEmpty() || !EstimateHasLines())
         return false;
     const db::TField *code = HTable->FieldByName(QStringLiteral("TCD"));
-    const QString stored = HTable->State() == db::dsBrowse ? code->AsString() : code->OldValue().toString();
+    const QString stored = HTable->State() == db::dsEdit ? code->OldValue().toString() : code->AsString();
     return data::partnerExists(*HTable, data::slipPartner(data::SlipKind::Estimates, 0, 0), stored);
 }
 
