@@ -224,6 +224,9 @@ void TSihFrm::bindEvents()
     DateTimePicker1->OnExit = [this](QObject *) { DateTimePicker1CloseUp(); };
     SpeedButton19->OnClick = [this](QObject *) { SpeedButton19Click(); };
     SpeedButton20->OnClick = [this](QObject *) { SpeedButton20Click(); };
+    // The kind buttons take the payee as its field shows it, left or not (changeSlipKind).
+    for (TSpeedButton *kind : {SpeedButton19, SpeedButton20})
+        kind->SetOwnField(DBEdit2);
     bindListEvents();
     bindPayablesEvents();
     bindJournalEvents();

@@ -68,6 +68,21 @@ EDatabaseError::EDatabaseError(const QString &message, int code)
 {
 }
 
+namespace {
+
+QString convertMessage(const QString &text, const QString &what, const QString &label)
+{
+    const QString message = QStringLiteral("'%1' は有効な%2ではありません").arg(text, what);
+    return label.trimmed().isEmpty() ? message : message + QStringLiteral("（%1）").arg(label.trimmed());
+}
+
+} // namespace
+
+EConvertError::EConvertError(const QString &text, const QString &what, const QString &label)
+    : EDatabaseError(convertMessage(text, what, label)), text_(text), what_(what)
+{
+}
+
 // The path begins at the message's 36th code-page-932 byte: the prefix is 35 bytes.
 EIndexOutOfDate::EIndexOutOfDate(const QString &tablePath)
     : EDatabaseError(QStringLiteral("ｲﾝﾃﾞｯｸｽが古くなっています。ﾌｧｲﾙ名: ") + tablePath, kErrIndexOutOfDate),

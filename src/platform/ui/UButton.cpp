@@ -21,6 +21,9 @@ TButton::TButton(QWidget *parent, const QString &name, const QString &caption)
 
 void TButton::Click()
 {
+    // A button acts on what the screen shows (an accelerator leaves the focus where it was).
+    if (!takeValueBeingTyped(this))
+        return;
     QPointer<TForm> form(ParentForm());
     const int result = modalResult_;
     if (form && result != mrNone)

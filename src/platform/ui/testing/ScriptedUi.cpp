@@ -107,7 +107,8 @@ int ScriptedUi::showMessage(const MessageRequest &r)
             whileMessage_(r.text);
         press(answer);
     });
-    messages_.push_back({r.kind, r.buttons, r.caption, r.text, pressed});
+    const int first = r.buttons == MessageButtons::YesNo || r.buttons == MessageButtons::YesNoCancel ? mrYes : mrOk;
+    messages_.push_back({r.kind, r.buttons, r.caption, r.text, pressed, r.defaultButton != mrNone ? r.defaultButton : first});
     return pressed;
 }
 

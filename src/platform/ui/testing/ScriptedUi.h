@@ -31,6 +31,7 @@ struct ShownMessage {
     QString caption;
     QString text;
     int answer;
+    int enterAnswer; // what Enter in the box answers: its default button
 };
 
 class ScriptedUi final : public MessageBackend, public ModalDriver {
