@@ -388,6 +388,11 @@ private:
     // table holds a slip); true when it made and showed one.
     bool startPaymentPage();
     void showPaymentSlip();
+    // The header follows the slip the grid shows, however the grid came to it: a press whose
+    // release a message box took moves the grid without its click.
+    void followGridSlip();
+    double headerSlip_ = -1; // the slip the header shows (its DID)
+    bool followQueued_ = false;
     // The typed money-kind code of a payment slip's kind edit: refused (message, the code it had
     // on entry back) when the money kinds lack it.
     void KindCodeExit(zev::ui::TDBEdit *edit);

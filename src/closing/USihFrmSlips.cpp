@@ -375,9 +375,24 @@ void TSihFrm::KindCodeExit(TDBEdit *edit)
     edit->SetFocus();
 }
 
+void TSihFrm::followGridSlip()
+{
+    if (followQueued_)
+        return;
+    followQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        followQueued_ = false;
+        TTable &t = slips();
+        if (onPaymentPage() && t.Active() && !t.IsEmpty() && t.State() == db::dsBrowse
+            && slipField("DID")->AsFloat() != headerSlip_)
+            guarded([this] { DispH(); });
+    });
+}
+
 void TSihFrm::showPaymentSlip()
 {
     TTable &t = slips();
+    headerSlip_ = t.IsEmpty() ? -1 : slipField("DID")->AsFloat();
     USihFrm::OldText = DBEdit2->Text();
     // With no slip shown there is no kind to follow.
     if (formInteger("外注仕入_Button", 0) == 0 && !t.IsEmpty()) {

@@ -456,41 +456,56 @@ TEST_F(PaymentPathsTest, TheQuestionAboutASlipWithoutItsPayeeHasNoFirst)
 }
 
 // A refused payee stays for the clerk to mend, typed into the payee field or into the grid's ｺｰﾄﾞ
-// cell, and is told once per action of the clerk: left by Tab, and again by a click on an amount
-// (the focus kept in the field), never twice for one action; nothing is stored with it.
+// cell (left by Enter for the next column), and is told once per action of the clerk: each way
+// out of the field, one after another, tells it once, the focus kept in the field; nothing is
+// stored with it.
 TEST_F(PaymentPathsTest, ARefusedPayeeStaysToMendAndIsToldOncePerAction)
 {
     const QString refusal = QStringLiteral("支払先ｺｰﾄﾞ 'G0001' は外注の支払先です！");
     const int codeColumn = 1;
-    for (const bool inGrid : {false, true}) {
-        SCOPED_TRACE(inGrid ? "the grid's ｺｰﾄﾞ cell" : "the payee field");
+    {
+        SCOPED_TRACE("the grid's ｺｰﾄﾞ cell");
         newSlip();
         const int number = shownNumber();
-        if (inGrid) {
-            typeIntoGridCell(*form->DBGrid1, codeColumn, QStringLiteral("G0001"), false);
-            pressKey(*form, Qt::Key_Tab);
-        } else {
-            typeAndTab(form->DBEdit2, QStringLiteral("G0001"));
-        }
+        typeIntoGridCell(*form->DBGrid1, codeColumn, QStringLiteral("G0001"), false);
+        pressKey(*form, Qt::Key_Return);
         processEvents();
         EXPECT_EQ(ui.texts(), QStringList{refusal});
         EXPECT_EQ(slip("STCD"), QStringLiteral("G0001"));
         EXPECT_EQ(form->DBEdit2->Text(), QStringLiteral("G0001"));
-        if (!inGrid) {
-            ui.clear();
-            test::click(form->DBEdit7);
-            EXPECT_EQ(ui.texts(), QStringList{refusal});
-            EXPECT_EQ(focused(*form), form->DBEdit2);
-        }
         EXPECT_EQ(storedSlip(number).section(u' ', 0, 0), QString());
-        EXPECT_EQ(refusedStored(), QStringList());
     }
+    const struct {
+        const char *name;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Tab", [this] { pressKey(*form, Qt::Key_Tab); }},
+        {"Enter", [this] { pressKey(*form, Qt::Key_Return); }},
+        {"a click on the cash amount", [this] { test::click(form->DBEdit7); }},
+        {"Shift+Tab", [this] { pressKey(*form, Qt::Key_Tab, Qt::ShiftModifier); }},
+    };
+    SCOPED_TRACE("the payee field");
+    newSlip();
+    const int number = shownNumber();
+    test::typeOver(*form, form->DBEdit2, QStringLiteral("G0001"));
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.name);
+        ui.clear();
+        w.leave();
+        processEvents();
+        EXPECT_EQ(ui.texts(), QStringList{refusal});
+        EXPECT_EQ(focused(*form), form->DBEdit2);
+        EXPECT_EQ(form->DBEdit2->Text(), QStringLiteral("G0001"));
+    }
+    EXPECT_EQ(storedSlip(number).section(u' ', 0, 0), QString());
+    EXPECT_EQ(refusedStored(), QStringList());
 }
 
-// A payee change refused on a slip with amounts (OK), then a click on another slip's row and Esc:
-// the header shows the slip the grid shows, its payee's name, kind and closing day with its
-// amounts, not the slip before.
-TEST_F(PaymentPathsTest, AfterARefusedPayeeChangeTheHeaderFollowsTheSlipClicked)
+// A payee change refused on a slip with amounts, or a payee of the other kind, left by a press on
+// another slip's row: on a window system the message box takes the release of that press, so the
+// grid moves without its click. Answered OK, then Esc: the header shows the slip the grid shows, its
+// payee's name, kind and closing day with its amounts, never the slip before.
+TEST_F(PaymentPathsTest, AfterARefusedPayeeChangeTheHeaderFollowsTheSlipTheGridMovedTo)
 {
     auto t = openTable(QStringLiteral("q72skndt.DB"));
     append(*t, {"NNO", 1, "STCD", "G0001", "SNA", QStringLiteral("支払先G0001"), "DTE", test::day(2024, 5, 31), "DP3", 2,
@@ -498,31 +513,35 @@ TEST_F(PaymentPathsTest, AfterARefusedPayeeChangeTheHeaderFollowsTheSlipClicked)
     append(*t, {"NNO", 2, "STCD", "S0001", "SNA", QStringLiteral("支払先S0001"), "DTE", test::day(2024, 5, 31), "DP3", 0,
                 "GNK", 200, "KCG", "1", "NKK", 200});
     t.reset();
-    newSlip();
-    const auto rowOf = [this](int number) {
-        const ui::TColumn *c = form->DBGrid1->FindColumn(QStringLiteral("NNO"));
-        for (int r = 0; r < form->DBGrid1->model()->rowCount(); ++r)
-            if (form->DBGrid1->model()->index(r, c->Index()).data().toInt() == number)
-                return r;
-        return -1;
-    };
-    const int column = form->DBGrid1->FindColumn(QStringLiteral("GNK"))->Index();
-    ASSERT_GE(rowOf(1), 0);
-    test::clickGridCell(*form->DBGrid1, rowOf(1), column);
-    ASSERT_EQ(slip("NNO"), QStringLiteral("1"));
-    ui.clear();
-    typeAndTab(form->DBEdit2, QStringLiteral("G0002"));
-    ASSERT_EQ(ui.texts(), QStringList{QStringLiteral("金額が入っているので変更出来ません！")});
-    ASSERT_GE(rowOf(2), 0);
-    test::clickGridCell(*form->DBGrid1, rowOf(2), column);
-    pressKey(*form, Qt::Key_Escape);
-    processEvents();
-    ASSERT_EQ(slip("NNO"), QStringLiteral("2"));
-    EXPECT_EQ(form->DBEdit2->Text(), QStringLiteral("S0001"));
-    EXPECT_EQ(form->Edit1->Text(), QStringLiteral("支払先S0001"));
-    EXPECT_EQ(form->Label13->Caption(), QStringLiteral("20日"));
-    EXPECT_TRUE(form->SpeedButton20->Down()); // 仕入
-    EXPECT_EQ(storedSlip(1), QStringLiteral("G0001 支払先G0001 銀行G0001 1234501 100 100"));
+    for (const char *typed : {"G0002", "S0001"}) {
+        SCOPED_TRACE(typed);
+        newSlip();
+        const auto cellOf = [this](int number) {
+            const ui::TColumn *nno = form->DBGrid1->FindColumn(QStringLiteral("NNO"));
+            const int gnk = form->DBGrid1->FindColumn(QStringLiteral("GNK"))->Index();
+            for (int r = 0; r < form->DBGrid1->model()->rowCount(); ++r)
+                if (form->DBGrid1->model()->index(r, nno->Index()).data().toInt() == number)
+                    return form->DBGrid1->visualRect(form->DBGrid1->model()->index(r, gnk)).center();
+            return QPoint(-1, -1);
+        };
+        test::clickGridCell(*form->DBGrid1, 0, 0); // the grid shows its rows
+        QTest::mouseClick(form->DBGrid1->viewport(), Qt::LeftButton, {}, cellOf(1));
+        processEvents();
+        ASSERT_EQ(slip("NNO"), QStringLiteral("1"));
+        ui.clear();
+        test::typeOver(*form, form->DBEdit2, QString::fromLatin1(typed));
+        QTest::mousePress(form->DBGrid1->viewport(), Qt::LeftButton, {}, cellOf(2));
+        processEvents();
+        EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+        pressKey(*form, Qt::Key_Escape);
+        processEvents();
+        ASSERT_EQ(slip("NNO"), QStringLiteral("2"));
+        EXPECT_EQ(form->DBEdit2->Text(), QStringLiteral("S0001"));
+        EXPECT_EQ(form->Edit1->Text(), QStringLiteral("支払先S0001"));
+        EXPECT_EQ(form->Label13->Caption(), QStringLiteral("20日"));
+        EXPECT_TRUE(form->SpeedButton20->Down()); // 仕入
+        EXPECT_EQ(storedSlip(1), QStringLiteral("G0001 支払先G0001 銀行G0001 1234501 100 100"));
+    }
 }
 
 } // namespace
