@@ -2,6 +2,8 @@
 // The benchmarks' data folders: where they are kept (`--data DIR`, else a temporary folder),
 // their tables filled in one transaction, this workstation's view of a work table, and every
 // row of a statement read.
+#include "SmokeRun.h"
+
 #include "core/data/WorkTables.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/USession.h"

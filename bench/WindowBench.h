@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace zev::bench {
 
@@ -39,6 +40,33 @@ public:
     {
         for (const QString &m : answers->problems())
             std::fprintf(stderr, "%s\n", qPrintable(m));
+    }
+    // Stops the bench after `step` when it met a question it has no answer for (the window
+    // then did other work than the one measured), naming the question.
+    void settled(const char *step) const
+    {
+        const QStringList problems = answers->problems();
+        if (!problems.isEmpty())
+            throw std::runtime_error(QStringLiteral("%1: %2").arg(QLatin1String(step), problems.join(QStringLiteral("; ")))
+                                         .toStdString());
+    }
+    // The bench's body; what stops it (a question without an answer, a fault of the window) is
+    // told on the error output and ends the program with status 1, never with a crash.
+    int guarded(const std::function<void()> &body) const
+    {
+        try {
+            body();
+            settled("end");
+            return 0;
+        } catch (const std::exception &e) {
+            std::fflush(stdout);
+            // The question that led to a fault first: that is what stopped the bench.
+            for (const QString &m : answers->problems())
+                std::fprintf(stderr, "%s: stopped: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(m));
+            std::fprintf(stderr, "%s: stopped: %s\n", qPrintable(QCoreApplication::applicationName()), e.what());
+            answers->clear(); // told once
+            return 1;
+        }
     }
     // A settings file of the program folder, in code page 932 with CRLF line ends.
     void writeSettings(const QString &name, QString text) const

@@ -97,7 +97,7 @@ qint64 handWritten(const QDate &from, const QDate &to)
     return timer.elapsed();
 }
 
-constexpr int kRounds = 5;
+const int kRounds = bench::rounds(5);
 
 // The window's read: first whether the invoices it carries from still hold, then the totals.
 qint64 invoiceRead(const QDate &from, const QDate &to)
@@ -153,8 +153,8 @@ int main(int argc, char **argv)
     bool makeSmall = false, makeLarge = false;
     const QString small = folders.folder("billing100k", makeSmall);
     const QString large = folders.folder("billing1m", makeLarge);
-    const Result s = measure(small, 100000, makeSmall, monthStart);
-    const Result l = measure(large, 1000000, makeLarge, monthStart);
+    const Result s = measure(small, bench::sized(100000), makeSmall, monthStart);
+    const Result l = measure(large, bench::sized(1000000), makeLarge, monthStart);
     std::printf("lines_large %lld\n", l.lines);
     std::printf("read_ms_large %lld\n", l.readMs);
     std::printf("read_over_sql %.2f\n", double(l.readMs) / std::max<qint64>(1, l.sqlMs));

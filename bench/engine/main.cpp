@@ -12,6 +12,7 @@
 // beside those on the server ("post_us_sqlite"), and what a next-number reservation costs
 // while a second workstation (a program of its own) reserves codes of the same field at once
 // ("reserve_us"; "reserve_distinct" 1 when no code was handed out twice).
+#include "../SmokeRun.h"
 #include "core/util/NumberReservations.h"
 #include "platform/db/FolderStore.h"
 #include "platform/db/SqliteConnection.h"
@@ -367,7 +368,7 @@ int main(int argc, char **argv)
         return 0;
     }
     const bool onServer = args.removeAll(QStringLiteral("--postgresql")) > 0;
-    const qint64 big = !args.isEmpty() ? args.front().toLongLong() : 1000000;
+    const qint64 big = !args.isEmpty() ? args.front().toLongLong() : zev::bench::sized(1000000, 2000);
     const qint64 small = 1000;
     const qint64 mid = std::max<qint64>(small, big / 10);
     QTemporaryDir dir;

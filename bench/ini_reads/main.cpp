@@ -1,5 +1,6 @@
 // Repeated reads of one settings file, as the menu does on every activation: the shared cache
 // against parsing the file anew for every read (the baseline, measured in the same run).
+#include "../SmokeRun.h"
 #include "platform/ini/IniDocument.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/Sjis.h"
@@ -27,7 +28,7 @@ int main(int argc, char **argv)
         return 1;
     f.close();
 
-    const int reads = 20000;
+    const int reads = int(zev::bench::sized(20000));
     const zev::ini::IniFile ini(path);
     QElapsedTimer t;
     t.start();
@@ -36,7 +37,7 @@ int main(int argc, char **argv)
         sink += ini.ReadString(QStringLiteral("menu_display%1").arg(i % 10), QStringLiteral("BUTTON%1_CAPTION").arg(i % 40), {}).size();
     const double cached = t.nsecsElapsed() / double(reads);
 
-    const int parses = 200;
+    const int parses = int(zev::bench::sized(200));
     t.restart();
     for (int i = 0; i < parses; ++i) {
         QFile g(path);

@@ -117,7 +117,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const qint64 n = argc > 1 ? QByteArray(argv[1]).toLongLong() : 20000;
+    const qint64 n = argc > 1 ? QByteArray(argv[1]).toLongLong() : bench::sized(20000, 200);
     const Times small = run(n / 10);
     const Times large = run(n);
     std::printf("ledger summary: %lld slips %lld ms, %lld slips %lld ms, ratio %.1f\n", n / 10,

@@ -1,5 +1,6 @@
 // Compresses 8 MiB of table-like data with our -lh5- writer and with zlib level 6 in the same
 // run and prints the ratios. With "--out DIR" the archive stays in DIR for an outside reader.
+#include "../SmokeRun.h"
 #include "platform/archive/LhaArchive.h"
 #include "support/SampleBytes.h"
 
@@ -21,7 +22,7 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--out") == 0)
             outDir = QString::fromLocal8Bit(argv[i + 1]);
 
-    const QByteArray data = zev::test::tableLikeBytes(8 << 20);
+    const QByteArray data = zev::test::tableLikeBytes(int(zev::bench::sized(8 << 20)));
     QTemporaryDir scratch;
     const QString folder = outDir.isEmpty() ? scratch.path() : outDir;
     QDir().mkpath(folder);

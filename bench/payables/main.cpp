@@ -53,7 +53,7 @@ using bench::timed;
 namespace {
 
 constexpr int kJournalParties = 100;
-constexpr int kRounds = 5;
+const int kRounds = bench::rounds(5);
 
 struct Times {
     qint64 payables = 0, sql = 0, journal = 0;
@@ -235,23 +235,24 @@ Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines,
 int main(int argc, char **argv)
 {
     bench::WindowBench run(argc, argv);
-    installSlipDetailEvents(); // new history rows take their ids, as in the program
-    const QTemporaryDir journalFolder; // where the journal runs write their file
-    const QString out = journalFolder.path();
-    run.writeSettings(QStringLiteral("Q7SeiFrm.ini"), QStringLiteral("[仕訳転送]\nﾌｫﾙﾀﾞ=%1\n").arg(out));
-    run.writeSettings(QStringLiteral("Q7SihFrm.ini"), QStringLiteral("[支払ﾌｫｰﾑ]\n買掛出金集計=締日\n"));
-    const auto show = [](const char *size, const Times &t) {
-        std::printf("%s: payables_ms %lld (sql %lld; suppliers listed %d, history rows %d), "
-                    "journal_ms_%d_parties %lld\n",
-                    size, t.payables, t.sql, t.listed, t.written, kJournalParties, t.journal);
-        std::fflush(stdout);
-    };
-    const Times s = measure(run.folders, "payments100k", 100000, run.monthStart, out);
-    show("100k", s);
-    const Times l = measure(run.folders, "payments1m", 1000000, run.monthStart, out);
-    show("1m", l);
-    std::printf("payables_over_sql %.2f\n", bench::ratio(l.payables, l.sql));
-    std::printf("payables_1m_over_100k %.2f\n", bench::ratio(l.payables, s.payables));
-    std::printf("journal_party_1m_over_100k %.2f\n", bench::ratio(l.journal, s.journal));
-    return 0;
+    return run.guarded([&] {
+        installSlipDetailEvents(); // new history rows take their ids, as in the program
+        const QTemporaryDir journalFolder; // where the journal runs write their file
+        const QString out = journalFolder.path();
+        run.writeSettings(QStringLiteral("Q7SeiFrm.ini"), QStringLiteral("[仕訳転送]\nﾌｫﾙﾀﾞ=%1\n").arg(out));
+        run.writeSettings(QStringLiteral("Q7SihFrm.ini"), QStringLiteral("[支払ﾌｫｰﾑ]\n買掛出金集計=締日\n"));
+        const auto show = [](const char *size, const Times &t) {
+            std::printf("%s: payables_ms %lld (sql %lld; suppliers listed %d, history rows %d), "
+                        "journal_ms_%d_parties %lld\n",
+                        size, t.payables, t.sql, t.listed, t.written, kJournalParties, t.journal);
+            std::fflush(stdout);
+        };
+        const Times s = measure(run.folders, "payments100k", bench::sized(100000), run.monthStart, out);
+        show("100k", s);
+        const Times l = measure(run.folders, "payments1m", bench::sized(1000000), run.monthStart, out);
+        show("1m", l);
+        std::printf("payables_over_sql %.2f\n", bench::ratio(l.payables, l.sql));
+        std::printf("payables_1m_over_100k %.2f\n", bench::ratio(l.payables, s.payables));
+        std::printf("journal_party_1m_over_100k %.2f\n", bench::ratio(l.journal, s.journal));
+    });
 }

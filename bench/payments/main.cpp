@@ -131,10 +131,10 @@ int main(int argc, char **argv)
     bool makeSmall = false, makeLarge = false;
     const QString small = folders.folder("payments100k", makeSmall);
     const QString large = folders.folder("payments1m", makeLarge);
-    const Result s = measure(small, 100000, makeSmall, monthStart);
+    const Result s = measure(small, bench::sized(100000), makeSmall, monthStart);
     std::printf("lines_small %lld\ntotals_ms_small %lld\nsql_ms_small %lld\n", s.lines, s.totalsMs, s.sqlMs);
     std::fflush(stdout);
-    const Result l = measure(large, 1000000, makeLarge, monthStart);
+    const Result l = measure(large, bench::sized(1000000), makeLarge, monthStart);
     std::printf("lines_large %lld\n", l.lines);
     std::printf("totals_ms_large %lld\n", l.totalsMs);
     std::printf("totals_over_sql %.2f\n", double(l.totalsMs) / std::max<qint64>(1, l.sqlMs));

@@ -3,6 +3,7 @@
 // against replaying the recorded marks onto a PDF (what drawing alone costs).
 //
 //   bench_print [pages]      (default 100)
+#include "../SmokeRun.h"
 #include "core/data/LayoutFiles.h"
 #include "core/data/NamedObjects.h"
 #include "core/data/TableModel.h"
@@ -69,7 +70,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int pages = argc > 1 ? std::max(1, atoi(argv[1])) : 100;
+    const int pages = argc > 1 ? std::max(1, atoi(argv[1])) : int(zev::bench::sized(100, 2));
     QTemporaryDir tmp;
     sys::setProgramFolder(tmp.path());
     sys::setSystemFolder(tmp.path());

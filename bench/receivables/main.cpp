@@ -52,7 +52,7 @@ using bench::timed;
 namespace {
 
 constexpr int kJournalCustomers = 100;
-constexpr int kRounds = 5;
+const int kRounds = bench::rounds(5);
 
 
 
@@ -254,24 +254,25 @@ Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines,
 int main(int argc, char **argv)
 {
     bench::WindowBench run(argc, argv);
-    const QTemporaryDir journalFolder; // where the journal runs write their file
-    const QString out = journalFolder.path();
-    run.writeSettings(QStringLiteral("Q7SeiFrm.ini"), QStringLiteral("[仕訳転送]\nﾌｫﾙﾀﾞ=%1\n").arg(out));
-    const auto show = [](const char *size, const Times &t) {
-        std::printf("%s: receivables_ms %lld (list %lld, sql %lld), profit_ms %lld (windows %lld, sql %lld), "
-                    "journal_ms_%d_customers %lld\n",
-                    size, t.receivables, t.listOnly, t.receivablesSql, t.profit, t.windowsOnly, t.profitSql,
-                    kJournalCustomers, t.journal);
-        std::fflush(stdout);
-    };
-    const Times s = measure(run.folders, "billing100k", 100000, run.monthStart, out);
-    show("100k", s);
-    const Times l = measure(run.folders, "billing1m", 1000000, run.monthStart, out);
-    show("1m", l);
-    std::printf("receivables_over_sql %.2f\n", ratio(l.receivables, l.receivablesSql));
-    std::printf("receivables_1m_over_100k %.2f\n", ratio(l.receivables, s.receivables));
-    std::printf("profit_over_sql %.2f\n", ratio(l.profit, l.profitSql));
-    std::printf("profit_1m_over_100k %.2f\n", ratio(l.profit, s.profit));
-    std::printf("journal_customer_1m_over_100k %.2f\n", ratio(l.journal, s.journal));
-    return 0;
+    return run.guarded([&] {
+        const QTemporaryDir journalFolder; // where the journal runs write their file
+        const QString out = journalFolder.path();
+        run.writeSettings(QStringLiteral("Q7SeiFrm.ini"), QStringLiteral("[仕訳転送]\nﾌｫﾙﾀﾞ=%1\n").arg(out));
+        const auto show = [](const char *size, const Times &t) {
+            std::printf("%s: receivables_ms %lld (list %lld, sql %lld), profit_ms %lld (windows %lld, sql %lld), "
+                        "journal_ms_%d_customers %lld\n",
+                        size, t.receivables, t.listOnly, t.receivablesSql, t.profit, t.windowsOnly, t.profitSql,
+                        kJournalCustomers, t.journal);
+            std::fflush(stdout);
+        };
+        const Times s = measure(run.folders, "billing100k", bench::sized(100000), run.monthStart, out);
+        show("100k", s);
+        const Times l = measure(run.folders, "billing1m", bench::sized(1000000), run.monthStart, out);
+        show("1m", l);
+        std::printf("receivables_over_sql %.2f\n", ratio(l.receivables, l.receivablesSql));
+        std::printf("receivables_1m_over_100k %.2f\n", ratio(l.receivables, s.receivables));
+        std::printf("profit_over_sql %.2f\n", ratio(l.profit, l.profitSql));
+        std::printf("profit_1m_over_100k %.2f\n", ratio(l.profit, s.profit));
+        std::printf("journal_customer_1m_over_100k %.2f\n", ratio(l.journal, s.journal));
+    });
 }

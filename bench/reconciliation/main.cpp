@@ -236,23 +236,24 @@ Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines,
 int main(int argc, char **argv)
 {
     bench::WindowBench run(argc, argv);
-    run.writeSettings(QStringLiteral("Q7MenFrm.ini"), QStringLiteral("[NETDIR]\n請求ﾀｲﾌﾟ=2\n"));
-    const auto show = [](const char *size, const Times &t) {
-        std::printf("%s: load_ms %lld (sql %lld), aging_ms %lld (sql %lld), receipts_ms %lld "
-                    "(sql %lld)\n",
-                    size, t.load, t.loadSql, t.aging, t.agingSql, t.receipts, t.receiptsSql);
-        std::fflush(stdout);
-    };
-    const Times s = measure(run.folders, "billing100k", 100000, run.monthStart);
-    show("100k", s);
-    const Times l = measure(run.folders, "billing1m", 1000000, run.monthStart);
-    show("1m", l);
-    using bench::ratio;
-    std::printf("load_over_sql %.2f\n", ratio(l.load, l.loadSql));
-    std::printf("aging_over_sql %.2f\n", ratio(l.aging, l.agingSql));
-    std::printf("receipts_over_sql %.2f\n", ratio(l.receipts, l.receiptsSql));
-    std::printf("load_1m_over_100k %.2f\n", ratio(l.load, s.load));
-    std::printf("aging_1m_over_100k %.2f\n", ratio(l.aging, s.aging));
-    std::printf("receipts_1m_over_100k %.2f\n", ratio(l.receipts, s.receipts));
-    return 0;
+    return run.guarded([&] {
+        run.writeSettings(QStringLiteral("Q7MenFrm.ini"), QStringLiteral("[NETDIR]\n請求ﾀｲﾌﾟ=2\n"));
+        const auto show = [](const char *size, const Times &t) {
+            std::printf("%s: load_ms %lld (sql %lld), aging_ms %lld (sql %lld), receipts_ms %lld "
+                        "(sql %lld)\n",
+                        size, t.load, t.loadSql, t.aging, t.agingSql, t.receipts, t.receiptsSql);
+            std::fflush(stdout);
+        };
+        const Times s = measure(run.folders, "billing100k", bench::sized(100000), run.monthStart);
+        show("100k", s);
+        const Times l = measure(run.folders, "billing1m", bench::sized(1000000), run.monthStart);
+        show("1m", l);
+        using bench::ratio;
+        std::printf("load_over_sql %.2f\n", ratio(l.load, l.loadSql));
+        std::printf("aging_over_sql %.2f\n", ratio(l.aging, l.agingSql));
+        std::printf("receipts_over_sql %.2f\n", ratio(l.receipts, l.receiptsSql));
+        std::printf("load_1m_over_100k %.2f\n", ratio(l.load, s.load));
+        std::printf("aging_1m_over_100k %.2f\n", ratio(l.aging, s.aging));
+        std::printf("receipts_1m_over_100k %.2f\n", ratio(l.receipts, s.receipts));
+    });
 }

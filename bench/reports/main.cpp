@@ -15,6 +15,7 @@
 // folders copied there) and prints their figures beside SQLite's ("_postgresql"), with the
 // peak memory of the large folder's run on each storage: a report on a server folder reads its
 // rows a part at a time, as on files, and should need at most half again the memory.
+#include "../SmokeRun.h"
 #include "core/data/DataFolderBuilder.h"
 #include "platform/db/ServerLocation.h"
 #include "platform/db/TableFiles.h"
@@ -357,8 +358,8 @@ int main(int argc, char **argv)
         dir = args.at(i + 1);
     sys::setProgramFolder(dir);
     const QString large = QDir(dir).filePath(QStringLiteral("large")), small = QDir(dir).filePath(QStringLiteral("small"));
-    ensureFolder(large, 285000);
-    ensureFolder(small, 28500);
+    ensureFolder(large, int(bench::sized(285000)));
+    ensureFolder(small, int(bench::sized(28500, 20)));
     // --only sales|trend|ledger measures one report alone.
     QString only;
     if (const int i = int(args.indexOf(QStringLiteral("--only"))); i >= 0 && i + 1 < args.size())

@@ -9,6 +9,7 @@
 // folder). --postgresql runs on schemas "small" and "large" of a PostgreSQL server of its own
 // (started in a temporary folder, committing durably as an office's server does), each
 // holding a copy of the folder of that name made through the engine's table files.
+#include "../SmokeRun.h"
 #include "SlipEntryObjects.h"
 #include "core/data/DataFolderBuilder.h"
 #include "core/data/TableModel.h"
@@ -190,8 +191,8 @@ int main(int argc, char **argv)
     ini::IniFile(program.filePath(QStringLiteral("Q7InpFrm.ini")))
         .WriteString(QStringLiteral("入力ﾌｫｰﾑ"), QStringLiteral("売上MakeNew"), QStringLiteral("0"));
 
-    QString small = dataFolder(root, "small", 285);
-    QString large = dataFolder(root, "large", 285000);
+    QString small = dataFolder(root, "small", int(bench::sized(285, 20)));
+    QString large = dataFolder(root, "large", int(bench::sized(285000)));
     std::unique_ptr<zev::test::PgCluster> server;
     if (onServer) {
         QString why;

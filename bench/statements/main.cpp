@@ -11,6 +11,8 @@
 #include "WindowBench.h"
 #include "billing/BillingFolder.h"
 
+#include "closing/ClosingTotals.h"
+#include "closing/InvoiceTotals.h"
 #include "closing/USeiFrm.h"
 #include "closing/USelSei.h"
 #include "core/DataModuleTables.h"
@@ -88,9 +90,24 @@ void setConditions(const QDate &from, const QDate &to)
     c->Post();
 }
 
-Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines, const QDate &monthStart)
+// The folder's invoices of the month before hold no sums of its slips (they only give the
+// balances carried): the first read asks to issue them again first, and the bench says yes, as
+// a clerk would; the folder then holds them as issued for every later run.
+void answerTheReissueOfThePreviousInvoices(const bench::WindowBench &run, const QDate &from, const QDate &to)
 {
-    bench::useBillingFolder(folders, name, lines, monthStart);
+    closing::TotalsRequest r;
+    r.codeTo = QStringLiteral("ﾝ");
+    r.from = from;
+    r.to = to;
+    r.closingDay = 99;
+    if (!closing::documentsChangedSinceIssued(closing::invoiceSide(), r, QString()).empty())
+        run.answers->answer(ui::mrYes);
+}
+
+Times measure(const bench::WindowBench &run, const char *name, qint64 lines)
+{
+    const QDate monthStart = run.monthStart;
+    bench::useBillingFolder(run.folders, name, lines, monthStart);
     const QDate to = monthStart.addMonths(1).addDays(-1);
     Times t;
     auto menu = std::make_unique<TMenFrm>();
@@ -101,7 +118,9 @@ Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines,
         TSeiFrm form(nullptr);
         form.Show();
         setConditions(monthStart, to);
+        answerTheReissueOfThePreviousInvoices(run, monthStart, to);
         form.BitBtn1->click();
+        run.settled("読込み");
         t.customers = form.TSGoukei->RecordCount();
         // The middle customer's detail invoice, the best of three builds.
         form.TSGoukei->First();
@@ -116,6 +135,7 @@ Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines,
         for (int i = 0; i < 3; ++i)
             t.sql = std::min(t.sql, statementBySql(code, monthStart, to));
         t.issueRun = timed([&] { form.SpeedButton13->Click(); });
+        run.settled("請求発行");
         form.Close();
     }
     db::TQuery count;
@@ -141,18 +161,19 @@ Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines,
 int main(int argc, char **argv)
 {
     bench::WindowBench run(argc, argv);
-    installSlipDetailEvents(); // new history rows take their ids, as in the program
-    const auto show = [](const char *size, const Times &t) {
-        std::printf("%s: customers %d, statement_rows %d, statement_ms %lld (sql %lld), issued %d, issue_run_ms %lld\n",
-                    size, t.customers, t.rows, t.statement, t.sql, t.issued, t.issueRun);
-        std::fflush(stdout);
-    };
-    const Times s = measure(run.folders, "billing100k", 100000, run.monthStart);
-    show("100k", s);
-    const Times l = measure(run.folders, "billing1m", 1000000, run.monthStart);
-    show("1m", l);
-    std::printf("statement_over_sql %.2f\n", bench::ratio(l.statement, l.sql));
-    std::printf("statement_1m_over_100k %.2f\n", bench::ratio(l.statement, s.statement));
-    std::printf("issue_run_1m_over_100k %.2f\n", bench::ratio(l.issueRun, s.issueRun));
-    return 0;
+    return run.guarded([&] {
+        installSlipDetailEvents(); // new history rows take their ids, as in the program
+        const auto show = [](const char *size, const Times &t) {
+            std::printf("%s: customers %d, statement_rows %d, statement_ms %lld (sql %lld), issued %d, issue_run_ms %lld\n",
+                        size, t.customers, t.rows, t.statement, t.sql, t.issued, t.issueRun);
+            std::fflush(stdout);
+        };
+        const Times s = measure(run, "billing100k", bench::sized(100000));
+        show("100k", s);
+        const Times l = measure(run, "billing1m", bench::sized(1000000));
+        show("1m", l);
+        std::printf("statement_over_sql %.2f\n", bench::ratio(l.statement, l.sql));
+        std::printf("statement_1m_over_100k %.2f\n", bench::ratio(l.statement, s.statement));
+        std::printf("issue_run_1m_over_100k %.2f\n", bench::ratio(l.issueRun, s.issueRun));
+    });
 }

@@ -13,6 +13,7 @@
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UDBEdit.h"
@@ -312,10 +313,14 @@ void TSeiFrm::FormClose()
 
 void TSeiFrm::SpeedButton1Click()
 {
-    if (!receiptSettled())
+    bool settled = true;
+    ui::storeBeforeLeaving([&] {
+        settled = receiptSettled();
+        if (settled && OnReceiptPage())
+            DenDelete();
+    });
+    if (!settled)
         return;
-    if (OnReceiptPage())
-        DenDelete();
     for (TTable *t : {TSGoukei, TSMeisai, TKGoukei, TKMeisai})
         t->Close();
     Close();

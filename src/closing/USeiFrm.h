@@ -438,11 +438,13 @@ private:
     // amounts, its kind codes within their lists, its code a billing customer's and fixed once
     // it has amounts, and no amount without a code (asked).
     void checkReceiptsAtPost(bool on);
+    void receiptBegunByTyping(zev::db::TTable *h);
     void checkReceiptAtPost(zev::db::TTable *h);
     // The receipt shown posted before the page or the window is left: false when a refusal or
     // the question about it keeps the clerk on it.
     bool receiptSettled();
     zev::ui::PostRefusal postRefusal_;
+    bool numberingReceipt_ = false; // HTableNewRecord is making the new receipt
     bool receiptDeletedAtPost_ = false; // the clerk chose to delete the receipt asked about at its post
     // What the reads of the two invoice pages, the receivables list and the gross-profit report
     // were made with (USeiFrmRuns.cpp): one changed on any page clears the run and its footer.

@@ -6,6 +6,7 @@
 #include "closing/ClosingPeriod.h"
 #include "closing/MoneyKinds.h"
 #include "closing/USelSei.h"
+#include "core/data/NewSlips.h"
 #include "core/data/UDatSei.h"
 #include "core/util/Func.h"
 #include "core/util/FuncData.h"
@@ -14,6 +15,7 @@
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/UTable.h"
+#include "platform/db/UTransaction.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/DateTime.h"
 #include "platform/ui/Events.h"
@@ -124,10 +126,13 @@ void TSeiFrm::checkReceiptsAtPost(bool on)
     if (!DatSei)
         return;
     for (TTable *receipts : {DatSei->TNKN, DatSei->TKNKN}) {
-        if (on)
+        if (on) {
             receipts->BeforePost = [this, receipts](db::TDataSet *) { checkReceiptAtPost(receipts); };
-        else
+            receipts->BeforeInsert = [this, receipts](db::TDataSet *) { receiptBegunByTyping(receipts); };
+        } else {
             receipts->BeforePost = nullptr;
+            receipts->BeforeInsert = nullptr;
+        }
     }
 }
 
@@ -290,26 +295,36 @@ void TSeiFrm::HTableNewRecord()
         h->Post();
     const db::TField *dateField = h->IsEmpty() ? nullptr : h->FieldByName(QStringLiteral("DTE"));
     const QDate before = dateField && !dateField->IsNull() ? dateTimeToDate(dateField->AsDateTime()) : QDate();
-    double number = 1;
-    const QScopedValueRollback quiet(quietWrites_, true); // an empty receipt changes no money
-    if (h->IsEmpty()) {
+    {
+        const QScopedValueRollback quiet(quietWrites_, true); // an empty receipt changes no money
+        const QScopedValueRollback numbering(numberingReceipt_, true);
+        // The number (the highest stored + 1, whatever row the page stands on) and the new
+        // receipt in one transaction: another workstation numbering at the same moment waits
+        // and takes the next one.
+        db::TTransaction tx({h});
+        const double number = data::nextSlipNumber(*h, QStringLiteral("NNO"));
         h->Append();
-    } else {
-        h->Last();
-        QVariant next;
-        Func::NextFieldValue(h, QStringLiteral("NNO"), next);
-        number = next.toDouble();
-        h->Insert();
+        h->FieldByName(QStringLiteral("NNO"))->SetAsFloat(number);
+        const bool keepDate = settingInt(QStringLiteral("入金伝票Date"), 0) == 1;
+        const QDate d = keepDate && before.isValid() ? before : QDate::currentDate();
+        h->FieldByName(QStringLiteral("DTE"))->SetAsDateTime(dateToDateTime(d));
+        for (const char *f : {"GNK", "TNK", "SNK", "NNK", "NKK"})
+            h->FieldByName(QLatin1String(f))->SetAsFloat(0);
+        h->Post();
+        tx.Commit();
     }
-    h->FieldByName(QStringLiteral("NNO"))->SetAsFloat(number);
-    const bool keepDate = settingInt(QStringLiteral("入金伝票Date"), 0) == 1;
-    const QDate d = keepDate && before.isValid() ? before : QDate::currentDate();
-    h->FieldByName(QStringLiteral("DTE"))->SetAsDateTime(dateToDateTime(d));
-    for (const char *f : {"GNK", "TNK", "SNK", "NNK", "NKK"})
-        h->FieldByName(QLatin1String(f))->SetAsFloat(0);
-    h->Post();
     madeReceipts_.made(*h);
     DispH();
+}
+
+// A receipt begun by typing where the page shows none, or below the last one in the grid, is a
+// new receipt as 新規伝票 makes it, numbered and dated: no receipt is stored without them.
+void TSeiFrm::receiptBegunByTyping(TTable *h)
+{
+    if (numberingReceipt_ || h != USeiFrm::HTable || !OnReceiptPage())
+        return;
+    HTableNewRecord();
+    Abort();
 }
 
 bool TSeiFrm::ownEmptyReceipt() const

@@ -409,6 +409,8 @@ private:
     // name, bank, area) and fixed once it has amounts, and no amount without a payee (asked).
     void checkSlipsAtPost(bool on);
     void checkSlipAtPost();
+    void slipBegunByTyping();
+    bool numberingSlip_ = false; // HTableNewRecord is making the new slip
     // A field of the slip as stored (before what is being typed into it); its payee code.
     QString storedSlipValue(const char *field) const;
     QString storedPayee() const { return storedSlipValue("STCD"); }

@@ -222,19 +222,6 @@ void linkPayee(const QString &code, bool outsourcers)
     }
 }
 
-// The highest slip number stored, whatever order, range or filter the table shows.
-qint64 highestSlipNumber()
-{
-    db::TQuery q;
-    q.SetSessionName(slips().SessionName());
-    q.SetDatabaseName(slips().DatabaseName());
-    q.SQL().Add(QStringLiteral("SELECT MAX(NNO) FROM \"q72skndt.DB\""));
-    q.Open();
-    const qint64 n = q.Fields(0)->IsNull() ? 0 : qint64(q.Fields(0)->AsFloat());
-    q.Close();
-    return n;
-}
-
 } // namespace
 
 void TSihFrm::HTableNewRecord()
@@ -249,12 +236,14 @@ void TSihFrm::HTableNewRecord()
         previous = dateTimeToDate(slipField("DTE")->AsDateTime());
     {
         const QScopedValueRollback quiet(quietWrites_, true); // an empty slip changes no money
-        // The number and the new slip in one transaction: another workstation numbering at
-        // the same moment waits and takes the next one.
+        const QScopedValueRollback numbering(numberingSlip_, true);
+        // The number (the highest stored + 1, whatever the page shows) and the new slip in one
+        // transaction: another workstation numbering at the same moment waits and takes the
+        // next one.
         db::TTransaction tx({&t});
-        const qint64 number = highestSlipNumber() + 1;
+        const double number = data::nextSlipNumber(t, QStringLiteral("NNO"));
         t.Append();
-        slipField("NNO")->SetAsFloat(double(number));
+        slipField("NNO")->SetAsFloat(number);
         const QDate date = formInteger("出金伝票Date", 0) == 1 && previous.isValid() ? previous
                                                                                     : dateTimeToDate(zev::Date());
         slipField("DTE")->SetAsDateTime(dateToDateTime(date));
@@ -594,10 +583,23 @@ void TSihFrm::checkSlipsAtPost(bool on)
 {
     if (!DatSih)
         return;
-    if (on)
+    if (on) {
         DatSih->TSKN->BeforePost = [this](db::TDataSet *) { checkSlipAtPost(); };
-    else
+        DatSih->TSKN->BeforeInsert = [this](db::TDataSet *) { slipBegunByTyping(); };
+    } else {
         DatSih->TSKN->BeforePost = nullptr;
+        DatSih->TSKN->BeforeInsert = nullptr;
+    }
+}
+
+// A slip begun by typing where the page shows none, or below the last one in the grid, is a
+// new slip as 新規伝票 makes it, numbered and dated: no payment is stored without them.
+void TSihFrm::slipBegunByTyping()
+{
+    if (numberingSlip_ || !onPaymentPage())
+        return;
+    HTableNewRecord();
+    Abort();
 }
 
 void TSihFrm::checkSlipAtPost()

@@ -535,8 +535,8 @@ void TTorFrm::saveShownRecord()
     // its kind of master changes: a table left in edit state would drop it when it closes.
     try {
         masters::saveRecord(UTorFrm::HTable);
-    } catch (const db::EDatabaseError &e) {
-        ui::showException(e.Message());
+    } catch (const db::EDatabaseError &) {
+        ui::reportException(std::current_exception());
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/db/UTable.h"
 #include "platform/ini/UIniGT.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
@@ -722,12 +723,14 @@ bool TInpFrm::showingNewSlip() const
 
 void TInpFrm::SpeedButton13Click(QObject *)
 {
-    if (SlipHasLines())
-        SerialLastWrite();
-    UDMGDelete();
-    if (HTable && HTable->Active())
-        HTable->Last();
-    UDMGDelete();
+    ui::storeBeforeLeaving([this] {
+        if (SlipHasLines())
+            SerialLastWrite();
+        UDMGDelete();
+        if (HTable && HTable->Active())
+            HTable->Last();
+        UDMGDelete();
+    });
     Close();
 }
 

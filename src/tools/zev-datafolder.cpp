@@ -51,6 +51,20 @@ const char *const kUsage =
     "  copy FROM TO   データフォルダの全テーブルを空のフォルダかスキーマに複写し、\n"
     "                 テーブルごとに件数とチェックサムを照合します（誰も使っていないときに）\n";
 
+// A folder argument that reads as connection settings in the client library's keyword form
+// ("host=… password=…") names no folder: made as one, its text (a password, say) would become
+// a folder's name on disk. Refused, naming none of it; "" when the argument is no such text.
+QString keywordSettingsRefusal(const QStringList &folders)
+{
+    for (const QString &f : folders)
+        if (zev::db::isServerKeywordSettings(f))
+            return QStringLiteral("フォルダの指定が、データベースサーバーへの接続設定（キーワード=値 の形式）として読めます。"
+                                  "この形式では指定できません（その内容はどこにも書き込んでいません）。\n"
+                                  "サーバーのスキーマは postgresql://ユーザー名@ホスト名:ポート/データベース名?schema=スキーマ名 "
+                                  "の形で指定してください。パスワードはアドレスに書かず、~/.pgpass に書きます。");
+    return {};
+}
+
 int usage(QTextStream &err, const QString &problem = {})
 {
     if (!problem.isEmpty())
@@ -77,6 +91,8 @@ int loadLayouts(QStringList args, QTextStream &out, QTextStream &err)
     const bool force = args.removeAll(QStringLiteral("--force")) > 0;
     if (args.size() != 1 || args.first().startsWith(QLatin1String("--")))
         return usage(err, QStringLiteral("データフォルダを一つ指定してください。"));
+    if (const QString refusal = keywordSettingsRefusal(args); !refusal.isEmpty())
+        return usage(err, refusal);
     const QString folder = defaultLayoutFolder();
     if (folder.isEmpty()) {
         err << QStringLiteral("既定の印刷フォームが見つかりません。") << '\n';
@@ -102,6 +118,8 @@ int copyFolder(const QStringList &args, QTextStream &out, QTextStream &err)
             return usage(err, QStringLiteral("不明なオプションです: %1").arg(a));
     if (args.size() != 2)
         return usage(err, QStringLiteral("複写元と複写先を一つずつ指定してください。"));
+    if (const QString refusal = keywordSettingsRefusal(args); !refusal.isEmpty())
+        return usage(err, refusal);
     try {
         const zev::tools::FolderCopyResult r = zev::tools::copyDataFolder(args[0], args[1]);
         for (const QString &line : r.report)
@@ -164,6 +182,8 @@ int main(int argc, char *argv[])
     }
     if (folder.isEmpty())
         return usage(err, QStringLiteral("作成するフォルダを指定してください。"));
+    if (const QString refusal = keywordSettingsRefusal({folder, options.backSideFolder}); !refusal.isEmpty())
+        return usage(err, refusal);
 
     try {
         folder = zev::db::dataFolderName(folder);

@@ -347,8 +347,9 @@ TEST_F(SihSlipLeaveTest, TheKindButtonsSwitchASlipWhoseTypedPayeeWasRefused)
         EXPECT_EQ(slip("DP3"), c.toOutsourcers ? QStringLiteral("2") : QStringLiteral("0"));
         EXPECT_EQ(storedSlips(), QStringList{QStringLiteral("1/%1/0/0/0").arg(QLatin1String(c.stored))});
         EXPECT_EQ(form->DBEdit2->Text(), QLatin1String(c.stored));
-        if (*c.stored)
+        if (*c.stored) {
             EXPECT_EQ(slip("SNA"), QStringLiteral("支払先%1").arg(QLatin1String(c.stored)));
+        }
         // The payee field then takes a payee of the kind the buttons show.
         typeHere(form->DBEdit2, c.toOutsourcers ? QStringLiteral("G01") : QStringLiteral("S0001"));
         form->DBEdit7->SetFocus();

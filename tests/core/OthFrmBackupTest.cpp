@@ -247,8 +247,9 @@ TEST_F(OthFrmBackup, ArchiveHoldsEverySlipWholeWhileAnotherWorkstationPosts)
     poster.start(QStringLiteral(ZEV_SLIP_POSTER), {dataPath});
     ASSERT_TRUE(poster.waitForStarted(test::kWorkDeadlineMs));
     // Wait for the first commits, so slips arrive throughout the backups.
-    while (poster.state() == QProcess::Running && poster.bytesAvailable() < 40)
-        poster.waitForReadyRead(1000);
+    ASSERT_TRUE(test::cameTrue([&] { return poster.state() != QProcess::Running || poster.bytesAvailable() >= 40; },
+                               "the slip poster's first commits"));
+    ASSERT_EQ(poster.state(), QProcess::Running) << poster.readAllStandardError().toStdString();
     TOthFrm &f = openForm();
     f.FilterComboBox1->SetItemIndex(1); // the slip tables
     f.CheckBox1->click();

@@ -296,11 +296,11 @@ bool PgCluster::startAgain(QString *why) const
     return false;
 }
 
-bool PgCluster::shutDown(QString *why) const
+bool PgCluster::shutDown(QString *why, ShutDown how) const
 {
     QString out;
     if (run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), root_ + QStringLiteral("/data"), QStringLiteral("-m"),
-                                       QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("-t"),
+                                       how == ShutDown::Fast ? QStringLiteral("fast") : QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("-t"),
                                        kPgCtlWaitSeconds, QStringLiteral("stop")},
             &out))
         return true;

@@ -47,9 +47,12 @@ public:
     // they fail, *output holding what it printed.
     bool sql(const QString &statements, QString *output = nullptr) const;
     // Shuts the server down as an office's server is ("fast": every session ended, what their
-    // open transactions did undone), and starts it again on the same port with the same data.
-    // For a server of the caller's own (startOwn) only. False, *why saying why, on failure.
-    bool shutDown(QString *why) const;
+    // open transactions did undone; "immediate": the server's processes ended at once, as a
+    // power loss ends them, the data recovered when it starts), and starts it again on the same
+    // port with the same data. For a server of the caller's own (startOwn) only. False, *why
+    // saying why, on failure.
+    enum class ShutDown { Fast, Immediate };
+    bool shutDown(QString *why, ShutDown how = ShutDown::Fast) const;
     bool startAgain(QString *why) const;
     // Begins a shut-down that waits for the sessions open now to end ("smart": no new session
     // is let in meanwhile) and returns at once. For a server of the caller's own only.

@@ -7,6 +7,7 @@
 #include "platform/db/UTable.h"
 #include "support/PgCluster.h"
 #include "support/PasswordSpellings.h"
+#include "support/HeldWriterTurn.h"
 #include "support/SilentListener.h"
 #include "support/TempFolder.h"
 #include "tools/FolderCopy.h"
@@ -32,10 +33,14 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun runTool(const QStringList &args)
+ToolRun runTool(const QStringList &args, const QString &workingFolder = QString())
 {
     QProcess p;
-    p.start(QStringLiteral(ZEV_DATAFOLDER_TOOL), args);
+    // The tool is named from the test's own folder, where the test runs.
+    const QString tool = QFileInfo(QStringLiteral(ZEV_DATAFOLDER_TOOL)).absoluteFilePath();
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
+    p.start(tool, args);
     ToolRun r;
     if (::testing::AssertionResult done = test::ended(p, "the data-folder tool"); !done) {
         ADD_FAILURE() << done.message();
@@ -220,6 +225,40 @@ TEST_F(DataFolderTool, RefusesACopyWithoutASourceOrOntoTables)
     EXPECT_FALSE(db::dataFolderExists(empty.file(QStringLiteral("x"))));
 }
 
+// A copy into a folder whose database another program is writing waits for it without a
+// cursor to show (it says once that it waits) and then copies the whole firm.
+TEST_F(DataFolderTool, ACopyWaitsForAnotherProgramWritingItsTarget)
+{
+    test::TempFolder target;
+    const QString to = target.file(QStringLiteral("data"));
+    // The target's database without a table: another program has it open for its own writes.
+    db::TableDef scratch;
+    scratch.fileName = QStringLiteral("scratch.DB");
+    scratch.fields = {db::FieldDef{QStringLiteral("NAM"), db::TFieldType::ftString, 10, false}};
+    db::createDataFolder(to);
+    db::createTableFile(QDir(to).filePath(scratch.fileName), scratch);
+    db::deleteTableFile(QDir(to).filePath(scratch.fileName));
+    QProcess copy;
+    QString waited;
+    {
+        const test::HeldWriterTurn anotherProgram(to);
+        copy.start(QStringLiteral(ZEV_DATAFOLDER_TOOL), {QStringLiteral("copy"), demoFolder(), to});
+        ASSERT_TRUE(test::cameTrue(
+            [&] {
+                waited += QString::fromUtf8(copy.readAllStandardError());
+                return !waited.isEmpty() || copy.state() == QProcess::NotRunning;
+            },
+            "the data-folder tool telling that it waits for the other program"));
+    }
+    ASSERT_TRUE(test::ended(copy, "the data-folder tool"));
+    waited += QString::fromUtf8(copy.readAllStandardError());
+    EXPECT_EQ(waited.toStdString(), "他のプログラムの書込みが終わるのを待っています…\n");
+    ASSERT_EQ(copy.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(copy.exitCode(), 0);
+    EXPECT_EQ(tablesOf(to), tablesOf(demoFolder()));
+    EXPECT_EQ(tools::differingTables(demoFolder(), to, tablesOf(demoFolder())), QStringList());
+}
+
 TEST_F(DataFolderTool, NamesEachTableWhoseCopyDiffers)
 {
     test::TempFolder copy;
@@ -285,6 +324,35 @@ TEST_F(DataFolderTool, RefusesAnAddressWithAPasswordAndNeverShowsIt)
         }
     }
     EXPECT_FALSE(db::dataFolderExists(address));
+}
+
+// Connection settings in the client library's keyword form given where a folder goes name no
+// folder: refused, naming none of their values and saying how a server is named, and nothing
+// is made of them in the current folder (their password as a folder's name). A folder name
+// that only holds "=" is a folder all the same.
+TEST_F(DataFolderTool, RefusesConnectionSettingsAsAFolderAndNeverMakesOne)
+{
+    test::TempFolder here;
+    const QString secret = QStringLiteral("Secret123");
+    for (const QString &settings : {QStringLiteral("host=127.0.0.1 port=5432 password=") + secret + QStringLiteral(" dbname=zev"),
+                                    QStringLiteral("dbname=zev user=zev password='") + secret + QStringLiteral("'"),
+                                    QStringLiteral("service=office")}) {
+        SCOPED_TRACE(settings.toStdString());
+        for (const QStringList &args : {QStringList{QStringLiteral("create"), settings, QStringLiteral("--demo")},
+                                        QStringList{QStringLiteral("create"), demoFolder(), QStringLiteral("--backside"), settings},
+                                        QStringList{QStringLiteral("copy"), demoFolder(), settings},
+                                        QStringList{QStringLiteral("layouts"), settings}}) {
+            const ToolRun r = runTool(args, here.path());
+            EXPECT_EQ(r.status, 2);
+            EXPECT_TRUE(r.err.contains(QStringLiteral("postgresql://"))) << r.err.toStdString();
+            for (const QString &value : {secret, QStringLiteral("127.0.0.1"), QStringLiteral("office")})
+                EXPECT_FALSE((r.out + r.err).contains(value)) << (r.out + r.err).toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    const ToolRun plain = runTool({QStringLiteral("create"), QStringLiteral("year=2026")}, here.path());
+    EXPECT_EQ(plain.status, 0) << plain.err.toStdString();
+    EXPECT_TRUE(QFileInfo(here.file(QStringLiteral("year=2026"))).isDir());
 }
 
 // A server that takes the connection and never answers: the tool gives up by its own time limit

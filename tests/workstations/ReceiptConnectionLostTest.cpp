@@ -1,7 +1,7 @@
 // The office's server shut down while a clerk types a receipt, and started again: the clerk
-// is told, and can go on in the same window. Esc drops what was typed and not stored, the page
-// shows what is stored, and the receipt typed again is stored; nothing is shown that is not
-// stored, and no empty receipt is left behind. The server is the test's own.
+// is told, and can go on in the same window. What was typed and not stored is dropped with the
+// word, the page shows what is stored, and the receipt typed again is stored; nothing is shown
+// that is not stored, and no empty receipt is left behind. The server is the test's own.
 #include "slips/SlipEntryHarness.h"
 
 #include "closing/ClerkInput.h"
@@ -17,6 +17,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/UDBEdit.h"
 #include "platform/ui/UDBGrid.h"
+#include "platform/ui/UDBNavigator.h"
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/USpeedButton.h"
 #include "OwnServer.h"
@@ -135,14 +136,17 @@ TEST_F(ReceiptConnectionLost, TheClerkGoesOnAfterTheMessageAndWhatIsShownIsStore
         EXPECT_EQ(ui.messages().size(), size_t(shownBefore + 1)) << said();
         ASSERT_TRUE(server->startAgain(&trouble)) << trouble.toStdString();
 
-        // A tab clicked before the typing is dropped: the page stays as it is, whole, with the
-        // same word, and no internal name.
+        // The typing went with the word: the amount and its total show what is stored, and a
+        // tab change leaves the page with no second word and no internal name; back on the
+        // page, the receipt is shown as stored.
+        EXPECT_EQ(shownAmount(), QStringLiteral("0"));
+        EXPECT_EQ(shownTotal(), QStringLiteral("0"));
         clickTab(f.PageControl1, f.SeiSei);
-        EXPECT_EQ(f.PageControl1->ActivePage(), f.SeiNkn);
-        EXPECT_EQ(USeiFrm::HTable, DatSei->TNKN);
-        EXPECT_EQ(ui.messages().size(), size_t(shownBefore + 2)) << said();
-        EXPECT_TRUE(ui.lastText().contains(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れ"))) << said();
+        EXPECT_EQ(f.PageControl1->ActivePage(), f.SeiSei);
+        EXPECT_EQ(ui.messages().size(), size_t(shownBefore + 1)) << said();
         EXPECT_FALSE(ui.texts().join(u'\n').contains(QStringLiteral("ﾌｨｰﾙﾄﾞ"))) << said();
+        clickTab(f.PageControl1, f.SeiNkn);
+        EXPECT_EQ(USeiFrm::HTable, DatSei->TNKN);
 
         // Esc drops what was not stored: the page shows what the server holds, with no word.
         const qsizetype afterLoss = ui.messages().size();
@@ -176,6 +180,57 @@ TEST_F(ReceiptConnectionLost, TheClerkGoesOnAfterTheMessageAndWhatIsShownIsStore
         added.removeOne(r);
     ASSERT_EQ(added.size(), 1) << added.join(u'\n').toStdString();
     EXPECT_TRUE(added.front().endsWith(QStringLiteral(" 50000 50000"))) << added.front().toStdString();
+}
+
+// A receipt typed in full, the server gone as the clerk leaves its amount with Tab: every key
+// and click after that says the loss at most once (none brings the word back by itself), the
+// window is left while the server is down, and nothing of the receipt but what was stored
+// before is stored.
+TEST_F(ReceiptConnectionLost, AReceiptLeftWhileTheServerIsDownSaysItOnceAKeyAndTheWindowCloses)
+{
+    const QStringList before = stored();
+    QString trouble;
+    bool closed = false;
+    std::vector<std::pair<const char *, qsizetype>> words; // per action, how many messages it brought
+    ui.onModal(QStringLiteral("SeiFrm"), [&](ui::TForm &form) {
+        auto &f = dynamic_cast<TSeiFrm &>(form);
+        typeAndEnter(f, f.DBEdit2, QStringLiteral("T0001"));
+        typeAndEnter(f, f.DBEdit3, QStringLiteral("1"));
+        focusIn(f, f.DBEdit7);
+        f.DBEdit7->selectAll();
+        ui::testing::typeText(f.DBEdit7, QStringLiteral("5000"));
+        ASSERT_TRUE(server->shutDown(&trouble, PgCluster::ShutDown::Immediate)) << trouble.toStdString();
+        const auto action = [&](const char *what, const std::function<void()> &act) {
+            const qsizetype shown = qsizetype(ui.messages().size());
+            act();
+            ui::testing::processEvents();
+            words.emplace_back(what, qsizetype(ui.messages().size()) - shown);
+        };
+        action("Tab", [&] { ui::testing::pressKey(f, Qt::Key_Tab); });
+        action("Esc", [&] { ui::testing::pressKey(f, Qt::Key_Escape); });
+        action("the navigator", [&] { f.DBNavigator2->BtnClick(ui::TNavigateBtn::nbNext); });
+        action("the grid", [&] { click(f.DBGrid1); });
+        for (int i = 0; i < 3; ++i)
+            action("Return", [&] { ui::testing::pressKey(f, Qt::Key_Return); });
+        action("終了", [&] { f.SpeedButton1->Click(); });
+        closed = f.ModalResult() != ui::mrNone;
+    });
+    auto form = std::make_unique<TSeiFrm>(nullptr);
+    form->ShowModal();
+    form.reset();
+    ASSERT_TRUE(server->startAgain(&trouble)) << trouble.toStdString();
+    EXPECT_TRUE(closed) << "the window could not be left";
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words.front().second, 1) << "the loss told as the amount was left";
+    for (const auto &[what, count] : words)
+        EXPECT_LE(count, 1) << what << ": " << ui.texts().join(QStringLiteral("\n---\n")).toStdString();
+    for (const QString &text : ui.texts())
+        EXPECT_TRUE(text.startsWith(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れ"))) << text.toStdString();
+    QStringList added = stored();
+    for (const QString &r : before)
+        added.removeOne(r);
+    for (const QString &r : added)
+        EXPECT_FALSE(r.contains(QStringLiteral(" 5000"))) << r.toStdString();
 }
 
 // A read that meets the server gone after the session had its connection is told as a lost

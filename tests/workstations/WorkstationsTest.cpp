@@ -566,6 +566,61 @@ TEST_F(Workstations, TwoClerksInSlipEntryKeepEachOthersSlips)
                                  removeOnServer);
 }
 
+// Two clerks making new receipts and new payment slips, after a slip stored without its number
+// at the end of the table and after the detail list narrowed the slips' table: each new slip
+// is numbered past every stored one, and no number is held by two slips of the table.
+TEST_F(Workstations, NewReceiptsAndPaymentSlipsOfTwoClerksNeverTakeAStoredNumber)
+{
+    for (const auto &[page, file] : {std::pair{"receipts", "q72nkndt.DB"}, std::pair{"payments", "q72skndt.DB"}}) {
+        SCOPED_TRACE(page);
+        const QString table = QStringLiteral("\"%1\".\"%2\"").arg(schema, QString::fromLatin1(file).toLower());
+        const auto highest = [&] { return query(QStringLiteral("SELECT coalesce(max(\"NNO\"), 0) FROM %1").arg(table)).toDouble(); };
+        {
+            // The last slip of the table, stored without number or date (as a page left one).
+            DataFile t(data, QString::fromLatin1(file));
+            t.t.Append();
+            t.t.FieldByName(QStringLiteral("GNK"))->SetAsFloat(0);
+            t.t.Post();
+        }
+        // The new slip shown holds the highest number of the table, and no other slip holds it.
+        const auto numbered = [&](Clerk &clerk, const char *command) {
+            const PageAnswer shown = clerk.send(QString::fromLatin1(command));
+            EXPECT_EQ(shown.messages, QStringList()) << command;
+            EXPECT_EQ(shown.number.toDouble(), highest()) << command;
+            EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM %1 WHERE \"NNO\" = %2").arg(table, shown.number)),
+                      QStringLiteral("1"))
+                << command << ": number " << shown.number.toStdString() << " held by another slip";
+        };
+        // One clerk after the detail list narrowed the table (the payments' list narrows it
+        // only while no other workstation has the slips open), then two at once.
+        for (const bool twoClerks : {false, true}) {
+            Clerk a(data, page);
+            numbered(a, "open");
+            if (!twoClerks) {
+                EXPECT_EQ(a.send("list").messages, QStringList());
+                numbered(a, "new");
+                EXPECT_TRUE(a.send("leave").closed);
+                continue;
+            }
+            Clerk b(data, page);
+            numbered(b, "open");
+            numbered(a, "new");
+            numbered(b, "new");
+            numbered(a, "new");
+            EXPECT_TRUE(a.send("leave").closed);
+            EXPECT_TRUE(b.send("leave").closed);
+        }
+        EXPECT_EQ(query(QStringLiteral("SELECT string_agg(\"NNO\"::text, ',') FROM (SELECT \"NNO\" FROM %1 "
+                                       "WHERE \"NNO\" IS NOT NULL GROUP BY \"NNO\" HAVING count(*) > 1) d")
+                            .arg(table)),
+                  QString())
+            << "numbers held by two slips";
+        EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM %1 WHERE \"NNO\" IS NULL OR \"DTE\" IS NULL").arg(table)),
+                  QStringLiteral("1"))
+            << "a new slip stored without its number or date";
+    }
+}
+
 // With slip numbers the clerk types ("伝票NextNo" 2) a new slip has none until typed; the other
 // clerk's new slip is still never taken over as its own.
 TEST_F(Workstations, TwoClerksInSlipEntryNeverTakeOverEachOthersUnnumberedSlip)

@@ -3,6 +3,8 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/UDataSet.h"
 #include "platform/db/UField.h"
+#include "platform/db/UQuery.h"
+#include "platform/db/UTable.h"
 #include "platform/ui/Messages.h"
 
 #include <utility>
@@ -23,6 +25,16 @@ void NewSlips::made(const db::TDataSet &slips)
 bool NewSlips::madeHere(const db::TDataSet &slips) const
 {
     return slips.Active() && !slips.IsEmpty() && ids_.contains(idOf(slips));
+}
+
+double nextSlipNumber(const db::TTable &slips, const QString &numberField)
+{
+    db::TQuery q;
+    q.SetSessionName(slips.SessionName());
+    q.SetDatabaseName(slips.DatabaseName());
+    q.SQL().Add(QStringLiteral("SELECT MAX(%1) FROM \"%2\"").arg(numberField, slips.TableName()));
+    q.Open();
+    return q.Fields(0)->IsNull() ? 1 : q.Fields(0)->AsFloat() + 1;
 }
 
 void keepTypingInNewSlip(db::TDataSet &slips, const QStringList &except, const QString &numberField,

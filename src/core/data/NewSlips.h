@@ -13,6 +13,7 @@
 
 namespace zev::db {
 class TDataSet;
+class TTable;
 }
 
 namespace zev::data {
@@ -33,6 +34,11 @@ private:
     QString idField_;
     QList<double> ids_;
 };
+
+// The number a new slip of `slips` gets: the highest number (`numberField`) stored in its table
+// + 1, whatever order, range or filter the data set shows and whatever row it stands on. Read
+// inside the write transaction that stores the new slip, so two workstations never take one.
+double nextSlipNumber(const db::TTable &slips, const QString &numberField);
 
 // While `applies` holds, an edit or a post of `slips` that finds its slip removed makes a new
 // slip through `newSlip` (which makes and shows it), puts into it every field of the removed

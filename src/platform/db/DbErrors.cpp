@@ -83,6 +83,12 @@ EConvertError::EConvertError(const QString &text, const QString &what, const QSt
 {
 }
 
+EConnectionLost::EConnectionLost(bool lockLost)
+    : EServerUnreachable(lockLost ? QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れたため、ﾚｺｰﾄﾞのﾛｯｸが解除されました。")
+                                  : QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れました。"))
+{
+}
+
 // The path begins at the message's 36th code-page-932 byte: the prefix is 35 bytes.
 EIndexOutOfDate::EIndexOutOfDate(const QString &tablePath)
     : EDatabaseError(QStringLiteral("ｲﾝﾃﾞｯｸｽが古くなっています。ﾌｧｲﾙ名: ") + tablePath, kErrIndexOutOfDate),

@@ -118,4 +118,22 @@ public:
     explicit EServerUnreachable(const QString &message) : EDatabaseError(message, kErrServerUnreachable) {}
 };
 
+// The connection to the server was lost (under a statement, or found gone since), or a record
+// lock went with it: what the open transaction did is undone, and the store answers nothing
+// until a connection is made again. The message names no table and no address: a screen says
+// what the clerk could not store in the clerk's words. A data set that was being edited when
+// it met the loss drops its edit (and says so here), so that it shows the record as stored.
+class EConnectionLost : public EServerUnreachable {
+public:
+    // "ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れました。"; `lockLost`: the record lock of an edit went with
+    // the connection.
+    explicit EConnectionLost(bool lockLost = false);
+    // What was typed into a record and not stored was dropped with its edit.
+    bool DroppedTyping() const { return droppedTyping_; }
+    void SetDroppedTyping() { droppedTyping_ = true; }
+
+private:
+    bool droppedTyping_ = false;
+};
+
 } // namespace zev::db

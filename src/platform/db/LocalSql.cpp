@@ -367,22 +367,61 @@ private:
 
     // ---- expressions ----
 
+    // The type of the column that ends just before `end` (written as a name or "table"."name").
+    std::optional<TFieldType> columnTypeEndingAt(int end) const
+    {
+        for (int len : {1, 3}) {
+            const int start = end - len;
+            if (start < 0)
+                continue;
+            if (auto c = columnAt(start); c && c->length == len)
+                return c->field->type;
+        }
+        return std::nullopt;
+    }
+
+    // The type of the column a subject word ("LIKE", "BETWEEN", "IN") at k tests, "NOT" aside.
+    std::optional<TFieldType> subjectType(int k) const
+    {
+        return columnTypeEndingAt(k >= 1 && t_[k - 1].kw("NOT") ? k - 1 : k);
+    }
+
+    // The type of the column a value at i is compared with: beside a comparison, as a LIKE
+    // pattern, as a bound of BETWEEN or as an item of an IN list.
     std::optional<TFieldType> comparedType(int i) const
     {
         // column op <here>
         if (i >= 2 && isComparison(t_[i - 1])) {
-            for (int len : {1, 3}) {
-                const int start = i - 1 - len;
-                if (start < 0)
-                    continue;
-                if (auto c = columnAt(start); c && c->length == len)
-                    return c->field->type;
-            }
+            if (const auto type = columnTypeEndingAt(i - 1))
+                return type;
         }
         // <here> op column
         if (isComparison(t_[i + 1])) {
             if (auto c = columnAt(i + 2))
                 return c->field->type;
+        }
+        if (i >= 1 && (t_[i - 1].kw("LIKE") || t_[i - 1].kw("BETWEEN")))
+            return subjectType(i - 1);
+        // column BETWEEN low AND <here>
+        if (i >= 1 && t_[i - 1].kw("AND")) {
+            for (int k = i - 2; k >= 1; --k) {
+                if (t_[k].kw("BETWEEN")) {
+                    const auto low = operandAt(k + 1, i - 1);
+                    return low && low->end == i - 1 ? subjectType(k) : std::nullopt;
+                }
+                if (!operandToken(t_[k]))
+                    break;
+            }
+        }
+        // column IN (…, <here>, …)
+        if (i >= 1 && (t_[i - 1].is(",") || t_[i - 1].is("("))) {
+            int depth = 0;
+            for (int k = i - 1; k >= 1; --k) {
+                if (t_[k].is(")"))
+                    ++depth;
+                else if (t_[k].is("(") && depth-- == 0)
+                    return t_[k - 1].kw("IN") ? subjectType(k - 1) : std::nullopt;
+            }
         }
         return std::nullopt;
     }
@@ -646,6 +685,16 @@ private:
                                                                  : Value::Unknown;
             return s;
         }
+        // A signed column ("-KIN") is an expression of its column's kind.
+        if (unarySign(b)) {
+            if (const auto c = columnAt(b + 1); c && b + 1 + c->length == e) {
+                s.expression = true;
+                s.value = layout::isTextType(c->field->type) ? Value::Text
+                          : layout::isStoredAsNumber(c->field->type) ? Value::Number
+                                                                     : Value::Unknown;
+                return s;
+            }
+        }
         if (e - b == 1 || (e - b == 2 && unarySign(b))) {
             const Tok &t = t_[e - 1];
             s.value = t.kind == Tok::Number ? Value::Number : (t.kind == Tok::Str || t.kind == Tok::DStr) ? Value::Text : Value::Unknown;
@@ -677,7 +726,7 @@ private:
         if (unarySign(b))
             return valueOf(b + 1, e);
         if (t_[b].is("(") && closing(b) == e - 1)
-            return t_[b + 1].kw("SELECT") ? Value::Unknown : valueOf(b + 1, e - 1);
+            return t_[b + 1].kw("SELECT") ? subqueryValue(b) : valueOf(b + 1, e - 1);
         if (t_[b].kind == Tok::Ident && t_[b + 1].is("(") && closing(b + 1) == e - 1) {
             const QString fn = t_[b].text.toUpper();
             static const QSet<QString> texts{"UPPER", "LOWER", "TRIM", "LTRIM", "RTRIM", "SUBSTRING", "SUBSTR", "REPLACE"};
@@ -754,6 +803,13 @@ private:
             }
             return;
         }
+        if (t.kw("IN") && t_[k + 1].is("(") && t_[k + 2].kw("SELECT")) {
+            // The rows of a subquery of the other kind: no storage compares them alike.
+            const Side subject = sideBefore(negated ? k - 1 : k, b);
+            if (mixed(subject, Side{k + 1, closing(k + 1) + 1, true, subqueryValue(k + 1)}))
+                refuseMixed(subject.begin, closing(k + 1) + 1);
+            return;
+        }
         if (t.kw("IN") && t_[k + 1].is("(") && !t_[k + 2].kw("SELECT")) {
             const Side subject = sideBefore(negated ? k - 1 : k, b);
             int start = k + 2;
@@ -787,7 +843,7 @@ private:
 
     // A subquery in an expression: its own tables, found before the enclosing statement's, and
     // gone again after it.
-    QString subquery(int b, int e)
+    QString subquery(int b, int e, std::vector<FieldDef> *givenColumns = nullptr)
     {
         const size_t outerScope = scope_, outerTables = tables_.size();
         const bool outerQualify = qualify_;
@@ -797,6 +853,8 @@ private:
         scope_ = outerTables;
         std::vector<FieldDef> columns;
         const QString sql = select(b, e, &columns);
+        if (givenColumns)
+            *givenColumns = std::move(columns);
         tables_.resize(outerTables);
         scope_ = outerScope;
         qualify_ = outerQualify;
@@ -818,9 +876,35 @@ private:
         return dialect_.textExtreme(t_[i].text.toUpper(), columnSql(*c));
     }
 
+    // What the subquery opened at `open` gives (its first column), as far as comparing it with
+    // a text or a number needs (subqueryValues_, known before the expression holding it is
+    // looked at).
+    Value subqueryValue(int open) const
+    {
+        const auto it = subqueryValues_.find(open);
+        return it == subqueryValues_.end() ? Value::Unknown : it->second;
+    }
+
+    // subqueryValue of every subquery in [b, e), read from the columns each gives.
+    void noteSubqueryValues(int b, int e)
+    {
+        for (int k = b; k < e; ++k) {
+            if (!t_[k].is("(") || !t_[k + 1].kw("SELECT") || subqueryValues_.count(k) > 0)
+                continue;
+            const int close = closing(k);
+            std::vector<FieldDef> columns;
+            subquery(k + 1, close, &columns);
+            subqueryValues_[k] = columns.empty() ? Value::Unknown
+                                 : layout::isTextType(columns.front().type) ? Value::Text
+                                 : layout::isStoredAsNumber(columns.front().type) ? Value::Number
+                                                                                   : Value::Unknown;
+        }
+    }
+
     // Rewrites the tokens [b, e) of an expression.
     QString expr(int b, int e, Ctx ctx, std::optional<TFieldType> valueType = std::nullopt)
     {
+        noteSubqueryValues(b, e);
         std::map<int, std::pair<int, int>> mixed;
         const std::map<int, int> ordered = comparisonsIn(b, e, &mixed);
         return tokens(b, e, ctx, valueType, ordered, mixed);
@@ -1530,6 +1614,8 @@ private:
     // A text column and a number compare as on a folder of files only where written so.
     const bool comparesMixed_ = !dialect_.textAsNumber(QStringLiteral("x")).isEmpty();
     std::set<int> numbersAsText_; // positions of numbers written as their texts
+    std::map<int, Value> subqueryValues_; // subqueryValue by the position of its "("
+
     std::vector<Tok> t_;
     std::vector<ResolvedTable> files_;
     std::vector<TableRef> tables_;

@@ -80,18 +80,9 @@ void ResultDeleter::operator()(pg_result *r) const
     PQclear(r);
 }
 
-namespace {
-
-QString connectionLostText(const QString &path)
+EConnectionLost connectionLostError()
 {
-    return QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れました。処理は取り消されました。\n%1").arg(store::shownLocation(path));
-}
-
-} // namespace
-
-EDatabaseError connectionLostError(const QString &path)
-{
-    return EDatabaseError(connectionLostText(path), kErrGeneral);
+    return EConnectionLost();
 }
 
 // ---------------------------------------------------------------- session
@@ -364,7 +355,7 @@ pg_conn *Session::live(const QString &path)
     if (conn_ && !broken_)
         stillConnected();
     if (broken_)
-        throw connectionLostError(path);
+        throw connectionLostError();
     if (!conn_) {
         // A session whose connection was lost says so while the server cannot be reached
         // again, whatever statement meets it first: one lost connection, not a server never
@@ -374,7 +365,7 @@ pg_conn *Session::live(const QString &path)
         } catch (const EServerUnreachable &) {
             if (!connectionLost_)
                 throw;
-            throw EServerUnreachable(connectionLostText(path));
+            throw connectionLostError();
         }
     }
     return conn_;
@@ -464,7 +455,7 @@ QByteArray Session::withBegin(const QString &sql)
     return "BEGIN;\n" + sql.toUtf8();
 }
 
-void Session::lost(const QString &path)
+void Session::lost(const QString &)
 {
     // The server undoes the open transaction itself; the next operation connects anew, unless
     // a transaction is still open here: that one must be rolled back first.
@@ -473,7 +464,7 @@ void Session::lost(const QString &path)
     conn_ = nullptr;
     broken_ = inTransaction_;
     connectionLost_ = true;
-    throw connectionLostError(path);
+    throw connectionLostError();
 }
 
 Result Session::check(pg_result *raw, const QString &path)

@@ -140,9 +140,9 @@ private:
     int transactionNo_ = 0;
 };
 
-// "ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れました。…": the connection was lost; what the open
-// transaction did is undone.
-EDatabaseError connectionLostError(const QString &path);
+// "ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れました。": the connection was lost; what the open transaction
+// did is undone.
+EConnectionLost connectionLostError();
 
 // SQL with the engine's placeholders ("?", "?N") written as the server's ("$N"); *count the
 // highest parameter number.

@@ -240,6 +240,19 @@ bool isServerLocation(const QString &path)
     return schemePattern().match(path).hasMatch();
 }
 
+bool isKeywordConnectionSettings(const QString &text)
+{
+    // Read as the library reads settings: "keyword=value" pairs of its own keywords (a name
+    // without "=", or with a keyword it lacks, is no such text).
+    if (isServerLocation(text) || !text.contains(u'='))
+        return false;
+    PQconninfoOption *options = PQconninfoParse(text.toUtf8().constData(), nullptr);
+    if (!options)
+        return false;
+    PQconninfoFree(options);
+    return true;
+}
+
 std::optional<ServerLocation> serverLocation(const QString &path)
 {
     if (!isServerLocation(path))

@@ -49,6 +49,9 @@ std::optional<ServerLocation> serverLocation(const QString &path);
 // (firmSchemaProblem).
 void checkFirmLocation(const QString &path);
 bool isServerLocation(const QString &path);
+// True for text in the client library's keyword form of connection settings
+// ("host=… port=… dbname=…"), which names no folder and no server location here.
+bool isKeywordConnectionSettings(const QString &text);
 // How a message names a folder or table path: a server location rebuilt from what the client
 // library reads of it, with no password ("postgresql://user@host:port/db?schema=firm1/x.DB"),
 // never as it was written; "postgresql://…" for one the library cannot read. Any other path

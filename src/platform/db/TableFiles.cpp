@@ -148,6 +148,11 @@ bool isServerFolder(const QString &folder)
     return store::isServerLocation(folder);
 }
 
+bool isServerKeywordSettings(const QString &folder)
+{
+    return store::isKeywordConnectionSettings(folder);
+}
+
 QString shownFolder(const QString &folder)
 {
     return store::shownLocation(folder);

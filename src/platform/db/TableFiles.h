@@ -17,6 +17,10 @@ namespace zev::db {
 // its address ("postgresql://host[:port]/dbname?schema=firm1"; passwords only from the
 // standard password or service file). True for such an address.
 bool isServerFolder(const QString &folder);
+// True for a folder name that reads as the client library's keyword form of connection
+// settings ("host=… port=… dbname=…"): no folder is meant by it, and a server is named by its
+// address ("postgresql://…?schema=…") instead.
+bool isServerKeywordSettings(const QString &folder);
 // How a message names a folder or table path: a server address rebuilt from its parts, never
 // with a password nor as it was written (a folder of files as it is).
 QString shownFolder(const QString &folder);

@@ -547,7 +547,44 @@ void TDataSet::Resync()
     NotifyDataSetChanged();
 }
 
+template <class Read>
+void TDataSet::keepingWindowOnLoss(Read read)
+{
+    std::deque<TRecord> kept = window_;
+    const int keptCur = cur_, keptForward = forwardBatch_, keptBackward = backwardBatch_;
+    const bool keptCurrent = hasCurrent_, keptEof = eof_, keptBof = bof_, keptFirst = windowHasFirst_,
+               keptLast = windowHasLast_;
+    const quint64 keptVersion = windowVersion_;
+    try {
+        read();
+    } catch (const EServerUnreachable &) {
+        window_ = std::move(kept);
+        cur_ = keptCur, forwardBatch_ = keptForward, backwardBatch_ = keptBackward;
+        hasCurrent_ = keptCurrent, eof_ = keptEof, bof_ = keptBof, windowHasFirst_ = keptFirst, windowHasLast_ = keptLast;
+        windowVersion_ = keptVersion;
+        throw;
+    }
+}
+
+void TDataSet::ResyncOrKeep()
+{
+    if (!Active())
+        return;
+    keepingWindowOnLoss([this] { positionOnFirst(/*reuseWindow=*/false); });
+    NotifyDataSetChanged();
+}
+
 void TDataSet::Refresh()
+{
+    refresh(false);
+}
+
+void TDataSet::RefreshUndone()
+{
+    refresh(true);
+}
+
+void TDataSet::refresh(bool undone)
 {
     if (!Active())
         return;
@@ -555,29 +592,42 @@ void TDataSet::Refresh()
     if (BeforeRefresh)
         BeforeRefresh(this);
     try {
-        const TRecord *r = CurrentRecord();
-        if (r) {
-            const TRecord old = *r;
-            TRecord fresh;
-            if (FetchRecord(old.id, fresh) && AcceptRecord(fresh)) {
-                positionOn(fresh);
+        // Without the server the records read before stay, as stored when they were read,
+        // unless a rollback may have undone what they show.
+        const auto reread = [this] {
+            const TRecord *r = CurrentRecord();
+            if (r) {
+                const TRecord old = *r;
+                TRecord fresh;
+                if (FetchRecord(old.id, fresh) && AcceptRecord(fresh)) {
+                    positionOn(fresh);
+                } else {
+                    // Gone: the record after it, else the one before it.
+                    clearWindow();
+                    std::vector<TRecord> next = fetchAccepted(&old, true, 1);
+                    if (next.empty())
+                        next = fetchAccepted(&old, false, 1);
+                    if (!next.empty())
+                        positionOn(next.front());
+                    else
+                        Resync();
+                }
             } else {
-                // Gone: the record after it, else the one before it.
-                clearWindow();
-                std::vector<TRecord> next = fetchAccepted(&old, true, 1);
-                if (next.empty())
-                    next = fetchAccepted(&old, false, 1);
-                if (!next.empty())
-                    positionOn(next.front());
-                else
-                    Resync();
+                Resync();
             }
-        } else {
-            Resync();
+        };
+        if (undone)
+            reread();
+        else
+            keepingWindowOnLoss(reread);
+    } catch (const EServerUnreachable &) {
+        if (undone) {
+            clearWindow();
+            eof_ = bof_ = true;
         }
+        throw;
     } catch (...) {
-        // What it showed may be gone (a rollback re-reads through here while the database
-        // cannot be reached): it shows no record until it reads again.
+        // What it showed may be gone: it shows no record until it reads again.
         clearWindow();
         eof_ = bof_ = true;
         throw;
@@ -764,9 +814,29 @@ void withErrorHandler(TDataSet *ds, const TDataSet::TDataSetErrorEvent &handler,
 
 } // namespace
 
+template <class Step>
+void TDataSet::droppingEditOnLoss(Step step)
+{
+    try {
+        step();
+    } catch (EConnectionLost &lost) {
+        forgetLostLocks();
+        if (state_ == dsEdit || state_ == dsInsert) {
+            if (modified_ || state_ == dsInsert)
+                lost.SetDroppedTyping();
+            try {
+                Cancel();
+            } catch (...) {
+                // A control that cannot follow without the server: the loss is what is told.
+            }
+        }
+        throw;
+    }
+}
+
 void TDataSet::Edit()
 {
-    withErrorHandler(this, OnEditError, [this] { editOnce(); });
+    droppingEditOnLoss([this] { withErrorHandler(this, OnEditError, [this] { editOnce(); }); });
 }
 
 void TDataSet::editOnce()
@@ -785,6 +855,9 @@ void TDataSet::editOnce()
     if (BeforeEdit)
         BeforeEdit(this);
     const qint64 id = window_[cur_].id;
+    // A lock kept since before the connection was lost is gone: the edit takes a new one and
+    // reads the record afresh under it.
+    forgetLockIfLost(id);
     const bool hadLock = IsLockedHere(id);
     const bool lockNow = !hadLock && !lockedOnlyWhileWriting_;
     if (lockNow)
@@ -886,7 +959,7 @@ void TDataSet::afterRecordWritten(qint64 id)
 
 void TDataSet::Post()
 {
-    withErrorHandler(this, OnPostError, [this] { postOnce(); });
+    droppingEditOnLoss([this] { withErrorHandler(this, OnPostError, [this] { postOnce(); }); });
 }
 
 void TDataSet::postOnce()
@@ -975,6 +1048,26 @@ void TDataSet::Cancel()
 
 void TDataSet::Delete()
 {
+    droppingEditOnLoss([this] { deleteOnce(); });
+}
+
+void TDataSet::forgetLostLocks()
+{
+    ForgetLostLocks();
+    if (heldId_ >= 0 && !IsLockedHere(heldId_))
+        heldId_ = -1;
+    if (editLockId_ >= 0 && !IsLockedHere(editLockId_))
+        editLockId_ = -1;
+}
+
+void TDataSet::forgetLockIfLost(qint64 id)
+{
+    if (IsLockedHere(id) && IsLockLost(id))
+        forgetLostLocks();
+}
+
+void TDataSet::deleteOnce()
+{
     if (!Active())
         throw EProgramFault(QStringLiteral("%1: ﾃﾞｰﾀｾｯﾄが開いていません。").arg(objectName()));
     if (state_ == dsInsert) {
@@ -994,6 +1087,8 @@ void TDataSet::Delete()
         BeforeScroll(this);
     const TRecord victim = state_ == dsEdit ? original_ : *cr;
     const bool editing = state_ == dsEdit;
+    if (!editing)
+        forgetLockIfLost(victim.id); // a lock kept since before a lost connection is gone
     const bool hadLock = IsLockedHere(victim.id);
     if (!editing && !hadLock)
         LockRecord(victim.id);

@@ -98,7 +98,12 @@ public:
     // 1-based position of the current record under range, filter and link; 0 when none.
     int RecNo();
     void SetRecNo(int recNo);
+    // Reads the current record again (its neighbour when it is gone). Without the server the
+    // records read before stay (as stored when read) and the loss passes on.
     void Refresh();
+    // Refresh after a rollback, which may have undone what the records read show: a data set
+    // that cannot read again shows no record until it reads.
+    void RefreshUndone();
 
     // Reads beside the cursor without moving it: no post, no scroll events, the state and an
     // edited record stay as they are. Up to n records in cursor order (index, range, link,
@@ -226,6 +231,10 @@ protected:
     virtual void UnlockAllRecords();
     virtual bool IsLockedElsewhere(qint64 id);
     virtual bool IsLockedHere(qint64 id) const;
+    // A record lock of this component that went with a lost connection to the server (default:
+    // none), and the forgetting of every such lock (the server freed them already).
+    virtual bool IsLockLost(qint64 id) { return (void)id, false; }
+    virtual void ForgetLostLocks() {}
     // A search in cursor order; default: walks the records from the first.
     virtual std::optional<TRecord> LocateRecord(const std::vector<TField *> &fields,
                                                 const QVariantList &values, TLocateOptions options);
@@ -242,6 +251,9 @@ protected:
     const std::vector<FieldDef> &FieldDefs() const { return fieldDefs_; }
     // Re-reads the cursor from the first record (range, link or order changed).
     void Resync();
+    // Resync; when the store cannot be reached the records read before stay as they were
+    // (the loss passes on, and no control is told of a change).
+    void ResyncOrKeep();
     // Puts the cursor on a record that the subclass found (e.g. FindKey); empty: stays.
     bool GotoRecord(const std::optional<TRecord> &r);
     // The record under the cursor (as last read).
@@ -264,6 +276,20 @@ protected:
 private:
     void editOnce();
     void postOnce();
+    // Edit, Post and Delete: a connection lost under them drops the edit, so that the record
+    // shows as stored, and the locks that went with it; the loss is passed on.
+    template <class Step>
+    void droppingEditOnLoss(Step step);
+    void deleteOnce();
+    void refresh(bool undone);
+    // Runs a read of the window; when the store cannot be reached, the window read before is
+    // put back as it was (and the loss passes on).
+    template <class Read>
+    void keepingWindowOnLoss(Read read);
+    // The locks that went with a lost connection forgotten (all of them, or when the lock of
+    // the record `id` is one).
+    void forgetLostLocks();
+    void forgetLockIfLost(qint64 id);
     void buildFields();
     void clearWindow();
     // Puts the cursor on the first record, reading the first batch unless the window

@@ -281,12 +281,26 @@ void TTable::masterChanged()
     if (hasMaster == linkHasMaster_ && values == linkValues_)
         return;
     CheckBrowseMode();
+    // A store out of reach leaves the detail with the master it followed and the rows it read
+    // (the link tried again at the master's next change): a master's step that meets the loss
+    // tells it, and the other controls of the master are told of its change all the same.
+    const MasterLink followed{linkHasMaster_, linkValues_};
     applyCursorSpec();
-    restart();
+    if (BeforeScroll)
+        BeforeScroll(this);
+    try {
+        ResyncOrKeep();
+    } catch (const EServerUnreachable &) {
+        applyCursorSpec(&followed);
+        return;
+    }
+    NotifyScrolled();
+    if (AfterScroll)
+        AfterScroll(this);
 }
 
 // The cursor's order and conditions from the index, range, link and filter.
-void TTable::applyCursorSpec()
+void TTable::applyCursorSpec(const MasterLink *link)
 {
     if (!handle_ || !cursor_)
         return;
@@ -336,12 +350,13 @@ void TTable::applyCursorSpec()
     linkValues_.clear();
     if (!masterFields_.isEmpty() && masterSource_) {
         TDataSet *m = masterSource_->DataSet();
-        const bool hasMaster = m && m->Active() && (m->HasCurrentRecord() || m->State() == dsInsert);
+        const bool hasMaster =
+            link ? link->hasMaster : m && m->Active() && (m->HasCurrentRecord() || m->State() == dsInsert);
         if (!hasMaster) {
             base.push_back({QStringLiteral("FALSE"), {}});
         } else {
             linkHasMaster_ = true;
-            linkValues_ = masterValues();
+            linkValues_ = link ? link->values : masterValues();
             for (int i = 0; i < linkValues_.size(); ++i) {
                 if (i >= int(fields.size()))
                     throw EDatabaseError(QStringLiteral("%1: MasterFields がｲﾝﾃﾞｯｸｽのﾌｨｰﾙﾄﾞより多くあります。").arg(objectName()));
@@ -641,9 +656,7 @@ void TTable::checkLockKept(qint64 id)
     // Another workstation may have changed the record while the lock was gone: the edit
     // begun under it is not written over that.
     if (locks_.count(id) > 0 && handle_->recordLockLost(id))
-        throw EDatabaseError(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れたため、ﾚｺｰﾄﾞのﾛｯｸが解除されました。"
-                                            "変更を取り消して、やり直してください。\nﾃｰﾌﾞﾙ: %1")
-                                 .arg(store::shownLocation(handle_->path())));
+        throw EConnectionLost(true);
 }
 
 void TTable::DeleteRecord(const TRecord &r)
@@ -695,6 +708,26 @@ bool TTable::IsLockedElsewhere(qint64 id)
 bool TTable::IsLockedHere(qint64 id) const
 {
     return locks_.count(id) > 0;
+}
+
+bool TTable::IsLockLost(qint64 id)
+{
+    return handle_ && locks_.count(id) > 0 && handle_->recordLockLost(id);
+}
+
+void TTable::ForgetLostLocks()
+{
+    if (!handle_)
+        return;
+    for (auto it = locks_.begin(); it != locks_.end();) {
+        if (!handle_->recordLockLost(it->first)) {
+            ++it;
+            continue;
+        }
+        for (int i = 0; i < it->second; ++i)
+            handle_->unlockRecord(it->first);
+        it = locks_.erase(it);
+    }
 }
 
 // ---------------------------------------------------------------- searches

@@ -104,6 +104,8 @@ protected:
     void UnlockAllRecords() override;
     bool IsLockedElsewhere(qint64 id) override;
     bool IsLockedHere(qint64 id) const override;
+    bool IsLockLost(qint64 id) override;
+    void ForgetLostLocks() override;
     std::optional<TRecord> LocateRecord(const std::vector<TField *> &fields, const QVariantList &values,
                                         TLocateOptions options) override;
     void FilterChanged() override;
@@ -117,7 +119,13 @@ private:
     void checkInactive(const char *what) const;
     // Throws when this table holds the record's lock and the storage lost it meanwhile.
     void checkLockKept(qint64 id);
-    void applyCursorSpec();
+    // The master a detail follows, as its cursor links it.
+    struct MasterLink {
+        bool hasMaster = false;
+        QVariantList values;
+    };
+    // `link`: the link to a master as given, instead of the master's current record.
+    void applyCursorSpec(const MasterLink *link = nullptr);
     void masterChanged();
     void restart();
     void connectMaster();

@@ -20,7 +20,7 @@ std::exception_ptr showUndoneWrites(const std::vector<TTable *> &tables)
         try {
             if (t->State() == dsEdit || t->State() == dsInsert)
                 t->Cancel();
-            t->Refresh();
+            t->RefreshUndone();
         } catch (...) {
             if (!failed)
                 failed = std::current_exception();

@@ -1,6 +1,7 @@
 #include "platform/ui/Cursor.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCursor>
 
 namespace zev::ui {
@@ -27,6 +28,11 @@ void SetScreenCursor(TCursor cursor)
 {
     if (cursor == g_cursor)
         return;
+    // Only a program with windows has a cursor (a tool's QCoreApplication has none to set).
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        g_cursor = cursor;
+        return;
+    }
     if (g_cursor != TCursor::crDefault)
         QApplication::restoreOverrideCursor();
     g_cursor = cursor;

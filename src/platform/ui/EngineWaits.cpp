@@ -5,15 +5,27 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <cstdio>
 
 namespace zev::ui {
 
 namespace {
 
-// The hourglass while a post waits for another workstation's commit.
+// The hourglass while a post waits for another workstation's commit. A program without
+// windows (a tool, a probe) has no cursor to show: it says once on its error output that it
+// waits.
 const bool waitShown = [] {
     db::setWriteWaitHook([](bool waiting) {
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            static bool told = false;
+            if (waiting && !told) {
+                told = true;
+                std::fputs(QStringLiteral("他のプログラムの書込みが終わるのを待っています…\n").toUtf8().constData(), stderr);
+                std::fflush(stderr);
+            }
+            return;
+        }
         static TCursor before = TCursor::crDefault;
         if (waiting) {
             before = ScreenCursor();

@@ -54,6 +54,16 @@ void ProcessMessages();
 void noteFailedExit();
 bool inputEndedByFailedExit();
 
+// Whether the last failure reported was a connection to the data store lost (db::
+// EConnectionLost): it drops what the clerk was typing and lets the clerk leave the field, the
+// page and the window all the same.
+bool lastFailureLostConnection();
+
+// Runs `store`, what a page or window stores before the clerk leaves it: a connection to the
+// data store lost meanwhile is told (once per action) and the clerk leaves all the same, what
+// was not stored dropped; any other failure passes on and stops the leaving.
+void storeBeforeLeaving(const std::function<void()> &store);
+
 // Runs f; an exception it raises is reported and swallowed. Returns whether f completed.
 template <class F>
 bool guarded(F &&f) noexcept
@@ -66,6 +76,11 @@ bool guarded(F &&f) noexcept
         return false;
     }
 }
+
+// Runs f, a control following its data set (reading what it shows): a store out of reach
+// leaves the control as it was, silently, since the step that changed the data set meets the
+// same loss and tells it; any other failure passes on. Returns whether f completed.
+bool following(const std::function<void()> &f);
 
 // Runs an event handler when one is set; returns false when it raised an exception.
 template <class... P, class... A>

@@ -2,6 +2,7 @@
 
 #include "platform/db/UDataSet.h"
 #include "platform/db/UField.h"
+#include "platform/ui/Events.h"
 
 namespace zev::ui {
 
@@ -42,7 +43,7 @@ void TFieldDataLink::connectSource()
         if (!Editing())
             dataChanged();
         if (OnStateChange)
-            OnStateChange();
+            following([this] { OnStateChange(); });
     });
     connections_ << connect(source_, &db::TDataSource::updateData, this, [this] { UpdateRecord(); });
 }
@@ -118,7 +119,7 @@ void TFieldDataLink::dataChanged()
         return;
     modified_ = false;
     if (OnDataChange)
-        OnDataChange();
+        following([this] { OnDataChange(); });
 }
 
 } // namespace zev::ui

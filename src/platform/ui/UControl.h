@@ -128,7 +128,8 @@ protected:
     {
         const bool taken = valueTaken_ && !ValuePending();
         valueTaken_ = false;
-        if (!taken && !fire(OnExit, static_cast<QObject *>(Widget())))
+        // An exit that failed for a lost connection dropped the typing: the input goes on.
+        if (!taken && !fire(OnExit, static_cast<QObject *>(Widget())) && !lastFailureLostConnection())
             noteFailedExit();
     }
     void enterVisit()

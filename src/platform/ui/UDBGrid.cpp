@@ -789,10 +789,12 @@ void TDBGrid::showRecordPosition()
     db::TDataSet *ds = DataSet();
     const bool active = ds && ds->Active();
     guarded([&] {
-        const QSignalBlocker quiet(recordBar_);
-        recordBar_->setRange(0, active ? std::max(0, ds->RecordCount() - 1) : 0);
-        recordBar_->setPageStep(VisibleRowCount());
-        recordBar_->setValue(active ? std::max(0, ds->RecNo() - 1) : 0);
+        following([&] {
+            const QSignalBlocker quiet(recordBar_);
+            recordBar_->setRange(0, active ? std::max(0, ds->RecordCount() - 1) : 0);
+            recordBar_->setPageStep(VisibleRowCount());
+            recordBar_->setValue(active ? std::max(0, ds->RecNo() - 1) : 0);
+        });
     });
 }
 
@@ -925,10 +927,18 @@ void TDBGrid::readWindow()
         const db::TRecord *cur = ds->PeekCurrentRecord();
         if (cur) {
             const db::TRecord current = *cur; // the fetches below may move the data set's buffer
-            std::vector<db::TRecord> after = ds->PeekRecords(&current, true, std::max(0, visible - 1));
-            const int room = visible - 1 - int(after.size());
-            const int wantBefore = std::min(visible - 1, std::max(activeRow_, room));
-            std::vector<db::TRecord> before = ds->PeekRecords(&current, false, wantBefore);
+            // The store out of reach: the current record alone, as the data set holds it (the
+            // step that changed the data set tells the loss).
+            std::vector<db::TRecord> after, before;
+            if (!following([&] {
+                    after = ds->PeekRecords(&current, true, std::max(0, visible - 1));
+                    const int room = visible - 1 - int(after.size());
+                    const int wantBefore = std::min(visible - 1, std::max(activeRow_, room));
+                    before = ds->PeekRecords(&current, false, wantBefore);
+                })) {
+                after.clear();
+                before.clear();
+            }
             for (auto it = before.rbegin(); it != before.rend(); ++it)
                 rows.push_back(Row{it->id, it->values, false, false});
             active = int(rows.size());

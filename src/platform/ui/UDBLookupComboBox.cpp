@@ -36,7 +36,8 @@ void TDBLookupComboBox::reloadList()
     keys_.clear();
     db::TDataSet *ds = listSource_ ? listSource_->DataSet() : nullptr;
     if (ds && ds->Active() && !keyField_.isEmpty() && ds->State() == db::dsBrowse) {
-        guarded([&] {
+        // A list the store cannot give now stays empty until the next reload.
+        const auto load = [&] {
             db::TField *key = ds->FieldByName(keyField_);
             db::TField *shown = ds->FieldByName(listField_.isEmpty() ? keyField_ : listField_.section(QLatin1Char(';'), 0, 0));
             const db::TBookmark here = ds->GetBookmark();
@@ -52,7 +53,8 @@ void TDBLookupComboBox::reloadList()
                 throw;
             }
             ds->EnableControls();
-        });
+        };
+        guarded([&] { following(load); });
     }
     showing_ = false;
     showField();

@@ -100,11 +100,13 @@ void TForm::SetModalResult(int result)
 
 bool TForm::closeAllowed(TCloseAction &action)
 {
+    // A connection to the store lost while the window stores what it leaves behind drops that:
+    // the clerk leaves the window all the same.
     bool canClose = true;
-    if (!fire(OnCloseQuery, static_cast<QObject *>(this), canClose) || !canClose)
+    if (!fire(OnCloseQuery, static_cast<QObject *>(this), canClose) ? !lastFailureLostConnection() : !canClose)
         return false;
     action = TCloseAction::caHide;
-    if (!fire(OnClose, static_cast<QObject *>(this), action))
+    if (!fire(OnClose, static_cast<QObject *>(this), action) && !lastFailureLostConnection())
         return false;
     return action != TCloseAction::caNone;
 }

@@ -207,8 +207,10 @@ bool TPageControl::userMayChangeTo(int index)
 {
     if (index < 0 || index == currentIndex() || !isTabVisible(index) || !isTabEnabled(index))
         return false;
+    // A connection to the store lost while the page left stores its typing drops that typing:
+    // the clerk leaves the page all the same.
     bool allow = true;
-    if (!fire(OnChanging, static_cast<QObject *>(this), allow) || !allow)
+    if (!fire(OnChanging, static_cast<QObject *>(this), allow) ? !lastFailureLostConnection() : !allow)
         return false;
     userChange_ = true;
     QTimer::singleShot(0, this, [this] { userChange_ = false; });

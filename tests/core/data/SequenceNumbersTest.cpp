@@ -8,6 +8,7 @@
 #include "platform/db/UTransaction.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/ProgramFolder.h"
+#include "support/HeldWriterTurn.h"
 #include "support/TempFolder.h"
 #include "support/Waiting.h"
 
@@ -246,4 +247,31 @@ TEST_F(SequenceNumbers, TwoProgramsIssuingAtOnceNeverShareADocumentNumber)
     EXPECT_EQ(*std::min_element(numbers.begin(), numbers.end()), 201);
     EXPECT_EQ(*std::max_element(numbers.begin(), numbers.end()), 200 + 2 * each);
     EXPECT_EQ(folderCount(kNotices), 200 + 2 * each);
+}
+
+// A program without windows (no cursor to show) whose write waits for another program's past
+// the moment a window would show the hourglass says once that it waits, and goes on with its
+// work when the other program is done.
+TEST_F(SequenceNumbers, AProgramWithoutWindowsWaitsForAnotherProgramsWriteAndGoesOn)
+{
+    addId("q72udmdt.DB", "MID", 50);
+    QProcess probe;
+    QString waited;
+    {
+        const test::HeldWriterTurn anotherProgram(data.path());
+        probe.start(QStringLiteral(ZEV_SEQUENCE_PROBE), {data.path(), program.path(), kSales, QStringLiteral("3")});
+        ASSERT_TRUE(test::cameTrue(
+            [&] {
+                waited += QString::fromUtf8(probe.readAllStandardError());
+                return !waited.isEmpty() || probe.state() == QProcess::NotRunning;
+            },
+            "the numbering program telling that it waits for the other program"));
+    }
+    ASSERT_TRUE(test::ended(probe, "the numbering program"));
+    waited += QString::fromUtf8(probe.readAllStandardError());
+    EXPECT_EQ(waited.toStdString(), "他のプログラムの書込みが終わるのを待っています…\n");
+    ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(probe.exitCode(), 0);
+    EXPECT_EQ(probe.readAllStandardOutput(), QByteArray("51\n52\n53\n"));
+    EXPECT_EQ(folderCount(kSales), 53);
 }

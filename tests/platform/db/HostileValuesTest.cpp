@@ -234,6 +234,14 @@ TEST_P(HostileValues, LocalSqlTextAndNumberFormsGiveTheSameRowsOrTheSameRefusal)
         {"TRIM(NAM) = KIN", {}, {refused}},
         {"COALESCE(NAM,'0') = KIN", {}, {refused}},
         {"NAM || '' = KIN", {}, {refused}},
+        // A number given for a parameter beside a text field stands for its text there too;
+        // a text compared with a signed number field or a subquery's numbers is refused.
+        {"NAM IN (:P, 7)", 100, {"A01", "C01"}},
+        {"NAM LIKE :P", 100, {"A01"}},
+        {"NAM BETWEEN :P AND 50", 100, {"A01", "B01"}},
+        {"NAM = -KIN", {}, {refused}},
+        {"NAM = (SELECT MAX(KIN) FROM \"q71tokdt.DB\")", {}, {refused}},
+        {"NAM IN (SELECT KIN FROM \"q71tokdt.DB\" WHERE KIN > 50)", {}, {refused}},
         // Subqueries naming a table without an alias, and with one.
         {"TCD IN (SELECT TCD FROM \"q71tokdt.DB\" WHERE KIN > 4)", {}, {"A01", "A02", "Q01"}},
         {"KIN > (SELECT AVG(KIN) FROM \"q71tokdt.DB\")", {}, {"A01"}},

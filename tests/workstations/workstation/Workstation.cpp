@@ -25,7 +25,8 @@
 //       "new" (新規伝票), "code X" (the partner code typed into its edit, which is left),
 //       "amount X" (payments, receipts: the cash amount typed and left; slip entry: a line of
 //       product X), "leave" (終了(&Q)), and on the payments and receipts pages "nav first|prior|
-//       next|last" (a button of the navigator above the slip); "quit" ends the program. After each: "MESSAGE text"
+//       next|last" (a button of the navigator above the slip) and "list" (the detail list's page
+//       with its range set, which narrows the slips' table, and back); "quit" ends the program. After each: "MESSAGE text"
 //       for every message box shown, "SHOWN number partner" (the slip shown, slip entry's by
 //       its DID), then "DONE" ("CLOSED" once the window closed).
 //   zev_workstation DATA PROGRAM page billing
@@ -59,6 +60,7 @@
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/UPageControl.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 
 #include <cstdio>
@@ -264,6 +266,10 @@ public:
     void leave() override { form_->SpeedButton1->Click(); }
     bool command(const QString &name, const QString &argument) override
     {
+        if (name == QLatin1String("list")) {
+            narrowedByTheList();
+            return true;
+        }
         if (name != QLatin1String("nav"))
             return false;
         const QStringList buttons{QStringLiteral("first"), QStringLiteral("prior"), QStringLiteral("next"), QStringLiteral("last")};
@@ -275,6 +281,24 @@ public:
 
 protected:
     explicit MoneySlipsPage(ui::testing::ScriptedUi &ui) : ui_(ui) {}
+    // The detail list's page ("…明細"), its range set (範囲設定: the list narrows the slips'
+    // table to it), and back to the page of slips.
+    void narrowedByTheList()
+    {
+        ui::TPageControl *pages = form_->PageControl1;
+        ui::TTabSheet *slipsPage = pages->ActivePage();
+        for (int i = 0; i < pages->PageCount(); ++i) {
+            ui::TTabSheet *list = pages->Page(i);
+            if (!list->TabVisible() || !list->Caption().endsWith(QStringLiteral("明細")))
+                continue;
+            test::clickTab(pages, list);
+            for (QAbstractButton *b : list->findChildren<QAbstractButton *>())
+                if (b->text() == QStringLiteral("範囲設定") && b->isVisibleTo(list))
+                    test::click(b);
+            break;
+        }
+        test::clickTab(pages, slipsPage);
+    }
     ui::testing::ScriptedUi &ui_;
     std::unique_ptr<Window> form_;
 };
