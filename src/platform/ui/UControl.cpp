@@ -221,10 +221,16 @@ bool IControl::TakeValue()
 {
     if (!ValuePending())
         return true;
-    const bool left = guarded([this] { leaveValue(); });
+    // A leave while the value is taken (an exit handler moving the focus) is this take's own.
+    takingValue_ = true;
+    const bool taken = guarded([this] { leaveValue(); }) && fire(OnExit, static_cast<QObject *>(Widget()));
+    takingValue_ = false;
+    // Refused, the value stays pending: the next button or the leave takes it again.
+    if (!taken)
+        return false;
     valueTaken_ = true;
     markValueTaken();
-    return fire(OnExit, static_cast<QObject *>(Widget())) && left;
+    return true;
 }
 
 bool takeValueBeingTyped(QWidget *button, const QWidget *ownField)

@@ -126,6 +126,8 @@ protected:
     // change since.
     void exitVisit()
     {
+        if (takingValue_)
+            return;
         const bool taken = valueTaken_ && !ValuePending();
         valueTaken_ = false;
         // An exit that failed for a lost connection dropped the typing: the input goes on.
@@ -151,7 +153,8 @@ protected:
     TAlign align_ = TAlign::alNone;
     int tag_ = 0;
     bool mouseClicks_ = true; // OnClick from a mouse click (buttons use their own signal instead)
-    bool valueTaken_ = false; // a button took the value of this visit (TakeValue)
+    bool valueTaken_ = false;  // a button took the value of this visit (TakeValue)
+    bool takingValue_ = false; // TakeValue under way
 };
 
 // Before a button of a window acts: the value typed or picked into the control that has the

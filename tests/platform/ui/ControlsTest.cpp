@@ -222,7 +222,8 @@ TEST(DateTimePicker, TheEmptyDateShowsEmptyAndAnyRealDayAsItIs)
 // A button acts on what the screen shows: a value typed or picked into the focused control and
 // not yet left is taken as leaving takes it (the exit event) before the button acts, once; the
 // focus stays, and the leave that follows takes it no more unless it changed again. A speed
-// button clicked and a push button by its accelerator alike; an exit that fails stops the button.
+// button clicked and a push button by its accelerator alike; an exit that fails stops the button;
+// a cancel button abandons the value, taking nothing.
 TEST(Buttons, AValueTypedOrPickedAndNotLeftIsTakenOnceBeforeTheButtonActs)
 {
     const struct {
@@ -251,6 +252,9 @@ TEST(Buttons, AValueTypedOrPickedAndNotLeftIsTakenOnceBeforeTheButtonActs)
         speed->SetBounds(200, 8, 80, 22);
         auto *push = new TButton(&form, QStringLiteral("Button1"), QStringLiteral("発行(&O)"));
         push->SetBounds(200, 40, 80, 22);
+        auto *cancel = new TButton(&form, QStringLiteral("Button2"), QStringLiteral("ｷｬﾝｾﾙ"));
+        cancel->SetBounds(200, 70, 80, 22);
+        cancel->SetCancel(true);
         QStringList seen;
         const auto shown = [&] { return c.picker ? picker->AsQDate().toString(Qt::ISODate) : edit->Text(); };
         bool failExit = false;
@@ -260,7 +264,7 @@ TEST(Buttons, AValueTypedOrPickedAndNotLeftIsTakenOnceBeforeTheButtonActs)
                 if (failExit)
                     throw std::runtime_error("refused");
             };
-        for (IControl *b : std::initializer_list<IControl *>{speed, push})
+        for (IControl *b : std::initializer_list<IControl *>{speed, push, cancel})
             b->OnClick = [&](QObject *) { seen << QStringLiteral("click ") + shown(); };
         ASSERT_TRUE(showActive(form));
         QWidget *field = c.picker ? static_cast<QWidget *>(picker) : edit;
@@ -308,6 +312,14 @@ TEST(Buttons, AValueTypedOrPickedAndNotLeftIsTakenOnceBeforeTheButtonActs)
         press();
         failExit = false;
         EXPECT_EQ(seen, QStringList{QStringLiteral("exit ") + shown()});
+        // Cancel: nothing taken.
+        field->setFocus();
+        processEvents();
+        change(3);
+        seen.clear();
+        cancel->click();
+        processEvents();
+        EXPECT_EQ(seen, QStringList{QStringLiteral("click ") + shown()});
         form.close();
     }
 }
