@@ -14,6 +14,7 @@
 #include "platform/db/UTable.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/EditVisits.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
 #include "platform/ui/UComboBox.h"
@@ -710,8 +711,9 @@ void TSihFrm::SpeedButton22Click()
 
 void TSihFrm::FormClose()
 {
-    // Closed from any page, by any way: the payment slips are left as by a page change.
-    LeavePaymentSlips();
+    // Closed from any page, by any way: the payment slips are left as by a page change (a
+    // connection lost meanwhile leaves them as stored, and the window closes all the same).
+    ui::storeBeforeLeaving([this] { LeavePaymentSlips(); });
     data::stopKeepingTyping(*DatSih->TSKN);
     if (SelSih)
         CloseDataModuleTables(SelSih);

@@ -1,5 +1,6 @@
 #include "support/TempFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <stdexcept>
 
@@ -25,6 +26,17 @@ QByteArray TempFolder::read(const QString &name) const
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+bool TempFolder::copyFiles(const QString &folder, const QStringList &patterns) const
+{
+    for (const QString &f : QDir(folder).entryList(patterns, QDir::Files)) {
+        const QString target = file(f);
+        if (!QFile::copy(QDir(folder).filePath(f), target))
+            return false;
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return true;
 }
 
 } // namespace zev::test

@@ -988,8 +988,10 @@ void TDataSet::postOnce()
         writes = changed_[i] && (i >= original_.values.size() || edit_.values[i] != original_.values[i]);
     if (state_ == dsEdit) {
         const qint64 id = edit_.id;
-        if (modified_)
+        if (modified_) {
+            relockIfLost(id);
             writeChangedFields(id);
+        }
         releaseEditLock();
         SetState(dsBrowse);
         afterRecordWritten(id);
@@ -1006,6 +1008,33 @@ void TDataSet::postOnce()
         AfterPost(this);
     if (writes)
         emit recordWritten();
+}
+
+void TDataSet::relockIfLost(qint64 id)
+{
+    if (!IsLockedHere(id) || !IsLockLost(id))
+        return;
+    // The edit's lock went with a lost connection: taken again, the edit is written only while
+    // the record is still as it was read when the edit began (no other workstation changed it
+    // meanwhile); else the loss is what the clerk is told.
+    const bool held = heldId_ == id;
+    forgetLostLocks();
+    LockRecord(id); // throws ERecordLocked when another session holds it now
+    TRecord now;
+    bool unchanged = false;
+    try {
+        unchanged = FetchRecord(id, now) && now.values == original_.values;
+    } catch (...) {
+        UnlockRecord(id);
+        throw;
+    }
+    if (!unchanged) {
+        UnlockRecord(id);
+        throw EConnectionLost(true);
+    }
+    if (held)
+        heldId_ = id;
+    editLockId_ = held ? -2 - id : id;
 }
 
 void TDataSet::writeChangedFields(qint64 id)

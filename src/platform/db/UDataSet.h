@@ -307,6 +307,7 @@ private:
     void positionOn(const TRecord &r);
     void releaseEditLock();
     void writeChangedFields(qint64 id);
+    void relockIfLost(qint64 id);
     void reanchorIfStale();
 
     TDataSetState state_ = dsInactive;

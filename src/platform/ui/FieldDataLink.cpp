@@ -1,10 +1,21 @@
 #include "platform/ui/FieldDataLink.h"
 
+#include "platform/db/DbErrors.h"
 #include "platform/db/UDataSet.h"
 #include "platform/db/UField.h"
 #include "platform/ui/Events.h"
 
 namespace zev::ui {
+
+void editForTyping(db::TDataSet &ds)
+{
+    try {
+        ds.Edit();
+    } catch (db::EConnectionLost &lost) {
+        lost.SetDroppedTyping();
+        throw;
+    }
+}
 
 TFieldDataLink::TFieldDataLink(QObject *owner)
     : QObject(owner)
@@ -86,7 +97,7 @@ bool TFieldDataLink::Edit()
     if (!Editing()) {
         if (!source_->AutoEdit())
             return false;
-        DataSet()->Edit();
+        editForTyping(*DataSet());
     }
     return Editing();
 }

@@ -22,6 +22,10 @@ private:
     bool &flag_;
 };
 
+// Puts the data set into edit state for what the clerk typed: a connection to the store lost
+// meanwhile drops that typing, and says so (db::EConnectionLost::DroppedTyping).
+void editForTyping(db::TDataSet &ds);
+
 class TFieldDataLink : public QObject {
 public:
     explicit TFieldDataLink(QObject *owner);

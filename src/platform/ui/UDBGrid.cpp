@@ -96,7 +96,7 @@ public:
             if (text == f->EditText())
                 return; // unchanged: no edit state, no lock
             if (ds->State() != db::dsEdit && ds->State() != db::dsInsert)
-                ds->Edit();
+                editForTyping(*ds);
             try {
                 f->SetAsString(text);
             } catch (const db::EConvertError &e) {
@@ -927,20 +927,30 @@ void TDBGrid::readWindow()
         const db::TRecord *cur = ds->PeekCurrentRecord();
         if (cur) {
             const db::TRecord current = *cur; // the fetches below may move the data set's buffer
-            // The store out of reach: the current record alone, as the data set holds it (the
-            // step that changed the data set tells the loss).
             std::vector<db::TRecord> after, before;
-            if (!following([&] {
+            if (following([&] {
                     after = ds->PeekRecords(&current, true, std::max(0, visible - 1));
                     const int room = visible - 1 - int(after.size());
                     const int wantBefore = std::min(visible - 1, std::max(activeRow_, room));
                     before = ds->PeekRecords(&current, false, wantBefore);
                 })) {
-                after.clear();
-                before.clear();
+                for (auto it = before.rbegin(); it != before.rend(); ++it)
+                    rows.push_back(Row{it->id, it->values, false, false});
+            } else {
+                // The store out of reach: the rows shown before stay around the current one,
+                // shown as the data set holds it (the step that changed the data set tells
+                // the loss).
+                const auto here = std::find_if(rows_.begin(), rows_.end(),
+                                               [&](const Row &r) { return r.id == current.id && !r.isNew; });
+                if (here != rows_.end()) {
+                    for (auto it = rows_.begin(); it != here; ++it)
+                        if (!it->isNew)
+                            rows.push_back(Row{it->id, it->values, false, false});
+                    for (auto it = here + 1; it != rows_.end(); ++it)
+                        if (!it->isNew)
+                            after.push_back(db::TRecord{it->id, it->values});
+                }
             }
-            for (auto it = before.rbegin(); it != before.rend(); ++it)
-                rows.push_back(Row{it->id, it->values, false, false});
             active = int(rows.size());
             rows.push_back(Row{current.id, current.values, !inserting, false});
             for (db::TRecord &r : after) {

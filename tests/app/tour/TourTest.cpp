@@ -262,11 +262,7 @@ class Tour : public ::testing::TestWithParam<Storage> {
 protected:
     void SetUp() override
     {
-        for (const QString &f : QDir(QStringLiteral(ZEV_DATA_DIR)).entryList({"*.ini", "*.INI"}, QDir::Files)) {
-            const QString target = program.file(f);
-            ASSERT_TRUE(QFile::copy(QStringLiteral(ZEV_DATA_DIR "/") + f, target));
-            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        }
+        ASSERT_TRUE(program.copyFiles(QStringLiteral(ZEV_DATA_DIR), {QStringLiteral("*.ini"), QStringLiteral("*.INI")}));
         sys::setProgramFolder(program.path());
         sys::setSystemFolder(program.path());
         data::DataFolderOptions o;

@@ -31,9 +31,8 @@
 #include "workstations/OwnServer.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDate>
-#include <QDir>
-#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -64,6 +63,7 @@ struct EditedPage {
     const char *tab;    // the page's tab (its name)
     const char *field;  // the field of the record typed into
     const char *typed;  // what is typed
+    const char *grid = nullptr; // the grid whose cell is typed into (none: the field's edit)
 };
 
 const EditedPage kPages[] = {
@@ -80,6 +80,12 @@ const EditedPage kPages[] = {
     {"工事別入金: 現金", "SeiFrm", 1, "SeiKnk", "GNK", "37913"},
     {"出金: 現金", "SihFrm", 1, "SihSkn", "GNK", "37913"},
     {"入金・請求: 入金額", "SeiFrm2", 2, "Sei2NkSk", "NKG", "37913"},
+    // Records typed into in a grid: the lines of a slip, the registration's code lists.
+    {"売上: 明細の数量", "InpFrm", 1, "InpUri", "QTY", "37913", "DBGrid2"},
+    {"備考", "TorFrm", 1, "TorBik", "BIK", "停止中の備考", "DBGrid1"},
+    {"金種", "TorFrm", 1, "TorTni", "KNS", "停止中の金種", "DBGrid6"},
+    {"分類", "TorFrm", 1, "TorBun", "BUN", "停止中の分類", "DBGrid10"},
+    {"地区分類", "TorFrm", 1, "TorCbu", "CBN", "停止中の地区", "DBGrid12"},
 };
 
 // A table file's rows on the server, read past the engine: field -> text by record id.
@@ -191,11 +197,7 @@ protected:
         OwnServer::SetUp();
         if (!serverReady())
             return;
-        for (const QString &f : QDir(QStringLiteral(ZEV_DATA_DIR)).entryList({"*.ini", "*.INI"}, QDir::Files)) {
-            const QString target = program.file(f);
-            ASSERT_TRUE(QFile::copy(QStringLiteral(ZEV_DATA_DIR "/") + f, target));
-            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        }
+        ASSERT_TRUE(program.copyFiles(QStringLiteral(ZEV_DATA_DIR), {QStringLiteral("*.ini"), QStringLiteral("*.INI")}));
         sys::setProgramFolder(program.path());
         sys::setSystemFolder(program.path());
         // The construction trade: its site receipts and projects are pages too.
@@ -318,8 +320,8 @@ protected:
     void round(const EditedPage &p, PgCluster::ShutDown how, bool backBeforeWaysOut)
     {
         QString trouble, table;
-        qint64 id = -1;
-        QMap<QString, QString> before;
+        qint64 id = -1; // the record typed into after the server is back
+        QMap<qint64, QMap<QString, QString>> before; // the table before the clerk typed
         bool left = false, down = false;
         const bool opened = openWindow(p, [&](ui::TForm &w) {
             auto *pages = w.findChild<ui::TPageControl *>(QStringLiteral("PageControl1"));
@@ -332,32 +334,45 @@ protected:
             if (pages->ActivePage() != sheet)
                 clickTab(pages, sheet);
             ASSERT_EQ(pages->ActivePage(), sheet);
+            // Where the clerk types: the field's edit, or its cell in the grid.
             ui::TDBEdit *edit = nullptr;
-            for (ui::TDBEdit *e : sheet->findChildren<ui::TDBEdit *>())
-                if (e->isVisibleTo(sheet) && e->DataField().compare(QLatin1String(p.field), Qt::CaseInsensitive) == 0)
-                    edit = e;
-            ASSERT_TRUE(edit) << "no field " << p.field;
-            db::TDataSet *ds = edit->DataSource()->DataSet();
-            // The first record of its navigator, where it has one.
+            ui::TDBGrid *grid = p.grid ? sheet->findChild<ui::TDBGrid *>(QLatin1String(p.grid)) : nullptr;
+            if (!p.grid) {
+                for (ui::TDBEdit *e : sheet->findChildren<ui::TDBEdit *>())
+                    if (e->isVisibleTo(sheet) && e->DataField().compare(QLatin1String(p.field), Qt::CaseInsensitive) == 0)
+                        edit = e;
+            }
+            ASSERT_TRUE(edit || (grid && grid->FindColumn(QLatin1String(p.field)))) << "no field " << p.field;
+            db::TDataSource *source = edit ? edit->DataSource() : grid->DataSource();
+            db::TDataSet *ds = source->DataSet();
+            const db::TField *typedField = ds->FieldByName(QLatin1String(p.field));
+            const auto type = [&](const QString &text) {
+                if (edit)
+                    typeOver(w, edit, text);
+                else
+                    ui::testing::typeIntoGridCell(*grid, grid->FindColumn(QLatin1String(p.field))->Index(), text, false);
+            };
+            const auto enter = [&] { ui::testing::pressKey(QApplication::focusWidget(), Qt::Key_Return); };
+            // The first record of the page's navigators (a slip's lines: those of its first slip).
             for (ui::TDBNavigator *n : w.findChildren<ui::TDBNavigator *>())
-                if (n->isVisibleTo(sheet) && n->DataSource() == edit->DataSource()) {
+                if (n->isVisibleTo(sheet)) {
                     n->BtnClick(ui::TNavigateBtn::nbFirst);
                     ui::testing::processEvents();
-                    break;
                 }
-            ASSERT_TRUE(ds->PeekCurrentRecord()) << "no record shown";
-            id = ds->PeekCurrentRecord()->id;
+            // The record shown now (a grid's Enter may move on to the next).
+            const auto current = [&] { return ds->PeekCurrentRecord() ? ds->PeekCurrentRecord()->id : -1; };
+            ASSERT_GE(current(), 0) << "no record shown";
             table = dynamic_cast<db::TTable *>(ds) ? dynamic_cast<db::TTable *>(ds)->TableName() : QString();
             ASSERT_FALSE(table.isEmpty());
-            before = stored(table).value(id);
-            ASSERT_FALSE(before.isEmpty()) << "the record shown is not stored";
+            before = stored(table);
+            ASSERT_TRUE(before.contains(current())) << "the record shown is not stored";
             const size_t shownBefore = ui.messages().size();
 
-            typeOver(w, edit, QString::fromUtf8(p.typed));
+            type(QString::fromUtf8(p.typed));
             ASSERT_TRUE(server->shutDown(&trouble, how)) << trouble.toStdString();
             down = true;
             // The loss told once, with what could not be stored in the clerk's words.
-            const QStringList told = act("Enter", true, [&] { ui::testing::pressKey(edit, Qt::Key_Return); });
+            const QStringList told = act("Enter", true, enter);
             EXPECT_EQ(told.size(), 1) << saidSince(shownBefore).join(u'\n').toStdString();
             EXPECT_TRUE(told.value(0).contains(QStringLiteral("「%1」で入力した内容は保存されていません")
                                                    .arg(pages->ActivePage()->Caption().remove(u' ').remove(QChar(0x3000)))))
@@ -368,17 +383,27 @@ protected:
             }
 
             act("Esc", down, [&] { ui::testing::pressKey(w, Qt::Key_Escape); });
-            expectShowsStored(sheet, ds, down ? before : stored(table).value(id), "after Esc");
+            expectShowsStored(sheet, ds, (down ? before : stored(table)).value(current()), "after Esc");
             if (!down) {
                 // The clerk goes on: what is typed now is stored and shown as stored.
                 act("typed again", false, [&] {
-                    typeOver(w, edit, QString::fromUtf8(p.typed));
-                    ui::testing::pressKey(edit, Qt::Key_Return);
+                    type(QString::fromUtf8(p.typed));
+                    id = current();
+                    enter();
+                    if (grid) {
+                        // What was typed into a grid is stored as the focus leaves it.
+                        for (QWidget *other : sheet->findChildren<QWidget *>())
+                            if (other != grid && !grid->isAncestorOf(other) && other->isVisibleTo(sheet)
+                                && other->focusPolicy() != Qt::NoFocus && other->isEnabled()) {
+                                focusIn(w, other);
+                                break;
+                            }
+                    }
                 });
-                const QMap<QString, QString> now = stored(table).value(id);
-                EXPECT_EQ(comparable(now.value(QString::fromLatin1(p.field)), numeric(edit->Field())),
-                          comparable(QString::fromUtf8(p.typed), numeric(edit->Field())));
-                expectShowsStored(sheet, ds, now, "typed again");
+                const auto now = stored(table);
+                EXPECT_EQ(comparable(now.value(id).value(QString::fromLatin1(p.field)), numeric(typedField)),
+                          comparable(QString::fromUtf8(p.typed), numeric(typedField)));
+                expectShowsStored(sheet, ds, now.value(current()), "typed again");
             }
             ui::TTabSheet *other = nullptr;
             for (int i = 0; i < pages->PageCount() && !other; ++i)
@@ -406,27 +431,30 @@ protected:
         }
         ASSERT_TRUE(opened) << "no menu button opens " << p.window;
         EXPECT_TRUE(left) << "the window could not be left";
+        // Left whole: no error handler of the window stays on the tables that outlive it.
+        for (const db::TTable *t : MenFrm->findChildren<db::TTable *>())
+            EXPECT_TRUE(!t->OnEditError && !t->OnPostError) << t->objectName().toStdString() << " keeps the window's handler";
         if (table.isEmpty())
             return;
         // Nothing the clerk did not see stored: the value typed while the server was down is
-        // nowhere, the one typed after it came back is in the record typed into.
+        // nowhere, the one typed after it came back is in the record typed into then.
         const auto rows = stored(table);
         const QString typed = QString::fromUtf8(p.typed), field = QString::fromLatin1(p.field);
+        const bool number = typed.at(0).isDigit();
         for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-            const bool isTyped = comparable(it.value().value(field), typed.at(0).isDigit())
-                                 == comparable(typed, typed.at(0).isDigit());
+            const bool isTyped = comparable(it.value().value(field), number) == comparable(typed, number);
             if (it.key() == id)
-                EXPECT_EQ(isTyped, backBeforeWaysOut) << "the record typed into holds " << it.value().value(field).toStdString();
+                EXPECT_TRUE(isTyped) << "the record typed into holds " << it.value().value(field).toStdString();
             else
                 EXPECT_FALSE(isTyped) << "record " << it.key() << " holds what was typed";
         }
         // Put back for the next round.
-        if (backBeforeWaysOut)
+        if (id >= 0) {
+            const QString was = before.value(id).value(field);
             server->sql(QStringLiteral("UPDATE \"%1\".\"%2\" SET \"%3\" = %4 WHERE zev_id = %5")
-                            .arg(kSchema, table.toLower(), field,
-                                 before.value(field).isEmpty() ? QStringLiteral("NULL")
-                                                               : QStringLiteral("'%1'").arg(before.value(field)))
+                            .arg(kSchema, table.toLower(), field, was.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(was))
                             .arg(id));
+        }
     }
 
     TempFolder program;
