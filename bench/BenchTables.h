@@ -58,6 +58,33 @@ inline db::TTable *workTable(std::unique_ptr<db::TTable> &t, const char *file)
     return t.get();
 }
 
+// Runs a change on the alias "ZEV", with the dates :F and :T and this workstation as :WKS
+// where it names them.
+inline void execDated(const QString &sql, const QDate &from = {}, const QDate &to = {})
+{
+    db::TQuery q;
+    q.SetDatabaseName(QStringLiteral("ZEV"));
+    q.SQL().SetText(sql);
+    if (sql.contains(QStringLiteral(":F")))
+        q.ParamByName(QStringLiteral("F"))->SetAsDate(from);
+    if (sql.contains(QStringLiteral(":T")))
+        q.ParamByName(QStringLiteral("T"))->SetAsDate(to);
+    if (sql.contains(QStringLiteral(":WKS")))
+        bindWorkstation(q);
+    q.ExecSQL();
+}
+
+// The rows of a history file whose period starts on `from`.
+inline int historyRowsFrom(const QString &file, const QDate &from)
+{
+    db::TQuery q;
+    q.SetDatabaseName(QStringLiteral("ZEV"));
+    q.SQL().SetText(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE DTF = :F").arg(file));
+    q.ParamByName(QStringLiteral("F"))->SetAsDate(from);
+    q.Open();
+    return q.Fields(0)->AsInteger();
+}
+
 // The first day of the last full month.
 inline QDate lastFullMonthStart()
 {

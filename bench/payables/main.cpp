@@ -2,7 +2,8 @@
 // folders (about 100 thousand and a million sales lines, purchases and payments in proportion,
 // closing day 99, the last full month), payments taken by each payee's closing period ("締日"):
 // - "読込み" of the payables page for both payee kinds: the list into this workstation's rows of
-//   "q73tmp14.DB" and one history row per paying party (the month before built first, untimed,
+//   "q73tmp14.DB" and one history row per paying party, as the window runs it (its checks of
+//   the month before and the months after included; the months before built first, untimed,
 //   so every party has a balance ending the day before), against hand-written INSERT ... SELECT
 //   of the same rows into the same tables: per paying party the month's purchases, tax-exempt
 //   lines, payments and previous balance into the list, the list's rows into the history;
@@ -35,6 +36,7 @@
 #include "platform/sys/DateTime.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
+#include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/USpeedButton.h"
 #include "slips/SlipDetailEvents.h"
@@ -84,38 +86,16 @@ void showPage(TSihFrm &form, ui::TTabSheet *page)
     form.PageControl1Change();
 }
 
-// "読込み" of the payables page for both payee kinds over the month.
+// "読込み" of the payables page for both payee kinds over the month, picked on the page.
 void buildPayables(TSihFrm &form, const QDate &from)
 {
-    setPeriod(from, from.addMonths(1).addDays(-1));
+    form.DateTimePicker5->SetQDate(from);
+    form.DateTimePicker5Exit();
     for (bool outsourcers : {true, false}) {
         const auto [gai, sis] = form.KindButtons();
         (outsourcers ? gai : sis)->Click();
         form.BitBtn2->click();
     }
-}
-
-void exec(const QString &sql, const QDate &from, const QDate &to = {})
-{
-    db::TQuery q;
-    q.SetDatabaseName(QStringLiteral("ZEV"));
-    q.SQL().SetText(sql);
-    q.ParamByName(QStringLiteral("F"))->SetAsDate(from);
-    if (to.isValid())
-        q.ParamByName(QStringLiteral("T"))->SetAsDate(to);
-    if (sql.contains(QStringLiteral(":WKS")))
-        bindWorkstation(q);
-    q.ExecSQL();
-}
-
-int historyRows(const QDate &from)
-{
-    db::TQuery q;
-    q.SetDatabaseName(QStringLiteral("ZEV"));
-    q.SQL().SetText(QStringLiteral("SELECT COUNT(*) FROM \"q72kkkdt.DB\" WHERE DTF = :F"));
-    q.ParamByName(QStringLiteral("F"))->SetAsDate(from);
-    q.Open();
-    return q.Fields(0)->AsInteger();
 }
 
 // The same rows by hand, per payee kind: the month's purchases and their tax-exempt lines per
@@ -165,7 +145,7 @@ qint64 payablesBySql(const QDate &from, const QDate &to)
                                               QStringLiteral("NNG=NNKの合計"), QStringLiteral("NKG=NKKの合計")});
             appendIntoWorkTable(previous, *list, {QStringLiteral("STCD"), QStringLiteral("ZSK=KSK"), QStringLiteral("ZST=DTT")});
             tx.Commit();
-            exec(QStringLiteral("INSERT INTO \"q72kkkdt.DB\" (STCD, SNO, DTE, DTF, DTT, ZSK, NKG, DUG, SZG, SKG, KSK, DCT) "
+            bench::execDated(QStringLiteral("INSERT INTO \"q72kkkdt.DB\" (STCD, SNO, DTE, DTF, DTT, ZSK, NKG, DUG, SZG, SKG, KSK, DCT) "
                                 "SELECT STCD, 1, :T, :F, :T, ZSK, NKG, DUG, SZG, SKG, KSK, DCT FROM \"q73tmp14.DB\" "
                                 "WHERE (WKS = :WKS)"),
                  from, to);
@@ -193,12 +173,12 @@ qint64 journalRun(TSihFrm &form, const QDate &from, const QDate &to, const QStri
     return timed([&] { form.SpeedButton10->Click(); });
 }
 
-Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines, const QDate &monthStart,
+Times measure(const bench::WindowBench &bench, const char *name, qint64 lines, const QDate &monthStart,
               const QString &outFolder)
 {
-    bench::usePaymentsFolder(folders, name, lines, monthStart);
+    bench::usePaymentsFolder(bench.folders, name, lines, monthStart);
     const QDate to = monthStart.addMonths(1).addDays(-1);
-    const QDate before = monthStart.addMonths(-1);
+    const QDate first = monthStart.addMonths(-11);
     Times t;
     auto menu = std::make_unique<TMenFrm>();
     QObject modules;
@@ -209,19 +189,26 @@ Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines,
         TSihFrm form(nullptr);
         form.Show();
         setCondition("SNO", 1);
+        setPeriod(first, first.addMonths(1).addDays(-1));
         showPage(form, form.SihKkk);
-        buildPayables(form, before);
+        // The payables history anew (a folder kept from earlier runs may hold what they
+        // built), every month of the folder's year before the measured one built in order.
+        bench::execDated(QStringLiteral("DELETE FROM \"q72kkkdt.DB\""));
+        for (QDate m = first; m < monthStart; m = m.addMonths(1))
+            buildPayables(form, m);
+        bench.settled("the months before");
         for (int round = 0; round < kRounds; ++round) {
             const qint64 build = timed([&] { buildPayables(form, monthStart); });
+            bench.settled("the month");
             t.listed = form.TKaikake->RecordCount();
-            t.written = historyRows(monthStart);
-            exec(QStringLiteral("DELETE FROM \"q72kkkdt.DB\" WHERE DTF >= :F"), monthStart);
+            t.written = bench::historyRowsFrom(QStringLiteral("q72kkkdt.DB"), monthStart);
+            bench::execDated(QStringLiteral("DELETE FROM \"q72kkkdt.DB\" WHERE DTF >= :F"), monthStart);
             const qint64 sql = payablesBySql(monthStart, to);
-            exec(QStringLiteral("DELETE FROM \"q72kkkdt.DB\" WHERE DTF >= :F"), monthStart);
+            bench::execDated(QStringLiteral("DELETE FROM \"q72kkkdt.DB\" WHERE DTF >= :F"), monthStart);
             t.payables = round == 0 ? build : std::min(t.payables, build);
             t.sql = round == 0 ? sql : std::min(t.sql, sql);
         }
-        exec(QStringLiteral("DELETE FROM \"q72kkkdt.DB\" WHERE DTF >= :F"), before);
+        bench::execDated(QStringLiteral("DELETE FROM \"q72kkkdt.DB\" WHERE DTF >= :F"), first);
         t.journal = journalRun(form, monthStart, to, outFolder);
         form.Close();
     }
@@ -247,9 +234,9 @@ int main(int argc, char **argv)
                         size, t.payables, t.sql, t.listed, t.written, kJournalParties, t.journal);
             std::fflush(stdout);
         };
-        const Times s = measure(run.folders, "payments100k", bench::sized(100000), run.monthStart, out);
+        const Times s = measure(run, "payments100k", bench::sized(100000), run.monthStart, out);
         show("100k", s);
-        const Times l = measure(run.folders, "payments1m", bench::sized(1000000), run.monthStart, out);
+        const Times l = measure(run, "payments1m", bench::sized(1000000), run.monthStart, out);
         show("1m", l);
         std::printf("payables_over_sql %.2f\n", bench::ratio(l.payables, l.sql));
         std::printf("payables_1m_over_100k %.2f\n", bench::ratio(l.payables, s.payables));

@@ -1,7 +1,11 @@
 // Speed of the billing window's month reports on the billing bench's folders (about 100
 // thousand and a million sales lines, closing day 99, the last full month):
-// - the receivables list with its history write, against hand-written statements giving per
-//   billing code the month's sales, tax, receipts and the previous balance;
+// - "読込み" of the receivables page as the window runs it (its checks of the month before and
+//   the months after included, the list and its history write; the months before built first,
+//   untimed, so every customer's balance ends the day before), against hand-written statements
+//   doing the same work: the month before's sales and receipts per billing code with its
+//   history rows, as the check reads them, then the month's sales, tax-exempt lines, receipts
+//   and previous balances into the list table and its rows into the history (INSERT ... SELECT);
 // - the gross-profit report with its monthly windows written into the customers, against one
 //   statement choosing the windows in SQL (and the total of all sales);
 // - the journal transfer in a continuous run over the last hundred customers of the invoice
@@ -11,8 +15,8 @@
 // Each report and its statements run in turns, five rounds, and the best round of each
 // counts: the first round reads cold pages for whichever runs first, later rounds find both on
 // warm pages, and five give each a round without the machine's other work in it. Every round
-// does the same work (the month's history rows read and found unchanged, the windows rewritten
-// with the same days), except the very first on new folders, which adds the history rows.
+// does the same work (the month's history rows written anew, as each round deletes them after
+// the window and after the statements; the windows rewritten with the same days).
 //
 //   bench_receivables [--data DIR]   (DIR: the billing bench's folders, made when missing)
 //
@@ -21,18 +25,22 @@
 #include "WindowBench.h"
 #include "billing/BillingFolder.h"
 #include "closing/GrossProfit.h"
-#include "closing/Receivables.h"
 #include "closing/USeiFrm.h"
 #include "closing/USelSei.h"
 #include "closing/UTnsDlg.h"
 #include "core/DataModuleTables.h"
 #include "core/data/UDatSei.h"
+#include "core/data/WorkTables.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/USession.h"
 #include "platform/db/UTable.h"
+#include "platform/db/UTransaction.h"
 #include "platform/sys/DateTime.h"
+#include "platform/ui/UButton.h"
 #include "platform/ui/UCheckBox.h"
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/UPageControl.h"
 #include "platform/ui/USpeedButton.h"
 
 #include <QDir>
@@ -43,6 +51,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace zev;
 using bench::ratio;
@@ -63,65 +72,110 @@ void bindDate(db::TQuery &q, const char *name, const QDate &d)
 
 struct Times {
     qint64 receivables = 0, receivablesSql = 0, profit = 0, profitSql = 0, journal = 0;
-    qint64 listOnly = 0, windowsOnly = 0; // the list without its history write; the customers' windows
+    qint64 windowsOnly = 0; // the customers' windows
+    int listed = 0, written = 0;
 };
 
-// The list of the month and one history row per code, as the receivables page writes them;
-// `listOnly` the list's own part.
-qint64 receivables(const QDate &from, const QDate &to, qint64 &listOnly)
+// The billing window on the receivables page over every code, as the menu opens it.
+class ReceivablesPage {
+public:
+    ReceivablesPage()
+    {
+        module_ = new TDatSei(&modules_);
+        OpenDataModuleTables(module_);
+        picker_ = std::make_unique<TSelSei>(nullptr);
+        form_ = std::make_unique<TSeiFrm>(nullptr);
+        form_->Show();
+        form_->PageControl1->SetActivePage(form_->SeiUkk);
+        form_->PageControl1Change();
+        db::TTable *c = DatSei->TSSL;
+        c->Edit();
+        c->FieldByName(QStringLiteral("TCDF"))->SetAsString(QString());
+        c->FieldByName(QStringLiteral("TCDT"))->SetAsString(QStringLiteral("ﾝ"));
+        c->FieldByName(QStringLiteral("SNO"))->SetAsFloat(1);
+        c->Post();
+    }
+    ~ReceivablesPage()
+    {
+        form_->Close();
+        form_.reset();
+        picker_.reset();
+        CloseDataModuleTables(module_);
+    }
+    // "読込み" for the month of the day picked.
+    void read(const QDate &day)
+    {
+        form_->DateTimePicker5->SetQDate(day);
+        form_->DateTimePicker5Exit();
+        form_->BitBtn2->click();
+    }
+    int listed() const { return form_->TUrikake->RecordCount(); }
+
+private:
+    QObject modules_;
+    TDatSei *module_ = nullptr;
+    std::unique_ptr<TSelSei> picker_;
+    std::unique_ptr<TSeiFrm> form_;
+};
+
+// A statement of the month from..to (:F, :T) over the folder.
+void prepare(db::TQuery &q, const QString &sql, const QDate &from, const QDate &to)
 {
-    db::TTable history, conditions;
-    for (auto [t, file] : {std::pair{&history, "q72ukkdt.DB"}, {&conditions, "q72ssldt.DB"}}) {
-        t->SetDatabaseName(QStringLiteral("ZEV"));
-        t->SetTableName(QLatin1String(file));
-        t->Open();
-    }
-    if (conditions.IsEmpty()) {
-        conditions.Append();
-        conditions.Post();
-    }
-    conditions.First();
-    const closing::ReceivablesSide side = closing::receivablesSide();
-    closing::ReceivablesRequest r;
-    r.codeFrom = QString();
-    r.codeTo = QStringLiteral("ﾝ");
-    r.from = from;
-    r.to = to;
-    r.currentNumber = 1;
-    return timed([&] {
-        const bool first = closing::receivablesHistoryEmpty(side, QString());
-        std::vector<closing::ReceivablesRow> rows;
-        listOnly = timed([&] { rows = closing::buildReceivables(side, r, QString()); });
-        closing::writeReceivablesRun(history, conditions, [&] {
-            for (const closing::ReceivablesRow &row : rows)
-                closing::writeReceivablesRow(side, row, history, conditions, first);
-        });
-    });
+    q.SetDatabaseName(QStringLiteral("ZEV"));
+    q.SQL().SetText(sql);
+    bindDate(q, "F", from);
+    bindDate(q, "T", to);
 }
 
-// The same sums by hand: the month's credit sales and tax per billing code, the month's
-// receipts per code and the balances of the history rows ending the day before (the engine's
-// SQL has no sub-selects to make these one statement).
+const QString kSales = QStringLiteral(
+    "SELECT T.STCD, SUM(D1.DUK), SUM(D1.DSZ), SUM(D1.DGK), COUNT(D1.DID) FROM \"q72udhdt.DB\" D1, \"q71tokdt.DB\" T "
+    "WHERE (D1.TCD = T.TCD) AND (D1.DTE >= :F) AND (D1.DTE <= :T) AND (D1.DP1 = 1) AND (D1.DP4 <> 0) GROUP BY T.STCD");
+const QString kReceipts = QStringLiteral("SELECT STCD, SUM(GNK), SUM(TNK), SUM(SNK), SUM(NNK), SUM(NKK) FROM "
+                                         "\"q72nkndt.DB\" WHERE (DTE >= :F) AND (DTE <= :T) GROUP BY STCD");
+
+// The same work by hand: for the month before, as the check reads it, its credit sales and
+// receipts per billing code and its history rows with those they carry from; then the month's
+// sales, tax-exempt lines, receipts and the balances ending the day before into the list table,
+// and the list's rows into the history (the engine's SQL has no sub-selects to make these one
+// statement).
 qint64 receivablesBySql(const QDate &from, const QDate &to)
 {
-    db::TQuery sales, receipts, previous;
-    for (db::TQuery *q : {&sales, &receipts, &previous})
-        q->SetDatabaseName(QStringLiteral("ZEV"));
-    sales.SQL().SetText(QStringLiteral(
-        "SELECT T.STCD, SUM(D1.DUK), SUM(D1.DSZ) FROM \"q72udhdt.DB\" D1, \"q71tokdt.DB\" T WHERE (D1.TCD = T.TCD) "
-        "AND (D1.DTE >= :F) AND (D1.DTE <= :T) AND (D1.DP1 = 1) AND (D1.DP4 <> 0) GROUP BY T.STCD ORDER BY T.STCD"));
-    receipts.SQL().SetText(QStringLiteral("SELECT STCD, SUM(NKK) FROM \"q72nkndt.DB\" WHERE (DTE >= :F) AND (DTE <= :T) "
-                                          "GROUP BY STCD ORDER BY STCD"));
-    previous.SQL().SetText(QStringLiteral("SELECT STCD, KSK FROM \"q72ukkdt.DB\" WHERE (DTT = :P) ORDER BY STCD"));
-    for (db::TQuery *q : {&sales, &receipts}) {
-        bindDate(*q, "F", from);
-        bindDate(*q, "T", to);
-    }
+    std::unique_ptr<db::TTable> holder;
+    db::TTable *list = bench::workTable(holder, "q73tmp13.DB");
+    const QDate before = from.addMonths(-1);
+    db::TQuery beforeSales, beforeReceipts, beforeRows, sales, exempt, receipts, previous;
+    prepare(beforeSales, kSales, before, from.addDays(-1));
+    prepare(beforeReceipts, kReceipts, before, from.addDays(-1));
+    prepare(beforeRows, QStringLiteral("SELECT STCD, DTF, DTT, ZSK, NKG, DUG, SZG, SKG, KSK, DCT FROM \"q72ukkdt.DB\" "
+                                       "WHERE (DTT >= :F) AND (DTT <= :T)"),
+            before.addDays(-1), from.addDays(-1));
+    prepare(sales, kSales, from, to);
+    prepare(exempt, QStringLiteral("SELECT T.STCD, SUM(D2.KIN) FROM \"q71tokdt.DB\" T, \"q72udhdt.DB\" D1, \"q72udmdt.DB\" D2 "
+                                   "WHERE (D1.DTE >= :F) AND (D1.DTE <= :T) AND (D1.TCD = T.TCD) AND (D1.DP1 = 1) "
+                                   "AND (D1.DP4 <> 0) AND (D2.DID = D1.DID) AND (D2.ZKB = '非') AND (T.ZKB = 2) GROUP BY T.STCD"),
+            from, to);
+    prepare(receipts, kReceipts, from, to);
+    previous.SetDatabaseName(QStringLiteral("ZEV"));
+    previous.SQL().SetText(QStringLiteral("SELECT STCD, KSK, DTT FROM \"q72ukkdt.DB\" WHERE (DTT = :P)"));
     bindDate(previous, "P", from.addDays(-1));
     return timed([&] {
-        readAll(sales);
-        readAll(receipts);
-        readAll(previous);
+        readAll(beforeSales);
+        readAll(beforeReceipts);
+        readAll(beforeRows);
+        db::TTransaction tx({list});
+        emptyWorkTable(*list);
+        appendIntoWorkTable(sales, *list, {QStringLiteral("STCD"), QStringLiteral("DUG=DUKの合計"), QStringLiteral("SZG=DSZの合計"),
+                                           QStringLiteral("SKG=DGKの合計"), QStringLiteral("DCT=DIDの数")});
+        appendIntoWorkTable(exempt, *list, {QStringLiteral("STCD"), QStringLiteral("SKK=KINの合計")});
+        appendIntoWorkTable(receipts, *list, {QStringLiteral("STCD"), QStringLiteral("GNG=GNKの合計"), QStringLiteral("TNG=TNKの合計"),
+                                              QStringLiteral("SNG=SNKの合計"), QStringLiteral("NNG=NNKの合計"),
+                                              QStringLiteral("NKG=NKKの合計")});
+        appendIntoWorkTable(previous, *list, {QStringLiteral("STCD"), QStringLiteral("ZSK=KSK"), QStringLiteral("ZST=DTT")});
+        tx.Commit();
+        bench::execDated(QStringLiteral("INSERT INTO \"q72ukkdt.DB\" (STCD, SNO, DTE, DTF, DTT, ZSK, NKG, DUG, SZG, SKG, KSK, DCT) "
+                            "SELECT STCD, 1, :T, :F, :T, ZSK, NKG, DUG, SZG, SKG, KSK, DCT FROM \"q73tmp13.DB\" "
+                            "WHERE (WKS = :WKS)"),
+             from, to);
     });
 }
 
@@ -216,17 +270,24 @@ qint64 journalRun(const QDate &from, const QDate &to, const QString &outFolder)
     return run;
 }
 
-Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines, const QDate &monthStart,
+Times measure(const bench::WindowBench &bench, const char *name, qint64 lines, const QDate &monthStart,
               const QString &outFolder)
 {
     bool make = false;
-    const QString folder = folders.folder(name, make);
+    const QString folder = bench.folders.folder(name, make);
     if (make)
         bench::makeBillingFolder(folder, lines, monthStart);
     db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
     const QDate monthEnd = monthStart.addMonths(1).addDays(-1);
     Times t;
     TodayOverride today(monthEnd);
+    // The receivables history anew (a folder kept from earlier runs holds what they built),
+    // every month of the folder's year before the measured one built in order.
+    bench::execDated(QStringLiteral("DELETE FROM \"q72ukkdt.DB\""));
+    std::optional<ReceivablesPage> page(std::in_place);
+    for (QDate m = monthStart.addMonths(-11); m < monthStart; m = m.addMonths(1))
+        page->read(m);
+    bench.settled("the months before");
     // The best of the rounds; a report's part is that of its best round.
     int round = 0;
     const auto best = [&round](qint64 &kept, qint64 time, qint64 *part = nullptr, qint64 partTime = 0) {
@@ -238,13 +299,19 @@ Times measure(const bench::KeptFolders &folders, const char *name, qint64 lines,
     };
     for (; round < kRounds; ++round) {
         qint64 part = 0;
-        const qint64 report = receivables(monthStart, monthEnd, part);
-        best(t.receivables, report, &t.listOnly, part);
+        best(t.receivables, timed([&] { page->read(monthStart); }));
+        bench.settled("the month");
+        t.listed = page->listed();
+        t.written = bench::historyRowsFrom(QStringLiteral("q72ukkdt.DB"), monthStart);
+        const QString month = QStringLiteral("DELETE FROM \"q72ukkdt.DB\" WHERE DTF >= :F");
+        bench::execDated(month, monthStart);
         best(t.receivablesSql, receivablesBySql(monthStart, monthEnd));
+        bench::execDated(month, monthStart);
         const qint64 profitTime = profit(monthStart, monthEnd, part);
         best(t.profit, profitTime, &t.windowsOnly, part);
         best(t.profitSql, profitBySql(monthStart, monthEnd));
     }
+    page.reset();
     t.journal = journalRun(monthStart, monthEnd, outFolder);
     return t;
 }
@@ -259,15 +326,15 @@ int main(int argc, char **argv)
         const QString out = journalFolder.path();
         run.writeSettings(QStringLiteral("Q7SeiFrm.ini"), QStringLiteral("[仕訳転送]\nﾌｫﾙﾀﾞ=%1\n").arg(out));
         const auto show = [](const char *size, const Times &t) {
-            std::printf("%s: receivables_ms %lld (list %lld, sql %lld), profit_ms %lld (windows %lld, sql %lld), "
-                        "journal_ms_%d_customers %lld\n",
-                        size, t.receivables, t.listOnly, t.receivablesSql, t.profit, t.windowsOnly, t.profitSql,
+            std::printf("%s: receivables_ms %lld (sql %lld; customers listed %d, history rows %d), profit_ms %lld "
+                        "(windows %lld, sql %lld), journal_ms_%d_customers %lld\n",
+                        size, t.receivables, t.receivablesSql, t.listed, t.written, t.profit, t.windowsOnly, t.profitSql,
                         kJournalCustomers, t.journal);
             std::fflush(stdout);
         };
-        const Times s = measure(run.folders, "billing100k", bench::sized(100000), run.monthStart, out);
+        const Times s = measure(run, "billing100k", bench::sized(100000), run.monthStart, out);
         show("100k", s);
-        const Times l = measure(run.folders, "billing1m", bench::sized(1000000), run.monthStart, out);
+        const Times l = measure(run, "billing1m", bench::sized(1000000), run.monthStart, out);
         show("1m", l);
         std::printf("receivables_over_sql %.2f\n", ratio(l.receivables, l.receivablesSql));
         std::printf("receivables_1m_over_100k %.2f\n", ratio(l.receivables, s.receivables));

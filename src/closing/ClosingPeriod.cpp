@@ -22,13 +22,19 @@ QString closingDayCondition(const QString &field, int closingDay)
     return QStringLiteral("(%1 = :MSMET)").arg(field);
 }
 
-QString changedSinceMadeQuestion(const QDate &from, const QDate &to, const QStringList &codes, const QString &made,
-                                 const QString &moneyName, const QString &redo)
+QString namedCodes(const QStringList &codes)
 {
     constexpr int kNamed = 3;
     QString who = codes.mid(0, kNamed).join(QStringLiteral(", "));
     if (codes.size() > kNamed)
         who += QStringLiteral(" ほか%1件").arg(codes.size() - kNamed);
+    return who;
+}
+
+QString changedSinceMadeQuestion(const QDate &from, const QDate &to, const QStringList &codes, const QString &made,
+                                 const QString &moneyName, const QString &redo)
+{
+    const QString who = namedCodes(codes);
     return QStringLiteral("%1～%2 の%3後に、伝票か%4が変わっています（%5）。\r先に%6ますか？")
         .arg(from.toString(QStringLiteral("yyyy/MM/dd")), to.toString(QStringLiteral("yyyy/MM/dd")), made, moneyName,
              who, redo);

@@ -27,6 +27,9 @@ QString closingDayCondition(const QString &field, int closingDay);
 // A partner's closing day as a page shows it beside the partner.
 inline QString closingDayCaption(int closingDay) { return masters::closingDayShown(closingDay); }
 
+// Codes named in a message: the first three, then "ほか n件".
+QString namedCodes(const QStringList &codes);
+
 // The question before a run that carries its balances from an earlier list or document whose
 // period changed after it was made: that period, the codes that changed (the first three,
 // then "ほか n件"), what was made ("売掛一覧を作った"), the money that moves besides the slips

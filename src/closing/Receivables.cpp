@@ -20,6 +20,7 @@
 #include "slips/AmountRounding.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -67,10 +68,36 @@ struct Rows {
     QDate date(int i) const { return isNull(i) ? QDate() : dateTimeToDate(v[i].toDouble()); }
 };
 
+// The columns a list row writes into its history row, and their values (none: empty).
+constexpr std::array<const char *, 13> kHistoryValueColumns{"DTE", "ZSK", "NKG", "GNG", "TNG", "SNG", "NNG",
+                                                            "KKZ", "DUG", "SZG", "SKG", "KSK", "DCT"};
+using HistoryAmounts = std::array<std::optional<double>, kHistoryValueColumns.size()>;
+
+// ", DTE, ZSK, …", each column with `alias` ("H.") in front.
+QString historyValueColumns(const QString &alias = QString())
+{
+    QString columns;
+    for (const char *c : kHistoryValueColumns)
+        columns += QStringLiteral(", ") + alias + QLatin1String(c);
+    return columns;
+}
+
+// The amounts of a row read from column `first` on, in the order of kHistoryValueColumns.
+HistoryAmounts readAmounts(const Rows &x, int first)
+{
+    HistoryAmounts stored;
+    for (size_t i = 0; i < stored.size(); ++i)
+        if (!x.isNull(int(i) + first))
+            stored[i] = x.num(int(i) + first);
+    return stored;
+}
+
 struct HistoryRow {
     QString code;
     double sno = 0, ksk = 0;
     QDate from, to;
+    double did = 0;
+    std::optional<HistoryAmounts> amounts; // when read
 };
 
 struct Code {
@@ -87,6 +114,65 @@ bool inOwnClosingPeriod(const QDate &day, int closingDay, const QDate &from, con
     const QDate start = Func::PrevMonthDate(from).addDays(closingDay);
     const QDate end = from.addDays(closingDay - 1);
     return day >= start && day <= end;
+}
+
+// The history rows of the side's file in the code range ending on `end` (with what they hold,
+// when asked), appended to `out`.
+void readHistoryRowsEnding(const ReceivablesSide &side, const QString &session, const QString &codeFrom,
+                           const QString &codeTo, const QDate &end, bool withAmounts, std::vector<HistoryRow> &out)
+{
+    Query h(session, {QStringLiteral("SELECT DID, STCD, SNO, KSK, DTF, DTT") +
+                          (withAmounts ? historyValueColumns() : QString()) + QStringLiteral(" FROM ") +
+                          inQuotes(side.historyFile),
+                      QStringLiteral("WHERE (DTT = :MDTT) AND (STCD >= :MTCDF) AND (STCD <= :MTCDT)")});
+    h.set("MDTT", end).set("MTCDF", codeFrom).set("MTCDT", codeTo);
+    for (Rows x(h); x.next();) {
+        HistoryRow &r = out.emplace_back(HistoryRow{x.str(1), x.num(2), x.num(3), x.date(4), x.date(5), x.num(0), {}});
+        if (withAmounts)
+            r.amounts = readAmounts(x, 6);
+    }
+}
+
+// The side's heads in the code range.
+QSet<QString> headsInRange(const ReceivablesSide &side, const QString &session, const QString &codeFrom,
+                           const QString &codeTo)
+{
+    Query q(session, {QStringLiteral("SELECT D.STCD FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D"),
+                      QStringLiteral("WHERE (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT) AND (D.%1 = D.STCD)").arg(side.partnerCode)});
+    q.set("MTCDF", codeFrom).set("MTCDT", codeTo);
+    QSet<QString> heads;
+    for (Rows x(q); x.next();)
+        heads.insert(x.str(0));
+    return heads;
+}
+
+// The history rows of the codes ending before `before`, appended to `out`: code by code for a
+// few, else in one pass over the range.
+void readEarlierHistoryRows(const ReceivablesSide &side, const QString &session, const QString &codeFrom,
+                            const QString &codeTo, const QDate &before, const QStringList &codes,
+                            std::vector<HistoryRow> &out)
+{
+    if (codes.isEmpty())
+        return;
+    constexpr qsizetype kCodeByCode = 64;
+    const QString select = QStringLiteral("SELECT DID, STCD, SNO, KSK, DTF, DTT FROM ") + inQuotes(side.historyFile);
+    const auto take = [&](Query &q, const QSet<QString> *only) {
+        for (Rows x(q); x.next();)
+            if (!only || only->contains(x.str(1)))
+                out.push_back({x.str(1), x.num(2), x.num(3), x.date(4), x.date(5), x.num(0), {}});
+    };
+    if (codes.size() <= kCodeByCode) {
+        Query h(session, {select, QStringLiteral("WHERE (STCD = :MSTCD) AND (DTT < :MDTT)")});
+        for (const QString &code : codes) {
+            h.set("MSTCD", code).set("MDTT", before);
+            take(h, nullptr);
+        }
+        return;
+    }
+    Query h(session, {select, QStringLiteral("WHERE (DTT < :MDTT) AND (STCD >= :MTCDF) AND (STCD <= :MTCDT)")});
+    h.set("MDTT", before).set("MTCDF", codeFrom).set("MTCDT", codeTo);
+    const QSet<QString> wanted(codes.cbegin(), codes.cend());
+    take(h, &wanted);
 }
 
 } // namespace
@@ -143,8 +229,12 @@ bool receivablesHistoryEmpty(const ReceivablesSide &side, const QString &session
     return !x.next() || x.num(0) == 0;
 }
 
-std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &r,
-                                          const QString &session, QStringList *withoutHead)
+namespace {
+
+// The list rows of the month; `stored`, when given, receives what the month's own history rows
+// of the heads of the range hold.
+std::vector<ReceivablesRow> buildMonth(const ReceivablesSide &side, const ReceivablesRequest &r, const QString &session,
+                                       QStringList *withoutHead, QHash<QString, HistoryAmounts> *stored)
 {
     const auto range = [&](Query &q) -> Query & {
         return q.set("MTCDF", r.codeFrom).set("MTCDT", r.codeTo).set("MSDTF", r.from).set("MSDTT", r.to);
@@ -269,21 +359,53 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
                 c.receipts[k] += x.num(2 + k);
         }
     }
-    // The history of the range, oldest id first.
-    std::vector<HistoryRow> history;
-    {
-        Query h(session, {QStringLiteral("SELECT STCD, SNO, KSK, DTF, DTT FROM ") + inQuotes(side.historyFile),
-                          QStringLiteral("WHERE (STCD >= :MTCDF) AND (STCD <= :MTCDT)"), QStringLiteral("ORDER BY DID")});
-        for (Rows x(range(h)); x.next();)
-            history.push_back({x.str(0), x.num(1), x.num(2), x.date(3), x.date(4)});
-    }
-    const bool historyEmpty = history.empty() && receivablesHistoryEmpty(side, session);
+    // The history the month takes: the rows ending the day before (the balances brought
+    // forward) and the month's own rows (their numbers). A code with no row ending the day
+    // before takes its latest earlier row, read below for those codes only.
     const QDate dayBefore = r.from.addDays(-1);
-    QHash<QString, std::vector<const HistoryRow *>> historyOf; // each code's rows, oldest id first
+    std::vector<HistoryRow> history;
+    for (const QDate &end : {dayBefore, r.to})
+        readHistoryRowsEnding(side, session, r.codeFrom, r.codeTo, end, stored && end == r.to, history);
+    const bool historyEmpty = history.empty() && receivablesHistoryEmpty(side, session);
+    QSet<QString> broughtForward; // codes with a numbered row ending the day before
     for (const HistoryRow &h : history) {
-        historyOf[h.code].push_back(&h);
-        if (h.to == dayBefore && h.ksk != 0)
+        if (h.to != dayBefore || h.sno <= 0)
+            continue;
+        broughtForward.insert(h.code);
+        if (h.ksk != 0)
             codes[h.code];
+    }
+    // A head without a row ending the day before (new to the list, or with nothing to list for
+    // a while, or left out of a list of a narrower range) takes its latest earlier row, and is
+    // listed when that row left a balance; with "売掛年度替り" only a row ending the day before
+    // counts. A head without a row before the month brings in its opening balance.
+    QSet<QString> withoutRow; // heads without a row before the month that counts
+    for (auto it = headOf.cbegin(); it != headOf.cend(); ++it)
+        if (!broughtForward.contains(it.key()))
+            withoutRow.insert(it.key());
+    if (!historyEmpty && !r.yearChange) {
+        const size_t known = history.size();
+        readEarlierHistoryRows(side, session, r.codeFrom, r.codeTo, dayBefore, QStringList(withoutRow.cbegin(), withoutRow.cend()),
+                               history);
+        QHash<QString, const HistoryRow *> latest;
+        for (size_t i = known; i < history.size(); ++i) {
+            const HistoryRow &h = history[i];
+            if (h.sno <= 0)
+                continue;
+            const HistoryRow *&l = latest[h.code];
+            if (!l || h.to > l->to || (h.to == l->to && h.did > l->did))
+                l = &h;
+        }
+        for (auto it = latest.cbegin(); it != latest.cend(); ++it) {
+            withoutRow.remove(it.key());
+            if ((*it)->ksk != 0)
+                codes[it.key()];
+        }
+    }
+    for (const QString &code : withoutRow) {
+        const Head &hd = headOf[code];
+        if (hd.skk != 0 && (hd.skdNull || hd.skd < r.from))
+            codes[code];
     }
 
     // The codes in code page 932 order, the order of the table indexes and of every other list
@@ -297,6 +419,14 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
                                         {b.first.constData(), size_t(b.first.size())});
         return c != 0 ? c < 0 : a.second.key() < b.second.key();
     });
+    std::sort(history.begin(), history.end(), [](const HistoryRow &a, const HistoryRow &b) { return a.did < b.did; });
+    QHash<QString, std::vector<const HistoryRow *>> historyOf; // each code's rows, oldest id first
+    for (const HistoryRow &h : history) {
+        historyOf[h.code].push_back(&h);
+        if (stored && h.amounts && h.from == r.from && h.to == r.to && h.sno > 0 && headOf.contains(h.code) &&
+            !stored->contains(h.code))
+            stored->insert(h.code, *h.amounts);
+    }
 
     std::vector<ReceivablesRow> rows;
     rows.reserve(codes.size());
@@ -309,6 +439,7 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
         double zsk = 0;
         bool gap = false;         // a gap lies between the previous balance and the period
         bool fromOpening = false; // no history: the gap runs from the opening date
+        bool fromHistory = false; // the previous balance is a history row's
     };
     std::vector<Pending> pending;
     pending.reserve(codes.size());
@@ -350,7 +481,7 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
             sno = n;
         }
         row.number = sno;
-        row.date = r.listDate.isValid() ? r.listDate : r.to;
+        row.date = r.to;
         row.from = r.from;
         row.to = r.to;
         // Previous balance: the latest history row ending before the period; without one, the
@@ -369,6 +500,7 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
         if (prev) {
             zst = prev->to;
             zsk = prev->ksk;
+            p.fromHistory = true;
         } else if (hd->skdNull) {
             zst = dayBefore; // opened before anything recorded: the opening balance as it stands
             zsk = hd->skk;
@@ -444,6 +576,7 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
         }
         row.previousEnd = zst;
         row.previous = zsk;
+        row.fromHistory = p.fromHistory;
         std::copy(std::begin(c.receipts), std::end(c.receipts), std::begin(row.receipts));
         row.carried = a.carriedIn;
         row.afterReceipts = a.carried;
@@ -459,15 +592,18 @@ std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const 
     return rows;
 }
 
+} // namespace
+
+std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &r,
+                                          const QString &session, QStringList *withoutHead)
+{
+    return buildMonth(side, r, session, withoutHead, nullptr);
+}
+
 namespace {
 
-// The columns a list row writes into its history row, and their values (none: empty).
-constexpr std::array<const char *, 13> kHistoryValueColumns{"DTE", "ZSK", "NKG", "GNG", "TNG", "SNG", "NNG",
-                                                            "KKZ", "DUG", "SZG", "SKG", "KSK", "DCT"};
-using HistoryAmounts = std::array<std::optional<double>, kHistoryValueColumns.size()>;
-
-// Where a code's history rows stand: record key, period and number, and what the row holds
-// in the columns a list row writes (none: not known).
+// Where a code's history row of a period stands: record key, period and number, and what the
+// row holds in the columns a list row writes (none: not known).
 struct HistoryPlace {
     qint64 did = 0;
     QDate from, to;
@@ -476,16 +612,18 @@ struct HistoryPlace {
 };
 using HistoryPlaces = std::vector<HistoryPlace>; // in record-key order
 
-// Each code's history rows, read once when a run of writes begins (its transaction keeps
-// other writers out until it ends) and kept up to date by the run's writes.
+// The rows of one period, read once when a run of writes begins (its transaction keeps other
+// writers out until it ends) and kept up to date by the run's writes.
 struct HistoryRun {
     const db::TTable *history = nullptr;
+    QDate to; // the period's end
     QHash<QString, HistoryPlaces> places;
+    QSet<QString> written; // the codes the run wrote
     std::optional<db::KeyedRowWriter> writer;
     std::optional<double> number; // the last written row's, stored into the condition row once
     double highest = 0;           // the condition row's number at the start, and every number given
-    // Rows found again with no later month, not written yet: each is one update by key, or
-    // nothing where the row already holds its values.
+    // Rows found again, not written yet: each is one update by key, or nothing where the row
+    // already holds its values.
     struct Pending {
         std::optional<db::KeyedRowWriter::KeyedValues> write;
         double number = 0;
@@ -552,31 +690,25 @@ void storeConditionNumber(db::TTable &conditions, double number)
     conditions.Post();
 }
 
-// The history rows of one code, or of every code when `code` is empty.
-QHash<QString, HistoryPlaces> readHistoryPlaces(const db::TTable &history, const QString &code)
+// The history rows of the period ending on `to`, of one code or of every code when `code` is
+// empty.
+QHash<QString, HistoryPlaces> readHistoryPlaces(const db::TTable &history, const QDate &to, const QString &code)
 {
-    QString columns = QStringLiteral("DID, STCD, DTF, DTT, SNO");
-    for (const char *c : kHistoryValueColumns)
-        columns += QStringLiteral(", ") + QLatin1String(c);
-    Query q(history.SessionName(), {QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + inQuotes(history.TableName())});
+    Query q(history.SessionName(), {QStringLiteral("SELECT DID, STCD, DTF, DTT, SNO") + historyValueColumns() +
+                                        QStringLiteral(" FROM ") + inQuotes(history.TableName()),
+                                    QStringLiteral("WHERE (DTT = :MDTT)")});
     if (!code.isEmpty())
-        q.q.SQL().Add(QStringLiteral("WHERE STCD = :C"));
-    q.q.SQL().Add(QStringLiteral("ORDER BY DID"));
-    q.set("C", code);
+        q.q.SQL().Add(QStringLiteral("AND (STCD = :C)"));
+    q.set("MDTT", to).set("C", code);
+    std::vector<std::pair<QString, HistoryPlace>> rows;
+    for (Rows x(q); x.next();)
+        rows.push_back({x.str(1), {qint64(x.num(0)), x.date(2), x.date(3), x.num(4), readAmounts(x, 5)}});
+    std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.second.did < b.second.did; });
     QHash<QString, HistoryPlaces> out;
-    for (Rows x(q); x.next();) {
-        HistoryAmounts stored;
-        for (size_t i = 0; i < stored.size(); ++i)
-            if (!x.isNull(int(i) + 5))
-                stored[i] = x.num(int(i) + 5);
-        out[x.str(1)].push_back({qint64(x.num(0)), x.date(2), x.date(3), x.num(4), stored});
-    }
+    for (auto &[c, place] : rows)
+        out[c].push_back(std::move(place));
     return out;
 }
-
-} // namespace
-
-namespace {
 
 // A date as the writer stores it (none: empty).
 QVariant dateValue(const QDate &d)
@@ -584,10 +716,11 @@ QVariant dateValue(const QDate &d)
     return d.isValid() ? QVariant(dateToDateTime(d)) : QVariant();
 }
 
-// The history row's date and amounts from the list row, in the order of kHistoryValueColumns.
-HistoryAmounts historyAmounts(const ReceivablesRow &row, const QDate &date)
+// The history row's date (the month's end) and amounts from the list row, in the order of
+// kHistoryValueColumns.
+HistoryAmounts historyAmounts(const ReceivablesRow &row)
 {
-    return {date.isValid() ? std::optional(dateToDateTime(date)) : std::nullopt,
+    return {row.to.isValid() ? std::optional(dateToDateTime(row.to)) : std::nullopt,
             row.previous,
             row.receipts[4],
             row.receipts[0],
@@ -619,26 +752,26 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
     const QString &code = row.code;
     const QDate &from = row.from;
     const QDate &to = row.to;
-    const bool inRun = currentRun && currentRun->history == &history;
+    const bool inRun = currentRun && currentRun->history == &history && currentRun->to == to;
     const auto foundIn = [&](HistoryPlaces &places) {
         return std::find_if(places.begin(), places.end(),
                             [&](const HistoryPlace &p) { return p.from == from && p.to == to && p.number > 0; });
     };
-    const auto later = [&](const HistoryPlace &p) { return p.from.isValid() && p.from > from; };
+    const HistoryAmounts amounts = historyAmounts(row);
     // A part of the caller's run when one is open (undone alone when it fails), else a
     // transaction of its own.
     std::optional<db::TTransaction> own;
     std::optional<db::TSavepoint> part;
     HistoryPlaces places;
     if (inRun) {
+        currentRun->written.insert(code);
         HistoryPlaces &known = currentRun->places[code];
         const auto found = foundIn(known);
-        if (found != known.end() && std::none_of(known.begin(), known.end(), later)) {
+        if (found != known.end()) {
             // One update by key and nothing else, written with the run's other such rows; none
             // where the row holds these values already (a month listed again).
             HistoryRun::Pending &p = currentRun->pending.emplace_back();
             p.number = found->number;
-            const HistoryAmounts amounts = historyAmounts(row, fieldDate(conditions.FieldByName(QStringLiteral("DTE"))));
             if (found->stored != amounts) {
                 p.write.emplace(found->did, historyValues(amounts));
                 found->stored = amounts;
@@ -646,7 +779,6 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
             currentRun->highest = std::max(currentRun->highest, found->number);
             return found->number;
         }
-        places = known;
         flushPending(*currentRun);
         part.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
     } else {
@@ -654,7 +786,7 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
             part.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
         else
             own.emplace(std::initializer_list<db::TTable *>{&history, &conditions});
-        places = readHistoryPlaces(history, code).value(code);
+        places = readHistoryPlaces(history, to, code).value(code);
     }
     std::optional<db::KeyedRowWriter> ownWriter;
     db::KeyedRowWriter &writer = inRun ? *currentRun->writer : ownWriter.emplace(history);
@@ -662,13 +794,11 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
     const auto found = foundIn(places);
     qint64 drawn = 0; // a number drawn for a new row
     bool fromCounter = false;
-    const HistoryAmounts amounts = historyAmounts(row, fieldDate(conditions.FieldByName(QStringLiteral("DTE"))));
     db::FieldValues values = historyValues(amounts);
     double n = 0;
     if (found != places.end()) {
         n = found->number;
         writer.update(found->did, values);
-        found->stored = amounts;
     } else {
         // Above the condition row's number and every number given in the run: a row found again
         // may hold a lower one than the last new row.
@@ -685,21 +815,14 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
         values.emplace_back(QStringLiteral("DTF"), dateValue(from));
         values.emplace_back(QStringLiteral("DTT"), dateValue(to));
         values.emplace_back(QStringLiteral("SNO"), n);
-        places.push_back({writer.insert(values).toLongLong(), from, to, n, amounts});
-    }
-    // Rebuilding a month removes the code's later months.
-    HistoryPlaces kept;
-    for (const HistoryPlace &p : places) {
-        if (later(p))
-            writer.remove(p.did);
-        else
-            kept.push_back(p);
+        const qint64 did = writer.insert(values).toLongLong();
+        if (inRun)
+            currentRun->places[code].push_back({did, from, to, n, amounts});
     }
     if (!inRun)
         storeConditionNumber(conditions, n);
     part ? part->Release() : own->Commit();
     if (inRun) {
-        currentRun->places[code] = std::move(kept);
         currentRun->number = n; // stored when the run ends, in its commit
         currentRun->highest = std::max(currentRun->highest, n);
         if (drawn > 0) {
@@ -712,7 +835,28 @@ double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &ro
     return n;
 }
 
-void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std::function<void()> &writeRows)
+namespace {
+
+// Removes the run's rows of the month of the side's heads in the range that it did not write.
+void removeRowsNotListed(const ReceivablesSide &side, const ListMonth &month, HistoryRun &run)
+{
+    const QSet<QString> heads = headsInRange(side, run.history->SessionName(), month.codeFrom, month.codeTo);
+    for (auto it = run.places.begin(); it != run.places.end(); ++it) {
+        if (run.written.contains(it.key()) || !heads.contains(it.key()))
+            continue;
+        for (const HistoryPlace &p : std::exchange(it.value(), {}))
+            if (p.from == month.from && p.to == month.to)
+                run.writer->remove(p.did);
+    }
+}
+
+// Runs `writeRows` (calls of writeReceivablesRow for the rows of the month's list) in one
+// commit: what was written before an error is kept, with the last written number in the
+// condition row's SNO, and the error goes on. When `writeRows` is through, the month's rows of
+// the side's heads in the range that the list no longer holds are removed (a month holds the
+// rows of its list). A condition row that cannot be written undoes the whole run.
+void writeReceivablesRun(const ReceivablesSide &side, const ListMonth &month, db::TTable &history,
+                         db::TTable &conditions, const std::function<void()> &writeRows)
 {
     const DocumentCountersOpen counters; // a new row draws its number: the table opened once
     // Controls on the two tables show the run's end, not each row's write.
@@ -724,7 +868,8 @@ void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std:
     db::TTransaction run({&history, &conditions});
     HistoryRun index;
     index.history = &history;
-    index.places = readHistoryPlaces(history, QString());
+    index.to = month.to;
+    index.places = readHistoryPlaces(history, month.to, QString());
     index.writer.emplace(history);
     index.highest = conditions.FieldByName(QStringLiteral("SNO"))->AsFloat();
     HistoryRun *outer = std::exchange(currentRun, &index);
@@ -742,6 +887,7 @@ void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std:
     try {
         writeRows();
         flushPending(index);
+        removeRowsNotListed(side, month, index);
     } catch (...) {
         // The rows before the error are written; one of them failing is the error to report.
         try {
@@ -757,6 +903,18 @@ void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std:
     }
     storeNumber();
     run.Commit();
+}
+
+} // namespace
+
+void writeReceivablesMonth(const ReceivablesSide &side, const ListMonth &month, std::vector<ReceivablesRow> &rows,
+                           db::TTable &history, db::TTable &conditions)
+{
+    const bool firstList = receivablesHistoryEmpty(side, history.SessionName());
+    writeReceivablesRun(side, month, history, conditions, [&] {
+        for (ReceivablesRow &row : rows)
+            row.number = writeReceivablesRow(side, row, history, conditions, firstList);
+    });
 }
 
 namespace {
@@ -806,163 +964,198 @@ void fillReceivablesList(db::TTable &list, const ReceivablesSide &side, const st
     tx.Commit();
 }
 
-ReceivablesListRows::ReceivablesListRows(const db::TTable &list)
-{
-    for (const QString &c : listColumns())
-        fields_.push_back(list.FieldByName(c));
-}
-
-ReceivablesRow ReceivablesListRows::current() const
-{
-    const auto field = [&](int i) { return fields_[size_t(i)]; };
-    const auto number = [&](int i) { return field(i)->AsFloat(); };
-    ReceivablesRow row;
-    row.code = field(0)->AsString();
-    row.name = field(1)->AsString();
-    row.number = number(2);
-    row.date = fieldDate(field(3));
-    row.from = fieldDate(field(4));
-    row.to = fieldDate(field(5));
-    row.previousEnd = fieldDate(field(6));
-    row.previous = number(7);
-    for (int k = 0; k < 5; ++k)
-        row.receipts[k] = number(8 + k);
-    row.carried = number(13);
-    row.afterReceipts = number(14);
-    row.sales = number(15);
-    row.tax = number(16);
-    row.billed = number(17);
-    row.balance = number(18);
-    row.slips = field(19)->IsNull() ? -1 : field(19)->AsInteger();
-    row.opened = fieldDate(field(20));
-    row.opening = number(21);
-    row.taxClass = field(22)->AsInteger(), row.roundingMode = field(23)->AsInteger(), row.roundingUnit = field(24)->AsInteger();
-    row.gokFN = field(25)->AsInteger(), row.seiFN = field(26)->AsInteger(), row.motFN = field(27)->AsInteger();
-    return row;
-}
-
 namespace {
 
-// The balances of the history rows of heads of the side in the code range ending on `to`.
-std::vector<HistoryRow> historyRowsEnding(const ReceivablesSide &side, const QString &codeFrom, const QString &codeTo,
-                                          const QDate &to, const QString &session)
-{
-    Query q(session, {QStringLiteral("SELECT H.STCD, H.DTF, H.KSK"),
-                      QStringLiteral("FROM ") + inQuotes(side.historyFile) + QStringLiteral(" H, ")
-                          + inQuotes(side.partnerFile) + QStringLiteral(" D"),
-                      QStringLiteral("WHERE (H.DTT = :MSDTT) AND (H.SNO > 0)"),
-                      QStringLiteral("AND (H.STCD >= :MTCDF) AND (H.STCD <= :MTCDT)"),
-                      QStringLiteral("AND (D.STCD = H.STCD) AND (D.%1 = D.STCD)").arg(side.partnerCode),
-                      QStringLiteral("ORDER BY H.STCD, H.DID")});
-    q.set("MSDTT", to).set("MTCDF", codeFrom).set("MTCDT", codeTo);
-    std::vector<HistoryRow> out;
-    for (Rows x(q); x.next();)
-        out.push_back({x.str(0), 0, x.num(2), x.date(1), to});
-    return out;
-}
-
-// The list before the request's period, as its history rows hold it: the period of the rows
-// that end the day before the request's period (the balances the list carries), of the
-// side's heads in the code range. None when no such list was built.
-std::optional<std::pair<QDate, QDate>> previousListPeriod(const ReceivablesSide &side, const ReceivablesRequest &r,
-                                                          const QString &session)
-{
-    const QDate end = r.from.addDays(-1);
-    QDate start;
-    for (const HistoryRow &h : historyRowsEnding(side, r.codeFrom, r.codeTo, end, session))
-        if (h.from.isValid() && (!start.isValid() || h.from < start))
-            start = h.from;
-    if (!start.isValid())
-        return std::nullopt;
-    return std::pair{start, end};
-}
-
-// The codes whose history row for the request's period holds another balance than the list of
-// that period built now would give (slips, receipts or payments changed after it was built), in
-// code order.
-QStringList changedSinceListed(const ReceivablesSide &side, const ReceivablesRequest &r, const QString &session)
-{
-    // Every head of the range, also one the list would leave out now for want of movement.
-    ReceivablesRequest everyHead = r;
-    everyHead.listAll = 2;
-    QHash<QString, double> now;
-    for (const ReceivablesRow &row : buildReceivables(side, everyHead, session))
-        now.insert(row.code, row.balance);
-    QStringList changed;
-    for (const HistoryRow &h : historyRowsEnding(side, r.codeFrom, r.codeTo, r.to, session))
-        if (h.from == r.from && std::abs(now.value(h.code) - h.ksk) >= 0.005 && !changed.contains(h.code))
-            changed << h.code;
-    return changed;
-}
-
-} // namespace
-
-namespace {
-
-// The latest end of a list of the side's heads in the request's code range before the day
-// before its period (none: no earlier list).
-QDate latestListEndBefore(const ReceivablesSide &side, const ReceivablesRequest &r, const QString &session)
-{
-    Query q(session, {QStringLiteral("SELECT MAX(H.DTT)"),
-                      QStringLiteral("FROM ") + inQuotes(side.historyFile) + QStringLiteral(" H, ")
-                          + inQuotes(side.partnerFile) + QStringLiteral(" D"),
-                      QStringLiteral("WHERE (H.DTT < :MSDTT) AND (H.SNO > 0)"),
-                      QStringLiteral("AND (H.STCD >= :MTCDF) AND (H.STCD <= :MTCDT)"),
-                      QStringLiteral("AND (D.STCD = H.STCD) AND (D.%1 = D.STCD)").arg(side.partnerCode)});
-    q.set("MSDTT", r.from.addDays(-1)).set("MTCDF", r.codeFrom).set("MTCDT", r.codeTo);
-    Rows x(q);
-    return x.next() ? x.date(0) : QDate();
-}
+constexpr int kLongestWalk = 240; // months a walk back or on goes at most
 
 QString periodText(const QDate &from, const QDate &to)
 {
     return from.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral("～") + to.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
+// "その月", "その3か月".
+QString thoseMonths(size_t n)
+{
+    return n == 1 ? QStringLiteral("その月") : QStringLiteral("その%1か月").arg(n);
+}
+
+// Whether a row holds other figures or another date than the list row would write (an empty
+// amount counts as 0).
+bool differs(const HistoryAmounts &stored, const HistoryAmounts &now)
+{
+    for (size_t i = 0; i < stored.size(); ++i)
+        if (std::abs(stored[i].value_or(0) - now[i].value_or(0)) >= 0.005)
+            return true;
+    return false;
+}
+
+// Whether a list row has something the month must hold: movement of the month, or a balance
+// brought in from an earlier month or from the code's opening date. A balance a code without
+// an opening date or a row of its own brings in stands on no month: it starts the code's months
+// where it first moves.
+bool hasSomethingToList(const ReceivablesRow &row)
+{
+    bool moved = row.slips > 0 || row.sales != 0 || row.tax != 0;
+    for (double r : row.receipts)
+        moved = moved || r != 0;
+    return moved || (row.carried != 0 && (row.fromHistory || row.opened.isValid()));
+}
+
+// A month as its rows stand against its list built now from the history before it.
+struct MonthCheck {
+    QDate from, to;
+    QStringList missing; // codes with something to list and no row of the month
+    QStringList changed; // codes whose row holds other figures than their slips and receipts give now
+    bool anyRow = false; // the range holds a row of the month
+};
+
+MonthCheck checkMonth(const ReceivablesSide &side, const ReceivablesRequest &r, const QString &session)
+{
+    MonthCheck c{r.from, r.to, {}, {}, false};
+    QHash<QString, HistoryAmounts> stored;
+    const std::vector<ReceivablesRow> rows = buildMonth(side, r, session, nullptr, &stored);
+    c.anyRow = !stored.isEmpty();
+    for (const ReceivablesRow &row : rows) {
+        const auto s = stored.find(row.code);
+        if (s == stored.end()) {
+            if (hasSomethingToList(row))
+                c.missing << row.code;
+            continue;
+        }
+        if (differs(*s, historyAmounts(row)))
+            c.changed << row.code;
+        stored.erase(s);
+    }
+    // A row the list no longer holds, of a code that had something in the month then.
+    const HistoryAmounts nothing{};
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        HistoryAmounts amounts = *it;
+        amounts[0].reset(); // its date alone is no figure
+        if (differs(amounts, nothing))
+            c.changed << it.key();
+    }
+    std::sort(c.changed.begin(), c.changed.end(), [](const QString &a, const QString &b) {
+        const QByteArray x = a.toUtf8(), y = b.toUtf8();
+        return sjis::compareUtf8({x.constData(), size_t(x.size())}, {y.constData(), size_t(y.size())}) < 0;
+    });
+    return c;
+}
+
+// The latest end of a list of the side's heads in the code range before `day` (none: no
+// earlier list).
+QDate latestListEndBefore(const ReceivablesSide &side, const ReceivablesRequest &r, const QDate &day,
+                          const QString &session)
+{
+    Query q(session, {QStringLiteral("SELECT MAX(H.DTT)"),
+                      QStringLiteral("FROM ") + inQuotes(side.historyFile) + QStringLiteral(" H, ") + inQuotes(side.partnerFile) +
+                          QStringLiteral(" D"),
+                      QStringLiteral("WHERE (H.DTT < :MDTT) AND (H.SNO > 0) AND (H.STCD >= :MTCDF) AND (H.STCD <= :MTCDT)"),
+                      QStringLiteral("AND (D.STCD = H.STCD) AND (D.%1 = D.STCD)").arg(side.partnerCode)});
+    q.set("MTCDF", r.codeFrom).set("MTCDT", r.codeTo).set("MDTT", day);
+    Rows x(q);
+    return x.next() ? x.date(0) : QDate();
+}
+
+// The months after the request's up to the last one of the side's heads in the code range
+// the history holds, in order (every month between, as the page cuts months).
+std::vector<std::pair<QDate, QDate>> laterMonths(const ReceivablesSide &side, const ReceivablesRequest &r,
+                                                 const QString &session, const ListSteps &steps)
+{
+    // The rows ending after the month, found by their end; the heads of the range among them.
+    struct Later {
+        QString code;
+        QDate from, to;
+    };
+    std::vector<Later> rows;
+    {
+        Query q(session, {QStringLiteral("SELECT STCD, DTF, DTT FROM ") + inQuotes(side.historyFile),
+                          QStringLiteral("WHERE (DTT > :MDTT) AND (SNO > 0)")});
+        q.set("MDTT", r.to);
+        for (Rows x(q); x.next();)
+            rows.push_back({x.str(0), x.date(1), x.date(2)});
+    }
+    if (rows.empty())
+        return {};
+    const QSet<QString> heads = headsInRange(side, session, r.codeFrom, r.codeTo);
+    std::optional<std::pair<QDate, QDate>> last;
+    for (const Later &l : rows)
+        if (heads.contains(l.code) && (!last || l.to > last->second))
+            last = std::pair{l.from, l.to};
+    std::vector<std::pair<QDate, QDate>> months;
+    for (auto p = last; p && p->second > r.to && months.size() < size_t(kLongestWalk); p = steps.periodBefore(p->first))
+        months.insert(months.begin(), *p);
+    return months;
+}
+
 } // namespace
 
-bool previousListSettled(const ReceivablesSide &side, const QDate &from, const QDate &to, const QString &session,
-                         const QString &listName, const QString &moneyName, const ListSteps &steps)
+bool buildListMonth(const ReceivablesSide &side, const QDate &from, const QDate &to, const QString &session,
+                    const ListNames &names, const ListSteps &steps)
 {
     const ReceivablesRequest request = steps.requestOf(from, to);
     const auto notBuilt = [&](const QString &why) {
-        steps.tell(why + QStringLiteral("\r%1 の%2は作りませんでした。").arg(periodText(from, to), listName));
+        steps.tell((why.isEmpty() ? QString() : why + QStringLiteral("\r")) +
+                   QStringLiteral("%1 の%2は作りませんでした。").arg(periodText(from, to), names.list));
         return false;
     };
-    if (const auto previous = previousListPeriod(side, request, session)) {
-        const QStringList changed = changedSinceListed(side, steps.requestOf(previous->first, previous->second), session);
-        if (changed.isEmpty())
-            return true;
-        if (!steps.ask(changedSinceMadeQuestion(previous->first, previous->second, changed,
-                                                listName + QStringLiteral("を作った"), moneyName,
-                                                QStringLiteral("その月の") + listName + QStringLiteral("を作り直し"))))
-            return notBuilt(QStringLiteral("前の月の%1を作り直さないと、前月残高が伝票・%2と合いません。").arg(listName, moneyName));
-        if (!previousListSettled(side, previous->first, previous->second, session, listName, moneyName, steps))
-            return false;
-        steps.build(previous->first, previous->second);
-        return true;
+    // The months before that are to be built first: the month before, and each one before
+    // that as long as the month after it needs it built.
+    std::vector<MonthCheck> earlier;
+    auto p = steps.periodBefore(from);
+    for (int i = 0; i < kLongestWalk; ++i, p = steps.periodBefore(p.first)) {
+        MonthCheck c = checkMonth(side, steps.requestOf(p.first, p.second), session);
+        if (c.missing.isEmpty() && c.changed.isEmpty())
+            break;
+        earlier.insert(earlier.begin(), std::move(c));
     }
-    // No list ends the day before: the months since the latest earlier list have none.
-    const QDate latest = latestListEndBefore(side, request, session);
-    if (!latest.isValid())
-        return true;
-    constexpr int kLongestWalk = 240;
-    std::vector<std::pair<QDate, QDate>> missing;
-    for (auto p = steps.periodBefore(from); p.second > latest && int(missing.size()) < kLongestWalk;
-         p = steps.periodBefore(p.first))
-        missing.insert(missing.begin(), p);
-    if (missing.empty())
-        return true;
-    const QString months = periodText(missing.front().first, missing.back().second);
-    if (!steps.ask(QStringLiteral("%1 の%2がありません（前の%2は %3 までです）。\r先にその%4の%2を作りますか？")
-                       .arg(months, listName, latest.toString(QStringLiteral("yyyy/MM/dd")),
-                            missing.size() == 1 ? QStringLiteral("月") : QStringLiteral("%1か月").arg(missing.size()))))
-        return notBuilt(QStringLiteral("前の月の%1がないと、前月残高を繰り越せません。").arg(listName));
-    // The first of them carries from the latest list: that one settled first.
-    if (!previousListSettled(side, missing.front().first, missing.front().second, session, listName, moneyName, steps))
+    if (!earlier.empty()) {
+        const QString months = periodText(earlier.front().from, earlier.back().to);
+        const QString those = thoseMonths(earlier.size());
+        bool anyRow = false;
+        QStringList missing, changed;
+        for (const MonthCheck &c : earlier) {
+            anyRow = anyRow || c.anyRow;
+            for (const QString &code : c.missing)
+                if (!missing.contains(code))
+                    missing << code;
+            for (const QString &code : c.changed)
+                if (!changed.contains(code))
+                    changed << code;
+        }
+        const QString noList = QStringLiteral("前の月の%1がないと、前月残高を繰り越せません。").arg(names.list);
+        if (!anyRow) {
+            const QDate latest = latestListEndBefore(side, request, earlier.front().from, session);
+            const QString before = latest.isValid() ? QStringLiteral("（前の%1は %2 までです）")
+                                                          .arg(names.list, latest.toString(QStringLiteral("yyyy/MM/dd")))
+                                                    : QString();
+            if (!steps.ask(QStringLiteral("%1 の%2がありません%3。\r先に%4の%2を作りますか？").arg(months, names.list, before, those)))
+                return notBuilt(noList);
+        } else if (!missing.isEmpty()) {
+            if (!steps.ask(QStringLiteral("%1 の%2にない%3があります（%4）。\r先に%5の%2を作り直しますか？")
+                               .arg(months, names.list, names.partner, namedCodes(missing), those)))
+                return notBuilt(noList);
+        } else if (!steps.ask(changedSinceMadeQuestion(earlier.front().from, earlier.back().to, changed,
+                                                       names.list + QStringLiteral("を作った"), names.money,
+                                                       those + QStringLiteral("の") + names.list + QStringLiteral("を作り直し")))) {
+            return notBuilt(QStringLiteral("前の月の%1を作り直さないと、前月残高が伝票・%2と合いません。").arg(names.list, names.money));
+        }
+    }
+    // The months after it that exist are built again after it, in order.
+    const std::vector<std::pair<QDate, QDate>> later = laterMonths(side, request, session, steps);
+    if (!later.empty() &&
+        !steps.ask(QStringLiteral("%1 の%2を作ると、その後の %3 の%2も順に作り直します。\r作りますか？")
+                       .arg(periodText(from, to), names.list, periodText(later.front().first, later.back().second))))
+        return notBuilt(QString());
+    for (const MonthCheck &c : earlier)
+        if (!steps.build(c.from, c.to))
+            return false;
+    if (!steps.build(from, to))
         return false;
-    for (const auto &[f, t] : missing)
-        steps.build(f, t);
+    for (const auto &[f, t] : later)
+        if (!steps.build(f, t))
+            return false;
+    if (!later.empty())
+        steps.show(from, to);
     return true;
 }
 

@@ -4,9 +4,17 @@
 // and the slip count; and the history of those lists, one row per code and month, that the
 // next month takes its balance from.
 //
+// The history is one chain of months per code: from the code's first month on, a row for every
+// month with something to list (movement, or a balance brought in), each dated its month's end
+// and opening with the month before's closing. buildListMonth keeps it so whatever order the
+// months are built in: a month whose month before is missing or changed for a code of the
+// range has that month built first, and the later months that exist are built again after it,
+// in order, each on the clerk's word.
+//
 // buildReceivables reads (the partners of the range once; the period's slips, their
 // tax-exempt lines and the receipts in one pass each, summed per billing code here; the
-// history in one pass; the gaps of the codes whose last balance lies before the period in one
+// history rows ending the day before and the month's own, and a code's earlier rows only when
+// it has neither; the gaps of the codes whose last balance lies before the period in one
 // read) and computes each month's figures as the totals engine does for an invoice (its
 // discount, tax and rounding, computeTotalsRow): a code without a history row before the
 // month starts from its opening balance (SKK at SKD) plus the sales less the receipts from
@@ -21,7 +29,6 @@
 
 namespace zev::db {
 class TTable;
-class TField;
 } // namespace zev::db
 
 namespace zev::closing {
@@ -58,7 +65,6 @@ struct ReceivablesRequest {
     bool yearChange = false;      // "売掛年度替り" 1: only a history row ending the day before counts
     int listAll = 0;              // "SKRead" 2: every head of the range
     double taxRate = 0.05;
-    QDate listDate;               // DTE of the rows; none: the period end
 };
 
 // The tax rate of a period ending on `to`: the old rate before the change day, else the new.
@@ -73,9 +79,10 @@ std::pair<QDate, QDate> receivablesPeriod(const QDate &chosen, const QString &cu
 struct ReceivablesRow {
     QString code, name;            // STCD, NAM
     double number = 0;             // SNO: proposed, or the period's own history row's
-    QDate date, from, to;          // DTE, DTF, DTT
+    QDate date, from, to;          // DTE (the month's end), DTF, DTT
     QDate previousEnd;             // ZST: where the previous balance stands (none: empty)
     double previous = 0;           // ZSK
+    bool fromHistory = false;      // the previous balance is an earlier month's closing
     double receipts[5] = {};       // GNG, TNG, SNG, NNG, NKG (NKG: the total)
     double carried = 0;            // KZK: the previous balance with the gap's sales
     double afterReceipts = 0;      // KKZ
@@ -96,59 +103,67 @@ struct ReceivablesRow {
 std::vector<ReceivablesRow> buildReceivables(const ReceivablesSide &side, const ReceivablesRequest &request,
                                           const QString &sessionName, QStringList *withoutHead = nullptr);
 
-// What the check before a list works with: the request of a period, the period before a period
+// What building a list month works with: the request of a period, the period before a period
 // starting on a day (the page's cut of months), the clerk's answer to a question, a message to
-// the clerk, and the build of a period's list (its history written).
+// the clerk, the build of a period's list with its history written (false: it stopped, after
+// saying why), and the list of a period put on the page again (its history as it stands).
 struct ListSteps {
     std::function<ReceivablesRequest(const QDate &from, const QDate &to)> requestOf;
     std::function<std::pair<QDate, QDate>(const QDate &from)> periodBefore;
     std::function<bool(const QString &question)> ask;
     std::function<void(const QString &message)> tell;
-    std::function<void(const QDate &from, const QDate &to)> build;
+    std::function<bool(const QDate &from, const QDate &to)> build;
+    std::function<void(const QDate &from, const QDate &to)> show;
 };
 
-// Before a list of the period `from`..`to`: a list never carries a balance its history
-// does not hold. When the list before it was built and its month changed since, the clerk is
-// asked and, on yes, that list is built again first (and the one before it, as far back as
-// needed). When no list ends the day before while an earlier one exists, the months between are
-// named and, on yes, built first, in order. False (after saying why) when the clerk said no. A
-// firm's first list (no earlier one) starts from the opening balances.
-bool previousListSettled(const ReceivablesSide &side, const QDate &from, const QDate &to, const QString &sessionName,
-                         const QString &listName, const QString &moneyName, const ListSteps &steps);
+// The names the questions use: "売掛一覧", the money besides the slips ("入金"), whom a row is
+// of ("請求先").
+struct ListNames {
+    QString list, money, partner;
+};
 
-// Writes the row into the history (its period's row found or added; the code's later months
-// deleted) and the number into the condition row's SNO, all or nothing: a part of the
-// caller's transaction over the history when one is open (a run of customers in one commit;
-// a failing customer is undone alone; the run stores its last written number into SNO once,
-// when it ends), else a transaction of its own. In a run, a row found again with no later
-// month is written with the next such rows, before the run writes anything else or ends
-// (the same rows, errors and order as one at a time). A new row's number
+// Builds the list of the period `from`..`to` for the request's code range and writes its
+// history, keeping each code's chain of months whole. First, when the month before is missing
+// for a code of the range that has something to carry into it, or its rows hold other figures
+// than its slips and receipts give now, that month (and the one before it, as far back as
+// needed) is named to the clerk and, on yes, built first, in order. Then, when later months of
+// the range exist, they are named and, on yes, built again after this one, in order, and this
+// month's list is shown again. False (after saying why) when the clerk said no (nothing
+// changed) or a build stopped (the months after it are not built).
+bool buildListMonth(const ReceivablesSide &side, const QDate &from, const QDate &to, const QString &sessionName,
+                    const ListNames &names, const ListSteps &steps);
+
+// Writes the row into the history (its period's row found or added, dated the period's end)
+// and the number into the condition row's SNO, all or nothing: a part of the caller's
+// transaction over the history when one is open (a run of customers in one commit; a failing
+// customer is undone alone; the run stores its last written number into SNO once, when it
+// ends), else a transaction of its own. In a run, a row found again is written with the next
+// such rows, before the run writes anything else or ends (the same rows, errors and order as
+// one at a time). A new row's number
 // is the list row's while `firstList` (the history held nothing when the run began; 0 counts
 // as 1) unless the side draws every number, else drawn from the side's counter above both the
 // condition row's number at the run's start and every number the run gave. Returns the number.
 double writeReceivablesRow(const ReceivablesSide &side, const ReceivablesRow &row, db::TTable &history,
                            db::TTable &conditions, bool firstList);
 
-// Runs `writeRows` (calls of writeReceivablesRow) in one commit: what was written before an
-// error is kept, with the last written number in the condition row's SNO, and the error goes
-// on. A condition row that cannot be written undoes the whole run.
-void writeReceivablesRun(db::TTable &history, db::TTable &conditions, const std::function<void()> &writeRows);
+// The month a list is of: its code range and period.
+struct ListMonth {
+    QString codeFrom, codeTo;
+    QDate from, to;
+};
+
+// Writes the month's history from the rows of its list (writeReceivablesRow, each row's number
+// into the row) in one commit: what was written before an error is kept, with the last written
+// number in the condition row's SNO, and the error goes on. When every row is written, the
+// month's rows of the side's heads in the range that the list no longer holds are removed (a
+// month holds the rows of its list). A condition row that cannot be written undoes the whole
+// write.
+void writeReceivablesMonth(const ReceivablesSide &side, const ListMonth &month, std::vector<ReceivablesRow> &rows,
+                           db::TTable &history, db::TTable &conditions);
 
 // Replaces this workstation's rows of the list table (shaped like the side's history) by the
 // rows, in one transaction.
 void fillReceivablesList(db::TTable &list, const ReceivablesSide &side, const std::vector<ReceivablesRow> &rows);
-
-// The rows of the list table as writeReceivablesRow takes them, through its fields found once
-// (a run reads every row of the list).
-class ReceivablesListRows {
-public:
-    explicit ReceivablesListRows(const db::TTable &list);
-    // The list's current row.
-    ReceivablesRow current() const;
-
-private:
-    std::vector<const db::TField *> fields_;
-};
 
 // Whether the history holds any row.
 bool receivablesHistoryEmpty(const ReceivablesSide &side, const QString &sessionName);

@@ -553,16 +553,15 @@ void TSeiFrm::DispH()
     if (p == SeiSei || p == SeiKoj)
         dispInvoicePage(p == SeiKoj);
     else if (p == SeiUkk) {
-        if (!h->FieldByName(QStringLiteral("SDTF"))->IsNull()) {
-            const QDate d = dateTimeToDate(h->FieldByName(QStringLiteral("SDTF"))->AsDateTime());
-            shownDates_.show(DateTimePicker5, QDate(d.year(), d.month(), 1));
-        }
-        // The period the page stands on (a list of another is cleared).
-        for (const auto &[label, field] : {std::pair{Label82, "SDTF"}, {Label100, "SDTT"}}) {
-            const db::TField *f = h->FieldByName(QLatin1String(field));
-            label->SetCaption(f->IsNull() ? QString() : dateTimeToDate(f->AsDateTime()).toString(QStringLiteral("yyyy/MM/dd")));
-        }
         CheckBox6->SetVisible(settingInt(QStringLiteral("売掛年度替り"), 0) == 1);
+        // The month whose period holds the period's start; the labels show that month, the
+        // list's (a period another page set is no list month).
+        if (!h->FieldByName(QStringLiteral("SDTF"))->IsNull())
+            shownDates_.show(DateTimePicker5,
+                             receivablesMonthHolding(dateTimeToDate(h->FieldByName(QStringLiteral("SDTF"))->AsDateTime())));
+        const auto [from, to] = receivablesMonth();
+        Label82->SetCaption(from.toString(QStringLiteral("yyyy/MM/dd")));
+        Label100->SetCaption(to.toString(QStringLiteral("yyyy/MM/dd")));
     } else if (p == SeiUar) {
         const auto show = [&](TDateTimePicker *dtp, const char *field) {
             const db::TField *f = h->FieldByName(QLatin1String(field));

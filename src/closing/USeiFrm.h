@@ -265,12 +265,19 @@ public:
     // Receivables list (USeiFrmReceivables.cpp).
     void BitBtn2Click();
     void SpeedButton20Click();
+    // The list of a period into the list table; its rows (warning of codes without a head).
     void Urikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
-    void UkkHakkou(const QDate &from, const QDate &to);
+    std::vector<zev::closing::ReceivablesRow> receivablesRows(const QString &codeFrom, const QString &codeTo,
+                                                              const QDate &from, const QDate &to);
+    void UkkHakkou(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
+                   std::vector<zev::closing::ReceivablesRow> &rows);
     // The receivables list of a period as the settings and the company's tax rates ask for it.
     zev::closing::ReceivablesRequest receivablesRequest(const QString &codeFrom, const QString &codeTo,
                                                         const QDate &from, const QDate &to) const;
-    bool previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
+    // The month of the page's picker, cut as the settings and "年度替り" say.
+    std::pair<QDate, QDate> receivablesMonth() const;
+    // The first day of the month (as the page cuts months) whose period holds the day.
+    QDate receivablesMonthHolding(const QDate &day) const;
     // Gross-profit report (USeiFrmProfit.cpp), with the staff range both pages share.
     void SpeedButton25Click();
     void SpeedButton29Click();

@@ -62,6 +62,25 @@ void TSeiFrm::DateTimePicker5Exit()
         applyReceivablesMonth();
 }
 
+std::pair<QDate, QDate> TSeiFrm::receivablesMonth() const
+{
+    return closing::receivablesPeriod(DateTimePicker5->AsQDate(),
+                                      settingText(QStringLiteral("売掛入金集計"), QStringLiteral("月末")),
+                                      CheckBox6->Checked());
+}
+
+QDate TSeiFrm::receivablesMonthHolding(const QDate &day) const
+{
+    const QDate month(day.year(), day.month(), 1);
+    const QString cut = settingText(QStringLiteral("売掛入金集計"), QStringLiteral("月末"));
+    for (const QDate &m : {month, month.addMonths(1)}) {
+        const auto [from, to] = closing::receivablesPeriod(m, cut, CheckBox6->Checked());
+        if (from <= day && day <= to)
+            return m;
+    }
+    return month;
+}
+
 // The month of the list: the calendar month, or under "20日" the 21st to the 20th.
 void TSeiFrm::applyReceivablesMonth()
 {
@@ -69,9 +88,7 @@ void TSeiFrm::applyReceivablesMonth()
     if (!h->Active() || h->IsEmpty())
         return;
     h->Edit();
-    const auto [from, to] = closing::receivablesPeriod(DateTimePicker5->AsQDate(),
-                                                       settingText(QStringLiteral("売掛入金集計"), QStringLiteral("月末")),
-                                                       CheckBox6->Checked());
+    const auto [from, to] = receivablesMonth();
     setConditionDate(h, "SDTF", from);
     setConditionDate(h, "SDTT", to);
     setConditionDate(h, "DTE", to);
@@ -83,27 +100,58 @@ void TSeiFrm::applyReceivablesMonth()
     Label100->repaint();
 }
 
+// The list of the picker's month (never a period another page set), with the months before
+// and after it that its chain needs built on the clerk's word.
 void TSeiFrm::BitBtn2Click()
 {
+    // A month picked and not left yet is the list's month.
+    DateTimePicker5Exit();
     TTable *h = DatSei->TSSL;
     const QString codeFrom = h->FieldByName(QStringLiteral("TCDF"))->AsString();
     const QString codeTo = h->FieldByName(QStringLiteral("TCDT"))->AsString();
-    // A month's list never carries the balance of a month that changed after its list.
-    if (!previousListSettled(codeFrom, codeTo, conditionDate(h, "SDTF"), conditionDate(h, "SDTT")))
-        return;
+    const auto [from, to] = receivablesMonth();
     TUrikake->DisableControls();
     struct Enable {
         TTable *t;
         ~Enable() { t->EnableControls(); }
     } enable{TUrikake};
-    Table1->Close();
-    TUrikake->Close();
-    const closing::BoundRun::Inputs inputs = receivablesInputs();
-    receivablesList_.clear();
-    const QDate from = conditionDate(h, "SDTF"), to = conditionDate(h, "SDTT");
-    Urikake(codeFrom, codeTo, from, to);
-    UkkHakkou(from, to);
-    receivablesList_.bind(inputs);
+    closing::ListSteps steps;
+    steps.requestOf = [&](const QDate &f, const QDate &t) { return receivablesRequest(codeFrom, codeTo, f, t); };
+    // The month ending the day before, as the page cuts months (a year-change December has no
+    // month ending on the 20th: the month before then runs from the 21st).
+    steps.periodBefore = [&](const QDate &f) {
+        const auto p = closing::receivablesPeriod(f.addDays(-1), settingText(QStringLiteral("売掛入金集計"), QStringLiteral("月末")),
+                                                  CheckBox6->Checked());
+        return p.second == f.addDays(-1) ? p : std::pair{f.addMonths(-1), f.addDays(-1)};
+    };
+    steps.ask = [](const QString &question) {
+        Beep();
+        return AskYesNo(question) == mrYes;
+    };
+    steps.tell = [](const QString &message) { ShowMessage(message); };
+    steps.build = [&](const QDate &f, const QDate &t) {
+        receivablesList_.clear();
+        Table1->Close();
+        TUrikake->Close();
+        std::vector<closing::ReceivablesRow> rows = receivablesRows(codeFrom, codeTo, f, t);
+        // The list shows the rows built with the numbers written, also when the write stopped.
+        try {
+            UkkHakkou(codeFrom, codeTo, f, t, rows);
+        } catch (...) {
+            closing::fillReceivablesList(*TUrikake, closing::receivablesSide(), rows);
+            throw;
+        }
+        closing::fillReceivablesList(*TUrikake, closing::receivablesSide(), rows);
+        return true;
+    };
+    steps.show = [&](const QDate &f, const QDate &t) { Urikake(codeFrom, codeTo, f, t); };
+    if (!closing::buildListMonth(closing::receivablesSide(), from, to, h->SessionName(),
+                                 {QStringLiteral("売掛一覧"), QStringLiteral("入金"), QStringLiteral("請求先")}, steps))
+        return;
+    // The condition row holds the list's month, as picking it makes it (the print's heading).
+    if (conditionDate(h, "SDTF") != from || conditionDate(h, "SDTT") != to || conditionDate(h, "DTE") != to)
+        applyReceivablesMonth();
+    receivablesList_.bind(receivablesInputs());
     DBGrid4->SetDataSource(SUrikake);
     GridSet();
     TUrikake->First();
@@ -130,47 +178,27 @@ closing::ReceivablesRequest TSeiFrm::receivablesRequest(const QString &codeFrom,
     return r;
 }
 
-void TSeiFrm::Urikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
+std::vector<closing::ReceivablesRow> TSeiFrm::receivablesRows(const QString &codeFrom, const QString &codeTo,
+                                                              const QDate &from, const QDate &to)
 {
     Label82->SetCaption(from.toString(QStringLiteral("yyyy/MM/dd")));
     Label100->SetCaption(to.toString(QStringLiteral("yyyy/MM/dd")));
     QStringList withoutHead;
-    closing::fillReceivablesList(*TUrikake, closing::receivablesSide(),
-                                 closing::buildReceivables(closing::receivablesSide(),
-                                                           receivablesRequest(codeFrom, codeTo, from, to),
-                                                           DatSei->TSSL->SessionName(), &withoutHead));
+    std::vector<closing::ReceivablesRow> rows = closing::buildReceivables(
+        closing::receivablesSide(), receivablesRequest(codeFrom, codeTo, from, to), DatSei->TSSL->SessionName(), &withoutHead);
     warnCodesWithoutHead(withoutHead);
+    return rows;
 }
 
-// The list before the month `from`..`to`, when it was built and its month changed since or when
-// it is missing, is built first on the clerk's word (and so on back); false when the clerk would not.
-bool TSeiFrm::previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
+void TSeiFrm::Urikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
 {
-    closing::ListSteps steps;
-    steps.requestOf = [&](const QDate &f, const QDate &t) { return receivablesRequest(codeFrom, codeTo, f, t); };
-    // The month ending the day before, as the page cuts months (a year-change December has no
-    // month ending on the 20th: the month before then runs from the 21st).
-    steps.periodBefore = [&](const QDate &f) {
-        const auto p = closing::receivablesPeriod(f.addDays(-1), settingText(QStringLiteral("売掛入金集計"), QStringLiteral("月末")),
-                                                  CheckBox6->Checked());
-        return p.second == f.addDays(-1) ? p : std::pair{f.addMonths(-1), f.addDays(-1)};
-    };
-    steps.ask = [](const QString &question) {
-        Beep();
-        return AskYesNo(question) == mrYes;
-    };
-    steps.tell = [](const QString &message) { ShowMessage(message); };
-    steps.build = [&](const QDate &f, const QDate &t) {
-        Urikake(codeFrom, codeTo, f, t);
-        UkkHakkou(f, t);
-    };
-    return closing::previousListSettled(closing::receivablesSide(), from, to, DatSei->TSSL->SessionName(),
-                                        QStringLiteral("売掛一覧"), QStringLiteral("入金"), steps);
+    closing::fillReceivablesList(*TUrikake, closing::receivablesSide(), receivablesRows(codeFrom, codeTo, from, to));
 }
 
-// One history row per list row, each all or nothing with its number. The history
-// write is a run of its own: no earlier print's result outlives it, on any way out.
-void TSeiFrm::UkkHakkou(const QDate &, const QDate &)
+// One history row per list row, each all or nothing with its number (into the row). The
+// history write is a run of its own: no earlier print's result outlives it, on any way out.
+void TSeiFrm::UkkHakkou(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
+                        std::vector<closing::ReceivablesRow> &rows)
 {
     struct PrintResultCleared {
         PrintResultCleared() { clear(); }
@@ -181,23 +209,10 @@ void TSeiFrm::UkkHakkou(const QDate &, const QDate &)
                 MenFrm->PrintResult = 0;
         }
     } cleared;
-    const closing::ReceivablesSide side = closing::receivablesSide();
-    TTable *history = DatSei->TUKK;
-    TTable *h = DatSei->TSSL;
-    const bool firstList = closing::receivablesHistoryEmpty(side, h->SessionName());
     // One commit for the run; a customer that fails is left as it was, the customers before it
     // are kept and its error ends the run.
-    const closing::ReceivablesListRows rows(*TUrikake);
-    closing::writeReceivablesRun(*history, *h, [&] {
-        for (TUrikake->First(); !TUrikake->Eof(); TUrikake->Next()) {
-            const double n = closing::writeReceivablesRow(side, rows.current(), *history, *h, firstList);
-            if (n != TUrikake->FieldByName(QStringLiteral("SNO"))->AsFloat()) {
-                TUrikake->Edit();
-                TUrikake->FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);
-                TUrikake->Post();
-            }
-        }
-    });
+    closing::writeReceivablesMonth(closing::receivablesSide(), {codeFrom, codeTo, from, to}, rows, *DatSei->TUKK,
+                                   *DatSei->TSSL);
 }
 
 // The list prints under the period and range it was built for, never under others.

@@ -318,18 +318,20 @@ public:
     // Accounts payable: the month, the build of the list and its history, the print.
     void DateTimePicker5Exit();
     void BitBtn2Click();
+    // The payables list of the kind pressed of a period into the list table (empty without a
+    // period or a range); its rows.
     void Kaikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
-    // The payables list of a period as the settings and the company's tax rates ask for it,
-    // dated `listDate`; its build into the list table.
+    std::vector<zev::closing::ReceivablesRow> payablesRows(const QString &codeFrom, const QString &codeTo,
+                                                           const QDate &from, const QDate &to) const;
+    void fillPayables(const std::vector<zev::closing::ReceivablesRow> &rows);
+    // The payables list of a period as the settings and the company's tax rates ask for it.
     zev::closing::ReceivablesRequest payablesRequest(const QString &codeFrom, const QString &codeTo, const QDate &from,
-                                                     const QDate &to, const QDate &listDate) const;
-    void buildPayables(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
-                       const QDate &listDate);
-    bool previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to);
-    void KkkHakkou();
-    // Writes the current list row's history in one transaction; false (after the engine's
-    // message) when it could not, the payee's history left as it was.
-    bool KkkHakkou2(const zev::closing::ReceivablesListRows &rows, bool firstList);
+                                                     const QDate &to) const;
+    // The list's history of the month: one row per list row (its number into the row), the
+    // month's rows of payees it no longer holds removed; false (after the engine's message)
+    // when a payee's row could not be written.
+    bool KkkHakkou(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
+                   std::vector<zev::closing::ReceivablesRow> &rows);
     void SpeedButton24Click();
 
     // Payment detail list and transfer requests. The date pickers' close-up and exit of both

@@ -74,31 +74,60 @@ void TSihFrm::dispPayables()
     CheckBox6->SetVisible(payablesSetting("買掛年度替り", QStringLiteral("0")).toInt() == 1);
 }
 
+// The list of the picker's month (never a period another page set: a notice's closing
+// period), with the months before and after it that its chain needs built on the clerk's word.
 void TSihFrm::BitBtn2Click()
 {
+    // A month picked and not left yet is the list's month.
+    DateTimePicker5Exit();
     TTable &list = *TKaikake;
     list.DisableControls();
     struct Enable {
         TTable &t;
         ~Enable() { t.EnableControls(); }
     } enable{list};
-    list.Close();
-    // The list is built for the month the page shows (the month the period starts in): a
-    // period set on another page (a notice's closing period) becomes that month first, as
-    // picking the month makes it.
     const TTable &c = *DatSih->TSHL;
-    dispPayables();
+    const QString codeFrom = c.FieldByName(QStringLiteral("TCDF"))->AsString();
+    const QString codeTo = c.FieldByName(QStringLiteral("TCDT"))->AsString();
     const QDate shown = DateTimePicker5->AsQDate();
-    const QDate first(shown.year(), shown.month(), 1);
-    // A month's list never carries the balance of a month that changed after its list.
-    if (!previousListSettled(c.FieldByName(QStringLiteral("TCDF"))->AsString(),
-                             c.FieldByName(QStringLiteral("TCDT"))->AsString(), first, first.addMonths(1).addDays(-1)))
-        return;
-    if (conditionDate(c, "SDTF") != first || conditionDate(c, "SDTT") != first.addMonths(1).addDays(-1))
+    const QDate from(shown.year(), shown.month(), 1);
+    const QDate to = from.addMonths(1).addDays(-1);
+    // Without a range the list is empty and writes no history.
+    if (codeTo.isEmpty() || !shown.isValid()) {
+        list.Close();
+        Kaikake(codeFrom, codeTo, {}, {});
+    } else {
+        closing::ListSteps steps;
+        steps.requestOf = [&](const QDate &f, const QDate &t) { return payablesRequest(codeFrom, codeTo, f, t); };
+        steps.periodBefore = [](const QDate &f) {
+            const QDate last = f.addDays(-1);
+            return std::pair{QDate(last.year(), last.month(), 1), last};
+        };
+        steps.ask = [](const QString &question) {
+            Beep();
+            return AskYesNo(question) == mrYes;
+        };
+        steps.tell = [](const QString &message) { ShowMessage(message); };
+        steps.build = [&](const QDate &f, const QDate &t) {
+            payablesList_.clear();
+            list.Close();
+            std::vector<closing::ReceivablesRow> rows = payablesRows(codeFrom, codeTo, f, t);
+            const bool written = KkkHakkou(codeFrom, codeTo, f, t, rows);
+            fillPayables(rows);
+            return written;
+        };
+        steps.show = [&](const QDate &f, const QDate &t) { Kaikake(codeFrom, codeTo, f, t); };
+        if (!closing::buildListMonth(closing::payablesSide(OutsourcersChosen()), from, to, c.SessionName(),
+                                     {QStringLiteral("買掛一覧"), QStringLiteral("出金"), QStringLiteral("支払先")}, steps)) {
+            // A list of another month or kind is not left on the page.
+            if (!payablesList_.boundTo(PayablesInputs()))
+                DBGrid4->SetDataSource(nullptr);
+            return;
+        }
+    }
+    // The condition row holds the list's month, as picking it makes it (the print's heading).
+    if (conditionDate(c, "SDTF") != from || conditionDate(c, "SDTT") != to || conditionDate(c, "DTE") != to)
         applyPayablesMonth();
-    Kaikake(c.FieldByName(QStringLiteral("TCDF"))->AsString(), c.FieldByName(QStringLiteral("TCDT"))->AsString(),
-            conditionDate(c, "SDTF"), conditionDate(c, "SDTT"));
-    KkkHakkou();
     payablesList_.bind(PayablesInputs());
     DBGrid4->SetDataSource(SKaikake);
     GridSet();
@@ -108,7 +137,7 @@ void TSihFrm::BitBtn2Click()
 }
 
 closing::ReceivablesRequest TSihFrm::payablesRequest(const QString &codeFrom, const QString &codeTo, const QDate &from,
-                                                    const QDate &to, const QDate &listDate) const
+                                                    const QDate &to) const
 {
     TTable &c = *DatSih->TSHL;
     TTable &company = *DatSih->TJSA;
@@ -120,7 +149,6 @@ closing::ReceivablesRequest TSihFrm::payablesRequest(const QString &codeFrom, co
     r.codeTo = codeTo;
     r.from = from;
     r.to = to;
-    r.listDate = listDate;
     r.currentNumber = c.FieldByName(QStringLiteral("SNO"))->AsFloat();
     r.byClosingPeriod = payablesSetting("買掛出金集計", QStringLiteral("月末")) == QStringLiteral("締日");
     r.yearChange = payablesSetting("買掛年度替り", QStringLiteral("0")).toInt() == 1;
@@ -131,79 +159,38 @@ closing::ReceivablesRequest TSihFrm::payablesRequest(const QString &codeFrom, co
     return r;
 }
 
+std::vector<closing::ReceivablesRow> TSihFrm::payablesRows(const QString &codeFrom, const QString &codeTo,
+                                                          const QDate &from, const QDate &to) const
+{
+    // Without a period or a range the list is empty and writes no history.
+    if (!from.isValid() || !to.isValid() || codeTo.isEmpty())
+        return {};
+    return closing::buildReceivables(closing::payablesSide(OutsourcersChosen()),
+                                     payablesRequest(codeFrom, codeTo, from, to), DatSih->TSHL->SessionName());
+}
+
 void TSihFrm::Kaikake(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
 {
-    buildPayables(codeFrom, codeTo, from, to, conditionDate(*DatSih->TSHL, "DTE"));
+    fillPayables(payablesRows(codeFrom, codeTo, from, to));
 }
 
-void TSihFrm::buildPayables(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
-                            const QDate &listDate)
+void TSihFrm::fillPayables(const std::vector<closing::ReceivablesRow> &rows)
 {
-    const closing::ReceivablesSide side = closing::payablesSide(OutsourcersChosen());
-    TTable &c = *DatSih->TSHL;
-    std::vector<closing::ReceivablesRow> rows;
-    // Without a period or a range the list is empty and writes no history.
-    if (from.isValid() && to.isValid() && !codeTo.isEmpty())
-        rows = closing::buildReceivables(side, payablesRequest(codeFrom, codeTo, from, to, listDate), c.SessionName());
-    TKaikake->SetSessionName(c.SessionName());
-    closing::fillReceivablesList(*TKaikake, side, rows);
+    TKaikake->SetSessionName(DatSih->TSHL->SessionName());
+    closing::fillReceivablesList(*TKaikake, closing::payablesSide(OutsourcersChosen()), rows);
 }
 
-// The list before the month `from`..`to`, when it was built and its month changed since or when
-// it is missing, is built first on the clerk's word (and so on back); false when the clerk would not.
-bool TSihFrm::previousListSettled(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
+// One history row per list row, each payee's write all or nothing, with its number (into the
+// row), in one commit; a payee that fails is left as it was, the payees before it are kept and
+// the build ends with the engine's message (false).
+bool TSihFrm::KkkHakkou(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to,
+                        std::vector<closing::ReceivablesRow> &rows)
 {
-    if (!from.isValid() || codeTo.isEmpty())
-        return true;
-    closing::ListSteps steps;
-    steps.requestOf = [&](const QDate &f, const QDate &t) { return payablesRequest(codeFrom, codeTo, f, t, t); };
-    steps.periodBefore = [](const QDate &f) {
-        const QDate last = f.addDays(-1);
-        return std::pair{QDate(last.year(), last.month(), 1), last};
-    };
-    steps.ask = [](const QString &question) {
-        Beep();
-        return AskYesNo(question) == mrYes;
-    };
-    steps.tell = [](const QString &message) { ShowMessage(message); };
-    steps.build = [&](const QDate &f, const QDate &t) {
-        buildPayables(codeFrom, codeTo, f, t, t);
-        KkkHakkou();
-    };
-    return closing::previousListSettled(closing::payablesSide(OutsourcersChosen()), from, to,
-                                        DatSih->TSHL->SessionName(), QStringLiteral("買掛一覧"), QStringLiteral("出金"),
-                                        steps);
-}
-
-void TSihFrm::KkkHakkou()
-{
-    TTable &list = *TKaikake;
-    const bool firstList = closing::receivablesHistoryEmpty(closing::payablesSide(true), list.SessionName());
-    // One commit for the run: each payee's write is a part undone alone when it fails. The list
-    // is walked row by row (filtering it to each payee re-read the whole list per payee); a
-    // failing payee's row stays the current one.
-    const closing::ReceivablesListRows rows(list);
-    closing::writeReceivablesRun(*DatSih->TKKK, *DatSih->TSHL, [&] {
-        for (list.First(); !list.Eof(); list.Next())
-            if (!KkkHakkou2(rows, firstList))
-                break;
-    });
-}
-
-bool TSihFrm::KkkHakkou2(const closing::ReceivablesListRows &rows, bool firstList)
-{
-    TTable &list = *TKaikake;
     try {
-        const double n = closing::writeReceivablesRow(closing::payablesSide(OutsourcersChosen()),
-                                                      rows.current(), *DatSih->TKKK, *DatSih->TSHL, firstList);
-        if (n != list.FieldByName(QStringLiteral("SNO"))->AsFloat()) {
-            list.Edit();
-            list.FieldByName(QStringLiteral("SNO"))->SetAsFloat(n);
-            list.Post();
-        }
+        closing::writeReceivablesMonth(closing::payablesSide(OutsourcersChosen()), {codeFrom, codeTo, from, to}, rows,
+                                       *DatSih->TKKK, *DatSih->TSHL);
         return true;
     } catch (const std::exception &e) {
-        // The payee's history stays as it was: its transaction was rolled back.
         DatSih->TKKK->Refresh();
         ShowError(QString::fromUtf8(e.what()));
         return false;

@@ -7,6 +7,7 @@
 // that changed after its list was built. Money is checked against the tables.
 #include "ClerkInput.h"
 #include "ClosingDay.h"
+#include "ListChainCheck.h"
 #include "SeiFrmHarness.h"
 
 #include "closing/UTnsDlg.h"
@@ -560,6 +561,7 @@ TEST_F(BillingRunsTest, AListWhosePreviousMonthChangedOffersToBuildThatMonthFirs
     EXPECT_EQ(listed("W0003"), 40959);
     for (const char *code : {"W0001", "W0003"})
         EXPECT_EQ(listed(code), owed(QLatin1String(code), {2027, 1, 31})) << code;
+    test::expectListChain(test::receivablesChain(), QString(), QStringLiteral("ZZZZZ"), {2027, 1, 31});
 }
 
 // The footers show the sums of a read or a gross-profit list made in this window only: after

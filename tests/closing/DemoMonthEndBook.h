@@ -23,6 +23,21 @@ struct DemoMonthEndBook {
     };
     QMap<QString, Head> heads;
     QMap<QString, QMap<QDate, double>> owedOn; // code -> day -> sales with tax less receipts
+    QMap<QString, QMap<QDate, double>> soldOn, receivedOn; // code -> day -> sales with tax; receipts
+
+    // The sales with tax and the receipts of a code from the day after `after` (none: from the
+    // first) to `to`.
+    std::pair<double, double> moved(const QString &code, const QDate &after, const QDate &to) const
+    {
+        const auto sum = [&](const QMap<QDate, double> &days) {
+            double v = 0;
+            for (auto it = days.cbegin(); it != days.cend(); ++it)
+                if ((!after.isValid() || it.key() > after) && it.key() <= to)
+                    v += it.value();
+            return v;
+        };
+        return {sum(soldOn.value(code)), sum(receivedOn.value(code))};
+    }
 
     // What a code owes at the end of `to`, from its opening balance at `opened`.
     double owed(const QString &code, const QDate &opened, double opening, const QDate &to) const
@@ -101,8 +116,9 @@ inline DemoMonthEndBook demoMonthEndBook(const QString &partners, const QString 
             // With an invoice discount: the sales less it, with 10 % tax on the rest.
             const double discount = book.heads.value(billing).discount;
             const double sales = q.FieldByName("DUK")->AsFloat();
-            book.owedOn[billing][demoMonthEndDate(q, "DTE")] +=
-                discount > 0 ? sales * (100 - discount) / 100 * 110 / 100 : q.FieldByName("DGK")->AsFloat();
+            const double owed = discount > 0 ? sales * (100 - discount) / 100 * 110 / 100 : q.FieldByName("DGK")->AsFloat();
+            book.owedOn[billing][demoMonthEndDate(q, "DTE")] += owed;
+            book.soldOn[billing][demoMonthEndDate(q, "DTE")] += owed;
         }
     }
     {
@@ -110,8 +126,11 @@ inline DemoMonthEndBook demoMonthEndBook(const QString &partners, const QString 
         q.SetDatabaseName(QStringLiteral("ZEV"));
         q.SQL().SetText(QStringLiteral("SELECT STCD, DTE, NKK FROM \"%1\"%2")
                             .arg(moneyFile, moneyCondition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + moneyCondition));
-        for (q.Open(); !q.Eof(); q.Next())
-            book.owedOn[q.FieldByName("STCD")->AsString()][demoMonthEndDate(q, "DTE")] -= q.FieldByName("NKK")->AsFloat();
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const QString code = q.FieldByName("STCD")->AsString();
+            book.owedOn[code][demoMonthEndDate(q, "DTE")] -= q.FieldByName("NKK")->AsFloat();
+            book.receivedOn[code][demoMonthEndDate(q, "DTE")] += q.FieldByName("NKK")->AsFloat();
+        }
     }
     return book;
 }

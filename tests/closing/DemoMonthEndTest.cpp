@@ -4,8 +4,10 @@
 // is owed: the opening balance plus the credit sales (purchases) less the receipts (payments)
 // from the opening date to the period's end. Then the next close, with a late receipt and a
 // late slip entered between the two. And the demo's open items add up.
+#include "DemoFolder.h"
 #include "ClerkInput.h"
 #include "DemoMonthEndBook.h"
+#include "ListChainCheck.h"
 #include "SeiFrmHarness.h"
 #include "support/TableDump.h"
 
@@ -23,11 +25,9 @@
 #include "slips/SlipDetailEvents.h"
 #include "slips/SlipEntryObjects.h"
 #include "slips/SlipSteps.h"
-#include "tools/DemoHistory.h"
-#include "tools/DemoOpenItems.h"
-#include "tools/DemoPayments.h"
 
 #include <QMap>
+#include <QSet>
 
 using namespace zev;
 using test::DemoMonthEndBook;
@@ -42,13 +42,7 @@ class DemoMonthEndTest : public test::SeiFrmHarness {
 protected:
     void SetUp() override
     {
-        data::DataFolderOptions o;
-        o.demo = true;
-        o.today = kToday;
-        ASSERT_TRUE(data::buildDataFolder(dataFolder.path(), o).demoWritten);
-        tools::addDemoPayments(dataFolder.path(), kToday);
-        tools::settleDemoOpenItems(dataFolder.path());
-        tools::addDemoHistory(dataFolder.path(), kToday);
+        ASSERT_TRUE(test::makeDemoFolder(dataFolder.path(), kToday));
         db::TSession::AddAlias(QStringLiteral("ZEV"), dataFolder.path());
         sys::setProgramFolder(programFolder.path());
         shippedSettings();
@@ -219,7 +213,23 @@ TEST_F(DemoMonthEndTest, TheFirstCloseAndTheNextBillWhatTheTablesSayIsOwed)
     for (int closingDay : {20, 99})
         read += closeCustomers(closingDay, QDate(2027, 1, 10), false);
     EXPECT_EQ(read, 3); // T0001, T0004 and T0002: no other customer moved
-    EXPECT_EQ(listCustomers(QDate(2027, 1, 1)), 2); // T0002 and T0004 moved in January
+    // January's list before December's: T0002 and T0004 moved in January, and every customer
+    // whose last list left a balance carries it in with what moved since.
+    QMap<QString, std::pair<QDate, double>> lastListed;
+    {
+        auto t = openTable(QStringLiteral("q72ukkdt.DB"));
+        for (t->First(); !t->Eof(); t->Next()) {
+            const QDate to = dateTimeToDate(t->FieldByName(QStringLiteral("DTT"))->AsDateTime());
+            auto &last = lastListed[t->FieldByName(QStringLiteral("STCD"))->AsString()];
+            if (to > last.first)
+                last = {to, t->FieldByName(QStringLiteral("KSK"))->AsFloat()};
+        }
+    }
+    QSet<QString> carried{QStringLiteral("T0002"), QStringLiteral("T0004")};
+    for (auto it = lastListed.cbegin(); it != lastListed.cend(); ++it)
+        if (it->second != 0)
+            carried << it.key();
+    EXPECT_EQ(listCustomers(QDate(2027, 1, 1)), carried.size());
 }
 
 // A new firm's customers of its own on the demo folder: one with a 5 % invoice discount and
@@ -298,8 +308,8 @@ TEST_F(DemoMonthEndTest, ADiscountCustomerAndItsBranchCloseAsTheirListSays)
 // 0 (its slip of two lines) in the 99 run; a look at every page between the read and the issue
 // leaves the read; a slip corrected through the jump clears it and the issue asks for a new
 // one; every invoice issued is what the tables say. Then a late receipt and a late slip of
-// December: the receivables lists of December and January built out of order (January first),
-// then in order, then again after more late entries, when January offers to build December
+// December: the receivables lists of December and January built, December again (which builds
+// January again after it), then after more late entries January offers to build December
 // first; every row as the tables say.
 TEST_F(DemoMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndLateEntries)
 {
@@ -395,12 +405,19 @@ TEST_F(DemoMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndLateEntri
                 << code.toStdString();
         }
         EXPECT_GT(rows, 3);
+        test::expectListChain(test::receivablesChain(), DatSei->TSSL->FieldByName(QStringLiteral("TCDF"))->AsString(),
+                              DatSei->TSSL->FieldByName(QStringLiteral("TCDT"))->AsString(), to);
     };
     expectList({2026, 12, 15}, december.to);
     expectList({2027, 1, 15}, {2027, 1, 31});
     receipt(9101, QStringLiteral("T0002"), {2026, 12, 27}, 3000);
     sale(QStringLiteral("N0001"), {2026, 12, 28}, 4000, 400);
+    // December again: January, built already, is built again after it.
+    ui.clear();
+    ui.answer(ui::mrYes);
     expectList({2026, 12, 15}, december.to);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("2026/12/01～2026/12/31 の売掛一覧を作ると、その後の "
+                                                     "2027/01/01～2027/01/31 の売掛一覧も順に作り直します。\n作りますか？")});
     expectList({2027, 1, 15}, {2027, 1, 31});
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
 
@@ -575,6 +592,8 @@ TEST_F(DemoMonthEndTest, AListWhosePreviousMonthHasNoListOffersToBuildTheMissing
             << code.toStdString();
     }
     EXPECT_EQ(carried, listedOn({2027, 2, 28}).size());
+    test::expectListChain(test::receivablesChain(), DatSei->TSSL->FieldByName(QStringLiteral("TCDF"))->AsString(),
+                          DatSei->TSSL->FieldByName(QStringLiteral("TCDT"))->AsString(), {2027, 2, 28});
     for (auto it = book.heads.cbegin(); it != book.heads.cend(); ++it) {
         if (book.listOwed(it.key(), {2027, 1, 31}) != 0) {
             EXPECT_TRUE(listedOn({2027, 2, 28}).contains(it.key())) << it.key().toStdString();

@@ -5,6 +5,7 @@
 // stored, booked and printed equals what the tables say.
 #include "ClerkInput.h"
 #include "DemoMonthEndBook.h"
+#include "ListChainCheck.h"
 #include "SihMenuHarness.h"
 #include "support/TableDump.h"
 #include "JournalFileLines.h"
@@ -23,9 +24,6 @@
 #include "platform/ui/UEdit.h"
 #include "platform/ui/USpeedButton.h"
 #include "support/TempFolder.h"
-#include "tools/DemoHistory.h"
-#include "tools/DemoOpenItems.h"
-#include "tools/DemoPayments.h"
 #include "slips/SlipSteps.h"
 
 #include <QMap>
@@ -44,10 +42,7 @@ protected:
     void SetUp() override
     {
         SihMenuHarness::SetUp();
-        useDemoFolder(demo.path(), kDemoToday, [](const QString &folder) {
-            tools::settleDemoOpenItems(folder);
-            tools::addDemoHistory(folder, kDemoToday);
-        });
+        useDemoFolder(demo.path(), kDemoToday, true);
         ini::IniFile journal(programFolder.file(QStringLiteral("Q7SeiFrm.ini")));
         journal.WriteString(QStringLiteral("仕訳転送"), QStringLiteral("ﾌｫﾙﾀﾞ"), out.path());
         journal.WriteString(QStringLiteral("仕訳転送"), QStringLiteral("ﾌｧｲﾙ"), QStringLiteral("仕訳転送.TXT"));
@@ -394,6 +389,8 @@ TEST_F(DemoPaymentsMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndL
                     << code.toStdString();
             }
             EXPECT_TRUE(closingDay0);
+            test::expectListChain(test::payablesChain(true), DatSih->TSHL->FieldByName(QStringLiteral("TCDF"))->AsString(),
+                                  DatSih->TSHL->FieldByName(QStringLiteral("TCDT"))->AsString(), to);
         };
         expectList({2026, 12, 15}, end);
         expectList({2027, 1, 15}, {2027, 1, 31});
@@ -404,7 +401,12 @@ TEST_F(DemoPaymentsMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndL
                                                                "KCG", "1", "DP3", 2});
         };
         latePayment(95003, QStringLiteral("G0901"), 27, 1000);
+        // December again: January, built already, is built again after it.
+        ui.clear();
+        ui.answer(mrYes);
         expectList({2026, 12, 15}, end);
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("2026/12/01～2026/12/31 の買掛一覧を作ると、その後の "
+                                                         "2027/01/01～2027/01/31 の買掛一覧も順に作り直します。\n作りますか？")});
         expectList({2027, 1, 15}, {2027, 1, 31});
         EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
 

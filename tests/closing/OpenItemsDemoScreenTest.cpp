@@ -1,6 +1,7 @@
 // The open-item window over the demo firm at its designed 800 x 600 with the shipped settings,
 // as a clerk reads it: every amount of every customer's open lines whole in its column, every
 // column inside the grid, and an empty date empty.
+#include "DemoFolder.h"
 #include "ClosingFixture.h"
 #include "GridCellWhole.h"
 
@@ -19,9 +20,6 @@
 #include "platform/ui/ULabel.h"
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/testing/KeyInput.h"
-#include "tools/DemoHistory.h"
-#include "tools/DemoOpenItems.h"
-#include "tools/DemoPayments.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -41,13 +39,7 @@ class OpenItemsDemoScreenTest : public test::ClosingFixture {
 protected:
     void SetUp() override
     {
-        data::DataFolderOptions o;
-        o.demo = true;
-        o.today = kOpenItemsDemoToday;
-        ASSERT_TRUE(data::buildDataFolder(dataFolder.path(), o).demoWritten);
-        tools::addDemoPayments(dataFolder.path(), kOpenItemsDemoToday);
-        tools::settleDemoOpenItems(dataFolder.path());
-        tools::addDemoHistory(dataFolder.path(), kOpenItemsDemoToday);
+        ASSERT_TRUE(test::makeDemoFolder(dataFolder.path(), kOpenItemsDemoToday));
         db::TSession::AddAlias(QStringLiteral("ZEV"), dataFolder.path());
         sys::setProgramFolder(programFolder.path());
         QFile shipped(QStringLiteral(ZEV_DATA_DIR "/SeiFrm2.ini"));

@@ -5,6 +5,7 @@
 // read issues it first, and a payables list never carries a previous month that changed after
 // its list was built. Money is checked against the tables.
 #include "ClerkInput.h"
+#include "ListChainCheck.h"
 #include "SihMenuHarness.h"
 
 #include "platform/db/UQuery.h"
@@ -443,6 +444,7 @@ TEST_F(PaymentsRunsTest, AListWhosePreviousMonthChangedOffersToBuildThatMonthFir
         s.BitBtn2->click();
         EXPECT_EQ(listed("S0901"), 116500);
         EXPECT_EQ(listed("S0901"), owedTo(QStringLiteral("S0901"), {2027, 1, 31}));
+        test::expectListChain(test::payablesChain(false), QString(), QStringLiteral("ZZZZZ"), {2027, 1, 31});
     });
 }
 

@@ -1,5 +1,7 @@
 // The receivables list through the billing window: the month, the list's amounts, numbers and
 // balances, the history it writes and what a rebuild of an earlier month removes.
+#include "ClerkInput.h"
+#include "ListChainCheck.h"
 #include "SeiFrmHarness.h"
 
 #include "closing/Receivables.h"
@@ -121,8 +123,15 @@ TEST_F(ReceivablesTest, NumbersStartAtTheCurrentNumberThenFollowTheCounterAndAMo
     // Balances carry forward: January's end is February's start.
     EXPECT_EQ(list("ZSK"), QStringLiteral("A1=1100 B2=2200"));
     build({2000, 3, 15});
-    build({2000, 1, 15}); // rebuilding January removes February and March
-    EXPECT_EQ(history("SNO"), QStringLiteral("A1@01=1 B2@01=1"));
+    // Rebuilding January builds February and March again after it, each keeping its numbers.
+    ui.clear();
+    ui.answer(ui::mrYes);
+    build({2000, 1, 15});
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("2000/01/01～2000/01/31 の売掛一覧を作ると、その後の "
+                                                     "2000/02/01～2000/03/31 の売掛一覧も順に作り直します。\n作りますか？")});
+    EXPECT_EQ(history("SNO"), QStringLiteral("A1@01=1 A1@02=2 A1@03=4 B2@01=1 B2@02=3 B2@03=5"));
+    EXPECT_EQ(list("SNO"), QStringLiteral("A1=1 B2=1")); // January's list on the page
+    test::expectListChain(test::receivablesChain(), QStringLiteral("00000"), QStringLiteral("ZZZZZ"), {2000, 3, 31});
 }
 
 TEST_F(ReceivablesTest, ACancelledEarlierPrintIsForgottenByTheHistoryWrite)
@@ -138,6 +147,7 @@ TEST_F(ReceivablesTest, ACancelledEarlierPrintIsForgottenByTheHistoryWrite)
     build({2000, 1, 15});
     EXPECT_EQ(MenFrm->PrintResult, 0);
     EXPECT_EQ(history("SNO"), QStringLiteral("A1@01=1"));
+    test::expectListChain(test::receivablesChain(), QStringLiteral("00000"), QStringLiteral("ZZZZZ"), {2000, 1, 31});
 }
 
 // The history of a list is written in one commit, customer by customer: a history row held
@@ -168,6 +178,7 @@ TEST_F(ReceivablesTest, AHistoryRowHeldElsewhereLeavesThatCustomerAndEndsTheRun)
     build({2000, 1, 15});
     EXPECT_EQ(history("KSK"), QStringLiteral("H1@01=1111 H2@01=2211 H3@01=3311"));
     EXPECT_EQ(history("SNO"), QStringLiteral("H1@01=1 H2@01=1 H3@01=1"));
+    test::expectListChain(test::receivablesChain(), QStringLiteral("00000"), QStringLiteral("ZZZZZ"), {2000, 1, 31});
 }
 
 // A month listed again rewrites only the customers whose figures changed: one whose history
@@ -196,6 +207,7 @@ TEST_F(ReceivablesTest, AMonthListedAgainWritesOnlyTheCustomersWhoseFiguresChang
     EXPECT_EQ(history("DCT"), QStringLiteral("H1@01=1 H2@01=1 H3@01=2"));
     EXPECT_EQ(list("SNO"), QStringLiteral("H1=1 H2=1 H3=1"));
     EXPECT_EQ(DatSei->TSSL->FieldByName(QStringLiteral("SNO"))->AsFloat(), 1);
+    test::expectListChain(test::receivablesChain(), QStringLiteral("00000"), QStringLiteral("ZZZZZ"), {2000, 1, 31});
 }
 
 TEST_F(ReceivablesTest, AmountsReceiptsAndRoundingOfTheMonth)
@@ -289,6 +301,8 @@ TEST_F(ReceivablesTest, ReceiptsOfTheOwnClosingPeriodUnderClosingDays)
     receipt(3, QStringLiteral("C1"), {2000, 3, 20}, 100);
     receipt(4, QStringLiteral("C1"), {2000, 3, 21}, 1000);
     open(1);
+    build({2000, 2, 1});
+    EXPECT_EQ(list("NKG"), QStringLiteral("C1=1"));
     build({2000, 3, 1});
     EXPECT_EQ(list("NKG"), QStringLiteral("C1=110"));
 }
@@ -308,7 +322,9 @@ TEST_F(ReceivablesTest, PreviousBalancesFromHistoryOrOpeningBalanceAndTheGapBefo
         sale(QString::fromLatin1(c).mid(1).toInt(), QString::fromLatin1(c), {2000, 3, 5}, 100, 10);
     sale(9, QStringLiteral("H4"), {2000, 2, 10}, 50, 5);
     open(4);
-    build({2000, 3, 1});
+    // The list of the month from the history as it stands (the page builds a month only once
+    // the months before it are settled).
+    form->Urikake(QStringLiteral("00000"), QStringLiteral("ZZZZZ"), {2000, 3, 1}, {2000, 3, 31});
     EXPECT_EQ(list("ZSK"), QStringLiteral("H1=4000 H2=500 H3=700 H4=0"));
     EXPECT_EQ(list("KZK"), QStringLiteral("H1=4000 H2=500 H3=700 H4=55"));
     EXPECT_EQ(list("ZST"), QStringLiteral("H1=2000/02/29 H2=2000/02/29 H3=2000/02/29 H4="));
@@ -344,6 +360,29 @@ TEST_F(ReceivablesTest, TwentiethMonthsAroundTheYearChangeThroughThePageAndEvery
         // The balance brought forward is the row ending the day before the month.
         EXPECT_EQ(list("ZSK"), QString::fromLatin1(m.previous));
     }
+}
+
+// Under "20日" the page shows the month whose period holds the period's start, the one picked,
+// whatever page the clerk comes back from; 読込み builds that month.
+TEST_F(ReceivablesTest, UnderTwentiethMonthsThePageComesBackToThePickedMonth)
+{
+    settings(QStringLiteral("20日"));
+    head(QStringLiteral("T1"));
+    sale(1, QStringLiteral("T1"), {2000, 11, 25}, 100, 10);
+    sale(2, QStringLiteral("T1"), {2000, 12, 25}, 200, 20);
+    open(1);
+    test::clickTab(form->PageControl1, form->SeiUkk);
+    form->DateTimePicker5->SetQDate({2000, 12, 5});
+    form->DateTimePicker5Exit();
+    ASSERT_EQ(form->Label82->Caption(), QStringLiteral("2000/11/21"));
+    test::clickTab(form->PageControl1, form->SeiSei);
+    test::clickTab(form->PageControl1, form->SeiUkk);
+    EXPECT_EQ(form->DateTimePicker5->AsQDate(), QDate(2000, 12, 1));
+    EXPECT_EQ(form->Label82->Caption(), QStringLiteral("2000/11/21"));
+    EXPECT_EQ(form->Label100->Caption(), QStringLiteral("2000/12/20"));
+    test::click(form->BitBtn2);
+    EXPECT_EQ(list("DUG"), QStringLiteral("T1=100"));
+    EXPECT_EQ(history("DTT"), QStringLiteral("T1@11=2000/12/20"));
 }
 
 } // namespace

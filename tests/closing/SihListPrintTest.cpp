@@ -69,6 +69,7 @@ TEST_F(SihListPrintTest, BothListsThroughTheirButtons)
         showPage(s, s.SihKkk);
         s.DateTimePicker5->SetQDate(QDate(2024, 5, 20));
         s.DateTimePicker5Exit();
+        ui.answer(mrYes); // April first: G01 bought then, both opened at March's end
         s.BitBtn2->click();
         press(440, s.SpeedButton24);
 
@@ -97,6 +98,7 @@ TEST_F(SihListPrintTest, AMonthPickedButNotLeftAsksForANewReadBeforeThePrint)
         showPage(s, s.SihKkk);
         s.DateTimePicker5->SetQDate(QDate(2024, 5, 20));
         s.DateTimePicker5Exit();
+        ui.answer(mrYes); // April first
         s.BitBtn2->click();
         s.DateTimePicker5->SetFocus();
         ui::testing::processEvents();

@@ -2,6 +2,7 @@
 // The payments window as the menu opens it ("Shiharai"): the shipped settings files and layouts,
 // the long-lived objects slip entry needs (the correction jump opens it), the payments data
 // module and picker made as at start-up, and the recording printer.
+#include "DemoFolder.h"
 #include "PaymentsFixture.h"
 
 #include "core/ModuleForms.h"
@@ -56,17 +57,19 @@ protected:
         PaymentsFixture::TearDown();
         objects.reset();
     }
-    // A new demo folder made on `today` in `folder`, with its payments; `more` adds to it before
-    // the window's session and layouts turn to it.
-    void useDemoFolder(const QString &folder, const QDate &today, const std::function<void(const QString &)> &more = {})
+    // A new demo folder made on `today` in `folder`, with its payments; `whole`: as the tool makes
+    // it, its open items settled and its closing history written too.
+    void useDemoFolder(const QString &folder, const QDate &today, bool whole = false)
     {
-        data::DataFolderOptions o;
-        o.demo = true;
-        o.today = today;
-        ASSERT_TRUE(data::buildDataFolder(folder, o).demoWritten);
-        tools::addDemoPayments(folder, today);
-        if (more)
-            more(folder);
+        if (whole) {
+            ASSERT_TRUE(makeDemoFolder(folder, today));
+        } else {
+            data::DataFolderOptions o;
+            o.demo = true;
+            o.today = today;
+            ASSERT_TRUE(data::buildDataFolder(folder, o).demoWritten);
+            tools::addDemoPayments(folder, today);
+        }
         db::TSession::AddAlias(QStringLiteral("ZEV"), folder);
         MenFrm->Session1->SetNetFileDir(folder);
         data::loadLayoutFolder(folder, QStringLiteral(ZEV_DATA_DIR "/layouts"), true);

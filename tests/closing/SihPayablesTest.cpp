@@ -1,6 +1,7 @@
 // The accounts-payable page: the month, the list of each payee kind on the receivables engine
 // with the payables side, numbering from the notice counter, the history it writes, and a
 // payee whose history row another session holds.
+#include "ListChainCheck.h"
 #include "PaymentsFixture.h"
 
 #include "closing/JournalFile.h"
@@ -63,11 +64,12 @@ protected:
         append(*t, {"NNO", nno, "STCD", code, "DTE", dateToDateTime(d), "DP3", 2, "GNK", cash, "TNK", bill, "NKK",
                     cash + bill});
     }
+    // A month's row as a list without movement writes it: the balance brought in and left.
     void historyRow(const QString &code, const QDate &from, const QDate &to, double number, double balance)
     {
         auto t = openTable(QStringLiteral("q72kkkdt.DB"));
-        append(*t, {"STCD", code, "SNO", number, "DTF", dateToDateTime(from), "DTT", dateToDateTime(to), "KSK",
-                    balance});
+        append(*t, {"STCD", code, "SNO", number, "DTE", dateToDateTime(to), "DTF", dateToDateTime(from), "DTT",
+                    dateToDateTime(to), "ZSK", balance, "KKZ", balance, "KSK", balance});
     }
     void openPage(double number = 0)
     {
@@ -112,7 +114,11 @@ protected:
             purchase(10 + i, QStringLiteral("H%1").arg(i), {2024, 5, 5}, 100, 10);
         purchase(9, QStringLiteral("H4"), {2024, 4, 10}, 50, 5);
         openPage(4);
-        build({2024, 5, 1});
+        // The list of the month from the history as it stands (the page builds a month only
+        // once the months before it are settled).
+        db::TTable &c = conditions();
+        form->Kaikake(c.FieldByName(QStringLiteral("TCDF"))->AsString(), c.FieldByName(QStringLiteral("TCDT"))->AsString(),
+                      {2024, 5, 1}, {2024, 5, 31});
     }
     QString history(const char *field)
     {
@@ -169,6 +175,7 @@ TEST_F(SihPayablesTest, TheListBuildsTheMonthItShows)
     EXPECT_EQ(history->FieldByName(QStringLiteral("SNO"))->AsFloat(), 256);
     EXPECT_EQ(list("DUG"), QStringLiteral("G1=1000")); // December's purchase, not January's
     EXPECT_EQ(form->DateTimePicker5->AsQDate(), QDate(2026, 12, 1));
+    test::expectListChain(test::payablesChain(true), QString(), QStringLiteral("ZZZZZ"), {2026, 12, 31});
 }
 
 TEST_F(SihPayablesTest, NumbersFollowTheNoticeCounterAboveTheCurrentNumber)
@@ -192,8 +199,15 @@ TEST_F(SihPayablesTest, NumbersFollowTheNoticeCounterAboveTheCurrentNumber)
     EXPECT_EQ(history("SNO"), QStringLiteral("G1@05=1 G1@06=3 G2@05=2 G2@06=4"));
     EXPECT_EQ(conditions().FieldByName(QStringLiteral("SNO"))->AsFloat(), 4);
     EXPECT_EQ(list("ZSK"), QStringLiteral("G1=1100 G2=2200")); // May's end is June's start
-    build({2024, 5, 15}); // May after June: June's rows go
-    EXPECT_EQ(history("SNO"), QStringLiteral("G1@05=1 G2@05=2"));
+    // May after June: June is built again after it, keeping its numbers.
+    ui.clear();
+    ui.answer(mrYes);
+    build({2024, 5, 15});
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("2024/05/01～2024/05/31 の買掛一覧を作ると、その後の "
+                                                     "2024/06/01～2024/06/30 の買掛一覧も順に作り直します。\n作りますか？")});
+    EXPECT_EQ(history("SNO"), QStringLiteral("G1@05=1 G1@06=3 G2@05=2 G2@06=4"));
+    EXPECT_EQ(list("SNO"), QStringLiteral("G1=1 G2=2"));
+    test::expectListChain(test::payablesChain(true), QString(), QStringLiteral("ZZZZZ"), {2024, 6, 30});
 }
 
 TEST_F(SihPayablesTest, AmountsTaxPerPeriodAndRounding)
@@ -236,6 +250,8 @@ TEST_F(SihPayablesTest, PaymentsOfEachPayeesOwnClosingPeriod)
         amount *= 10;
     }
     openPage(1);
+    build({2024, 4, 1});
+    EXPECT_EQ(list("NKG"), QStringLiteral("C20=1 C99=10000"));
     build({2024, 5, 1});
     EXPECT_EQ(list("NKG"), QStringLiteral("C20=110 C99=1100000"));
 }
@@ -271,9 +287,11 @@ TEST_F(SihPayablesTest, SKRead2ListsPayeesWithoutMovementAndSuppliersHaveTheirOw
     openPage(1);
     build({2024, 5, 1});
     EXPECT_EQ(list("DUG"), QStringLiteral("G1=1000 G2=0"));
+    test::expectListChain(test::payablesChain(true), QString(), QStringLiteral("ZZZZZ"), {2024, 5, 31});
     form->SpeedButton31->Click(); // 仕入
     form->BitBtn2->click();
     EXPECT_EQ(list("DUG"), QStringLiteral("S1=700"));
+    test::expectListChain(test::payablesChain(false), QString(), QStringLiteral("ZZZZZ"), {2024, 5, 31});
 }
 
 // The list and the history of a small month equal their goldens and what an independent sum
@@ -309,6 +327,7 @@ TEST_F(SihPayablesTest, TheListAndItsHistoryEqualTheGoldensAndTheOracle)
     }
     openPage(7);
     build({2024, 5, 9});
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
     db::TTable &t = *form->TKaikake;
     for (const Payee &p : payees) {
         ASSERT_TRUE(t.Locate(QStringLiteral("STCD"), QString::fromLatin1(p.code))) << p.code;
@@ -323,6 +342,7 @@ TEST_F(SihPayablesTest, TheListAndItsHistoryEqualTheGoldensAndTheOracle)
         EXPECT_NEAR(t.FieldByName(QStringLiteral("KSK"))->AsFloat(), p.opening - paid + bought * 1.1, 1e-6) << p.code;
     }
     auto history = openTable(QStringLiteral("q72kkkdt.DB"));
+    test::expectListChain(test::payablesChain(true), QString(), QStringLiteral("ZZZZZ"), {2024, 5, 31});
     test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("q73tmp14-payables.txt"),
                            test::dumpTable(t) + QStringLiteral("----\n") +
                                test::dumpTable(*history, {QStringLiteral("DID")}));

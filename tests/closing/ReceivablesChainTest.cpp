@@ -1,0 +1,316 @@
+// The receivables list (売掛一覧) on a new demo folder with the shipped settings, through the
+// billing window as a clerk runs it: the page's own month whatever period the invoice page set,
+// months missing for some customers of the range built first on the clerk's word (also when the
+// range has no list at all), later months built again after a month is rebuilt, each row dated
+// its own month's end; and six months built in several orders. After every build the history
+// is one chain of months per customer as the slip and receipt tables give it, and the list
+// prints the sum of its month's rows.
+#include "DemoFolder.h"
+#include "ClerkInput.h"
+#include "ListChainCheck.h"
+#include "SeiFrmHarness.h"
+
+#include "core/data/LayoutFiles.h"
+#include "masters/RecordedPrints.h"
+#include "platform/ui/UDBEdit.h"
+#include "platform/ui/UDateTimePicker.h"
+#include "platform/ui/ULabel.h"
+#include "platform/ui/USpeedButton.h"
+#include "slips/SlipDetailEvents.h"
+#include "support/TableDump.h"
+
+using namespace zev;
+using test::expectListChain;
+using test::receivablesChain;
+
+namespace {
+
+const QDate kReceivablesToday(2026, 12, 17);
+
+class ReceivablesChainTest : public test::SeiFrmHarness {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(test::makeDemoFolder(dataFolder.path(), kReceivablesToday));
+        db::TSession::AddAlias(QStringLiteral("ZEV"), dataFolder.path());
+        sys::setProgramFolder(programFolder.path());
+        shippedSettings();
+        installSlipDetailEvents(); // new history rows take their ids as slip entry gives them
+        data::loadLayoutFolder(dataFolder.path(), QStringLiteral(ZEV_DATA_DIR "/layouts"), true);
+        prints = std::make_unique<test::RecordedPrints>(dataFolder.path());
+        openForm();
+    }
+    void TearDown() override
+    {
+        SeiFrmHarness::TearDown();
+        prints.reset();
+        removeSlipDetailEvents();
+    }
+    // A date typed into a picker, which is then left.
+    void pick(ui::TDateTimePicker *picker, const QDate &d)
+    {
+        test::focusIn(*form, picker);
+        ui::testing::typeText(picker, d.toString(QStringLiteral("yyyy/MM/dd")));
+        ui::testing::pressKey(picker, Qt::Key_Tab);
+        ui::testing::processEvents();
+    }
+    // 売掛一覧: the month picked and 読込み.
+    void readList(const QDate &month)
+    {
+        test::clickTab(form->PageControl1, form->SeiUkk);
+        pick(form->DateTimePicker5, month);
+        test::click(form->BitBtn2);
+    }
+    // 印刷 of the list; the total it printed.
+    double printList()
+    {
+        const size_t before = prints->rec->jobs().size();
+        prints->answerOk(ui);
+        test::click(form->SpeedButton20);
+        const std::optional<double> total = test::printedListTotal(*prints->rec, before);
+        EXPECT_TRUE(total.has_value()) << ui.texts().join(u'|').toStdString();
+        return total.value_or(-1);
+    }
+    QString rangeFrom() const { return DatSei->TSSL->FieldByName(QStringLiteral("TCDF"))->AsString(); }
+    QString rangeTo() const { return DatSei->TSSL->FieldByName(QStringLiteral("TCDT"))->AsString(); }
+    // After a build of the month of `through`: the chain of the page's range, and the list's print.
+    void expectChain(const QDate &through)
+    {
+        expectListChain(receivablesChain(), rangeFrom(), rangeTo(), through, printList());
+    }
+    // The history rows of the month: count and the sum of their balances.
+    std::pair<int, double> monthRows(const QDate &from)
+    {
+        auto t = openTable(QStringLiteral("q72ukkdt.DB"));
+        int n = 0;
+        double sum = 0;
+        for (t->First(); !t->Eof(); t->Next())
+            if (dateTimeToDate(t->FieldByName(QStringLiteral("DTF"))->AsDateTime()) == from) {
+                ++n;
+                sum += t->FieldByName(QStringLiteral("KSK"))->AsFloat();
+            }
+        return {n, sum};
+    }
+    // Every history row by id: code, period, date and balance.
+    QMap<double, QString> historyRows()
+    {
+        return test::rowsById(*openTable(QStringLiteral("q72ukkdt.DB")), {"STCD", "DTF", "DTT", "DTE", "ZSK", "NKG", "SKG", "KSK"});
+    }
+    // The codes and balances of the list on the page.
+    QString listed()
+    {
+        QStringList out;
+        for (form->TUrikake->First(); !form->TUrikake->Eof(); form->TUrikake->Next())
+            out << form->TUrikake->FieldByName(QStringLiteral("STCD"))->AsString() + u'=' +
+                       form->TUrikake->FieldByName(QStringLiteral("KSK"))->AsString();
+        return out.join(u' ');
+    }
+    // A customer of its own billing, opened at November's end without a balance.
+    void newCustomer(const QString &code)
+    {
+        appendTo(QStringLiteral("q71tokdt.DB"), {"TCD", code, "STCD", code, "NAM", QStringLiteral("新規") + code, "SME", 99,
+                                                 "ZKB", 1, "SUD", QDate(2026, 11, 30), "SKD", QDate(2026, 11, 30)});
+    }
+    void sale(const QString &customer, const QDate &d, double net, double tax)
+    {
+        auto t = openTable(QStringLiteral("q72udhdt.DB"));
+        const double id = 90000 + t->RecordCount();
+        append(*t, {"DID", id, "DNO", id, "TCD", customer, "DTE", d, "DP1", 1, "DP2", 1, "DP4", 1, "DUK", net, "DSZ",
+                    tax, "DGK", net + tax});
+    }
+    void lateReceipt(const QString &customer, const QDate &d, double amount)
+    {
+        receipt(int(95000 + openTable(QStringLiteral("q72nkndt.DB"))->RecordCount()), customer, d, amount);
+    }
+
+    std::unique_ptr<test::RecordedPrints> prints;
+    TodayOverride today{kReceivablesToday};
+};
+
+// The invoice page set to closing day 20 from 2026/11/21 (to 2026/12/20) and read: the
+// receivables page shows November, its own month, in its picker and labels; 読込み builds
+// November as it stood (29 customers, 95,444,060), asks nothing and keeps every other month,
+// and the print is November's.
+TEST_F(ReceivablesChainTest, TheListIsOfThePagesOwnMonthNotThePeriodTheInvoicePageSet)
+{
+    const QMap<double, QString> before = historyRows();
+    ASSERT_EQ(monthRows({2026, 11, 1}), (std::pair{29, 95444060.0}));
+    test::typeAndEnter(*form, form->DBEdit15, QStringLiteral("20"));
+    pick(form->DateTimePicker2, {2026, 11, 21});
+    test::click(form->BitBtn1);
+    ASSERT_EQ(dateTimeToDate(DatSei->TSSL->FieldByName(QStringLiteral("SDTT"))->AsDateTime()), QDate(2026, 12, 20));
+
+    test::clickTab(form->PageControl1, form->SeiUkk);
+    EXPECT_EQ(form->DateTimePicker5->AsQDate(), QDate(2026, 11, 1));
+    EXPECT_EQ(form->Label82->Caption(), QStringLiteral("2026/11/01"));
+    EXPECT_EQ(form->Label100->Caption(), QStringLiteral("2026/11/30"));
+    ui.clear();
+    test::click(form->BitBtn2);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(historyRows(), before);
+    expectChain({2026, 11, 30});
+    QStringList heading;
+    ASSERT_FALSE(prints->rec->jobs().empty());
+    for (const printer::Mark &m : prints->rec->jobs().back().pages.front())
+        if (m.kind == printer::Mark::Text && heading.size() < 5)
+            heading << m.text;
+    EXPECT_EQ(heading.mid(1, 3), (QStringList{QStringLiteral("2026/11/01"), QStringLiteral("～"), QStringLiteral("2026/11/30")}))
+        << heading.join(u' ').toStdString();
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
+}
+
+// N0002 sells in January only. December and January built (23 customers in January); a late
+// December receipt of T0001, and December built again: January, which exists, is named and
+// built again after it, keeping all 23. February then carries every balance (115,642,127 owed
+// by the customers besides N0002): no customer drops off the list or the history.
+TEST_F(ReceivablesChainTest, RebuildingAMonthBuildsTheLaterMonthsAgainSoNoCustomerDropsOff)
+{
+    newCustomer(QStringLiteral("N0002"));
+    sale(QStringLiteral("N0002"), {2027, 1, 12}, 30000, 3000);
+    ui.clear();
+    readList({2026, 12, 1});
+    expectChain({2026, 12, 31});
+    readList({2027, 1, 1});
+    expectChain({2027, 1, 31});
+    EXPECT_EQ(monthRows({2027, 1, 1}).first, 23);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+
+    lateReceipt(QStringLiteral("T0001"), {2026, 12, 28}, 10000);
+    ui.clear();
+    ui.answer(ui::mrYes);
+    readList({2026, 12, 1});
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("2026/12/01～2026/12/31 の売掛一覧を作ると、その後の "
+                                                     "2027/01/01～2027/01/31 の売掛一覧も順に作り直します。\n作りますか？")});
+    expectChain({2026, 12, 31}); // December's list on the page
+    EXPECT_EQ(monthRows({2027, 1, 1}).first, 23);
+
+    ui.clear();
+    readList({2027, 2, 1});
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+    expectChain({2027, 2, 28});
+    const auto [rows, owed] = monthRows({2027, 2, 1});
+    EXPECT_EQ(rows, 23);
+    const test::DemoMonthEndBook book = receivablesChain().book();
+    EXPECT_EQ(owed - book.listOwed(QStringLiteral("N0002"), {2027, 2, 28}), 115642127); // the others
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
+}
+
+// Six new customers T0041-T0046 with December slips and receipts and no list yet. January of
+// the whole range offers to build December first ("no": nothing built). January of their range
+// offers the same, though the range has no list at all; "yes" builds December, then January,
+// which lists what they owe.
+TEST_F(ReceivablesChainTest, ARangeWithNoListYetOffersToBuildItsMissingMonthFirst)
+{
+    struct Owing {
+        const char *code;
+        double net, tax, received;
+    };
+    const Owing owing[] = {{"T0041", 35708, 3570, 0},     {"T0042", 20000, 2000, 4392}, {"T0043", 28516, 2852, 0},
+                           {"T0044", 7070, 707, 0},       {"T0045", 37271, 3727, 0},    {"T0046", 10000, 1000, 11000}};
+    for (const Owing &o : owing) {
+        const QString code = QString::fromLatin1(o.code);
+        newCustomer(code);
+        sale(code, {2026, 12, 10}, o.net, o.tax);
+        if (o.received != 0)
+            lateReceipt(code, {2026, 12, 15}, o.received);
+    }
+    const QMap<double, QString> before = historyRows();
+    ui.clear();
+    ui.answer(ui::mrNo);
+    readList({2027, 1, 1});
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("2026/12/01～2026/12/31 の売掛一覧がありません（前の売掛一覧は "
+                                                      "2026/11/30 までです）。\n先にその月の売掛一覧を作りますか？"),
+                                       QStringLiteral("前の月の売掛一覧がないと、前月残高を繰り越せません。\n"
+                                                      "2027/01/01～2027/01/31 の売掛一覧は作りませんでした。")}));
+    EXPECT_EQ(historyRows(), before);
+
+    test::typeAndEnter(*form, form->DBEdit19, QStringLiteral("T0041"));
+    test::typeAndEnter(*form, form->DBEdit20, QStringLiteral("T0046"));
+    ASSERT_EQ(rangeFrom(), QStringLiteral("T0041"));
+    ASSERT_EQ(rangeTo(), QStringLiteral("T0046"));
+    ui.clear();
+    ui.answer(ui::mrYes);
+    test::click(form->BitBtn2);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("2026/12/01～2026/12/31 の売掛一覧がありません。\n"
+                                                     "先にその月の売掛一覧を作りますか？")});
+    EXPECT_EQ(listed(), QStringLiteral("T0041=39278 T0042=17608 T0043=31368 T0044=7777 T0045=40998"));
+    expectChain({2027, 1, 31});
+    EXPECT_EQ(monthRows({2026, 12, 1}).first, 6);
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
+}
+
+// February built with December and January missing: "yes" builds them first, each row dated
+// its own month's end (27 and 22 rows), never February's.
+TEST_F(ReceivablesChainTest, MonthsBuiltFirstAreDatedTheirOwnMonthsEnd)
+{
+    ui.clear();
+    ui.answer(ui::mrYes);
+    readList({2027, 2, 1});
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("2026/12/01～2027/01/31 の売掛一覧がありません（前の売掛一覧は "
+                                                     "2026/11/30 までです）。\n先にその2か月の売掛一覧を作りますか？")});
+    EXPECT_EQ(monthRows({2026, 12, 1}).first + monthRows({2027, 1, 1}).first, 27 + 22);
+    const auto dates = test::rowsById(*openTable(QStringLiteral("q72ukkdt.DB")), {"DTT", "DTE"});
+    for (const QString &d : dates) {
+        EXPECT_EQ(d.section(u' ', 0, 0), d.section(u' ', 1, 1));
+    }
+    expectChain({2027, 2, 28});
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
+}
+
+// Six months, December to May, built in order, after a late slip, backwards, one month twice
+// after a late receipt, for a range and then the whole range; the chain holds after each.
+TEST_F(ReceivablesChainTest, SixMonthsBuiltInSeveralOrdersKeepOneChain)
+{
+    // Each month's sales and receipts of a few customers, and a customer new in March.
+    for (int m = 1; m <= 5; ++m) {
+        for (int c = 1; c <= 5; ++c)
+            sale(QStringLiteral("T%1").arg(c, 4, 10, QChar(u'0')), {2027, m, 3 + c}, 1000 * c + 10 * m, 100 * c + m);
+        lateReceipt(QStringLiteral("T000%1").arg(m), {2027, m, 25}, 3000);
+    }
+    newCustomer(QStringLiteral("N0003"));
+    sale(QStringLiteral("N0003"), {2027, 3, 9}, 5000, 500);
+    const QString all = rangeTo();
+    int step = 0;
+    const auto build = [&](const QDate &month, const QDate &end, int answers, const char *what) {
+        SCOPED_TRACE(std::to_string(++step) + " " + what);
+        ui.clear();
+        for (int i = 0; i < answers; ++i)
+            ui.answer(ui::mrYes);
+        readList(month);
+        EXPECT_EQ(ui.texts().size(), answers) << ui.texts().join(u'|').toStdString();
+        expectChain(end);
+        EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
+    };
+    // In order.
+    build({2026, 12, 1}, {2026, 12, 31}, 0, "December");
+    build({2027, 1, 1}, {2027, 1, 31}, 0, "January");
+    build({2027, 2, 1}, {2027, 2, 28}, 0, "February");
+    // A late February slip: March offers to build February again first.
+    sale(QStringLiteral("T0003"), {2027, 2, 20}, 7000, 700);
+    build({2027, 3, 1}, {2027, 3, 31}, 1, "March after a late February slip");
+    // May with April missing, then backwards: April and March again, each building the later
+    // months again after it.
+    build({2027, 5, 1}, {2027, 5, 31}, 1, "May");
+    build({2027, 4, 1}, {2027, 4, 30}, 1, "April again");
+    build({2027, 3, 1}, {2027, 3, 31}, 1, "March again");
+    // A late January receipt, and January again.
+    lateReceipt(QStringLiteral("T0004"), {2027, 1, 30}, 1500);
+    build({2027, 1, 1}, {2027, 1, 31}, 1, "January twice");
+    // April of a range after a late April slip of a customer in it and one outside it, then of
+    // the whole range.
+    sale(QStringLiteral("T0002"), {2027, 4, 21}, 800, 80);
+    sale(QStringLiteral("T0020"), {2027, 4, 21}, 900, 90);
+    test::clickTab(form->PageControl1, form->SeiUkk);
+    test::typeAndEnter(*form, form->DBEdit20, QStringLiteral("T0010"));
+    build({2027, 4, 1}, {2027, 4, 30}, 1, "April of T0001 to T0010");
+    test::typeAndEnter(*form, form->DBEdit20, all);
+    build({2027, 4, 1}, {2027, 4, 30}, 1, "April of every customer");
+    // June of the range, then of every customer: May, built for all, needs nothing first.
+    sale(QStringLiteral("T0001"), {2027, 6, 2}, 600, 60);
+    test::typeAndEnter(*form, form->DBEdit20, QStringLiteral("T0010"));
+    build({2027, 6, 1}, {2027, 6, 30}, 0, "June of T0001 to T0010");
+    test::typeAndEnter(*form, form->DBEdit20, all);
+    build({2027, 6, 1}, {2027, 6, 30}, 0, "June of every customer");
+}
+
+} // namespace
