@@ -31,7 +31,7 @@ struct ShownMessage {
     QString caption;
     QString text;
     int answer;
-    int enterAnswer; // what Enter in the box answers: its default button
+    int enterAnswer; // what Enter in the box shown answers (mrNone: nothing)
 };
 
 class ScriptedUi final : public MessageBackend, public ModalDriver {
