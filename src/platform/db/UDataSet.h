@@ -189,9 +189,11 @@ public:
     TDataSetErrorEvent OnEditError, OnPostError;
     // The component's own rule at every post, after BeforePost: a check that guards what the
     // record stores, installed by the data module that owns the component, so that no window,
-    // key path or import posting through it stores around it. It refuses by throwing
-    // EPostRefused. OnPostRefused, set by a window that shows the component, tells the clerk
-    // its own way and stops the post (it throws; when it returns, the refusal is thrown).
+    // key path or import posting through it stores around it (a window's BeforePost tells the
+    // clerk first). It refuses by throwing, EPostRefused where a window is to tell the clerk and
+    // point at the field to mend. OnPostRefused, set by a window that shows the component,
+    // tells the clerk its own way and stops the post (it throws; when it returns, the refusal
+    // is thrown).
     TDataSetNotifyEvent PostRule;
     std::function<void(TDataSet *, const EPostRefused &)> OnPostRefused;
 
