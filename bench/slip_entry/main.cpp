@@ -91,7 +91,8 @@ struct Timing {
 double quantityExits()
 {
     InpFrm->SpeedButton3Click(InpFrm);
-    db::TTable *customers = UInpFrm::PartnerTable;
+    // The picker's customers: the header's own partner table follows the new slip's empty code.
+    db::TTable *customers = SelInp->TTOK;
     customers->First();
     InpFrm->PostHeader([&] {
         UInpFrm::HTable->FieldByName(QStringLiteral("TCD"))->SetAsString(customers->FieldByName(QStringLiteral("TCD"))->AsString());
