@@ -1063,13 +1063,14 @@ QDate latestListEndBefore(const ReceivablesSide &side, const ReceivablesRequest 
 QHash<QString, QDate> movedOn(const ReceivablesSide &side, const ReceivablesRequest &r, const QString &session,
                               const QString &aggregate, const QDate &after)
 {
-    const QString window = QStringLiteral("AND (D1.DTE < :MDTF)") + (after.isValid() ? QStringLiteral(" AND (D1.DTE > :MAFTER)") : QString());
+    const QString window =
+        QStringLiteral("AND (D1.DTE < :MDTF)") + (after.isValid() ? QStringLiteral(" AND (D1.DTE > :MAFTER)") : QString());
     Query slips(session, {QStringLiteral("SELECT D.STCD, %1(D1.DTE)").arg(aggregate),
                           QStringLiteral("FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D, ") + inQuotes(side.slipFile) +
                               QStringLiteral(" D1"),
                           QStringLiteral("WHERE (D1.%1 = D.%1) AND (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)").arg(side.partnerCode),
-                          QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL)) AND (D1.DP4 <> 0) ").arg(side.slipClass) +
-                              side.slipKindCondition,
+                          QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL)) AND (D1.DP4 <> 0) ")
+                                  .arg(side.slipClass) + side.slipKindCondition,
                           window, QStringLiteral("GROUP BY D.STCD")});
     Query money(session, {QStringLiteral("SELECT D1.STCD, %1(D1.DTE) FROM ").arg(aggregate) + inQuotes(side.receiptFile) +
                               QStringLiteral(" D1"),
