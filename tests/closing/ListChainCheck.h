@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace zev::test {
 
@@ -79,6 +81,19 @@ inline QMap<QString, std::vector<ListChainRow>> listChainRows(const ListChainSid
              q.FieldByName(QStringLiteral("SKG"))->AsFloat(), q.FieldByName(QStringLiteral("KSK"))->AsFloat()});
     for (auto &rows : out)
         std::sort(rows.begin(), rows.end(), [](const ListChainRow &a, const ListChainRow &b) { return a.from < b.from; });
+    return out;
+}
+
+// The rows of the month starting on `from`: how many, and the sum of their closings.
+inline std::pair<int, double> listMonthRows(const ListChainSide &side, const QDate &from)
+{
+    std::pair<int, double> out{0, 0.0};
+    for (const std::vector<ListChainRow> &rows : listChainRows(side))
+        for (const ListChainRow &row : rows)
+            if (row.from == from) {
+                ++out.first;
+                out.second += row.closing;
+            }
     return out;
 }
 

@@ -85,6 +85,8 @@ protected:
     {
         return test::rowsById(*openTable(QStringLiteral("q72kkkdt.DB")), {"STCD", "DTF", "DTT", "DTE", "ZSK", "NKG", "SKG", "KSK"});
     }
+    // The history rows of the month: count and the sum of their balances.
+    static std::pair<int, double> monthRows(const QDate &from) { return test::listMonthRows(payablesChain(true), from); }
     // An outsourcer paying for itself without a balance, opened at November's end (none: without
     // an opening date).
     void newOutsourcer(const QString &code, const QDate &opened = {2026, 11, 30})
@@ -103,19 +105,6 @@ protected:
             readList(s, true, month);
             ASSERT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
         }
-    }
-    // The history rows of the month: count and the sum of their balances.
-    std::pair<int, double> monthRows(const QDate &from)
-    {
-        auto t = openTable(QStringLiteral("q72kkkdt.DB"));
-        int n = 0;
-        double sum = 0;
-        for (t->First(); !t->Eof(); t->Next())
-            if (dateTimeToDate(t->FieldByName(QStringLiteral("DTF"))->AsDateTime()) == from) {
-                ++n;
-                sum += t->FieldByName(QStringLiteral("KSK"))->AsFloat();
-            }
-        return {n, sum};
     }
     void purchase(const QString &code, bool outsourced, const QDate &d, double net, double tax)
     {

@@ -78,22 +78,11 @@ protected:
     {
         expectListChain(receivablesChain(), rangeFrom(), rangeTo(), through, printList());
     }
-    // The history rows of the month: count and the sum of their balances.
-    std::pair<int, double> monthRows(const QDate &from)
-    {
-        auto t = openTable(QStringLiteral("q72ukkdt.DB"));
-        int n = 0;
-        double sum = 0;
-        for (t->First(); !t->Eof(); t->Next())
-            if (dateTimeToDate(t->FieldByName(QStringLiteral("DTF"))->AsDateTime()) == from) {
-                ++n;
-                sum += t->FieldByName(QStringLiteral("KSK"))->AsFloat();
-            }
-        return {n, sum};
-    }
     // The questions and messages shown, one text.
     std::string asked() const { return ui.texts().join(u'|').toStdString(); }
     static std::string joined(const QStringList &texts) { return texts.join(u'|').toStdString(); }
+    // The history rows of the month: count and the sum of their balances.
+    static std::pair<int, double> monthRows(const QDate &from) { return test::listMonthRows(receivablesChain(), from); }
     // Every history row by id: code, period, date and balance.
     QMap<double, QString> historyRows()
     {
