@@ -1105,20 +1105,24 @@ QDate earliestUnlistedMove(const ReceivablesSide &side, const ReceivablesRequest
         for (Rows x(q); x.next();)
             heldTo.insert(x.str(0), x.date(1));
     }
-    {
-        Query q(session, {QStringLiteral("SELECT STCD, MAX(DTT) FROM ") + inQuotes(side.historyFile),
-                          QStringLiteral("WHERE (SNO > 0) AND (DTT < :MDTF) AND (STCD >= :MTCDF) AND (STCD <= :MTCDT)"),
-                          QStringLiteral("GROUP BY STCD")});
-        q.set("MTCDF", r.codeFrom).set("MTCDT", r.codeTo).set("MDTF", r.from);
-        for (Rows x(q); x.next();)
-            if (const auto h = heldTo.find(x.str(0)); h != heldTo.end())
-                *h = x.date(1);
-    }
-    // The heads held short of the month before, and the days they last moved.
+    // Those with a row of the month before are held up to it; of the others, the latest row.
     const QDate dayBefore = r.from.addDays(-1);
+    std::vector<HistoryRow> rows;
+    readHistoryRowsEnding(side, session, r.codeFrom, r.codeTo, dayBefore, false, rows);
+    for (const HistoryRow &h : rows)
+        if (h.sno > 0)
+            heldTo.remove(h.code);
+    rows.clear();
+    readEarlierHistoryRows(side, session, r.codeFrom, r.codeTo, dayBefore, heldTo.keys(), rows);
+    QHash<QString, QDate> lastRow;
+    for (const HistoryRow &h : rows)
+        if (QDate &d = lastRow[h.code]; h.sno > 0 && h.to.isValid() && (!d.isValid() || h.to > d))
+            d = h.to;
     QDate lowest;
     bool unbounded = false;
     for (auto it = heldTo.begin(); it != heldTo.end();) {
+        if (const QDate d = lastRow.value(it.key()); d.isValid())
+            *it = d;
         if (it->isValid() && *it >= dayBefore) {
             it = heldTo.erase(it);
             continue;
@@ -1130,6 +1134,7 @@ QDate earliestUnlistedMove(const ReceivablesSide &side, const ReceivablesRequest
     }
     if (heldTo.isEmpty())
         return {};
+    // The days they last moved.
     const QHash<QString, QDate> last = movedOn(side, r, session, QStringLiteral("MAX"), unbounded ? QDate() : lowest);
     // Those that moved after their months, by where their months end: the first such day.
     QMap<QDate, QStringList> unlisted;
