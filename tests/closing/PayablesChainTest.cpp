@@ -74,10 +74,7 @@ protected:
     // list's print (an empty list prints nothing: its month holds no row).
     void expectChain(TSihFrm &s, bool outsourcers, const QDate &through)
     {
-        const db::TTable &c = *DatSih->TSHL;
-        expectListChain(payablesChain(outsourcers), c.FieldByName(QStringLiteral("TCDF"))->AsString(),
-                        c.FieldByName(QStringLiteral("TCDT"))->AsString(), through,
-                        s.TKaikake->IsEmpty() ? 0.0 : printList(s));
+        test::expectPayablesPageChain(outsourcers, through, s.TKaikake->IsEmpty() ? 0.0 : printList(s));
     }
     QMap<double, QString> historyRows()
     {

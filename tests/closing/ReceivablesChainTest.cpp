@@ -20,7 +20,6 @@
 #include "support/TableDump.h"
 
 using namespace zev;
-using test::expectListChain;
 using test::receivablesChain;
 
 namespace {
@@ -76,7 +75,7 @@ protected:
     // After a build of the month of `through`: the chain of the page's range, and the list's print.
     void expectChain(const QDate &through)
     {
-        expectListChain(receivablesChain(), rangeFrom(), rangeTo(), through, printList());
+        test::expectReceivablesPageChain(through, printList());
     }
     // The history rows of the month: count and the sum of their balances.
     std::pair<int, double> monthRows(const QDate &from)

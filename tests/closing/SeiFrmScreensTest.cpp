@@ -5,6 +5,7 @@
 // navigator, the closing day and what the receipt page shows.
 #include "ClerkInput.h"
 #include "InvoiceStatementsFixture.h"
+#include "ListChainCheck.h"
 
 #include "core/UMenFrm.h"
 #include "core/data/LayoutFiles.h"
@@ -457,6 +458,7 @@ TEST_F(SeiScreensTest, TheReceivablesListRunsInCodePage932Order)
     form->DateTimePicker5->SetQDate(QDate(2026, 11, 1));
     form->DateTimePicker5Exit();
     test::click(form->BitBtn2);
+    test::expectReceivablesPageChain({2026, 11, 30});
     QStringList listed;
     for (form->TUrikake->First(); !form->TUrikake->Eof(); form->TUrikake->Next())
         listed << seiScreensText(form->TUrikake, "STCD");
