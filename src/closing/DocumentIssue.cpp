@@ -166,12 +166,17 @@ IssueResult issueDocument(const IssueSide &side, const IssueTables &t, const Iss
     return {number, known};
 }
 
-void IssueTally::add(const QString &code, const IssueResult &issued)
+void IssueTally::add(const QString &code, const IssueResult &issued, std::optional<bool> printed)
 {
-    if (issued.again)
-        again_ << QStringLiteral("%1  No.%2").arg(code).arg(qint64(issued.number));
-    else
+    if (!issued.again) {
         ++newOnes_;
+        return;
+    }
+    QString named = QStringLiteral("%1  No.%2").arg(code).arg(qint64(issued.number));
+    // The paper the partner holds says the amounts before: whether a new one went out.
+    if (printed)
+        named += *printed ? QStringLiteral("  印刷しました") : QStringLiteral("  印刷していません");
+    again_ << named;
 }
 
 QString IssueTally::rewrittenText(const QString &documentName) const
@@ -204,14 +209,15 @@ QString IssueTally::endMessage(const QString &endText, const QString &documentNa
 }
 
 ReissueOutcome reissueDocuments(const IssueSide &side, const IssueTables &tables, const std::vector<ChangedDocument> &changed,
-                                const QDate &from, const QDate &to, const QString &documentName)
+                                const QDate &from, const QDate &to, const QString &documentName, const IssuePrint &print)
 {
     IssueTally tally;
     for (const ChangedDocument &d : changed) {
         if (!tables.totals->Locate(side.codeField, d.code))
             continue;
         try {
-            tally.add(d.code, issueDocument(side, tables, {from, to, dateToDateTime(d.issuedOn)}));
+            const IssueResult issued = issueDocument(side, tables, {from, to, dateToDateTime(d.issuedOn)});
+            tally.add(d.code, issued, print ? print() : std::nullopt);
         } catch (const std::exception &e) {
             QStringList lines{QString::fromUtf8(e.what()),
                               QStringLiteral("%1 の%2の発行し直しを %3 で中断しました。").arg(periodText(from, to), documentName, d.code)};

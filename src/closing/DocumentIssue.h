@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace zev::db {
@@ -62,14 +64,16 @@ IssueResult issueDocument(const IssueSide &side, const IssueTables &tables, cons
 // What an issue run stored, for the word at its end.
 class IssueTally {
 public:
-    void add(const QString &code, const IssueResult &issued);
+    // `printed`: whether a run that prints printed the document; nothing: the run prints none.
+    void add(const QString &code, const IssueResult &issued, std::optional<bool> printed = std::nullopt);
     // The word at the end of a run: `endText` ("請求書発行処理終了！") when every document is
     // new; with documents issued for the period before, how many were new and which were
     // written again under their numbers, and when none was new, never the end text. A run that
     // printed passes no end text: silent when every document is new, else the rest as above.
     // `documentName`: "請求書", "支払書".
     QString endMessage(const QString &endText, const QString &documentName, const QDate &from, const QDate &to) const;
-    // Which documents were written again under their numbers; empty when none.
+    // Which documents were written again under their numbers, and by a run that prints, whether
+    // each was printed; empty when none.
     QString rewrittenText(const QString &documentName) const;
 
 private:
@@ -85,11 +89,17 @@ struct ReissueOutcome {
     QString word;      // which were written again; on a failure also why, where it stopped, and that nothing was read
 };
 
+// Prints a document just issued, the totals positioned on its row: whether it was printed, or
+// nothing when the run prints none.
+using IssuePrint = std::function<std::optional<bool>()>;
+
 // Issues again the documents of `changed` (one period, `from` to `to`), each in a transaction of
 // its own, under its number and with its date, from the totals table holding that period's
-// read (`tables.totals`, positioned here by code). `documentName`: "請求書", "支払書".
+// read (`tables.totals`, positioned here by code), each printed by `print` after its commit.
+// `documentName`: "請求書", "支払書".
 ReissueOutcome reissueDocuments(const IssueSide &side, const IssueTables &tables, const std::vector<ChangedDocument> &changed,
-                                const QDate &from, const QDate &to, const QString &documentName);
+                                const QDate &from, const QDate &to, const QString &documentName,
+                                const IssuePrint &print = {});
 
 // An issued document as the clerk names it.
 struct IssuedDocument {

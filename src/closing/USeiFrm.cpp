@@ -280,6 +280,7 @@ void TSeiFrm::FormShow()
         DatSei->TNKN->SetFiltered(false);
         GridSet();
     }
+    placeCloseButton();
     const bool siteSubtotals = settingInt(QStringLiteral("工事小計"), 0) == 1;
     CheckBox5->SetVisible(siteSubtotals);
     CheckBox5->SetChecked(siteSubtotals);
@@ -354,8 +355,27 @@ void TSeiFrm::PageControl1Changing(bool &allow)
     }
 }
 
+void TSeiFrm::placeCloseButton()
+{
+    if (closeButtonHome_.isNull())
+        closeButtonHome_ = SpeedButton1->geometry();
+    TTabSheet *p = PageControl1->ActivePage();
+    if (!p || SpeedButton1->parentWidget() == p)
+        return;
+    const bool shown = !SpeedButton1->isHidden();
+    SpeedButton1->setParent(p);
+    if (p == SeiNkn || p == SeiKnk) // beside the customer's figures, above the list
+        SpeedButton1->SetBounds(closeButtonHome_.x() + 5, 165, closeButtonHome_.width(), closeButtonHome_.height());
+    else if (p == SeiUkk) // above the list
+        SpeedButton1->SetBounds(closeButtonHome_.x(), 3, closeButtonHome_.width(), 32);
+    else
+        SpeedButton1->SetBounds(closeButtonHome_.x(), closeButtonHome_.y(), closeButtonHome_.width(), closeButtonHome_.height());
+    SpeedButton1->setVisible(shown);
+}
+
 void TSeiFrm::PageControl1Change()
 {
+    placeCloseButton();
     // What was typed on the page being left is kept (stored as the page was left).
     postHeader();
     SectionInit();

@@ -25,6 +25,7 @@
 #include "platform/ui/PostRefusal.h"
 
 #include <QDate>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -375,6 +376,8 @@ private:
     // Creates the condition row of an empty condition table.
     void ensureConditionRow(zev::db::TTable *table);
     void postHeader();
+    // 終了 closes from every page: it goes onto the page shown, where that page has room.
+    void placeCloseButton();
     void dropUnstoredTyping();
     // The period rule on the active page's condition row.
     void applyClosingDay();
@@ -415,6 +418,10 @@ private:
     InvoicePage sitePage() const;
     void rebuildStatement(const InvoicePage &page, const QString &code);
     bool issueCurrent(const InvoicePage &page);
+    // An invoice issued again before a read (the totals on its row), printed as the summary
+    // invoice under the period it covers when 印刷する is ticked: whether it was printed, or
+    // nothing when the conditions print none.
+    std::optional<bool> printReissued(const QDate &from, const QDate &to);
     // The partner table an issue writes the last-invoice fields onto, ready for it.
     zev::db::TTable *issuePartners(bool site);
     zev::closing::IssueTally issueTally_; // what the issue run on now stored
@@ -469,6 +476,7 @@ private:
     // A receipt the window writes that changes no money (its own new one, or its own empty one
     // removed) leaves the runs standing.
     bool quietWrites_ = false;
+    QRect closeButtonHome_; // 終了 on the invoice page
     // Asks for a new read or list: its conditions or its data changed.
     void askForNewRun(const zev::closing::BoundRun &run);
     // A read (made or found nothing) and a built list bound to what they were made with.

@@ -56,18 +56,30 @@ bool cancelled()
     return MenFrm && MenFrm->PrintResult == PrintResultCancelled;
 }
 
-// The first document of a run through the dialog on the page range `lastPage`, the others at once.
-void printInRun(int layout, const QString &lastPage)
+// The first document of a run through the dialog on the page range `lastPage`, the others at
+// once. Whether it was printed.
+bool printInRun(int layout, const QString &lastPage)
 {
     if (USeiFrm::PrintCount == 1) {
         if (PrtDlg) {
             PrtDlg->EditHex1->setText(QStringLiteral("1"));
             PrtDlg->EditHex2->setText(lastPage);
         }
-        printLayout(layout, PrintModeDialog);
-    } else {
-        printLayout(layout, PrintModeSilent);
+        return printLayout(layout, PrintModeDialog) == PrintResultPrinted;
     }
+    return printLayout(layout, PrintModeSilent) == PrintResultPrinted;
+}
+
+// The layout of an invoice issued: the totals row's own or the company's, the one without the
+// balance carried over when the conditions say so.
+int invoiceLayout(const TTable &conditions, const TTable &totals, bool summary, const char *companyField)
+{
+    int layout = totals.FieldByName(summary ? QStringLiteral("GokFN") : QStringLiteral("SeiFN"))->AsInteger();
+    if (layout == 0)
+        layout = companyNumber(companyField);
+    if (flag(conditions, "KSA") == 1)
+        ++layout;
+    return layout;
 }
 
 // Stops the controls of the tables following it while a run rebuilds and prints.
@@ -143,27 +155,56 @@ bool TSeiFrm::issueCurrent(const InvoicePage &page)
     request.from = dateOf(c, "SDTF");
     request.to = dateOf(c, "SDTT");
     request.issuedOn = c.FieldByName(QStringLiteral("DTE"))->AsDateTime();
+    const QString code = page.totals->FieldByName(page.code)->AsString();
+    closing::IssueResult issued;
     try {
-        const QString code = page.totals->FieldByName(page.code)->AsString();
-        issueTally_.add(code, closing::issueDocument(page.site ? closing::siteIssueSide() : closing::invoiceIssueSide(),
-                                                     {page.totals, page.site ? DatSei->TKSEI : DatSei->TSEI, partners, &c},
-                                                     request));
+        issued = closing::issueDocument(page.site ? closing::siteIssueSide() : closing::invoiceIssueSide(),
+                                        {page.totals, page.site ? DatSei->TKSEI : DatSei->TSEI, partners, &c}, request);
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));
         return false;
     }
-    if (flag(c, "SHC") != 1)
+    if (flag(c, "SHC") != 1) {
+        issueTally_.add(code, issued);
         return true;
+    }
     // Printing follows the commit: a cancelled print leaves the invoice issued.
     const bool summary = page.grid->DataSource() == page.totalsSource;
-    int layout = page.totals->FieldByName(summary ? QStringLiteral("GokFN") : QStringLiteral("SeiFN"))->AsInteger();
-    if (layout == 0)
-        layout = companyNumber(summary ? page.summaryNo : page.detailNo);
-    if (flag(c, "KSA") == 1)
-        ++layout;
     const bool pagesKnown = !page.site && USeiFrm::PrintPages >= 1;
-    printInRun(layout, pagesKnown ? QString::number(USeiFrm::PrintPages) : QStringLiteral("9999"));
+    issueTally_.add(code, issued,
+                    printInRun(invoiceLayout(c, *page.totals, summary, summary ? page.summaryNo : page.detailNo),
+                               pagesKnown ? QString::number(USeiFrm::PrintPages) : QStringLiteral("9999")));
     return true;
+}
+
+std::optional<bool> TSeiFrm::printReissued(const QDate &from, const QDate &to)
+{
+    const InvoicePage page = invoicePage();
+    TTable &c = *page.conditions;
+    if (flag(c, "SHC") != 1)
+        return std::nullopt;
+    if (cancelled()) // a print of this run cancelled: no more paper
+        return false;
+    TTable &totals = *page.totals;
+    const QString code = totals.FieldByName(page.code)->AsString();
+    bool printed = false;
+    {
+        ControlsHeld held{&totals};
+        totals.SetFilter(page.code + QLatin1Char('=') + util::filterQuoted(code));
+        totals.SetFiltered(true);
+        bindLookups(page);
+        // The invoice prints its period from the conditions: the period issued again, while it prints.
+        c.Edit();
+        c.FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(from));
+        c.FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(to));
+        guarded([&] { printed = printInRun(invoiceLayout(c, totals, true, page.summaryNo), QStringLiteral("9999")); });
+        c.Cancel();
+        totals.SetFiltered(false);
+        totals.SetFilter(QString());
+        totals.Locate(page.code, code);
+    }
+    ++USeiFrm::PrintCount;
+    return printed;
 }
 
 bool TSeiFrm::SHakkou()

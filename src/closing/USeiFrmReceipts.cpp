@@ -5,7 +5,6 @@
 
 #include "closing/ClosingPeriod.h"
 #include "closing/MoneyKinds.h"
-#include "closing/PartnerCopies.h"
 #include "closing/USelSei.h"
 #include "core/data/NewSlips.h"
 #include "core/data/UDatSei.h"
@@ -85,25 +84,6 @@ QString slashDate(const QDate &d)
     return d.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
-struct Customer {
-    QString billingCode;
-    QVariant name;
-};
-
-// The customer `code`: its billing code and name, or nothing when no customer has that code.
-std::optional<Customer> customerOf(const QString &session, const QString &code)
-{
-    db::TQuery q;
-    q.SetSessionName(session);
-    q.SetDatabaseName(QStringLiteral("ZEV"));
-    q.SQL().Add(QStringLiteral("SELECT STCD, NAM FROM \"q71tokdt.DB\" WHERE TCD = :C"));
-    q.ParamByName(QStringLiteral("C"))->SetAsString(code);
-    q.Open();
-    if (q.Eof())
-        return std::nullopt;
-    return Customer{q.Fields(0)->AsString(), q.Fields(1)->Value()};
-}
-
 // Puts the code the receipt had back (none: empty).
 void restoreCode(TTable *h, const QString &code)
 {
@@ -117,18 +97,12 @@ void restoreCode(TTable *h, const QString &code)
 
 } // namespace
 
-// Receipts are credited to billing customers only: a branch's own code (billed to its head)
-// or a code nobody has would be credited nowhere. Why the code is refused, or nothing.
+// Receipts are credited to billing customers only (on the site page to sites): a branch's own
+// code (billed to its head) or a code nobody has would be credited nowhere. Why the code is
+// refused, or nothing.
 QString TSeiFrm::receiptCodeRefusal(const QString &code) const
 {
-    if (code.isEmpty() || OnSitePage())
-        return {};
-    const std::optional<Customer> customer = customerOf(USeiFrm::HTable->SessionName(), code);
-    if (customer && customer->billingCode == code)
-        return {};
-    if (customer)
-        return QStringLiteral("ｺｰﾄﾞ %1 の請求先は %2 です。\r入金は請求先ｺｰﾄﾞ %2 で入力して下さい！").arg(code, customer->billingCode);
-    return QStringLiteral("ｺｰﾄﾞ %1 の得意先は、ありません！").arg(code);
+    return data::receiptPartnerRefusal(*USeiFrm::HTable, code, OnSitePage());
 }
 
 bool TSeiFrm::receiptCodeRefused(const QString &code)
@@ -196,9 +170,10 @@ void TSeiFrm::checkReceiptAtPost(TTable *h)
             postRefusal_.refuse(id, [] { ui::ShowMessage(QStringLiteral("金額が入っているので変更出来ません！")); }, c.code);
         if (const QString why = receiptCodeRefusal(code); !why.isEmpty())
             postRefusal_.refuse(id, [&] { ui::ShowMessage(why); }, c.code);
-        // The receipt names its customer as stored, whatever the page showed when it was posted.
-        if (const std::optional<Customer> customer = code.isEmpty() ? std::nullopt : customerOf(h->SessionName(), code))
-            h->FieldByName(QStringLiteral("SNA"))->SetValue(customer->name);
+        // The receipt names its customer (site) as stored, whatever the page showed when it was posted.
+        if (const std::optional<data::ReceiptPartner> partner =
+                code.isEmpty() ? std::nullopt : data::receiptPartner(*h, code, h == DatSei->TKNKN))
+            h->FieldByName(QStringLiteral("SNA"))->SetValue(partner->name);
     }
     if (!code.isEmpty() || !anyAmount(h))
         return;
@@ -208,7 +183,8 @@ void TSeiFrm::checkReceiptAtPost(TTable *h)
         postRefusal_.refuse(id, [] { ui::ShowWarning(QStringLiteral("入金先を入れて下さい！")); }, c.code);
     const QString number = h->FieldByName(QStringLiteral("NNO"))->AsString();
     if (postRefusal_.ask(id, [&] {
-            return ui::AskYesNo(QStringLiteral("入金No.%1 には入金先が入っていません。\rこの伝票を削除しますか？").arg(number));
+            return ui::AskYesNo(QStringLiteral("入金No.%1 には入金先が入っていません。\rこの伝票を削除しますか？").arg(number),
+                                QString(), true); // "No" first: Enter keeps the amount just typed
         }, c.code)
         == mrYes) {
         h->Cancel();
@@ -491,9 +467,9 @@ void TSeiFrm::dispReceiptPage()
             if (l)
                 l->SetCaption(QString());
     }
+    // A look writes nothing: the receipt took its customer's name where its code was stored, and a
+    // name changed since in the master is no change of the money received.
     c.name->SetText(found ? partner->FieldByName(QStringLiteral("NAM"))->AsString() : QString());
-    if (!h->IsEmpty())
-        closing::storeChangedCopies(*h, {{"SNA", c.name->Text()}});
     if (!c.site) {
         const bool bank = !h->IsEmpty() && !h->FieldByName(QStringLiteral("BKC"))->IsNull();
         DBEdit57->SetEnabled(!bank);

@@ -218,8 +218,6 @@ void TSeiFrm::UkkHakkou(const QString &codeFrom, const QString &codeTo, const QD
 // The list prints under the period and range it was built for, never under others.
 void TSeiFrm::SpeedButton20Click()
 {
-    // The button takes no focus: a month picked and not yet left counts as picked.
-    DateTimePicker5Exit();
     if (!listUsable(receivablesList_, receivablesInputs()))
         return;
     printLayout(company()->FieldByName(QStringLiteral("Yobi3FN"))->AsInteger(), PrintModeDialog);

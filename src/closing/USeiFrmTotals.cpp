@@ -168,10 +168,17 @@ bool TSeiFrm::reissueInvoices(const closing::TotalsRequest &period, const std::v
     closing::runInvoiceTotals(closing::invoiceSide(), read, options, session, *Table1, Table1a, *TSGoukei);
     Table1->Close();
     Table1a->Close();
-    // Said before the read goes on, or why it does not.
+    // Said before the read goes on, or why it does not. Written again, an invoice is printed
+    // again as 印刷する says, so that the customer's paper holds what the history holds.
+    USeiFrm::PrintCount = 1;
+    if (MenFrm)
+        MenFrm->PrintResult = 0;
     const closing::ReissueOutcome outcome =
         closing::reissueDocuments(issueSide, {TSGoukei, DatSei->TSEI, issuePartners(false), DatSei->TSSL}, changed,
-                                  period.from, period.to, QStringLiteral("請求書"));
+                                  period.from, period.to, QStringLiteral("請求書"),
+                                  [&] { return printReissued(period.from, period.to); });
+    if (MenFrm)
+        MenFrm->PrintResult = 0;
     if (!outcome.done)
         ui::ShowError(outcome.word);
     else if (!outcome.word.isEmpty())

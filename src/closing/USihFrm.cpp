@@ -7,6 +7,7 @@
 #include "core/data/UDatSih.h"
 #include "core/util/Func.h"
 #include "masters/GridColumnsFromSettings.h"
+#include "platform/db/UDataSource.h"
 #include "platform/db/UField.h"
 #include "platform/db/UQuery.h"
 #include "platform/db/USession.h"
@@ -213,6 +214,8 @@ void TSihFrm::bindEvents()
     DBGrid1->OnKeyDown = [this](QObject *, int &key, TShiftState) { DBGrid1KeyDown(key); };
     DBGrid1->OnKeyUp = [this](QObject *, int &key, TShiftState) { DBGrid1KeyUp(key); };
     DBGrid1->OnCellClick = [this](QObject *, TColumn *) { DBGrid1CellClick(); };
+    if (DatSih)
+        connect(DatSih->SSKN, &db::TDataSource::scrolled, this, [this] { followGridSlip(); });
     DBNavigator1->OnClick = [this](QObject *, TNavigateBtn) { DBNavigator1Click(); };
     DBNavigator2->OnClick = [this](QObject *, TNavigateBtn) { DBNavigator1Click(); };
     Edit2->OnExit = [this](QObject *) { Edit2Exit(); };
@@ -225,6 +228,9 @@ void TSihFrm::bindEvents()
     DateTimePicker1->OnExit = [this](QObject *) { DateTimePicker1CloseUp(); };
     SpeedButton19->OnClick = [this](QObject *) { SpeedButton19Click(); };
     SpeedButton20->OnClick = [this](QObject *) { SpeedButton20Click(); };
+    // The kind buttons take the payee as its field shows it, left or not (changeSlipKind).
+    for (TSpeedButton *kind : {SpeedButton19, SpeedButton20})
+        kind->SetOwnField(DBEdit2);
     bindListEvents();
     bindPayablesEvents();
     bindJournalEvents();

@@ -245,9 +245,6 @@ public:
     // typed but no payee is asked about; false when the clerk keeps it (the focus is back in
     // its payee field and the page stays).
     bool UnpaidSlipSettled();
-    // A payee code typed on the slip that no payee of the slip's kind has: refused with a
-    // message, the code it had (`before`) written back; false when the code is accepted.
-    bool PayeeCodeRefused(const QString &code, const QString &before);
     // Leaving the payment slips by any way (another page, closing): what was typed into the
     // slip is stored with its total and kind codes, and the slips this window made that still
     // have no payee are dropped.
@@ -297,6 +294,10 @@ public:
     // Issue and prints. SHakkou stores the current totals row's notice and prints it; false
     // when it could not be stored (the engine's message was shown, nothing of it written).
     bool SHakkou();
+    // A notice issued again before a read (the totals on its row), printed as the summary notice
+    // under the period it covers when 印刷する is ticked: whether it was printed, or nothing when
+    // the conditions print none.
+    std::optional<bool> printReissued(const QDate &from, const QDate &to);
     // The payee table of the page's kind an issue writes the last-notice fields onto, ready for it.
     zev::db::TTable *issuePayees();
     void SpeedButton13Click();
@@ -389,6 +390,11 @@ private:
     // table holds a slip); true when it made and showed one.
     bool startPaymentPage();
     void showPaymentSlip();
+    // The header follows the slip the grid shows, however the grid came to it: a press whose
+    // release a message box took moves the grid without its click.
+    void followGridSlip();
+    double headerSlip_ = -1; // the slip the header shows (its DID)
+    bool followQueued_ = false;
     // The typed money-kind code of a payment slip's kind edit: refused (message, the code it had
     // on entry back) when the money kinds lack it.
     void KindCodeExit(zev::ui::TDBEdit *edit);

@@ -33,17 +33,22 @@ QDate dateOf(const TTable &t, const char *field)
     return dateTimeToDate(t.FieldByName(QLatin1String(field))->AsDateTime());
 }
 
-void printOne(int layout)
+// The first document of a run through the dialog, the others at once: whether it was printed.
+bool printOne(int layout)
 {
     if (USihFrm::PrintCount == 1) {
         if (PrtDlg) {
             PrtDlg->EditHex1->setText(QStringLiteral("1"));
             PrtDlg->EditHex2->setText(QStringLiteral("9999"));
         }
-        printLayout(layout, PrintModeDialog);
-    } else {
-        printLayout(layout, PrintModeSilent);
+        return printLayout(layout, PrintModeDialog) == PrintResultPrinted;
     }
+    return printLayout(layout, PrintModeSilent) == PrintResultPrinted;
+}
+
+bool printingCancelled()
+{
+    return MenFrm && MenFrm->PrintResult == PrintResultCancelled;
 }
 
 } // namespace
@@ -101,19 +106,50 @@ bool TSihFrm::SHakkou()
     request.from = dateOf(conditions, "SDTF");
     request.to = dateOf(conditions, "SDTT");
     request.issuedOn = conditions.FieldByName(QStringLiteral("DTE"))->AsDateTime();
+    const QString code = TSGoukei->FieldByName(QStringLiteral("STCD"))->AsString();
+    closing::IssueResult issued;
     try {
-        const QString code = TSGoukei->FieldByName(QStringLiteral("STCD"))->AsString();
-        issueTally_.add(code, closing::issueDocument(closing::noticeIssueSide(SpeedButton17->Down()),
-                                                     {TSGoukei, DatSih->TSIH, payees, &conditions}, request));
+        issued = closing::issueDocument(closing::noticeIssueSide(SpeedButton17->Down()),
+                                        {TSGoukei, DatSih->TSIH, payees, &conditions}, request);
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));
         return false;
     }
-    if (conditions.FieldByName(QStringLiteral("SHC"))->AsInteger() == 1) {
-        followTotalsRow();
-        printOne(NoticeLayout(DBGrid2->DataSource() == SSGoukei));
+    if (conditions.FieldByName(QStringLiteral("SHC"))->AsInteger() != 1) {
+        issueTally_.add(code, issued);
+        return true;
     }
+    followTotalsRow();
+    issueTally_.add(code, issued, printOne(NoticeLayout(DBGrid2->DataSource() == SSGoukei)));
     return true;
+}
+
+std::optional<bool> TSihFrm::printReissued(const QDate &from, const QDate &to)
+{
+    TTable &c = *DatSih->TSHL;
+    if (c.FieldByName(QStringLiteral("SHC"))->AsInteger() != 1)
+        return std::nullopt;
+    if (printingCancelled()) // a print of this run cancelled: no more paper
+        return false;
+    TTable &totals = *TSGoukei;
+    const QString code = totals.FieldByName(QStringLiteral("STCD"))->AsString();
+    bool printed = false;
+    totals.DisableControls();
+    totals.SetFilter(QStringLiteral("STCD=") + util::filterQuoted(code));
+    totals.SetFiltered(true);
+    followTotalsRow();
+    // The notice prints its period from the conditions: the period issued again, while it prints.
+    c.Edit();
+    c.FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(from));
+    c.FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(to));
+    guarded([&] { printed = printOne(NoticeLayout(true)); });
+    c.Cancel();
+    totals.SetFiltered(false);
+    totals.SetFilter(QString());
+    totals.Locate(QStringLiteral("STCD"), code);
+    totals.EnableControls();
+    ++USihFrm::PrintCount;
+    return printed;
 }
 
 void TSihFrm::SpeedButton13Click()
@@ -143,7 +179,7 @@ void TSihFrm::SpeedButton13Click()
     issueTally_ = {};
     TSMeisai->DisableControls();
     totals.DisableControls();
-    const auto cancelled = [] { return MenFrm && MenFrm->PrintResult == PrintResultCancelled; };
+    const auto cancelled = printingCancelled;
     // The summary layout prints the totals table filtered to the one row being issued.
     const auto issueFiltered = [&]() {
         const QString code = totals.FieldByName(QStringLiteral("STCD"))->AsString();

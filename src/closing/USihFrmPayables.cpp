@@ -205,8 +205,6 @@ closing::BoundRun::Inputs TSihFrm::PayablesInputs() const
 // The list prints as it was built, never under another period, range or kind.
 void TSihFrm::SpeedButton24Click()
 {
-    // The button takes no focus: a month picked and not yet left counts as picked.
-    DateTimePicker5Exit();
     if (!payablesList_.boundTo(PayablesInputs())) {
         askForNewRun(payablesList_);
         return;

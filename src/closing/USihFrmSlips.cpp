@@ -305,8 +305,10 @@ bool TSihFrm::UnpaidSlipSettled()
     if (!slipField("STCD")->AsString().isEmpty() || nothingTyped() || !madeSlips_.madeHere(t))
         return true;
     Beep();
+    // "No" first: Enter keeps the amount just typed.
     if (AskYesNo(QStringLiteral("出金No.%1 には支払先が入っていません。\rこの伝票を削除しますか？")
-                     .arg(slipField("NNO")->AsString()))
+                     .arg(slipField("NNO")->AsString()),
+                 QString(), true)
         == mrYes) {
         t.Delete();
         return true;
@@ -362,9 +364,24 @@ void TSihFrm::KindCodeExit(TDBEdit *edit)
     edit->SetFocus();
 }
 
+void TSihFrm::followGridSlip()
+{
+    if (followQueued_)
+        return;
+    followQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        followQueued_ = false;
+        TTable &t = slips();
+        if (onPaymentPage() && t.Active() && !t.IsEmpty() && t.State() == db::dsBrowse
+            && slipField("DID")->AsFloat() != headerSlip_)
+            guarded([this] { DispH(); });
+    });
+}
+
 void TSihFrm::showPaymentSlip()
 {
     TTable &t = slips();
+    headerSlip_ = t.IsEmpty() ? -1 : slipField("DID")->AsFloat();
     USihFrm::OldText = DBEdit2->Text();
     // With no slip shown there is no kind to follow.
     if (formInteger("外注仕入_Button", 0) == 0 && !t.IsEmpty()) {
@@ -504,20 +521,6 @@ void TSihFrm::SpeedButton4Click(QObject *Sender)
 
 void TSihFrm::DBEdit2Enter() { USihFrm::OldText = DBEdit2->Text(); }
 
-bool TSihFrm::PayeeCodeRefused(const QString &code, const QString &before)
-{
-    const QString why = code.isEmpty() ? QString() : payeeRefusal(code, SpeedButton19->Down());
-    if (why.isEmpty())
-        return false;
-    TTable &t = slips();
-    t.Edit();
-    slipField("STCD")->SetAsString(before);
-    t.Post();
-    Beep();
-    ShowWarning(why);
-    return true;
-}
-
 void TSihFrm::DBEdit2Exit()
 {
     TTable &t = slips();
@@ -640,7 +643,8 @@ void TSihFrm::checkSlipAtPost()
         postRefusal_.refuse(id, [] { ShowWarning(QStringLiteral("支払先を入れて下さい！")); }, DBEdit2);
     const QString number = slipField("NNO")->AsString();
     if (postRefusal_.ask(id, [&] {
-            return AskYesNo(QStringLiteral("出金No.%1 には支払先が入っていません。\rこの伝票を削除しますか？").arg(number));
+            return AskYesNo(QStringLiteral("出金No.%1 には支払先が入っていません。\rこの伝票を削除しますか？").arg(number),
+                            QString(), true); // "No" first: Enter keeps the amount just typed
         }, DBEdit2)
         == mrYes) {
         t.Cancel();
@@ -669,9 +673,12 @@ void TSihFrm::DBGrid1ColExit()
             t.Post();
         }
     } else if (column == QLatin1String("STCD") && payees) {
-        const QString before = slipField("STCD")->OldValue().toString();
-        if (slipField("STCD")->AsString() != before && PayeeCodeRefused(slipField("STCD")->AsString(), before)) {
-            DispH();
+        // A refused code stays typed in its cell for the clerk to mend, as in the payee field;
+        // nothing is stored with it.
+        const QString typed = slipField("STCD")->AsString();
+        const QString why = typed == storedPayee() || typed.isEmpty() ? QString() : payeeRefusal(paddedCode(typed), SpeedButton19->Down());
+        if (!why.isEmpty()) {
+            postRefusal_.tell(slipField("DID")->AsFloat(), [&] { ShowWarning(why); }, DBGrid1);
             return;
         }
         if (payees->Locate(QStringLiteral("STCD"), slipField("STCD")->AsString())) {

@@ -6,6 +6,7 @@
 #include "closing/ClosingPeriod.h"
 #include "closing/DocumentIssue.h"
 #include "closing/InvoiceTotals.h"
+#include "core/UMenFrm.h"
 #include "core/data/SequenceNumbers.h"
 #include "core/data/UDatSih.h"
 #include "platform/db/UField.h"
@@ -299,10 +300,16 @@ bool TSihFrm::reissueNotices(const closing::TotalsRequest &period, const std::ve
     closing::runInvoiceTotals(closing::paymentSide(outsourcers), read, options, conditions().SessionName(), *Table1,
                               nullptr, *TSGoukei);
     Table1->Close();
-    // Said before the read goes on, or why it does not.
+    // Said before the read goes on, or why it does not. Written again, a notice is printed again
+    // as 印刷する says, so that the payee's paper holds what the history holds.
+    USihFrm::PrintCount = 1;
+    if (MenFrm)
+        MenFrm->PrintResult = 0;
     const closing::ReissueOutcome outcome =
         closing::reissueDocuments(issueSide, {TSGoukei, DatSih->TSIH, issuePayees(), &conditions()}, changed, period.from,
-                                  period.to, QStringLiteral("支払書"));
+                                  period.to, QStringLiteral("支払書"), [&] { return printReissued(period.from, period.to); });
+    if (MenFrm)
+        MenFrm->PrintResult = 0;
     if (!outcome.done)
         ShowError(outcome.word);
     else if (!outcome.word.isEmpty())

@@ -108,6 +108,29 @@ TEST_F(BillingReadBoundTest, AReadIsClearedWhenTheReceiptDetailListSetsAnotherPe
     EXPECT_EQ(boundHistory(), before + "|A01 2023-05-21..2023-06-20");
 }
 
+// A receipt stored before its customer was renamed: a look at it on 入 金 shows the new name,
+// writes nothing (the receipt keeps the name it was stored with), and the read stays, so the
+// issue stores.
+TEST_F(BillingReadBoundTest, ALookAtAReceiptOfARenamedCustomerLeavesTheRead)
+{
+    appendTo(QStringLiteral("q72nkndt.DB"), {"NNO", 900, "STCD", "A01", "SNA", QStringLiteral("旧社名"), "DTE",
+                                             QDate(2023, 6, 1), "GNK", 100, "NKK", 100, "KCG", "1"});
+    read({});
+    ASSERT_EQ(USeiFrm::CalcDone, 1);
+    boundClickTab(form->SeiNkn);
+    ASSERT_EQ(DatSei->TNKN->FieldByName(QStringLiteral("NNO"))->AsInteger(), 900);
+    EXPECT_NE(form->Edit1->Text(), QStringLiteral("旧社名"));
+    boundClickTab(form->SeiSei);
+    EXPECT_TRUE(boundReadShown());
+    ASSERT_TRUE(form->TSGoukei->Locate(QStringLiteral("STCD"), QStringLiteral("A01")));
+    ui.clear();
+    boundIssue();
+    EXPECT_EQ(boundHistory(), before + "|A01 2023-05-21..2023-06-20") << ui.texts().join(u'|').toStdString();
+    auto t = openTable(QStringLiteral("q72nkndt.DB"));
+    ASSERT_TRUE(t->Locate(QStringLiteral("NNO"), 900));
+    EXPECT_EQ(t->FieldByName(QStringLiteral("SNA"))->AsString(), QStringLiteral("旧社名"));
+}
+
 // On the invoice page itself: the closing day typed, the period pickers, the code range typed,
 // the staff range, and the transfer mode each clear the read; the issue then asks for a new one.
 TEST_F(BillingReadBoundTest, EveryConditionOfTheReadClearsItWhenChangedOnTheInvoicePage)
@@ -188,7 +211,8 @@ TEST_F(BillingReadBoundTest, AMonthPickedButNotLeftAsksForANewListBeforeThePrint
     test::click(form->BitBtn2);
     ASSERT_EQ(form->DBGrid4->DataSource(), form->SUrikake);
     test::expectReceivablesPageChain({2023, 6, 30});
-    form->DateTimePicker5->SetQDate({2023, 7, 15}); // the focus still in the picker
+    test::focusIn(*form, form->DateTimePicker5);
+    form->DateTimePicker5->SetQDate({2023, 7, 15}); // picked, the focus still in the picker
     ui.clear();
     prints->answerOk(ui);
     test::click(form->SpeedButton20);

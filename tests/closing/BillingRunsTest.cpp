@@ -383,7 +383,8 @@ TEST_F(BillingRunsTest, AnEarlierInvoiceIssuedAgainAsksNamingTheLaterOnes)
 
 // December issued, then January (No. 275); a late December receipt. December read again with
 // 印刷する and 連続印刷 ticked and issued, yes to the question naming No. 275: every invoice of
-// the run is printed, and the run ends naming No. 274 as written again beside the new ones.
+// the run is printed, and the run ends naming No. 274 as written again and printed beside the
+// new ones.
 // January issued anew and printed ends as before, without a word.
 TEST_F(BillingRunsTest, APrintedRunNamesTheInvoicesItWroteAgain)
 {
@@ -418,7 +419,7 @@ TEST_F(BillingRunsTest, APrintedRunNamesTheInvoicesItWroteAgain)
                                                       "W0003  No.%1  2027/01/01～2027/01/31\n発行しますか？")
                                            .arg(january),
                                        QStringLiteral("新しく発行した請求書：%1件\n発行済みの請求書を、同じ番号のまま今の集計"
-                                                      "で書き直しました：1件\nW0003  No.%2")
+                                                      "で書き直しました：1件\nW0003  No.%2  印刷しました")
                                            .arg(others)
                                            .arg(december)}));
     EXPECT_TRUE(invoices().contains(QStringLiteral("W0003 %1 2026-12-01..2026-12-31 %2")
@@ -484,6 +485,43 @@ TEST_F(BillingRunsTest, AReadThatIssuesItsPreviousInvoiceAgainSaysSoAndGoesOn)
     EXPECT_EQ(invoiced("W0003"), owed(QStringLiteral("W0003"), {2027, 1, 31}));
     EXPECT_EQ(invoices(), (QStringList{QStringLiteral("W0003 274 2026-12-01..2026-12-31 %1")
                                            .arg(owed(QStringLiteral("W0003"), {2026, 12, 31}))}));
+}
+
+// December issued with 印刷する ticked (No. 274), then a late December receipt. January's read, 印刷する
+// still ticked, issues December again first: the invoice written again is printed under
+// December's period with the amount it now holds, and the word names it as written again and
+// printed; the conditions keep January. (Unticked, nothing prints: the test above.)
+TEST_F(BillingRunsTest, AnInvoiceIssuedAgainBeforeAReadIsPrintedWhenThePrintIsTicked)
+{
+    saleOfAmount("W0003", {2026, 12, 4}, 20000);
+    saleOfAmount("W0003", {2027, 1, 8}, 5000);
+    test::RecordedPrints prints(dataFolder.path());
+    data::loadLayoutFolder(dataFolder.path(), QStringLiteral(ZEV_DATA_DIR "/layouts"), true);
+    openForm();
+    setCondition("SNO", 273);
+    setCondition("SHC", 1);
+    prints.answerOk(ui);
+    issueMonthEnds("W0003", {{2026, 12, 1}});
+    ASSERT_EQ(invoices().size(), 1);
+    receipt(1, QStringLiteral("W0003"), {2026, 12, 28}, 2000);
+    closeOn(QStringLiteral("99"), {2027, 1, 1});
+    prints.takePages();
+    ui.clear();
+    ui.answer(mrYes);
+    prints.answerOk(ui);
+    readInvoices();
+    const double owes = owed(QStringLiteral("W0003"), {2026, 12, 31});
+    EXPECT_EQ(invoices(), (QStringList{QStringLiteral("W0003 274 2026-12-01..2026-12-31 %1").arg(owes)}));
+    EXPECT_EQ(ui.lastText(), QStringLiteral("先に 2026/12/01～2026/12/31 の請求書を発行し直しました。\n"
+                                            "発行済みの請求書を、同じ番号のまま今の集計で書き直しました：1件\n"
+                                            "W0003  No.274  印刷しました\n続けて読込みます。"));
+    const QString pages = prints.takePages();
+    for (const QString &shown : {QStringLiteral("請求No. 274"), QStringLiteral("2026年12月1日"), QStringLiteral("2026年12月31日"),
+                                 QLocale(QLocale::English).toString(qint64(owes))})
+        EXPECT_TRUE(pages.contains(shown)) << shown.toStdString() << "\n" << pages.toStdString();
+    EXPECT_EQ(dateTimeToDate(DatSei->TSSL->FieldByName(QStringLiteral("SDTF"))->AsDateTime()), QDate(2027, 1, 1));
+    ASSERT_EQ(form->DBGrid2->DataSource(), form->SSGoukei);
+    EXPECT_EQ(invoiced("W0003"), owed(QStringLiteral("W0003"), {2027, 1, 31}));
 }
 
 // December's 売掛一覧 built (W0001 32,466, W0003 8,089), then a late receipt (W0001 10,000)

@@ -40,18 +40,34 @@ struct WayOut {
     std::function<void(Window &w, ui::TTabSheet *otherPage)> leave;
 };
 
+// The controls of a page of slips that the ways out click.
+struct SlipPageControls {
+    QWidget *remark;
+    ui::TDBGrid *grid;
+    ui::TSpeedButton *newSlip;
+    ui::TDBNavigator *navigator;
+    ui::TSpeedButton *close;
+};
+
+// The slip page's controls as both windows name them on their first page of slips.
+template <class Window>
+SlipPageControls firstSlipPage(Window &w)
+{
+    return {w.DBEdit12, w.DBGrid1, w.SpeedButton2, w.DBNavigator1, w.SpeedButton1};
+}
+
 // Every way out of a field of the slip's page: keys, clicks elsewhere, another page, the
 // page's buttons and navigator, closing.
 template <class Window>
-std::vector<WayOut<Window>> waysOutOfAField()
+std::vector<WayOut<Window>> waysOutOfAField(SlipPageControls (*page)(Window &) = &firstSlipPage<Window>)
 {
     using ui::testing::pressKey;
     return {
         {"Enter", [](Window &w, ui::TTabSheet *) { pressKey(w, Qt::Key_Return); }},
         {"Tab", [](Window &w, ui::TTabSheet *) { pressKey(w, Qt::Key_Tab); }},
         {"Shift+Tab", [](Window &w, ui::TTabSheet *) { pressKey(w, Qt::Key_Tab, Qt::ShiftModifier); }},
-        {"a click on the remark", [](Window &w, ui::TTabSheet *) { click(w.DBEdit12); }},
-        {"a click on the slip grid's first row", [](Window &w, ui::TTabSheet *) { clickGridCell(*w.DBGrid1, 0, 1); }},
+        {"a click on the remark", [page](Window &w, ui::TTabSheet *) { click(page(w).remark); }},
+        {"a click on the slip grid's first row", [page](Window &w, ui::TTabSheet *) { clickGridCell(*page(w).grid, 0, 1); }},
         {"a tab change", [](Window &w, ui::TTabSheet *other) { clickTab(w.PageControl1, other); }},
         {"Esc, then a tab change",
          [](Window &w, ui::TTabSheet *other) {
@@ -59,9 +75,9 @@ std::vector<WayOut<Window>> waysOutOfAField()
              ui::testing::processEvents();
              clickTab(w.PageControl1, other);
          }},
-        {"新規伝票", [](Window &w, ui::TTabSheet *) { click(w.SpeedButton2); }},
-        {"the navigator", [](Window &w, ui::TTabSheet *) { w.DBNavigator1->BtnClick(ui::TNavigateBtn::nbFirst); }},
-        {"終了", [](Window &w, ui::TTabSheet *) { click(w.SpeedButton1); }},
+        {"新規伝票", [page](Window &w, ui::TTabSheet *) { click(page(w).newSlip); }},
+        {"the navigator", [page](Window &w, ui::TTabSheet *) { page(w).navigator->BtnClick(ui::TNavigateBtn::nbFirst); }},
+        {"終了", [page](Window &w, ui::TTabSheet *) { click(page(w).close); }},
     };
 }
 
@@ -74,13 +90,15 @@ struct TypedValue {
     const char *typed;
 };
 
-// Types the value into its field or grid cell, leaving the cell editor open.
+// Types the value into its field or a cell of the page's grid, leaving the cell editor open.
 template <class Window>
-void typeValue(Window &w, const TypedValue &v, ui::TDBEdit *field)
+void typeValue(Window &w, const TypedValue &v, ui::TDBEdit *field, ui::TDBGrid *grid = nullptr)
 {
     if (v.inGrid) {
-        ui::TColumn *column = w.DBGrid1->FindColumn(QLatin1String(v.field));
-        ui::testing::typeIntoGridCell(*w.DBGrid1, column ? column->Index() : 0, QString::fromUtf8(v.typed), false);
+        if (!grid)
+            grid = w.DBGrid1;
+        ui::TColumn *column = grid->FindColumn(QLatin1String(v.field));
+        ui::testing::typeIntoGridCell(*grid, column ? column->Index() : 0, QString::fromUtf8(v.typed), false);
     } else {
         typeOver(w, field, QString::fromUtf8(v.typed));
     }

@@ -426,4 +426,122 @@ TEST_F(PaymentPathsTest, NoWayOutOfAFieldStoresWhatItsCheckRefuses)
     }
 }
 
+// The question about a slip without its payee has "いいえ" first: Enter keeps what was typed,
+// whether an amount is posted or a remark is left by 終了.
+TEST_F(PaymentPathsTest, TheQuestionAboutASlipWithoutItsPayeeHasNoFirst)
+{
+    const struct {
+        const char *name;
+        std::function<void()> leave;
+    } cases[] = {
+        {"an amount left", [this] { typeAndTab(form->DBEdit7, QStringLiteral("5000")); }},
+        {"a remark left by 終了",
+         [this] {
+             typeAndTab(form->DBEdit12, QStringLiteral("memo"));
+             test::click(form->SpeedButton1);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        newSlip();
+        const int number = shownNumber();
+        ui.answer(mrNo);
+        c.leave();
+        processEvents();
+        ASSERT_FALSE(ui.messages().empty());
+        const ShownMessage &asked = ui.messages().back();
+        EXPECT_EQ(asked.text, QStringLiteral("出金No.%1 には支払先が入っていません。\nこの伝票を削除しますか？").arg(number));
+        EXPECT_EQ(asked.enterAnswer, mrNo);
+    }
+}
+
+// A refused payee stays for the clerk to mend, typed into the payee field or into the grid's ｺｰﾄﾞ
+// cell (left by Enter for the next column), and is told once per action of the clerk: each way
+// out of the field, one after another, tells it once, the focus kept in the field; nothing is
+// stored with it.
+TEST_F(PaymentPathsTest, ARefusedPayeeStaysToMendAndIsToldOncePerAction)
+{
+    const QString refusal = QStringLiteral("支払先ｺｰﾄﾞ 'G0001' は外注の支払先です！");
+    const int codeColumn = 1;
+    {
+        SCOPED_TRACE("the grid's ｺｰﾄﾞ cell");
+        newSlip();
+        const int number = shownNumber();
+        typeIntoGridCell(*form->DBGrid1, codeColumn, QStringLiteral("G0001"), false);
+        pressKey(*form, Qt::Key_Return);
+        processEvents();
+        EXPECT_EQ(ui.texts(), QStringList{refusal});
+        EXPECT_EQ(slip("STCD"), QStringLiteral("G0001"));
+        EXPECT_EQ(form->DBEdit2->Text(), QStringLiteral("G0001"));
+        EXPECT_EQ(storedSlip(number).section(u' ', 0, 0), QString());
+    }
+    const struct {
+        const char *name;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Tab", [this] { pressKey(*form, Qt::Key_Tab); }},
+        {"Enter", [this] { pressKey(*form, Qt::Key_Return); }},
+        {"a click on the cash amount", [this] { test::click(form->DBEdit7); }},
+        {"Shift+Tab", [this] { pressKey(*form, Qt::Key_Tab, Qt::ShiftModifier); }},
+    };
+    SCOPED_TRACE("the payee field");
+    newSlip();
+    const int number = shownNumber();
+    test::typeOver(*form, form->DBEdit2, QStringLiteral("G0001"));
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.name);
+        ui.clear();
+        w.leave();
+        processEvents();
+        EXPECT_EQ(ui.texts(), QStringList{refusal});
+        EXPECT_EQ(focused(*form), form->DBEdit2);
+        EXPECT_EQ(form->DBEdit2->Text(), QStringLiteral("G0001"));
+    }
+    EXPECT_EQ(storedSlip(number).section(u' ', 0, 0), QString());
+    EXPECT_EQ(refusedStored(), QStringList());
+}
+
+// A payee change refused on a slip with amounts, or a payee of the other kind, left by a press on
+// another slip's row: on a window system the message box takes the release of that press, so the
+// grid moves without its click. Answered OK, then Esc: the header shows the slip the grid shows, its
+// payee's name, kind and closing day with its amounts, never the slip before.
+TEST_F(PaymentPathsTest, AfterARefusedPayeeChangeTheHeaderFollowsTheSlipTheGridMovedTo)
+{
+    auto t = openTable(QStringLiteral("q72skndt.DB"));
+    append(*t, {"NNO", 1, "STCD", "G0001", "SNA", QStringLiteral("支払先G0001"), "DTE", test::day(2024, 5, 31), "DP3", 2,
+                "GNK", 100, "KCG", "1", "NKK", 100});
+    append(*t, {"NNO", 2, "STCD", "S0001", "SNA", QStringLiteral("支払先S0001"), "DTE", test::day(2024, 5, 31), "DP3", 0,
+                "GNK", 200, "KCG", "1", "NKK", 200});
+    t.reset();
+    for (const char *typed : {"G0002", "S0001"}) {
+        SCOPED_TRACE(typed);
+        newSlip();
+        const auto cellOf = [this](int number) {
+            const ui::TColumn *nno = form->DBGrid1->FindColumn(QStringLiteral("NNO"));
+            const int gnk = form->DBGrid1->FindColumn(QStringLiteral("GNK"))->Index();
+            for (int r = 0; r < form->DBGrid1->model()->rowCount(); ++r)
+                if (form->DBGrid1->model()->index(r, nno->Index()).data().toInt() == number)
+                    return form->DBGrid1->visualRect(form->DBGrid1->model()->index(r, gnk)).center();
+            return QPoint(-1, -1);
+        };
+        test::clickGridCell(*form->DBGrid1, 0, 0); // the grid shows its rows
+        QTest::mouseClick(form->DBGrid1->viewport(), Qt::LeftButton, {}, cellOf(1));
+        processEvents();
+        ASSERT_EQ(slip("NNO"), QStringLiteral("1"));
+        ui.clear();
+        test::typeOver(*form, form->DBEdit2, QString::fromLatin1(typed));
+        QTest::mousePress(form->DBGrid1->viewport(), Qt::LeftButton, {}, cellOf(2));
+        processEvents();
+        EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+        pressKey(*form, Qt::Key_Escape);
+        processEvents();
+        ASSERT_EQ(slip("NNO"), QStringLiteral("2"));
+        EXPECT_EQ(form->DBEdit2->Text(), QStringLiteral("S0001"));
+        EXPECT_EQ(form->Edit1->Text(), QStringLiteral("支払先S0001"));
+        EXPECT_EQ(form->Label13->Caption(), QStringLiteral("20日"));
+        EXPECT_TRUE(form->SpeedButton20->Down()); // 仕入
+        EXPECT_EQ(storedSlip(1), QStringLiteral("G0001 支払先G0001 銀行G0001 1234501 100 100"));
+    }
+}
+
 } // namespace

@@ -194,6 +194,37 @@ TEST_F(PaymentsRunsTest, TheNoticeDateIsBoundToTheRead)
     EXPECT_TRUE(notices().first().contains(QStringLiteral(" 2026-12-20 "))) << notices().first().toStdString();
 }
 
+// The same with the notice date picked and not left (支払書発行 takes no focus): the issue acts
+// on the date the screen shows, so it asks for a new read; read again, the notice is dated the
+// 25th on paper and in its history.
+TEST_F(PaymentsRunsTest, ANoticeDatePickedAndNotLeftIsTheDateTheIssueTakes)
+{
+    purchaseOf("G0100", {2026, 12, 1}, 30000);
+    runFromMenu([&](TSihFrm &s) {
+        closeOn(s, true, QStringLiteral("15"), {2026, 11, 16});
+        s.BitBtn1->click();
+        setConditions({{"SHC", 1}});
+        s.DateTimePicker4->SetFocus();
+        processEvents();
+        s.DateTimePicker4->SetQDate({2026, 12, 25}); // picked from the calendar, not left
+        ui.clear();
+        test::click(s.SpeedButton13);
+        EXPECT_EQ(ui.lastText(), QStringLiteral("読込み後に条件が変わりました。\n読込みをし直して下さい！"));
+        EXPECT_TRUE(notices().isEmpty()) << notices().join(u'|').toStdString();
+        EXPECT_EQ(focused(s), s.DateTimePicker4);
+
+        test::click(s.BitBtn1);
+        const size_t before = rec->jobs().size();
+        acceptPrintDialog();
+        issue(s, "G0100");
+        const QString paper = printedSince(before);
+        EXPECT_TRUE(paper.contains(QRegularExpression(QStringLiteral("支払No\\. \\d+\n2026年12月25日\n"))))
+            << paper.toStdString();
+    });
+    ASSERT_EQ(notices().size(), 1);
+    EXPECT_TRUE(notices().first().contains(QStringLiteral(" 2026-12-25 "))) << notices().first().toStdString();
+}
+
 // A payment typed on the payment page after a read clears it: the issue asks for a new read.
 TEST_F(PaymentsRunsTest, APaymentTypedAfterTheReadClearsIt)
 {
@@ -249,7 +280,7 @@ TEST_F(PaymentsRunsTest, AnEarlierNoticeIssuedAgainAsksNamingTheLaterOnes)
 
 // December and January issued (No. 274, 275); a late payment of December. December read again
 // with 印刷する and 連続印刷 ticked and issued, yes to the question naming No. 275: the notice is
-// printed, and the run ends naming No. 274 as written again. January issued anew and printed
+// printed, and the run ends naming No. 274 as written again and printed. January issued anew and printed
 // ends as before, without a word.
 TEST_F(PaymentsRunsTest, APrintedRunNamesTheNoticesItWroteAgain)
 {
@@ -275,7 +306,7 @@ TEST_F(PaymentsRunsTest, APrintedRunNamesTheNoticesItWroteAgain)
                                                           "S0901  No.275  2027/01/01～2027/01/31\n発行しますか？"),
                                            QStringLiteral("2026/12/01～2026/12/31 の支払書は発行済みです。新しく発行した支払書は"
                                                           "ありません。\n発行済みの支払書を、同じ番号のまま今の集計で書き直し"
-                                                          "ました：1件\nS0901  No.274")}));
+                                                          "ました：1件\nS0901  No.274  印刷しました")}));
         EXPECT_EQ(notices(), (QStringList{QStringLiteral("S0901 274 2026-12-01..2026-12-31 2026-12-31 %1")
                                               .arg(owedTo(QStringLiteral("S0901"), {2026, 12, 31}))}));
 
@@ -336,6 +367,39 @@ TEST_F(PaymentsRunsTest, AReadThatIssuesItsPreviousNoticeAgainSaysSoAndGoesOn)
         ASSERT_EQ(USihFrm::CalcDone, 1);
         EXPECT_EQ(s.DBGrid2->DataSource(), s.SSGoukei);
         EXPECT_EQ(noticed(s, "S0901", "KZK"), owedTo(QStringLiteral("S0901"), {2026, 12, 31}));
+        EXPECT_EQ(noticed(s, "S0901"), owedTo(QStringLiteral("S0901"), {2027, 1, 31}));
+    });
+    EXPECT_EQ(notices(), (QStringList{QStringLiteral("S0901 274 2026-12-01..2026-12-31 2026-12-31 %1")
+                                          .arg(owedTo(QStringLiteral("S0901"), {2026, 12, 31}))}));
+}
+
+// December issued (No. 274); a late payment of December. January's read with 印刷する ticked
+// issues December again first: the notice written again is printed under December's period
+// with the amount it now holds, and the word names it as written again and printed.
+TEST_F(PaymentsRunsTest, ANoticeIssuedAgainBeforeAReadIsPrintedWhenThePrintIsTicked)
+{
+    purchaseOf("S0901", {2026, 12, 9}, 10000);
+    purchaseOf("S0901", {2027, 1, 9}, 5000);
+    runFromMenu([&](TSihFrm &s) {
+        setConditions({{"SNO", 273}});
+        issueMonthEnds(s, "S0901", {{2026, 12, 1}});
+        paymentOf("S0901", {2026, 12, 28}, 3000);
+        closeOn(s, false, QStringLiteral("99"), {2027, 1, 1});
+        setConditions({{"SHC", 1}});
+        ui.clear();
+        ui.answer(mrYes);
+        acceptPrintDialog();
+        const size_t before = rec->jobs().size();
+        s.BitBtn1->click();
+        const double owes = owedTo(QStringLiteral("S0901"), {2026, 12, 31});
+        EXPECT_EQ(ui.lastText(), QStringLiteral("先に 2026/12/01～2026/12/31 の支払書を発行し直しました。\n"
+                                                "発行済みの支払書を、同じ番号のまま今の集計で書き直しました：1件\n"
+                                                "S0901  No.274  印刷しました\n続けて読込みます。"));
+        const QString printed = printedSince(before);
+        for (const QString &shown : {QStringLiteral("支払No. 274"), QStringLiteral("2026年12月1日"),
+                                     QStringLiteral("2026年12月31日"), QLocale(QLocale::English).toString(qint64(owes))})
+            EXPECT_TRUE(printed.contains(shown)) << shown.toStdString() << "\n" << printed.toStdString();
+        EXPECT_EQ(dateTimeToDate(DatSih->TSHL->FieldByName(QStringLiteral("SDTF"))->AsDateTime()), QDate(2027, 1, 1));
         EXPECT_EQ(noticed(s, "S0901"), owedTo(QStringLiteral("S0901"), {2027, 1, 31}));
     });
     EXPECT_EQ(notices(), (QStringList{QStringLiteral("S0901 274 2026-12-01..2026-12-31 2026-12-31 %1")

@@ -1,9 +1,11 @@
-// The page "入  金" by every path a clerk takes: after a refused code, by Esc, under the detail
-// list's range, by any key, click, page or button that leaves a field. No path stores a code
-// that is no billing customer's, an amount without a code or without its total, or a money kind
-// outside its list.
+// The pages "入  金" and "工事別入金" by every path a clerk takes: after a refused code, by Esc,
+// under the detail list's range, by any key, click, page or button that leaves a field. No path
+// stores a code that is no billing customer's (on the site page no site's), an amount without a
+// code or without its total, or a money kind outside its list.
 #include "MoneySlipWays.h"
 #include "SeiFrmHarness.h"
+
+#include "core/UMenFrm.h"
 
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/UEdit.h"
@@ -27,10 +29,21 @@ protected:
         customer(QStringLiteral("H100"), QStringLiteral("本店商事"));
         customer(QStringLiteral("H101"), QStringLiteral("本店商事 支店"), 20, QStringLiteral("H100"));
         customer(QStringLiteral("W0002"), QStringLiteral("西商店"));
+        appendTo(QStringLiteral("q71nhndt.DB"), {"NCD", "N0001", "STCD", "N0001", "NAM", QStringLiteral("駅前ビル新築工事")});
+        // The construction variant: the site pages show.
+        writeSettings(QStringLiteral("Q7MenFrm.ini"), QStringLiteral("[NETDIR]\nPass=Pass\n"));
+        menu = std::make_unique<TMenFrm>();
+        menu->TypeNo1 = 4;
     }
-    // A new receipt on the receipt page of a window opened afresh (the window before closed as
-    // the menu closes it, its module's tables with it: what was kept typed in them goes).
-    void newReceipt()
+    void TearDown() override
+    {
+        SeiFrmHarness::TearDown();
+        menu.reset();
+    }
+    // A new receipt on the receipt page (the site receipt page) of a window opened afresh (the
+    // window before closed as the menu closes it, its module's tables with it: what was kept
+    // typed in them goes).
+    void newReceipt(bool site = false)
     {
         if (form) {
             form->FormClose();
@@ -39,8 +52,8 @@ protected:
                 t->Cancel();
         }
         openForm();
-        test::clickTab(form->PageControl1, form->SeiNkn);
-        test::click(form->SpeedButton2);
+        test::clickTab(form->PageControl1, site ? form->SeiKnk : form->SeiNkn);
+        test::click(site ? form->SpeedButton39 : form->SpeedButton2);
         ui.clear();
     }
     void typeAndTab(QLineEdit *field, const QString &text)
@@ -49,32 +62,37 @@ protected:
         pressKey(*form, Qt::Key_Tab);
         processEvents();
     }
-    int shownNumber() { return DatSei->TNKN->FieldByName(QStringLiteral("NNO"))->AsInteger(); }
+    int shownNumber(bool site = false)
+    {
+        return (site ? DatSei->TKNKN : DatSei->TNKN)->FieldByName(QStringLiteral("NNO"))->AsInteger();
+    }
     QString question(int number)
     {
         return QStringLiteral("入金No.%1 には入金先が入っていません。\nこの伝票を削除しますか？").arg(number);
     }
-    // Every stored receipt the typed checks would refuse, as "number: why": money no paper finds.
-    QStringList refusedStored()
+    // Every stored receipt (site receipt) the typed checks would refuse, as "number: why": money
+    // no paper finds.
+    QStringList refusedStored(bool site = false)
     {
-        QMap<QString, QString> billing; // billing codes and their names
-        auto c = openTable(QStringLiteral("q71tokdt.DB"));
+        QMap<QString, QString> billing; // billing codes (site codes) and their names
+        auto c = openTable(site ? QStringLiteral("q71nhndt.DB") : QStringLiteral("q71tokdt.DB"));
+        const QString code = site ? QStringLiteral("NCD") : QStringLiteral("TCD");
         for (c->First(); !c->Eof(); c->Next())
-            if (c->FieldByName(QStringLiteral("TCD"))->AsString() == c->FieldByName(QStringLiteral("STCD"))->AsString())
-                billing.insert(c->FieldByName(QStringLiteral("TCD"))->AsString(), c->FieldByName(QStringLiteral("NAM"))->AsString());
+            if (site || c->FieldByName(code)->AsString() == c->FieldByName(QStringLiteral("STCD"))->AsString())
+                billing.insert(c->FieldByName(code)->AsString(), c->FieldByName(QStringLiteral("NAM"))->AsString());
         QMap<QString, int> kinds;
         auto k = openTable(QStringLiteral("q70knsdt.DB"));
         for (k->First(); !k->Eof(); k->Next())
             kinds.insert(k->FieldByName(QStringLiteral("KNC"))->AsString(), k->FieldByName(QStringLiteral("KNB"))->AsInteger());
         QStringList out;
-        auto t = openTable(QStringLiteral("q72nkndt.DB"));
+        auto t = openTable(site ? QStringLiteral("Knkndt.DB") : QStringLiteral("q72nkndt.DB"));
         for (t->First(); !t->Eof(); t->Next()) {
             const auto text = [&](const char *f) { return t->FieldByName(QLatin1String(f))->AsString(); };
             const auto number = [&](const char *f) { return t->FieldByName(QLatin1String(f))->AsFloat(); };
             const QString n = text("NNO") + QStringLiteral(": ");
             const QString code = text("STCD");
             if (!code.isEmpty() && !billing.contains(code))
-                out << n + QStringLiteral("code %1 of no billing customer").arg(code);
+                out << n + QStringLiteral("code %1 of no %2").arg(code, site ? QStringLiteral("site") : QStringLiteral("billing customer"));
             double total = 0;
             const char *const amounts[] = {"GNK", "TNK", "SNK", "NNK"}, *const codes[] = {"KCG", "KCT", "KCS", "KCN"};
             for (int i = 0; i < 4; ++i) {
@@ -89,10 +107,10 @@ protected:
         }
         return out;
     }
-    // "STCD GNK NKK KCG" of the stored receipt of this number.
-    QString storedReceipt(int number)
+    // "STCD GNK NKK KCG" of the stored receipt (site receipt) of this number.
+    QString storedReceipt(int number, bool site = false)
     {
-        auto t = openTable(QStringLiteral("q72nkndt.DB"));
+        auto t = openTable(site ? QStringLiteral("Knkndt.DB") : QStringLiteral("q72nkndt.DB"));
         if (!t->Locate(QStringLiteral("NNO"), number))
             return QStringLiteral("(none)");
         QStringList v;
@@ -100,6 +118,56 @@ protected:
             v << t->FieldByName(QLatin1String(f))->AsString();
         return v.join(u' ');
     }
+    // Every way out of a field of the page, after a refused code and after another message box:
+    // the receipts stored hold nothing the typed checks refuse.
+    void walkEveryWayOutOfAField(bool site)
+    {
+        const auto fieldOf = [this, site](const char *field) {
+            const QString f = QLatin1String(field);
+            return f == QLatin1String("STCD") ? (site ? form->DBEdit44 : form->DBEdit2)
+                   : f == QLatin1String("GNK") ? (site ? form->DBEdit49 : form->DBEdit7)
+                                               : (site ? form->DBEdit45 : form->DBEdit3);
+        };
+        const struct {
+            const char *name;
+            std::function<void()> happen;
+        } befores[] = {
+            {"after a refused code", [&] { typeAndTab(fieldOf("STCD"), QStringLiteral("Q999")); }},
+            {"after another message box", [&] { typeAndTab(fieldOf("KCG"), QStringLiteral("77")); }},
+        };
+        const std::vector<test::TypedValue> values =
+            site ? std::vector<test::TypedValue>{{"a code of nobody", "STCD", false, "X9999"},
+                                                 {"a customer's code", "STCD", false, "W0002"},
+                                                 {"an amount without a code", "GNK", false, "5000"},
+                                                 {"a money kind outside its list", "KCG", false, "5"},
+                                                 {"in the grid, a customer's code", "STCD", true, "W0002"},
+                                                 {"in the grid, an amount without a code", "GNK", true, "5000"}}
+                 : std::vector<test::TypedValue>{{"a code of nobody", "STCD", false, "Q999"},
+                                                 {"a branch's code", "STCD", false, "H101"},
+                                                 {"an amount without a code", "GNK", false, "5000"},
+                                                 {"a money kind outside its list", "KCG", false, "5"},
+                                                 {"in the grid, a branch's code", "STCD", true, "H101"},
+                                                 {"in the grid, an amount without a code", "GNK", true, "5000"}};
+        const auto page = site ? +[](TSeiFrm &w) {
+            return test::SlipPageControls{w.DBEdit54, w.DBGrid9, w.SpeedButton39, w.DBNavigator4, w.SpeedButton1};
+        } : &test::firstSlipPage<TSeiFrm>;
+        for (const auto &b : befores) {
+            for (const test::TypedValue &v : values) {
+                for (const auto &w : test::waysOutOfAField<TSeiFrm>(page)) {
+                    SCOPED_TRACE(std::string(b.name) + ", " + v.name + ", " + w.name);
+                    newReceipt(site);
+                    b.happen();
+                    ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                    test::typeValue(*form, v, fieldOf(v.field), site ? form->DBGrid9 : form->DBGrid1);
+                    w.leave(*form, form->SeiSei);
+                    processEvents();
+                    EXPECT_EQ(refusedStored(site), QStringList());
+                }
+            }
+        }
+    }
+
+    std::unique_ptr<TMenFrm> menu;
 };
 
 // A receipt whose code was refused is never stored with an amount: the code stays typed and is
@@ -334,36 +402,56 @@ TEST_F(ReceiptPathsTest, AReceiptWithoutACodeTakesItsFirstCodeWhateverItsAmounts
 // stored hold nothing the typed checks refuse.
 TEST_F(ReceiptPathsTest, NoWayOutOfAFieldStoresWhatItsCheckRefuses)
 {
-    const struct {
-        const char *name;
-        std::function<void()> happen;
-    } befores[] = {
-        {"after a refused code", [this] { typeAndTab(form->DBEdit2, QStringLiteral("Q999")); }},
-        {"after another message box", [this] { typeAndTab(form->DBEdit3, QStringLiteral("77")); }},
-    };
-    const test::TypedValue values[] = {
-        {"a code of nobody", "STCD", false, "Q999"},
-        {"a branch's code", "STCD", false, "H101"},
-        {"an amount without a code", "GNK", false, "5000"},
-        {"a money kind outside its list", "KCG", false, "5"},
-        {"in the grid, a branch's code", "STCD", true, "H101"},
-        {"in the grid, an amount without a code", "GNK", true, "5000"},
-    };
-    const QMap<QString, TDBEdit *TSeiFrm::*> fields{
-        {QStringLiteral("STCD"), &TSeiFrm::DBEdit2}, {QStringLiteral("GNK"), &TSeiFrm::DBEdit7}, {QStringLiteral("KCG"), &TSeiFrm::DBEdit3}};
-    for (const auto &b : befores) {
-        for (const test::TypedValue &v : values) {
-            for (const auto &w : test::waysOutOfAField<TSeiFrm>()) {
-                SCOPED_TRACE(std::string(b.name) + ", " + v.name + ", " + w.name);
-                newReceipt();
-                b.happen();
-                ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
-                test::typeValue(*form, v, form.get()->*fields.value(QLatin1String(v.field)));
-                w.leave(*form, form->SeiSei);
-                processEvents();
-                EXPECT_EQ(refusedStored(), QStringList());
-            }
-        }
+    walkEveryWayOutOfAField(false);
+}
+
+// The same on the site receipt page: no receipt is stored under a code of no site (a customer's
+// code included), without a code, or with a money kind outside its list.
+TEST_F(ReceiptPathsTest, NoWayOutOfASiteReceiptsFieldStoresWhatItsCheckRefuses)
+{
+    walkEveryWayOutOfAField(true);
+}
+
+// A site receipt names a site: a code of no site, or a customer's, is refused when left with its
+// own message and stays typed for the clerk to mend, nothing stored under it; mended, the receipt
+// takes the site, its name and the amount typed after it.
+TEST_F(ReceiptPathsTest, ASiteReceiptTakesOnlyASitesCode)
+{
+    for (const char *code : {"X9999", "W0002"}) {
+        SCOPED_TRACE(code);
+        newReceipt(true);
+        const int number = shownNumber(true);
+        typeAndTab(form->DBEdit44, QString::fromLatin1(code));
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("ｺｰﾄﾞ %1 の工事は、ありません！").arg(QLatin1String(code))});
+        EXPECT_EQ(focused(*form), form->DBEdit44);
+        EXPECT_EQ(form->DBEdit44->Text(), QLatin1String(code));
+        EXPECT_EQ(storedReceipt(number, true), QStringLiteral(" 0 0 "));
+        ui.clear();
+        typeAndTab(form->DBEdit44, QStringLiteral("N0001"));
+        typeAndTab(form->DBEdit49, QStringLiteral("4321"));
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+        EXPECT_EQ(storedReceipt(number, true), QStringLiteral("N0001 4321 4321 1"));
+        auto t = openTable(QStringLiteral("Knkndt.DB"));
+        ASSERT_TRUE(t->Locate(QStringLiteral("NNO"), number));
+        EXPECT_EQ(t->FieldByName(QStringLiteral("SNA"))->AsString(), QStringLiteral("駅前ビル新築工事"));
+        EXPECT_EQ(refusedStored(true), QStringList());
+    }
+}
+
+// The question about a receipt without its customer has "いいえ" first: Enter keeps the amount
+// just typed, on both receipt pages.
+TEST_F(ReceiptPathsTest, TheQuestionAboutAReceiptWithoutItsCustomerHasNoFirst)
+{
+    for (const bool site : {false, true}) {
+        SCOPED_TRACE(site ? "site receipts" : "receipts");
+        newReceipt(site);
+        const int number = shownNumber(site);
+        ui.answer(mrNo);
+        typeAndTab(site ? form->DBEdit49 : form->DBEdit7, QStringLiteral("5000"));
+        ASSERT_FALSE(ui.messages().empty());
+        const ShownMessage &asked = ui.messages().back();
+        EXPECT_EQ(asked.text, question(number));
+        EXPECT_EQ(asked.enterAnswer, mrNo);
     }
 }
 

@@ -4,6 +4,7 @@
 // mode and the read, the receipt grids' column exits, an issue run that stops, the receipt
 // navigator, the closing day and what the receipt page shows.
 #include "ClerkInput.h"
+#include "support/Waiting.h"
 #include "InvoiceStatementsFixture.h"
 #include "ListChainCheck.h"
 
@@ -294,6 +295,43 @@ TEST_F(SeiScreensTest, TheReceiptGridsColumnExitsSearchTheirPagesPartners)
         }
     }
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+}
+
+// 終了 closes the window from every page: on each the button is there to click, and Alt+Q
+// in a receipt's amount closes the window instead of typing a "q" into the amount.
+TEST_F(SeiScreensTest, EveryPageClosesBy終了AndAltQTypesNothing)
+{
+    writeSettings(QStringLiteral("Q7SeiFrm.ini"), QStringLiteral("[請求ﾌｫｰﾑ]\n"));
+    seiScreensMenu(4);
+    openForm();
+    for (TTabSheet *page : {form->SeiNkn, form->SeiUkk, form->SeiNic, form->SeiUar, form->SeiKoj, form->SeiKnk,
+                            form->SeiSei}) {
+        SCOPED_TRACE(page->objectName().toStdString());
+        test::clickTab(form->PageControl1, page);
+        ASSERT_EQ(form->PageControl1->ActivePage(), page);
+        EXPECT_TRUE(form->SpeedButton1->isVisibleTo(page) && page->isAncestorOf(form->SpeedButton1));
+        const QRect shown = form->SpeedButton1->geometry();
+        for (QWidget *w : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (w != form->SpeedButton1 && !w->isHidden()) {
+                EXPECT_FALSE(w->geometry().intersects(shown)) << w->objectName().toStdString();
+            }
+        }
+    }
+    for (const bool site : {false, true}) {
+        SCOPED_TRACE(site ? "site receipts" : "receipts");
+        if (!form)
+            openForm();
+        test::clickTab(form->PageControl1, site ? form->SeiKnk : form->SeiNkn);
+        TDBEdit *cash = site ? form->DBEdit49 : form->DBEdit7;
+        test::focusIn(*form, cash);
+        const QString before = cash->Text();
+        QTest::keyClick(cash, Qt::Key_Q, Qt::AltModifier);
+        EXPECT_EQ(cash->Text(), before);
+        // The accelerator clicks the button as it shows the click.
+        EXPECT_TRUE(test::cameTrue([&] { return !form->isVisible(); }, "the window closed by Alt+Q"));
+        form->FormClose();
+        form.reset();
+    }
 }
 
 // ---------------------------------------------------------------- the closing day

@@ -104,7 +104,9 @@ TEST_F(SihListPrintTest, AMonthPickedButNotLeftAsksForANewReadBeforeThePrint)
         ui.answer(mrYes); // April first
         s.BitBtn2->click();
         test::expectPayablesPageChain(true, {2024, 5, 31});
-        s.DateTimePicker5->SetQDate(QDate(2024, 6, 20)); // the focus still in the picker
+        s.DateTimePicker5->SetFocus();
+        ui::testing::processEvents();
+        s.DateTimePicker5->SetQDate(QDate(2024, 6, 20)); // picked, the focus still in the picker
         const size_t before = rec->jobs().size();
         ui.clear();
         s.SpeedButton24->Click();

@@ -401,9 +401,8 @@ TEST_F(SihSlipLeaveTest, AKindSwitchAskedAboutLeavesTheSlipAndItsButtonsOnOneKin
 
 // The slip grid is no way round a refused payee: an amount typed into its money columns after
 // the payee was refused stores nothing, however the clerk leaves the cell. Refused in the payee
-// field, the code is still typed there and is told again; refused in the grid's code column, the
-// amount is asked about at the slip's post as one typed into the amount fields, once. Either
-// way the clerk is on its payee, and after a payee the amount is taken.
+// field or in the grid's code column, the code is still typed there and is told again, once. The
+// clerk is on its payee, and after a payee the amount is taken.
 TEST_F(SihSlipLeaveTest, ASlipWhosePayeeWasRefusedTakesNoAmountThroughTheGridEither)
 {
     struct Way {
@@ -434,14 +433,11 @@ TEST_F(SihSlipLeaveTest, ASlipWhosePayeeWasRefusedTakesNoAmountThroughTheGridEit
             ASSERT_EQ(ui.lastText(), QStringLiteral("支払先ｺｰﾄﾞ 'S9999' が、ありません！"));
             ASSERT_EQ(slip("NNO"), QStringLiteral("2"));
             ui.clear();
-            ui.answer(mrNo);
             typeIntoGridCell(*form->DBGrid1, column("GNK"), QStringLiteral("5000"), false);
             w.leave();
             processEvents();
-            // Refused in the field, the code stays typed and is told again; refused in the
-            // grid, the slip has no payee and its amount is asked about.
-            EXPECT_EQ(ui.texts(), QStringList{inGrid ? QStringLiteral("出金No.2 には支払先が入っていません。\nこの伝票を削除しますか？")
-                                                     : QStringLiteral("支払先ｺｰﾄﾞ 'S9999' が、ありません！")});
+            // The refused code stays typed, and is told again.
+            EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("支払先ｺｰﾄﾞ 'S9999' が、ありません！")});
             EXPECT_EQ(storedSlips(), (QStringList{"1/G01/1627340/0/1627340", "2//0/0/0"}));
             EXPECT_EQ(focusedHere(), form->DBEdit2);
             // With its payee the slip takes the amount from the grid.

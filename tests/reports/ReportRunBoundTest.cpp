@@ -36,12 +36,17 @@ protected:
         ASSERT_TRUE(b) << name;
         b->click();
     }
-    // A date chosen in a picker, left as the clerk leaves it.
-    static void pick(TKanFrm &f, int picker, const QDate &d)
+    // A date chosen in a picker, left as the clerk leaves it, or with the focus staying there.
+    static void pick(TKanFrm &f, int picker, const QDate &d, bool left = true)
     {
         ui::TDateTimePicker *p = f.Pickers[size_t(picker)];
+        if (!left) {
+            p->SetFocus();
+            ui::testing::processEvents();
+        }
         p->SetDate(dateToDateTime(d));
-        p->OnExit(p);
+        if (left)
+            p->OnExit(p);
     }
     // What the list by partner shows, from the tables: the lines of a period's slips whose
     // partner is in its master, and with its tax rows the taxes of those slips whose partner is
@@ -166,28 +171,47 @@ TEST_F(ReportRunBound, EveryPagesPrintAsksForANewLoadAfterAChangedCondition)
                           {7, 15, "BitBtn8", "SpeedButton38"},  {8, 20, "BitBtn9", "SpeedButton40"},
                           {9, 22, "BitBtn10", "SpeedButton45"}, {10, 24, "BitBtn11", "SpeedButton59"}};
     runKanFrm([&](TKanFrm &f) {
-        for (const Case &c : cases) {
-            SCOPED_TRACE(c.page);
-            showPageWithItsPeriod(f, c.page);
-            press(f, c.load);
-            acceptPrintDialog();
-            size_t jobs = rec->jobs().size();
-            press(f, c.print);
-            ASSERT_GT(rec->jobs().size(), jobs) << ui.texts().join(u'|').toStdString();
+        // The condition left, or still being typed or picked when the print is pressed (the print
+        // buttons take no focus: they act on what the screen shows).
+        for (const bool left : {true, false}) {
+            for (const Case &c : cases) {
+                SCOPED_TRACE(std::to_string(c.page) + (left ? ", left" : ", not left"));
+                showPageWithItsPeriod(f, c.page);
+                press(f, c.load);
+                acceptPrintDialog();
+                size_t jobs = rec->jobs().size();
+                press(f, c.print);
+                ASSERT_GT(rec->jobs().size(), jobs) << ui.texts().join(u'|').toStdString();
 
-            if (c.page == 4) {
-                f.EditHex1->SetText(QStringLiteral("1"));
-                f.EditHex1->OnExit(f.EditHex1);
-                EXPECT_EQ(f.Panel13->Caption(), QStringLiteral("範囲未設定"));
-            } else {
-                pick(f, c.picker, c.page == 7 ? QDate(2025, 4, 1) : QDate(2026, 6, 30));
-                EXPECT_EQ(f.DBGrids[size_t(c.page + 1)]->DataSource(), nullptr);
+                const QString rangeBefore = f.EditHex1->Text();
+                const QDate periodBefore = c.picker ? f.Pickers[size_t(c.picker)]->AsQDate() : QDate();
+                if (c.page == 4) {
+                    f.EditHex1->SetFocus();
+                    ui::testing::processEvents();
+                    f.EditHex1->selectAll();
+                    ui::testing::typeText(f.EditHex1, QStringLiteral("1"));
+                    if (left)
+                        f.EditHex1->OnExit(f.EditHex1);
+                } else {
+                    pick(f, c.picker, c.page == 7 ? QDate(2025, 4, 1) : QDate(2026, 6, 30), left);
+                }
+                ui.clear();
+                jobs = rec->jobs().size();
+                press(f, c.print);
+                EXPECT_EQ(rec->jobs().size(), jobs);
+                EXPECT_EQ(ui.texts(), askedForANewLoad());
+                if (c.page == 4)
+                    EXPECT_EQ(f.Panel13->Caption(), QStringLiteral("範囲未設定"));
+                else
+                    EXPECT_EQ(f.DBGrids[size_t(c.page + 1)]->DataSource(), nullptr);
+                // The condition as it was, for the next pass.
+                if (c.page == 4) {
+                    f.EditHex1->SetText(rangeBefore);
+                    f.EditHex1->OnExit(f.EditHex1);
+                } else {
+                    pick(f, c.picker, periodBefore);
+                }
             }
-            ui.clear();
-            jobs = rec->jobs().size();
-            press(f, c.print);
-            EXPECT_EQ(rec->jobs().size(), jobs);
-            EXPECT_EQ(ui.texts(), askedForANewLoad());
         }
     });
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join('\n').toStdString();

@@ -3,12 +3,77 @@
 #include "core/data/DataModuleSupport.h"
 #include "core/data/NamedObjects.h"
 #include "core/data/DetailRecordEvents.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/UField.h"
+#include "platform/db/UQuery.h"
 
 namespace zev {
 
 TDatSei *DatSei = nullptr;
 
 using namespace zev::data;
+
+namespace data {
+
+std::optional<ReceiptPartner> receiptPartner(const db::TTable &like, const QString &code, bool site)
+{
+    db::TQuery q;
+    q.SetSessionName(like.SessionName());
+    q.SetDatabaseName(like.DatabaseName());
+    q.SQL().Add(site ? QStringLiteral("SELECT NCD, NAM FROM \"q71nhndt.DB\" WHERE NCD = :C")
+                     : QStringLiteral("SELECT STCD, NAM FROM \"q71tokdt.DB\" WHERE TCD = :C"));
+    q.ParamByName(QStringLiteral("C"))->SetAsString(code);
+    q.Open();
+    if (q.Eof())
+        return std::nullopt;
+    return ReceiptPartner{q.Fields(0)->AsString(), q.Fields(1)->Value()};
+}
+
+QString receiptPartnerRefusal(const db::TTable &like, const QString &code, bool site)
+{
+    if (code.isEmpty())
+        return {};
+    const std::optional<ReceiptPartner> partner = receiptPartner(like, code, site);
+    if (partner && partner->billingCode == code)
+        return {};
+    if (site)
+        return QStringLiteral("ｺｰﾄﾞ %1 の工事は、ありません！").arg(code);
+    // A branch's own code (billed to its head) would be credited nowhere.
+    if (partner)
+        return QStringLiteral("ｺｰﾄﾞ %1 の請求先は %2 です。\r入金は請求先ｺｰﾄﾞ %2 で入力して下さい！").arg(code, partner->billingCode);
+    return QStringLiteral("ｺｰﾄﾞ %1 の得意先は、ありません！").arg(code);
+}
+
+} // namespace data
+
+namespace {
+
+// A receipt's money is stored under whom it came from, whatever posts it: a receipt that takes
+// or changes its code or its amounts names a billing customer (a site on the site receipts),
+// and no amount is stored from nobody. A receipt left as it was stays postable.
+void checkReceiptPartner(db::TDataSet *ds, bool site)
+{
+    auto &t = static_cast<db::TTable &>(*ds);
+    const db::TField *code = t.FieldByName(QStringLiteral("STCD"));
+    bool changed = t.State() == db::dsInsert || code->Value() != code->OldValue();
+    bool amounts = false;
+    for (const char *f : {"GNK", "TNK", "SNK", "NNK"}) {
+        const db::TField *amount = t.FieldByName(QLatin1String(f));
+        amounts = amounts || amount->AsFloat() != 0;
+        changed = changed || amount->AsFloat() != amount->OldValue().toDouble();
+    }
+    if (!changed)
+        return;
+    if (code->AsString().isEmpty()) {
+        if (amounts)
+            throw db::EDatabaseError(QStringLiteral("入金先を入れて下さい！"));
+        return;
+    }
+    if (const QString why = receiptPartnerRefusal(t, code->AsString(), site); !why.isEmpty())
+        throw db::EDatabaseError(why);
+}
+
+} // namespace
 
 TDatSei::TDatSei(QObject *parent)
     : QObject(parent)
@@ -102,6 +167,8 @@ TDatSei::TDatSei(QObject *parent)
     setDisplayFormat(TNKN, {"GNK", "TNK", "SNK", "NNK", "NKK"}, "##,###,###.###");
 
     TSEI->OnNewRecord = [this](db::TDataSet *ds) { TSEINewRecord(ds); };
+    TNKN->PostRule = [](db::TDataSet *ds) { checkReceiptPartner(ds, false); };
+    TKNKN->PostRule = [](db::TDataSet *ds) { checkReceiptPartner(ds, true); };
 
     // Stored layouts reach the module by its name.
     NamedObjects::addDataModule(this);

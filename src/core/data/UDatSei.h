@@ -2,6 +2,10 @@
 // The billing data module: its table components, their data sources and links.
 // Object, component and field names are also the names stored print layouts use.
 #include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
 
 namespace zev::db {
 class TTable;
@@ -35,5 +39,19 @@ public:
 };
 
 extern TDatSei *DatSei;
+
+namespace data {
+
+// Whom a receipt's money came from: a billing customer (its code its own billing code) or, for
+// a site receipt, a site (a delivery place's code).
+struct ReceiptPartner {
+    QString billingCode; // the customer's billing code; a site's own code
+    QVariant name;
+};
+std::optional<ReceiptPartner> receiptPartner(const db::TTable &like, const QString &code, bool site);
+// Why a receipt may not name `code` (the customer's or site's own message), or nothing.
+QString receiptPartnerRefusal(const db::TTable &like, const QString &code, bool site);
+
+} // namespace data
 
 } // namespace zev

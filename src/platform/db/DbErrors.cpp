@@ -68,6 +68,21 @@ EDatabaseError::EDatabaseError(const QString &message, int code)
 {
 }
 
+namespace {
+
+QString convertMessage(const QString &text, const QString &what, const QString &label)
+{
+    const QString message = QStringLiteral("'%1' は有効な%2ではありません").arg(text, what);
+    return label.trimmed().isEmpty() ? message : message + QStringLiteral("（%1）").arg(label.trimmed());
+}
+
+} // namespace
+
+EConvertError::EConvertError(const QString &text, const QString &what, const QString &label)
+    : EDatabaseError(convertMessage(text, what, label)), text_(text), what_(what)
+{
+}
+
 EConnectionLost::EConnectionLost(bool lockLost)
     : EServerUnreachable(lockLost ? QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れたため、ﾚｺｰﾄﾞのﾛｯｸが解除されました。")
                                   : QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽｻｰﾊﾞｰとの接続が切れました。"))

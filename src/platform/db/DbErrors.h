@@ -41,6 +41,18 @@ private:
     int code_;
 };
 
+// A text a field cannot take as its type: "'999q' は有効な数値ではありません". The field is named
+// only as the screen names it (namedAs: a grid column's title), never by its code.
+class EConvertError : public EDatabaseError {
+public:
+    EConvertError(const QString &text, const QString &what, const QString &label = {});
+    // The same, naming the place the text was typed ("単価"); a blank label names nothing.
+    EConvertError namedAs(const QString &label) const { return EConvertError(text_, what_, label); }
+
+private:
+    QString text_, what_;
+};
+
 // "ｲﾝﾃﾞｯｸｽが古くなっています。ﾌｧｲﾙ名: " + the table's full path: the path starts at the
 // message's 36th code-page-932 byte.
 class EIndexOutOfDate : public EDatabaseError {

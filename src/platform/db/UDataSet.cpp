@@ -973,6 +973,8 @@ void TDataSet::postOnce()
     NotifyUpdateData();
     if (BeforePost)
         BeforePost(this);
+    if (PostRule)
+        PostRule(this);
     for (TField *f : fields_) {
         if (f->Required() && f->FieldNo() >= 0 && f->FieldNo() < edit_.values.size()) {
             const QVariant &v = edit_.values[f->FieldNo()];

@@ -178,6 +178,10 @@ public:
     TDataSetNotifyEvent BeforeInsert, AfterInsert, OnNewRecord;
     TDataSetNotifyEvent BeforeEdit, AfterEdit;
     TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    // The table's own rule at every post, after BeforePost: what the record may store whatever
+    // window, page or path posts it (set by the owner of the table, a data module; a window's
+    // BeforePost tells the clerk first). It refuses by raising.
+    TDataSetNotifyEvent PostRule;
     TDataSetNotifyEvent BeforeDelete, AfterDelete;
     TDataSetNotifyEvent BeforeScroll, AfterScroll;
     TDataSetNotifyEvent BeforeRefresh, AfterRefresh;

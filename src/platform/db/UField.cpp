@@ -53,12 +53,13 @@ bool parseDateText(const QString &text, TDateTime *out)
     return false;
 }
 
-[[noreturn]] void badValue(const QString &text, const QString &field, const char *what)
+// The field's code is no name the clerk knows: the screen that took the text names it, if any.
+[[noreturn]] void badValue(const QString &text, const char *what)
 {
-    throw EDatabaseError(QStringLiteral("'%1' は有効な%2ではありません (ﾌｨｰﾙﾄﾞ %3)").arg(text, QString::fromUtf8(what), field));
+    throw EConvertError(text, QString::fromUtf8(what));
 }
 
-double numberFrom(const QVariant &v, const QString &field, const char *what)
+double numberFrom(const QVariant &v, const char *what)
 {
     if (v.typeId() == QMetaType::QString) {
         QString s = v.toString().trimmed();
@@ -68,7 +69,7 @@ double numberFrom(const QVariant &v, const QString &field, const char *what)
         bool ok = false;
         const double d = s.toDouble(&ok);
         if (!ok)
-            badValue(v.toString(), field, what);
+            badValue(v.toString(), what);
         return d;
     }
     if (v.typeId() == QMetaType::QDate)
@@ -78,7 +79,7 @@ double numberFrom(const QVariant &v, const QString &field, const char *what)
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (!ok)
-        badValue(v.toString(), field, what);
+        badValue(v.toString(), what);
     return d;
 }
 
@@ -125,7 +126,7 @@ QString stringOf(const FieldDef &def, const QVariant &v)
     return v.toString();
 }
 
-double floatOf(const FieldDef &def, const QVariant &v)
+double floatOf(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return 0;
@@ -133,19 +134,19 @@ double floatOf(const FieldDef &def, const QVariant &v)
         const QString s = v.toString().trimmed();
         if (s.isEmpty())
             return 0;
-        return numberFrom(s, def.name, "数値");
+        return numberFrom(s, "数値");
     }
     return v.toDouble();
 }
 
-TDateTime dateTimeOf(const FieldDef &def, const QVariant &v)
+TDateTime dateTimeOf(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return 0;
     if (v.typeId() == QMetaType::QString) {
         double d = 0;
         if (!parseDateText(v.toString(), &d))
-            badValue(v.toString(), def.name, "日付");
+            badValue(v.toString(), "日付");
         return d;
     }
     return v.toDouble();
@@ -203,16 +204,16 @@ QVariant TField::Normalize(const QVariant &v) const
     if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
         return QVariant();
     if (isIntegerType(t)) {
-        const double d = numberFrom(v, def_.name, "整数値");
+        const double d = numberFrom(v, "整数値");
         const qint64 i = qint64(std::llround(d));
         if (t == TFieldType::ftSmallint && (i < -32768 || i > 32767))
-            badValue(v.toString(), def_.name, "整数値");
+            badValue(v.toString(), "整数値");
         if (i < INT32_MIN || i > INT32_MAX)
-            badValue(v.toString(), def_.name, "整数値");
+            badValue(v.toString(), "整数値");
         return QVariant(i);
     }
     if (isFloatType(t))
-        return QVariant(numberFrom(v, def_.name, "数値"));
+        return QVariant(numberFrom(v, "数値"));
     if (isDateType(t)) {
         double d = 0;
         if (v.typeId() == QMetaType::QString) {
@@ -220,10 +221,10 @@ QVariant TField::Normalize(const QVariant &v) const
                 bool ok = false;
                 d = v.toString().toDouble(&ok);
                 if (!ok)
-                    badValue(v.toString(), def_.name, "日付");
+                    badValue(v.toString(), "日付");
             }
         } else {
-            d = numberFrom(v, def_.name, "日付");
+            d = numberFrom(v, "日付");
         }
         if (t == TFieldType::ftDate)
             return QVariant(qint64(std::floor(d)));
@@ -268,7 +269,7 @@ int TField::AsInteger() const
         bool ok = false;
         const int i = s.toInt(&ok);
         if (!ok)
-            badValue(s, def_.name, "整数値");
+            badValue(s, "整数値");
         return i;
     }
     return int(v.toLongLong());
@@ -281,7 +282,7 @@ void TField::SetAsInteger(int v)
 
 double TField::AsFloat() const
 {
-    return floatOf(def_, current());
+    return floatOf(current());
 }
 
 void TField::SetAsFloat(double v)
@@ -291,7 +292,7 @@ void TField::SetAsFloat(double v)
 
 TDateTime TField::AsDateTime() const
 {
-    return dateTimeOf(def_, current());
+    return dateTimeOf(current());
 }
 
 void TField::SetAsDateTime(TDateTime v)
@@ -336,9 +337,9 @@ QString TField::DisplayTextOf(const QVariant &v) const
         return QString();
     if (!displayFormat_.isEmpty()) {
         if (isFloatType(def_.type) || isIntegerType(def_.type))
-            return formatFloat(displayFormat_, floatOf(def_, v));
+            return formatFloat(displayFormat_, floatOf(v));
         if (isDateType(def_.type))
-            return formatDateTime(displayFormat_, dateTimeOf(def_, v));
+            return formatDateTime(displayFormat_, dateTimeOf(v));
     }
     return stringOf(def_, v);
 }

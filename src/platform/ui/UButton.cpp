@@ -21,6 +21,10 @@ TButton::TButton(QWidget *parent, const QString &name, const QString &caption)
 
 void TButton::Click()
 {
+    // A button acts on what the screen shows (an accelerator leaves the focus where it was); a
+    // cancel button abandons it.
+    if (!cancel_ && modalResult_ != mrCancel && !takeValueBeingTyped(this))
+        return;
     QPointer<TForm> form(ParentForm());
     const int result = modalResult_;
     if (form && result != mrNone)

@@ -41,13 +41,18 @@ public:
     TNotifyEvent OnDropDown;
     TNotifyEvent OnCloseUp;
 
+    // An item picked or a text typed in this visit.
+    bool ValuePending() const override { return currentText() != textOfVisit_; }
+
 protected:
+    void markValueTaken() override { textOfVisit_ = currentText(); }
     void showPopup() override;
     void hidePopup() override;
 
 private:
     void hookEditor();
     int maxBytes_ = 0;
+    QString textOfVisit_;
 };
 
 } // namespace zev::ui

@@ -217,6 +217,35 @@ void IControl::SetFont(const QString &name, int points, bool bold, bool italic)
     SetFontItalic(italic);
 }
 
+bool IControl::TakeValue()
+{
+    if (!ValuePending())
+        return true;
+    // A leave while the value is taken (an exit handler moving the focus) is this take's own.
+    takingValue_ = true;
+    const bool taken = guarded([this] { leaveValue(); }) && fire(OnExit, static_cast<QObject *>(Widget()));
+    takingValue_ = false;
+    // Refused, the value stays pending: the next button or the leave takes it again.
+    if (!taken)
+        return false;
+    valueTaken_ = true;
+    markValueTaken();
+    return true;
+}
+
+bool takeValueBeingTyped(QWidget *button, const QWidget *ownField)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!button || !focus || focus == button || focus->window() != button->window())
+        return true;
+    // The control that owns the focus: an edit inside a control (a picker's, a combo box's)
+    // belongs to it.
+    for (QWidget *w = focus; w && !w->isWindow(); w = w->parentWidget())
+        if (IControl *c = asControl(w))
+            return w == ownField || c->TakeValue();
+    return true;
+}
+
 namespace {
 
 QChar characterOf(int key, const QString &text)
@@ -262,6 +291,10 @@ KeyRoute routeKeyPress(IControl &control, QKeyEvent *event, QString &text)
     QChar ch = characterOf(key, text);
     if (ch.isNull())
         return KeyRoute::PassOn;
+    // Alt with a character is a button's accelerator, never typing: where no button of the
+    // window takes it, the key does nothing.
+    if ((shift & Qt::AltModifier) && !(shift & Qt::ControlModifier) && ch.isPrint())
+        return KeyRoute::Swallowed;
     const QChar typed = ch;
     if (preview) {
         if (!fire(form->OnKeyPress, static_cast<QObject *>(form), ch) || ch.isNull() || !alive)

@@ -109,7 +109,38 @@ public:
     // Lays out the aligned children of a container (called on resize and visibility changes).
     static void realign(QWidget *container);
 
+    // A value typed or picked here in this visit of the focus and not yet left: a button acts on
+    // what the screen shows, so it takes the value first (takeValueBeingTyped).
+    virtual bool ValuePending() const { return false; }
+    // Takes the pending value as leaving the control takes it, the focus staying: the control's
+    // own part (a data-aware edit writes its field), then OnExit. The leave that follows takes
+    // it no more unless it changes again. False when either part failed (its error shown).
+    bool TakeValue();
+
 protected:
+    // The control's own part of leaving a value (before OnExit); and the mark that the value
+    // shown now is no longer pending (a visit begins, or a button took it).
+    virtual void leaveValue() {}
+    virtual void markValueTaken() {}
+    // The focus leaving: OnExit, unless a button took the value of this visit and it did not
+    // change since.
+    void exitVisit()
+    {
+        if (takingValue_)
+            return;
+        const bool taken = valueTaken_ && !ValuePending();
+        valueTaken_ = false;
+        // An exit that failed for a lost connection dropped the typing: the input goes on.
+        if (!taken && !fire(OnExit, static_cast<QObject *>(Widget())) && !lastFailureLostConnection())
+            noteFailedExit();
+    }
+    void enterVisit()
+    {
+        valueTaken_ = false;
+        markValueTaken();
+        fire(OnEnter, static_cast<QObject *>(Widget()));
+    }
+
     // Colours are drawn through the palette unless a control paints itself.
     virtual void applyColor();
     virtual void applyFontColor();
@@ -122,7 +153,15 @@ protected:
     TAlign align_ = TAlign::alNone;
     int tag_ = 0;
     bool mouseClicks_ = true; // OnClick from a mouse click (buttons use their own signal instead)
+    bool valueTaken_ = false;  // a button took the value of this visit (TakeValue)
+    bool takingValue_ = false; // TakeValue under way
 };
+
+// Before a button of a window acts: the value typed or picked into the control that has the
+// focus in that window and not yet left is taken as leaving the control would take it, the
+// focus staying there. False when taking it failed (the button then does not act). A value in
+// `ownField` is left as it is: the button acts on that field's typing itself.
+bool takeValueBeingTyped(QWidget *button, const QWidget *ownField = nullptr);
 
 // Key routing shared by all controls: form preview, the control's own handlers, dialog keys
 // (Escape for the cancel button, Enter for the default one), then Enter navigation.
@@ -190,14 +229,13 @@ protected:
     {
         W::focusInEvent(e);
         if (!windowActivationChange(e))
-            fire(OnEnter, static_cast<QObject *>(this));
+            enterVisit();
     }
     void focusOutEvent(QFocusEvent *e) override
     {
         W::focusOutEvent(e);
-        // An exit that failed for a lost connection dropped the typing: the input goes on.
-        if (!windowActivationChange(e) && !fire(OnExit, static_cast<QObject *>(this)) && !lastFailureLostConnection())
-            noteFailedExit();
+        if (!windowActivationChange(e))
+            exitVisit();
     }
     bool windowActivationChange(const QFocusEvent *e) const
     {

@@ -53,6 +53,11 @@ void TDBComboBox::userChanged()
         link_->Reset();
 }
 
+void TDBComboBox::leaveValue()
+{
+    link_->UpdateRecord(); // as leaving the box writes its field
+}
+
 void TDBComboBox::focusOutEvent(QFocusEvent *e)
 {
     // As a data-aware edit: a window activation change writes nothing; a refused text stays.

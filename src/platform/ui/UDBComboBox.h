@@ -19,6 +19,7 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
+    void leaveValue() override;
 
 private:
     void showField();

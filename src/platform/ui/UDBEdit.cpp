@@ -109,6 +109,11 @@ void TDBEdit::EscapePressed()
     selectAll();
 }
 
+void TDBEdit::leaveValue()
+{
+    link_->UpdateRecord(); // a value the field refuses stays in the box, pending
+}
+
 void TDBEdit::focusOutEvent(QFocusEvent *e)
 {
     // Only a move to another control writes the change: a message box or pop-up taking the

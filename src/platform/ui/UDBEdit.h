@@ -30,6 +30,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    void leaveValue() override;
 
 private:
     void showField();

@@ -97,7 +97,11 @@ public:
                 return; // unchanged: no edit state, no lock
             if (ds->State() != db::dsEdit && ds->State() != db::dsInsert)
                 editForTyping(*ds);
-            f->SetAsString(text);
+            try {
+                f->SetAsString(text);
+            } catch (const db::EConvertError &e) {
+                throw e.namedAs(c->TitleCaption()); // as the clerk sees the column
+            }
             grid_->editedHere_ = true;
         });
     }

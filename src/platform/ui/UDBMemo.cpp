@@ -43,6 +43,11 @@ void TDBMemo::showField()
     showing_ = false;
 }
 
+void TDBMemo::leaveValue()
+{
+    link_->UpdateRecord(); // as leaving the box writes its field
+}
+
 void TDBMemo::focusOutEvent(QFocusEvent *e)
 {
     // As a data-aware edit: a window activation change writes nothing; a refused text stays.

@@ -17,6 +17,7 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
+    void leaveValue() override;
 
 private:
     void showField();

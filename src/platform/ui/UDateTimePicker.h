@@ -23,6 +23,10 @@ public:
     using QDateEdit::QDateEdit;
     // The date of a typed text; invalid while the text is no complete date.
     static QDate parseTyped(const QString &text);
+    // Digits typed and not yet taken into the date.
+    bool Typing() const { return !typed_.isEmpty(); }
+    // Takes the digits typed into a section, if that is what was typed; forgets the typing.
+    void takeTyped();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -33,8 +37,6 @@ protected:
 private:
     // The date with the digits typed for the section (invalid when they make none).
     QDate withSection(int section, const QString &digits) const;
-    // Takes the digits typed into a section, if that is what was typed; forgets the typing.
-    void takeTyped();
     void selectSection(int section);
     void showTyping();
     QString typed_;
@@ -61,12 +63,18 @@ public:
     TNotifyEvent OnCloseUp;
     TNotifyEvent OnDropDown;
 
+    // A date picked or typed in this visit.
+    bool ValuePending() const override { return Typing() || date() != dateOfVisit_; }
+
 protected:
+    void leaveValue() override { takeTyped(); }
+    void markValueTaken() override { dateOfVisit_ = date(); }
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void watchCalendar();
     bool watching_ = false;
+    QDate dateOfVisit_;
 };
 
 } // namespace zev::ui

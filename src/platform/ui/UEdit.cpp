@@ -30,6 +30,7 @@ TEdit::TEdit(QWidget *parent, const QString &name)
     color_ = clWindow;
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
+        typedThisVisit_ = true;
         if (maxBytes_ > 0 && sjis::byteLength(t) > maxBytes_) {
             const int pos = cursorPosition();
             setText(sjis::leftBytes(t, maxBytes_));

@@ -42,7 +42,11 @@ public:
     // Every change of the text, typed or set.
     TNotifyEvent OnChange;
 
+    // Typed in this visit, and not set by the program since.
+    bool ValuePending() const override { return typedThisVisit_ && isModified(); }
+
 protected:
+    void markValueTaken() override { typedThisVisit_ = false; }
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
 
@@ -50,6 +54,7 @@ private:
     int maxBytes_ = 0;
     bool autoSelect_ = true;
     bool focusKeptAway_ = false; // the focus stayed here while the window lost the activation
+    bool typedThisVisit_ = false;
     TImeMode imeMode_ = TImeMode::imDontCare;
 };
 

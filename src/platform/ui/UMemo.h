@@ -36,8 +36,15 @@ public:
 
     TNotifyEvent OnChange;
 
+    // A text typed in this visit.
+    bool ValuePending() const override { return toPlainText() != textOfVisit_; }
+
+protected:
+    void markValueTaken() override { textOfVisit_ = toPlainText(); }
+
 private:
     bool wantReturns_ = true;
+    QString textOfVisit_;
 };
 
 } // namespace zev::ui

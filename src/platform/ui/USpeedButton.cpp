@@ -67,6 +67,10 @@ void TSpeedButton::SetGlyph(const QPixmap &glyph)
 
 void TSpeedButton::Click()
 {
+    // The button takes no focus: it acts on what the screen shows, a value typed or picked into
+    // the focused control and not yet left taken first.
+    if (!takeValueBeingTyped(this, ownField_))
+        return;
     if (groupIndex_ > 0)
         SetDown(!down_ || !allowAllUp_);
     fire(OnClick, static_cast<QObject *>(this));

@@ -28,8 +28,12 @@ public:
     bool Flat() const { return flat_; }
     void SetFlat(bool v);
     void SetGlyph(const QPixmap &glyph);
-    // As a click by the user: group handling, then OnClick.
+    // As a click by the user: the value being typed taken (takeValueBeingTyped), group handling,
+    // then OnClick.
     void Click();
+    // The button acts on what `field` shows itself, left or not (a kind switch looking at the
+    // code typed): a value typed there is not taken first.
+    void SetOwnField(const QWidget *field) { ownField_ = field; }
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -44,6 +48,7 @@ private:
     bool allowAllUp_ = false;
     bool flat_ = false;
     QPixmap glyph_;
+    const QWidget *ownField_ = nullptr;
 };
 
 } // namespace zev::ui

@@ -1,6 +1,7 @@
 // Controls many screens share: page control order and visibility, grouped speed buttons,
 // masks, alignment in containers, the hourglass and the common dialogs through the harness.
 #include "platform/ui/Cursor.h"
+#include "platform/ui/UButton.h"
 #include "platform/ui/UCommonDialogs.h"
 #include "platform/ui/UDateTimePicker.h"
 #include "platform/ui/UForm.h"
@@ -16,6 +17,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace zev::ui;
 using namespace zev::ui::testing;
@@ -214,5 +216,110 @@ TEST(DateTimePicker, TheEmptyDateShowsEmptyAndAnyRealDayAsItIs)
         picker->SetDate(c.set);
         EXPECT_EQ(picker->findChild<QLineEdit *>()->text().trimmed(), QString::fromLatin1(c.shown)) << c.set;
         EXPECT_EQ(picker->Date(), c.read) << c.set;
+    }
+}
+
+// A button acts on what the screen shows: a value typed or picked into the focused control and
+// not yet left is taken as leaving takes it (the exit event) before the button acts, once; the
+// focus stays, and the leave that follows takes it no more unless it changed again. A speed
+// button clicked and a push button by its accelerator alike; an exit that fails stops the button;
+// a cancel button abandons the value, taking nothing.
+TEST(Buttons, AValueTypedOrPickedAndNotLeftIsTakenOnceBeforeTheButtonActs)
+{
+    const struct {
+        const char *name;
+        bool picker;
+        bool accelerator; // the push button by its accelerator, else the speed button clicked
+    } cases[] = {
+        {"typed, speed button", false, false},
+        {"picked, speed button", true, false},
+        {"typed, accelerator", false, true},
+        {"picked, accelerator", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedUi ui;
+        TForm form;
+        form.SetBounds(0, 0, 400, 200);
+        auto *edit = new TMaskEdit(&form, QStringLiteral("Edit1"));
+        edit->SetBounds(8, 8, 100, 21);
+        auto *picker = new TDateTimePicker(&form, QStringLiteral("DateTimePicker1"));
+        picker->SetBounds(8, 36, 110, 24);
+        picker->SetQDate(QDate(2024, 12, 20));
+        auto *other = new TMaskEdit(&form, QStringLiteral("Edit2"));
+        other->SetBounds(8, 70, 100, 21);
+        auto *speed = new TSpeedButton(&form, QStringLiteral("SpeedButton1"), QStringLiteral("発行"));
+        speed->SetBounds(200, 8, 80, 22);
+        auto *push = new TButton(&form, QStringLiteral("Button1"), QStringLiteral("発行(&O)"));
+        push->SetBounds(200, 40, 80, 22);
+        auto *cancel = new TButton(&form, QStringLiteral("Button2"), QStringLiteral("ｷｬﾝｾﾙ"));
+        cancel->SetBounds(200, 70, 80, 22);
+        cancel->SetCancel(true);
+        QStringList seen;
+        const auto shown = [&] { return c.picker ? picker->AsQDate().toString(Qt::ISODate) : edit->Text(); };
+        bool failExit = false;
+        for (IControl *field : std::initializer_list<IControl *>{edit, picker})
+            field->OnExit = [&](QObject *) {
+                seen << QStringLiteral("exit ") + shown();
+                if (failExit)
+                    throw std::runtime_error("refused");
+            };
+        for (IControl *b : std::initializer_list<IControl *>{speed, push, cancel})
+            b->OnClick = [&](QObject *) { seen << QStringLiteral("click ") + shown(); };
+        ASSERT_TRUE(showActive(form));
+        QWidget *field = c.picker ? static_cast<QWidget *>(picker) : edit;
+        const auto change = [&](int n) {
+            if (c.picker)
+                picker->SetQDate(QDate(2024, 12, 20 + n)); // as the calendar picks it
+            else
+                typeText(form, QString::number(n));
+        };
+        const auto press = [&] {
+            if (c.accelerator)
+                push->click(); // as its accelerator clicks it: the focus stays where it is
+            else
+                QTest::mouseClick(speed, Qt::LeftButton);
+            processEvents();
+        };
+        field->setFocus();
+        processEvents();
+        seen.clear();
+        change(5);
+        press();
+        const QString value = shown();
+        EXPECT_EQ(seen, (QStringList{QStringLiteral("exit ") + value, QStringLiteral("click ") + value}));
+        EXPECT_EQ(QApplication::focusWidget() == field || field->isAncestorOf(QApplication::focusWidget()), true);
+        // Taken once: nothing changed, neither the next button nor the leave takes it again.
+        seen.clear();
+        press();
+        other->SetFocus();
+        processEvents();
+        EXPECT_EQ(seen, QStringList{QStringLiteral("click ") + value});
+        // Changed again and left: the leave takes it.
+        field->setFocus();
+        processEvents();
+        seen.clear();
+        change(7);
+        other->SetFocus();
+        processEvents();
+        EXPECT_EQ(seen, QStringList{QStringLiteral("exit ") + shown()});
+        // An exit that fails: the button does not act.
+        field->setFocus();
+        processEvents();
+        seen.clear();
+        change(9);
+        failExit = true;
+        press();
+        failExit = false;
+        EXPECT_EQ(seen, QStringList{QStringLiteral("exit ") + shown()});
+        // Cancel: nothing taken.
+        field->setFocus();
+        processEvents();
+        change(3);
+        seen.clear();
+        cancel->click();
+        processEvents();
+        EXPECT_EQ(seen, QStringList{QStringLiteral("click ") + shown()});
+        form.close();
     }
 }

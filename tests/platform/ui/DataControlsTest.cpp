@@ -372,3 +372,39 @@ TEST_F(DataControls, ACellAskedForItsPlaceAsItIsSelectedStaysWholeWhenTheRowsTha
     EXPECT_EQ(grid.model()->rowCount(), grid.VisibleRowCount());
     EXPECT_LT(grid.model()->rowCount(), 3);
 }
+
+// A text a number field cannot take is named as the screen names its place, never by the
+// field's code: a grid column by its title (a blank title names nothing), an edit not at all.
+TEST_F(DataControls, ATextThatIsNoNumberIsNamedAsTheScreenNamesItsPlace)
+{
+    ScriptedUi ui;
+    const struct {
+        const char *name;
+        const char *title; // of the grid column; nullptr: typed into an edit
+        const char *message;
+    } cases[] = {
+        {"a grid column titled", "金額", "'箱' は有効な数値ではありません（金額）"},
+        {"a grid column without a title", " ", "'箱' は有効な数値ではありません"},
+        {"an edit", nullptr, "'箱' は有効な数値ではありません"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        DataForm form(table.get());
+        form.gridColumns();
+        ASSERT_TRUE(showActive(form));
+        if (c.title) {
+            form.DBGrid1->Column(3)->SetTitleCaption(QString::fromUtf8(c.title));
+            typeIntoGridCell(*form.DBGrid1, 3, QStringLiteral("箱"));
+        } else {
+            form.DBEdit2->SetDataField(QStringLiteral("KIN"));
+            form.DBEdit2->SetFocus();
+            typeText(form, QStringLiteral("箱"));
+            pressKey(form, Qt::Key_Tab);
+        }
+        processEvents();
+        EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8(c.message)});
+        table->Cancel();
+        form.close();
+    }
+}

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -12,6 +14,29 @@
 namespace zev::ui::testing {
 
 Q_LOGGING_CATEGORY(testFailure, "zev.test.failure")
+
+namespace {
+
+// What Enter answers in the box shown: its default button, or the button that has the focus.
+int enterAnswerOf(QMessageBox *box)
+{
+    if (!box)
+        return mrNone;
+    QAbstractButton *button = box->defaultButton();
+    if (!button)
+        button = qobject_cast<QPushButton *>(box->focusWidget());
+    if (!button)
+        return mrNone;
+    switch (box->buttonRole(button)) {
+    case QMessageBox::YesRole: return mrYes;
+    case QMessageBox::NoRole: return mrNo;
+    case QMessageBox::AcceptRole: return mrOk;
+    case QMessageBox::RejectRole: return mrCancel;
+    default: return mrNone;
+    }
+}
+
+} // namespace
 
 ScriptedUi::ScriptedUi()
     : previousBackend_(setMessageBackend(this)), previousDriver_(setModalDriver(this))
@@ -102,12 +127,14 @@ int ScriptedUi::showMessage(const MessageRequest &r)
             problems_ << QStringLiteral("unanswered question: %1").arg(r.text);
         }
     }
+    int enterAnswer = mrNone;
     const int pressed = runMessageBox(r, [&](const PressButton &press) {
+        enterAnswer = enterAnswerOf(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
         if (whileMessage_)
             whileMessage_(r.text);
         press(answer);
     });
-    messages_.push_back({r.kind, r.buttons, r.caption, r.text, pressed});
+    messages_.push_back({r.kind, r.buttons, r.caption, r.text, pressed, enterAnswer});
     return pressed;
 }
 

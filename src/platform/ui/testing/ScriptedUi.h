@@ -31,6 +31,7 @@ struct ShownMessage {
     QString caption;
     QString text;
     int answer;
+    int enterAnswer; // what Enter in the box shown answers (mrNone: nothing)
 };
 
 class ScriptedUi final : public MessageBackend, public ModalDriver {
