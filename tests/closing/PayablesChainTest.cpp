@@ -76,7 +76,7 @@ protected:
     // list's print (an empty list prints nothing: its month holds no row).
     void expectChain(TSihFrm &s, bool outsourcers, const QDate &through)
     {
-        expectListChain(payablesChain(outsourcers), rangeFrom(), rangeTo(), through, s.TKaikake->IsEmpty() ? 0.0 : printList(s));
+        test::expectPayablesPageChain(outsourcers, through, s.TKaikake->IsEmpty() ? 0.0 : printList(s));
     }
     // The questions and messages shown, one text.
     std::string asked() const { return ui.texts().join(u'|').toStdString(); }

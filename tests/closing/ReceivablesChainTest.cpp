@@ -20,7 +20,6 @@
 #include "support/TableDump.h"
 
 using namespace zev;
-using test::expectListChain;
 using test::receivablesChain;
 
 namespace {
@@ -76,7 +75,7 @@ protected:
     // After a build of the month of `through`: the chain of the page's range, and the list's print.
     void expectChain(const QDate &through)
     {
-        expectListChain(receivablesChain(), rangeFrom(), rangeTo(), through, printList());
+        test::expectReceivablesPageChain(through, printList());
     }
     // The questions and messages shown, one text.
     std::string asked() const { return ui.texts().join(u'|').toStdString(); }
