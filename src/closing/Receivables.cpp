@@ -20,6 +20,7 @@
 #include "slips/AmountRounding.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <algorithm>
 #include <array>
@@ -1056,31 +1057,117 @@ QDate latestListEndBefore(const ReceivablesSide &side, const ReceivablesRequest 
     return x.next() ? x.date(0) : QDate();
 }
 
-// The months after the request's up to the last one of the side's heads in the code range
-// the history holds, in order (every month between, as the page cuts months).
+// Per head of the range, the earliest or latest (`aggregate` "MIN", "MAX") day after `after`
+// (none: any) and before the request's month on which it has a slip the list takes or money in
+// its receipt file.
+QHash<QString, QDate> movedOn(const ReceivablesSide &side, const ReceivablesRequest &r, const QString &session,
+                              const QString &aggregate, const QDate &after)
+{
+    const QString window =
+        QStringLiteral("AND (D1.DTE < :MDTF)") + (after.isValid() ? QStringLiteral(" AND (D1.DTE > :MAFTER)") : QString());
+    Query slips(session, {QStringLiteral("SELECT D.STCD, %1(D1.DTE)").arg(aggregate),
+                          QStringLiteral("FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D, ") + inQuotes(side.slipFile) +
+                              QStringLiteral(" D1"),
+                          QStringLiteral("WHERE (D1.%1 = D.%1) AND (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT)").arg(side.partnerCode),
+                          QStringLiteral("AND (D1.DP1 = %1) AND ((D1.DP2 <> 2) OR (D1.DP2 IS NULL)) AND (D1.DP4 <> 0) ")
+                                  .arg(side.slipClass) + side.slipKindCondition,
+                          window, QStringLiteral("GROUP BY D.STCD")});
+    Query money(session, {QStringLiteral("SELECT D1.STCD, %1(D1.DTE) FROM ").arg(aggregate) + inQuotes(side.receiptFile) +
+                              QStringLiteral(" D1"),
+                          QStringLiteral("WHERE (D1.STCD >= :MTCDF) AND (D1.STCD <= :MTCDT)"), window,
+                          QStringLiteral("GROUP BY D1.STCD")});
+    QHash<QString, QDate> out;
+    for (Query *q : {&slips, &money}) {
+        q->set("MTCDF", r.codeFrom).set("MTCDT", r.codeTo).set("MDTF", r.from).set("MAFTER", after);
+        for (Rows x(*q); x.next();) {
+            QDate &d = out[x.str(0)];
+            const QDate day = x.date(1);
+            if (!d.isValid() || (aggregate == QLatin1String("MIN") ? day < d : day > d))
+                d = day;
+        }
+    }
+    return out;
+}
+
+// The earliest day before the request's month on which a head of the range has a slip or money
+// that no month of its history holds: after its last row ending before the month, or without
+// one after its opening date (without that, any). Such a head has no row of the months between
+// when it has no balance to bring into them, so the month before alone does not show them
+// missing. None: every head's movement lies in its months.
+QDate earliestUnlistedMove(const ReceivablesSide &side, const ReceivablesRequest &r, const QString &session)
+{
+    // Where each head's months end: its last row, else its opening date (none: nothing holds it).
+    QHash<QString, QDate> heldTo;
+    {
+        Query q(session, {QStringLiteral("SELECT D.STCD, D.SUD FROM ") + inQuotes(side.partnerFile) + QStringLiteral(" D"),
+                          QStringLiteral("WHERE (D.STCD >= :MTCDF) AND (D.STCD <= :MTCDT) AND (D.%1 = D.STCD)").arg(side.partnerCode)});
+        q.set("MTCDF", r.codeFrom).set("MTCDT", r.codeTo);
+        for (Rows x(q); x.next();)
+            heldTo.insert(x.str(0), x.date(1));
+    }
+    // Those with a row of the month before are held up to it; of the others, the latest row.
+    const QDate dayBefore = r.from.addDays(-1);
+    std::vector<HistoryRow> rows;
+    readHistoryRowsEnding(side, session, r.codeFrom, r.codeTo, dayBefore, false, rows);
+    for (const HistoryRow &h : rows)
+        if (h.sno > 0)
+            heldTo.remove(h.code);
+    rows.clear();
+    readEarlierHistoryRows(side, session, r.codeFrom, r.codeTo, dayBefore, heldTo.keys(), rows);
+    QHash<QString, QDate> lastRow;
+    for (const HistoryRow &h : rows)
+        if (QDate &d = lastRow[h.code]; h.sno > 0 && h.to.isValid() && (!d.isValid() || h.to > d))
+            d = h.to;
+    QDate lowest;
+    bool unbounded = false;
+    for (auto it = heldTo.begin(); it != heldTo.end();) {
+        if (const QDate d = lastRow.value(it.key()); d.isValid())
+            *it = d;
+        if (it->isValid() && *it >= dayBefore) {
+            it = heldTo.erase(it);
+            continue;
+        }
+        unbounded = unbounded || !it->isValid();
+        if (it->isValid() && (!lowest.isValid() || *it < lowest))
+            lowest = *it;
+        ++it;
+    }
+    if (heldTo.isEmpty())
+        return {};
+    // The days they last moved.
+    const QHash<QString, QDate> last = movedOn(side, r, session, QStringLiteral("MAX"), unbounded ? QDate() : lowest);
+    // Those that moved after their months, by where their months end: the first such day.
+    QMap<QDate, QStringList> unlisted;
+    for (auto it = heldTo.cbegin(); it != heldTo.cend(); ++it)
+        if (const QDate moved = last.value(it.key()); moved.isValid() && (!it->isValid() || moved > *it))
+            unlisted[*it] << it.key();
+    QDate earliest;
+    for (auto it = unlisted.cbegin(); it != unlisted.cend(); ++it) {
+        const QHash<QString, QDate> first = movedOn(side, r, session, QStringLiteral("MIN"), it.key());
+        for (const QString &code : *it)
+            if (const QDate d = first.value(code); d.isValid() && (!earliest.isValid() || d < earliest))
+                earliest = d;
+    }
+    return earliest;
+}
+
+// The months after the request's up to the last one of the side's history, in order (every
+// month between, as the page cuts months): a month built for some heads is built again for
+// those of the range, so no later month lacks them.
 std::vector<std::pair<QDate, QDate>> laterMonths(const ReceivablesSide &side, const ReceivablesRequest &r,
                                                  const QString &session, const ListSteps &steps)
 {
-    // The rows ending after the month, found by their end; the heads of the range among them.
-    struct Later {
-        QString code;
-        QDate from, to;
-    };
-    std::vector<Later> rows;
+    std::optional<std::pair<QDate, QDate>> last;
     {
-        Query q(session, {QStringLiteral("SELECT STCD, DTF, DTT FROM ") + inQuotes(side.historyFile),
-                          QStringLiteral("WHERE (DTT > :MDTT) AND (SNO > 0)")});
+        Query q(session, {QStringLiteral("SELECT H.DTF, H.DTT FROM ") + inQuotes(side.historyFile) + QStringLiteral(" H, ") +
+                              inQuotes(side.partnerFile) + QStringLiteral(" D"),
+                          QStringLiteral("WHERE (H.DTT > :MDTT) AND (H.SNO > 0) AND (D.STCD = H.STCD) AND (D.%1 = D.STCD)")
+                              .arg(side.partnerCode)});
         q.set("MDTT", r.to);
         for (Rows x(q); x.next();)
-            rows.push_back({x.str(0), x.date(1), x.date(2)});
+            if (!last || x.date(1) > last->second)
+                last = std::pair{x.date(0), x.date(1)};
     }
-    if (rows.empty())
-        return {};
-    const QSet<QString> heads = headsInRange(side, session, r.codeFrom, r.codeTo);
-    std::optional<std::pair<QDate, QDate>> last;
-    for (const Later &l : rows)
-        if (heads.contains(l.code) && (!last || l.to > last->second))
-            last = std::pair{l.from, l.to};
     std::vector<std::pair<QDate, QDate>> months;
     for (auto p = last; p && p->second > r.to && months.size() < size_t(kLongestWalk); p = steps.periodBefore(p->first))
         months.insert(months.begin(), *p);
@@ -1099,13 +1186,19 @@ bool buildListMonth(const ReceivablesSide &side, const QDate &from, const QDate 
         return false;
     };
     // The months before that are to be built first: the month before, and each one before
-    // that as long as the month after it needs it built.
+    // that as long as the month after it needs it built or a head moved before it with no
+    // month of its own since.
     std::vector<MonthCheck> earlier;
+    std::optional<QDate> unlisted; // read once, when the walk would end
     auto p = steps.periodBefore(from);
     for (int i = 0; i < kLongestWalk; ++i, p = steps.periodBefore(p.first)) {
         MonthCheck c = checkMonth(side, steps.requestOf(p.first, p.second), session);
-        if (c.missing.isEmpty() && c.changed.isEmpty())
-            break;
+        if (c.missing.isEmpty() && c.changed.isEmpty()) {
+            if (!unlisted)
+                unlisted = earliestUnlistedMove(side, request, session);
+            if (!unlisted->isValid() || *unlisted >= p.first)
+                break;
+        }
         earlier.insert(earlier.begin(), std::move(c));
     }
     if (!earlier.empty()) {

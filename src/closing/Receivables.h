@@ -126,9 +126,10 @@ struct ListNames {
 // history, keeping each code's chain of months whole. First, when the month before is missing
 // for a code of the range that has something to carry into it, or its rows hold other figures
 // than its slips and receipts give now, that month (and the one before it, as far back as
-// needed) is named to the clerk and, on yes, built first, in order. Then, when later months of
-// the range exist, they are named and, on yes, built again after this one, in order, and this
-// month's list is shown again. False (after saying why) when the clerk said no (nothing
+// needed: also back to where a head of the range that moved has no month since) is named to the
+// clerk and, on yes, built first, in order. Then, when later months exist (for any head), they
+// are named and, on yes, built again for the range after this one, in order, and this month's
+// list is shown again. False (after saying why) when the clerk said no (nothing
 // changed) or a build stopped (the months after it are not built).
 bool buildListMonth(const ReceivablesSide &side, const QDate &from, const QDate &to, const QString &sessionName,
                     const ListNames &names, const ListSteps &steps);

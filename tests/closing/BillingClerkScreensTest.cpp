@@ -4,6 +4,7 @@
 // grid, and a period picker that takes a date typed whole or section by section.
 #include "ClerkInput.h"
 #include "GridCellWhole.h"
+#include "ListChainCheck.h"
 #include "SeiFrmHarness.h"
 
 #include "platform/db/UField.h"
@@ -73,6 +74,7 @@ protected:
         form->DateTimePicker5->SetQDate(inMonth);
         form->DateTimePicker5Exit();
         test::click(form->BitBtn2);
+        test::expectReceivablesPageChain(inMonth);
     }
     // The column of a grid titled `caption`, or -1.
     static int clerkColumn(const TDBGrid *grid, const QString &caption)

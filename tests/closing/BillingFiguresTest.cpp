@@ -5,6 +5,7 @@
 #include "ClerkInput.h"
 #include "SeiFrmHarness.h"
 #include "JournalFileLines.h"
+#include "ListChainCheck.h"
 
 #include "closing/UTnsDlg.h"
 #include "slips/SlipDetailEvents.h"
@@ -116,7 +117,8 @@ protected:
             return std::nan("");
         return t->FieldByName(QLatin1String(field))->AsFloat();
     }
-    // The receivables list of the month of `day`, built on its page.
+    // The receivables list of the month of `day`, built on its page; then its chain (the heads
+    // here take their tax on the month's sales less the discount: the sales as listed).
     void figuresList(const QDate &day)
     {
         figuresClickTab(form->SeiUkk);
@@ -128,6 +130,7 @@ protected:
         form->DateTimePicker5->SetQDate(day);
         form->DateTimePicker5Exit();
         test::click(form->BitBtn2);
+        test::expectReceivablesPageChain(day, std::nullopt, test::ListChainSales::AsListed);
     }
     double figuresListed(const QString &code)
     {

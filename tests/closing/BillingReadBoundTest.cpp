@@ -4,6 +4,7 @@
 // for a new one instead of storing or printing figures under other conditions.
 #include "ClerkInput.h"
 #include "InvoiceStatementsFixture.h"
+#include "ListChainCheck.h"
 
 #include "core/UMenFrm.h"
 #include "core/data/LayoutFiles.h"
@@ -209,6 +210,7 @@ TEST_F(BillingReadBoundTest, AMonthPickedButNotLeftAsksForANewListBeforeThePrint
     form->DateTimePicker5Exit();
     test::click(form->BitBtn2);
     ASSERT_EQ(form->DBGrid4->DataSource(), form->SUrikake);
+    test::expectReceivablesPageChain({2023, 6, 30});
     test::focusIn(*form, form->DateTimePicker5);
     form->DateTimePicker5->SetQDate({2023, 7, 15}); // picked, the focus still in the picker
     ui.clear();
@@ -230,6 +232,7 @@ TEST_F(BillingReadBoundTest, TheReceivablesListIsClearedWhenItsPeriodOrRangeChan
     test::click(form->BitBtn2);
     ASSERT_EQ(form->DBGrid4->DataSource(), form->SUrikake);
     ASSERT_GT(form->TUrikake->RecordCount(), 1);
+    test::expectReceivablesPageChain({2023, 6, 30});
 
     boundClickTab(form->SeiSei);
     boundType(form->DBEdit13, QStringLiteral("B02"));
@@ -255,6 +258,7 @@ TEST_F(BillingReadBoundTest, TheReceivablesListIsClearedWhenItsPeriodOrRangeChan
     EXPECT_EQ(form->TUrikake->RecordCount(), 1);
     prints->answerOk(ui);
     test::click(form->SpeedButton20);
+    test::expectReceivablesPageChain({2023, 7, 31}, test::printedListTotal(*prints->rec));
     const QString pages = prints->takePages();
     EXPECT_TRUE(pages.contains(QStringLiteral("2023/07/01,～,2023/07/31"))) << pages.toStdString();
 }

@@ -539,6 +539,7 @@ TEST_F(BillingRunsTest, AListWhosePreviousMonthChangedOffersToBuildThatMonthFirs
     listMonth({2026, 12, 15});
     ASSERT_EQ(listed("W0001"), 32466);
     ASSERT_EQ(listed("W0003"), 8089);
+    test::expectListChain(test::receivablesChain(), QString(), QStringLiteral("ZZZZZ"), {2026, 12, 31});
 
     receipt(3, QStringLiteral("W0001"), {2026, 12, 28}, 10000);
     saleOfAmount("W0003", {2026, 12, 29}, 7428); // 8,170

@@ -405,8 +405,7 @@ TEST_F(DemoMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndLateEntri
                 << code.toStdString();
         }
         EXPECT_GT(rows, 3);
-        test::expectListChain(test::receivablesChain(), DatSei->TSSL->FieldByName(QStringLiteral("TCDF"))->AsString(),
-                              DatSei->TSSL->FieldByName(QStringLiteral("TCDT"))->AsString(), to);
+        test::expectReceivablesPageChain(to);
     };
     expectList({2026, 12, 15}, december.to);
     expectList({2027, 1, 15}, {2027, 1, 31});
@@ -592,8 +591,7 @@ TEST_F(DemoMonthEndTest, AListWhosePreviousMonthHasNoListOffersToBuildTheMissing
             << code.toStdString();
     }
     EXPECT_EQ(carried, listedOn({2027, 2, 28}).size());
-    test::expectListChain(test::receivablesChain(), DatSei->TSSL->FieldByName(QStringLiteral("TCDF"))->AsString(),
-                          DatSei->TSSL->FieldByName(QStringLiteral("TCDT"))->AsString(), {2027, 2, 28});
+    test::expectReceivablesPageChain({2027, 2, 28});
     for (auto it = book.heads.cbegin(); it != book.heads.cend(); ++it) {
         if (book.listOwed(it.key(), {2027, 1, 31}) != 0) {
             EXPECT_TRUE(listedOn({2027, 2, 28}).contains(it.key())) << it.key().toStdString();

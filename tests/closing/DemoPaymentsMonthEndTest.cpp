@@ -389,8 +389,7 @@ TEST_F(DemoPaymentsMonthEndTest, TheMonthEndThroughTheWindowWithAGlanceAJumpAndL
                     << code.toStdString();
             }
             EXPECT_TRUE(closingDay0);
-            test::expectListChain(test::payablesChain(true), DatSih->TSHL->FieldByName(QStringLiteral("TCDF"))->AsString(),
-                                  DatSih->TSHL->FieldByName(QStringLiteral("TCDT"))->AsString(), to);
+            test::expectPayablesPageChain(true, to);
         };
         expectList({2026, 12, 15}, end);
         expectList({2027, 1, 15}, {2027, 1, 31});
@@ -585,6 +584,7 @@ TEST_F(DemoPaymentsMonthEndTest, APayablesListWhosePreviousMonthHasNoListOffersT
         }
         EXPECT_TRUE(listedOn(january).contains(QStringLiteral("G0001")));
         EXPECT_EQ(s.TKaikake->RecordCount(), listedOn(january).size());
+        test::expectPayablesPageChain(true, january);
     });
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
 }

@@ -7,9 +7,13 @@
 // had nothing to list. And the total a list printed is the sum of its month's rows.
 #include "DemoMonthEndBook.h"
 
+#include "core/data/UDatSei.h"
+#include "core/data/UDatSih.h"
 #include "platform/db/UQuery.h"
+#include "platform/db/UTable.h"
 #include "platform/printer/RecordingDevice.h"
 #include "platform/sys/DateTime.h"
+#include "platform/text/Sjis.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace zev::test {
 
@@ -82,12 +88,32 @@ inline QMap<QString, std::vector<ListChainRow>> listChainRows(const ListChainSid
     return out;
 }
 
-// Checks the chain of every head of the code range (compared as text) through the month of
-// `through` (and every month after it that has rows); `printed`, when given, is the total a list
-// of the month of `through` printed.
-inline void expectListChain(const ListChainSide &side, const QString &codeFrom, const QString &codeTo, const QDate &through,
-                            std::optional<double> printed = std::nullopt)
+// The rows of the month starting on `from`: how many, and the sum of their closings.
+inline std::pair<int, double> listMonthRows(const ListChainSide &side, const QDate &from)
 {
+    std::pair<int, double> out{0, 0.0};
+    for (const std::vector<ListChainRow> &rows : listChainRows(side))
+        for (const ListChainRow &row : rows)
+            if (row.from == from) {
+                ++out.first;
+                out.second += row.closing;
+            }
+    return out;
+}
+
+// Where a month's sales with tax come from: the slips' own tax (or, with an invoice discount, 10 %
+// on the sales less it), or, for heads taxed on the month's total with its rounding and
+// tax-exempt lines, the row itself (the rest of the chain is checked all the same).
+enum class ListChainSales { FromSlips, AsListed };
+
+// Checks the chain of every head of the code range (in code page 932 order, as the tables
+// compare codes) through the month of the day `through` (and every month after it that has
+// rows); `printed`, when given, is the total a list of the month of `through` printed.
+inline void expectListChain(const ListChainSide &side, const QString &codeFrom, const QString &codeTo, const QDate &through,
+                            std::optional<double> printed = std::nullopt,
+                            ListChainSales sales = ListChainSales::FromSlips)
+{
+    const bool fromSlips = sales == ListChainSales::FromSlips;
     const DemoMonthEndBook book = side.book();
     const QMap<QString, std::vector<ListChainRow>> history = listChainRows(side);
     const QDate throughMonth(through.year(), through.month(), 1);
@@ -96,7 +122,7 @@ inline void expectListChain(const ListChainSide &side, const QString &codeFrom, 
     int checked = 0;
     for (auto head = book.heads.cbegin(); head != book.heads.cend(); ++head) {
         const QString &code = head.key();
-        if (code < codeFrom || code > codeTo)
+        if (sjis::compare(code, codeFrom) < 0 || sjis::compare(code, codeTo) > 0)
             continue;
         const std::vector<ListChainRow> rows = history.value(code);
         // The first month: the first row's, or where something first stood to list: the opening
@@ -110,7 +136,7 @@ inline void expectListChain(const ListChainSide &side, const QString &codeFrom, 
         for (const auto *moves : {&book.soldOn, &book.receivedOn}) {
             const QMap<QDate, double> days = moves->value(code);
             for (auto it = days.cbegin(); it != days.cend(); ++it)
-                if ((!opened.isValid() || it.key() > opened) && it.value() != 0 && it.key() <= through) {
+                if ((!opened.isValid() || it.key() > opened) && it.value() != 0 && it.key() < throughMonth.addMonths(1)) {
                     first = first.isValid() ? std::min(first, monthOf(it.key())) : monthOf(it.key());
                     break;
                 }
@@ -135,7 +161,7 @@ inline void expectListChain(const ListChainSide &side, const QString &codeFrom, 
             }
             if (next == rows.size() || rows[next].from != m) {
                 // No row: the month had nothing to list.
-                EXPECT_EQ(opening, 0) << "no row, a balance brought in";
+                EXPECT_EQ(fromSlips ? opening : closed.value_or(opening), 0) << "no row, a balance brought in";
                 EXPECT_EQ(sold, 0) << "no row, sales";
                 EXPECT_EQ(received, 0) << "no row, receipts";
                 if (closed)
@@ -147,10 +173,14 @@ inline void expectListChain(const ListChainSide &side, const QString &codeFrom, 
             EXPECT_EQ(row.to, end);
             EXPECT_EQ(row.date, end) << "dated " << row.date.toString(Qt::ISODate).toStdString();
             EXPECT_NEAR(row.opening, closed.value_or(opening), 0.005) << "opening, the month before's closing";
-            EXPECT_NEAR(row.opening, opening, 0.005) << "opening";
-            EXPECT_NEAR(row.billed, sold, 0.005) << "sales with tax";
+            if (fromSlips) {
+                EXPECT_NEAR(row.opening, opening, 0.005) << "opening";
+                EXPECT_NEAR(row.billed, sold, 0.005) << "sales with tax";
+            }
             EXPECT_NEAR(row.receipts, received, 0.005) << "receipts";
-            EXPECT_NEAR(row.closing, opening + sold - received, 0.005) << "closing";
+            EXPECT_NEAR(row.closing, fromSlips ? opening + sold - received : closed.value_or(opening) + row.billed - received,
+                        0.005)
+                << "closing";
             if (m == throughMonth)
                 monthTotal += row.closing;
             closed = row.closing;
@@ -163,6 +193,23 @@ inline void expectListChain(const ListChainSide &side, const QString &codeFrom, 
     if (printed) {
         EXPECT_NEAR(*printed, monthTotal, 0.005) << "the printed total of " << throughMonth.toString(Qt::ISODate).toStdString();
     }
+}
+
+// The same over the code range of the list page's conditions (the billing window's, or the
+// payments window's for its outsourcers or suppliers).
+inline void expectReceivablesPageChain(const QDate &through, std::optional<double> printed = std::nullopt,
+                                       ListChainSales sales = ListChainSales::FromSlips)
+{
+    const db::TTable &c = *DatSei->TSSL;
+    expectListChain(receivablesChain(), c.FieldByName(QStringLiteral("TCDF"))->AsString(),
+                    c.FieldByName(QStringLiteral("TCDT"))->AsString(), through, printed, sales);
+}
+inline void expectPayablesPageChain(bool outsourcers, const QDate &through, std::optional<double> printed = std::nullopt,
+                                    ListChainSales sales = ListChainSales::FromSlips)
+{
+    const db::TTable &c = *DatSih->TSHL;
+    expectListChain(payablesChain(outsourcers), c.FieldByName(QStringLiteral("TCDF"))->AsString(),
+                    c.FieldByName(QStringLiteral("TCDT"))->AsString(), through, printed, sales);
 }
 
 } // namespace zev::test

@@ -70,23 +70,41 @@ protected:
         EXPECT_TRUE(total.has_value()) << ui.texts().join(u'|').toStdString();
         return total.value_or(-1);
     }
+    QString rangeFrom() const { return DatSih->TSHL->FieldByName(QStringLiteral("TCDF"))->AsString(); }
+    QString rangeTo() const { return DatSih->TSHL->FieldByName(QStringLiteral("TCDT"))->AsString(); }
     // After a build of the month of `through`: the chain of the page's range and kind, and the
     // list's print (an empty list prints nothing: its month holds no row).
     void expectChain(TSihFrm &s, bool outsourcers, const QDate &through)
     {
-        const db::TTable &c = *DatSih->TSHL;
-        expectListChain(payablesChain(outsourcers), c.FieldByName(QStringLiteral("TCDF"))->AsString(),
-                        c.FieldByName(QStringLiteral("TCDT"))->AsString(), through,
-                        s.TKaikake->IsEmpty() ? 0.0 : printList(s));
+        test::expectPayablesPageChain(outsourcers, through, s.TKaikake->IsEmpty() ? 0.0 : printList(s));
     }
+    // The questions and messages shown, one text.
+    std::string asked() const { return ui.texts().join(u'|').toStdString(); }
+    static std::string joined(const QStringList &texts) { return texts.join(u'|').toStdString(); }
     QMap<double, QString> historyRows()
     {
         return test::rowsById(*openTable(QStringLiteral("q72kkkdt.DB")), {"STCD", "DTF", "DTT", "DTE", "ZSK", "NKG", "SKG", "KSK"});
     }
-    // An outsourcer paying for itself, opened at November's end without a balance.
-    void newOutsourcer(const QString &code)
+    // The history rows of the month: count and the sum of their balances.
+    static std::pair<int, double> monthRows(const QDate &from) { return test::listMonthRows(payablesChain(true), from); }
+    // An outsourcer paying for itself without a balance, opened at November's end (none: without
+    // an opening date).
+    void newOutsourcer(const QString &code, const QDate &opened = {2026, 11, 30})
     {
-        payee("gai", code, code, {"NAM", QStringLiteral("新規") + code, "SME", 99, "ZKB", 1, "SUD", test::day(2026, 11, 30)});
+        QVariantList fields{"NAM", QStringLiteral("新規") + code, "SME", 99, "ZKB", 1};
+        if (opened.isValid())
+            fields << "SUD" << dateToDateTime(opened);
+        payee("gai", code, code, fields);
+    }
+    // December, January and February of every outsourcer built in order, asking nothing (G0002
+    // buys in February: every month holds rows).
+    void buildDecemberToFebruary(TSihFrm &s)
+    {
+        purchase(QStringLiteral("G0002"), true, {2027, 2, 5}, 110000, 11000);
+        for (const QDate &month : {QDate(2026, 12, 1), QDate(2027, 1, 1), QDate(2027, 2, 1)}) {
+            readList(s, true, month);
+            ASSERT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+        }
     }
     void purchase(const QString &code, bool outsourced, const QDate &d, double net, double tax)
     {
@@ -192,6 +210,76 @@ TEST_F(PayablesChainTest, ARebuiltMonthsLaterMonthsAndARangeWithoutAList)
         readList(s, true, {2027, 1, 1}, {mrYes});
         EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
         expectChain(s, true, {2027, 1, 31});
+    });
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
+}
+
+// The outsourcers' December to February built; three new outsourcers with a December purchase
+// of 249,601 each and a payment of 100,000 to G0902. January of their range offers December
+// first and names February, which exists for the others: "no" to February changes nothing;
+// "yes" builds December, January and February for them, so February lists the 648,803 owed to
+// them beside the others.
+TEST_F(PayablesChainTest, AMonthBuiltForARangeBuildsTheLaterMonthsThatExistForOthers)
+{
+    for (const QString code : {QStringLiteral("G0901"), QStringLiteral("G0902"), QStringLiteral("G0903")})
+        newOutsourcer(code);
+    runFromMenu([&](TSihFrm &s) {
+        buildDecemberToFebruary(s);
+        const auto [rows, owed] = monthRows({2027, 2, 1});
+        for (const QString code : {QStringLiteral("G0901"), QStringLiteral("G0902"), QStringLiteral("G0903")})
+            purchase(code, true, {2026, 12, 10}, 226910, 22691);
+        payment(QStringLiteral("G0902"), true, {2026, 12, 28}, 100000);
+        typeRange(s, s.DBEdit19, QStringLiteral("G0901"));
+        typeRange(s, s.DBEdit20, QStringLiteral("G0906"));
+        const QString december = QStringLiteral("2026/12/01～2026/12/31 の買掛一覧がありません。\n先にその月の買掛一覧を作りますか？");
+        const QString february = QStringLiteral("2027/01/01～2027/01/31 の買掛一覧を作ると、その後の "
+                                                "2027/02/01～2027/02/28 の買掛一覧も順に作り直します。\n作りますか？");
+
+        const QMap<double, QString> before = historyRows();
+        readList(s, true, {2027, 1, 1}, {mrYes, mrNo});
+        EXPECT_EQ(asked(), joined({december, february, QStringLiteral("2027/01/01～2027/01/31 の買掛一覧は作りませんでした。")}));
+        EXPECT_TRUE(historyRows() == before);
+
+        readList(s, true, {2027, 1, 1}, {mrYes, mrYes});
+        EXPECT_EQ(asked(), joined({december, february}));
+        expectChain(s, true, {2027, 1, 31}); // January's list on the page
+        expectListChain(payablesChain(true), rangeFrom(), rangeTo(), {2027, 2, 28});
+        expectListChain(payablesChain(true), QString(), QStringLiteral("ﾝ"), {2027, 2, 28});
+        EXPECT_EQ(monthRows({2027, 2, 1}), (std::pair{rows + 3, owed + 3 * 249601 - 100000}));
+    });
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
+}
+
+// The outsourcers' December to February built; two new outsourcers with a December purchase of
+// 249,601 and a February payment of 49,601, no list yet, one opened at November's end and one
+// without an opening date. March of their range offers December to February first, though
+// January holds nothing of theirs: each gets a row in every month from December on.
+TEST_F(PayablesChainTest, AMonthWithoutMovementDoesNotEndTheWalkBack)
+{
+    newOutsourcer(QStringLiteral("G0904"));
+    newOutsourcer(QStringLiteral("G0905"), QDate());
+    runFromMenu([&](TSihFrm &s) {
+        buildDecemberToFebruary(s);
+        const QDate months[] = {{2026, 12, 1}, {2027, 1, 1}, {2027, 2, 1}};
+        std::vector<int> rows;
+        for (const QDate &month : months)
+            rows.push_back(monthRows(month).first);
+        for (const QString code : {QStringLiteral("G0904"), QStringLiteral("G0905")}) {
+            purchase(code, true, {2026, 12, 10}, 226910, 22691);
+            payment(code, true, {2027, 2, 10}, 49601);
+        }
+        typeRange(s, s.DBEdit19, QStringLiteral("G0904"));
+        typeRange(s, s.DBEdit20, QStringLiteral("G0906"));
+        readList(s, true, {2027, 3, 1}, {mrYes});
+        EXPECT_EQ(asked(), joined({QStringLiteral("2026/12/01～2027/02/28 の買掛一覧がありません。\n"
+                                                         "先にその3か月の買掛一覧を作りますか？")}));
+        expectChain(s, true, {2027, 3, 31});
+        for (const QString code : {QStringLiteral("G0904"), QStringLiteral("G0905")}) {
+            ASSERT_TRUE(s.TKaikake->Locate(QStringLiteral("STCD"), code));
+            EXPECT_EQ(s.TKaikake->FieldByName(QStringLiteral("KSK"))->AsFloat(), 200000) << code.toStdString();
+        }
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(monthRows(months[i]).first, rows[i] + 2) << months[i].toString(Qt::ISODate).toStdString();
     });
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
 }

@@ -430,6 +430,7 @@ TEST_F(PaymentsRunsTest, AListWhosePreviousMonthChangedOffersToBuildThatMonthFir
         };
         build({2026, 12, 15});
         ASSERT_EQ(listed("S0901"), 131500);
+        test::expectListChain(test::payablesChain(false), QString(), QStringLiteral("ZZZZZ"), {2026, 12, 31});
 
         paymentOf("S0901", {2026, 12, 25}, 15000);
         ui.clear();

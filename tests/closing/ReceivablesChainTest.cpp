@@ -20,7 +20,6 @@
 #include "support/TableDump.h"
 
 using namespace zev;
-using test::expectListChain;
 using test::receivablesChain;
 
 namespace {
@@ -76,21 +75,13 @@ protected:
     // After a build of the month of `through`: the chain of the page's range, and the list's print.
     void expectChain(const QDate &through)
     {
-        expectListChain(receivablesChain(), rangeFrom(), rangeTo(), through, printList());
+        test::expectReceivablesPageChain(through, printList());
     }
+    // The questions and messages shown, one text.
+    std::string asked() const { return ui.texts().join(u'|').toStdString(); }
+    static std::string joined(const QStringList &texts) { return texts.join(u'|').toStdString(); }
     // The history rows of the month: count and the sum of their balances.
-    std::pair<int, double> monthRows(const QDate &from)
-    {
-        auto t = openTable(QStringLiteral("q72ukkdt.DB"));
-        int n = 0;
-        double sum = 0;
-        for (t->First(); !t->Eof(); t->Next())
-            if (dateTimeToDate(t->FieldByName(QStringLiteral("DTF"))->AsDateTime()) == from) {
-                ++n;
-                sum += t->FieldByName(QStringLiteral("KSK"))->AsFloat();
-            }
-        return {n, sum};
-    }
+    static std::pair<int, double> monthRows(const QDate &from) { return test::listMonthRows(receivablesChain(), from); }
     // Every history row by id: code, period, date and balance.
     QMap<double, QString> historyRows()
     {
@@ -105,11 +96,31 @@ protected:
                        form->TUrikake->FieldByName(QStringLiteral("KSK"))->AsString();
         return out.join(u' ');
     }
-    // A customer of its own billing, opened at November's end without a balance.
-    void newCustomer(const QString &code)
+    // A customer of its own billing without a balance, opened at November's end (none: without
+    // an opening date, as the customer window enters it).
+    void newCustomer(const QString &code, const QDate &opened = {2026, 11, 30})
     {
-        appendTo(QStringLiteral("q71tokdt.DB"), {"TCD", code, "STCD", code, "NAM", QStringLiteral("新規") + code, "SME", 99,
-                                                 "ZKB", 1, "SUD", QDate(2026, 11, 30), "SKD", QDate(2026, 11, 30)});
+        QVariantList fields{"TCD", code, "STCD", code, "NAM", QStringLiteral("新規") + code, "SME", 99, "ZKB", 1};
+        if (opened.isValid())
+            fields << "SUD" << opened << "SKD" << opened;
+        appendTo(QStringLiteral("q71tokdt.DB"), fields);
+    }
+    // December, January and February built in order for every customer, asking nothing.
+    void buildDecemberToFebruary()
+    {
+        for (const QDate &month : {QDate(2026, 12, 1), QDate(2027, 1, 1), QDate(2027, 2, 1)}) {
+            ui.clear();
+            readList(month);
+            ASSERT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+        }
+    }
+    void setRange(const QString &from, const QString &to)
+    {
+        test::clickTab(form->PageControl1, form->SeiUkk);
+        test::typeAndEnter(*form, form->DBEdit19, from);
+        test::typeAndEnter(*form, form->DBEdit20, to);
+        ASSERT_EQ(rangeFrom(), from);
+        ASSERT_EQ(rangeTo(), to);
     }
     void sale(const QString &customer, const QDate &d, double net, double tax)
     {
@@ -254,6 +265,76 @@ TEST_F(ReceivablesChainTest, MonthsBuiltFirstAreDatedTheirOwnMonthsEnd)
         EXPECT_EQ(d.section(u' ', 0, 0), d.section(u' ', 1, 1));
     }
     expectChain({2027, 2, 28});
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
+}
+
+// December to February built for every customer; three new customers with a
+// December sale of 249,601 each and a receipt of 100,000 from T0042. January of their range
+// offers December first and names February, which exists for the others: "no" to February
+// changes nothing; "yes" builds December, January and February for them, so February lists
+// the 648,803 they owe beside the others.
+TEST_F(ReceivablesChainTest, AMonthBuiltForARangeBuildsTheLaterMonthsThatExistForOthers)
+{
+    const QString first = rangeFrom(), last = rangeTo();
+    buildDecemberToFebruary();
+    const auto [rows, owed] = monthRows({2027, 2, 1});
+    for (const QString code : {QStringLiteral("T0041"), QStringLiteral("T0042"), QStringLiteral("T0043")}) {
+        newCustomer(code);
+        sale(code, {2026, 12, 10}, 226910, 22691);
+    }
+    lateReceipt(QStringLiteral("T0042"), {2026, 12, 28}, 100000);
+    setRange(QStringLiteral("T0041"), QStringLiteral("T0046"));
+    const QString december = QStringLiteral("2026/12/01～2026/12/31 の売掛一覧がありません。\n先にその月の売掛一覧を作りますか？");
+    const QString february = QStringLiteral("2027/01/01～2027/01/31 の売掛一覧を作ると、その後の "
+                                            "2027/02/01～2027/02/28 の売掛一覧も順に作り直します。\n作りますか？");
+
+    const QMap<double, QString> before = historyRows();
+    ui.clear();
+    ui.answer(ui::mrYes);
+    ui.answer(ui::mrNo);
+    readList({2027, 1, 1});
+    EXPECT_EQ(asked(), joined({december, february, QStringLiteral("2027/01/01～2027/01/31 の売掛一覧は作りませんでした。")}));
+    EXPECT_TRUE(historyRows() == before);
+
+    ui.clear();
+    ui.answer(ui::mrYes);
+    ui.answer(ui::mrYes);
+    readList({2027, 1, 1});
+    EXPECT_EQ(asked(), joined({december, february}));
+    expectChain({2027, 1, 31}); // January's list on the page
+    expectListChain(receivablesChain(), rangeFrom(), rangeTo(), {2027, 2, 28});
+    expectListChain(receivablesChain(), first, last, {2027, 2, 28});
+    EXPECT_EQ(monthRows({2027, 2, 1}), (std::pair{rows + 3, owed + 3 * 249601 - 100000}));
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
+}
+
+// December to February built for every customer; two new customers with a December sale of
+// 249,601 and a February receipt of 49,601, no list yet, one opened at November's end and one
+// without an opening date. March of their range offers December to February first, though
+// January holds nothing of theirs: each gets a row in every month from December on.
+TEST_F(ReceivablesChainTest, AMonthWithoutMovementDoesNotEndTheWalkBack)
+{
+    buildDecemberToFebruary();
+    const QDate months[] = {{2026, 12, 1}, {2027, 1, 1}, {2027, 2, 1}};
+    std::vector<int> rows;
+    for (const QDate &month : months)
+        rows.push_back(monthRows(month).first);
+    for (const auto &[code, opened] : {std::pair{QStringLiteral("T0044"), QDate(2026, 11, 30)},
+                                       std::pair{QStringLiteral("T0045"), QDate()}}) {
+        newCustomer(code, opened);
+        sale(code, {2026, 12, 10}, 226910, 22691);
+        lateReceipt(code, {2027, 2, 10}, 49601);
+    }
+    setRange(QStringLiteral("T0044"), QStringLiteral("T0046"));
+    ui.clear();
+    ui.answer(ui::mrYes);
+    readList({2027, 3, 1});
+    EXPECT_EQ(asked(), joined({QStringLiteral("2026/12/01～2027/02/28 の売掛一覧がありません。\n"
+                                                     "先にその3か月の売掛一覧を作りますか？")}));
+    EXPECT_EQ(listed(), QStringLiteral("T0044=200000 T0045=200000"));
+    expectChain({2027, 3, 31});
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(monthRows(months[i]).first, rows[i] + 2) << months[i].toString(Qt::ISODate).toStdString();
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
 }
 

@@ -2,6 +2,7 @@
 // buttons: the work tables and the history equal their goldens and a hand-written statement,
 // and both print with the shipped layouts onto the recording printer.
 #include "InvoiceStatementsFixture.h"
+#include "ListChainCheck.h"
 
 #include "core/data/LayoutFiles.h"
 #include "masters/RecordedPrints.h"
@@ -90,6 +91,7 @@ TEST_F(ReceivablesProfitPrintsTest, TheReceivablesListAndHistoryEqualTheirGolden
 
     prints->answerOk(ui);
     form->SpeedButton20->Click();
+    test::expectReceivablesPageChain({2023, 6, 30}, test::printedListTotal(*prints->rec));
     golden(QStringLiteral("print-430.txt"), prints->takePages());
 }
 

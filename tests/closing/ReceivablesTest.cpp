@@ -61,6 +61,7 @@ protected:
     }
     void settings(const QString &cut, int yearChange = 0)
     {
+        calendarMonths = cut == QStringLiteral("月末");
         writeSettings(QStringLiteral("Q7SeiFrm.ini"),
                       QStringLiteral("[請求ﾌｫｰﾑ]\n売掛入金集計=%1\n売掛年度替り=%2\n").arg(cut).arg(yearChange));
     }
@@ -72,12 +73,19 @@ protected:
         DatSei->TSSL->FieldByName(QStringLiteral("SNO"))->SetAsFloat(number);
         DatSei->TSSL->Post();
     }
+    // The month of `month` built; then the chain of the page's range, where its months are
+    // calendar months (the check counts a month's receipts by calendar month, not by the 20th or
+    // a head's own closing day).
     void build(const QDate &month)
     {
         form->DateTimePicker5->SetQDate(month);
         form->DateTimePicker5Exit();
         form->BitBtn2->click();
+        if (calendarMonths)
+            test::expectReceivablesPageChain(month, std::nullopt, chainSales);
     }
+    bool calendarMonths = false;
+    test::ListChainSales chainSales = test::ListChainSales::FromSlips;
     // code → field values of the list.
     QString list(const char *field)
     {
@@ -131,7 +139,6 @@ TEST_F(ReceivablesTest, NumbersStartAtTheCurrentNumberThenFollowTheCounterAndAMo
                                                      "2000/02/01～2000/03/31 の売掛一覧も順に作り直します。\n作りますか？")});
     EXPECT_EQ(history("SNO"), QStringLiteral("A1@01=1 A1@02=2 A1@03=4 B2@01=1 B2@02=3 B2@03=5"));
     EXPECT_EQ(list("SNO"), QStringLiteral("A1=1 B2=1")); // January's list on the page
-    test::expectListChain(test::receivablesChain(), QStringLiteral("00000"), QStringLiteral("ZZZZZ"), {2000, 3, 31});
 }
 
 TEST_F(ReceivablesTest, ACancelledEarlierPrintIsForgottenByTheHistoryWrite)
@@ -147,7 +154,6 @@ TEST_F(ReceivablesTest, ACancelledEarlierPrintIsForgottenByTheHistoryWrite)
     build({2000, 1, 15});
     EXPECT_EQ(MenFrm->PrintResult, 0);
     EXPECT_EQ(history("SNO"), QStringLiteral("A1@01=1"));
-    test::expectListChain(test::receivablesChain(), QStringLiteral("00000"), QStringLiteral("ZZZZZ"), {2000, 1, 31});
 }
 
 // The history of a list is written in one commit, customer by customer: a history row held
@@ -178,7 +184,6 @@ TEST_F(ReceivablesTest, AHistoryRowHeldElsewhereLeavesThatCustomerAndEndsTheRun)
     build({2000, 1, 15});
     EXPECT_EQ(history("KSK"), QStringLiteral("H1@01=1111 H2@01=2211 H3@01=3311"));
     EXPECT_EQ(history("SNO"), QStringLiteral("H1@01=1 H2@01=1 H3@01=1"));
-    test::expectListChain(test::receivablesChain(), QStringLiteral("00000"), QStringLiteral("ZZZZZ"), {2000, 1, 31});
 }
 
 // A month listed again rewrites only the customers whose figures changed: one whose history
@@ -216,6 +221,7 @@ TEST_F(ReceivablesTest, AmountsReceiptsAndRoundingOfTheMonth)
     head(QStringLiteral("R1"), 2, 20, 2); // per invoice, hundreds, up
     head(QStringLiteral("R2"), 2, 1, 0);  // per invoice, one decimal, down
     head(QStringLiteral("R3"), 1);
+    chainSales = test::ListChainSales::AsListed; // tax on the month's sales, rounded
     sale(1, QStringLiteral("R1"), {2000, 3, 3}, 12345, 0);
     sale(2, QStringLiteral("R2"), {2000, 3, 3}, 12345, 0);
     sale(3, QStringLiteral("R3"), {2000, 3, 3}, 1000, 100);
@@ -247,6 +253,7 @@ TEST_F(ReceivablesTest, ExemptLinesComeOffWhetherTheMonthsSlipsAreNumberedTogeth
     settings(QStringLiteral("月末"));
     head(QStringLiteral("X1"), 2);
     head(QStringLiteral("X3"), 1);
+    chainSales = test::ListChainSales::AsListed; // X1: tax on the month's sales less exempt lines
     customer(QStringLiteral("X1B"), QStringLiteral("得意先X1B"), 31, QStringLiteral("X1"));
     {
         auto company = openTable(QStringLiteral("q71jsadt.DB")); // 5 per cent

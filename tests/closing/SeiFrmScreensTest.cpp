@@ -6,6 +6,7 @@
 #include "ClerkInput.h"
 #include "support/Waiting.h"
 #include "InvoiceStatementsFixture.h"
+#include "ListChainCheck.h"
 
 #include "core/UMenFrm.h"
 #include "core/data/LayoutFiles.h"
@@ -495,6 +496,7 @@ TEST_F(SeiScreensTest, TheReceivablesListRunsInCodePage932Order)
     form->DateTimePicker5->SetQDate(QDate(2026, 11, 1));
     form->DateTimePicker5Exit();
     test::click(form->BitBtn2);
+    test::expectReceivablesPageChain({2026, 11, 30});
     QStringList listed;
     for (form->TUrikake->First(); !form->TUrikake->Eof(); form->TUrikake->Next())
         listed << seiScreensText(form->TUrikake, "STCD");

@@ -1,6 +1,7 @@
 // The money columns of the billing window's grids (totals, receipts, receivables, gross
 // profit) as a clerk reads them on the shipped settings: whole yen with thousands separators.
 #include "InvoiceStatementsFixture.h"
+#include "ListChainCheck.h"
 
 #include "core/data/UDatSei.h"
 #include "platform/ui/UButton.h"
@@ -69,6 +70,7 @@ TEST_F(SeiMoneyColumnsTest, EveryMoneyColumnShowsThousandsSeparators)
              form->DateTimePicker5->SetQDate({2023, 6, 15});
              form->DateTimePicker5Exit();
              form->BitBtn2->click();
+             test::expectReceivablesPageChain({2023, 6, 30});
          },
          [this] { return static_cast<db::TDataSet *>(form->TUrikake); }, "STCD", "M09", "DUG", "1,234,567"},
         {"receivables", [] {}, [this] { return static_cast<db::TDataSet *>(form->TUrikake); }, "STCD", "M09", "NKG",

@@ -1,6 +1,7 @@
 // The payments side of the gap between documents: a notice's gap takes the payments dated in
 // it, a first notice and a first payables list start from the opening balance with the
 // purchases less the payments since, and payables-list numbers never repeat.
+#include "ListChainCheck.h"
 #include "PaymentsFixture.h"
 
 #include "closing/Receivables.h"
@@ -143,6 +144,7 @@ TEST_F(SihGapTest, PayablesListNumbersNeverRepeat)
         form->DateTimePicker5->SetQDate(QDate(2024, 5, 15));
         form->DateTimePicker5Exit();
         form->BitBtn2->click();
+        test::expectListChain(test::payablesChain(true), QStringLiteral("G1"), QStringLiteral("G3"), {2024, 5, 31});
     };
     build(8); // the first list
     const auto numbers = [&] {

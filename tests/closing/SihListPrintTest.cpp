@@ -1,6 +1,7 @@
 // The accounts-payable list, the payment detail list and the transfer requests printed
 // through their pages' "印刷" buttons with the shipped settings and layouts, on the recording
 // printer, equal the golden.
+#include "ListChainCheck.h"
 #include "SihMenuHarness.h"
 
 #include "platform/ui/UButton.h"
@@ -71,7 +72,9 @@ TEST_F(SihListPrintTest, BothListsThroughTheirButtons)
         s.DateTimePicker5Exit();
         ui.answer(mrYes); // April first: G01 bought then, both opened at March's end
         s.BitBtn2->click();
+        const size_t listed = rec->jobs().size();
         press(440, s.SpeedButton24);
+        test::expectPayablesPageChain(true, {2024, 5, 31}, test::printedListTotal(*rec, listed));
 
         setConditions({{"SDTF", test::day(2024, 5, 1)}, {"SDTT", test::day(2024, 5, 31)}});
         showPage(s, s.SihSic);
@@ -100,6 +103,7 @@ TEST_F(SihListPrintTest, AMonthPickedButNotLeftAsksForANewReadBeforeThePrint)
         s.DateTimePicker5Exit();
         ui.answer(mrYes); // April first
         s.BitBtn2->click();
+        test::expectPayablesPageChain(true, {2024, 5, 31});
         s.DateTimePicker5->SetFocus();
         ui::testing::processEvents();
         s.DateTimePicker5->SetQDate(QDate(2024, 6, 20)); // picked, the focus still in the picker
@@ -110,7 +114,9 @@ TEST_F(SihListPrintTest, AMonthPickedButNotLeftAsksForANewReadBeforeThePrint)
         EXPECT_EQ(ui.lastText(), QStringLiteral("読込み後に条件が変わりました。\n読込みをし直して下さい！"))
             << ui.texts().join('|').toStdString();
         s.BitBtn2->click();
+        const size_t listed = rec->jobs().size();
         press(440, s.SpeedButton24);
+        test::expectPayablesPageChain(true, {2024, 6, 30}, test::printedListTotal(*rec, listed));
     });
     EXPECT_TRUE(out.contains(QStringLiteral("2024/06/01\n～\n2024/06/30\n"))) << out.toStdString();
 }

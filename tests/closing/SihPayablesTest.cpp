@@ -30,6 +30,7 @@ protected:
     }
     void settings(const QString &payments, int yearChange = 0, int listAll = 0)
     {
+        calendarMonths = payments == QStringLiteral("月末");
         writeSettings(QStringLiteral("Q7SihFrm.ini"),
                       QStringLiteral("[支払ﾌｫｰﾑ]\n買掛出金集計=%1\n買掛年度替り=%2\nSKRead=%3\n")
                           .arg(payments)
@@ -80,12 +81,19 @@ protected:
         c.FieldByName(QStringLiteral("SNO"))->SetAsFloat(number);
         c.Post();
     }
+    // The outsourcers' month of `month` built; then the chain of the page's range, where its
+    // months are calendar months (the check counts a month's payments by calendar month, not by
+    // a payee's own closing day).
     void build(const QDate &month)
     {
         form->DateTimePicker5->SetQDate(month);
         form->DateTimePicker5Exit();
         form->BitBtn2->click();
+        if (calendarMonths)
+            test::expectPayablesPageChain(true, month, std::nullopt, chainSales);
     }
+    bool calendarMonths = false;
+    test::ListChainSales chainSales = test::ListChainSales::FromSlips;
     QString list(const char *field)
     {
         QStringList out;
@@ -207,7 +215,6 @@ TEST_F(SihPayablesTest, NumbersFollowTheNoticeCounterAboveTheCurrentNumber)
                                                      "2024/06/01～2024/06/30 の買掛一覧も順に作り直します。\n作りますか？")});
     EXPECT_EQ(history("SNO"), QStringLiteral("G1@05=1 G1@06=3 G2@05=2 G2@06=4"));
     EXPECT_EQ(list("SNO"), QStringLiteral("G1=1 G2=2"));
-    test::expectListChain(test::payablesChain(true), QString(), QStringLiteral("ZZZZZ"), {2024, 6, 30});
 }
 
 TEST_F(SihPayablesTest, AmountsTaxPerPeriodAndRounding)
@@ -216,6 +223,7 @@ TEST_F(SihPayablesTest, AmountsTaxPerPeriodAndRounding)
     outsourcer(QStringLiteral("R1"), 2, 20, 2); // per period, hundreds, up
     outsourcer(QStringLiteral("R2"), 2, 0, 0);  // per period, with a tax-exempt line
     outsourcer(QStringLiteral("R3"), 1);
+    chainSales = test::ListChainSales::AsListed; // R1, R2: tax on the month's purchases, rounded
     purchase(1, QStringLiteral("R1"), {2024, 5, 3}, 12345, 0);
     purchase(2, QStringLiteral("R2"), {2024, 5, 3}, 10000, 0, 1, 2, {2000});
     purchase(3, QStringLiteral("R3"), {2024, 5, 3}, 1000, 100);
@@ -287,7 +295,6 @@ TEST_F(SihPayablesTest, SKRead2ListsPayeesWithoutMovementAndSuppliersHaveTheirOw
     openPage(1);
     build({2024, 5, 1});
     EXPECT_EQ(list("DUG"), QStringLiteral("G1=1000 G2=0"));
-    test::expectListChain(test::payablesChain(true), QString(), QStringLiteral("ZZZZZ"), {2024, 5, 31});
     form->SpeedButton31->Click(); // 仕入
     form->BitBtn2->click();
     EXPECT_EQ(list("DUG"), QStringLiteral("S1=700"));
@@ -342,7 +349,6 @@ TEST_F(SihPayablesTest, TheListAndItsHistoryEqualTheGoldensAndTheOracle)
         EXPECT_NEAR(t.FieldByName(QStringLiteral("KSK"))->AsFloat(), p.opening - paid + bought * 1.1, 1e-6) << p.code;
     }
     auto history = openTable(QStringLiteral("q72kkkdt.DB"));
-    test::expectListChain(test::payablesChain(true), QString(), QStringLiteral("ZZZZZ"), {2024, 5, 31});
     test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("q73tmp14-payables.txt"),
                            test::dumpTable(t) + QStringLiteral("----\n") +
                                test::dumpTable(*history, {QStringLiteral("DID")}));
@@ -372,6 +378,8 @@ TEST_F(SihPayablesTest, AHistoryRowHeldElsewhereLeavesThatPayeeAndEndsTheBuild)
     EXPECT_EQ(history("KSK"), QStringLiteral("G1@05=1111 G2@05=2200 G3@05=3300"));
     EXPECT_FALSE(ui.texts().isEmpty());
     held->Cancel();
+    build({2024, 5, 1}); // the row released: the month is whole again
+    EXPECT_EQ(history("KSK"), QStringLiteral("G1@05=1111 G2@05=2211 G3@05=3311"));
 }
 
 // The journal's account pairs of the payments side ship with the defaults the writer falls

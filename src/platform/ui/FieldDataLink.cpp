@@ -7,13 +7,31 @@
 
 namespace zev::ui {
 
-void editForTyping(db::TDataSet &ds)
+namespace {
+
+void editNoting(db::TDataSet &ds)
 {
     try {
         ds.Edit();
     } catch (db::EConnectionLost &lost) {
         lost.SetDroppedTyping();
         throw;
+    }
+}
+
+} // namespace
+
+void editForTyping(db::TDataSet &ds)
+{
+    const bool wasEmpty = ds.IsEmpty();
+    try {
+        editNoting(ds);
+    } catch (const EAbort &) {
+        // Typing where no record is shown may make a record of its own (a numbered new slip)
+        // in place of the insert it began: the typing goes on in that record, no key lost.
+        if (!wasEmpty || ds.IsEmpty() || ds.State() != db::dsBrowse)
+            throw;
+        editNoting(ds);
     }
 }
 

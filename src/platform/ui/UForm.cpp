@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <vector>
 
@@ -53,17 +54,28 @@ int TForm::ShowModal()
     modalResult_ = mrNone;
     inModal_ = true;
     g_modalStack.push_back(this);
-    if (ModalDriver *driver = modalDriver()) {
-        QPointer<TForm> self(this);
-        QTimer::singleShot(0, this, [self, driver] {
-            if (self && self->inModal_)
-                driver->drive(*self);
-        });
-    }
+    if (ModalDriver *driver = modalDriver())
+        driveWhenShown(*driver);
     exec();
     std::erase(g_modalStack, this);
     inModal_ = false;
     return modalResult_;
+}
+
+void TForm::driveWhenShown(ModalDriver &driver)
+{
+    // A wait inside OnShow may turn the event loop (the hourglass of a write waiting for
+    // another workstation's): the driver starts only once the window has finished showing,
+    // never halfway through what OnShow sets up.
+    QPointer<TForm> self(this);
+    QTimer::singleShot(0, this, [self, d = &driver] {
+        if (!self || !self->inModal_)
+            return;
+        if (self->inShowHandler_)
+            self->driveWhenShown(*d);
+        else
+            d->drive(*self);
+    });
 }
 
 void TForm::Show()
@@ -159,8 +171,10 @@ void TForm::showEvent(QShowEvent *e)
         move(frame.topLeft());
     }
     TControlOf<QDialog>::showEvent(e);
-    if (!e->spontaneous())
+    if (!e->spontaneous()) {
+        const QScopedValueRollback inShow(inShowHandler_, true);
         fire(OnShow, static_cast<QObject *>(this));
+    }
     KeepButtonsInside();
 }
 

@@ -10,6 +10,8 @@
 
 namespace zev::ui {
 
+class ModalDriver;
+
 enum class TPosition { poDesigned, poScreenCenter, poMainFormCenter, poOwnerFormCenter };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 // bsSizeable: a window with minimise and maximise buttons; bsDialog: a dialog's frame, a close
@@ -90,9 +92,11 @@ protected:
 private:
     bool closeAllowed(TCloseAction &action);
     void endModalIfSet();
+    void driveWhenShown(ModalDriver &driver);
 
     int modalResult_ = mrNone;
     bool inModal_ = false;
+    bool inShowHandler_ = false;
     bool closePending_ = false;
     bool keyPreview_ = false;
     bool enterMovesFocus_ = true;

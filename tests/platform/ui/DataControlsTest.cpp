@@ -154,6 +154,35 @@ TEST_F(DataControls, EnterInADataAwareEditPostsAtOnceAndStaysInEditState)
     table->Cancel();
 }
 
+// Typing where the table shows no record may make a record of its own in place of the insert
+// it began (a numbered new slip, the insert abandoned): every key typed goes into that record.
+TEST_F(DataControls, TypingIntoAnEmptyTableWhoseInsertMakesItsOwnRecordKeepsEveryKey)
+{
+    while (!table->IsEmpty())
+        table->Delete();
+    bool making = false;
+    table->BeforeInsert = [&](zev::db::TDataSet *) {
+        if (making)
+            return;
+        making = true;
+        table->Append();
+        table->FieldByName("TCD")->SetAsString(QStringLiteral("N01"));
+        table->Post();
+        making = false;
+        Abort();
+    };
+    DataForm form(table.get());
+    ASSERT_TRUE(showActive(form));
+    form.DBEdit1->SetFocus();
+    processEvents();
+    typeText(form, QStringLiteral("5000"));
+    EXPECT_EQ(form.DBEdit1->Text(), QStringLiteral("5000"));
+    pressKey(form, Qt::Key_Return);
+    EXPECT_EQ(stored(tmp.path(), QStringLiteral("N01"), QStringLiteral("NAM")), QStringLiteral("5000"));
+    EXPECT_EQ(table->RecordCount(), 1);
+    table->Cancel();
+}
+
 TEST_F(DataControls, CheckBoxAndRadioGroupWriteTheirFieldValues)
 {
     ScriptedUi ui;

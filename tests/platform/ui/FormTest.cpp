@@ -116,6 +116,28 @@ TEST(Form, ScriptedModalRunTypesIntoTheDialogAndPressesOk)
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(QLatin1Char('\n')).toStdString();
 }
 
+// A window whose OnShow turns the event loop (the hourglass of a write that waits for another
+// workstation's) is driven only once OnShow has set it up: the script never types into what
+// the window showed before.
+TEST(Form, AModalScriptStartsOnceOnShowHasEndedEvenIfItTurnedTheEventLoop)
+{
+    ScriptedUi ui;
+    EntryForm form;
+    form.OnShow = [&](QObject *) {
+        form.Edit1->SetText(QStringLiteral("前の伝票"));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        form.Edit1->SetText(QStringLiteral("新しい伝票"));
+    };
+    QString seen;
+    ui.onModal(QStringLiteral("EntryForm"), [&](TForm &f) {
+        seen = f.Find<TEdit>(QStringLiteral("Edit1"))->Text();
+        f.Find<TButton>(QStringLiteral("OKBtn"))->click();
+    });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(seen, QStringLiteral("新しい伝票"));
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(Form, EscapePressesTheCancelButtonAndAnUnscriptedRunIsCancelled)
 {
     ScriptedUi ui;
