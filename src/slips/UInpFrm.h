@@ -399,6 +399,10 @@ public:
     void SHNSelect();
     void SHNSearchGridSet(const QString &Section);
     void ProductCodeEntry(bool &cancelExit);
+    // A code of no product typed over a line that holds a product would keep that product's
+    // name, price and amount under a code nothing knows: told as the code check tells an
+    // unknown code, the line's product put back. Returns whether it refused.
+    bool refuseUnknownCodeOverProduct();
     void PriceHistoryWrite();
     void UnitWriteBack();
     void AutoRegisterProduct();

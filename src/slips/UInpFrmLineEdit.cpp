@@ -97,6 +97,9 @@ void TInpFrm::lineCellLeft(const QString &field)
         } else if (orderType != 1 && tab == 1 && !line("HCD")->AsString().isEmpty() && lineOpenForLookup()) {
             JSHNSelect();
         }
+        // A code of no product over a line that holds one (no lookup runs for it).
+        if (!keepInCell && !lineOpenForLookup())
+            keepInCell = refuseUnknownCodeOverProduct();
         if (keepInCell)
             ui::Abort();
     }
