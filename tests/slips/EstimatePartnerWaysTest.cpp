@@ -56,6 +56,19 @@ protected:
         focusIn(f, f.DBEdit2);
         return num(HTable, "DID");
     }
+    // A new estimate for T0001 with a line of A00001 (its quantity typed and left); its id.
+    static double newEstimateWithLine(TMitFrm &f, const QString &quantity)
+    {
+        const double estimate = newEstimate(f);
+        typeOver(f, f.DBEdit2, QStringLiteral("T0001"));
+        pressKey(f, Qt::Key_Tab);
+        focusIn(f, f.DBGrid1);
+        pressKey(f.DBGrid1, Qt::Key_Down);
+        typeIntoGridCell(*f.DBGrid1, column(f, "HCD"), QStringLiteral("A00001"));
+        typeIntoGridCell(*f.DBGrid1, column(f, "QTY"), quantity);
+        processEvents();
+        return estimate;
+    }
 };
 
 std::vector<WayOut<TMitFrm>> waysOutOfTheCode()
@@ -138,17 +151,7 @@ TEST_F(EstimatePartnerWays, AnEstimateWithLinesKeepsItsCustomerWhateverWayTheCod
         std::function<double(TMitFrm &)> show; // shows an estimate with lines, its id
     } estimates[] = {
         {"a new estimate with a line",
-         [](TMitFrm &f) {
-             const double estimate = newEstimate(f);
-             typeOver(f, f.DBEdit2, QStringLiteral("T0001"));
-             pressKey(f, Qt::Key_Tab);
-             focusIn(f, f.DBGrid1);
-             pressKey(f.DBGrid1, Qt::Key_Down);
-             typeIntoGridCell(*f.DBGrid1, column(f, "HCD"), QStringLiteral("A00001"));
-             typeIntoGridCell(*f.DBGrid1, column(f, "QTY"), QStringLiteral("3"));
-             processEvents();
-             return estimate;
-         }},
+         [](TMitFrm &f) { return newEstimateWithLine(f, QStringLiteral("3")); }},
         {"a stored estimate",
          [](TMitFrm &f) {
              f.DBNavigator1->BtnClick(ui::TNavigateBtn::nbFirst);
@@ -231,13 +234,7 @@ TEST_F(EstimatePartnerWays, AValueTypedIntoALineIsTakenWhateverWayLeavesTheGrid)
             const bool givenUp = std::string(w.name).starts_with("Esc");
             double estimate = 0;
             runEstimates([&](TMitFrm &f) {
-                estimate = newEstimate(f);
-                typeOver(f, f.DBEdit2, QStringLiteral("T0001"));
-                pressKey(f, Qt::Key_Tab);
-                focusIn(f, f.DBGrid1);
-                pressKey(f.DBGrid1, Qt::Key_Down);
-                typeIntoGridCell(*f.DBGrid1, column(f, "HCD"), QStringLiteral("A00001"));
-                typeIntoGridCell(*f.DBGrid1, column(f, "QTY"), QStringLiteral("2"));
+                estimate = newEstimateWithLine(f, QStringLiteral("2"));
                 typeIntoGridCell(*f.DBGrid1, column(f, "UTK"), QStringLiteral("100"));
                 ui.clear();
                 typeIntoGridCell(*f.DBGrid1, column(f, v.field), QString::fromLatin1(v.typed), false);
