@@ -72,6 +72,30 @@ protected:
         return out;
     }
 
+    // A field of a tab's stored slip header, and of its first stored line.
+    QString storedHeader(int tab, double slip, const char *field)
+    {
+        const char *const files[] = {"q72jdhdt.DB", "q72udhdt.DB", "q72sdhdt.DB", "q72sshdt.DB"};
+        DataFile h(data.path(), QString::fromLatin1(files[tab]));
+        return h.t.Locate(QStringLiteral("DID"), slip) ? h.t.FieldByName(QString::fromLatin1(field))->AsString() : QString();
+    }
+    double storedLineValue(int tab, double slip, const char *field)
+    {
+        const char *const files[] = {"q72jdmdt.DB", "q72udmdt.DB", "q72sdmdt.DB", "q72ssmdt.DB"};
+        DataFile m(data.path(), QString::fromLatin1(files[tab]));
+        return m.t.Locate(QStringLiteral("DID"), slip) ? m.t.FieldByName(QString::fromLatin1(field))->AsFloat() : 0;
+    }
+    // The name the masters give the kind's partner.
+    QString partnerName(const SlipKindCase &k)
+    {
+        const char *file = k.tab != 2 ? "q71tokdt.DB" : k.dp3 == 2 ? "q71gaidt.DB" : "q71sisdt.DB";
+        const char *code = k.tab != 2 ? "TCD" : k.dp3 == 2 ? "GCD" : "SCD";
+        DataFile t(data.path(), QString::fromLatin1(file));
+        const bool found = t.t.Locate(QString::fromLatin1(code), QString::fromLatin1(k.partner));
+        EXPECT_TRUE(found) << k.partner;
+        return found ? t.t.FieldByName("NAM")->AsString() : QString();
+    }
+
     // Every stored slip of the four tabs that has lines or money and names nobody of its kind,
     // as "file DNO: code": what no paper finds.
     QStringList slipsToNobody()
@@ -345,14 +369,17 @@ TEST_F(SlipPartnerWays, EscInTheSlipDatePutsTheStoredDateBack)
 
 // After the box that refused a line under a code of nobody, whatever the clerk does next is
 // told once per action and nothing typed is lost: the line goes in, its stock booked, once the
-// code is mended, and no line is stored under nobody.
+// code is mended by whatever way leaves it, the partner's name taken and the line's amount; no
+// line is stored under nobody.
 TEST_F(SlipPartnerWays, AfterTheBoxWhatTheClerkTypesGoesInOnceTheCodeIsMended)
 {
-    const struct {
-        const char *name;
+    using Next = std::function<void(TInpFrm &, const QString &partner, const std::function<void()> &action)>;
+    struct Case {
+        std::string name;
         // Mends the code with `partner`, the actions told once each.
-        std::function<void(TInpFrm &, const QString &partner, const std::function<void()> &action)> next;
-    } cases[] = {
+        Next next;
+    };
+    std::vector<Case> cases = {
         {"the code mended, the line typed again",
          [](TInpFrm &f, const QString &partner, const std::function<void()> &action) {
              typeOver(f, UInpFrm::PartnerCodeEdit, partner);
@@ -362,18 +389,6 @@ TEST_F(SlipPartnerWays, AfterTheBoxWhatTheClerkTypesGoesInOnceTheCodeIsMended)
              typeIntoGridCell(*UInpFrm::CurGrid, column("HCD"), QStringLiteral("A00001"));
              action();
              typeIntoGridCell(*UInpFrm::CurGrid, column("QTY"), QStringLiteral("3"));
-             action();
-         }},
-        {"the line's quantity typed, then the code mended",
-         [](TInpFrm &f, const QString &partner, const std::function<void()> &action) {
-             click(UInpFrm::CurGrid->viewport());
-             action();
-             typeIntoGridCell(*UInpFrm::CurGrid, column("HCD"), QStringLiteral("A00001"));
-             action();
-             typeIntoGridCell(*UInpFrm::CurGrid, column("QTY"), QStringLiteral("3"));
-             action();
-             typeOver(f, UInpFrm::PartnerCodeEdit, partner);
-             pressKey(f, Qt::Key_Tab);
              action();
          }},
         {"Enter in the code, then the code mended and the quantity typed",
@@ -387,6 +402,26 @@ TEST_F(SlipPartnerWays, AfterTheBoxWhatTheClerkTypesGoesInOnceTheCodeIsMended)
              action();
          }},
     };
+    // The line's quantity typed (refused again), then the code mended and left by each way.
+    const std::pair<const char *, std::function<void(TInpFrm &)>> mendedBy[] = {
+        {"Tab", [](TInpFrm &f) { pressKey(f, Qt::Key_Tab); }},
+        {"Enter", [](TInpFrm &f) { pressKey(f, Qt::Key_Return); }},
+        {"Shift+Tab", [](TInpFrm &f) { pressKey(f, Qt::Key_Tab, Qt::ShiftModifier); }},
+        {"a click on the description", [](TInpFrm &) { click(UInpFrm::TekEdit); }},
+    };
+    for (const auto &[way, leave] : mendedBy)
+        cases.push_back({std::string("the line's quantity typed, then the code mended by ") + way,
+                         [leave](TInpFrm &f, const QString &partner, const std::function<void()> &action) {
+                             click(UInpFrm::CurGrid->viewport());
+                             action();
+                             typeIntoGridCell(*UInpFrm::CurGrid, column("HCD"), QStringLiteral("A00001"));
+                             action();
+                             typeIntoGridCell(*UInpFrm::CurGrid, column("QTY"), QStringLiteral("3"));
+                             action();
+                             typeOver(f, UInpFrm::PartnerCodeEdit, partner);
+                             leave(f);
+                             action();
+                         }});
     for (const SlipKindCase &k : kKinds) {
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(k.name) + ", " + c.name);
@@ -417,6 +452,8 @@ TEST_F(SlipPartnerWays, AfterTheBoxWhatTheClerkTypesGoesInOnceTheCodeIsMended)
             const QStringList lines = storedLines(k.tab, slip);
             ASSERT_EQ(lines.size(), 1) << lines.join(u'|').toStdString();
             EXPECT_EQ(lines.first().section(u' ', 0, 1).toStdString(), "A00001 3");
+            EXPECT_EQ(storedHeader(k.tab, slip, "TNA"), partnerName(k));
+            EXPECT_EQ(storedLineValue(k.tab, slip, "KIN"), 3 * storedLineValue(k.tab, slip, "UTK"));
             EXPECT_EQ(slipsToNobody(), QStringList());
             for (const QString &t : told)
                 EXPECT_TRUE(t.contains(QString::fromLatin1(k.nobody))) << t.toStdString();
