@@ -708,6 +708,10 @@ void TInpFrm::leaveLineGrid()
     const QWidget *focus = QApplication::focusWidget();
     if (CurGrid && focus && (focus == CurGrid || CurGrid->isAncestorOf(focus)))
         PageControl1->setFocus();
+    // The line is stored before the slip is left: a line refused stops the leaving where it is,
+    // the slip shown still the slip underneath.
+    if (MTable && MTable->Active())
+        MTable->CheckBrowseMode();
 }
 
 void TInpFrm::SpeedButton3Click(QObject *)

@@ -614,7 +614,8 @@ private:
     std::map<const zev::db::TTable *, double> newSlips_;
     bool showingNewSlip() const;
     // What is being typed into the line grid is taken as leaving the grid takes it (as a tab
-    // change does), before a button acts on the slip: a new slip, the navigator, 終了.
+    // change does), before a button acts on the slip: a new slip, the navigator, 終了. The line
+    // is stored then; a line refused stops the button.
     void leaveLineGrid();
     // What is typed into a slip removed elsewhere goes to a new slip (on), or not any more.
     void keepTypingInNewSlips(bool on);

@@ -95,6 +95,12 @@ void TMitFrm::wireHandlers()
     SpeedButton14->OnClick = [this](QObject *s) { SpeedButton14Click(s); };
     SpeedButton15->OnClick = [this](QObject *s) { SpeedButton15Click(s); };
     DBNavigator1->OnClick = [this](QObject *, TNavigateBtn) { DispH(); };
+    // The line being typed is stored before the estimate moves: a line refused stops the move.
+    for (TDBNavigator *n : {DBNavigator1, DBNavigator2})
+        n->BeforeAction = [this](QObject *, TNavigateBtn) {
+            if (MTable && MTable->Active())
+                MTable->CheckBrowseMode();
+        };
     DBEdit2->OnEnter = [this](QObject *s) { DBEdit2Enter(s); };
     DBEdit2->OnExit = [this](QObject *s) { DBEdit2Exit(s); };
     Edit3->OnExit = [this](QObject *s) { Edit3Exit(s); };

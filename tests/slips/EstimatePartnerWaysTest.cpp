@@ -126,3 +126,65 @@ TEST_F(EstimatePartnerWays, ALineUnderACodeOfNobodyIsRefusedWhateverWayTheCodeWa
         EXPECT_EQ(estimatesToNobody(), QStringList());
     }
 }
+
+namespace {
+
+// Every stored estimate header but one, as one line each: what the clerk never saw.
+QStringList otherEstimates(const QString &folder, double shown)
+{
+    DataFile h(folder, QStringLiteral("q72mdhdt.DB"));
+    QStringList out;
+    for (h.t.First(); !h.t.Eof(); h.t.Next()) {
+        if (h.t.FieldByName("DID")->AsFloat() == shown)
+            continue;
+        QStringList row;
+        for (int i = 0; i < h.t.FieldCount(); ++i)
+            row << h.t.Fields(i)->AsString();
+        out << row.join(u'\t');
+    }
+    return out;
+}
+
+} // namespace
+
+// A line refused under a code of nobody keeps the estimate where it is: a press of either
+// navigator is refused as well (told once) and moves nothing, so the customer's fields left
+// afterwards write into no other estimate.
+TEST_F(EstimatePartnerWays, ARefusedLineKeepsTheNavigatorOnTheEstimate)
+{
+    const ui::TNavigateBtn buttons[] = {ui::TNavigateBtn::nbPrior, ui::TNavigateBtn::nbFirst};
+    for (const ui::TNavigateBtn button : buttons) {
+        SCOPED_TRACE(button == ui::TNavigateBtn::nbPrior ? "prior" : "first");
+        double estimate = 0;
+        QStringList before;
+        runEstimates([&](TMitFrm &f) {
+            estimate = newEstimate(f);
+            typeOver(f, f.DBEdit2, QStringLiteral("T9999"));
+            pressKey(f, Qt::Key_Return);
+            processEvents();
+            before = otherEstimates(data.path(), estimate);
+            ASSERT_FALSE(before.isEmpty());
+            ui.clear();
+            focusIn(f, f.DBGrid1);
+            pressKey(f.DBGrid1, Qt::Key_Down);
+            processEvents();
+            ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+            for (int press = 0; press < 2; ++press) {
+                ui.clear();
+                f.DBNavigator1->BtnClick(button);
+                processEvents();
+                EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                EXPECT_EQ(num(HTable, "DID"), estimate);
+                EXPECT_EQ(text(HTable, "TCD"), QStringLiteral("T9999"));
+            }
+            click(f.Edit3);
+            pressKey(f, Qt::Key_Tab);
+            click(f.DBEdit2);
+            pressKey(f, Qt::Key_Tab);
+            processEvents();
+            EXPECT_EQ(num(HTable, "DID"), estimate);
+        });
+        EXPECT_EQ(otherEstimates(data.path(), estimate), before);
+        EXPECT_EQ(estimatesToNobody(), QStringList());
+    }
+}

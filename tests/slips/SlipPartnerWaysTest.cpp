@@ -324,3 +324,87 @@ TEST_F(SlipPartnerWays, EscInTheSlipDatePutsTheStoredDateBack)
         });
     }
 }
+
+namespace {
+
+// Every stored header of a tab but one slip, as one line each: what the clerk never saw.
+QStringList otherHeaders(const QString &folder, int tab, double shown)
+{
+    const char *const files[] = {"q72jdhdt.DB", "q72udhdt.DB", "q72sdhdt.DB", "q72sshdt.DB"};
+    DataFile h(folder, QString::fromLatin1(files[tab]));
+    QStringList out;
+    for (h.t.First(); !h.t.Eof(); h.t.Next()) {
+        if (h.t.FieldByName("DID")->AsFloat() == shown)
+            continue;
+        QStringList row;
+        for (int i = 0; i < h.t.FieldCount(); ++i)
+            row << h.t.Fields(i)->AsString();
+        out << row.join(u'\t');
+    }
+    return out;
+}
+
+} // namespace
+
+// A line refused under a code of nobody keeps the slip where it is: a press of the navigator
+// is refused as well (told once) and moves neither the slip shown nor the slip underneath, so
+// the code field left afterwards writes into no other slip; 終了 then tells once.
+TEST_F(SlipPartnerWays, ARefusedLineKeepsTheNavigatorOnTheSlip)
+{
+    const ui::TNavigateBtn buttons[] = {ui::TNavigateBtn::nbPrior, ui::TNavigateBtn::nbFirst};
+    for (const SlipKindCase &k : kKinds) {
+        for (const ui::TNavigateBtn button : buttons) {
+            SCOPED_TRACE(std::string(k.name) + (button == ui::TNavigateBtn::nbPrior ? ", prior" : ", first"));
+            double slip = 0;
+            QStringList before;
+            runSlipEntry([&](TInpFrm &f) {
+                newSlip(f, k);
+                slip = shownSlip();
+                typeOver(f, UInpFrm::PartnerCodeEdit, QString::fromLatin1(k.nobody));
+                pressKey(f, Qt::Key_Return);
+                processEvents();
+                before = otherHeaders(data.path(), k.tab, slip);
+                ASSERT_FALSE(before.isEmpty());
+                ui.clear();
+                ui::TDBGrid &grid = *UInpFrm::CurGrid;
+                click(grid.viewport());
+                if (!MTable->IsEmpty())
+                    MTable->Last();
+                pressKey(&grid, Qt::Key_Down);
+                typeIntoGridCell(grid, column("HCD"), QStringLiteral("A00001"));
+                processEvents();
+                ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                for (int press = 0; press < 2; ++press) {
+                    ui.clear();
+                    f.Tabs[size_t(k.tab)].Navigator->BtnClick(button);
+                    processEvents();
+                    EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                    EXPECT_EQ(shownSlip(), slip);
+                    EXPECT_EQ(HTable->FieldByName(UInpFrm::PartnerCodeEdit->DataField())->AsString(),
+                              QString::fromLatin1(k.nobody));
+                }
+                click(UInpFrm::PartnerCodeEdit);
+                pressKey(f, Qt::Key_Tab);
+                processEvents();
+                EXPECT_EQ(shownSlip(), slip);
+                // 終了 tells once and stays on the slip; the line given up, the window closes.
+                ui.clear();
+                click(f.SpeedButton13);
+                processEvents();
+                EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                ASSERT_TRUE(f.isVisible());
+                EXPECT_EQ(shownSlip(), slip);
+                focusIn(f, &grid);
+                pressKey(f, Qt::Key_Escape);
+                processEvents();
+                ui.clear();
+                click(f.SpeedButton13);
+                processEvents();
+                EXPECT_EQ(ui.texts(), QStringList());
+                EXPECT_FALSE(f.isVisible());
+            }, false);
+            EXPECT_EQ(otherHeaders(data.path(), k.tab, slip), before);
+            EXPECT_EQ(slipsToNobody(), QStringList());
+        }
+    }
+}
