@@ -188,3 +188,26 @@ TEST_F(EstimatePartnerWays, ARefusedLineKeepsTheNavigatorOnTheEstimate)
         EXPECT_EQ(estimatesToNobody(), QStringList());
     }
 }
+
+// The first key typed into the empty grid of an estimate to nobody starts a line, which is
+// refused: the clerk is told once and the key is refused with the line, the cursor on the code
+// to mend; no cell is left holding the start of what was typed.
+TEST_F(EstimatePartnerWays, TheFirstKeyOfALineRefusedIsToldAndNotTyped)
+{
+    runEstimates([&](TMitFrm &f) {
+        newEstimate(f);
+        typeOver(f, f.DBEdit2, QStringLiteral("T9999"));
+        pressKey(f, Qt::Key_Return);
+        processEvents();
+        ui.clear();
+        click(f.DBGrid1->viewport());
+        f.DBGrid1->SetSelectedIndex(column(f, "HCD"));
+        typeText(f.DBGrid1, QStringLiteral("A"));
+        processEvents();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("得意先ｺｰﾄﾞ 'T9999' が、ありません！")});
+        EXPECT_EQ(f.focusWidget(), f.DBEdit2) << (f.focusWidget() ? f.focusWidget()->objectName().toStdString() : "");
+        EXPECT_FALSE(f.DBGrid1->EditorMode());
+        EXPECT_EQ(text(MTable, "HCD"), QString());
+    });
+    EXPECT_EQ(estimatesToNobody(), QStringList());
+}
