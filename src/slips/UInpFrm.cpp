@@ -702,17 +702,7 @@ void TInpFrm::DateME1Focus()
     }
 }
 
-void TInpFrm::leaveLineGrid()
-{
-    // The focus goes where a tab change puts it: the grid's exit takes the cell being typed.
-    const QWidget *focus = QApplication::focusWidget();
-    if (CurGrid && focus && (focus == CurGrid || CurGrid->isAncestorOf(focus)))
-        PageControl1->setFocus();
-    // The line is stored before the slip is left: a line refused stops the leaving where it is,
-    // the slip shown still the slip underneath.
-    if (MTable && MTable->Active())
-        MTable->CheckBrowseMode();
-}
+void TInpFrm::leaveLineGrid() { slips::leaveGrid(CurGrid, PageControl1); }
 
 void TInpFrm::SpeedButton3Click(QObject *)
 {
