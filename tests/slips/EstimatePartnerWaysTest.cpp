@@ -255,6 +255,22 @@ TEST_F(EstimatePartnerWays, AValueTypedIntoALineIsTakenWhateverWayLeavesTheGrid)
 
 namespace {
 
+// 終了 with a refused line tells once and stays on the estimate; the line given up (Esc), the
+// window may close.
+void refusedLineStaysOnClose(TMitFrm &f, double estimate, ui::testing::ScriptedUi &ui)
+{
+    ui.clear();
+    click(f.SpeedButton1);
+    processEvents();
+    EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(HTable->FieldByName("DID")->AsFloat(), estimate);
+    focusIn(f, f.DBGrid1);
+    pressKey(f, Qt::Key_Escape);
+    processEvents();
+    ui.clear();
+}
+
 // Every stored estimate header but one, as one line each: what the clerk never saw.
 QStringList otherEstimates(const QString &folder, double shown)
 {
@@ -309,6 +325,7 @@ TEST_F(EstimatePartnerWays, ARefusedLineKeepsTheNavigatorOnTheEstimate)
             pressKey(f, Qt::Key_Tab);
             processEvents();
             EXPECT_EQ(num(HTable, "DID"), estimate);
+            refusedLineStaysOnClose(f, estimate, ui);
         });
         EXPECT_EQ(otherEstimates(data.path(), estimate), before);
         EXPECT_EQ(estimatesToNobody(), QStringList());
@@ -321,7 +338,7 @@ TEST_F(EstimatePartnerWays, ARefusedLineKeepsTheNavigatorOnTheEstimate)
 TEST_F(EstimatePartnerWays, TheFirstKeyOfALineRefusedIsToldAndNotTyped)
 {
     runEstimates([&](TMitFrm &f) {
-        newEstimate(f);
+        const double estimate = newEstimate(f);
         typeOver(f, f.DBEdit2, QStringLiteral("T9999"));
         pressKey(f, Qt::Key_Return);
         processEvents();
@@ -334,6 +351,7 @@ TEST_F(EstimatePartnerWays, TheFirstKeyOfALineRefusedIsToldAndNotTyped)
         EXPECT_EQ(f.focusWidget(), f.DBEdit2) << (f.focusWidget() ? f.focusWidget()->objectName().toStdString() : "");
         EXPECT_FALSE(f.DBGrid1->EditorMode());
         EXPECT_EQ(text(MTable, "HCD"), QString());
+        refusedLineStaysOnClose(f, estimate, ui);
     });
     EXPECT_EQ(estimatesToNobody(), QStringList());
 }
