@@ -271,20 +271,10 @@ void refusedLineStaysOnClose(TMitFrm &f, double estimate, ui::testing::ScriptedU
     ui.clear();
 }
 
-// Every stored estimate header but one, as one line each: what the clerk never saw.
+// Every stored estimate header but one: what the clerk never saw.
 QStringList otherEstimates(const QString &folder, double shown)
 {
-    DataFile h(folder, QStringLiteral("q72mdhdt.DB"));
-    QStringList out;
-    for (h.t.First(); !h.t.Eof(); h.t.Next()) {
-        if (h.t.FieldByName("DID")->AsFloat() == shown)
-            continue;
-        QStringList row;
-        for (int i = 0; i < h.t.FieldCount(); ++i)
-            row << h.t.Fields(i)->AsString();
-        out << row.join(u'\t');
-    }
-    return out;
+    return DataFile(folder, QStringLiteral("q72mdhdt.DB")).recordsBut(shown);
 }
 
 } // namespace

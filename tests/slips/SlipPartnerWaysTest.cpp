@@ -426,21 +426,11 @@ TEST_F(SlipPartnerWays, AfterTheBoxWhatTheClerkTypesGoesInOnceTheCodeIsMended)
 
 namespace {
 
-// Every stored header of a tab but one slip, as one line each: what the clerk never saw.
+// Every stored header of a tab but one slip: what the clerk never saw.
 QStringList otherHeaders(const QString &folder, int tab, double shown)
 {
     const char *const files[] = {"q72jdhdt.DB", "q72udhdt.DB", "q72sdhdt.DB", "q72sshdt.DB"};
-    DataFile h(folder, QString::fromLatin1(files[tab]));
-    QStringList out;
-    for (h.t.First(); !h.t.Eof(); h.t.Next()) {
-        if (h.t.FieldByName("DID")->AsFloat() == shown)
-            continue;
-        QStringList row;
-        for (int i = 0; i < h.t.FieldCount(); ++i)
-            row << h.t.Fields(i)->AsString();
-        out << row.join(u'\t');
-    }
-    return out;
+    return DataFile(folder, QString::fromLatin1(files[tab])).recordsBut(shown);
 }
 
 // A slip whose line is refused: a kind with its partner of nobody, or a sales slip of the
