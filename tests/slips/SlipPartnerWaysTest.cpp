@@ -423,3 +423,105 @@ TEST_F(SlipPartnerWays, AfterTheBoxWhatTheClerkTypesGoesInOnceTheCodeIsMended)
         }
     }
 }
+
+namespace {
+
+// Every stored header of a tab but one slip: what the clerk never saw.
+QStringList otherHeaders(const QString &folder, int tab, double shown)
+{
+    const char *const files[] = {"q72jdhdt.DB", "q72udhdt.DB", "q72sdhdt.DB", "q72sshdt.DB"};
+    return DataFile(folder, QString::fromLatin1(files[tab])).recordsBut(shown);
+}
+
+// A slip whose line is refused: a kind with its partner of nobody, or a sales slip of the
+// construction variant with its site of nobody.
+struct RefusedLineCase {
+    const char *name;
+    SlipKindCase kind;
+    int typeNo;
+    const char *partner, *site;
+};
+
+const RefusedLineCase kRefusedLines[] = {
+    {"orders", kKinds[0], 0, "T9999", nullptr},
+    {"sales", kKinds[1], 0, "T9999", nullptr},
+    {"purchases of goods", kKinds[2], 0, "G0001", nullptr},
+    {"outsourcing", kKinds[3], 0, "S0001", nullptr},
+    {"production", kKinds[4], 0, "X1", nullptr},
+    {"sales to a site", kKinds[1], 4, "T0001", "X9999"},
+};
+
+} // namespace
+
+// A line refused keeps the slip where it is: a press of the navigator is refused as well
+// (told once) and moves neither the slip shown nor the slip underneath, so the code field left
+// afterwards writes into no other slip; 終了 tells once and stays, and closes once the line is
+// given up.
+TEST_F(SlipPartnerWays, ARefusedLineKeepsTheNavigatorOnTheSlip)
+{
+    const ui::TNavigateBtn buttons[] = {ui::TNavigateBtn::nbPrior, ui::TNavigateBtn::nbFirst};
+    const int shipped = MenFrm->TypeNo1;
+    for (const RefusedLineCase &c : kRefusedLines) {
+        const SlipKindCase &k = c.kind;
+        MenFrm->TypeNo1 = c.typeNo ? c.typeNo : shipped;
+        for (const ui::TNavigateBtn button : buttons) {
+            SCOPED_TRACE(std::string(c.name) + (button == ui::TNavigateBtn::nbPrior ? ", prior" : ", first"));
+            double slip = 0;
+            QStringList before;
+            runSlipEntry([&](TInpFrm &f) {
+                newSlip(f, k);
+                slip = shownSlip();
+                typeOver(f, UInpFrm::PartnerCodeEdit, QString::fromLatin1(c.partner));
+                pressKey(f, Qt::Key_Return);
+                if (c.site) {
+                    typeOver(f, UInpFrm::SubPartnerCodeEdit, QString::fromLatin1(c.site));
+                    pressKey(f, Qt::Key_Return);
+                }
+                processEvents();
+                before = otherHeaders(data.path(), k.tab, slip);
+                ASSERT_FALSE(before.isEmpty());
+                ui.clear();
+                ui::TDBGrid &grid = *UInpFrm::CurGrid;
+                click(grid.viewport());
+                if (!MTable->IsEmpty())
+                    MTable->Last();
+                pressKey(&grid, Qt::Key_Down);
+                typeIntoGridCell(grid, column("HCD"), QStringLiteral("A00001"));
+                processEvents();
+                ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                EXPECT_TRUE(ui.texts().first().contains(QString::fromLatin1(c.site ? c.site : c.partner)));
+                QWidget *const mend = f.focusWidget();
+                for (int press = 0; press < 2; ++press) {
+                    ui.clear();
+                    f.Tabs[size_t(k.tab)].Navigator->BtnClick(button);
+                    processEvents();
+                    EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                    EXPECT_EQ(shownSlip(), slip);
+                    EXPECT_EQ(HTable->FieldByName(UInpFrm::PartnerCodeEdit->DataField())->AsString(),
+                              QString::fromLatin1(c.partner));
+                }
+                click(mend);
+                pressKey(f, Qt::Key_Tab);
+                processEvents();
+                EXPECT_EQ(shownSlip(), slip);
+                // 終了 tells once and stays on the slip; the line given up, the window closes.
+                ui.clear();
+                click(f.SpeedButton13);
+                processEvents();
+                EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                ASSERT_TRUE(f.isVisible());
+                EXPECT_EQ(shownSlip(), slip);
+                focusIn(f, &grid);
+                pressKey(f, Qt::Key_Escape);
+                processEvents();
+                ui.clear();
+                click(f.SpeedButton13);
+                processEvents();
+                EXPECT_EQ(ui.texts(), QStringList());
+                EXPECT_FALSE(f.isVisible());
+            }, false);
+            EXPECT_EQ(otherHeaders(data.path(), k.tab, slip), before);
+            EXPECT_EQ(slipsToNobody(), QStringList());
+        }
+    }
+}
