@@ -403,6 +403,12 @@ public:
     // name, price and amount under a code nothing knows: told as the code check tells an
     // unknown code, the line's product put back. Returns whether it refused.
     bool refuseUnknownCodeOverProduct();
+    // The line's unit price for the partner the slip names, from the price level or the price
+    // history; `product` stands on the line's product.
+    void takePartnersPrice(zev::db::TTable &product);
+    // A line whose product was looked up while the slip named nobody got no partner's price:
+    // it gets the named partner's now.
+    void takeNamedPartnersPrice();
     void PriceHistoryWrite();
     void UnitWriteBack();
     void AutoRegisterProduct();

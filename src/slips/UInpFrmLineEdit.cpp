@@ -64,6 +64,10 @@ void TInpFrm::retakeRefusedLine()
         return;
     if (line("HCD")->AsString().isEmpty() && line("QTY")->AsFloat() == 0)
         return;
+    if (line("UTK")->AsFloat() != 0)
+        lineCellLeft(QStringLiteral("UTK")); // a price typed meanwhile stands, remembered for the partner
+    else if (!lineText("THC").isEmpty())
+        takeNamedPartnersPrice();
     lineCellLeft(QStringLiteral("QTY"));
 }
 

@@ -261,6 +261,15 @@ void TInpFrm::ReplaceSHN()
     line("TTK")->SetAsFloat(product(QStringLiteral("TTK"))->AsFloat());
     line("STK")->SetAsFloat(product(QStringLiteral("STK"))->AsFloat());
 
+    takePartnersPrice(*copy);
+    NewProductFlag = 0;
+    MTable->Post();
+}
+
+void TInpFrm::takePartnersPrice(db::TTable &product)
+{
+    if (!namesPartner(false))
+        return; // a code of nobody has no prices: the line gets its partner's once the code is mended
     const int level = partnerInteger(QStringLiteral("UTN"));
     if (level == 0) {
         const QString partner = PartnerCodeEdit ? PartnerCodeEdit->Text() : QString();
@@ -270,12 +279,20 @@ void TInpFrm::ReplaceSHN()
         if (found && line("UTK")->AsFloat() == 0)
             line("UTK")->SetAsFloat(SelInp->TTNK->FieldByName(QStringLiteral("UTK"))->AsFloat());
     } else if (level >= 1 && level <= 10) {
-        line("UTK")->SetAsFloat(product(QStringLiteral("UT%1").arg(level))->AsFloat());
+        line("UTK")->SetAsFloat(product.FieldByName(QStringLiteral("UT%1").arg(level))->AsFloat());
     } else {
-        line("UTK")->SetAsFloat(product(QStringLiteral("TTK"))->AsFloat());
+        line("UTK")->SetAsFloat(product.FieldByName(QStringLiteral("TTK"))->AsFloat());
     }
-    NewProductFlag = 0;
-    MTable->Post();
+}
+
+void TInpFrm::takeNamedPartnersPrice()
+{
+    db::TTable *copy = productCopy();
+    copy->SetFiltered(false);
+    if (!copy->Locate(QStringLiteral("HCD"), CurrentLine::text("THC")))
+        return;
+    edit();
+    takePartnersPrice(*copy);
 }
 
 QString TInpFrm::priceHistoryMark() const
@@ -287,6 +304,8 @@ QString TInpFrm::priceHistoryMark() const
 
 void TInpFrm::PriceHistoryWrite()
 {
+    if (!namesPartner(false))
+        return; // no price is remembered for a code of nobody
     db::TTable *t = SelInp->TTNK;
     const QString code = line("HCD")->AsString();
     const QString partner = PartnerCodeEdit ? PartnerCodeEdit->Text() : QString();

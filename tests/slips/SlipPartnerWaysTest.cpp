@@ -79,12 +79,13 @@ protected:
         DataFile h(data.path(), QString::fromLatin1(files[tab]));
         return h.t.Locate(QStringLiteral("DID"), slip) ? h.t.FieldByName(QString::fromLatin1(field))->AsString() : QString();
     }
-    double storedLineValue(int tab, double slip, const char *field)
+    QVariant storedLineField(int tab, double slip, const char *field)
     {
         const char *const files[] = {"q72jdmdt.DB", "q72udmdt.DB", "q72sdmdt.DB", "q72ssmdt.DB"};
         DataFile m(data.path(), QString::fromLatin1(files[tab]));
-        return m.t.Locate(QStringLiteral("DID"), slip) ? m.t.FieldByName(QString::fromLatin1(field))->AsFloat() : 0;
+        return m.t.Locate(QStringLiteral("DID"), slip) ? m.t.FieldByName(QString::fromLatin1(field))->Value() : QVariant();
     }
+    double storedLineValue(int tab, double slip, const char *field) { return storedLineField(tab, slip, field).toDouble(); }
     // The name the masters give the kind's partner.
     QString partnerName(const SlipKindCase &k)
     {
@@ -378,6 +379,7 @@ TEST_F(SlipPartnerWays, AfterTheBoxWhatTheClerkTypesGoesInOnceTheCodeIsMended)
         std::string name;
         // Mends the code with `partner`, the actions told once each.
         Next next;
+        double typedPrice = 0; // else the product's price for the partner
     };
     std::vector<Case> cases = {
         {"the code mended, the line typed again",
@@ -422,8 +424,47 @@ TEST_F(SlipPartnerWays, AfterTheBoxWhatTheClerkTypesGoesInOnceTheCodeIsMended)
                              leave(f);
                              action();
                          }});
+    // A price typed into the refused line stands: the named partner's price fills only an empty one.
+    cases.push_back({"the line's price typed, then the code mended and the quantity typed",
+                     [](TInpFrm &f, const QString &partner, const std::function<void()> &action) {
+                         click(UInpFrm::CurGrid->viewport());
+                         action();
+                         typeIntoGridCell(*UInpFrm::CurGrid, column("HCD"), QStringLiteral("A00001"));
+                         action();
+                         typeIntoGridCell(*UInpFrm::CurGrid, column("UTK"), QStringLiteral("9000"));
+                         action();
+                         typeOver(f, UInpFrm::PartnerCodeEdit, partner);
+                         pressKey(f, Qt::Key_Tab);
+                         action();
+                         typeIntoGridCell(*UInpFrm::CurGrid, column("QTY"), QStringLiteral("3"));
+                         action();
+                     },
+                     9000});
+    // Every partner takes the product's first price, so a line whose lookup never ran shows.
+    withClosedTables([&] {
+        DataFile product(data.path(), QStringLiteral("q71shndt.DB"));
+        ASSERT_TRUE(product.t.Locate(QStringLiteral("HCD"), QStringLiteral("A00001")));
+        product.t.Edit();
+        product.t.FieldByName("UT1")->SetAsFloat(7000);
+        product.t.FieldByName("STK")->SetAsFloat(500); // no price below the cost, no warning
+        product.t.Post();
+        for (const auto &[file, field, code] : {std::tuple{"q71tokdt.DB", "TCD", "T0001"}, {"q71sisdt.DB", "SCD", "S0001"},
+                                               {"q71gaidt.DB", "GCD", "G0001"}}) {
+            DataFile partner(data.path(), QString::fromLatin1(file));
+            ASSERT_TRUE(partner.t.Locate(QString::fromLatin1(field), QString::fromLatin1(code))) << code;
+            partner.t.Edit();
+            partner.t.FieldByName("UTN")->SetAsInteger(1);
+            partner.t.Post();
+        }
+    });
+    DataFile product(data.path(), QStringLiteral("q71shndt.DB"));
+    product.t.Locate(QStringLiteral("HCD"), QStringLiteral("A00001"));
+    const double productPrice = product.t.FieldByName("UT1")->AsFloat();
+    const QString productName = product.t.FieldByName("NAM")->AsString();
     for (const SlipKindCase &k : kKinds) {
         for (const auto &c : cases) {
+            if (c.typedPrice != 0 && k.tab == 3)
+                continue; // a production line shows no price
             SCOPED_TRACE(std::string(k.name) + ", " + c.name);
             double slip = 0;
             QStringList told;
@@ -453,8 +494,16 @@ TEST_F(SlipPartnerWays, AfterTheBoxWhatTheClerkTypesGoesInOnceTheCodeIsMended)
             ASSERT_EQ(lines.size(), 1) << lines.join(u'|').toStdString();
             EXPECT_EQ(lines.first().section(u' ', 0, 1).toStdString(), "A00001 3");
             EXPECT_EQ(storedHeader(k.tab, slip, "TNA"), partnerName(k));
-            EXPECT_EQ(storedLineValue(k.tab, slip, "KIN"), 3 * storedLineValue(k.tab, slip, "UTK"));
+            // A production slip carries no money.
+            const double price = k.tab == 3 ? 0 : c.typedPrice != 0 ? c.typedPrice : productPrice;
+            EXPECT_EQ(storedLineField(k.tab, slip, "NAM").toString(), productName);
+            EXPECT_EQ(storedLineValue(k.tab, slip, "UTK"), price);
+            EXPECT_EQ(storedLineValue(k.tab, slip, "KIN"), 3 * price);
             EXPECT_EQ(slipsToNobody(), QStringList());
+            // (A purchase tab's code of nobody is a payee of the other kind, with prices of its own.)
+            DataFile prices(data.path(), QStringLiteral("q72tnkdt.db"));
+            if (k.tab != 2)
+                EXPECT_FALSE(prices.t.Locate(QStringLiteral("TCD"), QString::fromLatin1(k.nobody))) << "a price kept for nobody";
             for (const QString &t : told)
                 EXPECT_TRUE(t.contains(QString::fromLatin1(k.nobody))) << t.toStdString();
         }
