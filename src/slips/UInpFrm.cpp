@@ -562,6 +562,9 @@ void TInpFrm::FormClose(QObject *, TCloseAction &)
 
 void TInpFrm::PageControl1Changing(QObject *, bool &AllowChange)
 {
+    // The tab left takes its pending line first, whatever has the focus: a line refused keeps
+    // the clerk on the tab, each click told again.
+    leaveLineGrid();
     AllowChange = true;
     const int tab = ActiveTab();
     PrevTabCode = kTabCode[tab];

@@ -259,6 +259,7 @@ void TInpFrm::SpeedButton26Click(QObject *)
 {
     if (!HTable || HTable->IsEmpty())
         return;
+    leaveLineGrid();
     if (refuseOrderTakeOver(nullptr))
         return;
     CallJTY();

@@ -124,6 +124,9 @@ void TInpFrm::DenLoc()
     const double dno = byDno && !serial ? slipNumberOfBox(SearchDnoEdit) : 0;
     const TDateTime date = byDate ? dateOfBox(SearchDateEdit) : 0;
 
+    // The slip shown takes its pending line before another is looked for: a line refused
+    // keeps the slip where it is.
+    leaveLineGrid();
     if (SlipHasLines())
         SerialLastWrite();
     PostHeader();
@@ -239,6 +242,7 @@ void TInpFrm::SpeedButton4Click(QObject *)
 {
     if (!HTable || !HTable->Active() || HTable->IsEmpty())
         return;
+    leaveLineGrid();
     SelInp->BeginSearchList();
     double did = HTable->FieldByName(QStringLiteral("DID"))->AsFloat();
     try {

@@ -79,6 +79,12 @@ void TMitFrm::wireHandlers()
     OnShow = [this](QObject *s) { FormShow(s); };
     OnClose = [this](QObject *s, TCloseAction &a) { FormClose(s, a); };
     OnKeyPress = [this](QObject *s, QChar &k) { FormKeyPress(s, k); };
+    // The estimate page left for the list takes its pending line first: a line refused keeps
+    // the clerk on the estimate, each click told again.
+    PageControl1->OnChanging = [this](QObject *, bool &) {
+        if (!listPageActive())
+            leaveLineGrid();
+    };
     PageControl1->OnChange = [this](QObject *s) { PageControl1Change(s); };
     SpeedButton1->OnClick = [this](QObject *s) { SpeedButton1Click(s); };
     SpeedButton2->OnClick = [this](QObject *s) { SpeedButton2Click(s); };

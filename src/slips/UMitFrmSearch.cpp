@@ -48,6 +48,9 @@ void TMitFrm::DenLoc()
 {
     if (!HTable || !HTable->Active())
         return;
+    // The estimate shown takes its pending line before another is looked for: a line refused
+    // keeps the estimate where it is.
+    leaveLineGrid();
     postHeader();
     const QString number = Edit1->Text().trimmed();
     if (number.isEmpty()) {
@@ -90,6 +93,7 @@ void TMitFrm::DateTimePicker1CloseUp(QObject *)
 
 void TMitFrm::SpeedButton4Click(QObject *)
 {
+    leaveLineGrid();
     SelInp->BeginSearchList();
     SerialField.clear();
     for (int n = 0; n <= 5 && SerialField.isEmpty(); ++n) {

@@ -279,14 +279,53 @@ QStringList otherEstimates(const QString &folder, double shown)
 
 } // namespace
 
-// A line refused under a code of nobody keeps the estimate where it is: a press of either
-// navigator is refused as well (told once) and moves nothing, so the customer's fields left
-// afterwards write into no other estimate.
-TEST_F(EstimatePartnerWays, ARefusedLineKeepsTheNavigatorOnTheEstimate)
+namespace {
+
+// The ways a clerk takes the estimate window to another estimate: the navigator, a number
+// typed into the search bar, the estimate search, the list page (where a row is picked).
+struct EstimateMove {
+    const char *name;
+    std::function<void(TMitFrm &, const QString &otherEstimate, ScriptedUi &)> move;
+};
+
+const EstimateMove kEstimateMoves[] = {
+    {"the navigator's prior", [](TMitFrm &f, const QString &, ScriptedUi &) { f.DBNavigator1->BtnClick(ui::TNavigateBtn::nbPrior); }},
+    {"the navigator's first", [](TMitFrm &f, const QString &, ScriptedUi &) { f.DBNavigator1->BtnClick(ui::TNavigateBtn::nbFirst); }},
+    {"a number typed into the search bar",
+     [](TMitFrm &f, const QString &other, ScriptedUi &) {
+         click(f.Edit1);
+         typeOver(f, f.Edit1, other);
+         pressKey(f, Qt::Key_Return);
+     }},
+    {"the estimate search",
+     [](TMitFrm &f, const QString &, ScriptedUi &script) {
+         script.onModal(QStringLiteral("SelInp"), [](ui::TForm &p) {
+             SelInp->DBGrid1->DataSource()->DataSet()->First();
+             p.SetModalResult(ui::mrOk);
+         });
+         click(f.SpeedButton4);
+     }},
+    {"the list page, a row double-clicked",
+     [](TMitFrm &f, const QString &, ScriptedUi &) {
+         clickTab(f.PageControl1, f.MitIch);
+         if (f.PageControl1->ActivePage() != f.MitIch)
+             return;
+         const QRect cell = f.DBGrid2->visualRect(f.DBGrid2->model()->index(0, 0));
+         QTest::mouseDClick(f.DBGrid2->viewport(), Qt::LeftButton, {}, cell.center());
+         processEvents();
+         clickTab(f.PageControl1, f.MitMit);
+     }},
+};
+
+} // namespace
+
+// A line refused under a code of nobody keeps the estimate where it is, whatever would take
+// the clerk elsewhere: each try is refused (told once) and moves nothing, so the customer's
+// fields left afterwards write into no other estimate; the code mended, the line goes in.
+TEST_F(EstimatePartnerWays, ARefusedLineKeepsTheEstimateWhateverWouldMoveIt)
 {
-    const ui::TNavigateBtn buttons[] = {ui::TNavigateBtn::nbPrior, ui::TNavigateBtn::nbFirst};
-    for (const ui::TNavigateBtn button : buttons) {
-        SCOPED_TRACE(button == ui::TNavigateBtn::nbPrior ? "prior" : "first");
+    for (const EstimateMove &way : kEstimateMoves) {
+        SCOPED_TRACE(way.name);
         double estimate = 0;
         QStringList before;
         runEstimates([&](TMitFrm &f) {
@@ -296,6 +335,9 @@ TEST_F(EstimatePartnerWays, ARefusedLineKeepsTheNavigatorOnTheEstimate)
             processEvents();
             before = otherEstimates(data.path(), estimate);
             ASSERT_FALSE(before.isEmpty());
+            DataFile stored(data.path(), QStringLiteral("q72mdhdt.DB"));
+            stored.t.First();
+            const QString other = text(&stored.t, "DNO");
             ui.clear();
             focusIn(f, f.DBGrid1);
             pressKey(f.DBGrid1, Qt::Key_Down);
@@ -303,22 +345,35 @@ TEST_F(EstimatePartnerWays, ARefusedLineKeepsTheNavigatorOnTheEstimate)
             ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
             for (int press = 0; press < 2; ++press) {
                 ui.clear();
-                f.DBNavigator1->BtnClick(button);
+                way.move(f, other, ui);
                 processEvents();
-                EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                EXPECT_EQ(ui.texts().size(), 1) << "try " << press << ": " << ui.texts().join(u'|').toStdString();
+                EXPECT_EQ(f.PageControl1->ActivePage(), f.MitMit);
                 EXPECT_EQ(num(HTable, "DID"), estimate);
                 EXPECT_EQ(text(HTable, "TCD"), QStringLiteral("T9999"));
+                EXPECT_EQ(f.DBEdit2->Text(), QStringLiteral("T9999"));
+                EXPECT_EQ(MTable->State(), db::dsInsert) << "the line is still there";
             }
             click(f.Edit3);
             pressKey(f, Qt::Key_Tab);
-            click(f.DBEdit2);
-            pressKey(f, Qt::Key_Tab);
             processEvents();
             EXPECT_EQ(num(HTable, "DID"), estimate);
-            refusedLineStaysOnClose(f, estimate, ui);
+            // The code mended, the line typed goes in and the window closes without a word.
+            ui.clear();
+            typeOver(f, f.DBEdit2, QStringLiteral("T0001"));
+            pressKey(f, Qt::Key_Tab);
+            focusIn(f, f.DBGrid1);
+            typeIntoGridCell(*f.DBGrid1, column(f, "HCD"), QStringLiteral("A00001"));
+            typeIntoGridCell(*f.DBGrid1, column(f, "QTY"), QStringLiteral("3"));
+            processEvents();
+            click(f.SpeedButton1);
+            processEvents();
+            EXPECT_EQ(ui.texts(), QStringList());
+            EXPECT_FALSE(f.isVisible());
         });
         EXPECT_EQ(otherEstimates(data.path(), estimate), before);
         EXPECT_EQ(estimatesToNobody(), QStringList());
+        EXPECT_EQ(storedLines(estimate), QStringList{QStringLiteral("A00001 3")});
     }
 }
 

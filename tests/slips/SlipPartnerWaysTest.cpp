@@ -97,6 +97,30 @@ protected:
         return found ? t.t.FieldByName("NAM")->AsString() : QString();
     }
 
+    // Every partner takes A00001's first price, so a line whose lookup never ran shows; that price.
+    double oneFirstPriceForEveryPartner()
+    {
+        withClosedTables([&] {
+            DataFile product(data.path(), QStringLiteral("q71shndt.DB"));
+            ASSERT_TRUE(product.t.Locate(QStringLiteral("HCD"), QStringLiteral("A00001")));
+            product.t.Edit();
+            product.t.FieldByName("UT1")->SetAsFloat(7000);
+            product.t.FieldByName("STK")->SetAsFloat(500); // no price below the cost, no warning
+            product.t.Post();
+            for (const auto &[file, field, code] : {std::tuple{"q71tokdt.DB", "TCD", "T0001"}, {"q71sisdt.DB", "SCD", "S0001"},
+                                                   {"q71gaidt.DB", "GCD", "G0001"}}) {
+                DataFile partner(data.path(), QString::fromLatin1(file));
+                ASSERT_TRUE(partner.t.Locate(QString::fromLatin1(field), QString::fromLatin1(code))) << code;
+                partner.t.Edit();
+                partner.t.FieldByName("UTN")->SetAsInteger(1);
+                partner.t.Post();
+            }
+        });
+        DataFile product(data.path(), QStringLiteral("q71shndt.DB"));
+        product.t.Locate(QStringLiteral("HCD"), QStringLiteral("A00001"));
+        return product.t.FieldByName("UT1")->AsFloat();
+    }
+
     // Every stored slip of the four tabs that has lines or money and names nobody of its kind,
     // as "file DNO: code": what no paper finds.
     QStringList slipsToNobody()
@@ -440,26 +464,9 @@ TEST_F(SlipPartnerWays, AfterTheBoxWhatTheClerkTypesGoesInOnceTheCodeIsMended)
                          action();
                      },
                      9000});
-    // Every partner takes the product's first price, so a line whose lookup never ran shows.
-    withClosedTables([&] {
-        DataFile product(data.path(), QStringLiteral("q71shndt.DB"));
-        ASSERT_TRUE(product.t.Locate(QStringLiteral("HCD"), QStringLiteral("A00001")));
-        product.t.Edit();
-        product.t.FieldByName("UT1")->SetAsFloat(7000);
-        product.t.FieldByName("STK")->SetAsFloat(500); // no price below the cost, no warning
-        product.t.Post();
-        for (const auto &[file, field, code] : {std::tuple{"q71tokdt.DB", "TCD", "T0001"}, {"q71sisdt.DB", "SCD", "S0001"},
-                                               {"q71gaidt.DB", "GCD", "G0001"}}) {
-            DataFile partner(data.path(), QString::fromLatin1(file));
-            ASSERT_TRUE(partner.t.Locate(QString::fromLatin1(field), QString::fromLatin1(code))) << code;
-            partner.t.Edit();
-            partner.t.FieldByName("UTN")->SetAsInteger(1);
-            partner.t.Post();
-        }
-    });
+    const double productPrice = oneFirstPriceForEveryPartner();
     DataFile product(data.path(), QStringLiteral("q71shndt.DB"));
     product.t.Locate(QStringLiteral("HCD"), QStringLiteral("A00001"));
-    const double productPrice = product.t.FieldByName("UT1")->AsFloat();
     const QString productName = product.t.FieldByName("NAM")->AsString();
     for (const SlipKindCase &k : kKinds) {
         for (const auto &c : cases) {
@@ -539,19 +546,67 @@ const RefusedLineCase kRefusedLines[] = {
 
 } // namespace
 
-// A line refused keeps the slip where it is: a press of the navigator is refused as well
-// (told once) and moves neither the slip shown nor the slip underneath, so the code field left
-// afterwards writes into no other slip; 終了 tells once and stays, and closes once the line is
-// given up.
-TEST_F(SlipPartnerWays, ARefusedLineKeepsTheNavigatorOnTheSlip)
+namespace {
+
+// The first stored slip of a tab, other than `shown`: where a jump would take the clerk.
+QString firstOtherSlipNumber(const QString &folder, int tab, double shown)
 {
-    const ui::TNavigateBtn buttons[] = {ui::TNavigateBtn::nbPrior, ui::TNavigateBtn::nbFirst};
+    const char *const files[] = {"q72jdhdt.DB", "q72udhdt.DB", "q72sdhdt.DB", "q72sshdt.DB"};
+    DataFile h(folder, QString::fromLatin1(files[tab]));
+    for (h.t.First(); !h.t.Eof(); h.t.Next())
+        if (h.t.FieldByName("DID")->AsFloat() != shown)
+            return h.t.FieldByName("DNO")->AsString();
+    return QString();
+}
+
+// The ways a clerk takes the slip entry window to another slip or tab: the navigator, a
+// number typed into the search bar, the slip search, another tab.
+struct HeaderMove {
+    const char *name;
+    std::function<void(TInpFrm &, int tab, const QString &otherSlip, ScriptedUi &)> move;
+};
+
+const HeaderMove kHeaderMoves[] = {
+    {"the navigator's prior",
+     [](TInpFrm &f, int tab, const QString &, ScriptedUi &) { f.Tabs[size_t(tab)].Navigator->BtnClick(ui::TNavigateBtn::nbPrior); }},
+    {"the navigator's first",
+     [](TInpFrm &f, int tab, const QString &, ScriptedUi &) { f.Tabs[size_t(tab)].Navigator->BtnClick(ui::TNavigateBtn::nbFirst); }},
+    {"a slip number typed into the search bar",
+     [](TInpFrm &f, int tab, const QString &other, ScriptedUi &) {
+         click(f.Tabs[size_t(tab)].SearchDnoEdit);
+         typeOver(f, f.Tabs[size_t(tab)].SearchDnoEdit, other);
+         pressKey(f, Qt::Key_Return);
+     }},
+    {"the slip search",
+     [](TInpFrm &f, int tab, const QString &, ScriptedUi &script) {
+         script.onModal(QStringLiteral("SelInp"), [](ui::TForm &p) {
+             SelInp->DBGrid1->DataSource()->DataSet()->First();
+             p.SetModalResult(ui::mrOk);
+         });
+         click(f.SearchButtons[size_t(tab)]);
+     }},
+    {"another tab",
+     [](TInpFrm &f, int tab, const QString &, ScriptedUi &) {
+         ui::TTabSheet *other = tab == 1 ? f.InpSir : f.InpUri;
+         clickTab(f.PageControl1, other);
+     }},
+};
+
+} // namespace
+
+// A line refused keeps the slip where it is, whatever would take the clerk elsewhere: each
+// try is refused (told once) and moves neither the slip shown nor the slip underneath, the
+// tab stays, 終了 tells once and stays; the line is still there, and goes in with its money
+// once the code is mended (or, under a site of nobody, is given up).
+TEST_F(SlipPartnerWays, ARefusedLineKeepsTheSlipWhateverWouldMoveIt)
+{
+    const double productPrice = oneFirstPriceForEveryPartner();
     const int shipped = MenFrm->TypeNo1;
     for (const RefusedLineCase &c : kRefusedLines) {
         const SlipKindCase &k = c.kind;
         MenFrm->TypeNo1 = c.typeNo ? c.typeNo : shipped;
-        for (const ui::TNavigateBtn button : buttons) {
-            SCOPED_TRACE(std::string(c.name) + (button == ui::TNavigateBtn::nbPrior ? ", prior" : ", first"));
+        for (const HeaderMove &way : kHeaderMoves) {
+            SCOPED_TRACE(std::string(c.name) + ", " + way.name);
             double slip = 0;
             QStringList before;
             runSlipEntry([&](TInpFrm &f) {
@@ -566,6 +621,7 @@ TEST_F(SlipPartnerWays, ARefusedLineKeepsTheNavigatorOnTheSlip)
                 processEvents();
                 before = otherHeaders(data.path(), k.tab, slip);
                 ASSERT_FALSE(before.isEmpty());
+                const QString otherSlip = firstOtherSlipNumber(data.path(), k.tab, slip);
                 ui.clear();
                 ui::TDBGrid &grid = *UInpFrm::CurGrid;
                 click(grid.viewport());
@@ -576,29 +632,44 @@ TEST_F(SlipPartnerWays, ARefusedLineKeepsTheNavigatorOnTheSlip)
                 processEvents();
                 ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
                 EXPECT_TRUE(ui.texts().first().contains(QString::fromLatin1(c.site ? c.site : c.partner)));
-                QWidget *const mend = f.focusWidget();
-                for (int press = 0; press < 2; ++press) {
+                if (!c.site) {
                     ui.clear();
-                    f.Tabs[size_t(k.tab)].Navigator->BtnClick(button);
+                    typeIntoGridCell(grid, column("QTY"), QStringLiteral("3"));
                     processEvents();
-                    EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                    ASSERT_LE(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                }
+                ui::TTabSheet *const page = f.PageControl1->ActivePage();
+                const auto stillOnTheSlip = [&] {
+                    EXPECT_EQ(f.PageControl1->ActivePage(), page);
                     EXPECT_EQ(shownSlip(), slip);
                     EXPECT_EQ(HTable->FieldByName(UInpFrm::PartnerCodeEdit->DataField())->AsString(),
                               QString::fromLatin1(c.partner));
+                    EXPECT_EQ(UInpFrm::PartnerCodeEdit->Text(), QString::fromLatin1(c.partner));
+                    EXPECT_EQ(MTable->FieldByName("HCD")->AsString(), QStringLiteral("A00001")) << "the line is still there";
+                };
+                for (int press = 0; press < 2; ++press) {
+                    ui.clear();
+                    way.move(f, k.tab, otherSlip, ui);
+                    processEvents();
+                    EXPECT_EQ(ui.texts().size(), 1) << "try " << press << ": " << ui.texts().join(u'|').toStdString();
+                    stillOnTheSlip();
                 }
-                click(mend);
-                pressKey(f, Qt::Key_Tab);
-                processEvents();
-                EXPECT_EQ(shownSlip(), slip);
-                // 終了 tells once and stays on the slip; the line given up, the window closes.
+                // 終了 tells once and stays on the slip.
                 ui.clear();
                 click(f.SpeedButton13);
                 processEvents();
                 EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
                 ASSERT_TRUE(f.isVisible());
-                EXPECT_EQ(shownSlip(), slip);
-                focusIn(f, &grid);
-                pressKey(f, Qt::Key_Escape);
+                stillOnTheSlip();
+                if (c.site) {
+                    // A line refused under a site is given up.
+                    focusIn(f, &grid);
+                    pressKey(f, Qt::Key_Escape);
+                } else {
+                    // The code mended, the line goes in.
+                    typeOver(f, UInpFrm::PartnerCodeEdit, QString::fromLatin1(k.partner));
+                    pressKey(f, Qt::Key_Tab);
+                }
                 processEvents();
                 ui.clear();
                 click(f.SpeedButton13);
@@ -608,6 +679,15 @@ TEST_F(SlipPartnerWays, ARefusedLineKeepsTheNavigatorOnTheSlip)
             }, false);
             EXPECT_EQ(otherHeaders(data.path(), k.tab, slip), before);
             EXPECT_EQ(slipsToNobody(), QStringList());
+            const QStringList lines = storedLines(k.tab, slip);
+            if (c.site) {
+                EXPECT_EQ(lines, QStringList());
+                continue;
+            }
+            EXPECT_EQ(lines.size(), 1) << lines.join(u'|').toStdString();
+            EXPECT_EQ(lines.value(0).section(u' ', 0, 1).toStdString(), "A00001 3");
+            EXPECT_EQ(storedHeader(k.tab, slip, "TNA"), partnerName(k));
+            EXPECT_EQ(storedLineValue(k.tab, slip, "KIN"), k.tab == 3 ? 0 : 3 * productPrice);
         }
     }
 }
