@@ -5,6 +5,8 @@
 #include "PgConnection.h"
 #include "StorageLayout.h"
 
+#include <QScopeGuard>
+
 #include <libpq-fe.h>
 
 namespace zev::db::pg {
@@ -112,21 +114,40 @@ bool Locks::heldElsewhere(qint64 key)
     return PQgetvalue(r.get(), 0, 0)[0] == 't';
 }
 
+bool Locks::waitInQueue(const AdvisoryKey &k, const QString &name)
+{
+    // A moment in the server's queue of waiters, so that the turns go in order.
+    try {
+        session_.exec(QStringLiteral("SET lock_timeout = %1; SELECT pg_advisory_lock(%2, %3)")
+                          .arg(kWriterTryMs)
+                          .arg(k.region)
+                          .arg(k.byte),
+                      name);
+        return true;
+    } catch (const ETableInUse &) {
+        return false;
+    }
+}
+
 void Locks::takeWriterTurn(const QString &name)
 {
-    const AdvisoryKey k = advisoryKey(schemaKey_, layout::kWriterByte);
-    // Each try waits a moment in the server's queue of waiters, so the turns go in order.
-    const QString take = QStringLiteral("SET lock_timeout = %1; SELECT pg_advisory_lock(%2, %3)")
-                             .arg(kWriterTryMs)
-                             .arg(k.region)
-                             .arg(k.byte);
+    // In turn: the turnstile first, held while this waits, so that a writer that just finished
+    // queues behind this one instead of taking the turn again in a moment this one is between
+    // two tries.
+    const AdvisoryKey writer = advisoryKey(schemaKey_, layout::kWriterByte);
+    const AdvisoryKey turnstile = advisoryKey(schemaKey_, layout::kTurnstileByte);
+    int turnstileGeneration = -1;
+    const auto leave = qScopeGuard([&] {
+        if (turnstileGeneration == session_.generation())
+            release(turnstile, true);
+    });
     store::takeWriterTurn(name, [&] {
-        try {
-            session_.exec(take, name);
-            return true;
-        } catch (const ETableInUse &) {
-            return false;
+        if (turnstileGeneration != session_.generation()) {
+            if (!waitInQueue(turnstile, name))
+                return false;
+            turnstileGeneration = session_.generation();
         }
+        return waitInQueue(writer, name);
     });
     writerGeneration_ = session_.generation();
 }

@@ -10,12 +10,15 @@
 #include "support/PgCluster.h"
 #include "support/Waiting.h"
 
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
+#include <libpq-fe.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -465,6 +468,71 @@ TEST_F(PgStorage, AKilledWorkstationFreesItsLocksAtOnce)
     waitpid(child, nullptr, 0);
     // The server notices the closed connection as soon as it looks; wait for that, not a time.
     EXPECT_TRUE(zev::test::cameTrue([&] { return locks->tryLock(key, true); }, "the killed holder's lock freed"));
+}
+
+// A workstation that writes without pause never keeps the writer's turn from one that waits:
+// when it finishes and asks again, the one waiting goes first, even if the finish falls in the
+// moment the waiter is between two tries.
+TEST_F(PgStorage, AWriterThatFinishesQueuesBehindTheOneWaiting)
+{
+    auto mine = db->openLocks();
+    pg::Session &mineSession = static_cast<pg::Locks &>(*mine).session();
+    const QString me = QStringLiteral("this workstation");
+    mine->takeWriterTurn(me);
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        int said[2];
+        ASSERT_EQ(pipe(said), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            // The other workstation: says which server process waits for it, waits for the
+            // turn, says it has it, and gives it up again.
+            close(said[0]);
+            try {
+                pg::Database theirs(conninfo, schema);
+                auto locks = theirs.openLocks();
+                pg::Session &session = static_cast<pg::Locks &>(*locks).session();
+                session.live(QString());
+                const int pid = session.backendPid();
+                (void)!write(said[1], &pid, sizeof pid);
+                locks->takeWriterTurn(QStringLiteral("the other workstation"));
+                (void)!write(said[1], "g", 1);
+                locks->releaseWriterTurn(QStringLiteral("the other workstation"));
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        close(said[1]);
+        int waiterPid = 0;
+        ASSERT_EQ(read(said[0], &waiterPid, sizeof waiterPid), ssize_t(sizeof waiterPid));
+        const auto queued = [&] {
+            const pg::Result r = mineSession.exec(
+                QStringLiteral("SELECT count(*) FROM pg_locks WHERE pid = %1 AND NOT granted").arg(waiterPid), me);
+            return QByteArray(PQgetvalue(r.get(), 0, 0)) != "0";
+        };
+        // It waits in the server's queue, then steps out of it between two tries: finish then.
+        EXPECT_TRUE(zev::test::cameTrue(queued, "the other workstation waiting"));
+        QDeadlineTimer deadline(30000);
+        while (queued() && !deadline.hasExpired()) {
+        } // asked without pause: the moment between two tries is short
+        ASSERT_FALSE(deadline.hasExpired()) << "the other workstation never between two tries";
+        mine->releaseWriterTurn(me);
+        mine->takeWriterTurn(me);
+        char got = 0;
+        fcntl(said[0], F_SETFL, O_NONBLOCK);
+        EXPECT_EQ(read(said[0], &got, 1), 1) << "the turn was taken again before the one waiting had it";
+        EXPECT_EQ(got, 'g');
+        if (got != 'g')
+            mine->releaseWriterTurn(me); // let it have its turn and end
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(said[0]);
+        if (got != 'g')
+            mine->takeWriterTurn(me);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    mine->releaseWriterTurn(me);
 }
 
 TEST_F(PgStorage, UpdatesOfARecordAnotherSessionLockedAreRefused)
