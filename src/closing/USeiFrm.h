@@ -248,11 +248,15 @@ public:
     zev::closing::InvoiceRunOptions invoiceOptions() const;
     // Before a read: an issued invoice it carries from whose period changed since is issued
     // again first on the clerk's word; false (and nothing read) when the clerk would not.
-    bool previousInvoicesSettled(const zev::closing::TotalsRequest &request);
-    // The changed invoices of a period issued again, the later ones that deletes asked for first
-    // (`declined` when the clerk would not).
+    // The site page's read asks the same of the site invoices it carries from.
+    bool previousInvoicesSettled(const zev::closing::TotalsRequest &request, bool site = false);
+    // The changed invoices (site invoices) of a period issued again, the later ones that deletes
+    // asked for first (`declined` when the clerk would not).
     bool reissueInvoices(const zev::closing::TotalsRequest &period,
-                         const std::vector<zev::closing::ChangedDocument> &changed, bool &declined);
+                         const std::vector<zev::closing::ChangedDocument> &changed, bool &declined, bool site);
+    zev::closing::TotalsRequest siteRequest(const QString &codeFrom, const QString &codeTo, const QDate &from,
+                                            const QDate &to) const;
+    zev::closing::InvoiceRunOptions siteOptions() const;
     void BitBtn4Click();
     void SpeedButton30Click();
     // Statements (USeiFrmStatements.cpp): invoice and ledger, products, a site.
@@ -421,7 +425,7 @@ private:
     // An invoice issued again before a read (the totals on its row), printed as the summary
     // invoice under the period it covers when 印刷する is ticked: whether it was printed, or
     // nothing when the conditions print none.
-    std::optional<bool> printReissued(const QDate &from, const QDate &to);
+    std::optional<bool> printReissued(bool site, const QDate &from, const QDate &to);
     // The partner table an issue writes the last-invoice fields onto, ready for it.
     zev::db::TTable *issuePartners(bool site);
     zev::closing::IssueTally issueTally_; // what the issue run on now stored

@@ -177,9 +177,9 @@ bool TSeiFrm::issueCurrent(const InvoicePage &page)
     return true;
 }
 
-std::optional<bool> TSeiFrm::printReissued(const QDate &from, const QDate &to)
+std::optional<bool> TSeiFrm::printReissued(bool site, const QDate &from, const QDate &to)
 {
-    const InvoicePage page = invoicePage();
+    const InvoicePage page = site ? sitePage() : invoicePage();
     TTable &c = *page.conditions;
     if (flag(c, "SHC") != 1)
         return std::nullopt;

@@ -123,60 +123,71 @@ void TSeiFrm::SGoukei(const QString &codeFrom, const QString &codeTo, const QDat
     warnCodesWithoutHead(missing);
 }
 
-bool TSeiFrm::previousInvoicesSettled(const closing::TotalsRequest &request)
+bool TSeiFrm::previousInvoicesSettled(const closing::TotalsRequest &request, bool site)
 {
     bool declined = false;
+    const QString document = site ? QStringLiteral("工事請求書") : QStringLiteral("請求書");
     const bool settled = closing::previousDocumentsSettled(
-        closing::invoiceSide(), request, sessionOf(DatSei->TSSL), {QStringLiteral("請求書"), QStringLiteral("入金")},
+        site ? closing::siteSide() : closing::invoiceSide(), request, sessionOf(site ? DatSei->TKSSL : DatSei->TSSL),
+        {document, QStringLiteral("入金")},
         [&](const QString &question) {
             ui::Beep();
             declined = ui::AskYesNo(question) != mrYes;
             return !declined;
         },
         [&](const closing::TotalsRequest &period, const std::vector<closing::ChangedDocument> &changed) {
-            return reissueInvoices(period, changed, declined);
+            return reissueInvoices(period, changed, declined, site);
         });
     if (declined)
-        ui::ShowMessage(QStringLiteral("前回の請求書を発行し直さないと、前回請求額が伝票・入金と合いません。\r"
-                                       "読込みませんでした。"));
+        ui::ShowMessage(QStringLiteral("前回の%1を発行し直さないと、前回請求額が伝票・入金と合いません。\r"
+                                       "読込みませんでした。")
+                            .arg(document));
     return settled;
 }
 
 bool TSeiFrm::reissueInvoices(const closing::TotalsRequest &period, const std::vector<closing::ChangedDocument> &changed,
-                              bool &declined)
+                              bool &declined, bool site)
 {
-    const closing::IssueSide issueSide = closing::invoiceIssueSide();
+    TTable *conditions = site ? DatSei->TKSSL : DatSei->TSSL;
+    TTable *totals = site ? TKGoukei : TSGoukei;
+    const QString document = site ? QStringLiteral("工事請求書") : QStringLiteral("請求書");
+    const closing::IssueSide issueSide = site ? closing::siteIssueSide() : closing::invoiceIssueSide();
+    TTable *history = site ? DatSei->TKSEI : DatSei->TSEI;
     QStringList codes;
     for (const closing::ChangedDocument &d : changed)
         codes << d.code;
     // Issued again, the period deletes its customers' later invoices: asked first.
-    const QString later = closing::laterDocumentsQuestion(
-        closing::laterDocuments(issueSide, *DatSei->TSEI, codes, period.from), QStringLiteral("請求書"));
+    const QString later = closing::laterDocumentsQuestion(closing::laterDocuments(issueSide, *history, codes, period.from),
+                                                          document);
     if (!later.isEmpty() && ui::AskYesNo(later, QString(), true) != mrYes) {
         declined = true;
         return false;
     }
-    // Every customer of the range gets its row, also one whose period now holds nothing.
+    // Every customer (site) of the range gets its row, also one whose period now holds nothing.
     closing::TotalsRequest read = period;
     read.listWithoutSlips = 2;
-    closing::InvoiceRunOptions options = invoiceOptions();
+    closing::InvoiceRunOptions options = site ? siteOptions() : invoiceOptions();
     options.keepZero = true;
     options.invoiceDate = changed.front().issuedOn;
-    const QString session = sessionOf(DatSei->TSSL);
-    for (TTable *t : {Table1, Table1a, TSGoukei})
-        t->SetSessionName(session);
-    closing::runInvoiceTotals(closing::invoiceSide(), read, options, session, *Table1, Table1a, *TSGoukei);
-    Table1->Close();
-    Table1a->Close();
+    const QString session = sessionOf(conditions);
+    TTable *headers = site ? KTable1 : Table1;
+    TTable *lines = site ? nullptr : Table1a; // the site read copies no lines
+    for (TTable *t : {headers, lines, totals})
+        if (t)
+            t->SetSessionName(session);
+    closing::runInvoiceTotals(site ? closing::siteSide() : closing::invoiceSide(), read, options, session, *headers, lines,
+                              *totals);
+    headers->Close();
+    if (lines)
+        lines->Close();
     // Said before the read goes on, or why it does not. Written again, an invoice is printed
     // again as 印刷する says, so that the customer's paper holds what the history holds.
     USeiFrm::PrintCount = 1;
     if (MenFrm)
         MenFrm->PrintResult = 0;
     const closing::ReissueOutcome outcome =
-        closing::reissueDocuments(issueSide, {TSGoukei, DatSei->TSEI, issuePartners(false), DatSei->TSSL}, changed,
-                                  period.from, period.to, QStringLiteral("請求書"),
-                                  [&] { return printReissued(period.from, period.to); });
+        closing::reissueDocuments(issueSide, {totals, history, issuePartners(site), conditions}, changed, period.from,
+                                  period.to, document, [&] { return printReissued(site, period.from, period.to); });
     if (MenFrm)
         MenFrm->PrintResult = 0;
     if (!outcome.done)
@@ -186,9 +197,9 @@ bool TSeiFrm::reissueInvoices(const closing::TotalsRequest &period, const std::v
     return outcome.done;
 }
 
-void TSeiFrm::KGoukei(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
+closing::TotalsRequest TSeiFrm::siteRequest(const QString &codeFrom, const QString &codeTo, const QDate &from,
+                                            const QDate &to) const
 {
-    TTable *conditions = DatSei->TKSSL;
     closing::TotalsRequest req;
     req.codeFrom = codeFrom;
     req.codeTo = codeTo;
@@ -196,14 +207,27 @@ void TSeiFrm::KGoukei(const QString &codeFrom, const QString &codeTo, const QDat
     req.to = to;
     req.listWithoutSlips = settingInt(QStringLiteral("SKRead"), 0);
     req.deliveryContract = deliveryContract();
+    return req;
+}
 
+closing::InvoiceRunOptions TSeiFrm::siteOptions() const
+{
+    TTable *conditions = DatSei->TKSSL;
     closing::InvoiceRunOptions options;
     options.lastNumber = std::max(conditions->FieldByName(QStringLiteral("SNO"))->AsFloat(),
                                   double(lastDocumentNumber(QStringLiteral("工事請求書No."))));
     const db::TField *issued = conditions->FieldByName(QStringLiteral("DTE"));
     options.invoiceDate = issued->IsNull() ? QDate() : dateTimeToDate(issued->AsDateTime());
     options.keepZero = true;
-    options.customerNames = req.deliveryContract;
+    options.customerNames = deliveryContract();
+    return options;
+}
+
+void TSeiFrm::KGoukei(const QString &codeFrom, const QString &codeTo, const QDate &from, const QDate &to)
+{
+    TTable *conditions = DatSei->TKSSL;
+    const closing::TotalsRequest req = siteRequest(codeFrom, codeTo, from, to);
+    const closing::InvoiceRunOptions options = siteOptions();
 
     const closing::TotalsSide side = closing::siteSide();
     const QString session = sessionOf(conditions);
@@ -227,21 +251,24 @@ void TSeiFrm::BitBtn4Click()
     TTable *h = DatSei->TKSSL;
     const closing::BoundRun::Inputs inputs = readInputs(true);
     siteRead_.clear();
+    clearReadShown(true);
+    const auto date = [h](const char *f) {
+        const db::TField *d = h->FieldByName(QLatin1String(f));
+        return d->IsNull() ? QDate() : dateTimeToDate(d->AsDateTime());
+    };
+    const QString codeFrom = h->FieldByName(QStringLiteral("TCDF"))->AsString();
+    const QString codeTo = h->FieldByName(QStringLiteral("TCDT"))->AsString();
+    // Never a previous amount in silence that its site invoice's period no longer gives.
+    if (!previousInvoicesSettled(siteRequest(codeFrom, codeTo, date("SDTF"), date("SDTT")), true))
+        return;
     SpeedButton10->SetEnabled(false);
     USeiFrm::CalcDone = 1;
     USeiFrm::LedgerMode = 0;
     TKGoukei->DisableControls();
     KTable1->Close();
     TKGoukei->Close();
-    const auto date = [h](const char *f) {
-        const db::TField *d = h->FieldByName(QLatin1String(f));
-        return d->IsNull() ? QDate() : dateTimeToDate(d->AsDateTime());
-    };
     try {
-        runWithWaitPanel(Panel24, [&] {
-            KGoukei(h->FieldByName(QStringLiteral("TCDF"))->AsString(), h->FieldByName(QStringLiteral("TCDT"))->AsString(),
-                    date("SDTF"), date("SDTT"));
-        });
+        runWithWaitPanel(Panel24, [&] { KGoukei(codeFrom, codeTo, date("SDTF"), date("SDTT")); });
     } catch (...) {
         USeiFrm::CalcDone = 0;
         TKGoukei->EnableControls();

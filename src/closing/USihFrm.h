@@ -343,6 +343,8 @@ public:
     void RadioGroup1Click();
     void SpeedButton26Click();
     void BitBtn3Click();
+    // The request date written into every transfer row of this workstation.
+    void stampRequestDate(const QDate &requestDate);
     // Replaces this workstation's transfer requests by the payment slips of the code and date
     // ranges (and of the area when one is given), ordered by `sortField` then the date.
     void Hurikomi(const QString &codeFrom, const QString &codeTo, const QDate &dateFrom, const QDate &dateTo,

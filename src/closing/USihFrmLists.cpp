@@ -257,12 +257,7 @@ void TSihFrm::Hurikomi(const QString &codeFrom, const QString &codeTo, const QDa
     emptyWorkTable(t);
     appendIntoWorkTable(select, t);
     // The request date in every row; a fee that is empty, zero or negative is no fee.
-    db::TQuery fill;
-    prepareOn(fill, t);
-    fill.SQL().Add(QStringLiteral("UPDATE \"q73tmp15.DB\" SET IRD = :IRD WHERE (WKS = :WKS)"));
-    fill.ParamByName(QStringLiteral("IRD"))->SetAsString(requestDate.toString(QStringLiteral("yyyy-MM-dd")));
-    bindWorkstation(fill);
-    fill.ExecSQL();
+    stampRequestDate(requestDate);
     db::TQuery fees;
     prepareOn(fees, t);
     fees.SQL().Add(QStringLiteral("UPDATE \"q73tmp15.DB\" SET FTR = 0 WHERE (WKS = :WKS) AND ((FTR IS NULL) OR (FTR <= 0))"));
@@ -270,6 +265,16 @@ void TSihFrm::Hurikomi(const QString &codeFrom, const QString &codeTo, const QDa
     fees.ExecSQL();
     tx.Commit();
     t.Refresh();
+}
+
+void TSihFrm::stampRequestDate(const QDate &requestDate)
+{
+    db::TQuery fill;
+    prepareOn(fill, *THurikomi);
+    fill.SQL().Add(QStringLiteral("UPDATE \"q73tmp15.DB\" SET IRD = :IRD WHERE (WKS = :WKS)"));
+    fill.ParamByName(QStringLiteral("IRD"))->SetAsString(requestDate.toString(QStringLiteral("yyyy-MM-dd")));
+    bindWorkstation(fill);
+    fill.ExecSQL();
 }
 
 void TSihFrm::RadioGroup2Click()
@@ -315,5 +320,9 @@ void TSihFrm::SpeedButton34Click()
     // An amount still in the grid's editor is printed and totalled as typed.
     THurikomi->CheckBrowseMode();
     transferTotals();
+    // The request is dated as the picker shows it now, also when it was picked after the read:
+    // the date is the request's alone, and the rows and amounts the clerk edited stay.
+    stampRequestDate(DateTimePicker10->AsQDate());
+    THurikomi->Refresh();
     printLayout(companyNumber("Yobi7FN"), PrintModeDialog);
 }

@@ -13,7 +13,16 @@
 #include "platform/ui/UForm.h"
 #include "platform/ui/ULabel.h"
 
+#include <QApplication>
+
 namespace zev::slips {
+
+void leaveGrid(ui::TDBGrid *grid, QWidget *to)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (grid && to && focus && (focus == grid || grid->isAncestorOf(focus)))
+        to->setFocus();
+}
 
 bool postRecord(db::TDataSet *dataSet, const std::function<void()> &change)
 {

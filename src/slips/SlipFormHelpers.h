@@ -44,6 +44,10 @@ bool skipOnFailure(F &&f)
 // closed or shows no record. Returns whether it posted.
 bool postRecord(db::TDataSet *dataSet, const std::function<void()> &change = {});
 
+// What is being typed into the grid is taken as leaving the grid takes it: the focus goes to
+// `to` (where a page change puts it), before a button acts on the record shown.
+void leaveGrid(ui::TDBGrid *grid, QWidget *to);
+
 // Key "_IME" of a settings item: 1 hiragana, anything else closed.
 ui::TImeMode imeModeOf(int value);
 

@@ -702,13 +702,7 @@ void TInpFrm::DateME1Focus()
     }
 }
 
-void TInpFrm::leaveLineGrid()
-{
-    // The focus goes where a tab change puts it: the grid's exit takes the cell being typed.
-    const QWidget *focus = QApplication::focusWidget();
-    if (CurGrid && focus && (focus == CurGrid || CurGrid->isAncestorOf(focus)))
-        PageControl1->setFocus();
-}
+void TInpFrm::leaveLineGrid() { slips::leaveGrid(CurGrid, PageControl1); }
 
 void TInpFrm::SpeedButton3Click(QObject *)
 {

@@ -383,6 +383,12 @@ public:
 
     // ---- line editing (UInpFrmLineEdit.cpp) ---------------------------------------------
     void DBGrid1ColExit(QObject *Sender);
+    // What leaving the line's cell of that field does (the grid's column exit).
+    void lineCellLeft(const QString &field);
+    // A line whose post was refused while its slip named nobody keeps what was typed; once the
+    // slip names its partner the line is taken as leaving its quantity takes it: its amounts,
+    // its stock and its order balances.
+    void retakeRefusedLine();
     void DBText9DblClick(QObject *Sender);
     void SpeedButton11Click(QObject *Sender);
     void SpeedButton12Click(QObject *Sender);
@@ -393,6 +399,10 @@ public:
     void SHNSelect();
     void SHNSearchGridSet(const QString &Section);
     void ProductCodeEntry(bool &cancelExit);
+    // A code of no product typed over a line that holds a product would keep that product's
+    // name, price and amount under a code nothing knows: told as the code check tells an
+    // unknown code, the line's product put back. Returns whether it refused.
+    bool refuseUnknownCodeOverProduct();
     void PriceHistoryWrite();
     void UnitWriteBack();
     void AutoRegisterProduct();
@@ -625,6 +635,8 @@ private:
     // A slip whose stored lines go to a partner of its kind keeps that partner (it changes only
     // through the picker); a slip of nobody takes the code that mends it.
     bool partnerFrozen() const;
+    // Whether the slip shown names a partner of its kind: as stored, or as being edited.
+    bool namesPartner(bool stored) const;
     bool keepPartnerOfSlipWithLines();
     // The same at the post of the slip's header, whatever way led there (on while the window
     // shows): a partner code typed over a slip with lines is refused with the same message.

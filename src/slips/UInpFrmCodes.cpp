@@ -83,8 +83,10 @@ void TInpFrm::DBEdit3Exit(QObject *)
     zeroFill(PartnerCodeEdit, key, first >= QLatin1Char('1') && first <= QLatin1Char('9'));
     {
         FormTag tag(this, 33);
-        if (!PartnerCodeEdit->Text().isEmpty())
+        if (!PartnerCodeEdit->Text().isEmpty()) {
             ReplaceTOK();
+            retakeRefusedLine();
+        }
         const QString trigger = IniGT1->ReadString(FormSection, QStringLiteral("簡易得登録ﾄﾘｶﾞ"), QStringLiteral("#####"));
         if (ActiveTab() == 1 && PartnerCodeEdit->Text() == trigger)
             quickRegistration();

@@ -266,19 +266,24 @@ void TInpFrm::rememberShownPartner()
                             : QString();
 }
 
-bool TInpFrm::partnerFrozen() const
+bool TInpFrm::namesPartner(bool stored) const
 {
-    // A line being added counts: the partner it goes to is the one taken over.
-    if (!hasHeader() || !PartnerCodeEdit || !SlipHasLines())
+    if (!hasHeader())
         return false;
-    const auto stored = [](const char *f) {
+    const auto value = [stored](const char *f) {
         const db::TField *field = HTable->FieldByName(QString::fromLatin1(f));
-        return HTable->State() == db::dsEdit ? field->OldValue() : field->Value();
+        return stored && HTable->State() == db::dsEdit ? field->OldValue() : field->Value();
     };
     const data::SlipKind kinds[] = {data::SlipKind::Orders, data::SlipKind::Sales, data::SlipKind::Purchases,
                                     data::SlipKind::Production};
-    const data::SlipPartner partner = data::slipPartner(kinds[ActiveTab()], stored("DP2").toInt(), stored("DP3").toInt());
-    return data::partnerExists(*HTable, partner, stored(partner.field.toLatin1().constData()).toString());
+    const data::SlipPartner partner = data::slipPartner(kinds[ActiveTab()], value("DP2").toInt(), value("DP3").toInt());
+    return data::partnerExists(*HTable, partner, value(partner.field.toLatin1().constData()).toString());
+}
+
+bool TInpFrm::partnerFrozen() const
+{
+    // A line being added counts: the partner it goes to is the one taken over.
+    return hasHeader() && PartnerCodeEdit && SlipHasLines() && namesPartner(true);
 }
 
 // A slip with lines changes its partner only through the picker. A code typed into the edit

@@ -53,11 +53,26 @@ int orderLineType(const TInpFrm &f)
 
 void TInpFrm::DBGrid1ColExit(QObject *)
 {
+    if (CurGrid)
+        lineCellLeft(CurGrid->SelectedFieldName());
+}
+
+void TInpFrm::retakeRefusedLine()
+{
+    if (!MTable || !MTable->Active() || (MTable->State() != db::dsInsert && MTable->State() != db::dsEdit)
+        || !namesPartner(false))
+        return;
+    if (line("HCD")->AsString().isEmpty() && line("QTY")->AsFloat() == 0)
+        return;
+    lineCellLeft(QStringLiteral("QTY"));
+}
+
+void TInpFrm::lineCellLeft(const QString &field)
+{
     if (!CurGrid || !MTable || !MTable->Active() || !HTable || !HTable->Active() || HTable->IsEmpty())
         return;
     if (MTable->IsEmpty() && MTable->State() != db::dsInsert)
         return;
-    const QString field = CurGrid->SelectedFieldName();
     if (field.isEmpty())
         return;
     const int tab = ActiveTab();
@@ -82,6 +97,9 @@ void TInpFrm::DBGrid1ColExit(QObject *)
         } else if (orderType != 1 && tab == 1 && !line("HCD")->AsString().isEmpty() && lineOpenForLookup()) {
             JSHNSelect();
         }
+        // A code of no product over a line that holds one (no lookup runs for it).
+        if (!keepInCell && !lineOpenForLookup())
+            keepInCell = refuseUnknownCodeOverProduct();
         if (keepInCell)
             ui::Abort();
     }
@@ -150,7 +168,7 @@ void TInpFrm::DBGrid1ColExit(QObject *)
     }
     // 11. A name typed before the partner was chosen.
     if (field == QLatin1String("NAM") && !line("NAM")->AsString().isEmpty() && PartnerNameEdit
-        && PartnerNameEdit->Text().isEmpty()) {
+        && PartnerNameEdit->Text().isEmpty() && PartnerCodeEdit && PartnerCodeEdit->Text().isEmpty()) {
         ui::Beep();
         ui::ShowWarning(PartnerButton->Caption() + QStringLiteral("を選んで下さい！"));
         edit();

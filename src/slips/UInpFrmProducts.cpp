@@ -210,6 +210,22 @@ void TInpFrm::ProductCodeEntry(bool &cancelExit)
     }
 }
 
+bool TInpFrm::refuseUnknownCodeOverProduct()
+{
+    const QString code = line("HCD")->AsString(), held = CurrentLine::text("THC");
+    if (code.isEmpty() || held.isEmpty() || code == held)
+        return false;
+    db::TTable *copy = productCopy();
+    copy->SetFiltered(false);
+    if (copy->Locate(QStringLiteral("HCD"), code) || !copy->Locate(QStringLiteral("HCD"), held))
+        return false;
+    ui::Beep();
+    ui::ShowWarning(QStringLiteral("この商品は、登録されてません！"));
+    edit();
+    line("HCD")->SetAsString(held);
+    return true;
+}
+
 void TInpFrm::ReplaceSHN()
 {
     if (!MTable || !HTable || HTable->IsEmpty())

@@ -22,6 +22,7 @@
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/USpeedButton.h"
 #include "slips/SlipFormHelpers.h"
+#include "slips/UInpFrm.h"
 #include "slips/USelInp.h"
 
 #include <QApplication>
@@ -94,7 +95,15 @@ void TMitFrm::wireHandlers()
     SpeedButton13->OnClick = [this](QObject *s) { SpeedButton13Click(s); };
     SpeedButton14->OnClick = [this](QObject *s) { SpeedButton14Click(s); };
     SpeedButton15->OnClick = [this](QObject *s) { SpeedButton15Click(s); };
+    DBNavigator1->BeforeAction = [this](QObject *, TNavigateBtn) { leaveLineGrid(); };
     DBNavigator1->OnClick = [this](QObject *, TNavigateBtn) { DispH(); };
+    // Leaving the line grid for another control takes the cell being typed as leaving the
+    // cell does: its amounts and the price remembered.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *from, QWidget *to) {
+        const auto inGrid = [this](const QWidget *w) { return w == DBGrid1 || DBGrid1->isAncestorOf(w); };
+        if (from && to && from->window() == this && to->window() == this && inGrid(from) && !inGrid(to))
+            guarded([this] { DBGrid1ColExit(DBGrid1); });
+    });
     DBEdit2->OnEnter = [this](QObject *s) { DBEdit2Enter(s); };
     DBEdit2->OnExit = [this](QObject *s) { DBEdit2Exit(s); };
     Edit3->OnExit = [this](QObject *s) { Edit3Exit(s); };
@@ -134,6 +143,7 @@ void TMitFrm::tellRefusalsAtPost(bool on)
 {
     if (!DatMit)
         return;
+    DatMit->TMDH->BeforePost = on ? [this](db::TDataSet *) { keepCustomerAtPost(); } : db::TDataSet::TDataSetNotifyEvent();
     for (db::TTable *t : {DatMit->TMDH, DatMit->TMDM}) {
         if (!on) {
             t->OnPostRefused = nullptr;
@@ -149,6 +159,22 @@ void TMitFrm::tellRefusalsAtPost(bool on)
             postRefusal_.refuse(header->FieldByName(QStringLiteral("DID"))->AsFloat(), [&text] { ShowWarning(text); }, DBEdit2);
         };
     }
+}
+
+void TMitFrm::keepCustomerAtPost()
+{
+    // Only a code the clerk typed over the customer of an estimate with lines: whatever way
+    // the code is left (Enter posts it, so do the navigator and the buttons) it goes back.
+    if (HTable != DatMit->TMDH || HTable->State() != db::dsEdit || !DBEdit2->isModified() || !customerFrozen())
+        return;
+    db::TField *code = HTable->FieldByName(QStringLiteral("TCD"));
+    const QString stored = code->OldValue().toString();
+    if (code->AsString() == stored)
+        return;
+    code->SetAsString(stored);
+    DBEdit2->SetText(stored);
+    OldText = stored;
+    postRefusal_.tell(HTable->FieldByName(QStringLiteral("DID"))->AsFloat(), [] { ShowWarning(kSlipHasLinesMessage); }, DBEdit2);
 }
 
 void TMitFrm::postHeader(const std::function<void()> &change) { slips::postRecord(HTable, change); }
@@ -255,7 +281,13 @@ void TMitFrm::FormClose(QObject *, TCloseAction &)
         CloseDataModuleTables(SelInp);
 }
 
-void TMitFrm::SpeedButton1Click(QObject *) { Close(); }
+void TMitFrm::leaveLineGrid() { slips::leaveGrid(DBGrid1, PageControl1); }
+
+void TMitFrm::SpeedButton1Click(QObject *)
+{
+    leaveLineGrid();
+    Close();
+}
 
 void TMitFrm::DateME1Focus()
 {

@@ -225,6 +225,12 @@ private:
     std::optional<int> estimateCount_;
     // The refusals of the estimate tables' own rule, told as a typed check tells (on while shown).
     void tellRefusalsAtPost(bool on);
+    // A customer code typed over an estimate with lines goes back to the stored customer at
+    // the header's post, told once (the estimate's customer changes only through the picker).
+    void keepCustomerAtPost();
+    // What is being typed into the line grid is taken as leaving the grid takes it, before a
+    // button acts on the estimate: a new estimate, the navigator, 終了.
+    void leaveLineGrid();
     zev::ui::PostRefusal postRefusal_;
 };
 

@@ -104,6 +104,7 @@ bool TMitFrm::pick(db::TDataSource *source, const std::vector<std::tuple<QString
 
 void TMitFrm::SpeedButton7Click(QObject *)
 {
+    leaveLineGrid();
     UDMGYODelete();
     if (EstimateHasLines())
         SerialLastWrite();

@@ -38,6 +38,8 @@ struct WayOut {
     const char *name;
     // `otherPage`: a page of the window besides the page of the slips.
     std::function<void(Window &w, ui::TTabSheet *otherPage)> leave;
+    // The messages the way itself shows (a box it answers on the way).
+    qsizetype told = 0;
 };
 
 // The controls of a page of slips that the ways out click.

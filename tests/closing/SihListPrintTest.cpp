@@ -152,4 +152,31 @@ TEST_F(SihListPrintTest, TheTransferRequestPrintsTheAccountKindOfEveryRowWithABa
     });
 }
 
+// The request read dated 2024-06-05, an amount edited in its grid, then 2024-06-20 picked and
+// not left (印刷 takes no focus): the paper is dated as the picker shows it and keeps the edit.
+TEST_F(SihListPrintTest, TheTransferRequestIsDatedAsItsPickerShowsWhenPrinted)
+{
+    runFromMenu([&](TSihFrm &s) {
+        showPage(s, s.SihIri);
+        s.DateTimePicker8->SetQDate(QDate(2024, 5, 1));
+        s.DateTimePicker9->SetQDate(QDate(2024, 5, 31));
+        s.DateTimePicker10->SetQDate(QDate(2024, 6, 5));
+        s.BitBtn3->Click();
+        ASSERT_TRUE(s.THurikomi->Locate(QStringLiteral("NNO"), 1));
+        s.THurikomi->Edit();
+        s.THurikomi->FieldByName(QStringLiteral("GNK"))->SetAsFloat(7777);
+        s.THurikomi->Post();
+        s.DateTimePicker10->SetFocus();
+        ui::testing::processEvents();
+        s.DateTimePicker10->SetQDate(QDate(2024, 6, 20)); // picked, the focus still in the picker
+        const size_t before = rec->jobs().size();
+        acceptPrintDialog();
+        s.SpeedButton34->Click();
+        const QString printed = printedSince(before);
+        EXPECT_TRUE(printed.contains(QStringLiteral("2024-06-20"))) << printed.toStdString();
+        EXPECT_FALSE(printed.contains(QStringLiteral("2024-06-05"))) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(QStringLiteral("7,777"))) << printed.toStdString();
+    });
+}
+
 } // namespace

@@ -7,12 +7,15 @@
 #include "core/data/SequenceNumbers.h"
 #include "masters/RecordedPrints.h"
 #include "platform/db/UField.h"
+#include "platform/db/UQuery.h"
 #include "platform/db/USession.h"
 #include "platform/ui/UButton.h"
 #include "platform/ui/UDBGrid.h"
 #include "platform/ui/UPageControl.h"
 #include "platform/ui/USpeedButton.h"
 #include "support/TableDump.h"
+
+#include <QLocale>
 
 using namespace zev;
 
@@ -96,6 +99,53 @@ protected:
         ASSERT_TRUE(form->TKGoukei->Locate(QStringLiteral("NCD"), QString::fromLatin1(site)));
         form->SpeedButton32->Click();
         EXPECT_EQ(ui.lastText(), said);
+    }
+    // What the tables say a site is owed at the end of `to`: its opening balance, the slips
+    // delivered to it (cash sales too, as its invoices count them) less its receipts.
+    double siteOwed(const char *site, const QDate &to)
+    {
+        const auto sum = [&](const QString &sql) {
+            db::TQuery q;
+            q.SetDatabaseName(QStringLiteral("ZEV"));
+            q.SQL().Add(sql);
+            q.ParamByName(QStringLiteral("C"))->SetAsString(QString::fromLatin1(site));
+            if (db::TParam *p = q.Params().FindParam(QStringLiteral("T")))
+                p->SetAsDate(to);
+            q.Open();
+            return q.Fields(0)->AsFloat();
+        };
+        return sum(QStringLiteral("SELECT SUM(SKK) FROM \"q71nhndt.DB\" WHERE NCD = :C"))
+               + sum(QStringLiteral("SELECT SUM(DGK) FROM \"q72udhdt.DB\" WHERE (NCD = :C) AND (DTE <= :T)"))
+               - sum(QStringLiteral("SELECT SUM(NKK) FROM \"Knkndt.DB\" WHERE (STCD = :C) AND (DTE <= :T)"));
+    }
+    // "NCD SNO DTF..DTT KSK" of the site's history rows.
+    QStringList siteInvoices(const char *site)
+    {
+        auto t = openTable(QStringLiteral("Kseidt.DB"));
+        QStringList rows;
+        for (t->First(); !t->Eof(); t->Next())
+            if (t->FieldByName(QStringLiteral("NCD"))->AsString() == QLatin1String(site))
+                rows << QStringLiteral("%1 %2 %3..%4 %5")
+                            .arg(t->FieldByName("NCD")->AsString(), t->FieldByName("SNO")->AsString(),
+                                 dateTimeToDate(t->FieldByName("DTF")->AsDateTime()).toString(u"M/d"),
+                                 dateTimeToDate(t->FieldByName("DTT")->AsDateTime()).toString(u"M/d"),
+                                 t->FieldByName("KSK")->AsString());
+        return rows;
+    }
+    void siteReceipt(int nno, const char *site, const QDate &d, double amount)
+    {
+        appendTo(QStringLiteral("Knkndt.DB"), {"NNO", nno, "STCD", site, "DTE", d, "GNK", amount, "NKK", amount, "KCG", "01"});
+    }
+    // The site page read for July, 印刷する ticked.
+    void readJuly()
+    {
+        db::TTable *c = DatSei->TKSSL;
+        c->Edit();
+        c->FieldByName(QStringLiteral("SHC"))->SetAsInteger(1);
+        c->FieldByName(QStringLiteral("SDTF"))->SetAsDateTime(dateToDateTime(QDate(2023, 7, 1)));
+        c->FieldByName(QStringLiteral("SDTT"))->SetAsDateTime(dateToDateTime(QDate(2023, 7, 31)));
+        c->Post();
+        form->BitBtn4->click();
     }
     QString dump()
     {
@@ -238,6 +288,58 @@ TEST_F(SiteStatementsTest, EverySiteDocumentPrintsThroughItsButtonGolden)
     form->SpeedButton38->Click();
     take("340");
     test::expectGoldenText(QStringLiteral(ZEV_CLOSING_GOLDEN), QStringLiteral("site-prints.txt"), out);
+}
+
+// June's site invoice issued and printed, then a late June receipt (300) and one of July (50).
+// July's read asks first, naming June's invoice: on no it reads nothing and says why; on yes
+// June is issued again with the receipt and printed as 印刷する says, the word names it, and
+// July carries what June now holds.
+TEST_F(SiteStatementsTest, ASiteReadIssuesAgainFirstThePreviousInvoiceALateReceiptChanged)
+{
+    test::RecordedPrints prints(dataFolder.path());
+    data::loadLayoutFolder(dataFolder.path(), QStringLiteral(ZEV_DATA_DIR "/layouts"), true);
+    prints.answerOk(ui);
+    read({"SHC", 1});
+    ASSERT_TRUE(form->TKGoukei->Locate(QStringLiteral("NCD"), QStringLiteral("N1")));
+    form->SpeedButton32->Click();
+    const QString number = siteHistory().value(0).section(u' ', 1, 1);
+    ASSERT_EQ(siteInvoices("N1"), (QStringList{QStringLiteral("N1 %1 6/1..6/30 %2").arg(number).arg(siteOwed("N1", {2023, 6, 30}))}));
+    siteReceipt(3, "N1", {2023, 6, 20}, 300);
+    siteReceipt(4, "N1", {2023, 7, 10}, 50);
+    const QString before = siteInvoices("N1").value(0);
+    const QString question = QStringLiteral("2023/06/01～2023/06/30 の工事請求書を発行した後に、伝票か入金が変わっています"
+                                            "（N1）。\n先にその期間の工事請求書を発行し直しますか？");
+
+    prints.rec->clear();
+    ui.clear();
+    ui.answer(ui::mrNo);
+    readJuly();
+    EXPECT_TRUE(ui.texts().contains(question)) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(ui.lastText(), QStringLiteral("前回の工事請求書を発行し直さないと、前回請求額が伝票・入金と合いません。\n"
+                                            "読込みませんでした。"));
+    EXPECT_EQ(siteInvoices("N1"), QStringList{before});
+    EXPECT_EQ(form->DBGrid8->DataSource(), nullptr);
+    EXPECT_TRUE(prints.pageTexts().isEmpty());
+
+    ui.clear();
+    ui.answer(ui::mrYes);
+    prints.answerOk(ui);
+    readJuly();
+    const double june = siteOwed("N1", {2023, 6, 30});
+    EXPECT_EQ(siteInvoices("N1"), (QStringList{QStringLiteral("N1 %1 6/1..6/30 %2").arg(number).arg(june)}));
+    EXPECT_TRUE(ui.texts().contains(QStringLiteral("先に 2023/06/01～2023/06/30 の工事請求書を発行し直しました。\n"
+                                                   "発行済みの工事請求書を、同じ番号のまま今の集計で書き直しました：1件\n"
+                                                   "N1  No.%1  印刷しました\n続けて読込みます。")
+                                        .arg(number)))
+        << ui.texts().join(u'|').toStdString();
+    const QString pages = prints.pageTexts().join(u'\n');
+    for (const QString &shown : {QStringLiteral("請求No. %1").arg(number), QStringLiteral("2023年6月30日"),
+                                 QLocale(QLocale::English).toString(qint64(june))})
+        EXPECT_TRUE(pages.contains(shown)) << shown.toStdString() << "\n" << pages.toStdString();
+    ASSERT_EQ(form->DBGrid8->DataSource(), form->SKGoukei);
+    ASSERT_TRUE(form->TKGoukei->Locate(QStringLiteral("NCD"), QStringLiteral("N1")));
+    EXPECT_EQ(form->TKGoukei->FieldByName(QStringLiteral("ZSK"))->AsFloat(), june);
+    EXPECT_EQ(form->TKGoukei->FieldByName(QStringLiteral("KSK"))->AsFloat(), siteOwed("N1", {2023, 7, 31}));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/db/UTable.h"
 #include "platform/printer/RecordingDevice.h"
 #include "platform/printer/UPrinter.h"
+#include "platform/ui/testing/KeyInput.h"
 #include "platform/sys/SystemFolder.h"
 #include "print/UPrtDlg.h"
 #include "print/PrintCall.h"
@@ -73,14 +74,20 @@ protected:
         ini::IniFile(program.file(QStringLiteral("Q7MitFrm.ini"))).WriteString(section, key, value);
     }
     // Shows the estimate window modally (as the menu does: tables open, window made, freed),
-    // runs the script inside and closes it with "終了(&Q)".
+    // runs the script inside and closes it with "終了(&Q)" (a window still open then fails).
     void runEstimates(const std::function<void(TMitFrm &)> &script)
     {
         auto form = std::make_unique<TMitFrm>(objects->menu.get());
         ui.onModal(QStringLiteral("MitFrm"), [&](ui::TForm &f) {
             auto &mit = dynamic_cast<TMitFrm &>(f);
             script(mit);
-            mit.SpeedButton1Click(&mit);
+            ui::guarded([&] { mit.SpeedButton1Click(&mit); }); // a refusal told as a click tells it
+            ui::testing::processEvents();
+            // A window that refuses to close fails the test rather than waiting for ever.
+            if (mit.isVisible()) {
+                ADD_FAILURE() << "終了 left the estimates open: " << ui.texts().join(u'|').toStdString();
+                mit.SetModalResult(ui::mrCancel);
+            }
         });
         form->ShowModal();
     }

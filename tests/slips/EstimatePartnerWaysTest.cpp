@@ -56,6 +56,19 @@ protected:
         focusIn(f, f.DBEdit2);
         return num(HTable, "DID");
     }
+    // A new estimate for T0001 with a line of A00001 (its quantity typed and left); its id.
+    static double newEstimateWithLine(TMitFrm &f, const QString &quantity)
+    {
+        const double estimate = newEstimate(f);
+        typeOver(f, f.DBEdit2, QStringLiteral("T0001"));
+        pressKey(f, Qt::Key_Tab);
+        focusIn(f, f.DBGrid1);
+        pressKey(f.DBGrid1, Qt::Key_Down);
+        typeIntoGridCell(*f.DBGrid1, column(f, "HCD"), QStringLiteral("A00001"));
+        typeIntoGridCell(*f.DBGrid1, column(f, "QTY"), quantity);
+        processEvents();
+        return estimate;
+    }
 };
 
 std::vector<WayOut<TMitFrm>> waysOutOfTheCode()
@@ -124,5 +137,118 @@ TEST_F(EstimatePartnerWays, ALineUnderACodeOfNobodyIsRefusedWhateverWayTheCodeWa
             EXPECT_EQ(storedLines(estimate).join(u'|').toStdString(), "A00001 3");
         });
         EXPECT_EQ(estimatesToNobody(), QStringList());
+    }
+}
+
+
+// On an estimate with lines the customer changes only through the picker: a code of nobody
+// typed over it and left by any way is told once and goes back, the stored customer and lines
+// stay, and the clerk's next action acts (a new estimate is made).
+TEST_F(EstimatePartnerWays, AnEstimateWithLinesKeepsItsCustomerWhateverWayTheCodeIsLeft)
+{
+    const struct {
+        const char *name;
+        std::function<double(TMitFrm &)> show; // shows an estimate with lines, its id
+    } estimates[] = {
+        {"a new estimate with a line",
+         [](TMitFrm &f) { return newEstimateWithLine(f, QStringLiteral("3")); }},
+        {"a stored estimate",
+         [](TMitFrm &f) {
+             f.DBNavigator1->BtnClick(ui::TNavigateBtn::nbFirst);
+             processEvents();
+             return num(HTable, "DID");
+         }},
+    };
+    for (const auto &e : estimates) {
+        for (const WayOut<TMitFrm> &w : waysOutOfTheCode()) {
+            SCOPED_TRACE(std::string(e.name) + ", " + w.name);
+            double estimate = 0;
+            QString customer;
+            QStringList lines;
+            runEstimates([&](TMitFrm &f) {
+                estimate = e.show(f);
+                customer = text(HTable, "TCD");
+                lines = storedLines(estimate);
+                ASSERT_FALSE(lines.isEmpty());
+                ui.clear();
+                typeOver(f, f.DBEdit2, QStringLiteral("T9999"));
+                w.leave(f, nullptr);
+                processEvents();
+                EXPECT_LE(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                for (const QString &t : ui.texts()) // the box shows "\r" as a line break
+                    EXPECT_EQ(t.toStdString(), QString(kSlipHasLinesMessage).replace(u'\r', u'\n').toStdString());
+                if (!f.isVisible())
+                    return;
+                // The clerk goes on: a new estimate.
+                ui.clear();
+                if (f.PageControl1->ActivePage() != f.MitMit)
+                    clickTab(f.PageControl1, f.MitMit);
+                click(f.SpeedButton7);
+                processEvents();
+                EXPECT_EQ(ui.texts().join(u'|').toStdString(), "");
+                EXPECT_NE(num(HTable, "DID"), estimate);
+            });
+            DataFile h(data.path(), QStringLiteral("q72mdhdt.DB"));
+            ASSERT_TRUE(h.t.Locate(QStringLiteral("DID"), estimate));
+            EXPECT_EQ(text(&h.t, "TCD"), customer);
+            EXPECT_EQ(storedLines(estimate), lines);
+            EXPECT_EQ(estimatesToNobody(), QStringList());
+        }
+    }
+}
+
+namespace {
+
+// The ways a clerk leaves a cell of the estimate's line grid with a value typed into it.
+std::vector<WayOut<TMitFrm>> waysOutOfTheGrid()
+{
+    return {
+        {"Enter", [](TMitFrm &f, ui::TTabSheet *) { pressKey(f, Qt::Key_Return); }},
+        {"Tab", [](TMitFrm &f, ui::TTabSheet *) { pressKey(f, Qt::Key_Tab); }},
+        {"a click on the description", [](TMitFrm &f, ui::TTabSheet *) { click(f.DBEdit5); }},
+        {"the list page", [](TMitFrm &f, ui::TTabSheet *) { clickTab(f.PageControl1, f.MitIch); }},
+        {"新規伝票", [](TMitFrm &f, ui::TTabSheet *) { click(f.SpeedButton7); }},
+        {"the navigator", [](TMitFrm &f, ui::TTabSheet *) { f.DBNavigator1->BtnClick(ui::TNavigateBtn::nbFirst); }},
+        {"終了", [](TMitFrm &f, ui::TTabSheet *) { click(f.SpeedButton1); }},
+    };
+}
+
+} // namespace
+
+// A quantity or price typed into an estimate line and left by any way out of the grid is
+// taken as leaving the cell takes it; Esc gives the typing up.
+TEST_F(EstimatePartnerWays, AValueTypedIntoALineIsTakenWhateverWayLeavesTheGrid)
+{
+    const struct {
+        const char *field, *typed;
+    } values[] = {{"QTY", "3"}, {"UTK", "1234"}};
+    for (const auto &v : values) {
+        std::vector<WayOut<TMitFrm>> ways = waysOutOfTheGrid();
+        ways.push_back({"Esc, then 終了", [](TMitFrm &f, ui::TTabSheet *) {
+                            pressKey(f, Qt::Key_Escape);
+                            processEvents();
+                            click(f.SpeedButton1);
+                        }});
+        for (const WayOut<TMitFrm> &w : ways) {
+            SCOPED_TRACE(std::string(v.field) + ", " + w.name);
+            const bool givenUp = std::string(w.name).starts_with("Esc");
+            double estimate = 0;
+            runEstimates([&](TMitFrm &f) {
+                estimate = newEstimateWithLine(f, QStringLiteral("2"));
+                typeIntoGridCell(*f.DBGrid1, column(f, "UTK"), QStringLiteral("100"));
+                ui.clear();
+                typeIntoGridCell(*f.DBGrid1, column(f, v.field), QString::fromLatin1(v.typed), false);
+                w.leave(f, nullptr);
+                processEvents();
+                EXPECT_EQ(ui.texts().join(u'|').toStdString(), "");
+            });
+            DataFile m(data.path(), QStringLiteral("q72mdmdt.DB"));
+            ASSERT_TRUE(m.t.Locate(QStringLiteral("DID"), estimate));
+            const double qty = num(&m.t, "QTY"), price = num(&m.t, "UTK");
+            const double typed = QString::fromLatin1(v.typed).toDouble();
+            EXPECT_EQ(std::string(v.field) == "QTY" ? qty : price, givenUp ? (std::string(v.field) == "QTY" ? 2 : 100) : typed);
+            // The line's amount is its quantity times its price as stored.
+            EXPECT_EQ(num(&m.t, "KIN"), qty * price);
+        }
     }
 }

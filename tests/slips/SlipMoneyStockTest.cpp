@@ -440,3 +440,23 @@ TEST_F(SlipMoneyStock, ReturnsBookTheirGoodsBackWhicheverStepBooksThem)
         }
     }
 }
+
+// A sales return filled from an order on the shipped settings: the lines the take-over books
+// bring their goods back into stock with negative money, as a typed return line does.
+TEST_F(SlipMoneyStock, AReturnFilledFromAnOrderBooksItsGoodsBack)
+{
+    runSlipEntry([&](TInpFrm &f) {
+        newSalesSlip(f, "T9001");
+        f.PostHeader([] { HTable->FieldByName("DP4")->SetAsInteger(2); }); // "返品"
+        const double p1 = stock("P1"), p3 = stock("P3");
+        takeOrder(f, "J0005");
+        EXPECT_EQ(MTable->RecordCount(), 2);
+        EXPECT_EQ(stock("P1"), p1 + 23);
+        EXPECT_EQ(stock("P3"), p3 + 3);
+        for (MTable->First(); !MTable->Eof(); MTable->Next())
+            EXPECT_LT(MTable->FieldByName("KIN")->AsFloat(), 0) << text(MTable, "HCD").toStdString();
+        deleteEveryLine(f);
+        EXPECT_EQ(stock("P1"), p1);
+        EXPECT_EQ(stock("P3"), p3);
+    });
+}

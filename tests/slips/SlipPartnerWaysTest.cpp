@@ -131,6 +131,16 @@ std::vector<WayOut<TInpFrm>> waysOutOfTheCode(int tab)
         {"新規伝票", [tab](TInpFrm &f, ui::TTabSheet *) { click(f.Tabs[size_t(tab)].NewSlipButton); }},
         {"the navigator", [tab](TInpFrm &f, ui::TTabSheet *) { f.Tabs[size_t(tab)].Navigator->BtnClick(ui::TNavigateBtn::nbFirst); }},
         {"終了", [](TInpFrm &f, ui::TTabSheet *) { click(f.SpeedButton13); }},
+        {"Tab after a message box",
+         [](TInpFrm &f, ui::TTabSheet *) {
+             // A line's product typed under the code is refused; the box answered puts the
+             // clerk back in the code.
+             click(UInpFrm::CurGrid->viewport());
+             typeIntoGridCell(*UInpFrm::CurGrid, slipSteps::column("HCD"), QStringLiteral("A00001"));
+             processEvents();
+             pressKey(f, Qt::Key_Tab);
+         },
+         1},
     };
 }
 
@@ -152,7 +162,8 @@ TEST_F(SlipPartnerWays, ALineUnderACodeOfNobodyIsRefusedWhateverWayTheCodeWasLef
                     typeOver(f, UInpFrm::PartnerCodeEdit, QString::fromLatin1(k.nobody));
                     w.leave(f, otherSheet(f, k.tab));
                     processEvents();
-                    EXPECT_EQ(ui.texts(), QStringList());
+                    EXPECT_EQ(ui.texts().size(), w.told) << ui.texts().join(u'|').toStdString();
+                    ui.clear();
                     if (!f.isVisible())
                         return;
                     // Back on the slip, a line typed.
@@ -163,12 +174,18 @@ TEST_F(SlipPartnerWays, ALineUnderACodeOfNobodyIsRefusedWhateverWayTheCodeWasLef
                     if (HTable->FieldByName(UInpFrm::PartnerCodeEdit->DataField())->AsString()
                         != QString::fromLatin1(k.nobody))
                         return; // Esc put the code back
-                    // A line's product typed and left: one action, told once.
+                    // A line's product typed and left, or the quantity of the line the box
+                    // refused: one action, told once.
                     ui::TDBGrid &grid = *UInpFrm::CurGrid;
-                    if (!MTable->IsEmpty())
-                        MTable->Last();
-                    pressKey(&grid, Qt::Key_Down);
-                    typeIntoGridCell(grid, column("HCD"), QStringLiteral("A00001"));
+                    if (MTable->State() == db::dsInsert) {
+                        focusIn(f, &grid);
+                        typeIntoGridCell(grid, column("QTY"), QStringLiteral("3"));
+                    } else {
+                        if (!MTable->IsEmpty())
+                            MTable->Last();
+                        pressKey(&grid, Qt::Key_Down);
+                        typeIntoGridCell(grid, column("HCD"), QStringLiteral("A00001"));
+                    }
                     processEvents();
                     ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
                     EXPECT_TRUE(ui.texts().first().contains(QString::fromLatin1(k.nobody)))
@@ -322,5 +339,87 @@ TEST_F(SlipPartnerWays, EscInTheSlipDatePutsTheStoredDateBack)
             EXPECT_EQ(ui.texts(), QStringList());
             EXPECT_EQ(dateTimeToDate(HTable->FieldByName("DTE")->AsDateTime()).toString(QStringLiteral("yyyy/MM/dd")), stored);
         });
+    }
+}
+
+
+// After the box that refused a line under a code of nobody, whatever the clerk does next is
+// told once per action and nothing typed is lost: the line goes in, its stock booked, once the
+// code is mended, and no line is stored under nobody.
+TEST_F(SlipPartnerWays, AfterTheBoxWhatTheClerkTypesGoesInOnceTheCodeIsMended)
+{
+    const struct {
+        const char *name;
+        // Mends the code with `partner`, the actions told once each.
+        std::function<void(TInpFrm &, const QString &partner, const std::function<void()> &action)> next;
+    } cases[] = {
+        {"the code mended, the line typed again",
+         [](TInpFrm &f, const QString &partner, const std::function<void()> &action) {
+             typeOver(f, UInpFrm::PartnerCodeEdit, partner);
+             pressKey(f, Qt::Key_Tab);
+             action();
+             focusIn(f, UInpFrm::CurGrid);
+             typeIntoGridCell(*UInpFrm::CurGrid, column("HCD"), QStringLiteral("A00001"));
+             action();
+             typeIntoGridCell(*UInpFrm::CurGrid, column("QTY"), QStringLiteral("3"));
+             action();
+         }},
+        {"the line's quantity typed, then the code mended",
+         [](TInpFrm &f, const QString &partner, const std::function<void()> &action) {
+             click(UInpFrm::CurGrid->viewport());
+             action();
+             typeIntoGridCell(*UInpFrm::CurGrid, column("HCD"), QStringLiteral("A00001"));
+             action();
+             typeIntoGridCell(*UInpFrm::CurGrid, column("QTY"), QStringLiteral("3"));
+             action();
+             typeOver(f, UInpFrm::PartnerCodeEdit, partner);
+             pressKey(f, Qt::Key_Tab);
+             action();
+         }},
+        {"Enter in the code, then the code mended and the quantity typed",
+         [](TInpFrm &f, const QString &partner, const std::function<void()> &action) {
+             pressKey(f, Qt::Key_Return);
+             action();
+             typeOver(f, UInpFrm::PartnerCodeEdit, partner);
+             pressKey(f, Qt::Key_Return);
+             action();
+             typeIntoGridCell(*UInpFrm::CurGrid, column("QTY"), QStringLiteral("3"));
+             action();
+         }},
+    };
+    for (const SlipKindCase &k : kKinds) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(k.name) + ", " + c.name);
+            double slip = 0;
+            QStringList told;
+            runSlipEntry([&](TInpFrm &f) {
+                newSlip(f, k);
+                slip = shownSlip();
+                typeOver(f, UInpFrm::PartnerCodeEdit, QString::fromLatin1(k.nobody));
+                pressKey(f, Qt::Key_Tab);
+                ui::TDBGrid &grid = *UInpFrm::CurGrid;
+                pressKey(&grid, Qt::Key_Down);
+                ui.clear();
+                typeIntoGridCell(grid, column("HCD"), QStringLiteral("A00001"));
+                processEvents();
+                ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                ASSERT_EQ(f.focusWidget(), UInpFrm::PartnerCodeEdit);
+                ui.clear();
+                int action = 0;
+                c.next(f, QString::fromLatin1(k.partner), [&] {
+                    processEvents();
+                    ++action;
+                    EXPECT_LE(ui.texts().size(), 1) << "action " << action << ": " << ui.texts().join(u'|').toStdString();
+                    told << ui.texts();
+                    ui.clear();
+                });
+            });
+            const QStringList lines = storedLines(k.tab, slip);
+            ASSERT_EQ(lines.size(), 1) << lines.join(u'|').toStdString();
+            EXPECT_EQ(lines.first().section(u' ', 0, 1).toStdString(), "A00001 3");
+            EXPECT_EQ(slipsToNobody(), QStringList());
+            for (const QString &t : told)
+                EXPECT_TRUE(t.contains(QString::fromLatin1(k.nobody))) << t.toStdString();
+        }
     }
 }

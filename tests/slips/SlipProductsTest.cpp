@@ -256,3 +256,32 @@ TEST_F(SlipProducts, ChoosingAnOrderProductResetsTheShownProductsFigures)
         EXPECT_EQ(product("ZP01", field), 0) << field;
     EXPECT_EQ(product("ZP02", "ZKQ"), 100);
 }
+
+// A code of no product typed over a line's product and left is refused as the code check
+// refuses it: the line keeps its product, name and stock, and no line names a code of nothing.
+TEST_F(SlipProducts, ACodeOfNoProductTypedOverALinesProductIsRefused)
+{
+    withClosedTables([&] { addCustomer(QStringLiteral("T9001"), Rounding{}); });
+    for (const auto &[way, key] : {std::pair{"Enter", Qt::Key_Return}, std::pair{"Tab", Qt::Key_Tab}}) {
+        SCOPED_TRACE(way);
+        double slip = 0;
+        runToEnd([&](TInpFrm &f) {
+            chooseCustomer(f, "T9001");
+            slip = HTable->FieldByName("DID")->AsFloat();
+            enterLine(QStringLiteral("ZP01"), QStringLiteral("2"));
+            ui.clear();
+            ui::testing::typeIntoGridCell(*UInpFrm::CurGrid, column("HCD"), QStringLiteral("3"), false);
+            ui::testing::pressKey(f, key);
+            ui::testing::processEvents();
+            EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("この商品は、登録されてません！")});
+            EXPECT_EQ(MTable->FieldByName("HCD")->AsString(), "ZP01");
+        });
+        DataFile m(data.path(), QStringLiteral("q72udmdt.DB"));
+        QStringList lines;
+        for (m.t.First(); !m.t.Eof(); m.t.Next())
+            if (m.t.FieldByName("DID")->AsFloat() == slip)
+                lines << m.t.FieldByName("HCD")->AsString() + u' ' + m.t.FieldByName("NAM")->AsString() + u' '
+                             + m.t.FieldByName("QTY")->AsString();
+        EXPECT_EQ(lines, QStringList{QStringLiteral("ZP01 品ZP01 2")});
+    }
+}
