@@ -22,6 +22,11 @@ void leaveGrid(ui::TDBGrid *grid, QWidget *to)
     const QWidget *focus = QApplication::focusWidget();
     if (grid && to && focus && (focus == grid || grid->isAncestorOf(focus)))
         to->setFocus();
+    // The line is stored before the record shown is left: a line refused stops the button
+    // where it is, the record shown still the record underneath.
+    db::TDataSet *lines = grid && grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
+    if (lines && lines->Active())
+        lines->CheckBrowseMode();
 }
 
 bool postRecord(db::TDataSet *dataSet, const std::function<void()> &change)

@@ -45,7 +45,8 @@ bool skipOnFailure(F &&f)
 bool postRecord(db::TDataSet *dataSet, const std::function<void()> &change = {});
 
 // What is being typed into the grid is taken as leaving the grid takes it: the focus goes to
-// `to` (where a page change puts it), before a button acts on the record shown.
+// `to` (where a page change puts it), before a button acts on the record shown. The line is
+// stored then; a line refused stops the button.
 void leaveGrid(ui::TDBGrid *grid, QWidget *to);
 
 // Key "_IME" of a settings item: 1 hiragana, anything else closed.

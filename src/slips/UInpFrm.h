@@ -583,7 +583,8 @@ private:
     void renameOrderOnSales(const QString &from, const QString &to);
     void wireEntryAids();
     void gridFocusMoved(QWidget *from, QWidget *to);
-    void serialLoop(const std::function<void(zev::db::TField *partner, zev::db::TField *slip)> &rule);
+    // Keeps the partner's serial numbers as `rule` says (the value to keep, from the kept and the slip's).
+    void serialLoop(const std::function<QString(const QString &kept, const QString &slip)> &rule);
     zev::LineAmountInputs lineAmountInputs() const;
     int partnerInteger(const QString &field) const;
     void wireLineHandlers();

@@ -223,7 +223,18 @@ void TInpFrm::DispH()
     HTable->Edit();
 }
 
-void TInpFrm::FormKeyPress(QObject *, QChar &Key) { slips::enterMovesOn(*this, Key); }
+void TInpFrm::FormKeyPress(QObject *, QChar &Key)
+{
+    // Enter in the partner code moves on as Tab does, with no post before: the code's exit
+    // judges and takes the code the clerk typed (its partner, and a line refused while the
+    // slip named nobody) the one way every way out of the code takes it.
+    if (Key == QLatin1Char('\r') && PartnerCodeEdit && focusWidget() == PartnerCodeEdit) {
+        SelectNext(PartnerCodeEdit, true);
+        Key = QChar();
+        return;
+    }
+    slips::enterMovesOn(*this, Key);
+}
 
 void TInpFrm::DBNavigator1BeforeAction(QObject *, TNavigateBtn Button)
 {

@@ -28,6 +28,8 @@
 
 #include <QApplication>
 #include <QDate>
+#include <algorithm>
+#include <vector>
 
 using namespace zev;
 using namespace UInpFrm;
@@ -366,45 +368,52 @@ void TInpFrm::DBEdit13Exit(QObject *) { HCalc(); }
 
 // ---- serial numbers --------------------------------------------------------------------------
 
-void TInpFrm::serialLoop(const std::function<void(db::TField *partner, db::TField *slip)> &rule)
+void TInpFrm::serialLoop(const std::function<QString(const QString &kept, const QString &slip)> &rule)
 {
     if (!hasHeader() || !PartnerCodeEdit || PartnerCodeEdit->Text().isEmpty() || !PartnerTable
         || !PartnerTable->Active() || PartnerTable->IsEmpty())
         return;
-    PartnerTable->Edit();
-    for (int n = 0; n <= 5; ++n) {
+    std::vector<std::pair<db::TField *, db::TField *>> serials; // the partner's field, the slip's
+    for (int n = 1; n <= 5; ++n) {
         const QString from = IniGT1->ReadString(FreeSection, QStringLiteral("Fs%1_FromField").arg(n), QString());
         if (!from.startsWith(QLatin1String("Serial")))
             continue;
         db::TField *partner = PartnerTable->FindField(from.mid(6));
         db::TField *slip = HTable->FindField(QStringLiteral("FS%1").arg(n));
-        // A serial the partner's field cannot hold (a code in a number field) is passed over,
-        // as the take-over passes over what the slip's field cannot hold.
-        if (partner && slip && n > 0)
-            slips::skipOnFailure([&] { rule(partner, slip); });
+        if (partner && slip)
+            serials.emplace_back(partner, slip);
     }
+    const auto changes = [&](db::TField *partner, db::TField *slip) {
+        return rule(partner->AsString(), slip->AsString()) != partner->AsString();
+    };
+    // The partner's record is written only when a serial it keeps changes: another workstation
+    // posting a slip of the same partner at that moment finds it free.
+    if (std::none_of(serials.begin(), serials.end(), [&](const auto &s) { return changes(s.first, s.second); }))
+        return;
+    PartnerTable->Edit();
+    // A serial the partner's field cannot hold (a code in a number field) is passed over, as the
+    // take-over passes over what the slip's field cannot hold.
+    for (const auto &[partner, slip] : serials)
+        slips::skipOnFailure([&] {
+            if (changes(partner, slip))
+                partner->SetAsString(rule(partner->AsString(), slip->AsString()));
+        });
     PartnerTable->Post();
 }
 
 void TInpFrm::SerialLastWrite()
 {
-    serialLoop([](db::TField *partner, db::TField *slip) {
-        if (serialLess(partner->AsString(), slip->AsString()))
-            partner->SetAsString(slip->AsString());
-    });
+    serialLoop([](const QString &kept, const QString &slip) { return serialLess(kept, slip) ? slip : kept; });
 }
 
 void TInpFrm::SerialDataWrite()
 {
-    serialLoop([](db::TField *partner, db::TField *slip) { partner->SetAsString(slip->AsString()); });
+    serialLoop([](const QString &, const QString &slip) { return slip; });
 }
 
 void TInpFrm::SerialDataBWrite()
 {
-    serialLoop([](db::TField *partner, db::TField *slip) {
-        if (partner->AsString() == slip->AsString())
-            partner->SetAsString(Func::DecCode(slip->AsString()));
-    });
+    serialLoop([](const QString &kept, const QString &slip) { return kept == slip ? Func::DecCode(slip) : kept; });
 }
 
 // ---- line grid -------------------------------------------------------------------------------

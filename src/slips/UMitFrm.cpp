@@ -95,7 +95,8 @@ void TMitFrm::wireHandlers()
     SpeedButton13->OnClick = [this](QObject *s) { SpeedButton13Click(s); };
     SpeedButton14->OnClick = [this](QObject *s) { SpeedButton14Click(s); };
     SpeedButton15->OnClick = [this](QObject *s) { SpeedButton15Click(s); };
-    DBNavigator1->BeforeAction = [this](QObject *, TNavigateBtn) { leaveLineGrid(); };
+    for (TDBNavigator *n : {DBNavigator1, DBNavigator2})
+        n->BeforeAction = [this](QObject *, TNavigateBtn) { leaveLineGrid(); };
     DBNavigator1->OnClick = [this](QObject *, TNavigateBtn) { DispH(); };
     // Leaving the line grid for another control takes the cell being typed as leaving the
     // cell does: its amounts and the price remembered.

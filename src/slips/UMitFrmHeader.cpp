@@ -21,6 +21,9 @@
 #include "slips/SlipFormHelpers.h"
 #include "slips/USelInp.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace zev;
 using namespace zev::ui;
 using namespace UMitFrm;
@@ -164,16 +167,26 @@ void TMitFrm::SerialLastWrite()
     db::TTable *customer = DatMit->TTOK;
     if (!customer->Active() || customer->IsEmpty())
         return;
-    customer->Edit();
+    std::vector<std::pair<QString, QString>> serials; // the customer's field, the estimate's
     for (int n = 0; n <= 5; ++n) {
         const QString source = serialSource(IniGT1->ReadString(FreeSection, QStringLiteral("Fs%1_FromField").arg(n), QString()));
-        if (source.isEmpty())
-            continue;
+        if (!source.isEmpty())
+            serials.emplace_back(source, QStringLiteral("FS%1").arg(n));
+    }
+    const auto behind = [&](const QString &source, const QString &shown) {
+        db::TField *kept = customer->FindField(source);
+        db::TField *estimate = HTable->FindField(shown);
+        return kept && estimate && lessThan(kept->AsString(), estimate->AsString());
+    };
+    // The customer's record is written only when a serial it keeps moves on: another
+    // workstation posting for the same customer at that moment finds it free.
+    if (std::none_of(serials.begin(), serials.end(), [&](const auto &s) { return behind(s.first, s.second); }))
+        return;
+    customer->Edit();
+    for (const auto &[source, shown] : serials) {
         skipOnFailure([&] {
-            const QString shown = header(QStringLiteral("FS%1").arg(n))->AsString();
-            db::TField *kept = customer->FieldByName(source);
-            if (lessThan(kept->AsString(), shown))
-                kept->SetAsString(shown);
+            if (behind(source, shown))
+                customer->FieldByName(source)->SetAsString(HTable->FieldByName(shown)->AsString());
         });
     }
     customer->Post();

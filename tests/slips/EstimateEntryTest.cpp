@@ -1,4 +1,5 @@
 #include "EstimateHarness.h"
+#include "SlipEntryProbeProcess.h"
 
 #include "platform/db/USession.h"
 #include "platform/ui/UDBEdit.h"
@@ -156,6 +157,28 @@ TEST_F(EstimateEntry, WithLinesTheCustomerStaysAndTheEstimateCannotBeDeleted)
         EXPECT_EQ(HTable->RecordCount(), 0);
         EXPECT_EQ(f.Label5->Caption(), "0");
     });
+}
+
+// A new estimate after one with lines keeps the customer's serial numbers only where they move
+// on: a customer another workstation holds takes estimates from everyone.
+TEST_F(EstimateEntry, AnEstimateOfACustomerHeldElsewhereIsStored)
+{
+    const QString quit = data.file("quit");
+    Probe holder(data.path(), {"lock", "q71tokdt.DB", quit, "TCD=" + customer});
+    ASSERT_EQ(holder.waitFor("LOCKED "), "TCD=" + customer) << holder.describe();
+    runEstimates([&](TMitFrm &f) {
+        newEstimate(f);
+        addLine(product, 2, 100);
+        ui::guarded([&] { f.SpeedButton7Click(&f); });
+        EXPECT_TRUE(ui.messages().empty()) << ui.texts().join('\n').toStdString();
+        EXPECT_EQ(HTable->RecordCount(), 2);
+    });
+    QFile(quit).open(QIODevice::WriteOnly);
+    holder.finish();
+    DataFile h(data.path(), "q72mdhdt.DB"), m(data.path(), "q72mdmdt.DB");
+    ASSERT_TRUE(h.t.Locate("TCD", customer));
+    ASSERT_TRUE(m.t.Locate("DID", h.t.FieldByName("DID")->AsFloat()));
+    EXPECT_EQ(m.t.FieldByName("QTY")->AsFloat(), 2);
 }
 
 TEST_F(EstimateEntry, ACustomerCodeWithAQuoteIsTakenAsTyped)

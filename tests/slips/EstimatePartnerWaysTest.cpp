@@ -252,3 +252,96 @@ TEST_F(EstimatePartnerWays, AValueTypedIntoALineIsTakenWhateverWayLeavesTheGrid)
         }
     }
 }
+
+namespace {
+
+// 終了 with a refused line tells once and stays on the estimate; the line given up (Esc), the
+// window may close.
+void refusedLineStaysOnClose(TMitFrm &f, double estimate, ui::testing::ScriptedUi &ui)
+{
+    ui.clear();
+    click(f.SpeedButton1);
+    processEvents();
+    EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(HTable->FieldByName("DID")->AsFloat(), estimate);
+    focusIn(f, f.DBGrid1);
+    pressKey(f, Qt::Key_Escape);
+    processEvents();
+    ui.clear();
+}
+
+// Every stored estimate header but one: what the clerk never saw.
+QStringList otherEstimates(const QString &folder, double shown)
+{
+    return DataFile(folder, QStringLiteral("q72mdhdt.DB")).recordsBut(shown);
+}
+
+} // namespace
+
+// A line refused under a code of nobody keeps the estimate where it is: a press of either
+// navigator is refused as well (told once) and moves nothing, so the customer's fields left
+// afterwards write into no other estimate.
+TEST_F(EstimatePartnerWays, ARefusedLineKeepsTheNavigatorOnTheEstimate)
+{
+    const ui::TNavigateBtn buttons[] = {ui::TNavigateBtn::nbPrior, ui::TNavigateBtn::nbFirst};
+    for (const ui::TNavigateBtn button : buttons) {
+        SCOPED_TRACE(button == ui::TNavigateBtn::nbPrior ? "prior" : "first");
+        double estimate = 0;
+        QStringList before;
+        runEstimates([&](TMitFrm &f) {
+            estimate = newEstimate(f);
+            typeOver(f, f.DBEdit2, QStringLiteral("T9999"));
+            pressKey(f, Qt::Key_Return);
+            processEvents();
+            before = otherEstimates(data.path(), estimate);
+            ASSERT_FALSE(before.isEmpty());
+            ui.clear();
+            focusIn(f, f.DBGrid1);
+            pressKey(f.DBGrid1, Qt::Key_Down);
+            processEvents();
+            ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+            for (int press = 0; press < 2; ++press) {
+                ui.clear();
+                f.DBNavigator1->BtnClick(button);
+                processEvents();
+                EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                EXPECT_EQ(num(HTable, "DID"), estimate);
+                EXPECT_EQ(text(HTable, "TCD"), QStringLiteral("T9999"));
+            }
+            click(f.Edit3);
+            pressKey(f, Qt::Key_Tab);
+            click(f.DBEdit2);
+            pressKey(f, Qt::Key_Tab);
+            processEvents();
+            EXPECT_EQ(num(HTable, "DID"), estimate);
+            refusedLineStaysOnClose(f, estimate, ui);
+        });
+        EXPECT_EQ(otherEstimates(data.path(), estimate), before);
+        EXPECT_EQ(estimatesToNobody(), QStringList());
+    }
+}
+
+// The first key typed into the empty grid of an estimate to nobody starts a line, which is
+// refused: the clerk is told once and the key is refused with the line, the cursor on the code
+// to mend; no cell is left holding the start of what was typed.
+TEST_F(EstimatePartnerWays, TheFirstKeyOfALineRefusedIsToldAndNotTyped)
+{
+    runEstimates([&](TMitFrm &f) {
+        const double estimate = newEstimate(f);
+        typeOver(f, f.DBEdit2, QStringLiteral("T9999"));
+        pressKey(f, Qt::Key_Return);
+        processEvents();
+        ui.clear();
+        click(f.DBGrid1->viewport());
+        f.DBGrid1->SetSelectedIndex(column(f, "HCD"));
+        typeText(f.DBGrid1, QStringLiteral("A"));
+        processEvents();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("得意先ｺｰﾄﾞ 'T9999' が、ありません！")});
+        EXPECT_EQ(f.focusWidget(), f.DBEdit2) << (f.focusWidget() ? f.focusWidget()->objectName().toStdString() : "");
+        EXPECT_FALSE(f.DBGrid1->EditorMode());
+        EXPECT_EQ(text(MTable, "HCD"), QString());
+        refusedLineStaysOnClose(f, estimate, ui);
+    });
+    EXPECT_EQ(estimatesToNobody(), QStringList());
+}

@@ -49,6 +49,21 @@ struct DataFile {
         return t.Locate(keyField, key) ? t.FieldByName(field)->AsFloat() : -1e99;
     }
     db::TTable t;
+    // Every record but the one of that id (field DID), one line each: what another record's
+    // steps must leave as it was.
+    QStringList recordsBut(double id)
+    {
+        QStringList out;
+        for (t.First(); !t.Eof(); t.Next()) {
+            if (t.FieldByName(QStringLiteral("DID"))->AsFloat() == id)
+                continue;
+            QStringList row;
+            for (int i = 0; i < t.FieldCount(); ++i)
+                row << t.Fields(i)->AsString();
+            out << row.join(u'\t');
+        }
+        return out;
+    }
 };
 
 // The settings files the program ships, copied into a program folder.

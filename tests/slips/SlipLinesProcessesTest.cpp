@@ -90,3 +90,28 @@ TEST_F(SlipLinesProcesses, AMaterialHeldElsewhereTakesTheProductBookingBack)
         EXPECT_EQ(lineValue("ZP01", "TQT"), 3);
     });
 }
+
+// Posting a slip leaves its customer's record alone when no serial number is kept there: a
+// customer another workstation holds (its master open for a change, or a slip of its own being
+// posted) takes slips from everyone.
+TEST_F(SlipLinesProcesses, ASlipOfACustomerHeldElsewhereIsStored)
+{
+    const QString quit = data.file("quit");
+    Probe holder(data.path(), {"lock", "q71tokdt.DB", quit, "TCD=T9001"});
+    ASSERT_EQ(holder.waitFor("LOCKED "), "TCD=T9001") << holder.describe();
+    runToEnd([&](TInpFrm &f) {
+        chooseCustomer(f, "T9001");
+        enterLine("ZP01", "4");
+        f.SpeedButton3Click(&f); // stored, a new slip made
+        EXPECT_TRUE(ui.messages().empty()) << ui.texts().join('\n').toStdString();
+        EXPECT_EQ(product("ZP01", "ZKQ"), 46);
+    });
+    QFile(quit).open(QIODevice::WriteOnly);
+    holder.finish();
+    db::TTable h;
+    h.SetDatabaseName(data.path());
+    h.SetTableName("q72udhdt.DB");
+    h.Open();
+    ASSERT_TRUE(h.Locate("TCD", QStringLiteral("T9001")));
+    EXPECT_EQ(h.FieldByName("DUK")->AsFloat(), 400);
+}

@@ -72,6 +72,30 @@ protected:
         return out;
     }
 
+    // A field of a tab's stored slip header, and of its first stored line.
+    QString storedHeader(int tab, double slip, const char *field)
+    {
+        const char *const files[] = {"q72jdhdt.DB", "q72udhdt.DB", "q72sdhdt.DB", "q72sshdt.DB"};
+        DataFile h(data.path(), QString::fromLatin1(files[tab]));
+        return h.t.Locate(QStringLiteral("DID"), slip) ? h.t.FieldByName(QString::fromLatin1(field))->AsString() : QString();
+    }
+    double storedLineValue(int tab, double slip, const char *field)
+    {
+        const char *const files[] = {"q72jdmdt.DB", "q72udmdt.DB", "q72sdmdt.DB", "q72ssmdt.DB"};
+        DataFile m(data.path(), QString::fromLatin1(files[tab]));
+        return m.t.Locate(QStringLiteral("DID"), slip) ? m.t.FieldByName(QString::fromLatin1(field))->AsFloat() : 0;
+    }
+    // The name the masters give the kind's partner.
+    QString partnerName(const SlipKindCase &k)
+    {
+        const char *file = k.tab != 2 ? "q71tokdt.DB" : k.dp3 == 2 ? "q71gaidt.DB" : "q71sisdt.DB";
+        const char *code = k.tab != 2 ? "TCD" : k.dp3 == 2 ? "GCD" : "SCD";
+        DataFile t(data.path(), QString::fromLatin1(file));
+        const bool found = t.t.Locate(QString::fromLatin1(code), QString::fromLatin1(k.partner));
+        EXPECT_TRUE(found) << k.partner;
+        return found ? t.t.FieldByName("NAM")->AsString() : QString();
+    }
+
     // Every stored slip of the four tabs that has lines or money and names nobody of its kind,
     // as "file DNO: code": what no paper finds.
     QStringList slipsToNobody()
@@ -345,14 +369,17 @@ TEST_F(SlipPartnerWays, EscInTheSlipDatePutsTheStoredDateBack)
 
 // After the box that refused a line under a code of nobody, whatever the clerk does next is
 // told once per action and nothing typed is lost: the line goes in, its stock booked, once the
-// code is mended, and no line is stored under nobody.
+// code is mended by whatever way leaves it, the partner's name taken and the line's amount; no
+// line is stored under nobody.
 TEST_F(SlipPartnerWays, AfterTheBoxWhatTheClerkTypesGoesInOnceTheCodeIsMended)
 {
-    const struct {
-        const char *name;
+    using Next = std::function<void(TInpFrm &, const QString &partner, const std::function<void()> &action)>;
+    struct Case {
+        std::string name;
         // Mends the code with `partner`, the actions told once each.
-        std::function<void(TInpFrm &, const QString &partner, const std::function<void()> &action)> next;
-    } cases[] = {
+        Next next;
+    };
+    std::vector<Case> cases = {
         {"the code mended, the line typed again",
          [](TInpFrm &f, const QString &partner, const std::function<void()> &action) {
              typeOver(f, UInpFrm::PartnerCodeEdit, partner);
@@ -362,18 +389,6 @@ TEST_F(SlipPartnerWays, AfterTheBoxWhatTheClerkTypesGoesInOnceTheCodeIsMended)
              typeIntoGridCell(*UInpFrm::CurGrid, column("HCD"), QStringLiteral("A00001"));
              action();
              typeIntoGridCell(*UInpFrm::CurGrid, column("QTY"), QStringLiteral("3"));
-             action();
-         }},
-        {"the line's quantity typed, then the code mended",
-         [](TInpFrm &f, const QString &partner, const std::function<void()> &action) {
-             click(UInpFrm::CurGrid->viewport());
-             action();
-             typeIntoGridCell(*UInpFrm::CurGrid, column("HCD"), QStringLiteral("A00001"));
-             action();
-             typeIntoGridCell(*UInpFrm::CurGrid, column("QTY"), QStringLiteral("3"));
-             action();
-             typeOver(f, UInpFrm::PartnerCodeEdit, partner);
-             pressKey(f, Qt::Key_Tab);
              action();
          }},
         {"Enter in the code, then the code mended and the quantity typed",
@@ -387,6 +402,26 @@ TEST_F(SlipPartnerWays, AfterTheBoxWhatTheClerkTypesGoesInOnceTheCodeIsMended)
              action();
          }},
     };
+    // The line's quantity typed (refused again), then the code mended and left by each way.
+    const std::pair<const char *, std::function<void(TInpFrm &)>> mendedBy[] = {
+        {"Tab", [](TInpFrm &f) { pressKey(f, Qt::Key_Tab); }},
+        {"Enter", [](TInpFrm &f) { pressKey(f, Qt::Key_Return); }},
+        {"Shift+Tab", [](TInpFrm &f) { pressKey(f, Qt::Key_Tab, Qt::ShiftModifier); }},
+        {"a click on the description", [](TInpFrm &) { click(UInpFrm::TekEdit); }},
+    };
+    for (const auto &[way, leave] : mendedBy)
+        cases.push_back({std::string("the line's quantity typed, then the code mended by ") + way,
+                         [leave](TInpFrm &f, const QString &partner, const std::function<void()> &action) {
+                             click(UInpFrm::CurGrid->viewport());
+                             action();
+                             typeIntoGridCell(*UInpFrm::CurGrid, column("HCD"), QStringLiteral("A00001"));
+                             action();
+                             typeIntoGridCell(*UInpFrm::CurGrid, column("QTY"), QStringLiteral("3"));
+                             action();
+                             typeOver(f, UInpFrm::PartnerCodeEdit, partner);
+                             leave(f);
+                             action();
+                         }});
     for (const SlipKindCase &k : kKinds) {
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(k.name) + ", " + c.name);
@@ -417,9 +452,113 @@ TEST_F(SlipPartnerWays, AfterTheBoxWhatTheClerkTypesGoesInOnceTheCodeIsMended)
             const QStringList lines = storedLines(k.tab, slip);
             ASSERT_EQ(lines.size(), 1) << lines.join(u'|').toStdString();
             EXPECT_EQ(lines.first().section(u' ', 0, 1).toStdString(), "A00001 3");
+            EXPECT_EQ(storedHeader(k.tab, slip, "TNA"), partnerName(k));
+            EXPECT_EQ(storedLineValue(k.tab, slip, "KIN"), 3 * storedLineValue(k.tab, slip, "UTK"));
             EXPECT_EQ(slipsToNobody(), QStringList());
             for (const QString &t : told)
                 EXPECT_TRUE(t.contains(QString::fromLatin1(k.nobody))) << t.toStdString();
+        }
+    }
+}
+
+namespace {
+
+// Every stored header of a tab but one slip: what the clerk never saw.
+QStringList otherHeaders(const QString &folder, int tab, double shown)
+{
+    const char *const files[] = {"q72jdhdt.DB", "q72udhdt.DB", "q72sdhdt.DB", "q72sshdt.DB"};
+    return DataFile(folder, QString::fromLatin1(files[tab])).recordsBut(shown);
+}
+
+// A slip whose line is refused: a kind with its partner of nobody, or a sales slip of the
+// construction variant with its site of nobody.
+struct RefusedLineCase {
+    const char *name;
+    SlipKindCase kind;
+    int typeNo;
+    const char *partner, *site;
+};
+
+const RefusedLineCase kRefusedLines[] = {
+    {"orders", kKinds[0], 0, "T9999", nullptr},
+    {"sales", kKinds[1], 0, "T9999", nullptr},
+    {"purchases of goods", kKinds[2], 0, "G0001", nullptr},
+    {"outsourcing", kKinds[3], 0, "S0001", nullptr},
+    {"production", kKinds[4], 0, "X1", nullptr},
+    {"sales to a site", kKinds[1], 4, "T0001", "X9999"},
+};
+
+} // namespace
+
+// A line refused keeps the slip where it is: a press of the navigator is refused as well
+// (told once) and moves neither the slip shown nor the slip underneath, so the code field left
+// afterwards writes into no other slip; 終了 tells once and stays, and closes once the line is
+// given up.
+TEST_F(SlipPartnerWays, ARefusedLineKeepsTheNavigatorOnTheSlip)
+{
+    const ui::TNavigateBtn buttons[] = {ui::TNavigateBtn::nbPrior, ui::TNavigateBtn::nbFirst};
+    const int shipped = MenFrm->TypeNo1;
+    for (const RefusedLineCase &c : kRefusedLines) {
+        const SlipKindCase &k = c.kind;
+        MenFrm->TypeNo1 = c.typeNo ? c.typeNo : shipped;
+        for (const ui::TNavigateBtn button : buttons) {
+            SCOPED_TRACE(std::string(c.name) + (button == ui::TNavigateBtn::nbPrior ? ", prior" : ", first"));
+            double slip = 0;
+            QStringList before;
+            runSlipEntry([&](TInpFrm &f) {
+                newSlip(f, k);
+                slip = shownSlip();
+                typeOver(f, UInpFrm::PartnerCodeEdit, QString::fromLatin1(c.partner));
+                pressKey(f, Qt::Key_Return);
+                if (c.site) {
+                    typeOver(f, UInpFrm::SubPartnerCodeEdit, QString::fromLatin1(c.site));
+                    pressKey(f, Qt::Key_Return);
+                }
+                processEvents();
+                before = otherHeaders(data.path(), k.tab, slip);
+                ASSERT_FALSE(before.isEmpty());
+                ui.clear();
+                ui::TDBGrid &grid = *UInpFrm::CurGrid;
+                click(grid.viewport());
+                if (!MTable->IsEmpty())
+                    MTable->Last();
+                pressKey(&grid, Qt::Key_Down);
+                typeIntoGridCell(grid, column("HCD"), QStringLiteral("A00001"));
+                processEvents();
+                ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                EXPECT_TRUE(ui.texts().first().contains(QString::fromLatin1(c.site ? c.site : c.partner)));
+                QWidget *const mend = f.focusWidget();
+                for (int press = 0; press < 2; ++press) {
+                    ui.clear();
+                    f.Tabs[size_t(k.tab)].Navigator->BtnClick(button);
+                    processEvents();
+                    EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                    EXPECT_EQ(shownSlip(), slip);
+                    EXPECT_EQ(HTable->FieldByName(UInpFrm::PartnerCodeEdit->DataField())->AsString(),
+                              QString::fromLatin1(c.partner));
+                }
+                click(mend);
+                pressKey(f, Qt::Key_Tab);
+                processEvents();
+                EXPECT_EQ(shownSlip(), slip);
+                // 終了 tells once and stays on the slip; the line given up, the window closes.
+                ui.clear();
+                click(f.SpeedButton13);
+                processEvents();
+                EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                ASSERT_TRUE(f.isVisible());
+                EXPECT_EQ(shownSlip(), slip);
+                focusIn(f, &grid);
+                pressKey(f, Qt::Key_Escape);
+                processEvents();
+                ui.clear();
+                click(f.SpeedButton13);
+                processEvents();
+                EXPECT_EQ(ui.texts(), QStringList());
+                EXPECT_FALSE(f.isVisible());
+            }, false);
+            EXPECT_EQ(otherHeaders(data.path(), k.tab, slip), before);
+            EXPECT_EQ(slipsToNobody(), QStringList());
         }
     }
 }

@@ -123,7 +123,10 @@ protected:
         if (server)
             return;
         schema = QStringLiteral("ws%1").arg(::getpid());
-        data = cluster->location(schema);
+        // The sessions of this test's programs carry the schema's name, told apart from those
+        // of other tests on the same server.
+        data = cluster->location(schema).replace(QStringLiteral("&schema="),
+                                                 QStringLiteral("&application_name=%1&schema=").arg(schema));
         server = PQconnectdb(cluster->conninfo().toUtf8().constData());
         ASSERT_EQ(PQstatus(server), CONNECTION_OK) << PQerrorMessage(server);
         query(QStringLiteral("SET client_min_messages = warning"));
@@ -157,7 +160,7 @@ protected:
     // programs' too).
     static QSet<QString> engineSessions()
     {
-        const QString pids = query(QStringLiteral("SELECT string_agg(pid::text, ',') FROM pg_stat_activity WHERE application_name = 'zev'"));
+        const QString pids = query(QStringLiteral("SELECT string_agg(pid::text, ',') FROM pg_stat_activity WHERE application_name = '%1'").arg(schema));
         const QStringList list = pids.split(u',', Qt::SkipEmptyParts);
         return QSet<QString>(list.begin(), list.end());
     }
@@ -184,8 +187,10 @@ protected:
         const QSet<QString> before = engineSessions();
         holder = std::make_unique<Workstation>(data, QStringList{"hold", "q71tokdt.DB", "TCD", customer});
         ASSERT_EQ(holder->nextLine(), "LOCKED") << holder->describe();
-        if (holderSessions)
+        if (holderSessions) {
             *holderSessions = {before, engineSessions()};
+            ASSERT_FALSE((holderSessions->second - holderSessions->first).isEmpty()) << "no session of the holder seen";
+        }
         other = std::make_unique<Workstation>(data, QStringList{"try", "q71tokdt.DB", "TCD", customer});
         other->send("try");
         ASSERT_EQ(other->waitFor("REFUSED "), kLocked) << other->describe();

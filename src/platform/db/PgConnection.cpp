@@ -287,10 +287,12 @@ void Session::connect(const QString &path)
     // these and win.
     const QByteArray keepalives = "1", idle = "10", interval = "5", count = "4", unacknowledged = "30000",
                      timeout = QByteArray::number(kConnectTimeoutMs / 1000);
+    // The program's name goes before the address too (an address may name its own, as a test's
+    // programs do to be told apart); the encoding after it (the engine reads UTF-8 only).
     std::vector<const char *> keys = {"keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count",
-                                      "tcp_user_timeout", "connect_timeout", "dbname", "client_encoding", "application_name"};
+                                      "tcp_user_timeout", "connect_timeout", "application_name", "dbname", "client_encoding"};
     std::vector<const char *> values = {keepalives.constData(), idle.constData(), interval.constData(), count.constData(),
-                                        unacknowledged.constData(), timeout.constData(), conninfo_.constData(), "UTF8", "zev"};
+                                        unacknowledged.constData(), timeout.constData(), "zev", conninfo_.constData(), "UTF8"};
     // A failover address tries the host that answered last first (after the address's own lists).
     const auto reordered = answeredHostFirst(conninfo_);
     for (const auto &[key, value] : reordered) {

@@ -701,19 +701,20 @@ bool TDBGrid::handleNavigationKey(QKeyEvent *e)
     return false;
 }
 
-void TDBGrid::startFirstRowFor(QKeyEvent *e)
+bool TDBGrid::startFirstRowFor(QKeyEvent *e)
 {
     db::TDataSet *ds = DataSet();
     const QString text = e->text();
     const bool character = !text.isEmpty() && text.at(0).isPrint()
                            && (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
     if (!character || !canAppend() || ds->State() == db::dsInsert || !ds->IsEmpty())
-        return;
+        return true;
     appendedHere_ = true;
     if (!guarded([&] { ds->Append(); }))
-        return;
+        return false;
     readWindow();
     setCurrentCell(0, selectedCol_);
+    return true;
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent *e)
@@ -724,7 +725,10 @@ void TDBGrid::keyPressEvent(QKeyEvent *e)
             e->accept();
             return;
         }
-        startFirstRowFor(e);
+        if (!startFirstRowFor(e)) {
+            e->accept();
+            return;
+        }
     }
     if (!handleNavigationKey(e) && !keysForwardedFromInside(this))
         QTableView::keyPressEvent(e);

@@ -203,8 +203,9 @@ private:
     void moveRows(int distance);
     void nextRowForTab();
     // A character typed into an empty grid that may append: its first row is appended so that
-    // the character opens that row's cell.
-    void startFirstRowFor(QKeyEvent *e);
+    // the character opens that row's cell. False when the row was refused (told where it was
+    // refused): the character is refused with it, never typed into a cell left behind.
+    bool startFirstRowFor(QKeyEvent *e);
     void goFirst(bool last);
     void readWindow();
     void readPendingRows();
