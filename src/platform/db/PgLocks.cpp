@@ -101,17 +101,22 @@ bool Locks::stillHeld(qint64 key)
     return held_.count(key) > 0 && generation_ == session_.generation() && session_.stillConnected();
 }
 
-bool Locks::heldElsewhere(qint64 key)
+bool Locks::granted(const AdvisoryKey &k, bool here)
 {
-    const AdvisoryKey k = advisoryKey(schemaKey_, key);
     const Result r = session_.exec(
         QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted "
                        "AND database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
-                       "AND classid = '%1'::oid AND objid = '%2'::oid AND objsubid = 2 AND pid <> pg_backend_pid())")
+                       "AND classid = '%1'::oid AND objid = '%2'::oid AND objsubid = 2 AND pid %3 pg_backend_pid())")
             .arg(quint32(k.region))
-            .arg(quint32(k.byte)),
+            .arg(quint32(k.byte))
+            .arg(QLatin1String(here ? "=" : "<>")),
         QString());
     return PQgetvalue(r.get(), 0, 0)[0] == 't';
+}
+
+bool Locks::heldElsewhere(qint64 key)
+{
+    return granted(advisoryKey(schemaKey_, key), false);
 }
 
 bool Locks::waitInQueue(const AdvisoryKey &k, const QString &name)
@@ -125,7 +130,10 @@ bool Locks::waitInQueue(const AdvisoryKey &k, const QString &name)
                       name);
         return true;
     } catch (const ETableInUse &) {
-        return false;
+        // The server grants a lock that falls free in the moment the wait times out and still
+        // reports the timeout: the lock is then this session's all the same (taking it again
+        // would stack it, and one release would leave it held for good).
+        return granted(k, true);
     }
 }
 

@@ -56,6 +56,8 @@ private:
     // Waits a moment in the server's queue for the exclusive lock of `k`; false when it was not
     // granted meanwhile.
     bool waitInQueue(const AdvisoryKey &k, const QString &name);
+    // Whether a session holds `k`: this one (`here`) or another.
+    bool granted(const AdvisoryKey &k, bool here);
 
     std::unique_ptr<Session> own_;
     Session &session_;
