@@ -5,6 +5,8 @@
 #include "PgConnection.h"
 #include "StorageLayout.h"
 
+#include <QScopeGuard>
+
 #include <libpq-fe.h>
 
 namespace zev::db::pg {
@@ -99,34 +101,61 @@ bool Locks::stillHeld(qint64 key)
     return held_.count(key) > 0 && generation_ == session_.generation() && session_.stillConnected();
 }
 
-bool Locks::heldElsewhere(qint64 key)
+bool Locks::granted(const AdvisoryKey &k, bool here)
 {
-    const AdvisoryKey k = advisoryKey(schemaKey_, key);
     const Result r = session_.exec(
         QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted "
                        "AND database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
-                       "AND classid = '%1'::oid AND objid = '%2'::oid AND objsubid = 2 AND pid <> pg_backend_pid())")
+                       "AND classid = '%1'::oid AND objid = '%2'::oid AND objsubid = 2 AND pid %3 pg_backend_pid())")
             .arg(quint32(k.region))
-            .arg(quint32(k.byte)),
+            .arg(quint32(k.byte))
+            .arg(QLatin1String(here ? "=" : "<>")),
         QString());
     return PQgetvalue(r.get(), 0, 0)[0] == 't';
 }
 
+bool Locks::heldElsewhere(qint64 key)
+{
+    return granted(advisoryKey(schemaKey_, key), false);
+}
+
+bool Locks::waitInQueue(const AdvisoryKey &k, const QString &name)
+{
+    // A moment in the server's queue of waiters, so that the turns go in order.
+    try {
+        session_.exec(QStringLiteral("SET lock_timeout = %1; SELECT pg_advisory_lock(%2, %3)")
+                          .arg(kWriterTryMs)
+                          .arg(k.region)
+                          .arg(k.byte),
+                      name);
+        return true;
+    } catch (const ETableInUse &) {
+        // The server grants a lock that falls free in the moment the wait times out and still
+        // reports the timeout: the lock is then this session's all the same (taking it again
+        // would stack it, and one release would leave it held for good).
+        return granted(k, true);
+    }
+}
+
 void Locks::takeWriterTurn(const QString &name)
 {
-    const AdvisoryKey k = advisoryKey(schemaKey_, layout::kWriterByte);
-    // Each try waits a moment in the server's queue of waiters, so the turns go in order.
-    const QString take = QStringLiteral("SET lock_timeout = %1; SELECT pg_advisory_lock(%2, %3)")
-                             .arg(kWriterTryMs)
-                             .arg(k.region)
-                             .arg(k.byte);
+    // In turn: the turnstile first, held while this waits, so that a writer that just finished
+    // queues behind this one instead of taking the turn again in a moment this one is between
+    // two tries.
+    const AdvisoryKey writer = advisoryKey(schemaKey_, layout::kWriterByte);
+    const AdvisoryKey turnstile = advisoryKey(schemaKey_, layout::kTurnstileByte);
+    int turnstileGeneration = -1;
+    const auto leave = qScopeGuard([&] {
+        if (turnstileGeneration == session_.generation())
+            release(turnstile, true);
+    });
     store::takeWriterTurn(name, [&] {
-        try {
-            session_.exec(take, name);
-            return true;
-        } catch (const ETableInUse &) {
-            return false;
+        if (turnstileGeneration != session_.generation()) {
+            if (!waitInQueue(turnstile, name))
+                return false;
+            turnstileGeneration = session_.generation();
         }
+        return waitInQueue(writer, name);
     });
     writerGeneration_ = session_.generation();
 }

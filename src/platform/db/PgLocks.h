@@ -43,7 +43,8 @@ public:
     bool heldElsewhere(qint64 key) override;
     // One write transaction of the schema at a time, as on every storage: what a writer reads
     // before it writes (a number past the highest, a blank-key check, a counter) stays true
-    // until its commit. The server queues the waiters; a workstation that dies frees its turn.
+    // until its commit. The waiters go in turn (a turnstile, as on a folder's lock file); a
+    // workstation that dies frees its turn.
     void takeWriterTurn(const QString &name) override;
     void releaseWriterTurn(const QString &name) override;
 
@@ -52,6 +53,11 @@ public:
 private:
     bool take(const AdvisoryKey &k, bool exclusive);
     void release(const AdvisoryKey &k, bool exclusive);
+    // Waits a moment in the server's queue for the exclusive lock of `k`; false when it was not
+    // granted meanwhile.
+    bool waitInQueue(const AdvisoryKey &k, const QString &name);
+    // Whether a session holds `k`: this one (`here`) or another.
+    bool granted(const AdvisoryKey &k, bool here);
 
     std::unique_ptr<Session> own_;
     Session &session_;

@@ -12,9 +12,11 @@ namespace zev::ui {
 
 namespace {
 
-// The hourglass while a post waits for another workstation's commit. A program without
-// windows (a tool, a probe) has no cursor to show: it says once on its error output that it
-// waits.
+// The hourglass while a post waits for another workstation's commit. The window system shows
+// it at once (setting the cursor flushes its connection); the event loop does not turn meanwhile,
+// so nothing else of this program (a timer, a posted event) runs inside the wait and begins a
+// write of its own that would wait for this one. A program without windows (a tool, a probe)
+// has no cursor to show: it says once on its error output that it waits.
 const bool waitShown = [] {
     db::setWriteWaitHook([](bool waiting) {
         if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -30,7 +32,6 @@ const bool waitShown = [] {
         if (waiting) {
             before = ScreenCursor();
             SetScreenCursor(TCursor::crHourGlass);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // shows it
         } else {
             SetScreenCursor(before);
         }

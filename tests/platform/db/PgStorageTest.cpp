@@ -10,12 +10,15 @@
 #include "support/PgCluster.h"
 #include "support/Waiting.h"
 
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
+#include <libpq-fe.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -465,6 +468,136 @@ TEST_F(PgStorage, AKilledWorkstationFreesItsLocksAtOnce)
     waitpid(child, nullptr, 0);
     // The server notices the closed connection as soon as it looks; wait for that, not a time.
     EXPECT_TRUE(zev::test::cameTrue([&] { return locks->tryLock(key, true); }, "the killed holder's lock freed"));
+}
+
+// A workstation that writes without pause never keeps the writer's turn from one that waits:
+// when it finishes and asks again, the one waiting goes first, even if the finish falls in the
+// moment the waiter is between two tries.
+TEST_F(PgStorage, AWriterThatFinishesQueuesBehindTheOneWaiting)
+{
+    auto mine = db->openLocks();
+    pg::Session &mineSession = static_cast<pg::Locks &>(*mine).session();
+    const QString me = QStringLiteral("this workstation");
+    mine->takeWriterTurn(me);
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        int said[2];
+        ASSERT_EQ(pipe(said), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            // The other workstation: says which server process waits for it, waits for the
+            // turn, says it has it, and gives it up again.
+            close(said[0]);
+            try {
+                pg::Database theirs(conninfo, schema);
+                auto locks = theirs.openLocks();
+                pg::Session &session = static_cast<pg::Locks &>(*locks).session();
+                session.live(QString());
+                const int pid = session.backendPid();
+                (void)!write(said[1], &pid, sizeof pid);
+                locks->takeWriterTurn(QStringLiteral("the other workstation"));
+                (void)!write(said[1], "g", 1);
+                locks->releaseWriterTurn(QStringLiteral("the other workstation"));
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        close(said[1]);
+        int waiterPid = 0;
+        ASSERT_EQ(read(said[0], &waiterPid, sizeof waiterPid), ssize_t(sizeof waiterPid));
+        const auto queued = [&] {
+            const pg::Result r = mineSession.exec(
+                QStringLiteral("SELECT count(*) FROM pg_locks WHERE pid = %1 AND NOT granted").arg(waiterPid), me);
+            return QByteArray(PQgetvalue(r.get(), 0, 0)) != "0";
+        };
+        // It waits in the server's queue, then steps out of it between two tries: finish then.
+        EXPECT_TRUE(zev::test::cameTrue(queued, "the other workstation waiting"));
+        QDeadlineTimer deadline(30000);
+        while (queued() && !deadline.hasExpired()) {
+        } // asked without pause: the moment between two tries is short
+        ASSERT_FALSE(deadline.hasExpired()) << "the other workstation never between two tries";
+        mine->releaseWriterTurn(me);
+        mine->takeWriterTurn(me);
+        char got = 0;
+        fcntl(said[0], F_SETFL, O_NONBLOCK);
+        EXPECT_EQ(read(said[0], &got, 1), 1) << "the turn was taken again before the one waiting had it";
+        EXPECT_EQ(got, 'g');
+        if (got != 'g')
+            mine->releaseWriterTurn(me); // let it have its turn and end
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(said[0]);
+        if (got != 'g')
+            mine->takeWriterTurn(me);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    mine->releaseWriterTurn(me);
+}
+
+// The server may grant the turn in the very moment a try times out and report the timeout all
+// the same (seen when the waiter's server process was not running just then, as on a busy
+// machine). The waiter must take the turn as its own and free it at its end: before, it asked
+// again, held the lock twice, freed it once, and every other workstation then waited for it
+// until its 120 seconds ran out.
+TEST_F(PgStorage, ATurnGrantedAsTheTryTimesOutIsTakenAndFreed)
+{
+    auto mine = db->openLocks();
+    pg::Session &mineSession = static_cast<pg::Locks &>(*mine).session();
+    const QString me = QStringLiteral("this workstation");
+    mine->takeWriterTurn(me);
+    int said[2];
+    ASSERT_EQ(pipe(said), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        // The other workstation: says which server process waits for it, waits for the turn,
+        // gives it up, and says whether its session still holds it.
+        close(said[0]);
+        try {
+            pg::Database theirs(conninfo, schema);
+            auto locks = theirs.openLocks();
+            pg::Session &session = static_cast<pg::Locks &>(*locks).session();
+            session.live(QString());
+            const int pid = session.backendPid();
+            (void)!write(said[1], &pid, sizeof pid);
+            const QString them = QStringLiteral("the other workstation");
+            locks->takeWriterTurn(them);
+            locks->releaseWriterTurn(them);
+            const pg::Result r = session.exec(
+                QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()"), them);
+            const char held = QByteArray(PQgetvalue(r.get(), 0, 0)) == "0" ? 'f' : 'h';
+            (void)!write(said[1], &held, 1);
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    close(said[1]);
+    int waiterPid = 0;
+    ASSERT_EQ(read(said[0], &waiterPid, sizeof waiterPid), ssize_t(sizeof waiterPid));
+    const auto waiting = [&](bool granted) {
+        const pg::Result r = mineSession.exec(
+            QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = %1 AND %2granted")
+                .arg(waiterPid)
+                .arg(QLatin1String(granted ? "" : "NOT ")),
+            me);
+        return QByteArray(PQgetvalue(r.get(), 0, 0)) != "0";
+    };
+    // The waiter's server process stopped while it waits in the queue; the turn given to it;
+    // its try's time run out meanwhile; then it goes on and meets both at once.
+    EXPECT_TRUE(zev::test::cameTrue([&] { return waiting(false); }, "the other workstation waiting"));
+    ASSERT_EQ(kill(pid_t(waiterPid), SIGSTOP), 0);
+    mine->releaseWriterTurn(me);
+    EXPECT_TRUE(zev::test::cameTrue([&] { return !waiting(false); }, "the turn granted to the stopped waiter"));
+    usleep(300 * 1000); // past its try's tenth of a second
+    kill(pid_t(waiterPid), SIGCONT);
+    char held = 0;
+    EXPECT_EQ(read(said[0], &held, 1), 1);
+    EXPECT_EQ(held, 'f') << "the other workstation still holds the writer's turn after giving it up";
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(said[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(PgStorage, UpdatesOfARecordAnotherSessionLockedAreRefused)

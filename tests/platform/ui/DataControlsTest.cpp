@@ -2,6 +2,7 @@
 // grid cell edits that reach the table (also when the focus leaves the grid with the cell still
 // open), Enter over grid columns, appending from the last row.
 #include "platform/db/SqliteConnection.h"
+#include "platform/db/SqliteLocks.h"
 #include "platform/db/StorageLayout.h"
 #include "platform/db/UDataSource.h"
 #include "platform/db/UTable.h"
@@ -13,12 +14,18 @@
 #include "platform/ui/testing/KeyInput.h"
 #include "platform/ui/testing/ScriptedUi.h"
 #include "support/TempFolder.h"
+#include "support/Waiting.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <unistd.h>
 
 using namespace zev::ui;
 using namespace zev::ui::testing;
@@ -436,4 +443,41 @@ TEST_F(DataControls, ATextThatIsNoNumberIsNamedAsTheScreenNamesItsPlace)
         table->Cancel();
         form.close();
     }
+}
+
+// A post that waits for another program's write shows the hourglass and runs nothing else of
+// this program meanwhile: a timer of its own that falls due (and would write the same folder,
+// then waiting for its own program) runs after the post, never inside its wait.
+TEST_F(DataControls, APostThatWaitsForAnotherProgramRunsNoTimerOfItsOwnMeanwhile)
+{
+    using namespace zev::db;
+    // Another program holds the folder's writer's turn, and gives it up a while after the
+    // post began (well past the moment the hourglass shows).
+    sqlite::LockFile other(tmp.file(QStringLiteral("q71tokdt.DB")) + QLatin1String(layout::kLockFileSuffix));
+    ASSERT_TRUE(other.tryLock(layout::kWriterByte, true));
+    std::atomic<bool> postBegun{false};
+    std::thread otherProgram([&] {
+        while (!postBegun)
+            ::usleep(1000);
+        ::usleep(5 * layout::kWriterWaitShownMs * 1000);
+        other.unlock(layout::kWriterByte);
+    });
+    bool posted = false, timerRan = false, ranInsideThePost = false;
+    QTimer::singleShot(0, [&] {
+        timerRan = true;
+        ranInsideThePost = !posted;
+    });
+    QElapsedTimer post;
+    post.start();
+    postBegun = true;
+    table->Append();
+    table->FieldByName("TCD")->SetAsString(QStringLiteral("B01"));
+    table->Post();
+    posted = true;
+    const qint64 waited = post.elapsed();
+    otherProgram.join();
+    ASSERT_GE(waited, layout::kWriterWaitShownMs) << "the post did not wait for the other program";
+    EXPECT_TRUE(zev::test::cameTrue([&] { processEvents(); return timerRan; }, "the timer run"));
+    EXPECT_FALSE(ranInsideThePost);
+    EXPECT_EQ(stored(tmp.path(), QStringLiteral("B01"), QStringLiteral("TCD")), QStringLiteral("B01"));
 }
