@@ -17,7 +17,7 @@
 
 namespace zev::slips {
 
-void leaveGrid(ui::TDBGrid *grid, QWidget *to)
+void leaveGrid(ui::TDBGrid *grid, QWidget *to, const std::function<void()> &takePending)
 {
     const QWidget *focus = QApplication::focusWidget();
     if (grid && to && focus && (focus == grid || grid->isAncestorOf(focus)))
@@ -25,8 +25,11 @@ void leaveGrid(ui::TDBGrid *grid, QWidget *to)
     // The line is stored before the record shown is left: a line refused stops the button
     // where it is, the record shown still the record underneath.
     db::TDataSet *lines = grid && grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
-    if (lines && lines->Active())
-        lines->CheckBrowseMode();
+    if (!lines || !lines->Active())
+        return;
+    if (takePending && (lines->State() == db::dsInsert || lines->State() == db::dsEdit))
+        takePending();
+    lines->CheckBrowseMode();
 }
 
 bool postRecord(db::TDataSet *dataSet, const std::function<void()> &change)

@@ -45,9 +45,11 @@ bool skipOnFailure(F &&f)
 bool postRecord(db::TDataSet *dataSet, const std::function<void()> &change = {});
 
 // What is being typed into the grid is taken as leaving the grid takes it: the focus goes to
-// `to` (where a page change puts it), before a button acts on the record shown. The line is
-// stored then; a line refused stops the button.
-void leaveGrid(ui::TDBGrid *grid, QWidget *to);
+// `to` (where a page change puts it), before a button acts on the record shown. A line still
+// pending then (its post refused earlier, the focus sent elsewhere to mend it) is taken by
+// `takePending`, the window's own way of taking a line, before what is left is stored; a line
+// refused stops the button.
+void leaveGrid(ui::TDBGrid *grid, QWidget *to, const std::function<void()> &takePending = {});
 
 // Key "_IME" of a settings item: 1 hiragana, anything else closed.
 ui::TImeMode imeModeOf(int value);

@@ -705,7 +705,7 @@ void TInpFrm::DateME1Focus()
     }
 }
 
-void TInpFrm::leaveLineGrid() { slips::leaveGrid(CurGrid, PageControl1); }
+void TInpFrm::leaveLineGrid() { slips::leaveGrid(CurGrid, PageControl1, [this] { retakeRefusedLine(); }); }
 
 void TInpFrm::SpeedButton3Click(QObject *)
 {

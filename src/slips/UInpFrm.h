@@ -386,8 +386,10 @@ public:
     // What leaving the line's cell of that field does (the grid's column exit).
     void lineCellLeft(const QString &field);
     // A line whose post was refused while its slip named nobody keeps what was typed; once the
-    // slip names its partner the line is taken as leaving its quantity takes it: its amounts,
-    // its stock and its order balances.
+    // slip names its partner and its site the line is taken as leaving its quantity takes it:
+    // its amounts, its stock and its order balances, and the slip's totals. The one way a line
+    // left pending is taken: by the partner's and the site's codes mended, and by the store
+    // before a button acts.
     void retakeRefusedLine();
     void DBText9DblClick(QObject *Sender);
     void SpeedButton11Click(QObject *Sender);
@@ -644,6 +646,9 @@ private:
     bool partnerFrozen() const;
     // Whether the slip shown names a partner of its kind: as stored, or as being edited.
     bool namesPartner(bool stored) const;
+    // Whether the slip shown names the site its lines need (as being edited): a sales slip of
+    // the construction variant names an existing site or none.
+    bool namesSite() const;
     bool keepPartnerOfSlipWithLines();
     // The same at the post of the slip's header, whatever way led there (on while the window
     // shows): a partner code typed over a slip with lines is refused with the same message.

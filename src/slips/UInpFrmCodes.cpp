@@ -104,8 +104,12 @@ void TInpFrm::secondPartyExit(TDBEdit *edit, const QString &widthKey)
     zeroFill(edit, widthKey, !first.isNull() && first != QLatin1Char('0') && first <= QLatin1Char('9'));
     SpeedButton61->SetTag(0);
     // Only a delivery-place code is taken over: bound to GCD the orders edit holds an orderee.
-    if (edit->DataField() == QStringLiteral("NCD"))
+    // A site that mends a slip of nobody takes the line refused under it, as the partner's
+    // code does.
+    if (edit->DataField() == QStringLiteral("NCD")) {
         ReplaceNHN2();
+        retakeRefusedLine();
+    }
     DispH();
 }
 

@@ -38,6 +38,14 @@ namespace {
 
 db::TField *header(const char *name) { return HTable->FieldByName(QString::fromLatin1(name)); }
 
+// The kind of slip a tab holds.
+data::SlipKind kindOfTab(int tab)
+{
+    const data::SlipKind kinds[] = {data::SlipKind::Orders, data::SlipKind::Sales, data::SlipKind::Purchases,
+                                    data::SlipKind::Production};
+    return kinds[tab];
+}
+
 QString dateText(TDateTime d) { return dateTimeToDate(d).toString(QStringLiteral("yyyy/MM/dd")); }
 
 
@@ -276,10 +284,14 @@ bool TInpFrm::namesPartner(bool stored) const
         const db::TField *field = HTable->FieldByName(QString::fromLatin1(f));
         return stored && HTable->State() == db::dsEdit ? field->OldValue() : field->Value();
     };
-    const data::SlipKind kinds[] = {data::SlipKind::Orders, data::SlipKind::Sales, data::SlipKind::Purchases,
-                                    data::SlipKind::Production};
-    const data::SlipPartner partner = data::slipPartner(kinds[ActiveTab()], value("DP2").toInt(), value("DP3").toInt());
+    const data::SlipPartner partner = data::slipPartner(kindOfTab(ActiveTab()), value("DP2").toInt(), value("DP3").toInt());
     return data::partnerExists(*HTable, partner, value(partner.field.toLatin1().constData()).toString());
+}
+
+bool TInpFrm::namesSite() const
+{
+    const db::TField *site = hasHeader() ? HTable->FindField(QStringLiteral("NCD")) : nullptr;
+    return site && data::siteNamed(*HTable, kindOfTab(ActiveTab()), site->AsString());
 }
 
 bool TInpFrm::partnerFrozen() const

@@ -60,7 +60,7 @@ void TInpFrm::DBGrid1ColExit(QObject *)
 void TInpFrm::retakeRefusedLine()
 {
     if (!MTable || !MTable->Active() || (MTable->State() != db::dsInsert && MTable->State() != db::dsEdit)
-        || !namesPartner(false))
+        || !namesPartner(false) || !namesSite())
         return;
     if (line("HCD")->AsString().isEmpty() && line("QTY")->AsFloat() == 0)
         return;

@@ -98,8 +98,11 @@ void TInpFrm::SpeedButton5Click(QObject *)
                      {QStringLiteral("担当/(性別)"), 80, QStringLiteral("TAN")}},
                     740);
     searchPartner(table, tableCode, QStringLiteral("COD"), PartnerCodeEdit->Text(), PartnerNameEdit->Text());
-    if (SelInp->ShowModal() == mrOk)
+    // A partner picked mends a slip of nobody as a code typed does.
+    if (SelInp->ShowModal() == mrOk) {
         ReplaceTOK();
+        retakeRefusedLine();
+    }
     DispH();
 }
 
@@ -149,10 +152,12 @@ void TInpFrm::SpeedButton6Click(QObject *)
         searchPartner(table, codeField, codeIndex, SubPartnerCodeEdit ? SubPartnerCodeEdit->Text() : QString(),
                       SubPartnerNameEdit ? SubPartnerNameEdit->Text() : QString());
     if (SelInp->ShowModal() == mrOk) {
-        if (places)
+        if (places) {
             ReplaceNHN();
-        else
+            retakeRefusedLine(); // a site picked mends the slip as a code typed does
+        } else {
             ReplaceGAI();
+        }
     }
     table->SetFiltered(false);
     table->OnFilterRecord = nullptr;

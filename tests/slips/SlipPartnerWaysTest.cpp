@@ -691,3 +691,166 @@ TEST_F(SlipPartnerWays, ARefusedLineKeepsTheSlipWhateverWouldMoveIt)
         }
     }
 }
+
+namespace {
+
+// What mends a sales slip of the construction variant whose line was refused: its site or its
+// customer.
+struct MendedCode {
+    const char *name;
+    const char *customer, *site; // as typed before the line
+    bool mendsSite;              // else the customer
+    const char *mended;          // the code that mends it
+};
+
+const MendedCode kMendedCodes[] = {
+    {"a site of nobody", "T0005", "X9999", true, "N0005"},
+    {"a customer of nobody", "T9999", nullptr, false, "T0005"},
+};
+
+using Step = std::function<void(TInpFrm &)>;
+using Mend = std::function<void(TInpFrm &, const MendedCode &)>;
+
+ui::TDBEdit *codeEdit(const MendedCode &c) { return c.mendsSite ? UInpFrm::SubPartnerCodeEdit : UInpFrm::PartnerCodeEdit; }
+
+// The buttons that store the slip's pending line before they act.
+const std::pair<const char *, Step> kButtons[] = {
+    {"新規伝票", [](TInpFrm &f) { click(f.Tabs[1].NewSlipButton); }},
+    {"the navigator", [](TInpFrm &f) { f.Tabs[1].Navigator->BtnClick(ui::TNavigateBtn::nbFirst); }},
+    {"終了", [](TInpFrm &f) { click(f.SpeedButton13); }},
+};
+
+// A sales slip of the construction variant (customer T0005: tax on the slip's total, floored to
+// the yen, 10 percent) whose line A00001 × 3 was refused under a code of nobody.
+class RefusedLineTaken : public SlipPartnerWays {
+protected:
+    void SetUp() override
+    {
+        SlipPartnerWays::SetUp();
+        withClosedTables([&] { setRates(); });
+        DataFile customers(data.path(), QStringLiteral("q71tokdt.DB"));
+        ASSERT_TRUE(customers.t.Locate(QStringLiteral("TCD"), QStringLiteral("T0005")));
+        ASSERT_EQ(customers.t.FieldByName("ZKB")->AsInteger(), 1);
+        ASSERT_EQ(customers.t.FieldByName("HSR1")->AsInteger(), 0);
+        ASSERT_EQ(customers.t.FieldByName("SSU1")->AsInteger(), 0);
+        MenFrm->TypeNo1 = 4;
+    }
+    // The line typed under the code of nobody (its product, then its quantity, each refused
+    // naming the code), mended, then the next action; nothing told after the refusals.
+    void refuseMendAndGoOn(const MendedCode &c, const Mend &mend, const Step &next)
+    {
+        stockBefore = product(QStringLiteral("A00001"), "ZKQ");
+        runSlipEntry([&](TInpFrm &f) {
+            newSlip(f, kKinds[1]);
+            slip = shownSlip();
+            typeOver(f, UInpFrm::PartnerCodeEdit, QString::fromLatin1(c.customer));
+            pressKey(f, Qt::Key_Return);
+            if (c.site) {
+                typeOver(f, UInpFrm::SubPartnerCodeEdit, QString::fromLatin1(c.site));
+                pressKey(f, Qt::Key_Return);
+            }
+            ui::TDBGrid &grid = *UInpFrm::CurGrid;
+            click(grid.viewport());
+            pressKey(&grid, Qt::Key_Down);
+            typeIntoGridCell(grid, column("HCD"), QStringLiteral("A00001"));
+            processEvents();
+            click(grid.viewport());
+            typeIntoGridCell(grid, column("QTY"), QStringLiteral("3"));
+            processEvents();
+            const QString nobody = QString::fromLatin1(c.site ? c.site : c.customer);
+            ASSERT_EQ(ui.texts().size(), 2) << ui.texts().join(u'|').toStdString();
+            for (const QString &t : ui.texts())
+                EXPECT_TRUE(t.contains(nobody)) << t.toStdString();
+            ASSERT_EQ(f.focusWidget(), codeEdit(c));
+            ui.clear();
+            mend(f, c);
+            processEvents();
+            next(f);
+            processEvents();
+            EXPECT_EQ(ui.texts(), QStringList());
+        });
+    }
+    // The line stored with its amount and its stock booked (the ledger checks every product
+    // after the run), the slip's totals what its stored lines give.
+    void expectLineTaken()
+    {
+        const QStringList lines = storedLines(1, slip);
+        ASSERT_EQ(lines.size(), 1) << lines.join(u'|').toStdString();
+        EXPECT_EQ(lines.first().section(u' ', 0, 1).toStdString(), "A00001 3");
+        const double price = storedLineValue(1, slip, "UTK");
+        EXPECT_NE(price, 0);
+        EXPECT_EQ(storedLineValue(1, slip, "KIN"), 3 * price);
+        EXPECT_EQ(storedLineValue(1, slip, "TQT"), 3);
+        EXPECT_EQ(product(QStringLiteral("A00001"), "ZKQ"), stockBefore - 3);
+        double goods = 0;
+        DataFile m(data.path(), QStringLiteral("q72udmdt.DB"));
+        for (m.t.First(); !m.t.Eof(); m.t.Next())
+            if (m.t.FieldByName("DID")->AsFloat() == slip)
+                goods += m.t.FieldByName("KIN")->AsFloat();
+        const double tax = std::floor(goods * 10 / 100);
+        EXPECT_EQ(storedHeader(1, slip, "DUK").toDouble(), goods);
+        EXPECT_EQ(storedHeader(1, slip, "DSZ").toDouble(), tax);
+        EXPECT_EQ(storedHeader(1, slip, "DGK").toDouble(), goods + tax);
+        EXPECT_EQ(storedHeader(1, slip, "TCD"), QStringLiteral("T0005"));
+        EXPECT_EQ(slipsToNobody(), QStringList());
+    }
+
+    double slip = 0, stockBefore = 0;
+};
+
+} // namespace
+
+// A line refused under a site (or customer) of nobody and left pending, its quantity typed,
+// goes in once the code is mended, whatever way mends it (typed and left, or picked from its
+// list) and whatever the clerk does next.
+TEST_F(RefusedLineTaken, OnceTheCodeIsMendedByAnyWayWhateverComesNext)
+{
+    const auto typedAndLeft = [](const Step &leave) {
+        return [leave](TInpFrm &f, const MendedCode &c) {
+            typeOver(f, codeEdit(c), QString::fromLatin1(c.mended));
+            leave(f);
+        };
+    };
+    const std::pair<const char *, Mend> mends[] = {
+        {"Enter", typedAndLeft([](TInpFrm &f) { pressKey(f, Qt::Key_Return); })},
+        {"Tab", typedAndLeft([](TInpFrm &f) { pressKey(f, Qt::Key_Tab); })},
+        {"Shift+Tab", typedAndLeft([](TInpFrm &f) { pressKey(f, Qt::Key_Tab, Qt::ShiftModifier); })},
+        {"a click on the description", typedAndLeft([](TInpFrm &) { click(UInpFrm::TekEdit); })},
+        {"the list",
+         [this](TInpFrm &f, const MendedCode &c) {
+             ui.onModal(QStringLiteral("SelInp"), [&c](ui::TForm &dlg) {
+                 db::TTable *list = c.mendsSite ? SelInp->TNHN : SelInp->TTOK;
+                 const QString field = c.mendsSite ? QStringLiteral("NCD") : QStringLiteral("TCD");
+                 EXPECT_TRUE(list->Locate(field, QString::fromLatin1(c.mended)));
+                 dlg.SetModalResult(ui::mrOk);
+             });
+             click(c.mendsSite ? f.SpeedButton23 : UInpFrm::PartnerButton);
+         }},
+    };
+    std::vector<std::pair<const char *, Step>> nexts(std::begin(kButtons), std::end(kButtons));
+    nexts.emplace_back("a click on the line grid", [](TInpFrm &) { click(UInpFrm::CurGrid->viewport()); });
+    for (const MendedCode &c : kMendedCodes)
+        for (const auto &[mendName, mend] : mends)
+            for (const auto &[nextName, next] : nexts) {
+                SCOPED_TRACE(std::string(c.name) + ", mended by " + mendName + ", then " + nextName);
+                refuseMendAndGoOn(c, mend, next);
+                expectLineTaken();
+            }
+}
+
+// Whatever left a line pending (here the slip's site written by no code field), the store
+// before a button acts takes it as leaving its quantity takes it, never as a bare record.
+TEST_F(RefusedLineTaken, ByTheStoreBeforeAButtonActs)
+{
+    const Mend written = [](TInpFrm &, const MendedCode &c) {
+        HTable->Edit();
+        HTable->FieldByName("NCD")->SetAsString(QString::fromLatin1(c.mended));
+        HTable->Post();
+        HTable->Edit();
+    };
+    for (const auto &[button, press] : kButtons) {
+        SCOPED_TRACE(button);
+        refuseMendAndGoOn(kMendedCodes[0], written, press);
+        expectLineTaken();
+    }
+}

@@ -132,6 +132,8 @@ bool partnerExists(const db::TTable &near, const SlipPartner &partner, const QSt
     return !code.isEmpty() && recordExists(near, partner.masterFile, partner.masterField, code);
 }
 
+bool siteNamed(const db::TTable &near, SlipKind kind, const QString &site) { return !siteRefusal(near, kind, site); }
+
 QString partnerRefusalText(const QString &kind, const QString &code)
 {
     if (code.isEmpty())

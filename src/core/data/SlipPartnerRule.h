@@ -38,6 +38,10 @@ SlipPartner slipPartner(SlipKind kind, int dp2, int dp3);
 // Whether the code names a partner of that kind (read in the component's session).
 bool partnerExists(const db::TTable &near, const SlipPartner &partner, const QString &code);
 
+// Whether the site a slip of this kind names in its delivery place lets its lines be stored:
+// none named, or a site that exists; only sales slips of the construction variant name one.
+bool siteNamed(const db::TTable &near, SlipKind kind, const QString &site);
+
 // What the clerk is told when a slip names no partner of its kind: the code empty
 // ("得意先を選んで下さい！") or of nobody ("得意先ｺｰﾄﾞ 'T9999' が、ありません！").
 QString partnerRefusalText(const QString &kind, const QString &code);

@@ -64,9 +64,8 @@ int TForm::ShowModal()
 
 void TForm::driveWhenShown(ModalDriver &driver)
 {
-    // A wait inside OnShow may turn the event loop (the hourglass of a write waiting for
-    // another workstation's): the driver starts only once the window has finished showing,
-    // never halfway through what OnShow sets up.
+    // OnShow may turn the event loop (a message box, a progress bar): the driver starts only
+    // once the window has finished showing, never halfway through what OnShow sets up.
     QPointer<TForm> self(this);
     QTimer::singleShot(0, this, [self, d = &driver] {
         if (!self || !self->inModal_)

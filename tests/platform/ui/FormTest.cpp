@@ -116,9 +116,8 @@ TEST(Form, ScriptedModalRunTypesIntoTheDialogAndPressesOk)
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(QLatin1Char('\n')).toStdString();
 }
 
-// A window whose OnShow turns the event loop (the hourglass of a write that waits for another
-// workstation's) is driven only once OnShow has set it up: the script never types into what
-// the window showed before.
+// A window whose OnShow turns the event loop (a message box, a progress bar) is driven only
+// once OnShow has set it up: the script never types into what the window showed before.
 TEST(Form, AModalScriptStartsOnceOnShowHasEndedEvenIfItTurnedTheEventLoop)
 {
     ScriptedUi ui;
