@@ -125,8 +125,9 @@ void TInpFrm::DenLoc()
     const TDateTime date = byDate ? dateOfBox(SearchDateEdit) : 0;
 
     // The slip shown takes its pending line before another is looked for: a line refused
-    // keeps the slip where it is.
-    leaveLineGrid();
+    // keeps the slip where it is. Search boxes left empty look for nothing.
+    if (byDno || byDate || !boxText(SearchJnoEdit).isEmpty() || !boxText(SearchHnoEdit).isEmpty())
+        leaveLineGrid();
     if (SlipHasLines())
         SerialLastWrite();
     PostHeader();

@@ -48,13 +48,14 @@ void TMitFrm::DenLoc()
 {
     if (!HTable || !HTable->Active())
         return;
-    // The estimate shown takes its pending line before another is looked for: a line refused
-    // keeps the estimate where it is.
-    leaveLineGrid();
-    postHeader();
     const QString number = Edit1->Text().trimmed();
+    const QDate date = QDate::fromString(Edit2->Text().trimmed(), kDateFormat);
+    // The estimate shown takes its pending line before another is looked for: a line refused
+    // keeps the estimate where it is. Search boxes left empty look for nothing.
+    if (!number.isEmpty() || date.isValid())
+        leaveLineGrid();
+    postHeader();
     if (number.isEmpty()) {
-        const QDate date = QDate::fromString(Edit2->Text().trimmed(), kDateFormat);
         if (date.isValid())
             HTable->Locate(QStringLiteral("DTE"), dateToDateTime(date));
     } else if (!SerialField.isEmpty() && !DBEdit2->Text().isEmpty()) {
