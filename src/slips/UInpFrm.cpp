@@ -160,6 +160,9 @@ TInpFrm::~TInpFrm()
 void TInpFrm::wireHandlers()
 {
     OnShow = [this](QObject *s) { FormShow(s); };
+    // Closed by its title bar or Alt+F4, the window takes its pending line as 終了 does: a line
+    // refused keeps it open, the clerk told once.
+    OnCloseQuery = [this](QObject *, bool &) { leaveLineGrid(); };
     OnClose = [this](QObject *s, TCloseAction &a) { FormClose(s, a); };
     OnKeyPress = [this](QObject *s, QChar &k) { FormKeyPress(s, k); };
     OnKeyDown = [this](QObject *s, int &key, TShiftState shift) {

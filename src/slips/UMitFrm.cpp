@@ -77,6 +77,8 @@ TMitFrm::~TMitFrm()
 void TMitFrm::wireHandlers()
 {
     OnShow = [this](QObject *s) { FormShow(s); };
+    // Closed by its title bar or Alt+F4, the window takes its pending line as 終了 does.
+    OnCloseQuery = [this](QObject *, bool &) { leaveLineGrid(); };
     OnClose = [this](QObject *s, TCloseAction &a) { FormClose(s, a); };
     OnKeyPress = [this](QObject *s, QChar &k) { FormKeyPress(s, k); };
     // The estimate page left for the list takes its pending line first: a line refused keeps

@@ -354,6 +354,12 @@ TEST_F(EstimatePartnerWays, ARefusedLineKeepsTheEstimateWhateverWouldMoveIt)
                 EXPECT_EQ(f.DBEdit2->Text(), QStringLiteral("T9999"));
                 EXPECT_EQ(MTable->State(), db::dsInsert) << "the line is still there";
             }
+            // The window's own close (its title bar, Alt+F4) tells once and stays.
+            ui.clear();
+            f.close();
+            processEvents();
+            EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+            ASSERT_TRUE(f.isVisible());
             click(f.Edit3);
             pressKey(f, Qt::Key_Tab);
             processEvents();

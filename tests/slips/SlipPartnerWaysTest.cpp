@@ -654,13 +654,15 @@ TEST_F(SlipPartnerWays, ARefusedLineKeepsTheSlipWhateverWouldMoveIt)
                     EXPECT_EQ(ui.texts().size(), 1) << "try " << press << ": " << ui.texts().join(u'|').toStdString();
                     stillOnTheSlip();
                 }
-                // 終了 tells once and stays on the slip.
-                ui.clear();
-                click(f.SpeedButton13);
-                processEvents();
-                EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
-                ASSERT_TRUE(f.isVisible());
-                stillOnTheSlip();
+                // 終了 and the window's own close (its title bar, Alt+F4) tell once and stay on the slip.
+                for (const auto &close : {std::function<void()>([&] { click(f.SpeedButton13); }), std::function<void()>([&] { f.close(); })}) {
+                    ui.clear();
+                    close();
+                    processEvents();
+                    EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+                    ASSERT_TRUE(f.isVisible());
+                    stillOnTheSlip();
+                }
                 if (c.site) {
                     // A line refused under a site is given up.
                     focusIn(f, &grid);
