@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -52,6 +53,32 @@ struct PgStorage : ::testing::Test {
         }
     }
     std::unique_ptr<pg::Database> open() const { return std::make_unique<pg::Database>(conninfo, schema); }
+    // Another workstation in a process of its own: it says on the pipe which server process
+    // serves its locks (read into `serverPid`), then does `work`, which may say more, and ends.
+    pid_t startOtherWorkstation(int said[2], int &serverPid,
+                                const std::function<void(storage::LockService &, pg::Session &, int out)> &work) const
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            close(said[0]);
+            try {
+                pg::Database theirs(conninfo, schema);
+                auto locks = theirs.openLocks();
+                pg::Session &session = static_cast<pg::Locks &>(*locks).session();
+                session.live(QString());
+                const int pid = session.backendPid();
+                (void)!write(said[1], &pid, sizeof pid);
+                work(*locks, session, said[1]);
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        close(said[1]);
+        if (read(said[0], &serverPid, sizeof serverPid) != ssize_t(sizeof serverPid))
+            serverPid = 0;
+        return child;
+    }
     void create(pg::Database &d, const TableDef &def)
     {
         d.exec(d.dialect().createStatements(def).join(QStringLiteral(";\n")), def.fileName);
@@ -483,29 +510,14 @@ TEST_F(PgStorage, AWriterThatFinishesQueuesBehindTheOneWaiting)
         SCOPED_TRACE(round);
         int said[2];
         ASSERT_EQ(pipe(said), 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            // The other workstation: says which server process waits for it, waits for the
-            // turn, says it has it, and gives it up again.
-            close(said[0]);
-            try {
-                pg::Database theirs(conninfo, schema);
-                auto locks = theirs.openLocks();
-                pg::Session &session = static_cast<pg::Locks &>(*locks).session();
-                session.live(QString());
-                const int pid = session.backendPid();
-                (void)!write(said[1], &pid, sizeof pid);
-                locks->takeWriterTurn(QStringLiteral("the other workstation"));
-                (void)!write(said[1], "g", 1);
-                locks->releaseWriterTurn(QStringLiteral("the other workstation"));
-            } catch (...) {
-                _exit(1);
-            }
-            _exit(0);
-        }
-        close(said[1]);
+        // The other workstation waits for the turn, says it has it, and gives it up again.
         int waiterPid = 0;
-        ASSERT_EQ(read(said[0], &waiterPid, sizeof waiterPid), ssize_t(sizeof waiterPid));
+        const pid_t child = startOtherWorkstation(said, waiterPid, [](storage::LockService &locks, pg::Session &, int out) {
+            locks.takeWriterTurn(QStringLiteral("the other workstation"));
+            (void)!write(out, "g", 1);
+            locks.releaseWriterTurn(QStringLiteral("the other workstation"));
+        });
+        ASSERT_NE(waiterPid, 0);
         const auto queued = [&] {
             const pg::Result r = mineSession.exec(
                 QStringLiteral("SELECT count(*) FROM pg_locks WHERE pid = %1 AND NOT granted").arg(waiterPid), me);
@@ -548,33 +560,19 @@ TEST_F(PgStorage, ATurnGrantedAsTheTryTimesOutIsTakenAndFreed)
     mine->takeWriterTurn(me);
     int said[2];
     ASSERT_EQ(pipe(said), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        // The other workstation: says which server process waits for it, waits for the turn,
-        // gives it up, and says whether its session still holds it.
-        close(said[0]);
-        try {
-            pg::Database theirs(conninfo, schema);
-            auto locks = theirs.openLocks();
-            pg::Session &session = static_cast<pg::Locks &>(*locks).session();
-            session.live(QString());
-            const int pid = session.backendPid();
-            (void)!write(said[1], &pid, sizeof pid);
-            const QString them = QStringLiteral("the other workstation");
-            locks->takeWriterTurn(them);
-            locks->releaseWriterTurn(them);
-            const pg::Result r = session.exec(
-                QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()"), them);
-            const char held = QByteArray(PQgetvalue(r.get(), 0, 0)) == "0" ? 'f' : 'h';
-            (void)!write(said[1], &held, 1);
-        } catch (...) {
-            _exit(1);
-        }
-        _exit(0);
-    }
-    close(said[1]);
+    // The other workstation waits for the turn, gives it up, and says whether its session
+    // still holds it.
     int waiterPid = 0;
-    ASSERT_EQ(read(said[0], &waiterPid, sizeof waiterPid), ssize_t(sizeof waiterPid));
+    const pid_t child = startOtherWorkstation(said, waiterPid, [](storage::LockService &locks, pg::Session &session, int out) {
+        const QString them = QStringLiteral("the other workstation");
+        locks.takeWriterTurn(them);
+        locks.releaseWriterTurn(them);
+        const pg::Result r = session.exec(
+            QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()"), them);
+        const char held = QByteArray(PQgetvalue(r.get(), 0, 0)) == "0" ? 'f' : 'h';
+        (void)!write(out, &held, 1);
+    });
+    ASSERT_NE(waiterPid, 0);
     const auto waiting = [&](bool granted) {
         const pg::Result r = mineSession.exec(
             QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = %1 AND %2granted")
