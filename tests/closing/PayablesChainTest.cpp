@@ -221,12 +221,12 @@ TEST_F(PayablesChainTest, ARebuiltMonthsLaterMonthsAndARangeWithoutAList)
 // them beside the others.
 TEST_F(PayablesChainTest, AMonthBuiltForARangeBuildsTheLaterMonthsThatExistForOthers)
 {
-    for (const QString code : {QStringLiteral("G0901"), QStringLiteral("G0902"), QStringLiteral("G0903")})
+    for (const QString &code : {QStringLiteral("G0901"), QStringLiteral("G0902"), QStringLiteral("G0903")})
         newOutsourcer(code);
     runFromMenu([&](TSihFrm &s) {
         buildDecemberToFebruary(s);
         const auto [rows, owed] = monthRows({2027, 2, 1});
-        for (const QString code : {QStringLiteral("G0901"), QStringLiteral("G0902"), QStringLiteral("G0903")})
+        for (const QString &code : {QStringLiteral("G0901"), QStringLiteral("G0902"), QStringLiteral("G0903")})
             purchase(code, true, {2026, 12, 10}, 226910, 22691);
         payment(QStringLiteral("G0902"), true, {2026, 12, 28}, 100000);
         typeRange(s, s.DBEdit19, QStringLiteral("G0901"));
@@ -264,7 +264,7 @@ TEST_F(PayablesChainTest, AMonthWithoutMovementDoesNotEndTheWalkBack)
         std::vector<int> rows;
         for (const QDate &month : months)
             rows.push_back(monthRows(month).first);
-        for (const QString code : {QStringLiteral("G0904"), QStringLiteral("G0905")}) {
+        for (const QString &code : {QStringLiteral("G0904"), QStringLiteral("G0905")}) {
             purchase(code, true, {2026, 12, 10}, 226910, 22691);
             payment(code, true, {2027, 2, 10}, 49601);
         }
@@ -274,7 +274,7 @@ TEST_F(PayablesChainTest, AMonthWithoutMovementDoesNotEndTheWalkBack)
         EXPECT_EQ(asked(), joined({QStringLiteral("2026/12/01～2027/02/28 の買掛一覧がありません。\n"
                                                          "先にその3か月の買掛一覧を作りますか？")}));
         expectChain(s, true, {2027, 3, 31});
-        for (const QString code : {QStringLiteral("G0904"), QStringLiteral("G0905")}) {
+        for (const QString &code : {QStringLiteral("G0904"), QStringLiteral("G0905")}) {
             ASSERT_TRUE(s.TKaikake->Locate(QStringLiteral("STCD"), code));
             EXPECT_EQ(s.TKaikake->FieldByName(QStringLiteral("KSK"))->AsFloat(), 200000) << code.toStdString();
         }

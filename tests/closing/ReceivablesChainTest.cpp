@@ -278,7 +278,7 @@ TEST_F(ReceivablesChainTest, AMonthBuiltForARangeBuildsTheLaterMonthsThatExistFo
     const QString first = rangeFrom(), last = rangeTo();
     buildDecemberToFebruary();
     const auto [rows, owed] = monthRows({2027, 2, 1});
-    for (const QString code : {QStringLiteral("T0041"), QStringLiteral("T0042"), QStringLiteral("T0043")}) {
+    for (const QString &code : {QStringLiteral("T0041"), QStringLiteral("T0042"), QStringLiteral("T0043")}) {
         newCustomer(code);
         sale(code, {2026, 12, 10}, 226910, 22691);
     }

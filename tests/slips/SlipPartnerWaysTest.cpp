@@ -509,8 +509,9 @@ TEST_F(SlipPartnerWays, AfterTheBoxWhatTheClerkTypesGoesInOnceTheCodeIsMended)
             EXPECT_EQ(slipsToNobody(), QStringList());
             // (A purchase tab's code of nobody is a payee of the other kind, with prices of its own.)
             DataFile prices(data.path(), QStringLiteral("q72tnkdt.db"));
-            if (k.tab != 2)
+            if (k.tab != 2) {
                 EXPECT_FALSE(prices.t.Locate(QStringLiteral("TCD"), QString::fromLatin1(k.nobody))) << "a price kept for nobody";
+            }
             for (const QString &t : told)
                 EXPECT_TRUE(t.contains(QString::fromLatin1(k.nobody))) << t.toStdString();
         }
