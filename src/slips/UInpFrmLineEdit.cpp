@@ -64,6 +64,9 @@ void TInpFrm::retakeRefusedLine()
         return;
     if (line("HCD")->AsString().isEmpty() && line("QTY")->AsFloat() == 0)
         return;
+    // The line's check reads the slip's header as stored: the code that mended it is stored
+    // first, also where leaving the field stores nothing (a site emptied and left by Tab).
+    PostHeader();
     if (line("UTK")->AsFloat() != 0)
         lineCellLeft(QStringLiteral("UTK")); // a price typed meanwhile stands, remembered for the partner
     else if (!lineText("THC").isEmpty())

@@ -703,12 +703,13 @@ struct MendedCode {
     const char *name;
     const char *customer, *site; // as typed before the line
     bool mendsSite;              // else the customer
-    const char *mended;          // the code that mends it
+    const char *mended;          // the code that mends it (empty: the site emptied)
 };
 
 const MendedCode kMendedCodes[] = {
     {"a site of nobody", "T0005", "X9999", true, "N0005"},
     {"a customer of nobody", "T9999", nullptr, false, "T0005"},
+    {"a site of nobody emptied", "T0005", "X9999", true, ""},
 };
 
 using Step = std::function<void(TInpFrm &)>;
@@ -804,13 +805,15 @@ protected:
 } // namespace
 
 // A line refused under a site (or customer) of nobody and left pending, its quantity typed,
-// goes in once the code is mended, whatever way mends it (typed and left, or picked from its
-// list) and whatever the clerk does next.
+// goes in once the code is mended, whatever way mends it (typed or emptied and left, or picked
+// from its list) and whatever the clerk does next.
 TEST_F(RefusedLineTaken, OnceTheCodeIsMendedByAnyWayWhateverComesNext)
 {
     const auto typedAndLeft = [](const Step &leave) {
         return [leave](TInpFrm &f, const MendedCode &c) {
             typeOver(f, codeEdit(c), QString::fromLatin1(c.mended));
+            if (!*c.mended)
+                pressKey(f, Qt::Key_Backspace);
             leave(f);
         };
     };
@@ -835,6 +838,8 @@ TEST_F(RefusedLineTaken, OnceTheCodeIsMendedByAnyWayWhateverComesNext)
     for (const MendedCode &c : kMendedCodes)
         for (const auto &[mendName, mend] : mends)
             for (const auto &[nextName, next] : nexts) {
+                if (!*c.mended && std::string(mendName) == "the list")
+                    continue;
                 SCOPED_TRACE(std::string(c.name) + ", mended by " + mendName + ", then " + nextName);
                 refuseMendAndGoOn(c, mend, next);
                 expectLineTaken();
