@@ -115,11 +115,15 @@ TTorFrm::TTorFrm(QWidget *owner)
     PageControl1->SetActivePage(TorShn);
 
     PageControl1->OnChange = [this](QObject *) { PageControl1Change(); };
+    // The page left, or the window closed by 終了, its title bar or Alt+F4, stores the record
+    // shown first: a save refused keeps the page and the window with the record as typed, the
+    // clerk told once (a connection lost lets the clerk leave all the same).
     PageControl1->OnChanging = [this](QObject *, bool &) {
-        saveShownRecord();
+        masters::saveRecord(UTorFrm::HTable);
         if (PageControl1->ActivePage() == TorShn)
             RangeFilterOff();
     };
+    OnCloseQuery = [](QObject *, bool &) { masters::saveRecord(UTorFrm::HTable); };
     OnShow = [this](QObject *) { FormShow(); };
 }
 
@@ -531,8 +535,8 @@ void TTorFrm::hideEvent(QHideEvent *e)
 
 void TTorFrm::saveShownRecord()
 {
-    // What was typed into the shown record without Enter is kept when the window, its page or
-    // its kind of master changes: a table left in edit state would drop it when it closes.
+    // What was typed into the shown record without Enter is kept when its kind of master
+    // changes or the window hides: a table left in edit state would drop it when it closes.
     try {
         masters::saveRecord(UTorFrm::HTable);
     } catch (const db::EDatabaseError &) {

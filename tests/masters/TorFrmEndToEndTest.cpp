@@ -8,6 +8,9 @@
 #include "platform/ui/USpeedButton.h"
 #include "platform/ui/testing/KeyInput.h"
 
+#include <QTabBar>
+#include <QTest>
+
 using namespace zev;
 using zev::test::RegistrationHarness;
 namespace kb = zev::ui::testing;
@@ -22,11 +25,16 @@ ui::TDBEdit *editOf(const QList<ui::TDBEdit *> &edits, const QString &field)
     return nullptr;
 }
 
-void typeAndEnter(ui::TDBEdit *edit, const QString &text)
+void typeOver(ui::TDBEdit *edit, const QString &text)
 {
     edit->setFocus();
     edit->selectAll();
     kb::typeText(edit, text);
+}
+
+void typeAndEnter(ui::TDBEdit *edit, const QString &text)
+{
+    typeOver(edit, text);
     kb::pressKey(edit, Qt::Key_Return);
 }
 
@@ -134,4 +142,59 @@ TEST_F(RegistrationHarness, WhatWasTypedWithoutEnterIsKeptWhenKindOrWindowChange
     menu->CuteButtonClick(menu->CuteButton[1]);
     EXPECT_EQ(readTable("q71tokdt.DB", {"TEL"}), (std::vector<QStringList>{{"03-1234-5678"}}));
     EXPECT_EQ(readTable("q71gaidt.DB", {"TEL"}), (std::vector<QStringList>{{"06-0000-1111"}}));
+}
+
+// A record whose save is refused when the window closes or its page changes (here a code
+// another customer has) stays in the window as typed, told once; mended, it is stored.
+TEST_F(RegistrationHarness, ARecordWhoseSaveIsRefusedKeepsTheWindowAndItsPage)
+{
+    addRecords("q71tokdt.DB", {{{"TCD", "00001"}, {"NAM", "山田商店"}}, {{"TCD", "00002"}, {"NAM", "佐藤工業"}}});
+    writeFile("Q7TorFrm.ini", "[登録ﾌｫｰﾑ]\nFirstPage=相手先\n");
+    createMenu();
+    const auto before = readTable("q71tokdt.DB", {"TCD", "NAM", "TEL"});
+    std::vector<QStringList> meanwhile;
+    bool closedAfterMend = false;
+    ui.onModal(QStringLiteral("TorFrm"), [&](ui::TForm &f) {
+        auto &t = static_cast<TTorFrm &>(f);
+        ASSERT_EQ(UTorFrm::HTable->FieldByName("TCD")->AsString(), QStringLiteral("00002"));
+        ui::TDBEdit *tel = editOf(t.PartnerEdits, "TEL");
+        ui::TDBEdit *code = UTorFrm::CodeEdit;
+        tel->setFocus();
+        kb::typeText(tel, "03-1234-5678");
+        typeOver(code, QStringLiteral("00001"));
+        const std::pair<const char *, std::function<void()>> ways[] = {
+            {"終了", [&] { t.SpeedButton1->Click(); }},
+            {"the window's close", [&] { f.close(); }},
+            {"another page",
+             [&] {
+                 QTabBar *bar = t.PageControl1->tabBar();
+                 for (int i = 0; i < bar->count(); ++i)
+                     if (bar->tabText(i) == t.TorShn->Caption())
+                         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+             }},
+        };
+        for (const auto &[name, leave] : ways) {
+            SCOPED_TRACE(name);
+            ui.clear();
+            leave();
+            kb::processEvents();
+            EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(t.PageControl1->ActivePage(), t.TorTok);
+            EXPECT_EQ(code->Text(), QStringLiteral("00001"));
+            EXPECT_EQ(tel->Text(), QStringLiteral("03-1234-5678"));
+        }
+        meanwhile = readTable("q71tokdt.DB", {"TCD", "NAM", "TEL"});
+        typeOver(code, QStringLiteral("00003"));
+        ui.clear();
+        t.SpeedButton1->Click();
+        kb::processEvents();
+        EXPECT_EQ(ui.texts(), QStringList());
+        closedAfterMend = !f.isVisible();
+    });
+    menu->CuteButtonClick(menu->CuteButton[1]);
+    EXPECT_EQ(meanwhile, before);
+    EXPECT_TRUE(closedAfterMend);
+    EXPECT_EQ(readTable("q71tokdt.DB", {"TCD", "NAM", "TEL"}),
+              (std::vector<QStringList>{{"00001", "山田商店", ""}, {"00003", "佐藤工業", "03-1234-5678"}}));
 }

@@ -52,7 +52,8 @@ TEST_F(RegistrationHarness, ARefusedValueGivesOneMessageAndStaysInTheBox)
         const QString typed = QString::fromUtf8(c.typed);
         const auto before = readTable(QString::fromLatin1(c.file), {c.field});
         ui.clear();
-        QStringList afterEnter, afterExit;
+        QStringList afterEnter, afterExit, afterClose;
+        bool openAfterClose = false;
         QString keptAfterEnter, keptAfterExit;
         runRegistration([&](TTorFrm &t) {
             ui::TDBEdit *edit = editOf(t, QString::fromLatin1(c.field));
@@ -68,12 +69,22 @@ TEST_F(RegistrationHarness, ARefusedValueGivesOneMessageAndStaysInTheBox)
             editOf(t, QStringLiteral("NAM"))->setFocus();
             afterExit = ui.texts();
             keptAfterExit = edit->Text();
+            // Closing the window refuses it once more and keeps the window; Esc gives it up.
+            ui.clear();
+            t.Close();
+            kb::processEvents();
+            afterClose = ui.texts();
+            openAfterClose = t.isVisible();
+            edit->setFocus();
+            kb::pressKey(edit, Qt::Key_Escape);
         });
         ASSERT_EQ(afterEnter.size(), 1) << afterEnter.join('|').toStdString();
         EXPECT_TRUE(afterEnter.first().contains(QString::fromUtf8(c.named))) << afterEnter.first().toStdString();
         EXPECT_EQ(keptAfterEnter, typed);
         EXPECT_EQ(afterExit.size(), 1) << afterExit.join('|').toStdString();
         EXPECT_EQ(keptAfterExit, typed);
+        EXPECT_EQ(afterClose.size(), 1) << afterClose.join('|').toStdString();
+        EXPECT_TRUE(openAfterClose);
         EXPECT_EQ(readTable(QString::fromLatin1(c.file), {c.field}), before) << "nothing stored";
     }
 }
