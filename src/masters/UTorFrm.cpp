@@ -430,7 +430,6 @@ void TTorFrm::setKind(ui::TSpeedButton *down, const QList<ui::TSpeedButton *> &g
 void TTorFrm::TableChange()
 {
     using namespace UTorFrm;
-    saveShownRecord();
     for (QWidget *w : std::initializer_list<QWidget *>{DBEdit8, LabelSWB, LabelPercent})
         w->hide();
     PanelKk->Hide();
@@ -533,15 +532,32 @@ void TTorFrm::hideEvent(QHideEvent *e)
     ModuleWindow::hideEvent(e);
 }
 
-void TTorFrm::saveShownRecord()
+bool TTorFrm::saveShownRecord()
 {
     // What was typed into the shown record without Enter is kept when its kind of master
     // changes or the window hides: a table left in edit state would drop it when it closes.
     try {
         masters::saveRecord(UTorFrm::HTable);
+        return true;
     } catch (const db::EDatabaseError &) {
         ui::reportException(std::current_exception());
+        return false;
     }
+}
+
+void TTorFrm::KindToggled()
+{
+    if (saveShownRecord()) {
+        TableChange();
+        return;
+    }
+    // A save refused keeps the kind shown with the record as typed: its toggle goes down again.
+    const std::pair<ui::TSpeedButton *, db::TTable *> toggles[] = {
+        {SpeedButton6, DatTor->TTOK},  {SpeedButton7, DatTor->TGAI},  {SpeedButton8, DatTor->TSIS},
+        {SpeedButton9, DatTor->TNHN},  {SpeedButton15, DatTor->TSHN}, {SpeedButton16, DatTor->TZIR}};
+    for (const auto &[toggle, table] : toggles)
+        if (table == UTorFrm::HTable)
+            toggle->SetDown(true);
 }
 
 void TTorFrm::FormClose()

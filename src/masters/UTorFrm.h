@@ -87,6 +87,8 @@ public:
     void VCLInit();
     void TableInit();
     void TableChange();
+    // A kind toggle clicked: the record shown stored first, then the kind it names shown.
+    void KindToggled();
     void DBVCLSourceChange();
     void FormClose();
     void SpeedButton1Click();
@@ -262,7 +264,8 @@ private:
     void applyPageSettings();
     void pageCaptionsOfProjects();
     void lastRecordOfCurrentTable();
-    void saveShownRecord();
+    // Whether the record shown is stored (a refusal told).
+    bool saveShownRecord();
     void postCurrent();
     bool postNewWithFallback(const QString &placeholder);
     // The staff name box from the staff record of the partner on screen; returns the name.

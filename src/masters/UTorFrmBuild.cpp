@@ -234,7 +234,7 @@ void TTorFrm::buildPartnerPage()
     SpeedButton9 = button(page, "SpeedButton9", "出荷先", 260, 8);
     for (ui::TSpeedButton *b : {SpeedButton6, SpeedButton7, SpeedButton8, SpeedButton9}) {
         b->SetGroupIndex(1);
-        b->OnClick = [this](QObject *) { TableChange(); };
+        b->OnClick = [this](QObject *) { KindToggled(); };
     }
     SpeedButton6->SetDown(true);
     SpeedButton2 = button(page, "SpeedButton2", "検  索", 360, 8);
@@ -356,7 +356,7 @@ void TTorFrm::buildProductPage()
     SpeedButton16 = button(page, "SpeedButton16", "材 料", 92, 8);
     for (ui::TSpeedButton *b : {SpeedButton15, SpeedButton16}) {
         b->SetGroupIndex(2);
-        b->OnClick = [this](QObject *) { TableChange(); };
+        b->OnClick = [this](QObject *) { KindToggled(); };
     }
     SpeedButton15->SetDown(true);
     SpeedButton11 = button(page, "SpeedButton11", "検  索", 180, 8);

@@ -144,9 +144,10 @@ TEST_F(RegistrationHarness, WhatWasTypedWithoutEnterIsKeptWhenKindOrWindowChange
     EXPECT_EQ(readTable("q71gaidt.DB", {"TEL"}), (std::vector<QStringList>{{"06-0000-1111"}}));
 }
 
-// A record whose save is refused when the window closes or its page changes (here a code
-// another customer has) stays in the window as typed, told once; mended, it is stored.
-TEST_F(RegistrationHarness, ARecordWhoseSaveIsRefusedKeepsTheWindowAndItsPage)
+// A record whose save is refused when the window closes, its page or its kind of master
+// changes (here a code another customer has) stays in the window as typed, told once; mended,
+// it is stored.
+TEST_F(RegistrationHarness, ARecordWhoseSaveIsRefusedKeepsTheWindowItsPageAndItsKind)
 {
     addRecords("q71tokdt.DB", {{{"TCD", "00001"}, {"NAM", "山田商店"}}, {{"TCD", "00002"}, {"NAM", "佐藤工業"}}});
     writeFile("Q7TorFrm.ini", "[登録ﾌｫｰﾑ]\nFirstPage=相手先\n");
@@ -172,6 +173,7 @@ TEST_F(RegistrationHarness, ARecordWhoseSaveIsRefusedKeepsTheWindowAndItsPage)
                      if (bar->tabText(i) == t.TorShn->Caption())
                          QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
              }},
+            {"another kind", [&] { QTest::mouseClick(t.SpeedButton7, Qt::LeftButton); }},
         };
         for (const auto &[name, leave] : ways) {
             SCOPED_TRACE(name);
@@ -181,6 +183,8 @@ TEST_F(RegistrationHarness, ARecordWhoseSaveIsRefusedKeepsTheWindowAndItsPage)
             EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(u'|').toStdString();
             EXPECT_TRUE(f.isVisible());
             EXPECT_EQ(t.PageControl1->ActivePage(), t.TorTok);
+            EXPECT_EQ(UTorFrm::HTable, DatTor->TTOK);
+            EXPECT_TRUE(t.SpeedButton6->Down());
             EXPECT_EQ(code->Text(), QStringLiteral("00001"));
             EXPECT_EQ(tel->Text(), QStringLiteral("03-1234-5678"));
         }
